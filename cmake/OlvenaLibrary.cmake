@@ -1,0 +1,41 @@
+# olvena_library(<name> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+#
+# Declares one library of the stack laid out as lib/<name>/{include/<name>,src,tests}:
+# - target <name> with alias olvena::<name>, sources are every .cpp below src/;
+# - public headers in include/, private headers beside the sources;
+# - tests: every .cpp below tests/ (tests/support/ included) in one executable
+#   <name>_tests, registered with CTest under the prefix "<name>.".
+function(olvena_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  add_library(${name} STATIC ${sources})
+  add_library(olvena::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  olvena_warnings(${name})
+
+  if(OLVENA_TESTS AND EXISTS ${dir}/tests)
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    if(test_sources)
+      add_executable(${name}_tests ${test_sources})
+      target_include_directories(${name}_tests PRIVATE ${dir}/tests ${dir}/src)
+      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      olvena_warnings(${name}_tests)
+      # PRE_TEST: the test binary is listed when CTest runs, not at build time,
+      # so a build never needs a display or audio device.
+      gtest_discover_tests(${name}_tests
+        TEST_PREFIX "${name}."
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "OLVENA_TEST_DATA=${dir}/tests/data")
+    endif()
+  endif()
+endfunction()
+
+function(olvena_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(OLVENA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
