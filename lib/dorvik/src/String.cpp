@@ -1,0 +1,992 @@
+#include "dorvik/String.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "dorvik/Random.h"
+
+namespace dorvik
+{
+	namespace detail
+	{
+		// Until the log exists, the one warning of this unit goes to standard error.
+		static void stringWarning(const String& message)
+		{
+			fprintf(stderr, "[dorvik] WARNING: %s\n", message.c_str());
+		}
+
+		// Sequence length from the lead byte alone; stray continuation bytes count as 4.
+		static inline int utf8SequenceLength(unsigned char lead)
+		{
+			if (lead < 0x80)
+			{
+				return 1;
+			}
+			if ((lead & 0xE0) == 0xC0)
+			{
+				return 2;
+			}
+			if ((lead & 0xF0) == 0xE0)
+			{
+				return 3;
+			}
+			return 4;
+		}
+
+		// Decodes the character at position of text; a sequence cut short by the end of the
+		// text gives U+FFFD and the bytes that remain.
+		static char32_t utf8Decode(std::string_view text, size_t position, int& length)
+		{
+			const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data()) + position;
+			const int wanted = utf8SequenceLength(bytes[0]);
+			if (position + wanted > text.size())
+			{
+				length = static_cast<int>(text.size() - position);
+				return 0xFFFD;
+			}
+			length = wanted;
+			switch (wanted)
+			{
+			case 1:
+				return bytes[0];
+			case 2:
+				return ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
+			case 3:
+				return ((bytes[0] & 0x0Fu) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
+			default:
+				return ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) | ((bytes[2] & 0x3Fu) << 6) |
+					(bytes[3] & 0x3Fu);
+			}
+		}
+
+		static void utf8Append(std::string& result, uint32_t value)
+		{
+			int extra = 0;
+			if (value < 0x80)
+			{
+				result.push_back(static_cast<char>(value));
+				return;
+			}
+			if (value < 0x800)
+			{
+				result.push_back(static_cast<char>(0xC0 | (value >> 6)));
+				extra = 1;
+			}
+			else if (value <= 0xFFFF)
+			{
+				result.push_back(static_cast<char>(0xE0 | (value >> 12)));
+				extra = 2;
+			}
+			else if (value <= 0x1FFFFF)
+			{
+				result.push_back(static_cast<char>(0xF0 | (value >> 18)));
+				extra = 3;
+			}
+			else if (value <= 0x3FFFFFF)
+			{
+				result.push_back(static_cast<char>(0xF8 | (value >> 24)));
+				extra = 4;
+			}
+			else if (value <= 0x7FFFFFFF)
+			{
+				result.push_back(static_cast<char>(0xFC | (value >> 30)));
+				extra = 5;
+			}
+			else
+			{
+				return;
+			}
+			for (int i = extra - 1; i >= 0; --i)
+			{
+				result.push_back(static_cast<char>(0x80 | ((value >> (6 * i)) & 0x3F)));
+			}
+		}
+
+		static std::u32string utf8DecodeAll(std::string_view text)
+		{
+			std::u32string result;
+			result.reserve(text.size());
+			int length = 0;
+			for (size_t i = 0; i < text.size(); i += length)
+			{
+				result.push_back(utf8Decode(text, i, length));
+			}
+			return result;
+		}
+
+		static String utf8EncodeAll(const std::u32string& codePoints)
+		{
+			String result;
+			result.reserve(codePoints.size());
+			for (char32_t c : codePoints)
+			{
+				if (c == 0)
+				{
+					break;
+				}
+				utf8Append(result, c);
+			}
+			return result;
+		}
+
+		// A uniform index in 0..limit through 30 random bits: (limit + 1) * r < 2^30 * (limit + 1).
+		static size_t randomIndexUpTo(size_t limit)
+		{
+			const uint64_t r = static_cast<uint32_t>(dorvik::rand30());
+			return static_cast<size_t>((static_cast<uint64_t>(limit + 1) * r) >> 30);
+		}
+
+		template <class T> static void shuffle(T& sequence)
+		{
+			for (size_t i = 1; i < sequence.size(); ++i)
+			{
+				std::swap(sequence[i], sequence[randomIndexUpTo(i)]);
+			}
+		}
+
+		static std::string_view view(const char* string)
+		{
+			return string != nullptr ? std::string_view(string) : std::string_view();
+		}
+	}
+
+	// construction and assignment
+
+	String::String() = default;
+
+	String::String(const char* string) : std::string(string)
+	{
+	}
+
+	String::String(const char* string, int length) : std::string(string, static_cast<size_t>(std::max(length, 0)))
+	{
+	}
+
+	String::String(const std::string& string) : std::string(string)
+	{
+	}
+
+	String::String(std::string&& string) noexcept : std::string(std::move(string))
+	{
+	}
+
+	String::String(std::string_view string) : std::string(string)
+	{
+	}
+
+	String& String::operator=(const char* string)
+	{
+		this->assign(string);
+		return *this;
+	}
+
+	String& String::operator=(const std::string& string)
+	{
+		this->assign(string);
+		return *this;
+	}
+
+	String& String::operator=(std::string&& string) noexcept
+	{
+		std::string::operator=(std::move(string));
+		return *this;
+	}
+
+	std::string String::_fromNumber(int value)
+	{
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%d", value);
+		return buffer;
+	}
+
+	std::string String::_fromNumber(unsigned int value)
+	{
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%u", value);
+		return buffer;
+	}
+
+	std::string String::_fromNumber(long value)
+	{
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%ld", value);
+		return buffer;
+	}
+
+	std::string String::_fromNumber(unsigned long value)
+	{
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%lu", value);
+		return buffer;
+	}
+
+	std::string String::_fromNumber(long long value)
+	{
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%lld", value);
+		return buffer;
+	}
+
+	std::string String::_fromNumber(unsigned long long value)
+	{
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%llu", value);
+		return buffer;
+	}
+
+	std::string String::_fromNumber(double value)
+	{
+		// "%f" of a huge value needs more than 64 bytes; it is cut rather than overrun.
+		char buffer[64] = {};
+		snprintf(buffer, sizeof(buffer), "%f", value);
+		return buffer;
+	}
+
+	// conversions
+
+	String::operator bool() const
+	{
+		return this->toBool();
+	}
+
+	String::operator int() const
+	{
+		return this->toInt();
+	}
+
+	String::operator float() const
+	{
+		return this->toFloat();
+	}
+
+	bool String::toBool() const
+	{
+		return !(this->_text().empty() || *this == "0" || this->lowered() == "false");
+	}
+
+	int String::toInt() const
+	{
+		int value = 0;
+		sscanf(this->c_str(), "%d", &value);
+		return value;
+	}
+
+	float String::toFloat() const
+	{
+		float value = 0.0f;
+		sscanf(this->c_str(), "%f", &value);
+		return value;
+	}
+
+	const char* String::toCString() const
+	{
+		return this->c_str();
+	}
+
+	std::string_view String::_text() const
+	{
+		return std::string_view(this->c_str());
+	}
+
+	// concatenation and comparison
+
+	String String::operator+(const char* string) const
+	{
+		String result(*this);
+		result += string;
+		return result;
+	}
+
+	String String::operator+(const String& string) const
+	{
+		return *this + string.c_str();
+	}
+
+	String String::operator+(const std::string& string) const
+	{
+		return *this + string.c_str();
+	}
+
+	String& String::operator+=(const char* string)
+	{
+		this->append(detail::view(string));
+		return *this;
+	}
+
+	String& String::operator+=(const String& string)
+	{
+		return (*this += string.c_str());
+	}
+
+	String& String::operator+=(const std::string& string)
+	{
+		return (*this += string.c_str());
+	}
+
+	bool String::operator==(const char* string) const
+	{
+		return this->_text() == detail::view(string);
+	}
+
+	bool String::operator==(const std::string& string) const
+	{
+		return *this == string.c_str();
+	}
+
+	String operator+(const char* string, const String& other)
+	{
+		String result(string);
+		result += other.c_str();
+		return result;
+	}
+
+	// case, order, trimming
+
+	String String::lowered() const
+	{
+		String result(*this);
+		for (char& c : result)
+		{
+			c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+		}
+		return result;
+	}
+
+	String String::uppered() const
+	{
+		String result(*this);
+		for (char& c : result)
+		{
+			c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+		}
+		return result;
+	}
+
+	String String::reverse() const
+	{
+		return String(std::string(this->rbegin(), this->rend()));
+	}
+
+	String String::utf8Reverse() const
+	{
+		std::u32string codePoints = detail::utf8DecodeAll(this->_text());
+		std::reverse(codePoints.begin(), codePoints.end());
+		return detail::utf8EncodeAll(codePoints);
+	}
+
+	String String::trim(char c) const
+	{
+		return this->trimLeft(c).trimRight(c);
+	}
+
+	String String::trimLeft(char c) const
+	{
+		std::string_view text = this->_text();
+		size_t start = 0;
+		while (start < text.size() && text[start] == c)
+		{
+			++start;
+		}
+		return String(text.substr(start));
+	}
+
+	String String::trimRight(char c) const
+	{
+		std::string_view text = this->_text();
+		size_t end = text.size();
+		while (end > 0 && text[end - 1] == c)
+		{
+			--end;
+		}
+		return String(text.substr(0, end));
+	}
+
+	// replacing
+
+	void String::_replaceInPlace(const char* what, const char* with)
+	{
+		std::string_view search = detail::view(what);
+		if (search.empty())
+		{
+			detail::stringWarning("Cannot replace empty string in string: " + *this);
+			return;
+		}
+		std::string_view replacement = detail::view(with);
+		std::string_view text = this->_text();
+		size_t position = text.find(search);
+		if (position == std::string_view::npos)
+		{
+			return;
+		}
+		// Built by appending: searching on behind each replacement equals searching the rest of
+		// the original text, without moving the tail once per occurrence.
+		std::string result;
+		result.reserve(text.size());
+		size_t done = 0;
+		while (position != std::string_view::npos)
+		{
+			result.append(text.substr(done, position - done));
+			result.append(replacement);
+			done = position + search.size();
+			position = text.find(search, done);
+		}
+		result.append(text.substr(done));
+		this->std::string::operator=(std::move(result));
+	}
+
+	void String::_replaceInPlace(const char* what, char with)
+	{
+		const char replacement[2] = {with, '\0'};
+		this->_replaceInPlace(what, replacement);
+	}
+
+	void String::_replaceInPlace(char what, char with)
+	{
+		std::replace(this->begin(), this->end(), what, with);
+	}
+
+	String String::replace(const char* what, const char* with) const
+	{
+		String result(*this);
+		result._replaceInPlace(what, with);
+		return result;
+	}
+
+	String String::replace(const std::string& what, const std::string& with) const
+	{
+		return this->replace(what.c_str(), with.c_str());
+	}
+
+	String String::replace(const char* what) const
+	{
+		return this->replace(what, "");
+	}
+
+	String String::replace(const std::string& what) const
+	{
+		return this->replace(what.c_str(), "");
+	}
+
+	String String::replace(char what, char with) const
+	{
+		String result(*this);
+		result._replaceInPlace(what, with);
+		return result;
+	}
+
+	String String::insertAt(int position, const char* string) const
+	{
+		String result(*this);
+		if (position >= 0 && static_cast<size_t>(position) <= this->size())
+		{
+			result.insert(static_cast<size_t>(position), detail::view(string));
+		}
+		return result;
+	}
+
+	String String::insertAt(int position, const std::string& string) const
+	{
+		return this->insertAt(position, string.c_str());
+	}
+
+	// shuffling
+
+	String String::randomize() const
+	{
+		String result(*this);
+		detail::shuffle(result);
+		return result;
+	}
+
+	String String::utf8Randomize() const
+	{
+		std::u32string codePoints = detail::utf8DecodeAll(this->_text());
+		detail::shuffle(codePoints);
+		return detail::utf8EncodeAll(codePoints);
+	}
+
+	// splitting
+
+	namespace detail
+	{
+		static void splitForward(std::vector<String>& parts, std::string_view text, std::string_view delimiter, int n)
+		{
+			size_t start = 0;
+			int cuts = 0;
+			for (size_t position = text.find(delimiter); position != std::string_view::npos && (n < 0 || cuts < n);
+				 position = text.find(delimiter, start))
+			{
+				parts.emplace_back(text.substr(start, position - start));
+				start = position + delimiter.size();
+				++cuts;
+			}
+			parts.emplace_back(text.substr(start));
+		}
+
+		static void removeEmptyParts(std::vector<String>& parts)
+		{
+			std::erase_if(parts, [](const String& part) { return part.empty(); });
+		}
+
+		[[maybe_unused]] static std::vector<String> splitParts(std::string_view text, std::string_view delimiter, int n, bool removeEmpty)
+		{
+			std::vector<String> parts;
+			if (n == 0)
+			{
+				parts.emplace_back(text);
+				return parts;
+			}
+			if (delimiter.empty())
+			{
+				const size_t bytes = n > 0 && static_cast<size_t>(n) < text.size() ? static_cast<size_t>(n) : text.size();
+				parts.reserve(bytes + 1);
+				for (size_t i = 0; i < bytes; ++i)
+				{
+					parts.emplace_back(text.substr(i, 1));
+				}
+				if (bytes < text.size())
+				{
+					parts.emplace_back(text.substr(bytes));
+				}
+				return parts;
+			}
+			splitForward(parts, text, delimiter, n);
+			if (removeEmpty)
+			{
+				removeEmptyParts(parts);
+			}
+			return parts;
+		}
+
+		[[maybe_unused]] static std::vector<String> rsplitParts(std::string_view text, std::string_view delimiter, int n, bool removeEmpty)
+		{
+			if (n <= 0)
+			{
+				return splitParts(text, delimiter, n, removeEmpty);
+			}
+			std::vector<String> parts;
+			if (delimiter.empty())
+			{
+				// More cuts than bytes: every byte on its own, as the forward split does.
+				if (static_cast<size_t>(n) > text.size())
+				{
+					return splitParts(text, delimiter, -1, false);
+				}
+				const size_t first = text.size() - static_cast<size_t>(n);
+				parts.reserve(static_cast<size_t>(n) + 1);
+				parts.emplace_back(text.substr(0, first));
+				for (size_t i = first; i < text.size(); ++i)
+				{
+					parts.emplace_back(text.substr(i, 1));
+				}
+				return parts;
+			}
+			if (text.size() < delimiter.size())
+			{
+				parts.emplace_back(text);
+				return parts;
+			}
+			size_t leftmost = std::string_view::npos;
+			int found = 0;
+			// Signed: the scan steps below zero when an occurrence is close to the start.
+			for (ptrdiff_t position = static_cast<ptrdiff_t>(text.size() - delimiter.size()); position >= 0 && found < n;)
+			{
+				if (text.compare(static_cast<size_t>(position), delimiter.size(), delimiter) == 0)
+				{
+					leftmost = static_cast<size_t>(position);
+					++found;
+					position -= static_cast<ptrdiff_t>(delimiter.size());
+				}
+				else
+				{
+					--position;
+				}
+			}
+			if (found == 0)
+			{
+				parts.emplace_back(text);
+				return parts;
+			}
+			parts.emplace_back(text.substr(0, leftmost));
+			splitForward(parts, text.substr(leftmost + delimiter.size()), delimiter, -1);
+			if (removeEmpty)
+			{
+				removeEmptyParts(parts);
+			}
+			return parts;
+		}
+	}
+
+#if __has_include("dorvik/Array.h")
+	Array<String> String::split(const char* delimiter, int n, bool removeEmpty) const
+	{
+		return detail::toArray(detail::splitParts(this->_text(), detail::view(delimiter), n, removeEmpty));
+	}
+
+	Array<String> String::split(const std::string& delimiter, int n, bool removeEmpty) const
+	{
+		return this->split(delimiter.c_str(), n, removeEmpty);
+	}
+
+	Array<String> String::split(char delimiter, int n, bool removeEmpty) const
+	{
+		const char search[2] = {delimiter, '\0'};
+		return this->split(search, n, removeEmpty);
+	}
+
+	Array<String> String::rsplit(const char* delimiter, int n, bool removeEmpty) const
+	{
+		return detail::toArray(detail::rsplitParts(this->_text(), detail::view(delimiter), n, removeEmpty));
+	}
+
+	Array<String> String::rsplit(const std::string& delimiter, int n, bool removeEmpty) const
+	{
+		return this->rsplit(delimiter.c_str(), n, removeEmpty);
+	}
+
+	Array<String> String::rsplit(char delimiter, int n, bool removeEmpty) const
+	{
+		const char search[2] = {delimiter, '\0'};
+		return this->rsplit(search, n, removeEmpty);
+	}
+#endif
+
+	bool String::splitOnce(const char* delimiter, String& left, String& right) const
+	{
+		std::string_view text = this->_text();
+		std::string_view search = detail::view(delimiter);
+		const size_t position = text.find(search);
+		if (position == std::string_view::npos)
+		{
+			return false;
+		}
+		left = String(text.substr(0, position));
+		right = String(text.substr(position + search.size()));
+		return true;
+	}
+
+	bool String::splitOnce(const std::string& delimiter, String& left, String& right) const
+	{
+		return this->splitOnce(delimiter.c_str(), left, right);
+	}
+
+	bool String::splitOnce(char delimiter, String& left, String& right) const
+	{
+		const char search[2] = {delimiter, '\0'};
+		return this->splitOnce(search, left, right);
+	}
+
+	// searching
+
+	int String::indexOf(const char* string, int start) const
+	{
+		std::string_view text = this->_text();
+		if (start < 0 || static_cast<size_t>(start) > text.size())
+		{
+			return -1;
+		}
+		const size_t position = text.find(detail::view(string), static_cast<size_t>(start));
+		return position == std::string_view::npos ? -1 : static_cast<int>(position);
+	}
+
+	int String::indexOf(const std::string& string, int start) const
+	{
+		return this->indexOf(string.c_str(), start);
+	}
+
+	int String::indexOf(char c, int start) const
+	{
+		const char search[2] = {c, '\0'};
+		return this->indexOf(search, start);
+	}
+
+	int String::count(const char* string) const
+	{
+		std::string_view text = this->_text();
+		std::string_view search = detail::view(string);
+		// An empty text has no occurrence to count (and would never advance the search).
+		if (search.empty())
+		{
+			return 0;
+		}
+		int result = 0;
+		for (size_t position = text.find(search); position != std::string_view::npos;
+			 position = text.find(search, position + search.size()))
+		{
+			++result;
+		}
+		return result;
+	}
+
+	int String::count(const std::string& string) const
+	{
+		return this->count(string.c_str());
+	}
+
+	int String::count(char c) const
+	{
+		const char search[2] = {c, '\0'};
+		return this->count(search);
+	}
+
+	bool String::startsWith(const char* string) const
+	{
+		return this->_text().starts_with(detail::view(string));
+	}
+
+	bool String::startsWith(const std::string& string) const
+	{
+		return this->startsWith(string.c_str());
+	}
+
+	bool String::endsWith(const char* string) const
+	{
+		return this->_text().ends_with(detail::view(string));
+	}
+
+	bool String::endsWith(const std::string& string) const
+	{
+		return this->endsWith(string.c_str());
+	}
+
+	bool String::contains(const char* string) const
+	{
+		return this->_text().find(detail::view(string)) != std::string_view::npos;
+	}
+
+	bool String::contains(const std::string& string) const
+	{
+		return this->contains(string.c_str());
+	}
+
+	bool String::contains(char c) const
+	{
+		const char search[2] = {c, '\0'};
+		return this->contains(search);
+	}
+
+	String String::subString(int start, int count) const
+	{
+		if (start < 0 || static_cast<size_t>(start) > this->size())
+		{
+			throw std::out_of_range("invalid string position");
+		}
+		if (count < 0)
+		{
+			count += static_cast<int>(this->size()) + 1;
+		}
+		const size_t length = count < 0 ? std::string::npos : static_cast<size_t>(count);
+		return String(this->substr(static_cast<size_t>(start), length));
+	}
+
+	String String::operator()(int start, int count) const
+	{
+		return this->subString(start, count);
+	}
+
+	// UTF-8
+
+	int String::utf8Size() const
+	{
+		std::string_view text = this->_text();
+		int result = 0;
+		int length = 0;
+		for (size_t i = 0; i < text.size(); i += length)
+		{
+			length = std::min<int>(detail::utf8SequenceLength(static_cast<unsigned char>(text[i])),
+				static_cast<int>(text.size() - i));
+			++result;
+		}
+		return result;
+	}
+
+	String String::utf8SubString(int start, int count) const
+	{
+		if (count <= 0)
+		{
+			return String();
+		}
+		std::string_view text = this->_text();
+		auto step = [&text](size_t position)
+		{
+			const size_t length = detail::utf8SequenceLength(static_cast<unsigned char>(text[position]));
+			return std::min(position + length, text.size());
+		};
+		size_t first = 0;
+		for (int i = 0; i < start && first < text.size(); ++i)
+		{
+			first = step(first);
+		}
+		size_t last = first;
+		for (int i = 0; i < count && last < text.size(); ++i)
+		{
+			last = step(last);
+		}
+		return String(text.substr(first, last - first));
+	}
+
+	char32_t String::decodeCodePoint(int position, int* length) const
+	{
+		std::string_view text = this->_text();
+		int unused = 0;
+		int& result = length != nullptr ? *length : unused;
+		if (position < 0 || static_cast<size_t>(position) >= text.size())
+		{
+			result = 0;
+			return 0;
+		}
+		return detail::utf8Decode(text, static_cast<size_t>(position), result);
+	}
+
+	// hexadecimal
+
+	bool String::isHexNumber() const
+	{
+		if (this->empty())
+		{
+			return false;
+		}
+		return std::all_of(this->begin(), this->end(), [](char c) { return isxdigit(static_cast<unsigned char>(c)) != 0; });
+	}
+
+	String String::toHex() const
+	{
+		static const char digits[] = "0123456789ABCDEF";
+		String result;
+		result.reserve(this->size() * 2);
+		for (char c : *this)
+		{
+			const unsigned char byte = static_cast<unsigned char>(c);
+			result.push_back(digits[byte >> 4]);
+			result.push_back(digits[byte & 0x0F]);
+		}
+		return result;
+	}
+
+	unsigned int String::unhex() const
+	{
+		if (!this->isHexNumber())
+		{
+			return 0;
+		}
+		unsigned int value = 0;
+		sscanf(this->uppered().c_str(), "%X", &value);
+		return value;
+	}
+
+	// 16-bit and 32-bit forms
+
+	std::u16string String::toWide() const
+	{
+		std::string_view text = this->_text();
+		std::u16string result;
+		result.reserve(text.size());
+		int length = 0;
+		for (size_t i = 0; i < text.size(); i += length)
+		{
+			const char32_t c = detail::utf8Decode(text, i, length);
+			if (c <= 0xFFFF)
+			{
+				result.push_back(static_cast<char16_t>(c));
+			}
+			else if (c <= 0x10FFFF)
+			{
+				const char32_t offset = c - 0x10000;
+				result.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+				result.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+			}
+			else
+			{
+				// Beyond what UTF-16 can carry.
+				result.push_back(u'\uFFFD');
+			}
+		}
+		return result;
+	}
+
+	std::u32string String::toUtf32() const
+	{
+		return detail::utf8DecodeAll(this->_text());
+	}
+
+	String String::_fromCodePoint(uint32_t codePoint)
+	{
+		String result;
+		detail::utf8Append(result, codePoint);
+		return result;
+	}
+
+	String String::fromCodePoints(const char32_t* codePoints)
+	{
+		if (codePoints == nullptr)
+		{
+			return String();
+		}
+		return detail::utf8EncodeAll(std::u32string(codePoints));
+	}
+
+	String String::fromCodePoints(const std::u32string& codePoints)
+	{
+		return detail::utf8EncodeAll(codePoints);
+	}
+
+	String String::fromCodePoints(const char16_t* units)
+	{
+		if (units == nullptr)
+		{
+			return String();
+		}
+		return String::fromCodePoints(std::u16string(units));
+	}
+
+	String String::fromCodePoints(const std::u16string& units)
+	{
+		String result;
+		result.reserve(units.size());
+		for (size_t i = 0; i < units.size() && units[i] != 0; ++i)
+		{
+			uint32_t value = units[i];
+			// A lone surrogate is kept as its own 3-byte sequence.
+			if (value >= 0xD800 && value <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+				units[i + 1] <= 0xDFFF)
+			{
+				value = 0x10000 + ((value - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+				++i;
+			}
+			detail::utf8Append(result, value);
+		}
+		return result;
+	}
+
+	// formatting
+
+	String format(const char* fmt, ...)
+	{
+		va_list args;
+		va_start(args, fmt);
+		String result = vformat(fmt, args);
+		va_end(args);
+		return result;
+	}
+
+	String vformat(const char* fmt, va_list args)
+	{
+		va_list measure;
+		va_copy(measure, args);
+		const int length = vsnprintf(nullptr, 0, fmt, measure);
+		va_end(measure);
+		if (length <= 0)
+		{
+			return String();
+		}
+		String result;
+		result.resize(static_cast<size_t>(length));
+		vsnprintf(result.data(), static_cast<size_t>(length) + 1, fmt, args);
+		return result;
+	}
+}
