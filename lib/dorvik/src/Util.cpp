@@ -1,0 +1,80 @@
+#include "dorvik/Util.h"
+
+#include <cmath>
+#include <limits>
+
+#include "dorvik/Random.h"
+
+namespace dorvik
+{
+	namespace
+	{
+		constexpr float twoToMinus30 = 1.0f / 1073741824.0f;
+
+		// A plain cast is undefined outside the int range; saturate instead.
+		int toInt(double x)
+		{
+			if (std::isnan(x))
+			{
+				return 0;
+			}
+			if (x >= 2147483648.0)
+			{
+				return std::numeric_limits<int>::max();
+			}
+			if (x <= -2147483649.0)
+			{
+				return std::numeric_limits<int>::min();
+			}
+			return (int)x;
+		}
+	}
+
+	float randomFloat(float min, float max)
+	{
+		if (max <= min)
+		{
+			return min;
+		}
+		float r = (float)rand30();
+		return r * (max - min) * twoToMinus30 + min;
+	}
+
+	float randomFloat(float max)
+	{
+		if (max <= 0.0f)
+		{
+			return 0.0f;
+		}
+		float r = (float)rand30();
+		return r * max * twoToMinus30;
+	}
+
+	float floorFloat(float x)
+	{
+		if (x > 0.0f)
+		{
+			return std::trunc(x);
+		}
+		if (x != std::trunc(x))
+		{
+			x -= 1.0f;
+		}
+		return std::trunc(x);
+	}
+
+	int ceilInt(float x)
+	{
+		if (x < 0.0f)
+		{
+			return toInt(x);
+		}
+		if (x != std::trunc(x))
+		{
+			x += 1.0f;
+		}
+		return toInt(x);
+	}
+
+	int roundInt(float x) { return toInt(std::floor((double)x + 0.5)); }
+}
