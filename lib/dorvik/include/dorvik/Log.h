@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "dorvik/String.h"
+
+namespace dorvik
+{
+	class Mutex;
+
+	// The base library's own log tag, "dorvik".
+	extern String logTag;
+
+	// The program's one log: tagged, levelled lines to the console, the log file and one callback.
+	// Levels: 1 debug, 2 warning, 3 error, 4 write; other values pass every level test.
+	class Log
+	{
+	public:
+		using Callback = std::function<void(const String& tag, const String& message)>;
+
+		static std::atomic<bool> levelWrite;
+		static std::atomic<bool> levelError;
+		static std::atomic<bool> levelWarn;
+		// Also makes every constructed exception echo its message as a "FATAL" line.
+		static std::atomic<bool> levelDebug;
+		static std::atomic<bool> outputEnabled;
+
+		// True when the line passed the level and tag tests, whatever happened to its outputs.
+		// Rethrows an exception of the callback as a plain _Exception.
+		static bool write(const String& tag, const String& message, int level = 4);
+		static bool error(const String& tag, const String& message);
+		static bool warn(const String& tag, const String& message);
+		static bool debug(const String& tag, const String& message);
+		static bool writef(const String& tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+		static bool errorf(const String& tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+		static bool warnf(const String& tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+		static bool debugf(const String& tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+		// When not empty, only lines whose tag is listed (or empty) are written.
+		static Array<String> getTagFilters();
+		static void setTagFilters(const Array<String>& filters);
+		// Called under the log mutex for every written line; it must not write to the log itself.
+		static void setCallback(Callback callback);
+
+		// File output: lines go to segment files beside the log file, joined by finalize at shut-down.
+		static void setFilename(const String& filename);
+		static void finalize();
+
+		// Console (stdout, coloured by level on a terminal) and debugger output (stderr) alone:
+		// no level or tag test, no lock.
+		static void _printToPlatform(const String& tag, const String& message, int level);
+
+	protected:
+		// File state; guarded by the log mutex.
+		static String filename;
+		static String filenameExtension;
+		static int segmentIndex;
+
+		static String _makeSegmentFilename(int index);
+		static String _getCurrentSegmentFilename();
+		// The file step of write, run under the log mutex; does nothing while no file name is set and never throws.
+		static void _writeToFile(const String& tag, const String& message);
+		// The log mutex (created on first use, never destroyed, so late lines at exit still work).
+		static Mutex& _getMutex();
+	};
+
+	// printf to the process's standard output.
+	void printToStdout(const char* format, ...) __attribute__((format(printf, 1, 2)));
+}
+
+using dlog = dorvik::Log;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "dorvik/String.h"
+
+namespace dorvik
+{
+	// A named operating-system thread that runs one function once per start.
+	// stop asks the function to end (isRunning turns false) and joins it: a thread is never killed,
+	// so a long-running function should poll isRunning.
+	class Thread
+	{
+	public:
+		using Function = void (*)(Thread* thread);
+
+		Thread(Function function, const String& name = "");
+		// Warns when still running, then stops and joins it.
+		virtual ~Thread();
+		Thread(const Thread&) = delete;
+		Thread& operator=(const Thread&) = delete;
+
+		// Logs "Thread '<name>' already running, cannot start!" when running.
+		void start();
+		void stop();
+
+		bool isRunning() const { return running.load(); }
+		bool isExecuting() const { return executing.load(); }
+		const String& getName() const { return name; }
+
+	protected:
+		String name;
+		std::atomic<bool> executing{false};
+		Function function = nullptr;
+		std::thread handle;
+		std::atomic<bool> running{false};
+
+		static void _threadProc(Thread* thread);
+		// Waits for an earlier run's thread; never on the calling thread itself.
+		void _join();
+	};
+}

@@ -1,0 +1,112 @@
+#include "dorvik/Thread.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "dorvik/Exception.h"
+#include "dorvik/Log.h"
+
+namespace dorvik
+{
+	namespace
+	{
+		// Linux keeps 15 bytes of a thread name; cut before a UTF-8 continuation byte so no character is split.
+		std::string osThreadName(const String& name)
+		{
+			size_t length = name.size();
+			if (length > 15)
+			{
+				length = 15;
+				while (length > 0 && ((unsigned char)name[length] & 0xC0) == 0x80)
+				{
+					--length;
+				}
+			}
+			return name.substr(0, length);
+		}
+	}
+
+	Thread::Thread(Function function, const String& name) : name(name), function(function) {}
+
+	Thread::~Thread()
+	{
+		if (running)
+		{
+			try
+			{
+				Log::write(logTag,
+						   "WARNING: Thread still executing in destructor! Attempting 'stop', but this may be unsafe. The thread "
+						   "should be joined before deleting it.",
+						   2);
+			}
+			catch (...)
+			{
+				// A destructor must not throw (the log callback may).
+			}
+			stop();
+		}
+		_join();
+	}
+
+	void Thread::start()
+	{
+		if (running)
+		{
+			Log::errorf(logTag, "Thread '%s' already running, cannot start!", name.c_str());
+			return;
+		}
+		// The earlier run has ended (running is false); wait for its thread before reusing the handle.
+		_join();
+		running = true;
+		handle = std::thread(&Thread::_threadProc, this);
+	}
+
+	void Thread::stop()
+	{
+		// A stop request: the function sees isRunning() turn false; then wait for it to return.
+		running = false;
+		_join();
+		executing = false;
+	}
+
+	void Thread::_join()
+	{
+		if (!handle.joinable())
+		{
+			return;
+		}
+		if (handle.get_id() == std::this_thread::get_id())
+		{
+			// Called from the thread's own function: it cannot wait for itself.
+			handle.detach();
+			return;
+		}
+		handle.join();
+	}
+
+	void Thread::_threadProc(Thread* thread)
+	{
+		if (!thread->name.empty())
+		{
+			pthread_setname_np(pthread_self(), osThreadName(thread->name).c_str());
+		}
+		if (thread->running && thread->function != nullptr)
+		{
+			thread->executing = true;
+			try
+			{
+				thread->function(thread);
+			}
+			catch (_Exception& e)
+			{
+				Log::_printToPlatform("FATAL", "Thread: " + thread->name + "\n" + e.getMessage(), 3);
+				fflush(nullptr);
+				std::abort();
+			}
+		}
+		thread->executing = false;
+		thread->running = false;
+	}
+}
