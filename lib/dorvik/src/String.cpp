@@ -8,18 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "dorvik/Log.h"
 #include "dorvik/Random.h"
 
 namespace dorvik
 {
 	namespace detail
 	{
-		// Until the log exists, the one warning of this unit goes to standard error.
-		static void stringWarning(const String& message)
-		{
-			fprintf(stderr, "[dorvik] WARNING: %s\n", message.c_str());
-		}
-
 		// Sequence length from the lead byte alone; stray continuation bytes count as 4.
 		static inline int utf8SequenceLength(unsigned char lead)
 		{
@@ -312,6 +307,11 @@ namespace dorvik
 		return *this + string.c_str();
 	}
 
+	String String::operator+(std::string&& string) const
+	{
+		return *this + string.c_str();
+	}
+
 	String& String::operator+=(const char* string)
 	{
 		this->append(detail::view(string));
@@ -413,7 +413,7 @@ namespace dorvik
 		std::string_view search = detail::view(what);
 		if (search.empty())
 		{
-			detail::stringWarning("Cannot replace empty string in string: " + *this);
+			Log::warn(logTag, "Cannot replace empty string in string: " + *this);
 			return;
 		}
 		std::string_view replacement = detail::view(with);
@@ -533,7 +533,7 @@ namespace dorvik
 			std::erase_if(parts, [](const String& part) { return part.empty(); });
 		}
 
-		[[maybe_unused]] static std::vector<String> splitParts(std::string_view text, std::string_view delimiter, int n, bool removeEmpty)
+		static std::vector<String> splitParts(std::string_view text, std::string_view delimiter, int n, bool removeEmpty)
 		{
 			std::vector<String> parts;
 			if (n == 0)
@@ -563,7 +563,7 @@ namespace dorvik
 			return parts;
 		}
 
-		[[maybe_unused]] static std::vector<String> rsplitParts(std::string_view text, std::string_view delimiter, int n, bool removeEmpty)
+		static std::vector<String> rsplitParts(std::string_view text, std::string_view delimiter, int n, bool removeEmpty)
 		{
 			if (n <= 0)
 			{
@@ -622,10 +622,9 @@ namespace dorvik
 		}
 	}
 
-#if __has_include("dorvik/Array.h")
 	Array<String> String::split(const char* delimiter, int n, bool removeEmpty) const
 	{
-		return detail::toArray(detail::splitParts(this->_text(), detail::view(delimiter), n, removeEmpty));
+		return Array<String>(detail::splitParts(this->_text(), detail::view(delimiter), n, removeEmpty));
 	}
 
 	Array<String> String::split(const std::string& delimiter, int n, bool removeEmpty) const
@@ -641,7 +640,7 @@ namespace dorvik
 
 	Array<String> String::rsplit(const char* delimiter, int n, bool removeEmpty) const
 	{
-		return detail::toArray(detail::rsplitParts(this->_text(), detail::view(delimiter), n, removeEmpty));
+		return Array<String>(detail::rsplitParts(this->_text(), detail::view(delimiter), n, removeEmpty));
 	}
 
 	Array<String> String::rsplit(const std::string& delimiter, int n, bool removeEmpty) const
@@ -654,7 +653,6 @@ namespace dorvik
 		const char search[2] = {delimiter, '\0'};
 		return this->rsplit(search, n, removeEmpty);
 	}
-#endif
 
 	bool String::splitOnce(const char* delimiter, String& left, String& right) const
 	{

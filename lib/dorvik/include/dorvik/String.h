@@ -92,6 +92,8 @@ namespace dorvik
 		String operator+(const char* string) const;
 		String operator+(const String& string) const;
 		String operator+(const std::string& string) const;
+		// Beats std::operator+(const std::string&, std::string&&) for temporaries.
+		String operator+(std::string&& string) const;
 		template <class T>
 			requires std::is_same_v<T, char>
 		String operator+(T character) const
@@ -253,6 +255,4 @@ template <> struct std::hash<dorvik::String>
 	}
 };
 
-#if __has_include("dorvik/Array.h")
 #include "dorvik/Array.h"
-#endif
