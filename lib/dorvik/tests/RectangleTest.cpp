@@ -191,3 +191,35 @@ TEST(Rectangle, pointInsideIsHalfOpen)
 	}
 	EXPECT_FALSE(mrect(0, 0, -10, 10).isPointInside(mvec2(-5, 5)));
 }
+
+TEST(Rectangle, textFormPrintsFourComponentsWithPercentF)
+{
+	EXPECT_EQ(std::string("1.000000,2.000000,3.000000,4.000000"), mivra::rectangleToString(mrect(1, 2, 3, 4)));
+	EXPECT_EQ(std::string("0.000000,0.000000,0.000000,0.000000"), mivra::rectangleToString(mrect()));
+	EXPECT_EQ(std::string("-1.500000|0.250000|-3.000000|1000000.000000"),
+			  mivra::rectangleToString(mrect(-1.5f, 0.25f, -3.0f, 1e6f), '|'));
+}
+
+TEST(Rectangle, parseNeedsExactlyFourParts)
+{
+	struct Case
+	{
+		const char* text;
+		bool ok;
+		mrect expected;
+	} cases[] = {
+		{"1,2,3,4", true, {1, 2, 3, 4}},
+		{" 1 ,2, 3 ,-4", true, {1, 2, 3, -4}},
+		{"1.000000,2.000000,3.000000,4.000000", true, {1, 2, 3, 4}},
+		{",,,", true, {0, 0, 0, 0}},
+		{"1,2,3", false, {5, 5, 5, 5}},
+		{"1,2,3,4,5", false, {5, 5, 5, 5}},
+		{"", false, {5, 5, 5, 5}},
+	};
+	for (const Case& c : cases)
+	{
+		mrect r(5, 5, 5, 5);
+		EXPECT_EQ(c.ok, mivra::parseRectangle(c.text, r)) << c.text;
+		EXPECT_EQ(c.expected, r) << c.text;
+	}
+}

@@ -185,3 +185,66 @@ TEST(Vector2, rotatingLowersTheScreenAngle)
 	EXPECT_NEAR(before - 30.0f, v.rotated(30.0f).angle(), 1e-4f);
 	EXPECT_NEAR(2.2360680f, v.rotated(30.0f).length(), 1e-6f);
 }
+
+TEST(Vector2, textFormPrintsBothComponentsWithPercentF)
+{
+	struct Case
+	{
+		mvec2 v;
+		char separator;
+		const char* text;
+	} cases[] = {
+		{{1.0f, 2.0f}, ',', "1.000000,2.000000"},
+		{{-0.5f, 1e7f}, ',', "-0.500000,10000000.000000"},
+		{{-0.0f, 0.0f}, ',', "-0.000000,0.000000"},
+		{{0.1f, 1e-7f}, ',', "0.100000,0.000000"},
+		{{3.0f, 4.0f}, ';', "3.000000;4.000000"},
+		{{infinity, -infinity}, ',', "inf,-inf"},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(std::string(c.text), mivra::vector2ToString(c.v, c.separator));
+	}
+}
+
+TEST(Vector2, parseNeedsExactlyTwoParts)
+{
+	struct Case
+	{
+		const char* text;
+		bool ok;
+		mvec2 expected;
+	} cases[] = {
+		{"1,2", true, {1.0f, 2.0f}},
+		{" 1.5 ,  -2 ", true, {1.5f, -2.0f}},
+		{"1.000000,2.000000", true, {1.0f, 2.0f}},
+		{"a,2", true, {0.0f, 2.0f}},
+		{",", true, {0.0f, 0.0f}},
+		{"3px,4", true, {3.0f, 4.0f}},
+		{"", false, {9.0f, 9.0f}},
+		{"1", false, {9.0f, 9.0f}},
+		{"1,2,3", false, {9.0f, 9.0f}},
+		{"1,,2", false, {9.0f, 9.0f}},
+		{"1,2,", false, {9.0f, 9.0f}},
+	};
+	for (const Case& c : cases)
+	{
+		mvec2 v(9.0f, 9.0f);
+		EXPECT_EQ(c.ok, mivra::parseVector2(c.text, v)) << c.text;
+		EXPECT_EQ(c.expected, v) << c.text;
+	}
+	mvec2 v;
+	EXPECT_TRUE(mivra::parseVector2("5;6", v, ';'));
+	EXPECT_EQ(mvec2(5.0f, 6.0f), v);
+}
+
+TEST(Vector2, textFormReadsBack)
+{
+	const mvec2 values[] = {{1.25f, -3.5f}, {0.0f, 0.0f}, {-100.0f, 0.015625f}};
+	for (const mvec2& value : values)
+	{
+		mvec2 back;
+		ASSERT_TRUE(mivra::parseVector2(mivra::vector2ToString(value), back));
+		EXPECT_EQ(value, back);
+	}
+}

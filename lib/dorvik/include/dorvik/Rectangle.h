@@ -118,6 +118,10 @@ namespace mivra
 	};
 
 	static_assert(sizeof(Rectangle) == 16 && std::is_standard_layout_v<Rectangle> && std::is_trivially_copyable_v<Rectangle>);
+
+	// x, y, w, h as for Vector2, with four parts: "1.000000,2.000000,3.000000,4.000000".
+	dorvik::String rectangleToString(const Rectangle& rectangle, char separator = ',');
+	bool parseRectangle(const dorvik::String& text, Rectangle& rectangle, char separator = ',');
 }
 
 using mrect = mivra::Rectangle;

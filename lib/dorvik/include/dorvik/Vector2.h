@@ -3,6 +3,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "dorvik/String.h"
+
 namespace mivra
 {
 	// A 2D float vector: positions, sizes, offsets and directions (y grows downwards, angles in degrees).
@@ -95,6 +97,12 @@ namespace mivra
 
 	// Scripts and the serialiser copy the value byte for byte.
 	static_assert(sizeof(Vector2) == 8 && std::is_standard_layout_v<Vector2> && std::is_trivially_copyable_v<Vector2>);
+
+	// x and y printed with "%f" in the C locale, e.g. "1.000000,2.000000".
+	dorvik::String vector2ToString(const Vector2& vector, char separator = ',');
+	// The text cut at every separator (empty parts kept) must give exactly two parts; each is trimmed
+	// of spaces and read with "%f" (0 when it is no number). Otherwise false and vector is unchanged.
+	bool parseVector2(const dorvik::String& text, Vector2& vector, char separator = ',');
 }
 
 using mvec2 = mivra::Vector2;

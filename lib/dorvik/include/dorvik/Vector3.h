@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "dorvik/String.h"
+
 namespace mivra
 {
 	// A 3D float vector; its users mostly read and write the components directly.
@@ -32,6 +34,10 @@ namespace mivra
 	};
 
 	static_assert(sizeof(Vector3) == 12 && std::is_standard_layout_v<Vector3> && std::is_trivially_copyable_v<Vector3>);
+
+	// The text forms as for Vector2, with three parts.
+	dorvik::String vector3ToString(const Vector3& vector, char separator = ',');
+	bool parseVector3(const dorvik::String& text, Vector3& vector, char separator = ',');
 }
 
 using mvec3 = mivra::Vector3;

@@ -1,0 +1,85 @@
+#include <string_view>
+
+#include "dorvik/Rectangle.h"
+#include "dorvik/String.h"
+#include "dorvik/Vector2.h"
+#include "dorvik/Vector3.h"
+
+namespace mivra
+{
+	namespace
+	{
+		// Reads exactly count separated numbers into values; false when the text has another
+		// number of parts. Empty parts count, so "1,,2" has three.
+		template <int count> bool parseFloats(const dorvik::String& text, char separator, float (&values)[count])
+		{
+			std::string_view rest(text);
+			dorvik::String parts[count];
+			for (int i = 0; i < count; ++i)
+			{
+				size_t cut = rest.find(separator);
+				bool last = i == count - 1;
+				if (last != (cut == std::string_view::npos))
+				{
+					return false;
+				}
+				parts[i] = dorvik::String(rest.substr(0, cut));
+				rest = last ? std::string_view() : rest.substr(cut + 1);
+			}
+			for (int i = 0; i < count; ++i)
+			{
+				values[i] = parts[i].trim().toFloat();
+			}
+			return true;
+		}
+	}
+
+	dorvik::String vector2ToString(const Vector2& vector, char separator)
+	{
+		return dorvik::format("%f%c%f", (double)vector.x, separator, (double)vector.y);
+	}
+
+	bool parseVector2(const dorvik::String& text, Vector2& vector, char separator)
+	{
+		float values[2];
+		if (!parseFloats(text, separator, values))
+		{
+			return false;
+		}
+		vector.set(values[0], values[1]);
+		return true;
+	}
+
+	dorvik::String vector3ToString(const Vector3& vector, char separator)
+	{
+		return dorvik::format("%f%c%f%c%f", (double)vector.x, separator, (double)vector.y, separator, (double)vector.z);
+	}
+
+	bool parseVector3(const dorvik::String& text, Vector3& vector, char separator)
+	{
+		float values[3];
+		if (!parseFloats(text, separator, values))
+		{
+			return false;
+		}
+		vector.set(values[0], values[1], values[2]);
+		return true;
+	}
+
+	dorvik::String rectangleToString(const Rectangle& rectangle, char separator)
+	{
+		return dorvik::format("%f%c%f%c%f%c%f", (double)rectangle.x, separator, (double)rectangle.y, separator, (double)rectangle.w,
+							  separator, (double)rectangle.h);
+	}
+
+	bool parseRectangle(const dorvik::String& text, Rectangle& rectangle, char separator)
+	{
+		float values[4];
+		if (!parseFloats(text, separator, values))
+		{
+			return false;
+		}
+		rectangle.set(values[0], values[1], values[2], values[3]);
+		return true;
+	}
+}
