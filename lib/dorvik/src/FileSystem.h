@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+
+#include "dorvik/Array.h"
+#include "dorvik/Dir.h"
+#include "dorvik/String.h"
+
+// The base library's only contact with the operating system's file layer (POSIX).
+namespace dorvik
+{
+	// Clears errno first, so that a failure leaves the system's reason behind. A directory is never opened.
+	FILE* _fsOpenFile(const String& path, const String& mode);
+	// stat follows symbolic links: a link counts as what it points at.
+	bool _fsFileExists(const String& path);
+	bool _fsDirectoryExists(const String& path);
+	// lstat: true for a link itself, whatever it points at.
+	bool _fsIsSymbolicLink(const String& path);
+	bool _fsIsRealDirectory(const String& path);
+	FileInfo _fsGetInfo(const String& path);
+	// Replaces an existing target atomically.
+	bool _fsRename(const String& oldPath, const String& newPath);
+	bool _fsMakeDirectory(const String& path);
+	bool _fsRemoveFile(const String& path);
+	bool _fsRemoveDirectory(const String& path);
+	// Entry names without "." and "..", sorted by byte order; false when the directory cannot be read.
+	bool _fsListDirectory(const String& path, Array<String>& names);
+	String _fsGetEnv(const String& name);
+	// Empty on this platform: resources are relative to the working folder.
+	String _fsResourceDirectory();
+
+	namespace detail
+	{
+		// Test seam: called before every open attempt; a non-zero result fails that attempt with the result as errno.
+		using OpenFailureHook = int (*)(const char* path, const char* mode);
+		void setOpenFailureHook(OpenFailureHook hook);
+	}
+}
