@@ -974,13 +974,20 @@ namespace dorvik
 
 	String vformat(const char* fmt, va_list args)
 	{
-		va_list measure;
-		va_copy(measure, args);
-		const int length = vsnprintf(nullptr, 0, fmt, measure);
-		va_end(measure);
+		// Short lines are formatted once on the stack; a longer text learns its length from
+		// that first pass and is formatted once more into a result of exactly that size.
+		char buffer[256];
+		va_list first;
+		va_copy(first, args);
+		const int length = vsnprintf(buffer, sizeof(buffer), fmt, first);
+		va_end(first);
 		if (length <= 0)
 		{
 			return String();
+		}
+		if (static_cast<size_t>(length) < sizeof(buffer))
+		{
+			return String(buffer, length);
 		}
 		String result;
 		result.resize(static_cast<size_t>(length));
