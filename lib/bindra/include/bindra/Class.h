@@ -1,0 +1,213 @@
+#pragma once
+
+#include "bindra/Function.h"
+
+namespace bindra
+{
+	// "bindra.Class": the base kind of native classes that know Lua.
+	dstr _classBaseName();
+
+	// Declares a class and leaves its table open for the caller's registrations (then endTable).
+	// baseKind: "" for native classes, "bindra.WeakClass" or "bindra.WrapClass". superclassName: the real
+	// superclass (declared and filled before) or the base kind's name.
+	void declareClass(const dstr& className, const dstr& superclassName, const dstr& baseKind);
+	void declareWeakClass(const dstr& className, const dstr& superclassName);
+	// Calling the current class table runs entry with the class table as argument 1.
+	void registerCallFunction(lua_CFunction entry);
+
+	// A bound function that belongs to a class; finds methods through the superclass copies and
+	// hands keys it does not know to its superclass.
+	class MethodGeneric : public Function
+	{
+	public:
+		MethodGeneric(const dstr& name, const dstr& className);
+		MethodGeneric(const dstr& name, const dstr& className, const dstr& signature);
+		MethodGeneric(const dstr& name, const dstr& className, const dstr& signature, int minimum);
+		MethodGeneric(const dstr& name, const dstr& className, const dstr& signature, const darray<int>& counts);
+
+		// The "__class_name" of argument 1, or className when it carries none.
+		dstr getReceiverClassName();
+		// Calls the superclass's function of that name with this call's arguments; its results become this call's.
+		bool callSuperclassMethod(const dstr& name);
+
+	protected:
+		// The class the method belongs to; the base kinds' lookup steps replace it by the receiver's class
+		// at each call. libraryName keeps the declared class, against which receivers are checked.
+		dstr className;
+		dstr receiverClassName;
+
+		void _preCall(bool removeFirst) override;
+		bool _tryLookup() override;
+		// Pushes the receiver again as an instance of the superclass.
+		virtual void _pushSuperSelf();
+
+		bool _findMethod(const dstr& name);
+		bool _callSuperclassMetamethod(const dstr& name, int& count);
+		[[noreturn]] void _errorPropertyNotFound(const dstr& key);
+	};
+
+	// A method of a native class T (derived from bindra::Class): self is the receiver converted with a run-time type test.
+	template <class T> class Method : public MethodGeneric
+	{
+	public:
+		using MethodGeneric::MethodGeneric;
+
+	protected:
+		T* self = nullptr;
+
+		void _preCall(bool) override
+		{
+			this->self = nullptr;
+			void* object = detail::checkedObject(this->state, 1, detail::ObjectKind::Native, "", 0);
+			if (object != nullptr)
+			{
+				this->self = dynamic_cast<T*>(static_cast<Class*>(object));
+			}
+			if (this->self == nullptr)
+			{
+				warn(this->state, "Method self-object is NULL!");
+			}
+			this->receiverClassName = this->getReceiverClassName();
+			this->_removeFirstArgument();
+		}
+
+		void _pushSuperSelf() override { pushObject(this->state, this->self, this->className + ".__superclass_table"); }
+	};
+
+	// A method of an object of a library that knows nothing of Lua, held weakly: the receiver must be a live
+	// weak object of the method's class or a subclass.
+	template <class T> class WeakMethod : public MethodGeneric
+	{
+	public:
+		using MethodGeneric::MethodGeneric;
+
+	protected:
+		T* self = nullptr;
+
+		void _preCall(bool) override
+		{
+			this->self = static_cast<T*>(detail::checkedObject(this->state, 1, detail::ObjectKind::Weak, this->libraryName, 0));
+			if (this->self == nullptr)
+			{
+				warn(this->state, "WeakMethod self-object is NULL!");
+			}
+			this->receiverClassName = this->getReceiverClassName();
+			this->_removeFirstArgument();
+		}
+
+		void _pushSuperSelf() override { pushWeakObject(this->state, this->self, this->className + ".__superclass_table"); }
+	};
+
+	// A method of a value class: self points into the receiver's copy inside Lua, so writes change the script's value.
+	// The receiver must be a value object of the method's class or a subclass, large enough for a T.
+	template <class T> class WrapMethod : public MethodGeneric
+	{
+	public:
+		using MethodGeneric::MethodGeneric;
+
+	protected:
+		T* self = nullptr;
+
+		void _preCall(bool) override
+		{
+			// The base kind's own metamethods never read self; their receivers may have any size.
+			size_t size = (std::is_empty_v<T> ? 0 : sizeof(T));
+			this->self = static_cast<T*>(detail::checkedObject(this->state, 1, detail::ObjectKind::Wrap, this->libraryName, size));
+			if (this->self == nullptr)
+			{
+				warn(this->state, "WrapMethod self-object is NULL!");
+			}
+			this->receiverClassName = this->getReceiverClassName();
+			this->_removeFirstArgument();
+		}
+	};
+
+	// The metamethods of the three base kinds, shared by every class declared with that kind.
+	class Class____index : public Method<Class>
+	{
+	public:
+		Class____index();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+
+	class Class____newindex : public Method<Class>
+	{
+	public:
+		Class____newindex();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+
+	class Class____tostring : public Method<Class>
+	{
+	public:
+		Class____tostring();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+
+	class WeakClass____index : public WeakMethod<WeakClass>
+	{
+	public:
+		WeakClass____index();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+
+	class WeakClass____newindex : public WeakMethod<WeakClass>
+	{
+	public:
+		WeakClass____newindex();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+
+	class WeakClass____tostring : public WeakMethod<WeakClass>
+	{
+	public:
+		WeakClass____tostring();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+
+	class WrapClass____index : public WrapMethod<WrapClass>
+	{
+	public:
+		WrapClass____index();
+
+	protected:
+		void execute() override;
+	};
+
+	class WrapClass____newindex : public WrapMethod<WrapClass>
+	{
+	public:
+		WrapClass____newindex();
+
+	protected:
+		void execute() override;
+	};
+
+	class WrapClass____tostring : public WrapMethod<WrapClass>
+	{
+	public:
+		WrapClass____tostring();
+
+	protected:
+		bool _tryLookup() override;
+		void execute() override;
+	};
+}

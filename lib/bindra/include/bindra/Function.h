@@ -1,0 +1,159 @@
+#pragma once
+
+#include "bindra/Marshal.h"
+#include "bindra/State.h"
+
+namespace bindra
+{
+	// A Lua-visible native function: one subclass per function with one static instance.
+	// call checks the argument count and types, runs the body, shapes the stack for Lua and
+	// turns base-library exceptions of the body into Lua errors.
+	//
+	// Signature letters: s string, n number, b bool, t table, f function, c/C c++ object (or nil),
+	// w/W weak object (or nil), l/L lua wrap object (or nil), ? anything.
+	class Function
+	{
+	public:
+		// Allowed argument counts: {0}; {length of signature}; minimum..length; the counts given.
+		Function(const dstr& name, const dstr& libraryName);
+		Function(const dstr& name, const dstr& libraryName, const dstr& signature);
+		Function(const dstr& name, const dstr& libraryName, const dstr& signature, int minimum);
+		Function(const dstr& name, const dstr& libraryName, const dstr& signature, const darray<int>& counts);
+		virtual ~Function();
+		Function(const Function&) = delete;
+		Function& operator=(const Function&) = delete;
+
+		// The number of results for Lua.
+		int call(lua_State* state);
+
+		// For example name(string, [number, [bool]]).
+		dstr getCallDescription() const;
+		dstr getLibraryName() const;
+		const dstr& getName() const { return name; }
+		const dstr& getSignature() const { return signature; }
+		const darray<int>& getAllowedArgumentCounts() const { return allowedArgumentCounts; }
+
+		// The message text of a signature letter.
+		static dstr _argumentTypeName(char letter);
+
+	protected:
+		// Per-call state: a nested call of the same function overwrites it, so a body reads what it
+		// needs before it calls back into Lua.
+		lua_State* state = nullptr;
+		int resultCount = 0;
+		darray<int> allowedArgumentCounts;
+		dstr name;
+		dstr signature;
+		int argumentCount = 0;
+		// Variadic functions skip the count and signature checks.
+		bool checksDisabled = false;
+		// "__index"-style lookup: argument 1 is removed and _tryLookup runs before the body.
+		bool lookup = false;
+		dstr libraryName;
+
+		virtual void _preCall(bool removeFirst);
+		virtual void execute() = 0;
+		// Looks argument 1 up in the library table; true when it answered, so the body does not run.
+		virtual bool _tryLookup();
+
+		// Afterwards exactly entryCount values lie below the resultCount results.
+		void _returnResults(int entryCount);
+		void _normalizeArgumentCounts();
+		void _checkArguments();
+		void _removeFirstArgument();
+		[[noreturn]] void _errorPropertyNotFound(const dstr& key);
+		// The argument type error for an argument that may be of several kinds (letters).
+		[[noreturn]] void argumentTypeError(int index, const dstr& letters);
+
+		dstr getString(int index);
+		// nil and false are false, everything else true.
+		bool getBool(int index);
+		darray<dstr> getStringArray(int index);
+		darray<int> getIntArray(int index);
+		// Argument 2.
+		darray<float> getFloatArray();
+		// Argument 1.
+		darray<void*> getObjectArray(const dstr& className);
+		darray<mvec2*> getVector2Array(int index);
+
+		// A string or a number.
+		bool isString(int index);
+		// A number or a string convertible to one.
+		bool isNumber(int index);
+		bool isBool(int index);
+		bool isTable(int index);
+		bool isFunction(int index);
+		bool isCFunction(int index);
+
+		void pushString(const dstr& text);
+		void pushNumber(double value);
+		void pushBool(bool value);
+		// Returns the table's stack index.
+		int pushNewTable();
+
+		// Operands checked for their class (or a subclass) and, for value copies, their size;
+		// a mismatch raises the argument type error naming the class expected. With allowNil a nil gives null.
+		template <class T> T* getWrapArgument(int index, const dstr& className, bool allowNil = false);
+		template <class T> T* getWeakArgument(int index, const dstr& className, bool allowNil = false);
+		template <class T> T* getObjectArgument(int index, bool allowNil = false);
+
+		[[noreturn]] void _objectArgumentError(int index, const dstr& expected);
+		bool _acceptsLetter(int index, char letter);
+	};
+
+	// The single instance of a function class, made on first use.
+	template <class F> F& instance()
+	{
+		static F function;
+		return function;
+	}
+
+	// The native Lua entry of a function class, for registerFunction and registerMetaFunction.
+	template <class F> int entry(lua_State* state)
+	{
+		return instance<F>().call(state);
+	}
+
+	template <class T> T* Function::getWrapArgument(int index, const dstr& className, bool allowNil)
+	{
+		if (allowNil && lua_isnil(this->state, index))
+		{
+			return nullptr;
+		}
+		void* object = detail::checkedObject(this->state, index, detail::ObjectKind::Wrap, className, sizeof(T));
+		if (object == nullptr)
+		{
+			this->_objectArgumentError(index, className);
+		}
+		return static_cast<T*>(object);
+	}
+
+	template <class T> T* Function::getWeakArgument(int index, const dstr& className, bool allowNil)
+	{
+		if (allowNil && lua_isnil(this->state, index))
+		{
+			return nullptr;
+		}
+		void* object = detail::checkedObject(this->state, index, detail::ObjectKind::Weak, className, 0);
+		if (object == nullptr)
+		{
+			this->_objectArgumentError(index, className);
+		}
+		return static_cast<T*>(object);
+	}
+
+	template <class T> T* Function::getObjectArgument(int index, bool allowNil)
+	{
+		if (allowNil && lua_isnil(this->state, index))
+		{
+			return nullptr;
+		}
+		void* object = detail::checkedObject(this->state, index, detail::ObjectKind::Native, "", 0);
+		T* result = (object != nullptr ? dynamic_cast<T*>(static_cast<Class*>(object)) : nullptr);
+		if (result == nullptr)
+		{
+			this->_objectArgumentError(index, _argumentTypeName('c'));
+		}
+		return result;
+	}
+}

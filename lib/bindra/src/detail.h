@@ -1,0 +1,18 @@
+#pragma once
+
+#include "bindra/State.h"
+
+namespace bindra::detail
+{
+	// Registry reference id to the name given when it was taken; diagnostics only.
+	extern dmap<int, dstr> refMap;
+
+	// The segments of a dotted name, empty ones dropped.
+	darray<dstr> splitName(const dstr& name);
+	// Contains ".." or ends with a dot.
+	bool isRefusedTableName(const dstr& name);
+	// The raw field of the table at index (absolute or relative) is pushed.
+	void rawGetField(lua_State* state, int index, const char* key);
+	// A value's text without converting it in place; "" for values that are neither strings nor numbers.
+	dstr plainText(lua_State* state, int index);
+}
