@@ -19,7 +19,7 @@ namespace
 		}
 		return result;
 	}
-}
+} // namespace
 
 static void formatShortLine(benchmark::State& state)
 {

@@ -54,8 +54,7 @@ namespace dorvik
 			case 3:
 				return ((bytes[0] & 0x0Fu) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
 			default:
-				return ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) | ((bytes[2] & 0x3Fu) << 6) |
-					(bytes[3] & 0x3Fu);
+				return ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) | ((bytes[2] & 0x3Fu) << 6) | (bytes[3] & 0x3Fu);
 			}
 		}
 
@@ -148,31 +147,21 @@ namespace dorvik
 		{
 			return string != nullptr ? std::string_view(string) : std::string_view();
 		}
-	}
+	} // namespace detail
 
 	// construction and assignment
 
 	String::String() = default;
 
-	String::String(const char* string) : std::string(string)
-	{
-	}
+	String::String(const char* string) : std::string(string) {}
 
-	String::String(const char* string, int length) : std::string(string, static_cast<size_t>(std::max(length, 0)))
-	{
-	}
+	String::String(const char* string, int length) : std::string(string, static_cast<size_t>(std::max(length, 0))) {}
 
-	String::String(const std::string& string) : std::string(string)
-	{
-	}
+	String::String(const std::string& string) : std::string(string) {}
 
-	String::String(std::string&& string) noexcept : std::string(std::move(string))
-	{
-	}
+	String::String(std::string&& string) noexcept : std::string(std::move(string)) {}
 
-	String::String(std::string_view string) : std::string(string)
-	{
-	}
+	String::String(std::string_view string) : std::string(string) {}
 
 	String& String::operator=(const char* string)
 	{
@@ -519,7 +508,7 @@ namespace dorvik
 			size_t start = 0;
 			int cuts = 0;
 			for (size_t position = text.find(delimiter); position != std::string_view::npos && (n < 0 || cuts < n);
-				 position = text.find(delimiter, start))
+			     position = text.find(delimiter, start))
 			{
 				parts.emplace_back(text.substr(start, position - start));
 				start = position + delimiter.size();
@@ -620,7 +609,7 @@ namespace dorvik
 			}
 			return parts;
 		}
-	}
+	} // namespace detail
 
 	Array<String> String::split(const char* delimiter, int n, bool removeEmpty) const
 	{
@@ -714,7 +703,7 @@ namespace dorvik
 		}
 		int result = 0;
 		for (size_t position = text.find(search); position != std::string_view::npos;
-			 position = text.find(search, position + search.size()))
+		     position = text.find(search, position + search.size()))
 		{
 			++result;
 		}
@@ -796,8 +785,7 @@ namespace dorvik
 		int length = 0;
 		for (size_t i = 0; i < text.size(); i += length)
 		{
-			length = std::min<int>(detail::utf8SequenceLength(static_cast<unsigned char>(text[i])),
-				static_cast<int>(text.size() - i));
+			length = std::min<int>(detail::utf8SequenceLength(static_cast<unsigned char>(text[i])), static_cast<int>(text.size() - i));
 			++result;
 		}
 		return result;
@@ -950,8 +938,7 @@ namespace dorvik
 		{
 			uint32_t value = units[i];
 			// A lone surrogate is kept as its own 3-byte sequence.
-			if (value >= 0xD800 && value <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-				units[i + 1] <= 0xDFFF)
+			if (value >= 0xD800 && value <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
 			{
 				value = 0x10000 + ((value - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
 				++i;
@@ -994,4 +981,4 @@ namespace dorvik
 		vsnprintf(result.data(), static_cast<size_t>(length) + 1, fmt, args);
 		return result;
 	}
-}
+} // namespace dorvik

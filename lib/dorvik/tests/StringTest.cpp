@@ -27,7 +27,7 @@ namespace
 	}
 
 	using Parts = std::vector<std::string>;
-}
+} // namespace
 
 // Conversions to numbers and truth values never happen behind the caller's back.
 static_assert(!std::is_convertible_v<dstr, bool>);
@@ -89,9 +89,8 @@ TEST(String, toBool)
 		const char* text;
 		bool expected;
 	} cases[] = {
-		{"", false},	 {"0", false},	 {"false", false}, {"FALSE", false}, {"False", false},
-		{"false ", true}, {"no", true},	 {"1", true},	   {"00", true},	 {"true", true},
-		{" ", true},
+	    {"", false},  {"0", false}, {"false", false}, {"FALSE", false}, {"False", false}, {"false ", true},
+	    {"no", true}, {"1", true},  {"00", true},     {"true", true},   {" ", true},
 	};
 	for (const auto& c : cases)
 	{
@@ -109,9 +108,8 @@ TEST(String, toIntAndToFloat)
 		int integer;
 		float real;
 	} cases[] = {
-		{"42", 42, 42.0f},	  {"-7", -7, -7.0f},   {" 5", 5, 5.0f},   {"12abc", 12, 12.0f},
-		{"1.75", 1, 1.75f},	  {"abc", 0, 0.0f},	   {"", 0, 0.0f},	  {"-0.5", 0, -0.5f},
-		{"1e3", 1, 1000.0f},
+	    {"42", 42, 42.0f}, {"-7", -7, -7.0f}, {" 5", 5, 5.0f},    {"12abc", 12, 12.0f}, {"1.75", 1, 1.75f},
+	    {"abc", 0, 0.0f},  {"", 0, 0.0f},     {"-0.5", 0, -0.5f}, {"1e3", 1, 1000.0f},
 	};
 	for (const auto& c : cases)
 	{
@@ -208,11 +206,13 @@ TEST(String, utf8Reverse)
 		const char* text;
 		const char* expected;
 	} cases[] = {
-		{"", ""},
-		{"abc", "cba"},
-		{"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\xE2\x82\xAC\xC3\xA9" "a"},
-		// A sequence cut short at the end becomes U+FFFD.
-		{"ab\xE2\x82", "\xEF\xBF\xBD" "ba"},
+	    {"", ""},
+	    {"abc", "cba"},
+	    {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\xE2\x82\xAC\xC3\xA9"
+	                                              "a"},
+	    // A sequence cut short at the end becomes U+FFFD.
+	    {"ab\xE2\x82", "\xEF\xBF\xBD"
+	                   "ba"},
 	};
 	for (const auto& c : cases)
 	{
@@ -231,12 +231,12 @@ TEST(String, trim)
 		const char* left;
 		const char* right;
 	} cases[] = {
-		{"  a b  ", ' ', "a b", "a b  ", "  a b"},
-		{"", ' ', "", "", ""},
-		{"   ", ' ', "", "", ""},
-		{"xxaxx", 'x', "a", "axx", "xxa"},
-		{"\ta\t", ' ', "\ta\t", "\ta\t", "\ta\t"},
-		{"abc", ' ', "abc", "abc", "abc"},
+	    {"  a b  ", ' ', "a b", "a b  ", "  a b"},
+	    {"", ' ', "", "", ""},
+	    {"   ", ' ', "", "", ""},
+	    {"xxaxx", 'x', "a", "axx", "xxa"},
+	    {"\ta\t", ' ', "\ta\t", "\ta\t", "\ta\t"},
+	    {"abc", ' ', "abc", "abc", "abc"},
 	};
 	for (const auto& c : cases)
 	{
@@ -256,15 +256,15 @@ TEST(String, replaceNeverSearchesInsertedText)
 		const char* with;
 		const char* expected;
 	} cases[] = {
-		{"aaa", "a", "aa", "aaaaaa"},
-		{"aaaa", "aa", "a", "aa"},
-		{"abab", "ab", "ba", "baba"},
-		{"hello world", "o", "0", "hell0 w0rld"},
-		{"abcabc", "abc", "", ""},
-		{"abc", "x", "y", "abc"},
-		{"", "a", "b", ""},
-		{"a.b.c", ".", "::", "a::b::c"},
-		{"xyz", "xyz", "xyzxyz", "xyzxyz"},
+	    {"aaa", "a", "aa", "aaaaaa"},
+	    {"aaaa", "aa", "a", "aa"},
+	    {"abab", "ab", "ba", "baba"},
+	    {"hello world", "o", "0", "hell0 w0rld"},
+	    {"abcabc", "abc", "", ""},
+	    {"abc", "x", "y", "abc"},
+	    {"", "a", "b", ""},
+	    {"a.b.c", ".", "::", "a::b::c"},
+	    {"xyz", "xyz", "xyzxyz", "xyzxyz"},
 	};
 	for (const auto& c : cases)
 	{
@@ -312,7 +312,7 @@ TEST(String, insertAt)
 		int position;
 		const char* expected;
 	} cases[] = {
-		{0, "Xabc"}, {1, "aXbc"}, {3, "abcX"}, {-1, "abc"}, {4, "abc"}, {-100, "abc"},
+	    {0, "Xabc"}, {1, "aXbc"}, {3, "abcX"}, {-1, "abc"}, {4, "abc"}, {-100, "abc"},
 	};
 	const dstr s("abc");
 	for (const auto& c : cases)
@@ -333,10 +333,9 @@ TEST(String, indexOf)
 		int start;
 		int expected;
 	} cases[] = {
-		{"abcabc", "c", 0, 2},	{"abcabc", "c", 3, 5},	 {"abcabc", "c", 6, -1}, {"abcabc", "bc", 0, 1},
-		{"abc", "x", 0, -1},	{"abc", "", 0, 0},		 {"abc", "", 1, 1},		 {"abc", "", 3, 3},
-		{"abc", "", 4, -1},		{"abc", "c", -1, -1},	 {"", "a", 0, -1},		 {"", "", 0, 0},
-		{"abc", "abcd", 0, -1},
+	    {"abcabc", "c", 0, 2}, {"abcabc", "c", 3, 5}, {"abcabc", "c", 6, -1}, {"abcabc", "bc", 0, 1}, {"abc", "x", 0, -1},
+	    {"abc", "", 0, 0},     {"abc", "", 1, 1},     {"abc", "", 3, 3},      {"abc", "", 4, -1},     {"abc", "c", -1, -1},
+	    {"", "a", 0, -1},      {"", "", 0, 0},        {"abc", "abcd", 0, -1},
 	};
 	for (const auto& c : cases)
 	{
@@ -355,8 +354,8 @@ TEST(String, countFindsNonOverlappingOccurrences)
 		const char* search;
 		int expected;
 	} cases[] = {
-		{"aaaa", "aa", 2}, {"aaa", "aa", 1}, {"abcabc", "bc", 2}, {"abc", "x", 0},
-		{"", "a", 0},	   {"abc", "", 0},	 {"a,b,,c", ",", 3},  {"abc", "abc", 1},
+	    {"aaaa", "aa", 2}, {"aaa", "aa", 1}, {"abcabc", "bc", 2}, {"abc", "x", 0},
+	    {"", "a", 0},      {"abc", "", 0},   {"a,b,,c", ",", 3},  {"abc", "abc", 1},
 	};
 	for (const auto& c : cases)
 	{
@@ -377,11 +376,9 @@ TEST(String, startsWithEndsWithContains)
 		bool ends;
 		bool contains;
 	} cases[] = {
-		{"abcdef", "abc", true, false, true},  {"abcdef", "def", false, true, true},
-		{"abcdef", "cd", false, false, true},  {"abcdef", "", true, true, true},
-		{"", "", true, true, true},			   {"", "a", false, false, false},
-		{"abc", "abcd", false, false, false},  {"abc", "abc", true, true, true},
-		{"abcabc", "x", false, false, false},
+	    {"abcdef", "abc", true, false, true}, {"abcdef", "def", false, true, true}, {"abcdef", "cd", false, false, true},
+	    {"abcdef", "", true, true, true},     {"", "", true, true, true},           {"", "a", false, false, false},
+	    {"abc", "abcd", false, false, false}, {"abc", "abc", true, true, true},     {"abcabc", "x", false, false, false},
 	};
 	for (const auto& c : cases)
 	{
@@ -405,8 +402,8 @@ TEST(String, subString)
 		int count;
 		const char* expected;
 	} cases[] = {
-		{2, -1, "cdef"}, {0, -2, "abcde"}, {1, 2, "bc"},	{2, 100, "cdef"}, {6, 1, ""},
-		{6, -1, ""},	 {0, -7, ""},	   {0, -8, "abcdef"}, {0, 0, ""},	  {5, -1, "f"},
+	    {2, -1, "cdef"}, {0, -2, "abcde"}, {1, 2, "bc"},      {2, 100, "cdef"}, {6, 1, ""},
+	    {6, -1, ""},     {0, -7, ""},      {0, -8, "abcdef"}, {0, 0, ""},       {5, -1, "f"},
 	};
 	const dstr s("abcdef");
 	for (const auto& c : cases)
@@ -445,16 +442,16 @@ TEST(String, utf8SizeAndSubString)
 		int count;
 		const char* expected;
 	} cases[] = {
-		{0, 1, "a"},
-		{1, 1, "\xC3\xA9"},
-		{1, 2, "\xC3\xA9\xE2\x82\xAC"},
-		{3, 1, "\xF0\x9F\x98\x80"},
-		{2, 100, "\xE2\x82\xAC\xF0\x9F\x98\x80"},
-		{-3, 2, "a\xC3\xA9"},
-		{1, 0, ""},
-		{1, -1, ""},
-		{4, 1, ""},
-		{10, 1, ""},
+	    {0, 1, "a"},
+	    {1, 1, "\xC3\xA9"},
+	    {1, 2, "\xC3\xA9\xE2\x82\xAC"},
+	    {3, 1, "\xF0\x9F\x98\x80"},
+	    {2, 100, "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+	    {-3, 2, "a\xC3\xA9"},
+	    {1, 0, ""},
+	    {1, -1, ""},
+	    {4, 1, ""},
+	    {10, 1, ""},
 	};
 	for (const auto& c : cases)
 	{
@@ -477,15 +474,21 @@ TEST(String, utf8OperationsStopAtTheEndOfMalformedText)
 		int size;
 		const char* lastCharacter;
 	} cases[] = {
-		{truncated, 2, "\xF0\x9F"},
-		{dstr("a\xE2"), 2, "\xE2"},
-		{dstr("\xC3"), 1, "\xC3"},
-		{dstr("ab\xE2\x82"), 3, "\xE2\x82"},
-		// A stray continuation byte announces four bytes.
-		{dstr("\x80" "ab"), 1, "\x80" "ab"},
-		{dstr("\x80" "abcd"), 2, "d"},
-		// The text ends at its first zero byte.
-		{bytes("a\xC3\0\xA9xyz", 7), 2, "\xC3"},
+	    {truncated, 2, "\xF0\x9F"},
+	    {dstr("a\xE2"), 2, "\xE2"},
+	    {dstr("\xC3"), 1, "\xC3"},
+	    {dstr("ab\xE2\x82"), 3, "\xE2\x82"},
+	    // A stray continuation byte announces four bytes.
+	    {dstr("\x80"
+	          "ab"),
+	     1,
+	     "\x80"
+	     "ab"},
+	    {dstr("\x80"
+	          "abcd"),
+	     2, "d"},
+	    // The text ends at its first zero byte.
+	    {bytes("a\xC3\0\xA9xyz", 7), 2, "\xC3"},
 	};
 	for (const auto& c : cases)
 	{
@@ -508,22 +511,28 @@ TEST(String, decodeCodePoint)
 		char32_t codePoint;
 		int length;
 	} cases[] = {
-		{dstr("A"), 0, U'A', 1},
-		{dstr("a\xC3\xA9"), 1, 0xE9, 2},
-		{dstr("\xE2\x82\xAC"), 0, 0x20AC, 3},
-		{dstr("\xF0\x9F\x98\x80"), 0, 0x1F600, 4},
-		// Overlong forms decode as they are.
-		{dstr("\xC0\x81"), 0, 0x01, 2},
-		{dstr("\xE0\x80\x80" "x"), 0, 0x00, 3},
-		// Following bytes are taken whatever they are.
-		{dstr("\x80" "abc"), 0, (0x21u << 12) | (0x22u << 6) | 0x23u, 4},
-		{dstr("\xC3" "A"), 0, (0x03u << 6) | 0x01u, 2},
-		// Cut short by the end of the text.
-		{dstr("x\xE2\x82"), 1, 0xFFFD, 2},
-		{dstr("\xF0"), 0, 0xFFFD, 1},
-		// Outside the text.
-		{dstr("abc"), 3, 0, 0},
-		{dstr("abc"), -1, 0, 0},
+	    {dstr("A"), 0, U'A', 1},
+	    {dstr("a\xC3\xA9"), 1, 0xE9, 2},
+	    {dstr("\xE2\x82\xAC"), 0, 0x20AC, 3},
+	    {dstr("\xF0\x9F\x98\x80"), 0, 0x1F600, 4},
+	    // Overlong forms decode as they are.
+	    {dstr("\xC0\x81"), 0, 0x01, 2},
+	    {dstr("\xE0\x80\x80"
+	          "x"),
+	     0, 0x00, 3},
+	    // Following bytes are taken whatever they are.
+	    {dstr("\x80"
+	          "abc"),
+	     0, (0x21u << 12) | (0x22u << 6) | 0x23u, 4},
+	    {dstr("\xC3"
+	          "A"),
+	     0, (0x03u << 6) | 0x01u, 2},
+	    // Cut short by the end of the text.
+	    {dstr("x\xE2\x82"), 1, 0xFFFD, 2},
+	    {dstr("\xF0"), 0, 0xFFFD, 1},
+	    // Outside the text.
+	    {dstr("abc"), 3, 0, 0},
+	    {dstr("abc"), -1, 0, 0},
 	};
 	for (const auto& c : cases)
 	{
@@ -544,16 +553,16 @@ TEST(String, hexForms)
 		bool isHex;
 		unsigned int unhex;
 	} cases[] = {
-		{dstr("\xFF"), "FF", false, 0},
-		{dstr("\x4F\xE9"), "4FE9", false, 0},
-		{dstr(""), "", false, 0},
-		{bytes("\0", 1), "00", false, 0},
-		{dstr("ff"), "6666", true, 255},
-		{dstr("1A2b"), "31413262", true, 0x1A2B},
-		{dstr("FFFFFFFF"), "4646464646464646", true, 0xFFFFFFFF},
-		{dstr("0x1"), "307831", false, 0},
-		{dstr("g"), "67", false, 0},
-		{dstr("12 "), "313220", false, 0},
+	    {dstr("\xFF"), "FF", false, 0},
+	    {dstr("\x4F\xE9"), "4FE9", false, 0},
+	    {dstr(""), "", false, 0},
+	    {bytes("\0", 1), "00", false, 0},
+	    {dstr("ff"), "6666", true, 255},
+	    {dstr("1A2b"), "31413262", true, 0x1A2B},
+	    {dstr("FFFFFFFF"), "4646464646464646", true, 0xFFFFFFFF},
+	    {dstr("0x1"), "307831", false, 0},
+	    {dstr("g"), "67", false, 0},
+	    {dstr("12 "), "313220", false, 0},
 	};
 	for (const auto& c : cases)
 	{
@@ -571,15 +580,17 @@ TEST(String, wideFormUsesSurrogatePairs)
 		const char* text;
 		std::u16string wide;
 	} cases[] = {
-		{"", u""},
-		{"abc", u"abc"},
-		{"a\xC3\xA9\xE2\x82\xAC", u"a\u00E9\u20AC"},
-		{"\xF0\x9F\x98\x80", std::u16string{0xD83D, 0xDE00}},
-		{"\xF4\x8F\xBF\xBF", std::u16string{0xDBFF, 0xDFFF}},
-		{"\xF0\x90\x80\x80" "x", std::u16string{0xD800, 0xDC00, u'x'}},
-		{"\xEF\xBF\xBF", std::u16string{0xFFFF}},
-		// Beyond U+10FFFF there is no 16-bit form.
-		{"\xF7\xBF\xBF\xBF", u"\uFFFD"},
+	    {"", u""},
+	    {"abc", u"abc"},
+	    {"a\xC3\xA9\xE2\x82\xAC", u"a\u00E9\u20AC"},
+	    {"\xF0\x9F\x98\x80", std::u16string{0xD83D, 0xDE00}},
+	    {"\xF4\x8F\xBF\xBF", std::u16string{0xDBFF, 0xDFFF}},
+	    {"\xF0\x90\x80\x80"
+	     "x",
+	     std::u16string{0xD800, 0xDC00, u'x'}},
+	    {"\xEF\xBF\xBF", std::u16string{0xFFFF}},
+	    // Beyond U+10FFFF there is no 16-bit form.
+	    {"\xF7\xBF\xBF\xBF", u"\uFFFD"},
 	};
 	for (const auto& c : cases)
 	{
@@ -595,16 +606,17 @@ TEST(String, fromSixteenBitUnitsJoinsSurrogatePairs)
 		std::u16string units;
 		const char* expected;
 	} cases[] = {
-		{u"", ""},
-		{u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC"},
-		{std::u16string{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
-		{std::u16string{u'x', 0xD83D, 0xDE00, u'y'}, "x\xF0\x9F\x98\x80y"},
-		// Lone or reversed surrogates stay single units of three bytes.
-		{std::u16string{0xD83D, u'a'}, "\xED\xA0\xBD" "a"},
-		{std::u16string{0xDE00, 0xD83D}, "\xED\xB8\x80\xED\xA0\xBD"},
-		{std::u16string{0xD83D}, "\xED\xA0\xBD"},
-		// The units end at the first zero.
-		{std::u16string{u'a', 0, u'b'}, "a"},
+	    {u"", ""},
+	    {u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC"},
+	    {std::u16string{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+	    {std::u16string{u'x', 0xD83D, 0xDE00, u'y'}, "x\xF0\x9F\x98\x80y"},
+	    // Lone or reversed surrogates stay single units of three bytes.
+	    {std::u16string{0xD83D, u'a'}, "\xED\xA0\xBD"
+	                                   "a"},
+	    {std::u16string{0xDE00, 0xD83D}, "\xED\xB8\x80\xED\xA0\xBD"},
+	    {std::u16string{0xD83D}, "\xED\xA0\xBD"},
+	    // The units end at the first zero.
+	    {std::u16string{u'a', 0, u'b'}, "a"},
 	};
 	for (const auto& c : cases)
 	{
@@ -622,21 +634,21 @@ TEST(String, fromCodePoints)
 		uint32_t codePoint;
 		const char* expected;
 	} cases[] = {
-		{0x41, "A"},
-		{0x7F, "\x7F"},
-		{0x80, "\xC2\x80"},
-		{0x7FF, "\xDF\xBF"},
-		{0x800, "\xE0\xA0\x80"},
-		{0xFFFF, "\xEF\xBF\xBF"},
-		{0x10000, "\xF0\x90\x80\x80"},
-		{0x1F600, "\xF0\x9F\x98\x80"},
-		{0x1FFFFF, "\xF7\xBF\xBF\xBF"},
-		{0x200000, "\xF8\x88\x80\x80\x80"},
-		{0x3FFFFFF, "\xFB\xBF\xBF\xBF\xBF"},
-		{0x4000000, "\xFC\x84\x80\x80\x80\x80"},
-		{0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
-		{0x80000000, ""},
-		{0xFFFFFFFF, ""},
+	    {0x41, "A"},
+	    {0x7F, "\x7F"},
+	    {0x80, "\xC2\x80"},
+	    {0x7FF, "\xDF\xBF"},
+	    {0x800, "\xE0\xA0\x80"},
+	    {0xFFFF, "\xEF\xBF\xBF"},
+	    {0x10000, "\xF0\x90\x80\x80"},
+	    {0x1F600, "\xF0\x9F\x98\x80"},
+	    {0x1FFFFF, "\xF7\xBF\xBF\xBF"},
+	    {0x200000, "\xF8\x88\x80\x80\x80"},
+	    {0x3FFFFFF, "\xFB\xBF\xBF\xBF\xBF"},
+	    {0x4000000, "\xFC\x84\x80\x80\x80\x80"},
+	    {0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
+	    {0x80000000, ""},
+	    {0xFFFFFFFF, ""},
 	};
 	for (const auto& c : cases)
 	{
@@ -656,12 +668,12 @@ TEST(String, fromCodePoints)
 TEST(String, sixteenAndThirtyTwoBitFormsRoundTrip)
 {
 	const char* texts[] = {
-		"",
-		"plain ascii",
-		"caf\xC3\xA9 \xE2\x82\xAC 5",
-		"\xF0\x9F\x98\x80\xF0\x9F\x8D\xB3 cooking",
-		"\xE4\xB8\xAD\xE6\x96\x87\xF0\xA0\x80\x80",
-		"\xF4\x8F\xBF\xBF",
+	    "",
+	    "plain ascii",
+	    "caf\xC3\xA9 \xE2\x82\xAC 5",
+	    "\xF0\x9F\x98\x80\xF0\x9F\x8D\xB3 cooking",
+	    "\xE4\xB8\xAD\xE6\x96\x87\xF0\xA0\x80\x80",
+	    "\xF4\x8F\xBF\xBF",
 	};
 	for (const char* text : texts)
 	{
@@ -714,7 +726,8 @@ TEST(String, randomizeDrawsEveryPermutationEvenly)
 
 TEST(String, utf8RandomizeKeepsCharactersWhole)
 {
-	const dstr text("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "bcdef");
+	const dstr text("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+	                "bcdef");
 	std::u32string sorted = text.toUtf32();
 	std::sort(sorted.begin(), sorted.end());
 	for (uint32_t seed = 0; seed < 500; ++seed)
@@ -736,32 +749,31 @@ TEST(String, split)
 		bool removeEmpty;
 		Parts expected;
 	} cases[] = {
-		{"a,,b,", ",", -1, false, {"a", "", "b", ""}},
-		{"a,,b,", ",", -1, true, {"a", "b"}},
-		{"a,,b,", ",", 1, false, {"a", ",b,"}},
-		{"a,,b,", ",", 2, false, {"a", "", "b,"}},
-		{"a,,b,", ",", 0, false, {"a,,b,"}},
-		{"a,,b,", ",", 0, true, {"a,,b,"}},
-		{"", ",", 0, false, {""}},
-		{"", ",", -1, false, {""}},
-		{"", ",", -1, true, {}},
-		{"abc", ",", -1, false, {"abc"}},
-		{",", ",", -1, false, {"", ""}},
-		{"a::b::c", "::", -1, false, {"a", "b", "c"}},
-		{"a:::b", "::", -1, false, {"a", ":b"}},
-		{"a,b,c", ",", 5, false, {"a", "b", "c"}},
-		{"abc", "", -1, false, {"a", "b", "c"}},
-		{"abc", "", 1, false, {"a", "bc"}},
-		{"abc", "", 2, false, {"a", "b", "c"}},
-		{"abc", "", 3, false, {"a", "b", "c"}},
-		{"abc", "", 10, false, {"a", "b", "c"}},
-		{"", "", -1, false, {}},
-		{"", "", 0, false, {""}},
+	    {"a,,b,", ",", -1, false, {"a", "", "b", ""}},
+	    {"a,,b,", ",", -1, true, {"a", "b"}},
+	    {"a,,b,", ",", 1, false, {"a", ",b,"}},
+	    {"a,,b,", ",", 2, false, {"a", "", "b,"}},
+	    {"a,,b,", ",", 0, false, {"a,,b,"}},
+	    {"a,,b,", ",", 0, true, {"a,,b,"}},
+	    {"", ",", 0, false, {""}},
+	    {"", ",", -1, false, {""}},
+	    {"", ",", -1, true, {}},
+	    {"abc", ",", -1, false, {"abc"}},
+	    {",", ",", -1, false, {"", ""}},
+	    {"a::b::c", "::", -1, false, {"a", "b", "c"}},
+	    {"a:::b", "::", -1, false, {"a", ":b"}},
+	    {"a,b,c", ",", 5, false, {"a", "b", "c"}},
+	    {"abc", "", -1, false, {"a", "b", "c"}},
+	    {"abc", "", 1, false, {"a", "bc"}},
+	    {"abc", "", 2, false, {"a", "b", "c"}},
+	    {"abc", "", 3, false, {"a", "b", "c"}},
+	    {"abc", "", 10, false, {"a", "b", "c"}},
+	    {"", "", -1, false, {}},
+	    {"", "", 0, false, {""}},
 	};
 	for (const auto& c : cases)
 	{
-		SCOPED_TRACE(std::string(c.text) + " / " + c.delimiter + " / " + std::to_string(c.n) + " / " +
-			std::to_string(c.removeEmpty));
+		SCOPED_TRACE(std::string(c.text) + " / " + c.delimiter + " / " + std::to_string(c.n) + " / " + std::to_string(c.removeEmpty));
 		EXPECT_EQ(c.expected, partsOf(dstr(c.text).split(c.delimiter, c.n, c.removeEmpty)));
 		EXPECT_EQ(c.expected, partsOf(dstr(c.text).split(dstr(c.delimiter), c.n, c.removeEmpty)));
 	}
@@ -779,34 +791,33 @@ TEST(String, rsplit)
 		bool removeEmpty;
 		Parts expected;
 	} cases[] = {
-		{"a.b.c", ".", 1, false, {"a.b", "c"}},
-		{"a.b.c", ".", 2, false, {"a", "b", "c"}},
-		{"a.b.c", ".", 5, false, {"a", "b", "c"}},
-		{".a.b", ".", 2, false, {"", "a", "b"}},
-		{".a.b", ".", 2, true, {"a", "b"}},
-		{"ab", "abc", 1, false, {"ab"}},
-		{"abc", ".", 1, false, {"abc"}},
-		{"a.b.", ".", 1, false, {"a.b", ""}},
-		{"a.b.", ".", 1, true, {"a.b"}},
-		{"a..b", ".", 1, false, {"a.", "b"}},
-		{"a::b::c", "::", 1, false, {"a::b", "c"}},
-		// The backward scan and the forward cut may see different occurrences.
-		{"aaa", "aa", 1, false, {"a", ""}},
-		{"a.b.c", ".", 0, false, {"a.b.c"}},
-		{"a.b.c", ".", 0, true, {"a.b.c"}},
-		{"a,,b,", ",", -1, false, {"a", "", "b", ""}},
-		{"a,,b,", ",", -1, true, {"a", "b"}},
-		{"abc", "", 3, false, {"", "a", "b", "c"}},
-		{"abc", "", 1, false, {"ab", "c"}},
-		{"abc", "", 2, true, {"a", "b", "c"}},
-		{"abc", "", 4, false, {"a", "b", "c"}},
-		{"", "", 1, false, {}},
-		{"", ".", 1, false, {""}},
+	    {"a.b.c", ".", 1, false, {"a.b", "c"}},
+	    {"a.b.c", ".", 2, false, {"a", "b", "c"}},
+	    {"a.b.c", ".", 5, false, {"a", "b", "c"}},
+	    {".a.b", ".", 2, false, {"", "a", "b"}},
+	    {".a.b", ".", 2, true, {"a", "b"}},
+	    {"ab", "abc", 1, false, {"ab"}},
+	    {"abc", ".", 1, false, {"abc"}},
+	    {"a.b.", ".", 1, false, {"a.b", ""}},
+	    {"a.b.", ".", 1, true, {"a.b"}},
+	    {"a..b", ".", 1, false, {"a.", "b"}},
+	    {"a::b::c", "::", 1, false, {"a::b", "c"}},
+	    // The backward scan and the forward cut may see different occurrences.
+	    {"aaa", "aa", 1, false, {"a", ""}},
+	    {"a.b.c", ".", 0, false, {"a.b.c"}},
+	    {"a.b.c", ".", 0, true, {"a.b.c"}},
+	    {"a,,b,", ",", -1, false, {"a", "", "b", ""}},
+	    {"a,,b,", ",", -1, true, {"a", "b"}},
+	    {"abc", "", 3, false, {"", "a", "b", "c"}},
+	    {"abc", "", 1, false, {"ab", "c"}},
+	    {"abc", "", 2, true, {"a", "b", "c"}},
+	    {"abc", "", 4, false, {"a", "b", "c"}},
+	    {"", "", 1, false, {}},
+	    {"", ".", 1, false, {""}},
 	};
 	for (const auto& c : cases)
 	{
-		SCOPED_TRACE(std::string(c.text) + " / " + c.delimiter + " / " + std::to_string(c.n) + " / " +
-			std::to_string(c.removeEmpty));
+		SCOPED_TRACE(std::string(c.text) + " / " + c.delimiter + " / " + std::to_string(c.n) + " / " + std::to_string(c.removeEmpty));
 		EXPECT_EQ(c.expected, partsOf(dstr(c.text).rsplit(c.delimiter, c.n, c.removeEmpty)));
 		EXPECT_EQ(c.expected, partsOf(dstr(c.text).rsplit(dstr(c.delimiter), c.n, c.removeEmpty)));
 	}
@@ -823,14 +834,14 @@ TEST(String, splitOnce)
 		const char* left;
 		const char* right;
 	} cases[] = {
-		{"key=value", "=", true, "key", "value"},
-		{"a=b=c", "=", true, "a", "b=c"},
-		{"=x", "=", true, "", "x"},
-		{"x=", "=", true, "x", ""},
-		{"a::b", "::", true, "a", "b"},
-		{"abc", "", true, "", "abc"},
-		{"abc", "=", false, "untouched-left", "untouched-right"},
-		{"", "=", false, "untouched-left", "untouched-right"},
+	    {"key=value", "=", true, "key", "value"},
+	    {"a=b=c", "=", true, "a", "b=c"},
+	    {"=x", "=", true, "", "x"},
+	    {"x=", "=", true, "x", ""},
+	    {"a::b", "::", true, "a", "b"},
+	    {"abc", "", true, "", "abc"},
+	    {"abc", "=", false, "untouched-left", "untouched-right"},
+	    {"", "=", false, "untouched-left", "untouched-right"},
 	};
 	for (const auto& c : cases)
 	{
@@ -865,7 +876,7 @@ namespace
 		va_end(args);
 		return result;
 	}
-}
+} // namespace
 
 TEST(String, format)
 {

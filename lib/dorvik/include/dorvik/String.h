@@ -14,13 +14,15 @@ namespace dorvik
 
 	namespace detail
 	{
+		template <class T, class U>
+		concept Exactly = std::is_same_v<T, U>;
 		// Character types are not numbers: a char is one byte of text, the wide ones have no
 		// sensible single-byte meaning, and bool prints as a truth value.
 		template <class T>
-		concept StringNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-			!std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
-			!std::is_same_v<T, char32_t>;
-	}
+		concept StringNumber =
+		    std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+		    !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+	} // namespace detail
 
 	// The UTF-8 byte string of the whole stack: std::string plus conversions, splitting,
 	// searching, UTF-8 aware operations and the 16/32-bit forms for the operating system.
@@ -38,21 +40,10 @@ namespace dorvik
 		String(String&& other) noexcept = default;
 		explicit String(std::string_view string);
 		// Exactly char, so that numbers never become single bytes.
-		template <class T>
-			requires std::is_same_v<T, char>
-		String(T character) : std::string(1, character)
-		{
-		}
+		template <detail::Exactly<char> T> String(T character) : std::string(1, character) {}
 		// Exactly bool, so that pointers never become "1".
-		template <class T>
-			requires std::is_same_v<T, bool>
-		String(T value) : std::string(value ? "1" : "0")
-		{
-		}
-		template <detail::StringNumber T>
-		String(T value) : std::string(String::_fromNumber(value))
-		{
-		}
+		template <detail::Exactly<bool> T> String(T value) : std::string(value ? "1" : "0") {}
+		template <detail::StringNumber T> String(T value) : std::string(String::_fromNumber(value)) {}
 		~String() = default;
 
 		String& operator=(const String& other) = default;
@@ -60,25 +51,18 @@ namespace dorvik
 		String& operator=(const char* string);
 		String& operator=(const std::string& string);
 		String& operator=(std::string&& string) noexcept;
-		template <class T>
-			requires std::is_same_v<T, char>
-		String& operator=(T character)
+		template <detail::Exactly<char> T> String& operator=(T character)
 		{
 			this->assign(1, character);
 			return *this;
 		}
 		// Unlike the constructor, assignment of a truth value gives "true" / "false".
-		template <class T>
-			requires std::is_same_v<T, bool>
-		String& operator=(T value)
+		template <detail::Exactly<bool> T> String& operator=(T value)
 		{
 			this->assign(value ? "true" : "false");
 			return *this;
 		}
-		template <detail::StringNumber T> String& operator=(T value)
-		{
-			return (*this = String(value));
-		}
+		template <detail::StringNumber T> String& operator=(T value) { return (*this = String(value)); }
 
 		// false for "", "0" and any casing of "false"; true for everything else.
 		explicit operator bool() const;
@@ -94,40 +78,27 @@ namespace dorvik
 		String operator+(const std::string& string) const;
 		// Beats std::operator+(const std::string&, std::string&&) for temporaries.
 		String operator+(std::string&& string) const;
-		template <class T>
-			requires std::is_same_v<T, char>
-		String operator+(T character) const
+		template <detail::Exactly<char> T> String operator+(T character) const
 		{
 			String result(*this);
 			result.push_back(character);
 			return result;
 		}
-		template <detail::StringNumber T> String operator+(T value) const
-		{
-			return *this + String(value);
-		}
+		template <detail::StringNumber T> String operator+(T value) const { return *this + String(value); }
 		String& operator+=(const char* string);
 		String& operator+=(const String& string);
 		String& operator+=(const std::string& string);
-		template <class T>
-			requires std::is_same_v<T, char>
-		String& operator+=(T character)
+		template <detail::Exactly<char> T> String& operator+=(T character)
 		{
 			this->push_back(character);
 			return *this;
 		}
-		template <detail::StringNumber T> String& operator+=(T value)
-		{
-			return (*this += String(value));
-		}
+		template <detail::StringNumber T> String& operator+=(T value) { return (*this += String(value)); }
 
 		// Comparison of the texts up to their first zero byte; != is derived from ==.
 		bool operator==(const char* string) const;
 		bool operator==(const std::string& string) const;
-		template <detail::StringNumber T> bool operator==(T value) const
-		{
-			return *this == String(value);
-		}
+		template <detail::StringNumber T> bool operator==(T value) const { return *this == String(value); }
 
 		String lowered() const;
 		String uppered() const;
@@ -199,11 +170,8 @@ namespace dorvik
 
 		// A single code point (any integer type; 0x80000000 and above give "").
 		template <class T>
-			requires std::is_integral_v<T>
-		static String fromCodePoints(T codePoint)
-		{
-			return String::_fromCodePoint(static_cast<uint32_t>(codePoint));
-		}
+		requires std::is_integral_v<T>
+		static String fromCodePoints(T codePoint) { return String::_fromCodePoint(static_cast<uint32_t>(codePoint)); }
 		// Zero-terminated arrays; a null array gives "".
 		static String fromCodePoints(const char32_t* codePoints);
 		// Surrogate pairs are joined into one code point.
@@ -243,16 +211,13 @@ namespace dorvik
 
 	String format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 	String vformat(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
-}
+} // namespace dorvik
 
 using dstr = dorvik::String;
 
 template <> struct std::hash<dorvik::String>
 {
-	size_t operator()(const dorvik::String& string) const noexcept
-	{
-		return std::hash<std::string>()(string);
-	}
+	size_t operator()(const dorvik::String& string) const noexcept { return std::hash<std::string>()(string); }
 };
 
 #include "dorvik/Array.h"
