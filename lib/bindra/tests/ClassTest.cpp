@@ -1,0 +1,468 @@
+#include <memory>
+
+#include "support/LuaFixture.h"
+
+namespace bindra::test
+{
+	namespace
+	{
+		const char* const AT = "[string \"test\"]:1: ";
+
+		// A small native hierarchy that knows Lua: zoo.Animal <- zoo.Dog <- zoo.Puppy.
+		class Animal : public Class
+		{
+		public:
+			explicit Animal(const dstr& name) : name(name) {}
+			dstr getLuaClassName() const override { return "zoo.Animal"; }
+			dstr getLuaMetatableName() const override { return "zoo.Animal.__class_metatable"; }
+			dstr name;
+		};
+
+		class Dog : public Animal
+		{
+		public:
+			using Animal::Animal;
+			dstr getLuaClassName() const override { return "zoo.Dog"; }
+			dstr getLuaMetatableName() const override { return "zoo.Dog.__class_metatable"; }
+		};
+
+		class Puppy : public Dog
+		{
+		public:
+			using Dog::Dog;
+			dstr getLuaClassName() const override { return "zoo.Puppy"; }
+			dstr getLuaMetatableName() const override { return "zoo.Puppy.__class_metatable"; }
+		};
+
+		struct Animal__speak : Method<Animal>
+		{
+			Animal__speak() : Method<Animal>("speak", "zoo.Animal", "s", 0) {}
+			void execute() override { this->pushString(this->self->name + " speaks" + (this->argumentCount > 0 ? " " + this->getString(1) : "")); }
+		};
+
+		struct Animal__late : Method<Animal>
+		{
+			Animal__late() : Method<Animal>("late", "zoo.Animal") {}
+			void execute() override { this->pushString("late"); }
+		};
+
+		struct Animal____tostring : Method<Animal>
+		{
+			Animal____tostring() : Method<Animal>("__tostring", "zoo.Animal") {}
+			void execute() override { this->pushString("animal " + this->self->name + " seen as " + this->receiverClassName); }
+		};
+
+		struct Dog__bark : Method<Dog>
+		{
+			Dog__bark() : Method<Dog>("bark", "zoo.Dog") {}
+			void execute() override { this->pushString(this->self->name + " barks"); }
+		};
+
+		struct Puppy__speak : Method<Puppy>
+		{
+			Puppy__speak() : Method<Puppy>("speak", "zoo.Puppy", "s", 0) {}
+			void execute() override
+			{
+				lua_State* state = this->state;
+				ASSERT_TRUE(this->callSuperclassMethod("speak"));
+				dstr text = lua_tostring(state, -1);
+				lua_pop(state, 1);
+				this->resultCount = 0;
+				this->pushString(text + " softly");
+			}
+		};
+
+		struct Animal__alloc : Function
+		{
+			Animal__alloc() : Function("zoo__Animal__alloc", "", "t??", 1) {}
+			void execute() override
+			{
+				lua_getfield(this->state, 1, "__class_name");
+				this->resultCount = 1;
+				this->pushNumber(this->argumentCount);
+			}
+		};
+
+		// Objects of a library that knows nothing of Lua: shop.Box <- shop.Crate, held weakly.
+		struct Box
+		{
+			int value = 7;
+		};
+		struct Crate : Box
+		{
+			int slots[16] = {};
+		};
+
+		struct Box__get : WeakMethod<Box>
+		{
+			Box__get() : WeakMethod<Box>("get", "shop.Box") {}
+			void execute() override { this->pushNumber(this->self->value); }
+		};
+
+		struct Crate__fill : WeakMethod<Crate>
+		{
+			Crate__fill() : WeakMethod<Crate>("fill", "shop.Crate") {}
+			void execute() override
+			{
+				for (int i = 0; i < 16; ++i)
+				{
+					this->self->slots[i] = i + 1;
+				}
+			}
+		};
+
+		// Value classes owned by Lua: tpair (8 bytes), tquad (16 bytes), tpair2 deriving from tpair.
+		struct Pair
+		{
+			float a;
+			float b;
+		};
+		struct Quad
+		{
+			float v[4];
+		};
+
+		struct tpair____index : WrapMethod<Pair>
+		{
+			tpair____index() : WrapMethod<Pair>("__index", "tpair", "s") { this->lookup = true; }
+			void execute() override
+			{
+				dstr key = this->getString(1);
+				if (key == "a")
+				{
+					this->pushNumber(this->self->a);
+					return;
+				}
+				this->_errorPropertyNotFound(key);
+			}
+		};
+
+		struct tpair__sum : WrapMethod<Pair>
+		{
+			tpair__sum() : WrapMethod<Pair>("sum", "tpair") {}
+			void execute() override { this->pushNumber(this->self->a + this->self->b); }
+		};
+
+		struct tpair__add : WrapMethod<Pair>
+		{
+			tpair__add() : WrapMethod<Pair>("add", "tpair", "l") {}
+			void execute() override
+			{
+				Pair* other = this->getWrapArgument<Pair>(1, "tpair");
+				Pair sum{this->self->a + other->a, this->self->b + other->b};
+				pushWrapObject(this->state, &sum, sizeof(sum), "tpair");
+				++this->resultCount;
+			}
+		};
+
+		struct tquad__clear : WrapMethod<Quad>
+		{
+			tquad__clear() : WrapMethod<Quad>("clear", "tquad") {}
+			void execute() override
+			{
+				for (float& value : this->self->v)
+				{
+					value = 0.0f;
+				}
+			}
+		};
+
+		struct tpair2__sumTwice : WrapMethod<Pair>
+		{
+			tpair2__sumTwice() : WrapMethod<Pair>("sumTwice", "tpair2") {}
+			void execute() override { this->callSuperclassMethod("sum"); }
+		};
+
+		class ClassTest : public LuaTest
+		{
+		protected:
+			void SetUp() override
+			{
+				LuaTest::SetUp();
+				declareClass("zoo.Animal", _classBaseName(), "");
+				registerFunction(&entry<Animal__speak>, "speak");
+				registerMetaFunction(&entry<Animal____tostring>, "__tostring");
+				registerCallFunction(&entry<Animal__alloc>);
+				endTable();
+				declareClass("zoo.Dog", "zoo.Animal", "");
+				registerFunction(&entry<Dog__bark>, "bark");
+				endTable();
+				declareClass("zoo.Puppy", "zoo.Dog", "");
+				endTable();
+
+				declareWeakClass("shop.Box", "bindra.WeakClass");
+				registerFunction(&entry<Box__get>, "get");
+				endTable();
+				declareWeakClass("shop.Crate", "shop.Box");
+				registerFunction(&entry<Crate__fill>, "fill");
+				endTable();
+
+				declareClass("tpair", "bindra.WrapClass", "bindra.WrapClass");
+				registerMetaFunction(&entry<tpair____index>, "__index");
+				registerFunction(&entry<tpair__sum>, "sum");
+				registerFunction(&entry<tpair__add>, "add");
+				endTable();
+				declareClass("tquad", "bindra.WrapClass", "bindra.WrapClass");
+				registerFunction(&entry<tquad__clear>, "clear");
+				endTable();
+				declareClass("tpair2", "tpair", "bindra.WrapClass");
+				registerFunction(&entry<tpair2__sumTwice>, "sumTwice");
+				endTable();
+			}
+
+			void TearDown() override
+			{
+				LuaTest::TearDown();
+			}
+
+			void setGlobalObject(const char* global, Class* object)
+			{
+				pushObject(L, object);
+				lua_setglobal(L, global);
+			}
+
+			void setGlobalWeak(const char* global, const void* object, const char* className)
+			{
+				pushWeakObject(L, object, className);
+				lua_setglobal(L, global);
+			}
+
+			void setGlobalValue(const char* global, const void* data, size_t size, const char* className)
+			{
+				pushWrapObject(L, data, size, className);
+				lua_setglobal(L, global);
+			}
+
+			Animal animal{"cat"};
+			Dog dog{"rex"};
+			Puppy puppy{"bit"};
+		};
+	}
+
+	TEST_F(ClassTest, SuperclassCopiesChainUpToTheRoot)
+	{
+		EXPECT_EQ(eval("zoo.Animal.__superclass_table"), "nil");
+		EXPECT_EQ(eval("zoo.Dog.__superclass_table.__class_name"), "zoo.Animal");
+		EXPECT_EQ(eval("rawequal(zoo.Dog.__superclass_table.__class_metatable, zoo.Animal.__class_metatable)"), "true");
+		EXPECT_EQ(eval("rawequal(zoo.Dog.__superclass_table, zoo.Animal)"), "false");
+		EXPECT_EQ(eval("zoo.Puppy.__superclass_table.__superclass_table.__class_name"), "zoo.Animal");
+		EXPECT_EQ(eval("type(zoo.Dog.__superclass_table.speak)"), "function");
+		EXPECT_EQ(eval("type(bindra.Class)"), "table");
+		EXPECT_EQ(eval("type(bindra.WeakClass)"), "table");
+	}
+
+	TEST_F(ClassTest, ObjectsCarryTheirClassAndMetatable)
+	{
+		setGlobalObject("d", &this->dog);
+		EXPECT_EQ(eval("d.__class_name"), "zoo.Dog");
+		EXPECT_EQ(eval("rawequal(getmetatable(d), zoo.Dog.__class_metatable)"), "true");
+		EXPECT_EQ(getCPointer(L, (lua_getglobal(L, "d"), -1)), static_cast<Class*>(&this->dog));
+	}
+
+	TEST_F(ClassTest, MethodsAreFoundThroughTheSuperclasses)
+	{
+		setGlobalObject("p", &this->puppy);
+		setGlobalObject("d", &this->dog);
+		EXPECT_EQ(eval("p:bark()"), "bit barks");
+		EXPECT_EQ(eval("d:speak('loudly')"), "rex speaks loudly");
+		EXPECT_EQ(eval("p:speak()"), "bit speaks");
+	}
+
+	TEST_F(ClassTest, LuaFunctionsInAClassTableAreNotMethods)
+	{
+		setGlobalObject("d", &this->dog);
+		ASSERT_EQ(run("zoo.Dog.scripted = function() return 'lua' end"), "");
+		// Raised by the superclass's "__index", which a native function called: no script position.
+		EXPECT_EQ(run("return d.scripted"), "Cannot call superclass method of 'zoo.Animal.__index', it does not exists!");
+	}
+
+	TEST_F(ClassTest, SuperclassCopiesAreSnapshots)
+	{
+		beginTable("zoo.Animal");
+		registerFunction(&entry<Animal__late>, "late");
+		endTable();
+		EXPECT_EQ(eval("zoo.Dog.__superclass_table.late"), "nil");
+		setGlobalObject("d", &this->dog);
+		// The superclass's own lookup, reached through the delegation, reads the superclass table itself.
+		EXPECT_EQ(eval("d:late()"), "late");
+	}
+
+	TEST_F(ClassTest, UnknownKeysEndAtTheRootClass)
+	{
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("p", &this->puppy);
+		const dstr expected = "Cannot call superclass method of 'zoo.Animal.__index', it does not exists!";
+		EXPECT_EQ(run("return a.unknown"), AT + expected);
+		// Raised two delegations up, inside native calls.
+		EXPECT_EQ(run("return p.unknown"), expected);
+		EXPECT_EQ(run("a.unknown = 1"), dstr(AT) + "Cannot call superclass method of 'zoo.Animal.__newindex', it does not exists!");
+	}
+
+	TEST_F(ClassTest, AssigningToAMethodNameChangesNothing)
+	{
+		setGlobalObject("d", &this->dog);
+		EXPECT_EQ(run("d.bark = 5; d.speak = 6"), "");
+		EXPECT_EQ(eval("rawget(d, 'bark')"), "nil");
+		EXPECT_EQ(eval("d:bark()"), "rex barks");
+	}
+
+	TEST_F(ClassTest, TostringUsesTheNearestSuperclassText)
+	{
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("d", &this->dog);
+		setGlobalObject("p", &this->puppy);
+		EXPECT_EQ(eval("a"), "animal cat seen as zoo.Animal");
+		EXPECT_EQ(eval("d"), "animal rex seen as zoo.Animal");
+		EXPECT_EQ(eval("p"), "animal bit seen as zoo.Animal");
+	}
+
+	TEST_F(ClassTest, CallSuperclassMethodPassesTheArgumentsOn)
+	{
+		beginTable("zoo.Puppy");
+		registerFunction(&entry<Puppy__speak>, "speak");
+		endTable();
+		setGlobalObject("p", &this->puppy);
+		EXPECT_EQ(eval("p:speak('now')"), "bit speaks now softly");
+	}
+
+	TEST_F(ClassTest, ReceiversThatAreNoObjectOfTheClassAreRefused)
+	{
+		setGlobalObject("a", &this->animal);
+		const dstr expected = dstr(AT) + "Method self-object is NULL!";
+		EXPECT_EQ(run("zoo.Animal.speak(5)"), expected);
+		EXPECT_EQ(run("zoo.Animal.speak({})"), expected);
+		EXPECT_EQ(run("zoo.Dog.bark(a)"), expected);
+		EXPECT_EQ(countLogged("WARNING: Method self-object is NULL!"), 3);
+	}
+
+	TEST_F(ClassTest, CallingAClassTableRunsItsConstructor)
+	{
+		EXPECT_EQ(eval("select(1, zoo.Animal(1, 2))"), "zoo.Animal");
+		EXPECT_EQ(eval("select(2, zoo.Animal(1, 2))"), "3");
+	}
+
+	TEST_F(ClassTest, DeletedObjectsAreStaleInScripts)
+	{
+		auto doomed = std::make_unique<Dog>("ghost");
+		setGlobalObject("ghost", doomed.get());
+		setGlobalObject("alive", &this->dog);
+		EXPECT_EQ(eval("ghost:bark()"), "ghost barks");
+		ASSERT_EQ(run("keep = { __cptr = ghost.__cptr, __class_name = 'zoo.Dog' }; setmetatable(keep, getmetatable(ghost))"), "");
+		doomed.reset();
+		EXPECT_EQ(run("ghost:bark()"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(run("zoo.Dog.bark(ghost)"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(run("zoo.Dog.bark(keep)"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(eval("alive:bark()"), "rex barks");
+	}
+
+	TEST_F(ClassTest, AnObjectPushedAgainAfterBeingForgottenIsANewIdentity)
+	{
+		Dog* reused = &this->dog;
+		setGlobalObject("before", reused);
+		forgetObject(static_cast<Class*>(reused));
+		setGlobalObject("after", reused);
+		EXPECT_EQ(run("before:bark()"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(eval("after:bark()"), "rex barks");
+	}
+
+	TEST_F(ClassTest, WeakMethodsTakeObjectsOfTheirClassOrASubclass)
+	{
+		Box box;
+		Crate crate;
+		crate.value = 3;
+		setGlobalWeak("box", &box, "shop.Box");
+		setGlobalWeak("crate", &crate, "shop.Crate");
+		EXPECT_EQ(eval("box:get()"), "7");
+		EXPECT_EQ(eval("crate:get()"), "3");
+		ASSERT_EQ(run("crate:fill()"), "");
+		EXPECT_EQ(crate.slots[15], 16);
+	}
+
+	TEST_F(ClassTest, WeakMethodsRefuseOtherReceivers)
+	{
+		Box box;
+		setGlobalWeak("box", &box, "shop.Box");
+		const dstr expected = dstr(AT) + "WeakMethod self-object is NULL!";
+		// Filling a Box as if it were a Crate would write past it.
+		EXPECT_EQ(run("shop.Crate.fill(box)"), expected);
+		EXPECT_EQ(run("rawset(box, '__class_name', 'shop.Crate'); shop.Crate.fill(box)"), expected);
+		EXPECT_EQ(run("shop.Box.get({ __cptr = box.__cptr, __class_name = 'shop.Box' })"), expected);
+		EXPECT_EQ(run("shop.Box.get(tpair)"), expected);
+		EXPECT_EQ(box.value, 7);
+	}
+
+	TEST_F(ClassTest, ForgottenWeakObjectsAreStale)
+	{
+		auto box = std::make_unique<Box>();
+		setGlobalWeak("box", box.get(), "shop.Box");
+		forgetObject(box.get());
+		box.reset();
+		EXPECT_EQ(run("return box:get()"), dstr(AT) + "WeakMethod self-object is NULL!");
+	}
+
+	TEST_F(ClassTest, WeakObjectsWithoutTextOfTheirOwnShowTheirClass)
+	{
+		Box box;
+		setGlobalWeak("box", &box, "shop.Box");
+		EXPECT_EQ(run("tostring(box)"), dstr("Cannot call superclass method of 'shop.Box.__tostring', it does not exists!"));
+		lua_getglobal(L, "box");
+		EXPECT_EQ(toDisplayString(-1), "shop.Box");
+		lua_pop(L, 1);
+	}
+
+	TEST_F(ClassTest, WrapMethodsWorkOnTheScriptsCopy)
+	{
+		Pair pair{1.0f, 2.0f};
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		EXPECT_EQ(eval("p:sum()"), "3");
+		EXPECT_EQ(eval("p.a"), "1");
+		EXPECT_EQ(eval("p:add(p):sum()"), "6");
+		EXPECT_EQ(run("return p.z"), dstr(AT) + "Cannot find property: tpair.z");
+		EXPECT_EQ(eval("getmetatable(p.__cptr)"), "nil");
+	}
+
+	TEST_F(ClassTest, WrapMethodsRefuseReceiversOfOtherClassesOrTooSmall)
+	{
+		Pair pair{1.0f, 2.0f};
+		Quad quad{{1.0f, 2.0f, 3.0f, 4.0f}};
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		setGlobalValue("q", &quad, sizeof(quad), "tquad");
+		const dstr expected = dstr(AT) + "WrapMethod self-object is NULL!";
+		EXPECT_EQ(run("tquad.clear(p)"), expected);
+		// A pair renamed to a quad is still only 8 bytes: clearing 16 would write past it.
+		EXPECT_EQ(run("rawset(p, '__class_name', 'tquad'); tquad.clear(p)"), expected);
+		EXPECT_EQ(run("tpair.sum(5)"), expected);
+		EXPECT_EQ(run("tquad.clear(q)"), "");
+		EXPECT_EQ(countLogged("WARNING: WrapMethod self-object is NULL!"), 3);
+	}
+
+	TEST_F(ClassTest, WrapOperandsAreCheckedForTheirClass)
+	{
+		Pair pair{1.0f, 2.0f};
+		Quad quad{{1.0f, 2.0f, 3.0f, 4.0f}};
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		setGlobalValue("q", &quad, sizeof(quad), "tquad");
+		EXPECT_EQ(run("p:add(q)"), dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a tquad, expected tpair");
+		EXPECT_EQ(run("p:add({})"), dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a table, expected tpair");
+		EXPECT_EQ(run("p:add(5)"), dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a number, expected lua wrap object");
+	}
+
+	TEST_F(ClassTest, WrapSubclassesAreAcceptedWhereTheirSuperclassIs)
+	{
+		Pair pair{2.0f, 5.0f};
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		setGlobalValue("p2", &pair, sizeof(pair), "tpair2");
+		EXPECT_EQ(eval("tpair.sum(p2)"), "7");
+		EXPECT_EQ(eval("p:add(p2):sum()"), "14");
+		EXPECT_EQ(run("tpair2.sumTwice(p2)"), dstr(AT) + "Cannot call _pushSuperSelf() without subclassing MethodGeneric!");
+		EXPECT_EQ(run("tpair2.sumTwice(p)"), dstr(AT) + "WrapMethod self-object is NULL!");
+	}
+
+	TEST_F(ClassTest, WrapBaseKindEntriesSearchTheBaseKindOnly)
+	{
+		Quad quad{{1.0f, 2.0f, 3.0f, 4.0f}};
+		setGlobalValue("q", &quad, sizeof(quad), "tquad");
+		EXPECT_EQ(run("return q:clear()"), dstr(AT) + "Cannot find property: bindra.WrapClass.clear");
+		EXPECT_EQ(run("return tostring(q)"), dstr("Cannot call superclass method of 'bindra.WrapClass.__tostring', it does not exists!"));
+	}
+}
