@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dorvik/Log.h"
@@ -59,13 +60,25 @@ namespace dorvik
 	{
 		Mutex::ScopeLock lock(&stackTraceMutex());
 		String result = "Could not obtain stack trace!";
-		void* frames[MAX_FRAMES + 1];
-		// The first frame is this function.
-		int count = backtrace(frames, MAX_FRAMES + 1) - 1;
+		// Room for this function's own frame and for a sanitizer's interceptor of backtrace in front of it.
+		constexpr int EXTRA = 3;
+		void* frames[MAX_FRAMES + EXTRA];
+		int captured = backtrace(frames, MAX_FRAMES + EXTRA);
+		int first = std::min(1, captured);
+		for (int i = 0; i < std::min(captured, EXTRA); ++i)
+		{
+			Dl_info info{};
+			if (dladdr(frames[i], &info) != 0 && info.dli_saddr == (void*)&getStackTrace)
+			{
+				first = i + 1;
+				break;
+			}
+		}
+		int count = std::min(captured - first, MAX_FRAMES);
 		if (count >= 1)
 		{
 			result = "";
-			for (int i = 1; i <= count; ++i)
+			for (int i = first; i < first + count; ++i)
 			{
 				result += symbolLine(frames[i]);
 			}

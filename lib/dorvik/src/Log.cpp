@@ -80,15 +80,6 @@ namespace dorvik
 
 		std::atomic<int> lastColour{0};
 
-		void resetConsoleColour()
-		{
-			if (lastColour.load() != 0)
-			{
-				fputs("\033[0m", stdout);
-				fflush(stdout);
-			}
-		}
-
 		bool useColour()
 		{
 			int mode = detail::consoleColourMode.load();
@@ -98,6 +89,16 @@ namespace dorvik
 			}
 			// Asked every line: tests and tools may redirect stdout while the program runs.
 			return isatty(STDOUT_FILENO) == 1;
+		}
+
+		// Leaves the terminal in its own colours when the program ends.
+		void resetConsoleColour()
+		{
+			if (lastColour.load() != 0 && useColour())
+			{
+				fputs("\033[0m", stdout);
+				fflush(stdout);
+			}
 		}
 
 		// stdout and stderr on the same file (the usual terminal): the second copy would only double every line.

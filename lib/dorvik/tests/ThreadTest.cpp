@@ -1,0 +1,238 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <chrono>
+#include <thread>
+
+#include "dorvik/Exception.h"
+#include "dorvik/Log.h"
+#include "dorvik/Thread.h"
+#include "support/LogCapture.h"
+
+using dorvik::Thread;
+
+namespace
+{
+	constexpr auto LONG = std::chrono::seconds(10);
+
+	template <class Condition> bool waitFor(Condition condition)
+	{
+		auto deadline = std::chrono::steady_clock::now() + LONG;
+		while (!condition() && std::chrono::steady_clock::now() < deadline)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		return condition();
+	}
+
+	// A thread whose function the test can hold and release, and which counts its runs.
+	class TestThread : public Thread
+	{
+	public:
+		explicit TestThread(const dstr& name = "", Function function = &TestThread::body) : Thread(function, name) {}
+
+		std::atomic<int> runs{0};
+		std::atomic<bool> hold{false};
+		std::atomic<bool> sawRunning{false};
+		std::atomic<bool> sawExecuting{false};
+		std::atomic<bool> finished{false};
+		std::atomic<Thread*> argument{nullptr};
+
+		static void body(Thread* thread)
+		{
+			TestThread* self = static_cast<TestThread*>(thread);
+			self->argument = thread;
+			self->sawRunning = thread->isRunning();
+			self->sawExecuting = thread->isExecuting();
+			++self->runs;
+			while (self->hold)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+			self->finished = true;
+		}
+
+		// Runs until asked to stop, the way a loader polls its thread.
+		static void untilStopped(Thread* thread)
+		{
+			TestThread* self = static_cast<TestThread*>(thread);
+			++self->runs;
+			while (thread->isRunning())
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+			self->finished = true;
+		}
+	};
+
+	std::string osName;
+	void readOsName(Thread*)
+	{
+		char buffer[64] = {};
+		pthread_getname_np(pthread_self(), buffer, sizeof(buffer));
+		osName = buffer; // read by the test only after the thread has ended
+	}
+}
+
+TEST(Thread, runsItsFunctionOnceWithItself)
+{
+	TestThread thread("worker");
+	EXPECT_FALSE(thread.isRunning());
+	thread.start();
+	ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+	EXPECT_EQ(1, thread.runs.load());
+	EXPECT_EQ(&thread, thread.argument.load());
+	EXPECT_TRUE(thread.sawRunning.load());
+	EXPECT_TRUE(thread.sawExecuting.load());
+	EXPECT_FALSE(thread.isExecuting());
+}
+
+TEST(Thread, canBeStartedAgainAfterItsFunctionReturned)
+{
+	TestThread thread("again");
+	for (int run = 1; run <= 3; ++run)
+	{
+		thread.start();
+		ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+		EXPECT_EQ(run, thread.runs.load());
+	}
+}
+
+TEST(Thread, startWhileRunningOnlyLogsAnError)
+{
+	TestThread thread("loader");
+	thread.hold = true;
+	thread.start();
+	ASSERT_TRUE(waitFor([&] { return thread.runs.load() == 1; }));
+	{
+		support::LogCapture capture;
+		thread.start();
+		EXPECT_EQ(std::vector<std::string>{"[dorvik] ERROR: Thread 'loader' already running, cannot start!"}, capture.lines());
+	}
+	EXPECT_TRUE(thread.isRunning());
+	thread.hold = false;
+	ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+	EXPECT_EQ(1, thread.runs.load());
+}
+
+TEST(Thread, nullFunctionEndsAtOnce)
+{
+	Thread thread(nullptr, "empty");
+	thread.start();
+	ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+	EXPECT_FALSE(thread.isExecuting());
+}
+
+TEST(Thread, stopAsksTheFunctionToEndAndWaitsForIt)
+{
+	TestThread thread("poller", &TestThread::untilStopped);
+	thread.start();
+	ASSERT_TRUE(waitFor([&] { return thread.runs.load() == 1; }));
+	thread.stop();
+	// stop returns only once the function has seen the request and returned.
+	EXPECT_TRUE(thread.finished.load());
+	EXPECT_FALSE(thread.isRunning());
+	EXPECT_FALSE(thread.isExecuting());
+	// and the thread can run again
+	thread.start();
+	ASSERT_TRUE(waitFor([&] { return thread.runs.load() == 2; }));
+	thread.stop();
+}
+
+TEST(Thread, stopOfAThreadThatIsNotRunningDoesNothing)
+{
+	TestThread thread;
+	thread.stop();
+	thread.start();
+	ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+	thread.stop();
+	EXPECT_EQ(1, thread.runs.load());
+}
+
+namespace
+{
+	std::atomic<bool> pollerStarted{false};
+	std::atomic<bool> pollerFinished{false};
+
+	// State outside the object: a subclass's members are gone before ~Thread runs.
+	void pollUntilStopped(Thread* thread)
+	{
+		pollerStarted = true;
+		while (thread->isRunning())
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		pollerFinished = true;
+	}
+}
+
+TEST(Thread, destroyingARunningThreadWarnsAndJoins)
+{
+	support::LogCapture capture;
+	pollerStarted = pollerFinished = false;
+	{
+		Thread thread(&pollUntilStopped, "busy");
+		thread.start();
+		ASSERT_TRUE(waitFor([] { return pollerStarted.load(); }));
+	}
+	EXPECT_TRUE(pollerFinished.load());
+	EXPECT_EQ(std::vector<std::string>{"[dorvik] WARNING: Thread still executing in destructor! Attempting 'stop', but this may be "
+									   "unsafe. The thread should be joined before deleting it."},
+			  capture.lines());
+}
+
+TEST(Thread, destroyingAFinishedThreadSaysNothing)
+{
+	support::LogCapture capture;
+	{
+		TestThread thread("done");
+		thread.start();
+		ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+	}
+	EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(Thread, operatingSystemNameIsCutToFifteenBytes)
+{
+	struct Case
+	{
+		const char* name;
+		const char* osName;
+	};
+	const Case cases[] = {
+		{"audio", "audio"},
+		{"exactly-15-byte", "exactly-15-byte"},
+		{"a-very-long-thread-name", "a-very-long-thr"},
+		// 2-byte characters: the cut never splits one
+		{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Thread thread(&readOsName, c.name);
+		thread.start();
+		ASSERT_TRUE(waitFor([&] { return !thread.isRunning(); }));
+		thread.stop(); // joins, so osName is safe to read
+		EXPECT_EQ(c.osName, osName);
+		EXPECT_EQ(c.name, thread.getName());
+	}
+}
+
+namespace
+{
+	void throwsOurException(Thread*) { throw dorvik::_Exception("broken", "Loader.cpp", 42); }
+}
+
+TEST(ThreadDeathTest, escapingExceptionIsReportedAndStopsTheProgram)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_DEATH(
+		{
+			Thread thread(&throwsOurException, "dying");
+			thread.start();
+			std::this_thread::sleep_for(LONG);
+		},
+		"\\[FATAL\\] Thread: dying\n\\[Loader.cpp:42\\] broken");
+}
