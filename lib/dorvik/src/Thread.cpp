@@ -67,27 +67,37 @@ namespace dorvik
 	{
 		// A stop request: the function sees isRunning() turn false; then wait for it to return.
 		running = false;
+		if (_isCalledFromOwnThread())
+		{
+			// The function stops itself: it cannot wait for itself; start or the destructor joins later.
+			return;
+		}
 		_join();
 		executing = false;
 	}
 
 	void Thread::_join()
 	{
-		if (!handle.joinable())
+		if (_isCalledFromOwnThread())
 		{
+			// Only the destructor gets here from the thread itself; waiting would never end.
+			if (handle.joinable())
+			{
+				handle.detach();
+			}
 			return;
 		}
-		if (handle.get_id() == std::this_thread::get_id())
+		if (handle.joinable())
 		{
-			// Called from the thread's own function: it cannot wait for itself.
-			handle.detach();
-			return;
+			handle.join();
 		}
-		handle.join();
+		// Ids are reused once a thread is joined.
+		threadId = std::thread::id();
 	}
 
 	void Thread::_threadProc(Thread* thread)
 	{
+		thread->threadId = std::this_thread::get_id();
 		if (!thread->name.empty())
 		{
 			pthread_setname_np(pthread_self(), osThreadName(thread->name).c_str());

@@ -141,6 +141,31 @@ TEST(Thread, stopAsksTheFunctionToEndAndWaitsForIt)
 	thread.stop();
 }
 
+namespace
+{
+	std::atomic<int> selfStops{0};
+
+	void stopsItself(Thread* thread)
+	{
+		thread->stop();
+		if (!thread->isRunning())
+		{
+			++selfStops;
+		}
+	}
+}
+
+TEST(Thread, functionCanStopItsOwnThread)
+{
+	selfStops = 0;
+	Thread thread(&stopsItself, "self");
+	for (int run = 1; run <= 2; ++run)
+	{
+		thread.start();
+		ASSERT_TRUE(waitFor([&] { return selfStops.load() == run && !thread.isRunning(); }));
+	}
+}
+
 TEST(Thread, stopOfAThreadThatIsNotRunningDoesNothing)
 {
 	TestThread thread;

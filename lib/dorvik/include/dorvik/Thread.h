@@ -35,9 +35,12 @@ namespace dorvik
 		Function function = nullptr;
 		std::thread handle;
 		std::atomic<bool> running{false};
+		// Id of the operating-system thread while it runs, so calls from the function itself are recognised.
+		std::atomic<std::thread::id> threadId{};
 
 		static void _threadProc(Thread* thread);
-		// Waits for an earlier run's thread; never on the calling thread itself.
+		// Waits for the operating-system thread; never on the calling thread itself.
 		void _join();
+		bool _isCalledFromOwnThread() const { return threadId.load() == std::this_thread::get_id(); }
 	};
 }
