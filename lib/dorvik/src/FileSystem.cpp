@@ -13,25 +13,27 @@ namespace dorvik
 {
 	namespace
 	{
-		std::atomic<detail::OpenFailureHook> openFailureHook{nullptr};
+		std::atomic<detail::FailureHook> failureHook{nullptr};
+
+		// The injected errno for this call, 0 when none.
+		int injectedFailure(const char* operation, const String& path)
+		{
+			detail::FailureHook hook = failureHook.load();
+			return hook != nullptr ? hook(operation, path.c_str()) : 0;
+		}
 
 		bool statPath(const String& path, struct stat& result) { return ::stat(path.c_str(), &result) == 0; }
 	}
 
-	void detail::setOpenFailureHook(OpenFailureHook hook) { openFailureHook.store(hook); }
+	void detail::setFailureHook(FailureHook hook) { failureHook.store(hook); }
 
 	FILE* _fsOpenFile(const String& path, const String& mode)
 	{
 		errno = 0;
-		detail::OpenFailureHook hook = openFailureHook.load();
-		if (hook != nullptr)
+		if (int injected = injectedFailure("open", path))
 		{
-			int injected = hook(path.c_str(), mode.c_str());
-			if (injected != 0)
-			{
-				errno = injected;
-				return nullptr;
-			}
+			errno = injected;
+			return nullptr;
 		}
 		FILE* file = ::fopen(path.c_str(), mode.c_str());
 		if (file == nullptr)
@@ -101,7 +103,15 @@ namespace dorvik
 		return result;
 	}
 
-	bool _fsRename(const String& oldPath, const String& newPath) { return ::rename(oldPath.c_str(), newPath.c_str()) == 0; }
+	bool _fsRename(const String& oldPath, const String& newPath)
+	{
+		if (int injected = injectedFailure("rename", newPath))
+		{
+			errno = injected;
+			return false;
+		}
+		return ::rename(oldPath.c_str(), newPath.c_str()) == 0;
+	}
 
 	bool _fsMakeDirectory(const String& path) { return ::mkdir(path.c_str(), 0755) == 0; }
 

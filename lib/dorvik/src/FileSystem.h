@@ -31,8 +31,9 @@ namespace dorvik
 
 	namespace detail
 	{
-		// Test seam: called before every open attempt; a non-zero result fails that attempt with the result as errno.
-		using OpenFailureHook = int (*)(const char* path, const char* mode);
-		void setOpenFailureHook(OpenFailureHook hook);
+		// Test seam (tests run as root, so permissions cannot make a call fail): called before every open
+		// attempt ("open") and rename ("rename"); a non-zero result fails that call with the result as errno.
+		using FailureHook = int (*)(const char* operation, const char* path);
+		void setFailureHook(FailureHook hook);
 	}
 }
