@@ -43,7 +43,7 @@ namespace dorvik
 			int status = 0;
 			char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
 			String result = format("0x%llX - %s\n", (unsigned long long)(uintptr_t)info.dli_saddr,
-								   (status == 0 && demangled != nullptr) ? demangled : info.dli_sname);
+			                       (status == 0 && demangled != nullptr) ? demangled : info.dli_sname);
 			std::free(demangled);
 			return result;
 		}
@@ -54,7 +54,7 @@ namespace dorvik
 			static Mutex* mutex = new Mutex();
 			return *mutex;
 		}
-	}
+	} // namespace
 
 	String getStackTrace()
 	{
@@ -94,9 +94,15 @@ namespace dorvik
 
 	_Exception::~_Exception() = default;
 
-	String _Exception::getMessage() const { return message; }
+	String _Exception::getMessage() const
+	{
+		return message;
+	}
 
-	String _Exception::getFullMessage() const { return message + "\n" + stackTrace; }
+	String _Exception::getFullMessage() const
+	{
+		return message + "\n" + stackTrace;
+	}
 
 	void _Exception::_setInternalMessage(const String& text, const String& sourceFile, int line)
 	{
@@ -128,7 +134,7 @@ namespace dorvik
 	}
 
 	_FileNotOpenException::_FileNotOpenException(const String& fileName, const String& sourceFile, int line)
-		: _Exception("", sourceFile, line)
+	    : _Exception("", sourceFile, line)
 	{
 		_setInternalMessage(format("'%s' is not open!", fileName.c_str()), sourceFile, line);
 	}
@@ -139,14 +145,14 @@ namespace dorvik
 	}
 
 	_ResourceNotExistsException::_ResourceNotExistsException(const String& type, const String& name, const String& container,
-															 const String& sourceFile, int line)
-		: _Exception("", sourceFile, line)
+	                                                         const String& sourceFile, int line)
+	    : _Exception("", sourceFile, line)
 	{
 		_setInternalMessage(format("'%s' '%s' does not exist in '%s'", name.c_str(), type.c_str(), container.c_str()), sourceFile, line);
 	}
 
 	_EnumerationValueNotExistsException::_EnumerationValueNotExistsException(int value, const String& sourceFile, int line)
-		: _Exception("", sourceFile, line)
+	    : _Exception("", sourceFile, line)
 	{
 		_setInternalMessage(format("enum value does not exist: %d", value), sourceFile, line);
 	}
@@ -155,4 +161,4 @@ namespace dorvik
 	{
 		_setInternalMessage(format("enum value already exists: %d", value), "denum", 58);
 	}
-}
+} // namespace dorvik

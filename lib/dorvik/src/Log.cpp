@@ -58,7 +58,7 @@ namespace dorvik
 			}
 			return colour | 8;
 		}
-	}
+	} // namespace detail
 
 	namespace
 	{
@@ -149,9 +149,12 @@ namespace dorvik
 			}
 			return false;
 		}
-	}
+	} // namespace
 
-	Mutex& Log::_getMutex() { return state().mutex; }
+	Mutex& Log::_getMutex()
+	{
+		return state().mutex;
+	}
 
 	void Log::_printToPlatform(const String& tag, const String& message, int level)
 	{
@@ -211,11 +214,20 @@ namespace dorvik
 		return true;
 	}
 
-	bool Log::error(const String& tag, const String& message) { return write(tag, "ERROR: " + message, 3); }
+	bool Log::error(const String& tag, const String& message)
+	{
+		return write(tag, "ERROR: " + message, 3);
+	}
 
-	bool Log::warn(const String& tag, const String& message) { return write(tag, "WARNING: " + message, 2); }
+	bool Log::warn(const String& tag, const String& message)
+	{
+		return write(tag, "WARNING: " + message, 2);
+	}
 
-	bool Log::debug(const String& tag, const String& message) { return write(tag, "DEBUG: " + message, 1); }
+	bool Log::debug(const String& tag, const String& message)
+	{
+		return write(tag, "DEBUG: " + message, 1);
+	}
 
 	bool Log::writef(const String& tag, const char* format, ...)
 	{
@@ -281,4 +293,4 @@ namespace dorvik
 		vfprintf(stdout, format, args);
 		va_end(args);
 	}
-}
+} // namespace dorvik

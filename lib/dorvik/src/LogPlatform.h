@@ -16,4 +16,4 @@ namespace dorvik::detail
 	};
 	// Lets tests see the colour escapes without a terminal.
 	extern std::atomic<int> consoleColourMode;
-}
+} // namespace dorvik::detail

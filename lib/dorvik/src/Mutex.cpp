@@ -17,7 +17,10 @@ namespace dorvik
 		return format("<0x%016llX>", (unsigned long long)(uintptr_t)this);
 	}
 
-	bool Mutex::isLocked() const { return owner.load() != std::thread::id(); }
+	bool Mutex::isLocked() const
+	{
+		return owner.load() != std::thread::id();
+	}
 
 	void Mutex::lock()
 	{
@@ -48,7 +51,10 @@ namespace dorvik
 		section.unlock();
 	}
 
-	Mutex::ScopeLock::ScopeLock(Mutex* mutex, bool logUnhandled) : logUnhandled(logUnhandled) { acquire(mutex); }
+	Mutex::ScopeLock::ScopeLock(Mutex* mutex, bool logUnhandled) : logUnhandled(logUnhandled)
+	{
+		acquire(mutex);
+	}
 
 	Mutex::ScopeLock::~ScopeLock()
 	{
@@ -94,4 +100,4 @@ namespace dorvik
 		held->unlock();
 		return true;
 	}
-}
+} // namespace dorvik

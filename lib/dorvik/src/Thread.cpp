@@ -26,7 +26,7 @@ namespace dorvik
 			}
 			return name.substr(0, length);
 		}
-	}
+	} // namespace
 
 	Thread::Thread(Function function, const String& name) : name(name), function(function) {}
 
@@ -37,9 +37,9 @@ namespace dorvik
 			try
 			{
 				Log::write(logTag,
-						   "WARNING: Thread still executing in destructor! Attempting 'stop', but this may be unsafe. The thread "
-						   "should be joined before deleting it.",
-						   2);
+				           "WARNING: Thread still executing in destructor! Attempting 'stop', but this may be unsafe. The thread "
+				           "should be joined before deleting it.",
+				           2);
 			}
 			catch (...)
 			{
@@ -119,4 +119,4 @@ namespace dorvik
 		thread->executing = false;
 		thread->running = false;
 	}
-}
+} // namespace dorvik

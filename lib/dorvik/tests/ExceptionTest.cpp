@@ -21,35 +21,38 @@ namespace
 		const char* message;
 	};
 
-	void throwAll(const ExceptionCase& c) { c.thrower(); }
+	void throwAll(const ExceptionCase& c)
+	{
+		c.thrower();
+	}
 
 	const std::vector<ExceptionCase>& exceptionCases()
 	{
 		static const std::vector<ExceptionCase> cases = {
-			{"plain", [] { throw dorvik::_Exception("boom", "/work/src/Thing.cpp", 12); }, "Exception", "[Thing.cpp:12] boom"},
-			{"backslash path", [] { throw dorvik::_Exception("x", "C:\\src\\unit.cpp", 3); }, "Exception", "[unit.cpp:3] x"},
-			{"trailing separators", [] { throw dorvik::_Exception("x", "src/unit//", 1); }, "Exception", "[unit:1] x"},
-			{"empty text", [] { throw dorvik::_Exception("", "a.cpp", 7); }, "Exception", "[a.cpp:7] "},
-			{"empty source file", [] { throw dorvik::_Exception("text", "", 5); }, "Exception", "[:5] text"},
-			{"percent in text", [] { throw dorvik::_Exception("100% %s", "a.cpp", 1); }, "Exception", "[a.cpp:1] 100% %s"},
-			{"index", [] { throw dorvik::_ContainerIndexException(-1, 215); }, "ContainerIndexException",
-			 "[dcontainer:215] index '-1' out of range"},
-			{"empty", [] { throw dorvik::_ContainerEmptyException("min()", 301); }, "ContainerEmptyException",
-			 "[dcontainer:301] 'min()' cannot be used on a container with size = 0"},
-			{"not found", [] { throw dorvik::_ContainerElementNotFoundException(17); }, "ContainerElementNotFoundException",
-			 "[dcontainer:17] element not found in container "},
-			{"range", [] { throw dorvik::_ContainerRangeException(-2, 5, 99); }, "ContainerRangeException",
-			 "[dcontainer:99] range 'at -2 for 5' out of range"},
-			{"not open", [] { throw dorvik::_FileNotOpenException("data/x.bin", "dsbase", 249); }, "FileNotOpenException",
-			 "[dsbase:249] 'data/x.bin' is not open!"},
-			{"not writeable", [] { throw dorvik::_FileNotWriteableException("res/a.txt"); }, "FileNotWriteableException",
-			 "[dresource:240] 'res/a.txt' is not writeable!"},
-			{"resource", [] { throw dorvik::_ResourceNotExistsException("Font", "Arial", "fonts", "lib/x/FontManager.cpp", 88); },
-			 "ResourceNotExistsException", "[FontManager.cpp:88] 'Arial' 'Font' does not exist in 'fonts'"},
-			{"enum missing", [] { throw dorvik::_EnumerationValueNotExistsException(7, "denum", 33); }, "EnumerationValueNotExistsException",
-			 "[denum:33] enum value does not exist: 7"},
-			{"enum exists", [] { throw dorvik::_EnumerationValueAlreadyExistsException(3); }, "EnumerationValueAlreadyExistsException",
-			 "[denum:58] enum value already exists: 3"},
+		    {"plain", [] { throw dorvik::_Exception("boom", "/work/src/Thing.cpp", 12); }, "Exception", "[Thing.cpp:12] boom"},
+		    {"backslash path", [] { throw dorvik::_Exception("x", "C:\\src\\unit.cpp", 3); }, "Exception", "[unit.cpp:3] x"},
+		    {"trailing separators", [] { throw dorvik::_Exception("x", "src/unit//", 1); }, "Exception", "[unit:1] x"},
+		    {"empty text", [] { throw dorvik::_Exception("", "a.cpp", 7); }, "Exception", "[a.cpp:7] "},
+		    {"empty source file", [] { throw dorvik::_Exception("text", "", 5); }, "Exception", "[:5] text"},
+		    {"percent in text", [] { throw dorvik::_Exception("100% %s", "a.cpp", 1); }, "Exception", "[a.cpp:1] 100% %s"},
+		    {"index", [] { throw dorvik::_ContainerIndexException(-1, 215); }, "ContainerIndexException",
+		     "[dcontainer:215] index '-1' out of range"},
+		    {"empty", [] { throw dorvik::_ContainerEmptyException("min()", 301); }, "ContainerEmptyException",
+		     "[dcontainer:301] 'min()' cannot be used on a container with size = 0"},
+		    {"not found", [] { throw dorvik::_ContainerElementNotFoundException(17); }, "ContainerElementNotFoundException",
+		     "[dcontainer:17] element not found in container "},
+		    {"range", [] { throw dorvik::_ContainerRangeException(-2, 5, 99); }, "ContainerRangeException",
+		     "[dcontainer:99] range 'at -2 for 5' out of range"},
+		    {"not open", [] { throw dorvik::_FileNotOpenException("data/x.bin", "dsbase", 249); }, "FileNotOpenException",
+		     "[dsbase:249] 'data/x.bin' is not open!"},
+		    {"not writeable", [] { throw dorvik::_FileNotWriteableException("res/a.txt"); }, "FileNotWriteableException",
+		     "[dresource:240] 'res/a.txt' is not writeable!"},
+		    {"resource", [] { throw dorvik::_ResourceNotExistsException("Font", "Arial", "fonts", "lib/x/FontManager.cpp", 88); },
+		     "ResourceNotExistsException", "[FontManager.cpp:88] 'Arial' 'Font' does not exist in 'fonts'"},
+		    {"enum missing", [] { throw dorvik::_EnumerationValueNotExistsException(7, "denum", 33); },
+		     "EnumerationValueNotExistsException", "[denum:33] enum value does not exist: 7"},
+		    {"enum exists", [] { throw dorvik::_EnumerationValueAlreadyExistsException(3); }, "EnumerationValueAlreadyExistsException",
+		     "[denum:58] enum value already exists: 3"},
 		};
 		return cases;
 	}
@@ -62,10 +65,13 @@ namespace
 
 		bool debugWas = false;
 	};
-}
+} // namespace
 
 // External linkage, so dladdr finds them among the executable's exported symbols.
-__attribute__((noinline)) dorvik::_Exception exceptionMadeInANamedFrame() { return dorvik::_Exception("named", "here.cpp", 1); }
+__attribute__((noinline)) dorvik::_Exception exceptionMadeInANamedFrame()
+{
+	return dorvik::_Exception("named", "here.cpp", 1);
+}
 
 __attribute__((noinline)) std::string traceAtDepth(int depth)
 {
@@ -208,16 +214,18 @@ TEST_F(ExceptionTest, tracesTakenOnManyThreadsAtOnce)
 	std::atomic<int> good{0};
 	for (int t = 0; t < 6; ++t)
 	{
-		threads.emplace_back([&good] {
-			for (int i = 0; i < 20; ++i)
-			{
-				dorvik::_ContainerIndexException e(i, 1);
-				if (e.getFullMessage().find("\n0x") != std::string::npos)
-				{
-					++good;
-				}
-			}
-		});
+		threads.emplace_back(
+		    [&good]
+		    {
+			    for (int i = 0; i < 20; ++i)
+			    {
+				    dorvik::_ContainerIndexException e(i, 1);
+				    if (e.getFullMessage().find("\n0x") != std::string::npos)
+				    {
+					    ++good;
+				    }
+			    }
+		    });
 	}
 	for (std::thread& t : threads)
 	{

@@ -60,7 +60,7 @@ namespace
 		}
 		return result;
 	}
-}
+} // namespace
 
 TEST_F(LogTest, levelTests)
 {
@@ -71,24 +71,24 @@ TEST_F(LogTest, levelTests)
 		bool expected;
 	};
 	const Case cases[] = {
-		// start-up switches: debug lines dropped, the rest written
-		{true, true, true, false, 1, false},
-		{true, true, true, false, 2, true},
-		{true, true, true, false, 3, true},
-		{true, true, true, false, 4, true},
-		{true, true, true, true, 1, true},
-		// each switch gates its own level only
-		{false, true, true, true, 4, false},
-		{false, true, true, true, 3, true},
-		{true, false, true, true, 3, false},
-		{true, false, true, true, 2, true},
-		{true, true, false, true, 2, false},
-		{true, true, false, true, 1, true},
-		// other levels pass whatever the switches say
-		{false, false, false, false, 0, true},
-		{false, false, false, false, 5, true},
-		{false, false, false, false, 1000, true},
-		{false, false, false, false, -3, true},
+	    // start-up switches: debug lines dropped, the rest written
+	    {true, true, true, false, 1, false},
+	    {true, true, true, false, 2, true},
+	    {true, true, true, false, 3, true},
+	    {true, true, true, false, 4, true},
+	    {true, true, true, true, 1, true},
+	    // each switch gates its own level only
+	    {false, true, true, true, 4, false},
+	    {false, true, true, true, 3, true},
+	    {true, false, true, true, 3, false},
+	    {true, false, true, true, 2, true},
+	    {true, true, false, true, 2, false},
+	    {true, true, false, true, 1, true},
+	    // other levels pass whatever the switches say
+	    {false, false, false, false, 0, true},
+	    {false, false, false, false, 5, true},
+	    {false, false, false, false, 1000, true},
+	    {false, false, false, false, -3, true},
 	};
 	support::LogCapture capture;
 	for (const Case& c : cases)
@@ -113,14 +113,8 @@ TEST_F(LogTest, tagFilters)
 		bool expected;
 	};
 	const Case cases[] = {
-		{{}, "anything", true},
-		{{"x"}, "y", false},
-		{{"x"}, "x", true},
-		{{"x"}, "", true},
-		{{"x", "yy"}, "yy", true},
-		{{"x", "yy"}, "y", false},
-		{{"x"}, "X", false},
-		{{"x"}, "x ", false},
+	    {{}, "anything", true},    {{"x"}, "y", false},       {{"x"}, "x", true},  {{"x"}, "", true},
+	    {{"x", "yy"}, "yy", true}, {{"x", "yy"}, "y", false}, {{"x"}, "X", false}, {{"x"}, "x ", false},
 	};
 	support::LogCapture capture;
 	for (const Case& c : cases)
@@ -154,17 +148,17 @@ TEST_F(LogTest, consoleLines)
 		const char* console;
 	};
 	const Case cases[] = {
-		{"write", [] { return Log::write("a", "b"); }, "[a] b\n"},
-		{"empty tag", [] { return Log::write("", "b"); }, "b\n"},
-		{"empty message", [] { return Log::write("a", ""); }, "[a] \n"},
-		{"error", [] { return Log::error("a", "b"); }, "[a] ERROR: b\n"},
-		{"warn", [] { return Log::warn("a", "b"); }, "[a] WARNING: b\n"},
-		{"debug", [] { return Log::debug("a", "b"); }, "[a] DEBUG: b\n"},
-		{"writef", [] { return Log::writef("a", "%d-%s", 5, "x"); }, "[a] 5-x\n"},
-		{"errorf", [] { return Log::errorf("a", "%03d", 7); }, "[a] ERROR: 007\n"},
-		{"warnf", [] { return Log::warnf("a", "%.2f", 0.5); }, "[a] WARNING: 0.50\n"},
-		{"debugf", [] { return Log::debugf("", "%s", "q"); }, "DEBUG: q\n"},
-		{"percent kept in plain write", [] { return Log::write("a", "100% %d"); }, "[a] 100% %d\n"},
+	    {"write", [] { return Log::write("a", "b"); }, "[a] b\n"},
+	    {"empty tag", [] { return Log::write("", "b"); }, "b\n"},
+	    {"empty message", [] { return Log::write("a", ""); }, "[a] \n"},
+	    {"error", [] { return Log::error("a", "b"); }, "[a] ERROR: b\n"},
+	    {"warn", [] { return Log::warn("a", "b"); }, "[a] WARNING: b\n"},
+	    {"debug", [] { return Log::debug("a", "b"); }, "[a] DEBUG: b\n"},
+	    {"writef", [] { return Log::writef("a", "%d-%s", 5, "x"); }, "[a] 5-x\n"},
+	    {"errorf", [] { return Log::errorf("a", "%03d", 7); }, "[a] ERROR: 007\n"},
+	    {"warnf", [] { return Log::warnf("a", "%.2f", 0.5); }, "[a] WARNING: 0.50\n"},
+	    {"debugf", [] { return Log::debugf("", "%s", "q"); }, "DEBUG: q\n"},
+	    {"percent kept in plain write", [] { return Log::write("a", "100% %d"); }, "[a] 100% %d\n"},
 	};
 	Log::levelDebug = true;
 	for (const Case& c : cases)
@@ -231,24 +225,28 @@ TEST_F(LogTest, clearedCallbackIsNotCalled)
 
 TEST_F(LogTest, callbackExceptionIsRethrownAsPlainExceptionWithTheLockReleased)
 {
-	Log::setCallback([](const dstr&, const dstr& message) {
-		if (message == "bad")
-		{
-			throw dorvik::_ContainerIndexException(9, 215);
-		}
-	});
+	Log::setCallback(
+	    [](const dstr&, const dstr& message)
+	    {
+		    if (message == "bad")
+		    {
+			    throw dorvik::_ContainerIndexException(9, 215);
+		    }
+	    });
 	std::string type, message;
-	std::string out = consoleOf([&] {
-		try
-		{
-			Log::write("a", "bad");
-		}
-		catch (const dorvik::_Exception& e)
-		{
-			type = e.getType();
-			message = e.getMessage();
-		}
-	});
+	std::string out = consoleOf(
+	    [&]
+	    {
+		    try
+		    {
+			    Log::write("a", "bad");
+		    }
+		    catch (const dorvik::_Exception& e)
+		    {
+			    type = e.getType();
+			    message = e.getMessage();
+		    }
+	    });
 	EXPECT_EQ("Exception", type);
 	EXPECT_EQ("[dcontainer:215] index '9' out of range", message);
 	// The line itself, then the FATAL line with the full message (trace included).
@@ -272,12 +270,14 @@ TEST_F(LogTest, callbackFatalLineFollowsTheOutputSwitch)
 TEST_F(LogTest, otherCallbackExceptionsPassThroughAndReleaseTheLock)
 {
 	Log::outputEnabled = false;
-	Log::setCallback([](const dstr&, const dstr& message) {
-		if (message == "bad")
-		{
-			throw std::runtime_error("not ours");
-		}
-	});
+	Log::setCallback(
+	    [](const dstr&, const dstr& message)
+	    {
+		    if (message == "bad")
+		    {
+			    throw std::runtime_error("not ours");
+		    }
+	    });
 	EXPECT_THROW(Log::write("a", "bad"), std::runtime_error);
 	auto later = std::async(std::launch::async, [] { return Log::write("a", "good"); });
 	ASSERT_EQ(std::future_status::ready, later.wait_for(std::chrono::seconds(10)));
@@ -287,12 +287,14 @@ TEST_F(LogTest, otherCallbackExceptionsPassThroughAndReleaseTheLock)
 TEST_F(LogTest, callbackThatWritesToTheLogIsReportedAndDoesNotHang)
 {
 	int depth = 0;
-	Log::setCallback([&depth](const dstr&, const dstr&) {
-		if (depth++ == 0)
-		{
-			Log::write("inner", "line");
-		}
-	});
+	Log::setCallback(
+	    [&depth](const dstr&, const dstr&)
+	    {
+		    if (depth++ == 0)
+		    {
+			    Log::write("inner", "line");
+		    }
+	    });
 	std::string out = consoleOf([] { Log::write("outer", "line"); });
 	EXPECT_THAT(out, HasSubstr("[outer] line\n"));
 	EXPECT_THAT(out, testing::ContainsRegex("\\[dmutex\\] '<0x[0-9A-F]+>' is deadlocked!\n"));
@@ -304,15 +306,17 @@ TEST_F(LogTest, consoleColourChangesOnlyWithTheLevel)
 {
 	dorvik::detail::consoleColourMode = dorvik::detail::COLOUR_ON;
 	consoleOf([] { Log::_printToPlatform("t", "start", 4); });
-	std::string out = consoleOf([] {
-		Log::_printToPlatform("t", "a", 3);
-		Log::_printToPlatform("t", "b", 3);
-		Log::_printToPlatform("t", "c", 2);
-		Log::_printToPlatform("t", "d", 1);
-		Log::_printToPlatform("t", "e", 4);
-		Log::_printToPlatform("t", "f", 1000);
-		Log::_printToPlatform("t", "g", 1);
-	});
+	std::string out = consoleOf(
+	    []
+	    {
+		    Log::_printToPlatform("t", "a", 3);
+		    Log::_printToPlatform("t", "b", 3);
+		    Log::_printToPlatform("t", "c", 2);
+		    Log::_printToPlatform("t", "d", 1);
+		    Log::_printToPlatform("t", "e", 4);
+		    Log::_printToPlatform("t", "f", 1000);
+		    Log::_printToPlatform("t", "g", 1);
+	    });
 	EXPECT_EQ("\033[91m[t] a\n[t] b\n\033[93m[t] c\n\033[92m[t] d\n\033[97m[t] e\n[t] f\n\033[92m[t] g\n", out);
 }
 
@@ -334,18 +338,22 @@ TEST_F(LogTest, noColourWhenStdoutIsNotATerminal)
 {
 	dorvik::detail::consoleColourMode = dorvik::detail::COLOUR_AUTO;
 	// Captured stdout is a file, not a terminal.
-	EXPECT_EQ("[t] a\n[t] b\n", consoleOf([] {
-				  Log::_printToPlatform("t", "a", 3);
-				  Log::_printToPlatform("t", "b", 2);
-			  }));
+	EXPECT_EQ("[t] a\n[t] b\n", consoleOf(
+	                                []
+	                                {
+		                                Log::_printToPlatform("t", "a", 3);
+		                                Log::_printToPlatform("t", "b", 2);
+	                                }));
 }
 
 TEST_F(LogTest, printToStdout)
 {
-	EXPECT_EQ("7 x\n", consoleOf([] {
-				  dorvik::printToStdout("%d %s\n", 7, "x");
-				  fflush(stdout);
-			  }));
+	EXPECT_EQ("7 x\n", consoleOf(
+	                       []
+	                       {
+		                       dorvik::printToStdout("%d %s\n", 7, "x");
+		                       fflush(stdout);
+	                       }));
 }
 
 TEST_F(LogTest, concurrentWritersLoseNoLine)
@@ -355,33 +363,39 @@ TEST_F(LogTest, concurrentWritersLoseNoLine)
 	support::LogCapture capture(false);
 	std::atomic<bool> done{false};
 	// Switches and filters change while other threads log.
-	std::thread toggler([&done] {
-		bool on = false;
-		while (!done)
-		{
-			Log::levelDebug = on;
-			Log::setTagFilters(on ? tags({"w", "x"}) : darray<dstr>());
-			(void)Log::getTagFilters();
-			on = !on;
-			std::this_thread::yield();
-		}
-	});
-	std::string out = consoleOf([&] {
-		std::vector<std::thread> writers;
-		for (int t = 0; t < THREADS; ++t)
-		{
-			writers.emplace_back([t] {
-				for (int i = 0; i < LINES; ++i)
-				{
-					Log::writef("w", "%d:%d", t, i);
-				}
-			});
-		}
-		for (std::thread& w : writers)
-		{
-			w.join();
-		}
-	});
+	std::thread toggler(
+	    [&done]
+	    {
+		    bool on = false;
+		    while (!done)
+		    {
+			    Log::levelDebug = on;
+			    Log::setTagFilters(on ? tags({"w", "x"}) : darray<dstr>());
+			    (void)Log::getTagFilters();
+			    on = !on;
+			    std::this_thread::yield();
+		    }
+	    });
+	std::string out = consoleOf(
+	    [&]
+	    {
+		    std::vector<std::thread> writers;
+		    for (int t = 0; t < THREADS; ++t)
+		    {
+			    writers.emplace_back(
+			        [t]
+			        {
+				        for (int i = 0; i < LINES; ++i)
+				        {
+					        Log::writef("w", "%d:%d", t, i);
+				        }
+			        });
+		    }
+		    for (std::thread& w : writers)
+		    {
+			    w.join();
+		    }
+	    });
 	done = true;
 	toggler.join();
 
@@ -409,4 +423,7 @@ TEST_F(LogTest, concurrentWritersLoseNoLine)
 	EXPECT_EQ(expected, consoleLines);
 }
 
-TEST_F(LogTest, baseLibraryTag) { EXPECT_EQ("dorvik", dorvik::logTag); }
+TEST_F(LogTest, baseLibraryTag)
+{
+	EXPECT_EQ("dorvik", dorvik::logTag);
+}

@@ -31,11 +31,13 @@ namespace
 	{
 	public:
 		explicit Contender(Mutex& mutex)
-			: thread([this, &mutex] {
-				  mutex.lock();
-				  entered = true;
-				  mutex.unlock();
-			  })
+		    : thread(
+		          [this, &mutex]
+		          {
+			          mutex.lock();
+			          entered = true;
+			          mutex.unlock();
+		          })
 		{
 		}
 		~Contender() { thread.join(); }
@@ -57,28 +59,32 @@ namespace
 
 	constexpr std::chrono::milliseconds SHORT{30};
 	constexpr std::chrono::milliseconds LONG{10000};
-}
+} // namespace
 
 TEST(Mutex, secondThreadWaitsUntilUnlock)
 {
 	Mutex mutex("m");
-	std::string out = platformOutputOf([&] {
-		mutex.lock();
-		Contender other(mutex);
-		EXPECT_FALSE(other.enteredWithin(SHORT));
-		mutex.unlock();
-		EXPECT_TRUE(other.enteredWithin(LONG));
-	});
+	std::string out = platformOutputOf(
+	    [&]
+	    {
+		    mutex.lock();
+		    Contender other(mutex);
+		    EXPECT_FALSE(other.enteredWithin(SHORT));
+		    mutex.unlock();
+		    EXPECT_TRUE(other.enteredWithin(LONG));
+	    });
 	EXPECT_EQ("", out);
 }
 
 TEST(Mutex, reentryIsReportedAndLetsTheOwnerIn)
 {
 	Mutex mutex("textures");
-	std::string out = platformOutputOf([&] {
-		mutex.lock();
-		mutex.lock();
-	});
+	std::string out = platformOutputOf(
+	    [&]
+	    {
+		    mutex.lock();
+		    mutex.lock();
+	    });
 	EXPECT_EQ("[dmutex] 'textures' is deadlocked!\n", out);
 	EXPECT_TRUE(mutex.isLocked());
 	// Held until the owner unlocked as often as it locked.
@@ -93,10 +99,12 @@ TEST(Mutex, reentryIsReportedAndLetsTheOwnerIn)
 TEST(Mutex, reentryOfAnUnnamedMutexShowsItsAddress)
 {
 	Mutex mutex;
-	std::string out = platformOutputOf([&] {
-		mutex.lock();
-		mutex.lock();
-	});
+	std::string out = platformOutputOf(
+	    [&]
+	    {
+		    mutex.lock();
+		    mutex.lock();
+	    });
 	mutex.unlock();
 	mutex.unlock();
 	EXPECT_EQ(dorvik::format("[dmutex] '<0x%016llX>' is deadlocked!\n", (unsigned long long)(uintptr_t)&mutex), out);
@@ -107,10 +115,12 @@ TEST(Mutex, reentryReportIgnoresTheLogSwitches)
 	Mutex mutex("m");
 	dorvik::Log::outputEnabled = false;
 	dorvik::Log::levelWrite = dorvik::Log::levelError = dorvik::Log::levelWarn = false;
-	std::string out = platformOutputOf([&] {
-		mutex.lock();
-		mutex.lock();
-	});
+	std::string out = platformOutputOf(
+	    [&]
+	    {
+		    mutex.lock();
+		    mutex.lock();
+	    });
 	dorvik::Log::outputEnabled = true;
 	dorvik::Log::levelWrite = dorvik::Log::levelError = dorvik::Log::levelWarn = true;
 	mutex.unlock();
@@ -145,13 +155,15 @@ TEST(Mutex, countersStayExactUnderContention)
 	std::vector<std::thread> threads;
 	for (int t = 0; t < 4; ++t)
 	{
-		threads.emplace_back([&] {
-			for (int i = 0; i < 5000; ++i)
-			{
-				Mutex::ScopeLock lock(&mutex);
-				++counter;
-			}
-		});
+		threads.emplace_back(
+		    [&]
+		    {
+			    for (int i = 0; i < 5000; ++i)
+			    {
+				    Mutex::ScopeLock lock(&mutex);
+				    ++counter;
+			    }
+		    });
 	}
 	for (std::thread& t : threads)
 	{
@@ -209,9 +221,9 @@ TEST(MutexScopeLock, unhandledUnlockIsReportedOnlyWhenAsked)
 		std::vector<std::string> lines;
 	};
 	const Case cases[] = {
-		{false, false, {}},
-		{true, true, {}},
-		{true, false, {"[dmutex] WARNING: 'queue' has been scope-unlocked automatically!"}},
+	    {false, false, {}},
+	    {true, true, {}},
+	    {true, false, {"[dmutex] WARNING: 'queue' has been scope-unlocked automatically!"}},
 	};
 	for (const Case& c : cases)
 	{
@@ -238,6 +250,6 @@ TEST(MutexScopeLock, unhandledUnlockOfAnUnnamedMutexShowsItsAddress)
 		Mutex::ScopeLock lock(&mutex, true);
 	}
 	std::vector<std::string> expected = {
-		dorvik::format("[dmutex] WARNING: '<0x%016llX>' has been scope-unlocked automatically!", (unsigned long long)(uintptr_t)&mutex)};
+	    dorvik::format("[dmutex] WARNING: '<0x%016llX>' has been scope-unlocked automatically!", (unsigned long long)(uintptr_t)&mutex)};
 	EXPECT_EQ(expected, capture.lines());
 }

@@ -74,7 +74,7 @@ namespace
 		pthread_getname_np(pthread_self(), buffer, sizeof(buffer));
 		osName = buffer; // read by the test only after the thread has ended
 	}
-}
+} // namespace
 
 TEST(Thread, runsItsFunctionOnceWithItself)
 {
@@ -153,7 +153,7 @@ namespace
 			++selfStops;
 		}
 	}
-}
+} // namespace
 
 TEST(Thread, functionCanStopItsOwnThread)
 {
@@ -191,7 +191,7 @@ namespace
 		}
 		pollerFinished = true;
 	}
-}
+} // namespace
 
 TEST(Thread, destroyingARunningThreadWarnsAndJoins)
 {
@@ -204,8 +204,8 @@ TEST(Thread, destroyingARunningThreadWarnsAndJoins)
 	}
 	EXPECT_TRUE(pollerFinished.load());
 	EXPECT_EQ(std::vector<std::string>{"[dorvik] WARNING: Thread still executing in destructor! Attempting 'stop', but this may be "
-									   "unsafe. The thread should be joined before deleting it."},
-			  capture.lines());
+	                                   "unsafe. The thread should be joined before deleting it."},
+	          capture.lines());
 }
 
 TEST(Thread, destroyingAFinishedThreadSaysNothing)
@@ -227,11 +227,12 @@ TEST(Thread, operatingSystemNameIsCutToFifteenBytes)
 		const char* osName;
 	};
 	const Case cases[] = {
-		{"audio", "audio"},
-		{"exactly-15-byte", "exactly-15-byte"},
-		{"a-very-long-thread-name", "a-very-long-thr"},
-		// 2-byte characters: the cut never splits one
-		{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+	    {"audio", "audio"},
+	    {"exactly-15-byte", "exactly-15-byte"},
+	    {"a-very-long-thread-name", "a-very-long-thr"},
+	    // 2-byte characters: the cut never splits one
+	    {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+	     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
 	};
 	for (const Case& c : cases)
 	{
@@ -247,17 +248,20 @@ TEST(Thread, operatingSystemNameIsCutToFifteenBytes)
 
 namespace
 {
-	void throwsOurException(Thread*) { throw dorvik::_Exception("broken", "Loader.cpp", 42); }
-}
+	void throwsOurException(Thread*)
+	{
+		throw dorvik::_Exception("broken", "Loader.cpp", 42);
+	}
+} // namespace
 
 TEST(ThreadDeathTest, escapingExceptionIsReportedAndStopsTheProgram)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_DEATH(
-		{
-			Thread thread(&throwsOurException, "dying");
-			thread.start();
-			std::this_thread::sleep_for(LONG);
-		},
-		"\\[FATAL\\] Thread: dying\n\\[Loader.cpp:42\\] broken");
+	    {
+		    Thread thread(&throwsOurException, "dying");
+		    thread.start();
+		    std::this_thread::sleep_for(LONG);
+	    },
+	    "\\[FATAL\\] Thread: dying\n\\[Loader.cpp:42\\] broken");
 }

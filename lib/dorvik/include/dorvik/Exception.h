@@ -77,8 +77,7 @@ namespace dorvik
 	class _ResourceNotExistsException : public _Exception
 	{
 	public:
-		_ResourceNotExistsException(const String& type, const String& name, const String& container, const String& sourceFile,
-									int line);
+		_ResourceNotExistsException(const String& type, const String& name, const String& container, const String& sourceFile, int line);
 		String getType() const override { return "ResourceNotExistsException"; }
 	};
 
@@ -96,7 +95,7 @@ namespace dorvik
 		explicit _EnumerationValueAlreadyExistsException(int value);
 		String getType() const override { return "EnumerationValueAlreadyExistsException"; }
 	};
-}
+} // namespace dorvik
 
 // Throws a plain dorvik::_Exception positioned at the throw.
 #define DORVIK_THROW(text) throw ::dorvik::_Exception((text), __FILE__, __LINE__)

@@ -67,6 +67,6 @@ namespace dorvik
 
 	// printf to the process's standard output.
 	void printToStdout(const char* format, ...) __attribute__((format(printf, 1, 2)));
-}
+} // namespace dorvik
 
 using dlog = dorvik::Log;

@@ -55,4 +55,4 @@ namespace dorvik
 		// Extra entries by the owner beyond the first; touched by the owner only.
 		int reentries = 0;
 	};
-}
+} // namespace dorvik

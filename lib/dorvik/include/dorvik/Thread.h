@@ -43,4 +43,4 @@ namespace dorvik
 		void _join();
 		bool _isCalledFromOwnThread() const { return threadId.load() == std::this_thread::get_id(); }
 	};
-}
+} // namespace dorvik

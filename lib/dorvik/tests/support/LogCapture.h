@@ -20,10 +20,12 @@ namespace support
 			{
 				dorvik::Log::outputEnabled = false;
 			}
-			dorvik::Log::setCallback([this](const dstr& tag, const dstr& message) {
-				std::lock_guard<std::mutex> lock(mutex);
-				captured.push_back(tag.empty() ? std::string(message) : "[" + std::string(tag) + "] " + std::string(message));
-			});
+			dorvik::Log::setCallback(
+			    [this](const dstr& tag, const dstr& message)
+			    {
+				    std::lock_guard<std::mutex> lock(mutex);
+				    captured.push_back(tag.empty() ? std::string(message) : "[" + std::string(tag) + "] " + std::string(message));
+			    });
 		}
 		~LogCapture()
 		{
@@ -43,4 +45,4 @@ namespace support
 		mutable std::mutex mutex;
 		std::vector<std::string> captured;
 	};
-}
+} // namespace support
