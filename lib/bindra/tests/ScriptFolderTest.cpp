@@ -1,0 +1,203 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "ScriptFolder.h"
+#include "support/LuaFixture.h"
+#include "support/TempFolder.h"
+
+namespace bindra::test
+{
+	namespace
+	{
+		class ScriptFolderTest : public LuaTest
+		{
+		protected:
+			// A script that appends its name to the global "order".
+			static dstr recorder(const dstr& name) { return "order = (order or '') .. '" + name + " '"; }
+
+			dstr order() { return eval("order"); }
+
+			dstr failureOf(const dstr& path, dstr* type = nullptr)
+			{
+				try
+				{
+					executeScriptFolder(path);
+				}
+				catch (const dorvik::_Exception& e)
+				{
+					if (type != nullptr)
+					{
+						*type = e.getType();
+					}
+					return e.getMessage();
+				}
+				return "";
+			}
+
+			void expectQueuesEmpty()
+			{
+				EXPECT_EQ(scriptPathQueue.size(), 0);
+				EXPECT_EQ(loadedScripts.size(), 0);
+				EXPECT_EQ(loadedScriptNames.size(), 0);
+				EXPECT_FALSE(folderWalkActive);
+				EXPECT_EQ(loaderFailure, nullptr);
+			}
+		};
+
+		// A directory entry that lists as a file but that no one can open, not even root.
+		class UnopenableFile
+		{
+		public:
+			explicit UnopenableFile(const dstr& path)
+			{
+				this->descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+				sockaddr_un address{};
+				address.sun_family = AF_UNIX;
+				std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+				this->bound = (bind(this->descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+			}
+			~UnopenableFile() { close(this->descriptor); }
+
+			bool bound = false;
+
+		private:
+			int descriptor = -1;
+		};
+	}
+
+	TEST_F(ScriptFolderTest, WithoutManifestItsOwnScriptsRunInNameOrder)
+	{
+		TempFolder folder;
+		folder.write("c.lua", recorder("c"));
+		folder.write("a.lua", recorder("a"));
+		folder.write("B.lua", recorder("B"));
+		folder.write("notes.txt", recorder("txt"));
+		folder.write("sub/x.lua", recorder("x"));
+		executeScriptFolder(folder.path());
+		EXPECT_EQ(order(), "a B c ");
+		EXPECT_EQ(countLogged("Executing: " + folder.path("a.lua")), 1);
+		EXPECT_EQ(eval("bindra.script_name"), folder.path("c.lua"));
+		expectQueuesEmpty();
+	}
+
+	TEST_F(ScriptFolderTest, TheManifestFixesTheOrderAndOpensSubFolders)
+	{
+		TempFolder folder;
+		for (const char* name : {"a", "B", "c"})
+		{
+			folder.write(dstr(name) + ".lua", recorder(name));
+		}
+		folder.write("Sub/z.lua", recorder("sub/z"));
+		folder.write("Sub/y.lua", recorder("sub/y"));
+		folder.write("other/never.lua", recorder("never"));
+		folder.write(".hidden/never.lua", recorder("hidden"));
+		folder.write("manifest.cfg", "C.lua\r\nsub\n\nmissing.lua\n.hidden\na.lua\nc.lua\n");
+		executeScriptFolder(folder.path());
+		EXPECT_EQ(order(), "c sub/y sub/z a B ");
+		EXPECT_EQ(countLogged("Executing: " + folder.path("Sub/y.lua")), 1);
+		expectQueuesEmpty();
+	}
+
+	TEST_F(ScriptFolderTest, SubFoldersFollowTheirOwnManifests)
+	{
+		TempFolder folder;
+		folder.write("manifest.cfg", "inner\nlast.lua");
+		folder.write("last.lua", recorder("last"));
+		folder.write("inner/manifest.cfg", "deep\nsecond.lua");
+		folder.write("inner/first.lua", recorder("first"));
+		folder.write("inner/second.lua", recorder("second"));
+		folder.write("inner/deep/d.lua", recorder("d"));
+		executeScriptFolder(folder.path());
+		EXPECT_EQ(order(), "d second first last ");
+	}
+
+	TEST_F(ScriptFolderTest, NamesThatDifferOnlyInCaseAreReportedOnce)
+	{
+		TempFolder folder;
+		folder.write("x.lua", recorder("x"));
+		folder.write("X.lua", recorder("X"));
+		folder.write("manifest.cfg", "x.lua");
+		executeScriptFolder(folder.path());
+		EXPECT_EQ(countLogged("WARNING: There are multiple files and/or directories with the same name, but different cases in '" + folder.path() +
+							  "'!"),
+				  1);
+		EXPECT_EQ(order().size(), 4u);
+	}
+
+	TEST_F(ScriptFolderTest, ScriptsRunInTheEnvironmentGiven)
+	{
+		TempFolder folder;
+		folder.write("a.lua", "inside = true");
+		ASSERT_TRUE(createEnvironment("envs.folder"));
+		executeScriptFolder(folder.path(), "envs.folder");
+		EXPECT_EQ(eval("envs.folder.inside"), "true");
+		EXPECT_EQ(eval("inside"), "nil");
+	}
+
+	TEST_F(ScriptFolderTest, AFailingScriptEndsTheRun)
+	{
+		TempFolder folder;
+		folder.write("a.lua", recorder("a"));
+		folder.write("b.lua", "error('broken on purpose')");
+		folder.write("c.lua", recorder("c"));
+		dstr type;
+		dstr message = failureOf(folder.path(), &type);
+		EXPECT_EQ(type, "LuaException");
+		EXPECT_TRUE(message.contains("broken on purpose")) << message;
+		EXPECT_TRUE(message.contains("\nContext: " + folder.path("b.lua") + "\n")) << message;
+		EXPECT_EQ(order(), "a ");
+		expectQueuesEmpty();
+
+		// Nothing of the failed run is left to run with the next one.
+		TempFolder next;
+		next.write("n.lua", recorder("n"));
+		executeScriptFolder(next.path());
+		EXPECT_EQ(order(), "a n ");
+	}
+
+	TEST_F(ScriptFolderTest, AFileTheLoaderCannotOpenFailsTheRunOnTheMainThread)
+	{
+		TempFolder folder;
+		folder.write("a.lua", recorder("a"));
+		folder.write("c.lua", recorder("c"));
+		UnopenableFile blocker(folder.path("b.lua"));
+		ASSERT_TRUE(blocker.bound);
+		dstr type;
+		dstr message = failureOf(folder.path(), &type);
+		EXPECT_EQ(type, "FileCouldNotOpenException");
+		EXPECT_TRUE(message.contains("'" + folder.path("b.lua") + "' could not be opened!")) << message;
+		EXPECT_EQ(order(), "a ");
+		expectQueuesEmpty();
+
+		TempFolder next;
+		next.write("n.lua", recorder("n"));
+		executeScriptFolder(next.path());
+		EXPECT_EQ(order(), "a n ");
+	}
+
+	TEST_F(ScriptFolderTest, AnEmptyOrMissingFolderRunsNothing)
+	{
+		TempFolder folder;
+		executeScriptFolder(folder.path());
+		executeScriptFolder(folder.path("not-there"));
+		EXPECT_EQ(order(), "nil");
+		expectQueuesEmpty();
+	}
+
+	TEST_F(ScriptFolderTest, ManyScriptsKeepTheirOrderWhileTheLoaderReadsAhead)
+	{
+		TempFolder folder;
+		dstr expected;
+		for (int i = 0; i < 60; ++i)
+		{
+			dstr name = dorvik::format("s%02d", i);
+			folder.write(name + ".lua", recorder(name));
+			expected += name + " ";
+		}
+		executeScriptFolder(folder.path());
+		EXPECT_EQ(order(), expected);
+	}
+}
