@@ -580,3 +580,19 @@ TEST(ArrayTest, SplitResultsAreArrays)
 	EXPECT_EQ(text(parts), "abc");
 	EXPECT_EQ(parts[-1], "c");
 }
+
+TEST(ArrayTest, BracedArgumentsAreElements)
+{
+	struct Wrapped
+	{
+		int value;
+		bool operator==(const Wrapped& other) const { return value == other.value; }
+	};
+	darray<Wrapped> array;
+	array.add({3}).add({4});
+	array.insertAt(0, {2});
+	EXPECT_TRUE(array.has({4}));
+	EXPECT_EQ(array.removeAll({3}), 1);
+	EXPECT_EQ(array.size(), 2);
+	EXPECT_EQ(array[0].value, 2);
+}

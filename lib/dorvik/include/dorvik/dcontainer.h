@@ -5,6 +5,7 @@
 // while String is still incomplete. Failures go through the out-of-line throw helpers below.
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -149,7 +150,9 @@ namespace dorvik
 			STD::push_back(std::move(element));
 			return this->_self();
 		}
-		Self& add(const Self& other)
+		// The forms taking another container are templates only so that a braced element,
+		// add({x, y}), never competes with a braced container.
+		template <std::same_as<Self> A> Self& add(const A& other)
 		{
 			this->insertAt(this->size(), other);
 			return this->_self();
@@ -168,7 +171,7 @@ namespace dorvik
 				STD::insert(this->_iteratorAt(index), (typename STD::size_type)times, element);
 			}
 		}
-		void insertAt(int index, const Self& other)
+		template <std::same_as<Self> A> void insertAt(int index, const A& other)
 		{
 			this->_checkInsertIndex(index, 403);
 			if (&other == &this->_self())
@@ -222,7 +225,7 @@ namespace dorvik
 			return result;
 		}
 		bool has(const T& element) const { return this->indexOf(element) >= 0; }
-		bool has(const Self& other) const
+		template <std::same_as<Self> A> bool has(const A& other) const
 		{
 			int rounds = other.size();
 			for (int i = 0; i < rounds; ++i)
@@ -272,7 +275,7 @@ namespace dorvik
 			this->_eraseAt(index);
 		}
 		// Not undone on failure: removals made before the missing element stay.
-		void remove(const Self& other)
+		template <std::same_as<Self> A> void remove(const A& other)
 		{
 			if (&other == &this->_self())
 			{
@@ -301,7 +304,7 @@ namespace dorvik
 			}
 			return found.size();
 		}
-		int removeAll(const Self& other)
+		template <std::same_as<Self> A> int removeAll(const A& other)
 		{
 			if (&other == &this->_self())
 			{
@@ -378,7 +381,7 @@ namespace dorvik
 			this->removeDuplicates();
 			return this->_self();
 		}
-		Self& unite(const Self& other)
+		template <std::same_as<Self> A> Self& unite(const A& other)
 		{
 			this->add(other);
 			this->removeDuplicates();
@@ -390,7 +393,7 @@ namespace dorvik
 			result.unite(element);
 			return result;
 		}
-		Self united(const Self& other) const
+		template <std::same_as<Self> A> Self united(const A& other) const
 		{
 			Self result(this->_self());
 			result.unite(other);
@@ -424,7 +427,7 @@ namespace dorvik
 			result.add(element);
 			return result;
 		}
-		Self operator+(const Self& other) const
+		template <std::same_as<Self> A> Self operator+(const A& other) const
 		{
 			Self result(this->_self());
 			result.add(other);
@@ -436,7 +439,7 @@ namespace dorvik
 			result.removeAll(element);
 			return result;
 		}
-		Self operator-(const Self& other) const
+		template <std::same_as<Self> A> Self operator-(const A& other) const
 		{
 			Self result(this->_self());
 			result.removeAll(other);
@@ -448,7 +451,7 @@ namespace dorvik
 			result.remove(element);
 			return result;
 		}
-		Self removed(const Self& other) const
+		template <std::same_as<Self> A> Self removed(const A& other) const
 		{
 			Self result(this->_self());
 			result.remove(other);
