@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dorvik/String.h"
+#include "dorvikxml/Node.h"
+
+namespace rapidxml
+{
+	template <class Ch> class xml_document;
+}
+
+namespace dorvik
+{
+	class StreamBase;
+}
+
+namespace dorvikxml
+{
+	// An XML text from the resource tree or a stream, parsed on first use into a tree of Nodes it owns.
+	class Document
+	{
+	public:
+		// Nothing is read until the first root call.
+		explicit Document(const dstr& filename);
+		// Reads the bytes from the stream's position to its end at once; the stream's position is left unchanged.
+		explicit Document(dorvik::StreamBase& stream);
+		~Document();
+		Document(const Document&) = delete;
+		Document& operator=(const Document&) = delete;
+
+		// Parses on the first call. The expected name is checked only when the root Node is first built.
+		Node* root(const dstr& expected = "");
+
+	protected:
+		friend class Node;
+
+		char* text = nullptr;
+		dstr filename;
+		// Names the document in parse errors: the normalised filename, or "stream".
+		dstr sourceName;
+		bool fromResource = false;
+		rapidxml::xml_document<char>* xmlDocument = nullptr;
+		Node* rootNode = nullptr;
+
+		void _parse();
+		void _readText(dorvik::StreamBase& stream);
+	};
+} // namespace dorvikxml

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dorvik/Array.h"
+#include "dorvik/Enumeration.h"
+#include "dorvik/Exception.h"
+#include "dorvik/Map.h"
+#include "dorvik/String.h"
+
+namespace rapidxml
+{
+	template <class Ch> class xml_node;
+}
+
+namespace dorvikxml
+{
+	class Document;
+
+	// One element of a parsed document with copies of its name, first text run and attributes; owns its children.
+	class Node
+	{
+	public:
+		// What a node holds: "Text" for an element with text, "Element" otherwise.
+		class Type : public dorvik::Enumeration
+		{
+			DORVIK_ENUMERATION_CLASS(Type);
+
+		public:
+			static const Type Element;
+			static const Type Comment;
+			static const Type Text;
+		};
+
+		dstr name;
+		// Entities translated, white space kept; later text runs of mixed content are not kept.
+		dstr value;
+		Type type;
+		dstr filename;
+		// Always 0: the parser gives no line numbers.
+		int line = 0;
+		// An attribute repeated in the element keeps its last value.
+		dmap<dstr, dstr> properties;
+		darray<Node*> children;
+
+		// Builds the whole subtree below the parser's node.
+		Node(Document* document, rapidxml::xml_node<char>* node);
+		~Node();
+		Node(const Node&) = delete;
+		Node& operator=(const Node&) = delete;
+
+		bool hasProperty(const dstr& name) const;
+
+		// A missing attribute throws _XMLException; numbers are read as sscanf does (0 when none, trailing text ignored).
+		bool getBool(const dstr& name) const;
+		int8_t getInt8(const dstr& name) const;
+		uint8_t getUInt8(const dstr& name) const;
+		int16_t getInt16(const dstr& name) const;
+		uint16_t getUInt16(const dstr& name) const;
+		int32_t getInt(const dstr& name) const;
+		uint32_t getUInt(const dstr& name) const;
+		int64_t getInt64(const dstr& name) const;
+		uint64_t getUInt64(const dstr& name) const;
+		float getFloat(const dstr& name) const;
+		double getDouble(const dstr& name) const;
+		dstr getString(const dstr& name) const;
+		// A missing attribute gives the default.
+		float getFloat(const dstr& name, float defaultValue) const;
+		dstr getString(const dstr& name, const dstr& defaultValue) const;
+
+	protected:
+		// The attribute's text; throws when it is missing.
+		const dstr& _property(const dstr& name, int line) const;
+	};
+
+	// A parse error, a missing or wrong root, or a missing attribute; the node (if any) adds its file and line.
+	class _XMLException : public dorvik::_Exception
+	{
+	public:
+		_XMLException(const dstr& message, const Node* node, const dstr& sourceFile, int line);
+		dstr getType() const override { return "XMLException"; }
+	};
+} // namespace dorvikxml

@@ -1,0 +1,165 @@
+#include "dorvikxml/Node.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <cstdio>
+
+#include "dorvikxml/Document.h"
+
+namespace dorvikxml
+{
+	namespace detail
+	{
+		// Exception positions name the unit, not the file.
+		const char* const NODE_UNIT = "Node";
+
+		template <class T> T scan(const dstr& text, const char* format)
+		{
+			T result = 0;
+			sscanf(text.c_str(), format, &result);
+			return result;
+		}
+	} // namespace detail
+
+	const Node::Type Node::Type::Element("Element");
+	const Node::Type Node::Type::Comment("Comment");
+	const Node::Type Node::Type::Text("Text");
+
+	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element)
+	{
+		if (node->name_size() > 0)
+		{
+			name = dstr(node->name(), static_cast<int>(node->name_size()));
+		}
+		if (node->value_size() > 0)
+		{
+			value = dstr(node->value(), static_cast<int>(node->value_size()));
+		}
+		filename = document->filename;
+		if (node->type() == rapidxml::node_element && !value.empty())
+		{
+			type = Type::Text;
+		}
+		else if (node->type() == rapidxml::node_comment)
+		{
+			type = Type::Comment;
+		}
+		for (rapidxml::xml_attribute<char>* attribute = node->first_attribute(); attribute != nullptr;
+		     attribute = attribute->next_attribute())
+		{
+			properties[dstr(attribute->name(), static_cast<int>(attribute->name_size()))] =
+			    dstr(attribute->value(), static_cast<int>(attribute->value_size()));
+		}
+		for (rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
+		{
+			children.add(new Node(document, child));
+		}
+	}
+
+	Node::~Node()
+	{
+		for (Node* child : children)
+		{
+			delete child;
+		}
+	}
+
+	bool Node::hasProperty(const dstr& name) const
+	{
+		return properties.hasKey(name);
+	}
+
+	const dstr& Node::_property(const dstr& name, int line) const
+	{
+		auto found = properties.find(name);
+		if (found == properties.end())
+		{
+			throw _XMLException("XML property doesn't exist: " + name, this, detail::NODE_UNIT, line);
+		}
+		return found->second;
+	}
+
+	bool Node::getBool(const dstr& name) const
+	{
+		return _property(name, 76).toBool();
+	}
+
+	int8_t Node::getInt8(const dstr& name) const
+	{
+		return static_cast<int8_t>(detail::scan<int>(_property(name, 96), "%d"));
+	}
+
+	uint8_t Node::getUInt8(const dstr& name) const
+	{
+		return static_cast<uint8_t>(detail::scan<int>(_property(name, 116), "%d"));
+	}
+
+	int16_t Node::getInt16(const dstr& name) const
+	{
+		return detail::scan<short>(_property(name, 136), "%hd");
+	}
+
+	uint16_t Node::getUInt16(const dstr& name) const
+	{
+		return detail::scan<unsigned short>(_property(name, 156), "%hu");
+	}
+
+	int32_t Node::getInt(const dstr& name) const
+	{
+		return detail::scan<int>(_property(name, 176), "%d");
+	}
+
+	uint32_t Node::getUInt(const dstr& name) const
+	{
+		return detail::scan<unsigned int>(_property(name, 196), "%u");
+	}
+
+	int64_t Node::getInt64(const dstr& name) const
+	{
+		return detail::scan<long long>(_property(name, 216), "%lld");
+	}
+
+	uint64_t Node::getUInt64(const dstr& name) const
+	{
+		return detail::scan<unsigned long long>(_property(name, 236), "%llu");
+	}
+
+	float Node::getFloat(const dstr& name) const
+	{
+		return detail::scan<float>(_property(name, 256), "%f");
+	}
+
+	double Node::getDouble(const dstr& name) const
+	{
+		return detail::scan<double>(_property(name, 276), "%lf");
+	}
+
+	dstr Node::getString(const dstr& name) const
+	{
+		return _property(name, 296);
+	}
+
+	float Node::getFloat(const dstr& name, float defaultValue) const
+	{
+		auto found = properties.find(name);
+		return found != properties.end() ? detail::scan<float>(found->second, "%f") : defaultValue;
+	}
+
+	dstr Node::getString(const dstr& name, const dstr& defaultValue) const
+	{
+		return properties.tryGet(name, defaultValue);
+	}
+
+	_XMLException::_XMLException(const dstr& message, const Node* node, const dstr& sourceFile, int line)
+	    : dorvik::_Exception("", sourceFile, line)
+	{
+		if (node == nullptr)
+		{
+			_setInternalMessage(message, sourceFile, line);
+		}
+		else
+		{
+			_setInternalMessage(message + ", in file " + node->filename + ", line " + dstr(node->line), sourceFile, line);
+		}
+	}
+} // namespace dorvikxml

@@ -1,0 +1,219 @@
+#include "dorvikxml/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dorvik/FileBase.h"
+#include "dorvik/Stream.h"
+#include "support/TempDir.h"
+#include "support/ThrownMessage.h"
+
+namespace
+{
+	using dorvikxml::Document;
+	using dorvikxml::Node;
+
+	dorvik::Stream streamOf(const std::string& text)
+	{
+		return dorvik::Stream(text.data(), (int)text.size());
+	}
+
+	std::string parseError(const std::string& xml)
+	{
+		dorvik::Stream stream = streamOf(xml);
+		Document document(stream);
+		return support::thrownMessage<dorvikxml::_XMLException>([&] { document.root(); });
+	}
+
+	struct TreeCase
+	{
+		const char* label;
+		std::string xml;
+		std::string name;
+		std::string value;
+		const char* type;
+		int children;
+	};
+
+	TEST(Document, BuildsTheRootFromTheFirstElement)
+	{
+		const TreeCase cases[] = {
+		    {"text keeps its white space", "<a>  hi  </a>", "a", "  hi  ", "Text", 0},
+		    {"white space around a child is no text", "<a>\n  <b/>\n</a>", "a", "", "Element", 1},
+		    {"mixed content keeps the first run", "<a>x<b/>y</a>", "a", "x", "Text", 1},
+		    {"a comment leaves nothing", "<a><!-- note --></a>", "a", "", "Element", 0},
+		    {"CDATA leaves neither child nor value", "<a><![CDATA[zz]]></a>", "a", "", "Element", 0},
+		    {"entities and character references", "<a>&lt;&#65;&amp;</a>", "a", "<A&", "Text", 0},
+		    {"hexadecimal reference and quotes", "<a>&#x42;&quot;&apos;&gt;</a>", "a", "B\"'>", "Text", 0},
+		    {"multi-byte character reference", "<a>&#233;</a>", "a", "\xC3\xA9", "Text", 0},
+		    {"byte-order mark skipped", "\xEF\xBB\xBF<a/>", "a", "", "Element", 0},
+		    {"declaration, type and instruction skipped", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"x\">]>\n<?pi data?><a>t</a>",
+		     "a", "t", "Text", 0},
+		    {"only the first top-level element counts", "<a/><b/>", "a", "", "Element", 0},
+		};
+		for (const TreeCase& c : cases)
+		{
+			SCOPED_TRACE(c.label);
+			dorvik::Stream stream = streamOf(c.xml);
+			Document document(stream);
+			Node* root = document.root();
+			ASSERT_NE(root, nullptr);
+			EXPECT_EQ(root->name, c.name);
+			EXPECT_EQ(root->value, c.value);
+			EXPECT_EQ(root->type.getName(), c.type);
+			EXPECT_EQ(root->children.size(), c.children);
+			EXPECT_EQ(root->line, 0);
+		}
+	}
+
+	TEST(Document, WrapsTheWholeTreeInDocumentOrder)
+	{
+		dorvik::Stream stream = streamOf("<r><a x='1'><deep>v</deep></a><b/><c/></r>");
+		Document document(stream);
+		Node* root = document.root("r");
+		ASSERT_EQ(root->children.size(), 3);
+		EXPECT_EQ(root->children[0]->name, "a");
+		EXPECT_EQ(root->children[1]->name, "b");
+		EXPECT_EQ(root->children[2]->name, "c");
+		EXPECT_EQ(root->children[0]->getString("x"), "1");
+		ASSERT_EQ(root->children[0]->children.size(), 1);
+		EXPECT_EQ(root->children[0]->children[0]->value, "v");
+		EXPECT_EQ(document.root(), root);
+	}
+
+	TEST(Document, ParseErrorsNameTheSourceAndTheRestOfTheText)
+	{
+		const std::string prefix = "[Document:95] An error occcured parsing XML file 'stream': ";
+		const struct
+		{
+			std::string xml;
+			std::string reason;
+		} cases[] = {
+		    {"<a></b>\n", "invalid closing tag name [>\n]"},
+		    {"<a>&lt;<b></c></a>", "invalid closing tag name [></a>]"},
+		    {"<a>", "unexpected end of data []"},
+		    {"<a><!-- open", "unexpected end of data []"},
+		    {"<a><!--- x --></a>", "dashes at the beginning of a comment are not allowed [- x --></a>]"},
+		    {"<a><!----></a>", "dashes at the beginning of a comment are not allowed [--></a>]"},
+		    {"<!---x--><a/>", "dashes at the beginning of a comment are not allowed [-x--><a/>]"},
+		    {"<a><!-- x -- y --></a>", "consecutive dashes not allowed within comments [-- y --></a>]"},
+		    {"<a><!-- x ---></a>", "consecutive dashes not allowed within comments [---></a>]"},
+		    {"<a><b/><!-- x -- y --></b>", "consecutive dashes not allowed within comments [-- y --></b>]"},
+		    // An error the parser meets before the bad comment is the one reported.
+		    {"<a x=1><!-- -- --></a>", "expected ' or \" [1><!-- -- --></a>]"},
+		    {"<a></b><!-- -- -->", "invalid closing tag name [><!-- -- -->]"},
+		    {"text<a/>", "expected < [text<a/>]"},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.xml);
+			EXPECT_EQ(parseError(c.xml), prefix + c.reason);
+		}
+	}
+
+	TEST(Document, DashesOutsideCommentsAreAccepted)
+	{
+		const std::string cases[] = {
+		    "<a><!-- a - b --></a>",          "<a x=\"<!-- -- -->\"/>",  "<a x='--'>--</a>",
+		    "<a><![CDATA[<!-- -- -->]]></a>", "<?pi <!-- -- --> ?><a/>", "<!DOCTYPE a [<!-- -- -->]><a/>",
+		    "<a><!-- x --><!-- y --></a>",
+		};
+		for (const std::string& xml : cases)
+		{
+			SCOPED_TRACE(xml);
+			EXPECT_EQ(parseError(xml), "no exception");
+		}
+	}
+
+	TEST(Document, AFailedParseFailsAgainOnTheNextCall)
+	{
+		dorvik::Stream stream = streamOf("<a><!-- -- --></a>");
+		Document document(stream);
+		EXPECT_THROW(document.root(), dorvikxml::_XMLException);
+		EXPECT_THROW(document.root(), dorvikxml::_XMLException);
+	}
+
+	TEST(Document, TextWithoutElementHasNoRoot)
+	{
+		for (const std::string xml : {"", "  \n ", "<!-- only a comment -->", "<?xml version=\"1.0\"?>"})
+		{
+			SCOPED_TRACE(xml);
+			EXPECT_EQ(parseError(xml), "[Document:110] No root node found in XML file ''!");
+		}
+	}
+
+	TEST(Document, WrongRootIsReportedOnceAndStaysBuilt)
+	{
+		support::TempDir folder;
+		support::TempDir::write("doc.xml", "<a><b/></a>");
+		Document document("doc.xml");
+		EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>([&] { document.root("b"); }),
+		          "[Document:115] Root node type is not 'b' in XML file 'doc.xml'!");
+		Node* root = document.root("b");
+		ASSERT_NE(root, nullptr);
+		EXPECT_EQ(root->name, "a");
+	}
+
+	TEST(Document, ReadsFromTheStreamPositionAndLeavesItThere)
+	{
+		std::string body = "<a>" + std::string(80, 'x') + "</a>";
+		std::string bytes = "0123456789" + body + "   ";
+		ASSERT_EQ(bytes.size(), 100u);
+		dorvik::Stream stream = streamOf(bytes);
+		stream.seek(10, dorvik::StreamBase::SeekMode::Start);
+		Document document(stream);
+		EXPECT_EQ(stream.position(), 10);
+		EXPECT_EQ(document.root()->value, std::string(80, 'x'));
+	}
+
+	TEST(Document, LoadsFromTheResourceTreeOnFirstUse)
+	{
+		support::TempDir folder;
+		support::TempDir::write("data/gui/main.xml", "<dataset><object name='ok'/></dataset>");
+		Document document("data/gui/main.xml");
+		Node* root = document.root("dataset");
+		ASSERT_EQ(root->children.size(), 1);
+		EXPECT_EQ(root->children[0]->getString("name"), "ok");
+		EXPECT_EQ(root->filename, "data/gui/main.xml");
+		EXPECT_EQ(root->children[0]->filename, "data/gui/main.xml");
+	}
+
+	TEST(Document, MissingFileFailsOnFirstRootNotBefore)
+	{
+		support::TempDir folder;
+		Document document("missing.xml");
+		EXPECT_THROW(document.root(), dorvik::_FileCouldNotOpenException);
+		// The file appearing later is read by the next call.
+		support::TempDir::write("missing.xml", "<late/>");
+		EXPECT_EQ(document.root()->name, "late");
+	}
+
+	TEST(Document, ResourceErrorsUseTheNormalisedNameOnlyForParsing)
+	{
+		support::TempDir folder;
+		support::TempDir::write("data/bad.xml", "<a></b>");
+		support::TempDir::write("data/empty.xml", "");
+		Document bad("data/./bad.xml");
+		EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>([&] { bad.root(); }),
+		          "[Document:95] An error occcured parsing XML file 'data/bad.xml': invalid closing tag name [>]");
+		Document empty("data/./empty.xml");
+		EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>([&] { empty.root(); }),
+		          "[Document:110] No root node found in XML file 'data/./empty.xml'!");
+	}
+
+	TEST(Document, ExceptionTypeIsXmlException)
+	{
+		dorvik::Stream stream = streamOf("<a></b>");
+		Document document(stream);
+		try
+		{
+			document.root();
+			FAIL() << "no exception";
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			EXPECT_EQ(e.getType(), "XMLException");
+		}
+	}
+} // namespace

@@ -1,0 +1,195 @@
+#include "dorvikxml/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "dorvik/Stream.h"
+#include "dorvikxml/Document.h"
+#include "support/TempDir.h"
+#include "support/ThrownMessage.h"
+
+namespace
+{
+	using dorvikxml::Document;
+	using dorvikxml::Node;
+
+	// A document from memory whose root element carries the attribute v with the given text.
+	class OneAttribute
+	{
+	public:
+		explicit OneAttribute(const std::string& text)
+		    : xml("<a v=\"" + text + "\"/>"), stream(xml.data(), (int)xml.size()), document(stream), node(document.root())
+		{
+		}
+
+		std::string xml;
+		dorvik::Stream stream;
+		Document document;
+		Node* node;
+	};
+
+	TEST(Node, TypeValuesAreRegisteredInOrder)
+	{
+		EXPECT_EQ(Node::Type::Element.value, 0);
+		EXPECT_EQ(Node::Type::Comment.value, 1);
+		EXPECT_EQ(Node::Type::Text.value, 2);
+		EXPECT_EQ(Node::Type::Element.getName(), "Element");
+		EXPECT_EQ(Node::Type::Comment.getName(), "Comment");
+		EXPECT_EQ(Node::Type::Text.getName(), "Text");
+	}
+
+	TEST(Node, RepeatedAttributeKeepsItsLastValue)
+	{
+		OneAttribute a("1\" x=\"1\" x=\"2");
+		EXPECT_EQ(a.node->properties.size(), 2u);
+		EXPECT_EQ(a.node->getString("x"), "2");
+	}
+
+	TEST(Node, AttributeValuesHaveEntitiesTranslated)
+	{
+		OneAttribute a("&lt;b&gt; &amp; &#65;&#x42; &quot;q&quot;");
+		EXPECT_EQ(a.node->getString("v"), "<b> & AB \"q\"");
+		std::string xml = "<a v='it&apos;s \"x\"'/>";
+		dorvik::Stream single(xml.data(), (int)xml.size());
+		Document document(single);
+		EXPECT_EQ(document.root()->getString("v"), "it's \"x\"");
+	}
+
+	TEST(Node, HasPropertyAnswersForPresentAndMissingNames)
+	{
+		OneAttribute a("");
+		EXPECT_TRUE(a.node->hasProperty("v"));
+		EXPECT_FALSE(a.node->hasProperty("w"));
+		EXPECT_FALSE(a.node->hasProperty("V"));
+	}
+
+	TEST(Node, IntegerGettersScanAndCut)
+	{
+		const struct
+		{
+			std::string text;
+			int64_t int8, uint8, int16, uint16, int32, uint32;
+		} cases[] = {
+		    {"12abc", 12, 12, 12, 12, 12, 12},
+		    {"abc", 0, 0, 0, 0, 0, 0},
+		    {"", 0, 0, 0, 0, 0, 0},
+		    {"  7", 7, 7, 7, 7, 7, 7},
+		    {"-1", -1, 255, -1, 65535, -1, 4294967295},
+		    {"300", 44, 44, 300, 300, 300, 300},
+		    {"65536", 0, 0, 0, 0, 65536, 65536},
+		    {"4294967295", -1, 255, -1, 65535, -1, 4294967295},
+		    {"0x10", 0, 0, 0, 0, 0, 0},
+		    {"+5", 5, 5, 5, 5, 5, 5},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.text);
+			OneAttribute a(c.text);
+			EXPECT_EQ(a.node->getInt8("v"), c.int8);
+			EXPECT_EQ(a.node->getUInt8("v"), c.uint8);
+			EXPECT_EQ(a.node->getInt16("v"), c.int16);
+			EXPECT_EQ(a.node->getUInt16("v"), c.uint16);
+			EXPECT_EQ(a.node->getInt("v"), c.int32);
+			EXPECT_EQ(a.node->getUInt("v"), c.uint32);
+		}
+	}
+
+	TEST(Node, WideAndFloatingGettersScan)
+	{
+		const struct
+		{
+			std::string text;
+			int64_t int64;
+			uint64_t uint64;
+			float single;
+			double twice;
+		} cases[] = {
+		    {"-9000000000", -9000000000LL, 18446744064709551616ULL, -9e9f, -9e9},
+		    {"18446744073709551615", 9223372036854775807LL, 18446744073709551615ULL, 1.8446744e19f, 18446744073709551615.0},
+		    {"2.5x", 2, 2, 2.5f, 2.5},
+		    {"1e-3", 1, 1, 0.001f, 0.001},
+		    {"-.5", 0, 0, -0.5f, -0.5},
+		    {"none", 0, 0, 0.0f, 0.0},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.text);
+			OneAttribute a(c.text);
+			EXPECT_EQ(a.node->getInt64("v"), c.int64);
+			EXPECT_EQ(a.node->getUInt64("v"), c.uint64);
+			EXPECT_FLOAT_EQ(a.node->getFloat("v"), c.single);
+			EXPECT_DOUBLE_EQ(a.node->getDouble("v"), c.twice);
+		}
+	}
+
+	TEST(Node, BoolGetterIsFalseOnlyForEmptyZeroAndFalse)
+	{
+		const struct
+		{
+			std::string text;
+			bool expected;
+		} cases[] = {
+		    {"", false}, {"0", false},   {"false", false}, {"False", false}, {"FALSE", false},
+		    {"1", true}, {"true", true}, {"no", true},     {"00", true},     {" false", true},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.text);
+			EXPECT_EQ(OneAttribute(c.text).node->getBool("v"), c.expected);
+		}
+	}
+
+	TEST(Node, StringGetterReturnsTheTextAsWritten)
+	{
+		EXPECT_EQ(OneAttribute("  a  b ").node->getString("v"), "  a  b ");
+		EXPECT_EQ(OneAttribute("").node->getString("v"), "");
+	}
+
+	TEST(Node, DefaultsAnswerOnlyForMissingAttributes)
+	{
+		OneAttribute a("7.25");
+		EXPECT_FLOAT_EQ(a.node->getFloat("v", 2.5f), 7.25f);
+		EXPECT_FLOAT_EQ(a.node->getFloat("missing", 2.5f), 2.5f);
+		EXPECT_EQ(a.node->getString("v", "d"), "7.25");
+		EXPECT_EQ(a.node->getString("missing", "d"), "d");
+		OneAttribute empty("");
+		EXPECT_FLOAT_EQ(empty.node->getFloat("v", 2.5f), 0.0f);
+		EXPECT_EQ(empty.node->getString("v", "d"), "");
+	}
+
+	TEST(Node, MissingAttributeNamesGetterLineAndFile)
+	{
+		support::TempDir folder;
+		support::TempDir::write("gui/main.dts", "<dataset/>");
+		Document document("gui/main.dts");
+		const Node* node = document.root();
+		const struct
+		{
+			const char* getter;
+			int line;
+			std::function<void()> call;
+		} cases[] = {
+		    {"getBool", 76, [&] { node->getBool("visible"); }},      {"getInt8", 96, [&] { node->getInt8("visible"); }},
+		    {"getUInt8", 116, [&] { node->getUInt8("visible"); }},   {"getInt16", 136, [&] { node->getInt16("visible"); }},
+		    {"getUInt16", 156, [&] { node->getUInt16("visible"); }}, {"getInt", 176, [&] { node->getInt("visible"); }},
+		    {"getUInt", 196, [&] { node->getUInt("visible"); }},     {"getInt64", 216, [&] { node->getInt64("visible"); }},
+		    {"getUInt64", 236, [&] { node->getUInt64("visible"); }}, {"getFloat", 256, [&] { node->getFloat("visible"); }},
+		    {"getDouble", 276, [&] { node->getDouble("visible"); }}, {"getString", 296, [&] { node->getString("visible"); }},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.getter);
+			EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>(c.call),
+			          "[Node:" + std::to_string(c.line) + "] XML property doesn't exist: visible, in file gui/main.dts, line 0");
+		}
+	}
+
+	TEST(Node, ExceptionWithoutNodeCarriesTheMessageAlone)
+	{
+		dorvikxml::_XMLException plain("broken", nullptr, "Loader", 12);
+		EXPECT_EQ(plain.getMessage(), "[Loader:12] broken");
+		EXPECT_EQ(plain.getType(), "XMLException");
+	}
+} // namespace
