@@ -38,6 +38,8 @@ namespace dorvik
 		String read(int count);
 		// Up to (and consuming) the delimiter, to the end for ""; carriage returns are dropped.
 		String read(const String& delimiter = "");
+		// A char would silently count bytes; delimiters are texts.
+		String read(char delimiter) = delete;
 		Array<String> readLines();
 
 		// Copy from the source's position to its end; the source's position does not move.
@@ -61,6 +63,8 @@ namespace dorvik
 		virtual void dump(int16_t value);
 		virtual void dump(uint8_t value);
 		virtual void dump(int8_t value);
+		// A char would silently become four bytes; say int8_t or uint8_t.
+		void dump(char value) = delete;
 
 		// Bytes the stream does not supply read as zero.
 		virtual int8_t loadInt8();
