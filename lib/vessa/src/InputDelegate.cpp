@@ -1,0 +1,6 @@
+#include "vessa/InputDelegate.h"
+
+namespace vessa
+{
+	InputDelegate::~InputDelegate() {}
+} // namespace vessa

@@ -1,0 +1,46 @@
+#include "dorvik/Array.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "vessa/MessageBox.h"
+#include "vessa/vessa.h"
+
+namespace vessa
+{
+	namespace
+	{
+		// Every lock taken stays held until closeSingleInstance or the end of the process.
+		darray<int>& heldLocks()
+		{
+			static darray<int> locks;
+			return locks;
+		}
+	} // namespace
+
+	bool checkSingleInstance(const dstr& name, const dstr& fallbackName)
+	{
+		// The exact text decides identity: the same folder written differently counts as another program.
+		dstr instanceName = (name != "" ? name : fallbackName).replace('\\', '/');
+		int fd = -1;
+		detail::LockResult result = detail::acquireLock(detail::lockFilePath(instanceName), fd);
+		if (result == detail::LockResult::Held)
+		{
+			showMessageBox("Warning", "Cannot launch '" + instanceName + "', already running!", MessageBoxButton::Ok,
+			               MessageBoxStyle::Warning);
+			return false;
+		}
+		// A lock that cannot be taken at all does not keep the program from running.
+		if (result == detail::LockResult::Acquired)
+		{
+			heldLocks().add(fd);
+		}
+		return true;
+	}
+
+	void closeSingleInstance()
+	{
+		for (int fd : heldLocks())
+		{
+			detail::releaseLock(fd);
+		}
+		heldLocks().clear();
+	}
+} // namespace vessa

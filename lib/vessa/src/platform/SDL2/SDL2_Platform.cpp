@@ -1,0 +1,54 @@
+#include "SDL2_Platform.h"
+
+#include <SDL.h>
+
+#include "dorvik/Log.h"
+#include "vessa/vessa.h"
+
+namespace vessa::detail
+{
+	namespace
+	{
+		bool sdlVideoStarted = false;
+	}
+
+	bool startSdlVideo()
+	{
+		if (sdlVideoStarted)
+		{
+			return true;
+		}
+		// The program decides itself when to quit, and touch input arrives only as touch events
+		// (the window turns the first finger into mouse events by its own rules).
+		SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+		SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		{
+			dlog::warn(logTag, dstr("Could not start SDL video: ") + SDL_GetError());
+			return false;
+		}
+		sdlVideoStarted = true;
+		return true;
+	}
+
+	void stopSdl()
+	{
+		if (sdlVideoStarted)
+		{
+			SDL_Quit();
+			sdlVideoStarted = false;
+		}
+	}
+
+	void fillSdlSystemInfo(SystemInfo& info)
+	{
+		info.cpuCores = SDL_GetCPUCount();
+		info.ram = SDL_GetSystemRAM();
+		info.displayResolution.set(0.0f, 0.0f);
+		SDL_DisplayMode mode;
+		if (startSdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+		{
+			info.displayResolution.set((float)mode.w, (float)mode.h);
+		}
+	}
+} // namespace vessa::detail

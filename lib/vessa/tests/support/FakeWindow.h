@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dorvik/String.h"
+#include "vessa/Cursor.h"
+#include "vessa/Window.h"
+
+namespace support
+{
+	// A window without a system window: a client size that follows setResolution, an optional
+	// script that queues what a system would report at each pump, and the base's state in the open.
+	class FakeWindow : public vessa::Window
+	{
+	public:
+		int width = 800;
+		int height = 600;
+		int presents = 0;
+		// createCursor makes base cursors instead of refusing.
+		bool makesCursors = false;
+		std::vector<std::string> resolutions;
+		// Runs at the start of every checkEvents, where a back-end pumps its messages.
+		std::function<void(FakeWindow& window)> pump;
+
+		using vessa::Window::controllerEvents;
+		using vessa::Window::cursorPosition;
+		using vessa::Window::focused;
+		using vessa::Window::fpsCount;
+		using vessa::Window::fpsTimer;
+		using vessa::Window::fullscreen;
+		using vessa::Window::keyEvents;
+		using vessa::Window::lastWindowedHeight;
+		using vessa::Window::lastWindowedWidth;
+		using vessa::Window::mouseEvents;
+		using vessa::Window::multiTouchActive;
+		using vessa::Window::paused;
+		using vessa::Window::running;
+		using vessa::Window::setResolution;
+		using vessa::Window::touches;
+		using vessa::Window::touchEvents;
+
+		explicit FakeWindow(const dstr& name = "FakeWindow") { this->name = name; }
+
+		bool create(int width, int height, bool fullscreen, const dstr& title, Options options) override
+		{
+			if (!vessa::Window::create(width, height, fullscreen, title, options))
+			{
+				return false;
+			}
+			this->width = width;
+			this->height = height;
+			return true;
+		}
+		int getWidth() const override { return this->width; }
+		int getHeight() const override { return this->height; }
+		void* getBackendId() const override { return nullptr; }
+		void _presentFrame() override { ++this->presents; }
+		void checkEvents() override
+		{
+			if (this->pump)
+			{
+				this->pump(*this);
+			}
+			vessa::Window::checkEvents();
+		}
+		vessa::Cursor* createCursor(bool fromResource) override
+		{
+			return (this->makesCursors ? new vessa::Cursor(fromResource) : vessa::Window::createCursor(fromResource));
+		}
+		void setResolution(int width, int height, bool fullscreen) override
+		{
+			this->resolutions.push_back(std::string(dorvik::format("%dx%d %s", width, height, fullscreen ? "fullscreen" : "windowed")));
+			this->width = width;
+			this->height = height;
+			this->fullscreen = fullscreen;
+			this->_setRenderSystemResolution(width, height, fullscreen);
+		}
+	};
+} // namespace support
