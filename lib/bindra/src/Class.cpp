@@ -1,5 +1,6 @@
 #include "bindra/Class.h"
 
+#include "bindra/Utility.h"
 #include "detail.h"
 
 namespace bindra
@@ -109,7 +110,7 @@ namespace bindra
 			detail::rawGetField(this->state, 1, "__class_name");
 			if (lua_type(this->state, -1) == LUA_TSTRING || lua_type(this->state, -1) == LUA_TNUMBER)
 			{
-				result = detail::plainText(this->state, -1);
+				result = _toDisplayString(this->state, -1);
 			}
 			lua_pop(this->state, 1);
 		}

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "detail.h"
+#include "bindra/Utility.h"
 #include "dorvik/Mutex.h"
-#include "dorvik/Version.h"
 
 namespace bindra
 {
@@ -250,7 +250,8 @@ namespace bindra
 				return "";
 			}
 			rawGetField(state, index, "__class_name");
-			dstr result = plainText(state, -1);
+			int type = lua_type(state, -1);
+			dstr result = (type == LUA_TSTRING || type == LUA_TNUMBER ? _toDisplayString(state, -1) : dstr());
 			lua_pop(state, 1);
 			return result;
 		}

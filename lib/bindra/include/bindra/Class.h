@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "bindra/Function.h"
 
 namespace bindra

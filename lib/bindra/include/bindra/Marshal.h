@@ -5,12 +5,7 @@
 #include "bindra/State.h"
 #include "dorvik/Rectangle.h"
 #include "dorvik/Vector2.h"
-
-namespace dorvik
-{
-	class Version;
-}
-using dversion = dorvik::Version;
+#include "dorvik/Version.h"
 
 // Moving objects, value copies, plain values and arrays between native code and Lua.
 // A native object seen from Lua is a table {__cptr, __class_name} with the class metatable.
