@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "dorvik/Array.h"
 #include "dorvik/Random.h"
+#include "FileSystem.h"
 
 namespace dorvik
 {
@@ -77,4 +79,20 @@ namespace dorvik
 	}
 
 	int roundInt(float x) { return toInt(std::floor((double)x + 0.5)); }
+
+	String joined(const Array<String>& parts, const String& separator)
+	{
+		String result;
+		for (int i = 0; i < parts.size(); ++i)
+		{
+			if (i > 0)
+			{
+				result += separator;
+			}
+			result += parts[i];
+		}
+		return result;
+	}
+
+	String getEnvironmentVariable(const String& name) { return _fsGetEnv(name); }
 }

@@ -5,8 +5,16 @@
 #include <limits>
 #include <string>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "dorvik/Array.h"
+#include "dorvik/Exception.h"
 #include "dorvik/Random.h"
+#include "dorvik/Stream.h"
 #include "dorvik/Util.h"
+#include "support/LogCapture.h"
 
 namespace
 {
@@ -14,6 +22,65 @@ namespace
 	const float qnan = std::numeric_limits<float>::quiet_NaN();
 
 	uint32_t crcOf(const std::string& text) { return dorvik::crc32(text.data(), text.size()); }
+
+	// A memory stream that supplies only its first bytes, however large it says it is.
+	class ShortStream : public dorvik::Stream
+	{
+	public:
+		int available;
+
+		ShortStream(const std::string& bytes, int available) : dorvik::Stream(bytes.data(), (int)bytes.size()), available(available) {}
+
+	protected:
+		int _read(void* buffer, int count) override
+		{
+			int n = std::min(count, available);
+			if (n <= 0)
+			{
+				return 0;
+			}
+			int got = dorvik::Stream::_read(buffer, n);
+			available -= got;
+			return got;
+		}
+	};
+
+	dorvik::Stream streamOf(const std::string& bytes) { return dorvik::Stream(bytes.data(), (int)bytes.size()); }
+
+	// An in-memory clipboard standing in for the window layer's.
+	class FakeClipboard
+	{
+	public:
+		bool hasText = false;
+		dstr text;
+		int failure = 0;
+
+		FakeClipboard()
+		{
+			dorvik::setClipboardHooks(
+				[this](dstr& out)
+				{
+					if (!hasText)
+					{
+						out = "clobbered";
+						return false;
+					}
+					out = text;
+					return true;
+				},
+				[this](const dstr& in)
+				{
+					if (failure != 0)
+					{
+						return failure;
+					}
+					text = in;
+					hasText = true;
+					return 0;
+				});
+		}
+		~FakeClipboard() { dorvik::setClipboardHooks(nullptr, nullptr); }
+	};
 }
 
 TEST(Util, floorFloat)
@@ -184,4 +251,180 @@ TEST(Util, crc32DetectsEverySingleBitFlip)
 			text[i] = (char)(text[i] ^ (1 << bit));
 		}
 	}
+}
+
+TEST(Util, joinedPutsTheSeparatorBetweenElements)
+{
+	struct Case
+	{
+		darray<dstr> parts;
+		const char* separator;
+		const char* expected;
+	} cases[] = {
+		{{"a", "b", "c"}, ", ", "a, b, c"},
+		{{}, ", ", ""},
+		{{"alone"}, ", ", "alone"},
+		{{"", ""}, "-", "-"},
+		{{"x", "y"}, "", "xy"},
+		{{"p\xC3\xA4", "q"}, "\xE2\x86\x92", "p\xC3\xA4\xE2\x86\x92q"},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(c.expected, dorvik::joined(c.parts, c.separator));
+	}
+}
+
+TEST(Util, environmentVariables)
+{
+	ASSERT_EQ(0, ::setenv("DORVIK_UTIL_TEST_VALUE", "k\xC3\xBC" "che=1", 1));
+	ASSERT_EQ(0, ::setenv("DORVIK_UTIL_TEST_EMPTY", "", 1));
+	::unsetenv("DORVIK_UTIL_TEST_UNSET");
+	EXPECT_EQ("k\xC3\xBC" "che=1", dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_VALUE"));
+	EXPECT_EQ("", dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_EMPTY"));
+	EXPECT_EQ("", dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_UNSET"));
+	::unsetenv("DORVIK_UTIL_TEST_VALUE");
+	::unsetenv("DORVIK_UTIL_TEST_EMPTY");
+}
+
+TEST(Util, clipboardWithoutHooksCannotBeOpened)
+{
+	dorvik::setClipboardHooks(nullptr, nullptr);
+	support::LogCapture log;
+	dstr text = "kept";
+	EXPECT_FALSE(dorvik::getClipboard(text));
+	EXPECT_EQ("kept", text);
+	EXPECT_FALSE(dorvik::setClipboard("anything"));
+	const std::vector<std::string> expected(2, "[dorvik] ERROR: Cannot open the Clipboard!");
+	EXPECT_EQ(expected, log.lines());
+}
+
+TEST(Util, clipboardRoundTripsThroughTheHooks)
+{
+	FakeClipboard clipboard;
+	support::LogCapture log;
+	const dstr text = "Suppe \xF0\x9F\x8D\xB2 & Brot";
+	EXPECT_TRUE(dorvik::setClipboard(text));
+	EXPECT_EQ(text, clipboard.text);
+	dstr out;
+	EXPECT_TRUE(dorvik::getClipboard(out));
+	EXPECT_EQ(text, out);
+	EXPECT_TRUE(dorvik::setClipboard(""));
+	EXPECT_TRUE(dorvik::getClipboard(out));
+	EXPECT_EQ("", out);
+	EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Util, clipboardWithoutTextAnswersFalseSilently)
+{
+	FakeClipboard clipboard;
+	support::LogCapture log;
+	dstr out = "kept";
+	EXPECT_FALSE(dorvik::getClipboard(out));
+	EXPECT_EQ("kept", out);
+	EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Util, clipboardSetFailureLogsTheSystemError)
+{
+	struct Case
+	{
+		int error;
+		const char* message;
+	} cases[] = {
+		{-1, "[dorvik] ERROR: Cannot set Clipboard data! System Error: FFFFFFFF"},
+		{5, "[dorvik] ERROR: Cannot set Clipboard data! System Error: 00000005"},
+		{0x1AB, "[dorvik] ERROR: Cannot set Clipboard data! System Error: 000001AB"},
+	};
+	for (const Case& c : cases)
+	{
+		FakeClipboard clipboard;
+		clipboard.failure = c.error;
+		support::LogCapture log;
+		EXPECT_FALSE(dorvik::setClipboard("text"));
+		EXPECT_FALSE(clipboard.hasText);
+		EXPECT_EQ(std::vector<std::string>{c.message}, log.lines());
+	}
+}
+
+TEST(Util, crc32OfTheNextBytesOfAStream)
+{
+	struct Case
+	{
+		int start;
+		int64_t maxCount;
+		const char* covered;
+	} cases[] = {
+		{0, 9, "123456789"}, {0, 100, "123456789"}, {3, 4, "4567"}, {3, 100, "456789"},
+		{8, 5, "9"},         {9, 5, ""},            {0, 0, ""},     {4, -3, ""},
+	};
+	for (const Case& c : cases)
+	{
+		dorvik::Stream stream = streamOf("123456789");
+		stream.seek(c.start, dorvik::StreamBase::SeekMode::Start);
+		EXPECT_EQ(crcOf(c.covered), dorvik::crc32(stream, c.maxCount)) << c.start << " " << c.maxCount;
+		EXPECT_EQ(c.start, stream.position());
+	}
+	dorvik::Stream stream = streamOf("123456789");
+	EXPECT_EQ(0xCBF43926u, dorvik::crc32(stream, 9));
+}
+
+TEST(Util, crc32OfAStreamCoversOnlyTheBytesActuallyRead)
+{
+	struct Case
+	{
+		int start, available;
+		int64_t maxCount;
+		const char* covered;
+	} cases[] = {
+		{0, 5, 9, "12345"}, {2, 3, 7, "345"}, {2, 3, 2, "34"}, {2, 0, 7, ""}, {6, 1, 100, "7"},
+	};
+	for (const Case& c : cases)
+	{
+		ShortStream stream("123456789", 100);
+		stream.seek(c.start, dorvik::StreamBase::SeekMode::Start);
+		stream.available = c.available;
+		EXPECT_EQ(crcOf(c.covered), dorvik::crc32(stream, c.maxCount)) << c.start << " " << c.available;
+		EXPECT_EQ(c.start, stream.position()) << c.start << " " << c.available;
+	}
+}
+
+TEST(Util, crc32OfALargeStreamMatchesTheBuffer)
+{
+	std::string bytes(300000, '\0');
+	for (size_t i = 0; i < bytes.size(); ++i)
+	{
+		bytes[i] = (char)(i * 131 + (i >> 9));
+	}
+	dorvik::Stream stream = streamOf(bytes);
+	stream.seek(17, dorvik::StreamBase::SeekMode::Start);
+	EXPECT_EQ(dorvik::crc32(bytes.data() + 17, bytes.size() - 17), dorvik::crc32(stream, (int64_t)bytes.size()));
+	EXPECT_EQ(17, stream.position());
+	EXPECT_EQ(dorvik::crc32(bytes.data() + 17, 200000), dorvik::crc32(stream, 200000));
+	EXPECT_EQ(17, stream.position());
+}
+
+TEST(Util, crc32OfAClosedStreamThrowsBeforeReading)
+{
+	dorvik::Stream stream = streamOf("123");
+	dorvik::Stream moved(std::move(stream));
+	EXPECT_THROW(dorvik::crc32(static_cast<dorvik::StreamBase&>(stream), 3), dorvik::_Exception);
+	EXPECT_THROW(dorvik::crc32(stream), dorvik::_Exception);
+}
+
+TEST(Util, crc32OfAMemoryStreamRunsFromThePositionToTheEnd)
+{
+	struct Case
+	{
+		int start;
+		const char* covered;
+	} cases[] = {{0, "123456789"}, {4, "56789"}, {8, "9"}, {9, ""}};
+	for (const Case& c : cases)
+	{
+		dorvik::Stream stream = streamOf("123456789");
+		stream.seek(c.start, dorvik::StreamBase::SeekMode::Start);
+		EXPECT_EQ(crcOf(c.covered), dorvik::crc32(stream)) << c.start;
+		EXPECT_EQ(c.start, stream.position());
+	}
+	dorvik::Stream empty;
+	EXPECT_EQ(0u, dorvik::crc32(empty));
 }

@@ -2,9 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+#include "dorvik/String.h"
 
 namespace dorvik
 {
+	class Stream;
+	class StreamBase;
+
 	// A float in [min, max) from 30 random bits of dorvik::rand30(); min when max <= min (no draw).
 	float randomFloat(float min, float max);
 	// A float in [0, max); 0 when max <= 0 (no draw).
@@ -18,4 +24,27 @@ namespace dorvik
 
 	// CRC-32 (zlib/ISO-HDLC). Pass an earlier result as crc to continue it over more bytes.
 	uint32_t crc32(const void* data, size_t count, uint32_t crc = 0);
+	// The CRC-32 of the stream's next bytes, at most maxCount of them, over the bytes it actually
+	// supplies; the position is where it was afterwards. 0 when nothing could be read.
+	uint32_t crc32(StreamBase& stream, int64_t maxCount);
+	// From the position to the end of the data, read in place; the position does not move.
+	uint32_t crc32(Stream& stream);
+
+	// The elements with the separator between them; "" for none.
+	String joined(const Array<String>& parts, const String& separator);
+
+	// "" when the variable is not set.
+	String getEnvironmentVariable(const String& name);
+
+	// The window layer reaches the system clipboard and installs these; without them the
+	// clipboard cannot be opened. Texts are UTF-8.
+	// The getter answers false when the clipboard holds no text.
+	using ClipboardGetter = std::function<bool(String& text)>;
+	// The setter answers 0 when the clipboard now holds the text, else the system's error code.
+	using ClipboardSetter = std::function<int(const String& text)>;
+	// Empty functions remove the hooks.
+	void setClipboardHooks(ClipboardGetter getter, ClipboardSetter setter);
+	// Failures are logged under "dorvik" and answered with false; nothing throws.
+	bool getClipboard(String& text);
+	bool setClipboard(const String& text);
 }
