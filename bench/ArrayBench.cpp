@@ -28,7 +28,7 @@ namespace
 		}
 		return result;
 	}
-}
+} // namespace
 
 static void arraySortedInts(benchmark::State& state)
 {

@@ -41,4 +41,4 @@ namespace dorvik
 		}
 		this->_registerValue(name.empty() ? format("%u", (unsigned int)this->value) : name, this->value);
 	}
-}
+} // namespace dorvik

@@ -54,14 +54,17 @@ namespace
 	std::string rangeError(int line, int start, int count)
 	{
 		return "[dcontainer:" + std::to_string(line) + "] range 'at " + std::to_string(start) + " for " + std::to_string(count) +
-			"' out of range";
+		       "' out of range";
 	}
-	std::string notFoundError(int line) { return "[dcontainer:" + std::to_string(line) + "] element not found in container "; }
+	std::string notFoundError(int line)
+	{
+		return "[dcontainer:" + std::to_string(line) + "] element not found in container ";
+	}
 	std::string emptyError(int line, const char* operation)
 	{
 		return "[dcontainer:" + std::to_string(line) + "] '" + operation + "' cannot be used on a container with size = 0";
 	}
-}
+} // namespace
 
 TEST(ArrayTest, ElementAccessCountsNegativeIndicesFromTheEnd)
 {
@@ -72,7 +75,7 @@ TEST(ArrayTest, ElementAccessCountsNegativeIndicesFromTheEnd)
 		int reportedIndex;
 	};
 	const Case cases[] = {
-		{0, "a", 0}, {2, "c", 0}, {-1, "c", 0}, {-3, "a", 0}, {-4, nullptr, -1}, {3, nullptr, 3}, {-7, nullptr, -4}, {100, nullptr, 100},
+	    {0, "a", 0}, {2, "c", 0}, {-1, "c", 0}, {-3, "a", 0}, {-4, nullptr, -1}, {3, nullptr, 3}, {-7, nullptr, -4}, {100, nullptr, 100},
 	};
 	for (const Case& c : cases)
 	{
@@ -117,21 +120,21 @@ TEST(ArrayTest, InsertAtTakesPositionsZeroToSizeAsPassed)
 		std::string error;
 	};
 	const Case cases[] = {
-		{[](darray<dstr>& a) { a.insertAt(0, "x"); }, "xabc", NoException},
-		{[](darray<dstr>& a) { a.insertAt(3, "x"); }, "abcx", NoException},
-		{[](darray<dstr>& a) { a.insertAt(-1, "x"); }, "abc", indexError(392, -1)},
-		{[](darray<dstr>& a) { a.insertAt(4, "x"); }, "abc", indexError(392, 4)},
-		{[](darray<dstr>& a) { a.insertAt(1, "x", 3); }, "axxxbc", NoException},
-		{[](darray<dstr>& a) { a.insertAt(1, "x", 0); }, "abc", NoException},
-		{[](darray<dstr>& a) { a.insertAt(-1, "x", 2); }, "abc", indexError(392, -1)},
-		{[](darray<dstr>& a) { a.insertAt(1, letters("xy")); }, "axybc", NoException},
-		{[](darray<dstr>& a) { a.insertAt(3, letters("xy")); }, "abcxy", NoException},
-		{[](darray<dstr>& a) { a.insertAt(5, letters("xy")); }, "abc", indexError(403, 5)},
-		{[](darray<dstr>& a) { a.insertAt(-3, letters("xy")); }, "abc", indexError(403, -3)},
-		{[](darray<dstr>& a) { a.insertAt(1, a); }, "aabcbc", NoException},
-		{[](darray<dstr>& a) { a.add("x").add(letters("yz")); }, "abcxyz", NoException},
-		{[](darray<dstr>& a) { a.add(a); }, "abcabc", NoException},
-		{[](darray<dstr>& a) { a.add(a[0]); }, "abca", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(0, "x"); }, "xabc", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(3, "x"); }, "abcx", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(-1, "x"); }, "abc", indexError(392, -1)},
+	    {[](darray<dstr>& a) { a.insertAt(4, "x"); }, "abc", indexError(392, 4)},
+	    {[](darray<dstr>& a) { a.insertAt(1, "x", 3); }, "axxxbc", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(1, "x", 0); }, "abc", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(-1, "x", 2); }, "abc", indexError(392, -1)},
+	    {[](darray<dstr>& a) { a.insertAt(1, letters("xy")); }, "axybc", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(3, letters("xy")); }, "abcxy", NoException},
+	    {[](darray<dstr>& a) { a.insertAt(5, letters("xy")); }, "abc", indexError(403, 5)},
+	    {[](darray<dstr>& a) { a.insertAt(-3, letters("xy")); }, "abc", indexError(403, -3)},
+	    {[](darray<dstr>& a) { a.insertAt(1, a); }, "aabcbc", NoException},
+	    {[](darray<dstr>& a) { a.add("x").add(letters("yz")); }, "abcxyz", NoException},
+	    {[](darray<dstr>& a) { a.add(a); }, "abcabc", NoException},
+	    {[](darray<dstr>& a) { a.add(a[0]); }, "abca", NoException},
 	};
 	for (size_t i = 0; i < std::size(cases); ++i)
 	{
@@ -164,7 +167,7 @@ TEST(ArrayTest, SearchesAnswerWithoutThrowing)
 		bool containsAny;
 	};
 	const Case cases[] = {
-		{"", true, false}, {"ba", true, true}, {"bbb", true, true}, {"az", false, true}, {"yz", false, false},
+	    {"", true, false}, {"ba", true, true}, {"bbb", true, true}, {"az", false, true}, {"yz", false, false},
 	};
 	for (const Case& c : cases)
 	{
@@ -192,22 +195,22 @@ TEST(ArrayTest, RemovalsInPlace)
 		std::string error;
 	};
 	const Case cases[] = {
-		{"abcb", [](darray<dstr>& a) { return a.remove("b"), 0; }, "acb", 0, NoException},
-		{"abcb", [](darray<dstr>& a) { return a.remove("z"), 0; }, "abcb", 0, notFoundError(577)},
-		{"abcb", [](darray<dstr>& a) { return a.removeAll("b"); }, "ac", 2, NoException},
-		{"abcb", [](darray<dstr>& a) { return a.removeAll("z"); }, "abcb", 0, NoException},
-		{"abcb", [](darray<dstr>& a) { return a.removeAll(a[1]); }, "ac", 2, NoException},
-		{"ab", [](darray<dstr>& a) { return a.remove(letters("az")), 0; }, "b", 0, notFoundError(592)},
-		{"abb", [](darray<dstr>& a) { return a.remove(letters("bb")), 0; }, "a", 0, NoException},
-		{"ab", [](darray<dstr>& a) { return a.remove(letters("bb")), 0; }, "a", 0, notFoundError(592)},
-		{"abcab", [](darray<dstr>& a) { return a.removeAll(letters("bz")); }, "aca", 2, NoException},
-		{"abcab", [](darray<dstr>& a) { return a.removeAll(letters("")); }, "abcab", 0, NoException},
-		{"babca", [](darray<dstr>& a) { return a.removeDuplicates(), 0; }, "bac", 0, NoException},
-		{"aaaa", [](darray<dstr>& a) { return a.removeDuplicates(), 0; }, "a", 0, NoException},
-		{"", [](darray<dstr>& a) { return a.removeDuplicates(), 0; }, "", 0, NoException},
-		// An array given itself removes everything instead of walking what it shrinks.
-		{"abca", [](darray<dstr>& a) { return a.removeAll(a); }, "", 4, NoException},
-		{"abca", [](darray<dstr>& a) { return a.remove(a), 0; }, "", 0, NoException},
+	    {"abcb", [](darray<dstr>& a) { return a.remove("b"), 0; }, "acb", 0, NoException},
+	    {"abcb", [](darray<dstr>& a) { return a.remove("z"), 0; }, "abcb", 0, notFoundError(577)},
+	    {"abcb", [](darray<dstr>& a) { return a.removeAll("b"); }, "ac", 2, NoException},
+	    {"abcb", [](darray<dstr>& a) { return a.removeAll("z"); }, "abcb", 0, NoException},
+	    {"abcb", [](darray<dstr>& a) { return a.removeAll(a[1]); }, "ac", 2, NoException},
+	    {"ab", [](darray<dstr>& a) { return a.remove(letters("az")), 0; }, "b", 0, notFoundError(592)},
+	    {"abb", [](darray<dstr>& a) { return a.remove(letters("bb")), 0; }, "a", 0, NoException},
+	    {"ab", [](darray<dstr>& a) { return a.remove(letters("bb")), 0; }, "a", 0, notFoundError(592)},
+	    {"abcab", [](darray<dstr>& a) { return a.removeAll(letters("bz")); }, "aca", 2, NoException},
+	    {"abcab", [](darray<dstr>& a) { return a.removeAll(letters("")); }, "abcab", 0, NoException},
+	    {"babca", [](darray<dstr>& a) { return a.removeDuplicates(), 0; }, "bac", 0, NoException},
+	    {"aaaa", [](darray<dstr>& a) { return a.removeDuplicates(), 0; }, "a", 0, NoException},
+	    {"", [](darray<dstr>& a) { return a.removeDuplicates(), 0; }, "", 0, NoException},
+	    // An array given itself removes everything instead of walking what it shrinks.
+	    {"abca", [](darray<dstr>& a) { return a.removeAll(a); }, "", 4, NoException},
+	    {"abca", [](darray<dstr>& a) { return a.remove(a), 0; }, "", 0, NoException},
 	};
 	for (size_t i = 0; i < std::size(cases); ++i)
 	{
@@ -255,23 +258,23 @@ TEST(ArrayTest, SetOperations)
 		std::string error;
 	};
 	const Case cases[] = {
-		{"aba", [](const darray<dstr>& a) { return a.united("a"); }, "ab", NoException},
-		{"ab", [](const darray<dstr>& a) { return a.united("c"); }, "abc", NoException},
-		{"ab", [](const darray<dstr>& a) { return a.united(letters("bcbd")); }, "abcd", NoException},
-		{"abcb", [](const darray<dstr>& a) { return a.intersected(letters("b")); }, "bb", NoException},
-		{"abcb", [](const darray<dstr>& a) { return a.intersected(letters("cza")); }, "ac", NoException},
-		{"abc", [](const darray<dstr>& a) { return a.intersected(letters("")); }, "", NoException},
-		{"ab", [](const darray<dstr>& a) { return a + dstr("a"); }, "aba", NoException},
-		{"ab", [](const darray<dstr>& a) { return a + letters("ab"); }, "abab", NoException},
-		{"ab", [](const darray<dstr>& a) { return a + a; }, "abab", NoException},
-		{"abb", [](const darray<dstr>& a) { return a - dstr("b"); }, "a", NoException},
-		{"abb", [](const darray<dstr>& a) { return a - dstr("z"); }, "abb", NoException},
-		{"abcb", [](const darray<dstr>& a) { return a - letters("bz"); }, "ac", NoException},
-		{"abb", [](const darray<dstr>& a) { return a.removed("b"); }, "ab", NoException},
-		{"abb", [](const darray<dstr>& a) { return a.removed("z"); }, "", notFoundError(577)},
-		{"abb", [](const darray<dstr>& a) { return a.removed(letters("bb")); }, "a", NoException},
-		{"abb", [](const darray<dstr>& a) { return a.removed(letters("az")); }, "", notFoundError(592)},
-		{"babca", [](const darray<dstr>& a) { return a.removedDuplicates(); }, "bac", NoException},
+	    {"aba", [](const darray<dstr>& a) { return a.united("a"); }, "ab", NoException},
+	    {"ab", [](const darray<dstr>& a) { return a.united("c"); }, "abc", NoException},
+	    {"ab", [](const darray<dstr>& a) { return a.united(letters("bcbd")); }, "abcd", NoException},
+	    {"abcb", [](const darray<dstr>& a) { return a.intersected(letters("b")); }, "bb", NoException},
+	    {"abcb", [](const darray<dstr>& a) { return a.intersected(letters("cza")); }, "ac", NoException},
+	    {"abc", [](const darray<dstr>& a) { return a.intersected(letters("")); }, "", NoException},
+	    {"ab", [](const darray<dstr>& a) { return a + dstr("a"); }, "aba", NoException},
+	    {"ab", [](const darray<dstr>& a) { return a + letters("ab"); }, "abab", NoException},
+	    {"ab", [](const darray<dstr>& a) { return a + a; }, "abab", NoException},
+	    {"abb", [](const darray<dstr>& a) { return a - dstr("b"); }, "a", NoException},
+	    {"abb", [](const darray<dstr>& a) { return a - dstr("z"); }, "abb", NoException},
+	    {"abcb", [](const darray<dstr>& a) { return a - letters("bz"); }, "ac", NoException},
+	    {"abb", [](const darray<dstr>& a) { return a.removed("b"); }, "ab", NoException},
+	    {"abb", [](const darray<dstr>& a) { return a.removed("z"); }, "", notFoundError(577)},
+	    {"abb", [](const darray<dstr>& a) { return a.removed(letters("bb")); }, "a", NoException},
+	    {"abb", [](const darray<dstr>& a) { return a.removed(letters("az")); }, "", notFoundError(592)},
+	    {"babca", [](const darray<dstr>& a) { return a.removedDuplicates(); }, "bac", NoException},
 	};
 	for (size_t i = 0; i < std::size(cases); ++i)
 	{
@@ -308,18 +311,18 @@ TEST(ArrayTest, SubAndFirst)
 		std::string error;
 	};
 	const Case cases[] = {
-		{"abcd", 1, 2, "bc", NoException},
-		{"abcd", -2, 2, "cd", NoException},
-		{"abcd", 0, 4, "abcd", NoException},
-		{"abcd", -4, 1, "a", NoException},
-		{"abcd", -2, 3, "", rangeError(971, 2, 3)},
-		{"abcd", 4, 1, "", rangeError(971, 4, 1)},
-		{"abcd", -5, 1, "", rangeError(971, -1, 1)},
-		{"abcd", 1, 2147483647, "", rangeError(971, 1, 2147483647)},
-		{"abcd", 9, 0, "", NoException},
-		{"abcd", 9, -1, "", NoException},
-		{"", 0, 1, "", rangeError(971, 0, 1)},
-		{"", 0, 0, "", NoException},
+	    {"abcd", 1, 2, "bc", NoException},
+	    {"abcd", -2, 2, "cd", NoException},
+	    {"abcd", 0, 4, "abcd", NoException},
+	    {"abcd", -4, 1, "a", NoException},
+	    {"abcd", -2, 3, "", rangeError(971, 2, 3)},
+	    {"abcd", 4, 1, "", rangeError(971, 4, 1)},
+	    {"abcd", -5, 1, "", rangeError(971, -1, 1)},
+	    {"abcd", 1, 2147483647, "", rangeError(971, 1, 2147483647)},
+	    {"abcd", 9, 0, "", NoException},
+	    {"abcd", 9, -1, "", NoException},
+	    {"", 0, 1, "", rangeError(971, 0, 1)},
+	    {"", 0, 0, "", NoException},
 	};
 	for (const Case& c : cases)
 	{
@@ -444,7 +447,8 @@ TEST(ArrayTest, PredicatesAndMapping)
 TEST(ArrayTest, CallbackThatShortensTheArrayEndsTheWalk)
 {
 	darray<int> array = {1, 2, 3, 4};
-	auto shrinking = [&array](const int&) {
+	auto shrinking = [&array](const int&)
+	{
 		array.removeLast();
 		return true;
 	};
@@ -484,7 +488,7 @@ namespace
 	struct Square : Shape
 	{
 	};
-}
+} // namespace
 
 TEST(ArrayTest, DynamicCastKeepsOnlyTheTargetClass)
 {
@@ -509,7 +513,7 @@ namespace
 		bool operator<(const Keyed& other) const { return key < other.key; }
 		bool operator==(const Keyed& other) const { return key == other.key && tag == other.tag; }
 	};
-}
+} // namespace
 
 TEST(ArrayTest, SortedIsStableAndLeavesTheReceiver)
 {
@@ -535,8 +539,8 @@ TEST(ArrayTest, SortedIsStableAndLeavesTheReceiver)
 	for (int i = 1; i < sorted.size(); ++i)
 	{
 		ASSERT_TRUE(sorted[i - 1].key < sorted[i].key ||
-					(sorted[i - 1].key == sorted[i].key && (unsigned char)sorted[i - 1].tag < (unsigned char)sorted[i].tag))
-			<< i;
+		            (sorted[i - 1].key == sorted[i].key && (unsigned char)sorted[i - 1].tag < (unsigned char)sorted[i].tag))
+		    << i;
 	}
 	EXPECT_EQ(darray<int>().sorted().size(), 0);
 

@@ -54,7 +54,7 @@ namespace
 		static Scratch make(const dstr& name) { return Scratch(name); }
 		static Scratch make(const dstr& name, int value) { return Scratch(name, value); }
 	};
-}
+} // namespace
 
 TEST(EnumerationTest, NameOnlyValuesFollowTheLargestRegisteredOne)
 {
@@ -65,9 +65,15 @@ TEST(EnumerationTest, NameOnlyValuesFollowTheLargestRegisteredOne)
 		const char* name;
 	};
 	const Case cases[] = {
-		{Fruit::Apple, 0, "Apple"}, {Fruit::Pear, 1, "Pear"}, {Fruit::Plum, 2, "Plum"},  {Fruit::Ten, 10, "Ten"},
-		{Fruit::AfterTen, 11, "AfterTen"}, {Gap::Five, 5, "Five"}, {Gap::Two, 2, "Two"}, {Gap::Next, 6, "Next"},
-		{Gap::Unnamed, 7, "7"},
+	    {Fruit::Apple, 0, "Apple"},
+	    {Fruit::Pear, 1, "Pear"},
+	    {Fruit::Plum, 2, "Plum"},
+	    {Fruit::Ten, 10, "Ten"},
+	    {Fruit::AfterTen, 11, "AfterTen"},
+	    {Gap::Five, 5, "Five"},
+	    {Gap::Two, 2, "Two"},
+	    {Gap::Next, 6, "Next"},
+	    {Gap::Unnamed, 7, "7"},
 	};
 	for (const Case& c : cases)
 	{
@@ -113,7 +119,7 @@ TEST(EnumerationTest, UnregisteredValueHasNoName)
 	EXPECT_EQ(stray, Fruit::Apple); // the default object holds 0 unchecked
 	stray.value = 99;
 	EXPECT_EQ(thrownMessage<dorvik::_EnumerationValueNotExistsException>([&] { stray.getName(); }),
-			  "[denum:33] enum value does not exist: 99");
+	          "[denum:33] enum value does not exist: 99");
 }
 
 TEST(EnumerationTest, DuplicateRegistrationIsRefused)
@@ -121,14 +127,14 @@ TEST(EnumerationTest, DuplicateRegistrationIsRefused)
 	Scratch first = Scratch::make("First", 3);
 	EXPECT_EQ(first.value, 3);
 	EXPECT_EQ(thrownMessage<dorvik::_EnumerationValueAlreadyExistsException>([] { Scratch::make("Second", 3); }),
-			  "[denum:58] enum value already exists: 3");
+	          "[denum:58] enum value already exists: 3");
 	EXPECT_EQ(Scratch::getValues().tryGet(3, ""), "First");
 	EXPECT_EQ(Scratch::getValues().size(), 1u);
 
 	Scratch next = Scratch::make("Next");
 	EXPECT_EQ(next.value, 4);
 	EXPECT_EQ(thrownMessage<dorvik::_EnumerationValueAlreadyExistsException>([] { Scratch::make("Again", 4); }),
-			  "[denum:58] enum value already exists: 4");
+	          "[denum:58] enum value already exists: 4");
 	EXPECT_EQ(Scratch(4).getName(), "Next");
 }
 

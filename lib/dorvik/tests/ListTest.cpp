@@ -30,7 +30,7 @@ namespace
 		}
 		return result;
 	}
-}
+} // namespace
 
 TEST(ListTest, AtWalksFromTheFrontWithNegativeIndicesFromTheEnd)
 {
@@ -41,12 +41,12 @@ TEST(ListTest, AtWalksFromTheFrontWithNegativeIndicesFromTheEnd)
 		std::string error;
 	};
 	const Case cases[] = {
-		{0, "a", "no exception"},
-		{2, "c", "no exception"},
-		{-1, "c", "no exception"},
-		{-3, "a", "no exception"},
-		{3, "", "[dcontainer:232] index '3' out of range"},
-		{-4, "", "[dcontainer:232] index '-1' out of range"},
+	    {0, "a", "no exception"},
+	    {2, "c", "no exception"},
+	    {-1, "c", "no exception"},
+	    {-3, "a", "no exception"},
+	    {3, "", "[dcontainer:232] index '3' out of range"},
+	    {-4, "", "[dcontainer:232] index '-1' out of range"},
 	};
 	const dorvik::List<dstr> list = letters("abc");
 	for (const Case& c : cases)
@@ -68,13 +68,13 @@ TEST(ListTest, FirstCopiesTheLeadingElements)
 		std::string error;
 	};
 	const Case cases[] = {
-		{"abc", 2, "ab", "no exception"},
-		{"abc", 3, "abc", "no exception"},
-		{"abc", 0, "", "no exception"},
-		{"abc", -1, "", "no exception"},
-		{"abc", 4, "", "[dcontainer:971] range 'at 0 for 4' out of range"},
-		{"", 1, "", "[dcontainer:971] range 'at 0 for 1' out of range"},
-		{"", 0, "", "no exception"},
+	    {"abc", 2, "ab", "no exception"},
+	    {"abc", 3, "abc", "no exception"},
+	    {"abc", 0, "", "no exception"},
+	    {"abc", -1, "", "no exception"},
+	    {"abc", 4, "", "[dcontainer:971] range 'at 0 for 4' out of range"},
+	    {"", 1, "", "[dcontainer:971] range 'at 0 for 1' out of range"},
+	    {"", 0, "", "no exception"},
 	};
 	for (const Case& c : cases)
 	{
@@ -93,7 +93,7 @@ TEST(ListTest, RemoveTakesTheFirstEqualElement)
 	list.remove("b");
 	EXPECT_EQ(text(list), "acb");
 	EXPECT_EQ(thrownMessage<dorvik::_ContainerElementNotFoundException>([&] { list.remove("z"); }),
-			  "[dcontainer:577] element not found in container ");
+	          "[dcontainer:577] element not found in container ");
 	EXPECT_EQ(text(list), "acb");
 	list.remove("b");
 	list.remove("a");

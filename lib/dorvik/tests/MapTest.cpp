@@ -23,8 +23,11 @@ namespace
 		return result;
 	}
 
-	dmap<dstr, int> textMap(std::initializer_list<std::pair<const dstr, int>> pairs) { return dmap<dstr, int>(pairs); }
-}
+	dmap<dstr, int> textMap(std::initializer_list<std::pair<const dstr, int>> pairs)
+	{
+		return dmap<dstr, int>(pairs);
+	}
+} // namespace
 
 TEST(MapTest, KeysAscendByBytes)
 {
@@ -69,10 +72,10 @@ TEST(MapTest, RemoveKeysCountsWhatItRemoved)
 		const char* left;
 	};
 	const Case cases[] = {
-		{{"a", "z", "a"}, 1, "b=2"},
-		{{}, 0, "a=1,b=2"},
-		{{"b", "a"}, 2, ""},
-		{{"z"}, 0, "a=1,b=2"},
+	    {{"a", "z", "a"}, 1, "b=2"},
+	    {{}, 0, "a=1,b=2"},
+	    {{"b", "a"}, 2, ""},
+	    {{"z"}, 0, "a=1,b=2"},
 	};
 	for (const Case& c : cases)
 	{
@@ -106,10 +109,12 @@ TEST(MapTest, ValueQueriesWalkInKeyOrder)
 	EXPECT_EQ(text(map), "b=2,c=3");
 
 	std::string visited;
-	EXPECT_TRUE(map.matchesAny([&visited](const dstr& key, int value) {
-		visited += key;
-		return value == 3;
-	}));
+	EXPECT_TRUE(map.matchesAny(
+	    [&visited](const dstr& key, int value)
+	    {
+		    visited += key;
+		    return value == 3;
+	    }));
 	EXPECT_EQ(visited, "bc");
 	EXPECT_FALSE(map.matchesAny([](const dstr&, int value) { return value > 3; }));
 	EXPECT_FALSE((dmap<int, int>().matchesAny([](int, int) { return true; })));
@@ -143,7 +148,7 @@ namespace
 	struct Dog : Animal
 	{
 	};
-}
+} // namespace
 
 TEST(MapTest, DynamicCastKeepsPairsOfTheTargetClass)
 {

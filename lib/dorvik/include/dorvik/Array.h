@@ -13,7 +13,7 @@ namespace dorvik
 	public:
 		using Container<T, std::vector<T>, Array>::Container;
 	};
-}
+} // namespace dorvik
 
 template <class T> using darray = dorvik::Array<T>;
 

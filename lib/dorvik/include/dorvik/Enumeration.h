@@ -34,7 +34,7 @@ namespace dorvik
 		// The largest registered value + 1 (0 for the first); an empty name becomes the value's digits.
 		void _registerWithNextValue(const String& name);
 	};
-}
+} // namespace dorvik
 
 // Declares the members every enumeration class needs, inside its class body:
 //
@@ -51,9 +51,7 @@ namespace dorvik
 // come from a registered integer (explicit, checked), by copy, or by default (value 0, unchecked).
 #define DORVIK_ENUMERATION_CLASS(classe)                                                                                                   \
 public:                                                                                                                                    \
-	classe() : ::dorvik::Enumeration()                                                                                                     \
-	{                                                                                                                                      \
-	}                                                                                                                                      \
+	classe() : ::dorvik::Enumeration() {}                                                                                                  \
 	explicit classe(int value) : ::dorvik::Enumeration()                                                                                   \
 	{                                                                                                                                      \
 		if (!classe::_registry().hasKey(value))                                                                                            \
@@ -83,7 +81,7 @@ protected:                                                                      
 	{                                                                                                                                      \
 		this->_registerWithNextValue(name);                                                                                                \
 	}                                                                                                                                      \
-	classe(const ::dorvik::String& name, int value) : ::dorvik::Enumeration()                                                             \
+	classe(const ::dorvik::String& name, int value) : ::dorvik::Enumeration()                                                              \
 	{                                                                                                                                      \
 		this->value = value;                                                                                                               \
 		this->_registerValue(name, value);                                                                                                 \

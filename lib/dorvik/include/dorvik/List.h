@@ -13,4 +13,4 @@ namespace dorvik
 	public:
 		using Container<T, std::list<T>, List>::Container;
 	};
-}
+} // namespace dorvik

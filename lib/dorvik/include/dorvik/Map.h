@@ -127,6 +127,6 @@ namespace dorvik
 			return result;
 		}
 	};
-}
+} // namespace dorvik
 
 template <class K, class V> using dmap = dorvik::Map<K, V>;

@@ -114,7 +114,7 @@ namespace dorvik
 				return static_cast<U>(value);
 			}
 		}
-	}
+	} // namespace detail
 
 	// Operations shared by the array and the list on top of the standard sequence STD; C is the
 	// derived template (Array or List), so results keep the receiver's kind. Indices and counts
@@ -497,7 +497,8 @@ namespace dorvik
 		}
 		template <class F> T min(F lessThan) const
 		{
-			return this->_select("min()", 683, [&lessThan](const_reference later, const_reference current) { return lessThan(later, current); });
+			return this->_select("min()", 683,
+			                     [&lessThan](const_reference later, const_reference current) { return lessThan(later, current); });
 		}
 		T max() const
 		{
@@ -505,7 +506,8 @@ namespace dorvik
 		}
 		template <class F> T max(F lessThan) const
 		{
-			return this->_select("max()", 705, [&lessThan](const_reference later, const_reference current) { return lessThan(current, later); });
+			return this->_select("max()", 705,
+			                     [&lessThan](const_reference later, const_reference current) { return lessThan(current, later); });
 		}
 		T random() const
 		{
@@ -605,7 +607,7 @@ namespace dorvik
 		Self sorted() const
 		{
 			Self result(this->_self());
-			if constexpr (requires(STD& list) { list.sort(); })
+			if constexpr (requires(STD & list) { list.sort(); })
 			{
 				result.sort();
 			}
@@ -695,4 +697,4 @@ namespace dorvik
 			return *choice;
 		}
 	};
-}
+} // namespace dorvik

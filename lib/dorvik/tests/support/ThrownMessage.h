@@ -25,4 +25,4 @@ namespace support
 		}
 		return "no exception";
 	}
-}
+} // namespace support
