@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvik/Log.h"
 #include "dorvik/String.h"
 #include "vessa/Cursor.h"
 #include "vessa/Window.h"
@@ -18,6 +19,10 @@ namespace support
 		int width = 800;
 		int height = 600;
 		int presents = 0;
+		// What getBackendId answers; the message box takes it as its owner.
+		void* backendId = nullptr;
+		// Recorded in the log, so the order against the render system's calls can be seen.
+		int unassigns = 0;
 		// createCursor makes base cursors instead of refusing.
 		bool makesCursors = false;
 		std::vector<std::string> resolutions;
@@ -55,7 +60,12 @@ namespace support
 		}
 		int getWidth() const override { return this->width; }
 		int getHeight() const override { return this->height; }
-		void* getBackendId() const override { return nullptr; }
+		void* getBackendId() const override { return this->backendId; }
+		void unassign() override
+		{
+			++this->unassigns;
+			dlog::write("test", "unassign " + this->name);
+		}
 		void _presentFrame() override { ++this->presents; }
 		void checkEvents() override
 		{
