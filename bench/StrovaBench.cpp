@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+
+#include "dorvik/Stream.h"
+#include "strova/strova.h"
+
+namespace
+{
+	// A node of a save-game-like graph: numbers, a name, a position, a parent pointer and child pointers.
+	class Node : public strova::Serializable
+	{
+	public:
+		int32_t id = 0;
+		float weight = 0.0f;
+		dstr name;
+		mvec2 position;
+		Node* parent = nullptr;
+		darray<Node*> children;
+
+		dstr getClassName() const override { return "bench::Node"; }
+		darray<strova::Variable*> getVariables() override
+		{
+			darray<strova::Variable*> variables = strova::Serializable::getVariables();
+			variables.add(STROVA_VARIABLE(id));
+			variables.add(STROVA_VARIABLE(weight));
+			variables.add(STROVA_VARIABLE(name));
+			variables.add(STROVA_VARIABLE(position));
+			variables.add(STROVA_VARIABLE(parent));
+			variables.add(STROVA_VARIABLE(children));
+			return variables;
+		}
+	};
+
+	const strova::Registration<Node> registerNode("bench::Node");
+
+	// A root whose children are the other nodes in order; each node's parent is node i / 2, so nothing nests deeply.
+	darray<Node*> makeGraph(int count)
+	{
+		darray<Node*> nodes;
+		for (int i = 0; i < count; ++i)
+		{
+			Node* node = new Node();
+			node->id = i;
+			node->weight = (float)i * 0.5f;
+			node->name = dstr("node") + dstr(i % 100);
+			node->position = mvec2((float)i, (float)-i);
+			node->parent = i > 0 ? nodes[i / 2] : nullptr;
+			nodes.add(node);
+		}
+		for (int i = 1; i < count; ++i)
+		{
+			nodes[0]->children.add(nodes[i]);
+		}
+		return nodes;
+	}
+
+	void deleteGraph(strova::Serializable* root)
+	{
+		Node* node = dynamic_cast<Node*>(root);
+		if (node != nullptr)
+		{
+			for (Node* child : node->children)
+			{
+				delete child;
+			}
+		}
+		delete root;
+	}
+} // namespace
+
+static void strovaWriteGraph(benchmark::State& state)
+{
+	darray<Node*> nodes = makeGraph((int)state.range(0));
+	for (auto _ : state)
+	{
+		dorvik::Stream stream;
+		strova::serialize(stream, nodes[0]);
+		benchmark::DoNotOptimize(stream.size());
+	}
+	deleteGraph(nodes[0]);
+}
+BENCHMARK(strovaWriteGraph)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+static void strovaReadGraph(benchmark::State& state)
+{
+	darray<Node*> nodes = makeGraph((int)state.range(0));
+	dorvik::Stream stream;
+	strova::serialize(stream, nodes[0]);
+	deleteGraph(nodes[0]);
+	for (auto _ : state)
+	{
+		stream.rewind();
+		strova::Serializable* root = nullptr;
+		strova::deserialize(stream, root);
+		state.PauseTiming();
+		deleteGraph(root);
+		state.ResumeTiming();
+	}
+}
+BENCHMARK(strovaReadGraph)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+#include "strova/Ptr.h"
+#include "strova/Type.h"
+
+namespace strova
+{
+	// Binds one member of an object for one write or one read: its name, its type and a pointer to it.
+	// Containers also get one sub-variable per element (an array) or two array sub-variables (a map's keys and values).
+	class Variable
+	{
+	public:
+		// Empty for the element and holder sub-variables of containers.
+		dstr name;
+		Type* type;
+		Ptr* pointer = nullptr;
+		darray<Variable*> subVariables;
+		// Elements or entries of a container member; the readers store the stored count here.
+		uint32_t containerSize = 0;
+		// Map members only: the CPtr owning the temporary keys, and the one owning the values.
+		Ptr* keysHolder = nullptr;
+		Ptr* valuesHolder = nullptr;
+
+		explicit Variable(const dstr& name);
+		// Deletes the sub-variables, the type, the pointer and the holders; the bound member is untouched.
+		~Variable();
+		Variable(const Variable&) = delete;
+		Variable& operator=(const Variable&) = delete;
+
+		// Takes the pointer, sets the member's type code (containers: also sub types and sub-variables); call once.
+		template <class T> Variable* assign(VPtr<T>* pointer);
+
+		// Readers: grows an empty array member to containerSize elements bound as sub-variables, or checks a map member.
+		void createSubVariables(Type::Identifier stored);
+		// Readers: stores the loaded keys and values of a map member into it.
+		void applyDmapSubVariables(Type::Identifier stored);
+
+		// Stores a number saved under another numeric code, converted to this variable's own numeric type.
+		void loadCompatible(const int8_t& value);
+		void loadCompatible(const uint8_t& value);
+		void loadCompatible(const int16_t& value);
+		void loadCompatible(const uint16_t& value);
+		void loadCompatible(const int32_t& value);
+		void loadCompatible(const uint32_t& value);
+		void loadCompatible(const int64_t& value);
+		void loadCompatible(const uint64_t& value);
+		void loadCompatible(const float& value);
+		void loadCompatible(const double& value);
+
+	protected:
+		// Binds one unnamed sub-variable per element of the array behind pointer.
+		void _bindElements(ArrayPtr* array, unsigned char elementCode);
+		template <class S> void _loadCompatible(S value);
+	};
+
+	template <class T> Variable* Variable::assign(VPtr<T>* pointer)
+	{
+		this->type->setCode(detail::codeOf<T>());
+		this->pointer = pointer;
+		if constexpr (detail::IsArray<T>::value)
+		{
+			constexpr unsigned char elementCode = detail::codeOf<typename T::value_type>();
+			this->type->subTypes.add(new Type(elementCode));
+			this->_bindElements(pointer, elementCode);
+		}
+		else if constexpr (detail::IsMap<T>::value)
+		{
+			using K = typename T::key_type;
+			using V = typename T::mapped_type;
+			this->type->subTypes.add(new Type(detail::codeOf<K>()));
+			this->type->subTypes.add(new Type(detail::codeOf<V>()));
+			this->containerSize = (uint32_t)pointer->value->size();
+			darray<K>* keys = new darray<K>();
+			this->keysHolder = new CPtr<K>(keys);
+			darray<V>* values = new darray<V>();
+			this->valuesHolder = new CPtr<V>(values);
+			for (const auto& [key, value] : *pointer->value)
+			{
+				keys->add(key);
+				values->add(value);
+			}
+			this->subVariables.add((new Variable(""))->assign(new VPtr<darray<K>>(keys)));
+			this->subVariables.add((new Variable(""))->assign(new VPtr<darray<V>>(values)));
+		}
+		return this;
+	}
+} // namespace strova
+
+// A new variable named after a member of the object whose getVariables runs, bound to that member.
+#define STROVA_VARIABLE(member)                                                                                                            \
+	((new ::strova::Variable(dstr(#member).trim()))->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
