@@ -67,4 +67,4 @@ namespace
 		}
 	}
 	BENCHMARK(BM_PushObject);
-}
+} // namespace

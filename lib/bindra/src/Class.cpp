@@ -17,7 +17,7 @@ namespace bindra
 		{
 			return _getString(state, 1);
 		}
-	}
+	} // namespace
 
 	dstr _classBaseName()
 	{
@@ -83,22 +83,20 @@ namespace bindra
 		lua_settop(L, top);
 	}
 
-	MethodGeneric::MethodGeneric(const dstr& name, const dstr& className) : Function(name, className), className(className)
-	{
-	}
+	MethodGeneric::MethodGeneric(const dstr& name, const dstr& className) : Function(name, className), className(className) {}
 
 	MethodGeneric::MethodGeneric(const dstr& name, const dstr& className, const dstr& signature)
-		: Function(name, className, signature), className(className)
+	    : Function(name, className, signature), className(className)
 	{
 	}
 
 	MethodGeneric::MethodGeneric(const dstr& name, const dstr& className, const dstr& signature, int minimum)
-		: Function(name, className, signature, minimum), className(className)
+	    : Function(name, className, signature, minimum), className(className)
 	{
 	}
 
 	MethodGeneric::MethodGeneric(const dstr& name, const dstr& className, const dstr& signature, const darray<int>& counts)
-		: Function(name, className, signature, counts), className(className)
+	    : Function(name, className, signature, counts), className(className)
 	{
 	}
 
@@ -233,7 +231,8 @@ namespace bindra
 		if (lua_gettop(s) <= top || !lua_istable(s, -1))
 		{
 			lua_settop(s, top);
-			error(s, dorvik::format("Cannot call superclass method of '%s.%s', it does not exists!", this->className.c_str(), name.c_str()));
+			error(s,
+			      dorvik::format("Cannot call superclass method of '%s.%s', it does not exists!", this->className.c_str(), name.c_str()));
 		}
 		if (this->lookup || isMetamethodName(name))
 		{
@@ -417,4 +416,4 @@ namespace bindra
 	{
 		this->pushString("<" + this->className + ">");
 	}
-}
+} // namespace bindra

@@ -22,7 +22,7 @@ namespace bindra
 			}
 			return result;
 		}
-	}
+	} // namespace
 
 	Function::Function(const dstr& name, const dstr& libraryName) : name(name), libraryName(libraryName)
 	{
@@ -31,14 +31,14 @@ namespace bindra
 	}
 
 	Function::Function(const dstr& name, const dstr& libraryName, const dstr& signature)
-		: name(name), signature(signature), libraryName(libraryName)
+	    : name(name), signature(signature), libraryName(libraryName)
 	{
 		this->allowedArgumentCounts.add(signature.size());
 		this->_normalizeArgumentCounts();
 	}
 
 	Function::Function(const dstr& name, const dstr& libraryName, const dstr& signature, int minimum)
-		: name(name), signature(signature), libraryName(libraryName)
+	    : name(name), signature(signature), libraryName(libraryName)
 	{
 		// The minimum itself is always listed, so that one above the signature length is corrected with a warning.
 		this->allowedArgumentCounts.add(minimum);
@@ -50,7 +50,7 @@ namespace bindra
 	}
 
 	Function::Function(const dstr& name, const dstr& libraryName, const dstr& signature, const darray<int>& counts)
-		: allowedArgumentCounts(counts), name(name), signature(signature), libraryName(libraryName)
+	    : allowedArgumentCounts(counts), name(name), signature(signature), libraryName(libraryName)
 	{
 		this->_normalizeArgumentCounts();
 	}
@@ -102,7 +102,7 @@ namespace bindra
 			else if (count > length)
 			{
 				dlog::warnf(logTag, "Function '%s' cannot have minimum number of args %d, only %d args available! Correcting to %d.",
-							this->name.c_str(), count, length, length);
+				            this->name.c_str(), count, length, length);
 				count = length;
 			}
 		}
@@ -137,8 +137,8 @@ namespace bindra
 						arguments.add(_getErrorMessage(callState, i));
 					}
 					error(callState, dorvik::format("Cannot call %s! %d arguments received, not in allowed arguments set: %s\nargs: %s",
-													this->getCallDescription().c_str(), this->argumentCount, joinTexts(counts, ", ").c_str(),
-													joinTexts(arguments, ", ").c_str()));
+					                                this->getCallDescription().c_str(), this->argumentCount,
+					                                joinTexts(counts, ", ").c_str(), joinTexts(arguments, ", ").c_str()));
 				}
 				if (!this->signature.empty())
 				{
@@ -259,8 +259,9 @@ namespace bindra
 			{
 				continue;
 			}
-			error(this->state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), i,
-											  lua_typename(this->state, lua_type(this->state, i)), _argumentTypeName(letter).c_str()));
+			error(this->state,
+			      dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), i,
+			                     lua_typename(this->state, lua_type(this->state, i)), _argumentTypeName(letter).c_str()));
 		}
 	}
 
@@ -284,9 +285,10 @@ namespace bindra
 		{
 			texts.add(_argumentTypeName(letter));
 		}
-		const char* typeName = (lua_type(this->state, index) == LUA_TNONE ? "no value" : lua_typename(this->state, lua_type(this->state, index)));
-		error(this->state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), index,
-										  typeName, joinTexts(texts, ",").c_str()));
+		const char* typeName =
+		    (lua_type(this->state, index) == LUA_TNONE ? "no value" : lua_typename(this->state, lua_type(this->state, index)));
+		error(this->state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(),
+		                                  index, typeName, joinTexts(texts, ",").c_str()));
 	}
 
 	void Function::_objectArgumentError(int index, const dstr& expected)
@@ -298,8 +300,8 @@ namespace bindra
 		{
 			kind = objectClass;
 		}
-		error(this->state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), index,
-										  kind.c_str(), expected.c_str()));
+		error(this->state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(),
+		                                  index, kind.c_str(), expected.c_str()));
 	}
 
 	dstr Function::getCallDescription() const
@@ -439,4 +441,4 @@ namespace bindra
 		++this->resultCount;
 		return lua_gettop(this->state);
 	}
-}
+} // namespace bindra

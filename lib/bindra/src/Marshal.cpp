@@ -6,8 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "detail.h"
 #include "bindra/Utility.h"
+#include "detail.h"
 #include "dorvik/Mutex.h"
 
 namespace bindra
@@ -224,7 +224,7 @@ namespace bindra
 			lua_pop(state, 1);
 			return type == userdataType;
 		}
-	}
+	} // namespace
 
 	Class::~Class()
 	{
@@ -329,7 +329,7 @@ namespace bindra
 		{
 			lua_rawseti(state, table, position);
 		}
-	}
+	} // namespace detail
 
 	void pushObject(lua_State* state, Class* object, const dstr& className)
 	{
@@ -505,7 +505,7 @@ namespace bindra
 				pop(state, 1);
 			}
 		}
-	}
+	} // namespace
 
 	darray<dstr> getStringArray(lua_State* state, int index)
 	{
@@ -589,4 +589,4 @@ namespace bindra
 		}
 		return array.size();
 	}
-}
+} // namespace bindra

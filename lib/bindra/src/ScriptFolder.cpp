@@ -107,7 +107,7 @@ namespace bindra
 		protected:
 			dorvik::Thread& loader;
 		};
-	}
+	} // namespace
 
 	void _clearScriptQueues()
 	{
@@ -155,7 +155,8 @@ namespace bindra
 			darray<dstr> lowFolders = lowered(folders);
 			if (hasDuplicates(lowFiles) || hasDuplicates(lowFolders))
 			{
-				dlog::warnf(logTag, "There are multiple files and/or directories with the same name, but different cases in '%s'!", path.c_str());
+				dlog::warnf(logTag, "There are multiple files and/or directories with the same name, but different cases in '%s'!",
+				            path.c_str());
 			}
 			for (const dstr& entry : entries)
 			{
@@ -277,4 +278,4 @@ namespace bindra
 			std::this_thread::yield();
 		}
 	}
-}
+} // namespace bindra

@@ -9,7 +9,7 @@ namespace dorvik
 {
 	class Stream;
 	class Thread;
-}
+} // namespace dorvik
 
 // State of a script-folder run, shared by the main thread (walk, run) and the loader thread (read).
 namespace bindra
@@ -30,4 +30,4 @@ namespace bindra
 	void _loaderThreadMain(dorvik::Thread* thread);
 	// Empties both queues and forgets a loader failure.
 	void _clearScriptQueues();
-}
+} // namespace bindra

@@ -164,8 +164,8 @@ namespace bindra
 				}
 				else
 				{
-					text = dorvik::format("Error in internal __tostring() call, the returned value should only be one string! Returned values: %d",
-										  count);
+					text = dorvik::format(
+					    "Error in internal __tostring() call, the returned value should only be one string! Returned values: %d", count);
 				}
 			}
 			lua_settop(state, base - 1);
@@ -247,10 +247,10 @@ namespace bindra
 			}
 			return tableListing(state, index, path);
 		}
-	}
+	} // namespace
 
 	_LuaException::_LuaException(const dstr& message, const dstr& context, const dstr& sourceFile, int line)
-		: dorvik::_Exception("", sourceFile, line)
+	    : dorvik::_Exception("", sourceFile, line)
 	{
 		dstr text = message.replace("[string \"", "<").replace("\"]", ">");
 		dstr position = this->message.replace("[").replace("]").trim();
@@ -445,4 +445,4 @@ namespace bindra
 		}
 		destination.writeFrom(source);
 	}
-}
+} // namespace bindra

@@ -11,7 +11,8 @@ namespace bindra
 	dstr currentTableName;
 	dstr currentMetatableName;
 	darray<dstr> metamethodNames =
-		dstr("__index,__newindex,__gc,__mode,__eq,__add,__sub,__mul,__div,__mod,__pow,__unm,__len,__lt,__le,__concat,__tostring").split(",");
+	    dstr("__index,__newindex,__gc,__mode,__eq,__add,__sub,__mul,__div,__mod,__pow,__unm,__len,__lt,__le,__concat,__tostring")
+	        .split(",");
 
 	namespace detail
 	{
@@ -52,7 +53,7 @@ namespace bindra
 			lua_pop(state, 1);
 			return result;
 		}
-	}
+	} // namespace detail
 
 	bool _createTables(lua_State* state, const dstr& name)
 	{
@@ -131,7 +132,7 @@ namespace bindra
 			{
 				lua_settop(state, top);
 				throw dorvik::_Exception(dorvik::format("Lua symbol not found: '%s', failed at '%s'", name.c_str(), segments[i].c_str()),
-										 "bindra", 1667);
+				                         "bindra", 1667);
 			}
 			lua_getfield(state, -1, segments[i].c_str());
 			lua_remove(state, -2);
@@ -198,7 +199,7 @@ namespace bindra
 			lua_setfield(state, -2, "__index");
 			lua_setmetatable(state, -2);
 		}
-	}
+	} // namespace
 
 	bool createEnvironment(const dstr& name)
 	{
@@ -328,7 +329,7 @@ namespace bindra
 			lua_settable(L, -3);
 			lua_settop(L, top);
 		}
-	}
+	} // namespace
 
 	void registerFunction(lua_CFunction entry, const dstr& name)
 	{
@@ -374,7 +375,7 @@ namespace bindra
 		if (detail::refMap.hasKey(id))
 		{
 			dlog::errorf(logTag, "Registering already registered lua reference ID %d, previous name: %s, new name: %s", id,
-						 detail::refMap[id].c_str(), name.c_str());
+			             detail::refMap[id].c_str(), name.c_str());
 		}
 		detail::refMap[id] = name;
 		return id;
@@ -442,4 +443,4 @@ namespace bindra
 	{
 		return _getErrorMessage(L, -1);
 	}
-}
+} // namespace bindra

@@ -15,4 +15,4 @@ namespace bindra::detail
 	void rawGetField(lua_State* state, int index, const char* key);
 	// A value's text without converting it in place; "" for values that are neither strings nor numbers.
 	dstr plainText(lua_State* state, int index);
-}
+} // namespace bindra::detail

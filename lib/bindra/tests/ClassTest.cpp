@@ -37,7 +37,10 @@ namespace bindra::test
 		struct Animal__speak : Method<Animal>
 		{
 			Animal__speak() : Method<Animal>("speak", "zoo.Animal", "s", 0) {}
-			void execute() override { this->pushString(this->self->name + " speaks" + (this->argumentCount > 0 ? " " + this->getString(1) : "")); }
+			void execute() override
+			{
+				this->pushString(this->self->name + " speaks" + (this->argumentCount > 0 ? " " + this->getString(1) : ""));
+			}
 		};
 
 		struct Animal__late : Method<Animal>
@@ -210,10 +213,7 @@ namespace bindra::test
 				endTable();
 			}
 
-			void TearDown() override
-			{
-				LuaTest::TearDown();
-			}
+			void TearDown() override { LuaTest::TearDown(); }
 
 			void setGlobalObject(const char* global, Class* object)
 			{
@@ -237,7 +237,7 @@ namespace bindra::test
 			Dog dog{"rex"};
 			Puppy puppy{"bit"};
 		};
-	}
+	} // namespace
 
 	TEST_F(ClassTest, SuperclassCopiesChainUpToTheRoot)
 	{
@@ -444,7 +444,8 @@ namespace bindra::test
 		setGlobalValue("q", &quad, sizeof(quad), "tquad");
 		EXPECT_EQ(run("p:add(q)"), dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a tquad, expected tpair");
 		EXPECT_EQ(run("p:add({})"), dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a table, expected tpair");
-		EXPECT_EQ(run("p:add(5)"), dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a number, expected lua wrap object");
+		EXPECT_EQ(run("p:add(5)"),
+		          dstr(AT) + "Error calling add(lua wrap object), passed argument 1 as a number, expected lua wrap object");
 	}
 
 	TEST_F(ClassTest, WrapSubclassesAreAcceptedWhereTheirSuperclassIs)
@@ -465,4 +466,4 @@ namespace bindra::test
 		EXPECT_EQ(run("return q:clear()"), dstr(AT) + "Cannot find property: bindra.WrapClass.clear");
 		EXPECT_EQ(run("return tostring(q)"), dstr("Cannot call superclass method of 'bindra.WrapClass.__tostring', it does not exists!"));
 	}
-}
+} // namespace bindra::test

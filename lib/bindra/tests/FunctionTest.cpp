@@ -21,7 +21,7 @@ namespace bindra::test
 
 		// Where a Lua function calls the bound function, the error carries that line's position.
 		const char* const AT = "[string \"test\"]:1: ";
-	}
+	} // namespace
 
 	TEST_F(FunctionTest, CallDescriptions)
 	{
@@ -32,16 +32,17 @@ namespace bindra::test
 			const char* expected;
 		};
 		const Case cases[] = {
-			{"snb", counts({1, 2, 3}), "name(string, [number, [bool]])"},
-			{"snb", counts({1, 3}), "name(string, [number, bool])"},
-			{"snb", counts({0, 2}), "name([string, number])"},
-			{"sn", counts({2}), "name(string, number)"},
-			{"sn", counts({1, 2}), "name(string, [number])"},
-			{"snb", counts({2}), "name(string, number)"},
-			{"", counts({0}), "name()"},
-			{"tf?x", counts({4}), "name(table, function, ?, ?)"},
-			{"cCwWlL", counts({6}), "name(c++ object, c++ object (or nil), weak object, weak object (or nil), lua wrap object, lua wrap object "
-									"(or nil))"},
+		    {"snb", counts({1, 2, 3}), "name(string, [number, [bool]])"},
+		    {"snb", counts({1, 3}), "name(string, [number, bool])"},
+		    {"snb", counts({0, 2}), "name([string, number])"},
+		    {"sn", counts({2}), "name(string, number)"},
+		    {"sn", counts({1, 2}), "name(string, [number])"},
+		    {"snb", counts({2}), "name(string, number)"},
+		    {"", counts({0}), "name()"},
+		    {"tf?x", counts({4}), "name(table, function, ?, ?)"},
+		    {"cCwWlL", counts({6}),
+		     "name(c++ object, c++ object (or nil), weak object, weak object (or nil), lua wrap object, lua wrap object "
+		     "(or nil))"},
 		};
 		for (const Case& c : cases)
 		{
@@ -85,10 +86,12 @@ namespace bindra::test
 		expose(L, "two", probe);
 		EXPECT_EQ(eval("two('a')"), "1");
 		EXPECT_EQ(eval("two('a', 2)"), "2");
-		EXPECT_EQ(run("two()"), dstr(AT) + "Cannot call two(string, [number])! 0 arguments received, not in allowed arguments set: 1, 2\nargs: ");
+		EXPECT_EQ(run("two()"),
+		          dstr(AT) + "Cannot call two(string, [number])! 0 arguments received, not in allowed arguments set: 1, 2\nargs: ");
 		EXPECT_EQ(run("two('x', 2.5, {})"),
-				  dstr(AT) + "Cannot call two(string, [number])! 3 arguments received, not in allowed arguments set: 1, 2\nargs: x, 2.5, Lua "
-							 "Internal Error");
+		          dstr(AT) +
+		              "Cannot call two(string, [number])! 3 arguments received, not in allowed arguments set: 1, 2\nargs: x, 2.5, Lua "
+		              "Internal Error");
 	}
 
 	TEST_F(FunctionTest, SignatureErrorsNameThePositionAndBothTypes)
@@ -105,8 +108,8 @@ namespace bindra::test
 		lua_pushlightuserdata(L, this);
 		lua_setglobal(L, "light");
 		ASSERT_EQ(run("values = { n = 1, ns = '1', s = 'x', b = true, t = {}, f = print, lf = function() end, u = newproxy(), "
-					  "l = light, th = coroutine.create(function() end) }"),
-				  "");
+		              "l = light, th = coroutine.create(function() end) }"),
+		          "");
 		struct Case
 		{
 			char letter;
@@ -114,18 +117,9 @@ namespace bindra::test
 		};
 		// Value keys: nil, n (number), ns (numeric string), s, b, t, f (native), lf (Lua), u (userdata), l (light), th (thread).
 		const Case cases[] = {
-			{'s', "s ns u l th"},
-			{'n', "n u l th"},
-			{'b', "b u l th"},
-			{'t', "t u l th"},
-			{'f', "f lf u l th"},
-			{'c', "t u l th"},
-			{'C', "nil t u l th"},
-			{'w', "t u l th"},
-			{'W', "nil t u l th"},
-			{'l', "t u l th"},
-			{'L', "nil t u l th"},
-			{'?', "nil n ns s b t f lf u l th"},
+		    {'s', "s ns u l th"},  {'n', "n u l th"}, {'b', "b u l th"},     {'t', "t u l th"},
+		    {'f', "f lf u l th"},  {'c', "t u l th"}, {'C', "nil t u l th"}, {'w', "t u l th"},
+		    {'W', "nil t u l th"}, {'l', "t u l th"}, {'L', "nil t u l th"}, {'?', "nil n ns s b t f lf u l th"},
 		};
 		const char* keys[] = {"nil", "n", "ns", "s", "b", "t", "f", "lf", "u", "l", "th"};
 		for (const Case& c : cases)
@@ -153,42 +147,46 @@ namespace bindra::test
 	TEST_F(FunctionTest, ResultsSitDirectlyAboveTheEntryValues)
 	{
 		Probe gap(
-			[](Probe& p) {
-				p._removeFirstArgument();
-				p.pushString("r1");
-				p.pushString("r2");
-			},
-			"gap", "", "???");
+		    [](Probe& p)
+		    {
+			    p._removeFirstArgument();
+			    p.pushString("r1");
+			    p.pushString("r2");
+		    },
+		    "gap", "", "???");
 		Probe extra(
-			[](Probe& p) {
-				lua_newtable(p.currentState());
-				p.pushString("only");
-			},
-			"extra", "", "???");
-		EXPECT_EQ(protect([&] {
-					  for (const char* value : {"a1", "a2", "a3"})
-					  {
-						  lua_pushstring(L, value);
-					  }
-					  ASSERT_EQ(gap.call(L), 2);
-					  ASSERT_EQ(lua_gettop(L), 5);
-					  EXPECT_STREQ(lua_tostring(L, 1), "a2");
-					  EXPECT_STREQ(lua_tostring(L, 2), "a3");
-					  EXPECT_TRUE(lua_isnil(L, 3));
-					  EXPECT_STREQ(lua_tostring(L, 4), "r1");
-					  EXPECT_STREQ(lua_tostring(L, 5), "r2");
+		    [](Probe& p)
+		    {
+			    lua_newtable(p.currentState());
+			    p.pushString("only");
+		    },
+		    "extra", "", "???");
+		EXPECT_EQ(protect(
+		              [&]
+		              {
+			              for (const char* value : {"a1", "a2", "a3"})
+			              {
+				              lua_pushstring(L, value);
+			              }
+			              ASSERT_EQ(gap.call(L), 2);
+			              ASSERT_EQ(lua_gettop(L), 5);
+			              EXPECT_STREQ(lua_tostring(L, 1), "a2");
+			              EXPECT_STREQ(lua_tostring(L, 2), "a3");
+			              EXPECT_TRUE(lua_isnil(L, 3));
+			              EXPECT_STREQ(lua_tostring(L, 4), "r1");
+			              EXPECT_STREQ(lua_tostring(L, 5), "r2");
 
-					  lua_settop(L, 0);
-					  for (const char* value : {"a1", "a2", "a3"})
-					  {
-						  lua_pushstring(L, value);
-					  }
-					  ASSERT_EQ(extra.call(L), 1);
-					  ASSERT_EQ(lua_gettop(L), 4);
-					  EXPECT_STREQ(lua_tostring(L, 3), "a3");
-					  EXPECT_STREQ(lua_tostring(L, 4), "only");
-				  }),
-				  "");
+			              lua_settop(L, 0);
+			              for (const char* value : {"a1", "a2", "a3"})
+			              {
+				              lua_pushstring(L, value);
+			              }
+			              ASSERT_EQ(extra.call(L), 1);
+			              ASSERT_EQ(lua_gettop(L), 4);
+			              EXPECT_STREQ(lua_tostring(L, 3), "a3");
+			              EXPECT_STREQ(lua_tostring(L, 4), "only");
+		              }),
+		          "");
 	}
 
 	TEST_F(FunctionTest, LookupAnswersFromTheLibraryTableBeforeTheBody)
@@ -234,12 +232,13 @@ namespace bindra::test
 			~Guard() { flag = true; }
 		};
 		Probe probe(
-			[&destroyed](Probe& p) {
-				Guard guard{destroyed};
-				dstr owned = "a string that lives on the heap for a while";
-				error(p.currentState(), "stop: " + owned.subString(0, 8));
-			},
-			"unwinder", "");
+		    [&destroyed](Probe& p)
+		    {
+			    Guard guard{destroyed};
+			    dstr owned = "a string that lives on the heap for a while";
+			    error(p.currentState(), "stop: " + owned.subString(0, 8));
+		    },
+		    "unwinder", "");
 		expose(L, "unwinder", probe);
 		EXPECT_EQ(run("unwinder()"), dstr(AT) + "stop: a string");
 		EXPECT_TRUE(destroyed);
@@ -250,21 +249,23 @@ namespace bindra::test
 		Probe probe([](Probe& p) { p.argumentTypeError(2, "sn"); }, "either", "", "??", 0);
 		expose(L, "either", probe);
 		EXPECT_EQ(run("either(1)"), dstr(AT) + "Error calling either([?, [?]]), passed argument 2 as a no value, expected string,number");
-		EXPECT_EQ(run("either(1, true)"), dstr(AT) + "Error calling either([?, [?]]), passed argument 2 as a boolean, expected string,number");
+		EXPECT_EQ(run("either(1, true)"),
+		          dstr(AT) + "Error calling either([?, [?]]), passed argument 2 as a boolean, expected string,number");
 	}
 
 	TEST_F(FunctionTest, BodyOperations)
 	{
 		Probe probe(
-			[](Probe& p) {
-				int table = p.pushNewTable();
-				lua_pushboolean(p.currentState(), p.getBool(1));
-				lua_setfield(p.currentState(), table, "first");
-				lua_pushboolean(p.currentState(), p.getBool(2));
-				lua_setfield(p.currentState(), table, "second");
-				p.pushBool(p.getBool(3));
-			},
-			"ops", "", "???");
+		    [](Probe& p)
+		    {
+			    int table = p.pushNewTable();
+			    lua_pushboolean(p.currentState(), p.getBool(1));
+			    lua_setfield(p.currentState(), table, "first");
+			    lua_pushboolean(p.currentState(), p.getBool(2));
+			    lua_setfield(p.currentState(), table, "second");
+			    p.pushBool(p.getBool(3));
+		    },
+		    "ops", "", "???");
 		expose(L, "ops", probe);
 		ASSERT_EQ(run("t, b = ops(nil, 0, false)"), "");
 		EXPECT_EQ(eval("t.first"), "false");
@@ -286,4 +287,4 @@ namespace bindra::test
 		EXPECT_EQ(eval("counter()"), "2");
 		EXPECT_EQ(instance<Counter>().calls, 2);
 	}
-}
+} // namespace bindra::test

@@ -40,7 +40,7 @@ namespace bindra::test
 				}
 			}
 		};
-	}
+	} // namespace
 
 	TEST_F(MarshalTest, ObjectsPushedTwiceAreTwoTablesOfOnePointer)
 	{
@@ -179,14 +179,14 @@ namespace bindra::test
 			int expected;
 		};
 		const Case cases[] = {
-			{1.9, 1},
-			{-1.9, -1},
-			{0.0, 0},
-			{2147483647.5, INT_MAX},
-			{-2147483648.9, INT_MIN},
-			{2147483648.0, INT_MIN},
-			{-1e300, INT_MIN},
-			{std::nan(""), INT_MIN},
+		    {1.9, 1},
+		    {-1.9, -1},
+		    {0.0, 0},
+		    {2147483647.5, INT_MAX},
+		    {-2147483648.9, INT_MIN},
+		    {2147483648.0, INT_MIN},
+		    {-1e300, INT_MIN},
+		    {std::nan(""), INT_MIN},
 		};
 		for (const Case& c : cases)
 		{
@@ -214,18 +214,22 @@ namespace bindra::test
 	TEST_F(MarshalTest, ArrayReadsRaiseTheLibrarysArgumentError)
 	{
 		ASSERT_EQ(run("bad = { 1, 'letters' }"), "");
-		dstr failure = protect([] {
-			lua_getglobal(L, "bad");
-			getIntArray(L, -1);
-		});
+		dstr failure = protect(
+		    []
+		    {
+			    lua_getglobal(L, "bad");
+			    getIntArray(L, -1);
+		    });
 		EXPECT_TRUE(failure.contains("number expected, got string")) << failure;
-		failure = protect([] {
-			lua_getglobal(L, "bad");
-			lua_newtable(L);
-			lua_pushboolean(L, 1);
-			lua_rawseti(L, -2, 1);
-			getStringArray(L, -1);
-		});
+		failure = protect(
+		    []
+		    {
+			    lua_getglobal(L, "bad");
+			    lua_newtable(L);
+			    lua_pushboolean(L, 1);
+			    lua_rawseti(L, -2, 1);
+			    getStringArray(L, -1);
+		    });
 		EXPECT_TRUE(failure.contains("string expected, got boolean")) << failure;
 	}
 
@@ -303,9 +307,12 @@ namespace bindra::test
 		pushFloat(L, 0.5f);
 		EXPECT_EQ(_getString(L, 2), "12");
 		EXPECT_EQ(getString(3), "0.5");
-		EXPECT_TRUE(protect([] {
-						lua_pushboolean(L, 0);
-						_getString(L, 1);
-					}).contains("string expected, got boolean"));
+		EXPECT_TRUE(protect(
+		                []
+		                {
+			                lua_pushboolean(L, 0);
+			                _getString(L, 1);
+		                })
+		                .contains("string expected, got boolean"));
 	}
-}
+} // namespace bindra::test

@@ -66,7 +66,7 @@ namespace bindra::test
 		private:
 			int descriptor = -1;
 		};
-	}
+	} // namespace
 
 	TEST_F(ScriptFolderTest, WithoutManifestItsOwnScriptsRunInNameOrder)
 	{
@@ -121,9 +121,9 @@ namespace bindra::test
 		folder.write("X.lua", recorder("X"));
 		folder.write("manifest.cfg", "x.lua");
 		executeScriptFolder(folder.path());
-		EXPECT_EQ(countLogged("WARNING: There are multiple files and/or directories with the same name, but different cases in '" + folder.path() +
-							  "'!"),
-				  1);
+		EXPECT_EQ(countLogged("WARNING: There are multiple files and/or directories with the same name, but different cases in '" +
+		                      folder.path() + "'!"),
+		          1);
 		EXPECT_EQ(order().size(), 4u);
 	}
 
@@ -200,4 +200,4 @@ namespace bindra::test
 		executeScriptFolder(folder.path());
 		EXPECT_EQ(order(), expected);
 	}
-}
+} // namespace bindra::test

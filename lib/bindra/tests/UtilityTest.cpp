@@ -57,36 +57,36 @@ namespace bindra::test
 				return mutableStream.read();
 			}
 		};
-	}
+	} // namespace
 
 	TEST_F(UtilityTest, DisplayTextsOfPlainValues)
 	{
 		ASSERT_EQ(run("proxy = newproxy(true); getmetatable(proxy).__tostring = function() return 'proxied' end\n"
-					  "failing = newproxy(true); getmetatable(failing).__tostring = function() error('no') end"),
-				  "");
+		              "failing = newproxy(true); getmetatable(failing).__tostring = function() error('no') end"),
+		          "");
 		struct Case
 		{
 			const char* expression;
 			const char* expected;
 		};
 		const Case cases[] = {
-			{"3", "3"},
-			{"-7", "-7"},
-			{"'7'", "7"},
-			{"0.5", "0.500000"},
-			{"'12.50'", "12.500000"},
-			{"2^40", "1099511627776.000000"},
-			{"'abc'", "abc"},
-			{"''", ""},
-			{"true", "true"},
-			{"false", "false"},
-			{"nil", "nil"},
-			{"print", "function"},
-			{"function() end", "function"},
-			{"newproxy()", "unknown"},
-			{"proxy", "proxied"},
-			{"failing", "unknown"},
-			{"coroutine.create(function() end)", "unknown"},
+		    {"3", "3"},
+		    {"-7", "-7"},
+		    {"'7'", "7"},
+		    {"0.5", "0.500000"},
+		    {"'12.50'", "12.500000"},
+		    {"2^40", "1099511627776.000000"},
+		    {"'abc'", "abc"},
+		    {"''", ""},
+		    {"true", "true"},
+		    {"false", "false"},
+		    {"nil", "nil"},
+		    {"print", "function"},
+		    {"function() end", "function"},
+		    {"newproxy()", "unknown"},
+		    {"proxy", "proxied"},
+		    {"failing", "unknown"},
+		    {"coroutine.create(function() end)", "unknown"},
 		};
 		for (const Case& c : cases)
 		{
@@ -98,34 +98,34 @@ namespace bindra::test
 	TEST_F(UtilityTest, DisplayTextsOfTables)
 	{
 		ASSERT_EQ(run("selfKey = {}; selfKey[selfKey] = 1\n"
-					  "a = {}; b = {}; a[b] = 1; b[a] = 2\n"
-					  "eleven = {}; for i = 1, 11 do eleven[i] = i end\n"
-					  "ten = {}; for i = 1, 10 do ten[i] = i end\n"
-					  "twelveKeyed = { 0.5 }; twelveKeyed[0.5] = 'x'; for i = 1, 11 do twelveKeyed['k' .. i] = i end"),
-				  "");
+		              "a = {}; b = {}; a[b] = 1; b[a] = 2\n"
+		              "eleven = {}; for i = 1, 11 do eleven[i] = i end\n"
+		              "ten = {}; for i = 1, 10 do ten[i] = i end\n"
+		              "twelveKeyed = { 0.5 }; twelveKeyed[0.5] = 'x'; for i = 1, 11 do twelveKeyed['k' .. i] = i end"),
+		          "");
 		struct Case
 		{
 			const char* expression;
 			const char* expected;
 		};
 		const Case cases[] = {
-			{"{}", "{  }"},
-			{"{1, 2}", "{ \"1\", \"2\" }"},
-			{"{'a', true}", "{ \"a\", true }"},
-			{"eleven", "{ \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\" ... }"},
-			{"ten", "{ \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\" ... }"},
-			{"{1, 2, 3, [0.5] = 'x'}", "{ \"1\": \"1\", \"2\": \"2\", \"3\": \"3\", \"0.500000\": \"x\" }"},
-			{"{[2] = 'b'}", "{ \"b\" }"},
-			{"{[-1] = 'a'}", "{ \"-1\": \"a\" }"},
-			{"{1, x = 2}", "{ \"1\", \"x\": \"2\" }"},
-			{"{t = {}}", "{ \"t\": table }"},
-			{"{f = print}", "{ \"f\": function }"},
-			{"{[true] = 'yes'}", "{ true: \"yes\" }"},
-			{"{[{}] = 1}", "{ {  }: \"1\" }"},
-			{"{['3'] = 'x'}", "{ \"x\" }"},
-			// A table already being listed is not listed again.
-			{"selfKey", "{ {...}: \"1\" }"},
-			{"a", "{ { {...}: \"2\" }: \"1\" }"},
+		    {"{}", "{  }"},
+		    {"{1, 2}", "{ \"1\", \"2\" }"},
+		    {"{'a', true}", "{ \"a\", true }"},
+		    {"eleven", "{ \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\" ... }"},
+		    {"ten", "{ \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\", \"9\", \"10\" ... }"},
+		    {"{1, 2, 3, [0.5] = 'x'}", "{ \"1\": \"1\", \"2\": \"2\", \"3\": \"3\", \"0.500000\": \"x\" }"},
+		    {"{[2] = 'b'}", "{ \"b\" }"},
+		    {"{[-1] = 'a'}", "{ \"-1\": \"a\" }"},
+		    {"{1, x = 2}", "{ \"1\", \"x\": \"2\" }"},
+		    {"{t = {}}", "{ \"t\": table }"},
+		    {"{f = print}", "{ \"f\": function }"},
+		    {"{[true] = 'yes'}", "{ true: \"yes\" }"},
+		    {"{[{}] = 1}", "{ {  }: \"1\" }"},
+		    {"{['3'] = 'x'}", "{ \"x\" }"},
+		    // A table already being listed is not listed again.
+		    {"selfKey", "{ {...}: \"1\" }"},
+		    {"a", "{ { {...}: \"2\" }: \"1\" }"},
 		};
 		for (const Case& c : cases)
 		{
@@ -141,24 +141,24 @@ namespace bindra::test
 	TEST_F(UtilityTest, DisplayTextsOfObjects)
 	{
 		ASSERT_EQ(run("function object(meta) return setmetatable({ __cptr = newproxy(), __class_name = 'kit.Thing' }, meta) end\n"
-					  "named = object({ __index = { __tostring = function(self) return 'thing ' .. self.__class_name end } })\n"
-					  "plain = object(nil)\n"
-					  "broken = object({ __index = function() error('lookup fails') end })\n"
-					  "twice = object({ __index = { __tostring = function() return 'a', 'b' end } })\n"
-					  "odd = object({ __index = { __tostring = function() return {} end } })\n"
-					  "nameless = setmetatable({ __cptr = newproxy(), x = 1 }, nil)"),
-				  "");
+		              "named = object({ __index = { __tostring = function(self) return 'thing ' .. self.__class_name end } })\n"
+		              "plain = object(nil)\n"
+		              "broken = object({ __index = function() error('lookup fails') end })\n"
+		              "twice = object({ __index = { __tostring = function() return 'a', 'b' end } })\n"
+		              "odd = object({ __index = { __tostring = function() return {} end } })\n"
+		              "nameless = setmetatable({ __cptr = newproxy(), x = 1 }, nil)"),
+		          "");
 		struct Case
 		{
 			const char* expression;
 			const char* expected;
 		};
 		const Case cases[] = {
-			{"named", "thing kit.Thing"},
-			{"plain", "kit.Thing"},
-			{"broken", "kit.Thing"},
-			{"twice", "Error in internal __tostring() call, the returned value should only be one string! Returned values: 2"},
-			{"odd", "kit.Thing"},
+		    {"named", "thing kit.Thing"},
+		    {"plain", "kit.Thing"},
+		    {"broken", "kit.Thing"},
+		    {"twice", "Error in internal __tostring() call, the returned value should only be one string! Returned values: 2"},
+		    {"odd", "kit.Thing"},
 		};
 		for (const Case& c : cases)
 		{
@@ -198,11 +198,12 @@ namespace bindra::test
 	TEST_F(UtilityTest, SyntaxErrorsCarryTheCompilerTextAndTheirPosition)
 	{
 		dstr type;
-		EXPECT_EQ(messageOf([] { executeString("x = = 1", "", "data/lib/a.lua"); }, &type),
-				  "[Utility:54] Syntax Error: <data/lib/a.lua>:1: unexpected symbol near '='\nContext: data/lib/a.lua\nC++ file: Utility:54");
+		EXPECT_EQ(
+		    messageOf([] { executeString("x = = 1", "", "data/lib/a.lua"); }, &type),
+		    "[Utility:54] Syntax Error: <data/lib/a.lua>:1: unexpected symbol near '='\nContext: data/lib/a.lua\nC++ file: Utility:54");
 		EXPECT_EQ(type, "LuaException");
 		EXPECT_EQ(messageOf([] { executeString("\n\nx = = 1"); }),
-				  "[Utility:54] Syntax Error: <>:3: unexpected symbol near '='\nContext: string '\n\nx = = 1'\nC++ file: Utility:54");
+		          "[Utility:54] Syntax Error: <>:3: unexpected symbol near '='\nContext: string '\n\nx = = 1'\nC++ file: Utility:54");
 		EXPECT_EQ(lua_gettop(L), 0);
 	}
 
@@ -215,7 +216,8 @@ namespace bindra::test
 		EXPECT_TRUE(message.endsWith("\nContext: run.lua\nC++ file: bindra:188")) << message;
 		EXPECT_EQ(lua_gettop(L), 1);
 
-		EXPECT_EQ(messageOf([] { executeString("error({})", "", "t.lua"); }), "[bindra:188] Lua Internal Error\nContext: t.lua\nC++ file: bindra:188");
+		EXPECT_EQ(messageOf([] { executeString("error({})", "", "t.lua"); }),
+		          "[bindra:188] Lua Internal Error\nContext: t.lua\nC++ file: bindra:188");
 		EXPECT_EQ(lua_gettop(L), 1);
 	}
 
@@ -228,7 +230,8 @@ namespace bindra::test
 		EXPECT_EQ(eval("own"), "nil");
 		EXPECT_EQ(eval("bindra.script_name"), "env.lua");
 
-		EXPECT_TRUE(messageOf([] { executeString("x = 1", "envs.missing", "m.lua"); }).contains("Lua environment 'envs.missing' is not a table"));
+		EXPECT_TRUE(
+		    messageOf([] { executeString("x = 1", "envs.missing", "m.lua"); }).contains("Lua environment 'envs.missing' is not a table"));
 		EXPECT_EQ(lua_gettop(L), 0);
 	}
 
@@ -244,7 +247,8 @@ namespace bindra::test
 
 		dstr failing = "error('bare')";
 		dorvik::Stream bad(failing.data(), (int)failing.size());
-		EXPECT_EQ(messageOf([&] { evaluateStream(bad, "", "e.lua"); }), "[bindra:277] <e.lua>:1: bare\nContext: e.lua\nC++ file: bindra:277");
+		EXPECT_EQ(messageOf([&] { evaluateStream(bad, "", "e.lua"); }),
+		          "[bindra:277] <e.lua>:1: bare\nContext: e.lua\nC++ file: bindra:277");
 		EXPECT_EQ(lua_gettop(L), 0);
 	}
 
@@ -257,7 +261,7 @@ namespace bindra::test
 		dstr code(std::string(data, length));
 		lua_pop(L, 1);
 		EXPECT_EQ(messageOf([&] { executeString(code); }),
-				  "[Utility:54] Syntax Error: cannot load pre-compiled code\nContext: pre-compiled code\nC++ file: Utility:54");
+		          "[Utility:54] Syntax Error: cannot load pre-compiled code\nContext: pre-compiled code\nC++ file: Utility:54");
 		EXPECT_EQ(eval("ran"), "nil");
 		EXPECT_EQ(lua_gettop(L), 0);
 	}
@@ -270,11 +274,11 @@ namespace bindra::test
 			dstr expected;
 		};
 		const Case cases[] = {
-			{dstr("\xEF\xBB\xBFx = 1"), "x = 1"},
-			{dstr("\xEF\x41\x42rest"), dstr("\xEF\x41\x42rest")},
-			{dstr("\xEF\xBB"), dstr("\xEF\xBB")},
-			{dstr("\xEF\xBB\xBF"), ""},
-			{"", ""},
+		    {dstr("\xEF\xBB\xBFx = 1"), "x = 1"},
+		    {dstr("\xEF\x41\x42rest"), dstr("\xEF\x41\x42rest")},
+		    {dstr("\xEF\xBB"), dstr("\xEF\xBB")},
+		    {dstr("\xEF\xBB\xBF"), ""},
+		    {"", ""},
 		};
 		for (const Case& c : cases)
 		{
@@ -289,7 +293,8 @@ namespace bindra::test
 	TEST_F(UtilityTest, ExecuteFileReadsScriptResources)
 	{
 		TempFolder folder;
-		folder.write("bom.lua", "\xEF\xBB\xBF" "fromFile = bindra.script_name");
+		folder.write("bom.lua", "\xEF\xBB\xBF"
+		                        "fromFile = bindra.script_name");
 		folder.write("broken.lua", "x = = 1");
 		EXPECT_TRUE(executeFile(folder.path("bom.lua")));
 		EXPECT_EQ(eval("fromFile"), folder.path("bom.lua"));
@@ -308,4 +313,4 @@ namespace bindra::test
 		dorvik::Stream stream;
 		EXPECT_EQ(messageOf([&] { _readResource("missing.lua", stream); }), "[bindra:1796] Lua resource 'missing.lua' not found");
 	}
-}
+} // namespace bindra::test

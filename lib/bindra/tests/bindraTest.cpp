@@ -13,7 +13,7 @@ namespace bindra::test
 		{
 			return 0;
 		}
-	}
+	} // namespace
 
 	TEST_F(StateTest, MetamethodNamesAreTheSeventeen)
 	{
@@ -154,8 +154,8 @@ namespace bindra::test
 	TEST_F(StateTest, CopyTableAssignsThroughTheDestinationsNewindex)
 	{
 		ASSERT_EQ(run("src = { a = 1, b = 2 }; seen = {}\n"
-					  "dst = setmetatable({}, { __newindex = function(t, k, v) seen[k] = v * 10 end })"),
-				  "");
+		              "dst = setmetatable({}, { __newindex = function(t, k, v) seen[k] = v * 10 end })"),
+		          "");
 		copyTable("src", "dst");
 		EXPECT_EQ(eval("seen.a + seen.b"), "30");
 		EXPECT_EQ(eval("rawget(dst, 'a')"), "nil");
@@ -258,25 +258,27 @@ namespace bindra::test
 
 	TEST_F(StateTest, PopNeverTakesMoreThanTheFrameHolds)
 	{
-		EXPECT_EQ(protect([this] {
-					  lua_State* state = L;
-					  for (int i = 0; i < 3; ++i)
-					  {
-						  lua_pushinteger(state, i);
-					  }
-					  pop(state, 0);
-					  EXPECT_EQ(lua_gettop(state), 3);
-					  pop(state, -1);
-					  EXPECT_EQ(lua_gettop(state), 3);
-					  pop(state, 2);
-					  EXPECT_EQ(lua_gettop(state), 1);
-					  EXPECT_EQ(logLines().size(), 0);
-					  lua_pushinteger(state, 5);
-					  lua_pushinteger(state, 6);
-					  pop(state, 5);
-					  EXPECT_EQ(lua_gettop(state), 0);
-				  }),
-				  "");
+		EXPECT_EQ(protect(
+		              [this]
+		              {
+			              lua_State* state = L;
+			              for (int i = 0; i < 3; ++i)
+			              {
+				              lua_pushinteger(state, i);
+			              }
+			              pop(state, 0);
+			              EXPECT_EQ(lua_gettop(state), 3);
+			              pop(state, -1);
+			              EXPECT_EQ(lua_gettop(state), 3);
+			              pop(state, 2);
+			              EXPECT_EQ(lua_gettop(state), 1);
+			              EXPECT_EQ(logLines().size(), 0);
+			              lua_pushinteger(state, 5);
+			              lua_pushinteger(state, 6);
+			              pop(state, 5);
+			              EXPECT_EQ(lua_gettop(state), 0);
+		              }),
+		          "");
 		EXPECT_EQ(countLogged("WARNING: Popping too many elements from Lua stack! C++ stacktrace:\n"), 1);
 	}
 
@@ -285,11 +287,13 @@ namespace bindra::test
 		EXPECT_EQ(protect([] { warn(L, "100% sure"); }), "100% sure");
 		EXPECT_EQ(countLogged("WARNING: 100% sure"), 1);
 
-		EXPECT_EQ(protect([] {
-					  lua_pushstring(L, "top value");
-					  error(L, "failed %d");
-				  }),
-				  "failed %d");
+		EXPECT_EQ(protect(
+		              []
+		              {
+			              lua_pushstring(L, "top value");
+			              error(L, "failed %d");
+		              }),
+		          "failed %d");
 		EXPECT_EQ(countLogged("ERROR: failed %d\nstack:top value"), 1);
 	}
 
@@ -317,4 +321,4 @@ namespace bindra::test
 		lua_pop(L, 1);
 		EXPECT_FALSE(bindra::next(L, 1));
 	}
-}
+} // namespace bindra::test

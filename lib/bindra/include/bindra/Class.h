@@ -212,4 +212,4 @@ namespace bindra
 		bool _tryLookup() override;
 		void execute() override;
 	};
-}
+} // namespace bindra

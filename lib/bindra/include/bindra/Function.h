@@ -156,4 +156,4 @@ namespace bindra
 		}
 		return result;
 	}
-}
+} // namespace bindra

@@ -113,7 +113,7 @@ namespace bindra
 		// The object table's "__class_name" as display text; "" when absent.
 		dstr objectClassName(lua_State* state, int index);
 		void setArrayElement(lua_State* state, int table, int position);
-	}
+	} // namespace detail
 
 	template <class T> int pushObjectArray(lua_State* state, const darray<T*>& array, const dstr& className)
 	{
@@ -157,4 +157,4 @@ namespace bindra
 		}
 		return array.size();
 	}
-}
+} // namespace bindra

@@ -56,4 +56,4 @@ namespace bindra
 	// A string or number as text, "Lua Internal Error" for anything else; the value is not converted in place.
 	dstr _getErrorMessage(lua_State* state, int index);
 	dstr getErrorMessage();
-}
+} // namespace bindra

@@ -7,7 +7,7 @@ namespace dorvik
 {
 	class Stream;
 	class StreamBase;
-}
+} // namespace dorvik
 
 // Running Lua code (strings, memory streams, script resources, whole script folders), the exception of
 // a failed chunk, display texts of Lua values and chunk descriptions. Main thread only.
@@ -49,4 +49,4 @@ namespace bindra
 	// The chunk name, or a quote of the source when the name is empty.
 	dstr _describeChunk(const dstr& chunkName, dorvik::Stream& stream);
 	dstr describeChunk(const dstr& chunkName, const dstr& text);
-}
+} // namespace bindra

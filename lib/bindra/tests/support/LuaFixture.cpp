@@ -25,16 +25,18 @@ namespace bindra::test
 			lua_pushstring(state, failure.c_str());
 			return lua_error(state);
 		}
-	}
+	} // namespace
 
 	void LuaTest::SetUp()
 	{
 		this->savedOutput = dlog::outputEnabled.load();
 		dlog::outputEnabled = false;
-		dlog::setCallback([this](const dstr& tag, const dstr& message) {
-			std::lock_guard<std::mutex> lock(this->logMutex);
-			this->lines.add(LogLine{tag, message});
-		});
+		dlog::setCallback(
+		    [this](const dstr& tag, const dstr& message)
+		    {
+			    std::lock_guard<std::mutex> lock(this->logMutex);
+			    this->lines.add(LogLine{tag, message});
+		    });
 		bindra::L = luaL_newstate();
 		luaL_openlibs(bindra::L);
 		bindra::beginTable("bindra");
@@ -115,4 +117,4 @@ namespace bindra::test
 		std::lock_guard<std::mutex> lock(this->logMutex);
 		this->lines.clear();
 	}
-}
+} // namespace bindra::test

@@ -41,4 +41,4 @@ namespace bindra::test
 		darray<LogLine> lines;
 		bool savedOutput = true;
 	};
-}
+} // namespace bindra::test

@@ -9,7 +9,7 @@ namespace bindra::test
 			auto* function = static_cast<Function*>(lua_touserdata(state, lua_upvalueindex(1)));
 			return function->call(state);
 		}
-	}
+	} // namespace
 
 	void expose(lua_State* state, const char* global, Function& function)
 	{
@@ -17,4 +17,4 @@ namespace bindra::test
 		lua_pushcclosure(state, &trampoline, 1);
 		lua_setglobal(state, global);
 	}
-}
+} // namespace bindra::test

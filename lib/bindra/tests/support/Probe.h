@@ -12,10 +12,7 @@ namespace bindra::test
 	public:
 		using Body = std::function<void(Probe&)>;
 
-		template <class... Args>
-		Probe(Body body, Args&&... args) : Function(std::forward<Args>(args)...), body(std::move(body))
-		{
-		}
+		template <class... Args> Probe(Body body, Args&&... args) : Function(std::forward<Args>(args)...), body(std::move(body)) {}
 
 		Probe& withLookup()
 		{
@@ -32,6 +29,7 @@ namespace bindra::test
 		int arguments() const { return this->argumentCount; }
 		void addResults(int count) { this->resultCount += count; }
 
+		using Function::_removeFirstArgument;
 		using Function::argumentTypeError;
 		using Function::getBool;
 		using Function::getObjectArgument;
@@ -42,7 +40,6 @@ namespace bindra::test
 		using Function::pushNewTable;
 		using Function::pushNumber;
 		using Function::pushString;
-		using Function::_removeFirstArgument;
 
 	protected:
 		Body body;
@@ -52,4 +49,4 @@ namespace bindra::test
 
 	// Makes the function callable from Lua as a global of that name (the function must outlive the state's use).
 	void expose(lua_State* state, const char* global, Function& function);
-}
+} // namespace bindra::test

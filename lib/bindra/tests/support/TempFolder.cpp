@@ -42,4 +42,4 @@ namespace bindra::test
 	{
 		std::filesystem::create_directories(this->path(relative).c_str());
 	}
-}
+} // namespace bindra::test

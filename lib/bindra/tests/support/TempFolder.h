@@ -23,4 +23,4 @@ namespace bindra::test
 	private:
 		dstr root;
 	};
-}
+} // namespace bindra::test
