@@ -524,7 +524,7 @@ namespace bindra
 	darray<float> getFloatArray(lua_State* state)
 	{
 		darray<float> result;
-		forEachElement(state, 2, [&]() { result.add((float)luaL_checknumber(state, -1)); });
+		forEachElement(state, 2, [&]() { result.add(detail::toFloat(luaL_checknumber(state, -1))); });
 		return result;
 	}
 

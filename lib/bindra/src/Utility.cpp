@@ -33,7 +33,7 @@ namespace bindra
 
 		dstr numberText(lua_Number number)
 		{
-			float value = (float)number;
+			float value = detail::toFloat(number);
 			if (value >= -2147483648.0f && value < 2147483648.0f && value == (float)(int)value)
 			{
 				return dstr((int)value);
@@ -78,7 +78,7 @@ namespace bindra
 
 		bool isListKey(lua_State* state, int index, float previous, float& key)
 		{
-			key = (float)lua_tonumber(state, index);
+			key = detail::toFloat(lua_tonumber(state, index));
 			return std::isfinite(key) && std::trunc(key) == key && key > previous && key >= 1.0f;
 		}
 

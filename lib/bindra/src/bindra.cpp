@@ -1,5 +1,8 @@
 #include "bindra/State.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "detail.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -36,6 +39,19 @@ namespace bindra
 			}
 			lua_pushstring(state, key);
 			lua_rawget(state, index);
+		}
+
+		float toFloat(lua_Number value)
+		{
+			if (value > FLT_MAX)
+			{
+				return INFINITY;
+			}
+			if (value < -FLT_MAX)
+			{
+				return -INFINITY;
+			}
+			return (float)value;
 		}
 
 		dstr plainText(lua_State* state, int index)

@@ -13,6 +13,8 @@ namespace bindra::detail
 	bool isRefusedTableName(const dstr& name);
 	// The raw field of the table at index (absolute or relative) is pushed.
 	void rawGetField(lua_State* state, int index, const char* key);
+	// Single precision; values beyond its range become infinities (a plain conversion would be undefined).
+	float toFloat(lua_Number value);
 	// A value's text without converting it in place; "" for values that are neither strings nor numbers.
 	dstr plainText(lua_State* state, int index);
 } // namespace bindra::detail
