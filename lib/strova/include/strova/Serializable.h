@@ -7,7 +7,9 @@ namespace strova
 {
 	class Variable;
 
-	// Base of every class whose objects are saved and loaded: a class names itself and binds its saved members.
+	// Base of every class whose objects are saved and loaded: a class names itself and binds its saved members,
+	// and registers a creator with the Factory under the same name. Bindings cast through the class type, so this
+	// need not be the first base class.
 	class Serializable
 	{
 	public:

@@ -16,7 +16,8 @@ namespace dorvik
 
 // Object graphs of registered classes written to and read from the binary form, read from the XML form, and cloned.
 // The entry points serialise each other through one process-wide lock; calling one from inside another (for example
-// from a getVariables) throws instead of deadlocking.
+// from a getVariables) throws instead of deadlocking. The readers take their data as untrusted: a count larger than
+// the data left, truncated data, or an object of a class that a pointer member cannot hold throws dorvik::_Exception.
 namespace strova
 {
 	// "strova"
