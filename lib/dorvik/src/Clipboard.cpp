@@ -20,7 +20,7 @@ namespace dorvik
 			static Hooks instance;
 			return instance;
 		}
-	}
+	} // namespace
 
 	void setClipboardHooks(ClipboardGetter getter, ClipboardSetter setter)
 	{
@@ -74,4 +74,4 @@ namespace dorvik
 		}
 		return true;
 	}
-}
+} // namespace dorvik

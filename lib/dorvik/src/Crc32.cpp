@@ -32,7 +32,7 @@ namespace dorvik
 
 		// Streams are read in pieces, so a large file never needs a buffer of its own size.
 		constexpr int64_t chunkSize = 64 * 1024;
-	}
+	} // namespace
 
 	uint32_t crc32(const void* data, size_t count, uint32_t crc)
 	{
@@ -89,4 +89,4 @@ namespace dorvik
 		}
 		return crc32(&stream[(int)position], (size_t)count);
 	}
-}
+} // namespace dorvik

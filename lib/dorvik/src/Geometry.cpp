@@ -32,7 +32,7 @@ namespace mivra
 			}
 			return true;
 		}
-	}
+	} // namespace
 
 	dorvik::String vector2ToString(const Vector2& vector, char separator)
 	{
@@ -69,7 +69,7 @@ namespace mivra
 	dorvik::String rectangleToString(const Rectangle& rectangle, char separator)
 	{
 		return dorvik::format("%f%c%f%c%f%c%f", (double)rectangle.x, separator, (double)rectangle.y, separator, (double)rectangle.w,
-							  separator, (double)rectangle.h);
+		                      separator, (double)rectangle.h);
 	}
 
 	bool parseRectangle(const dorvik::String& text, Rectangle& rectangle, char separator)
@@ -82,4 +82,4 @@ namespace mivra
 		rectangle.set(values[0], values[1], values[2], values[3]);
 		return true;
 	}
-}
+} // namespace mivra

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "FileSystem.h"
 #include "dorvik/Array.h"
 #include "dorvik/Random.h"
-#include "FileSystem.h"
 
 namespace dorvik
 {
@@ -30,7 +30,7 @@ namespace dorvik
 			}
 			return (int)x;
 		}
-	}
+	} // namespace
 
 	float randomFloat(float min, float max)
 	{
@@ -78,7 +78,10 @@ namespace dorvik
 		return toInt(x);
 	}
 
-	int roundInt(float x) { return toInt(std::floor((double)x + 0.5)); }
+	int roundInt(float x)
+	{
+		return toInt(std::floor((double)x + 0.5));
+	}
 
 	String joined(const Array<String>& parts, const String& separator)
 	{
@@ -94,5 +97,8 @@ namespace dorvik
 		return result;
 	}
 
-	String getEnvironmentVariable(const String& name) { return _fsGetEnv(name); }
-}
+	String getEnvironmentVariable(const String& name)
+	{
+		return _fsGetEnv(name);
+	}
+} // namespace dorvik

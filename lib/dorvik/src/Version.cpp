@@ -49,7 +49,7 @@ namespace dorvik
 				*fields[i] = values[i];
 			}
 		}
-	}
+	} // namespace
 
 	bool Version::_isValidString(const String& text)
 	{
@@ -116,4 +116,4 @@ namespace dorvik
 		}
 		return result;
 	}
-}
+} // namespace dorvik

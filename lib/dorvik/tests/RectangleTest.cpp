@@ -10,7 +10,7 @@ namespace
 {
 	constexpr float infinity = std::numeric_limits<float>::infinity();
 	const float qnan = std::numeric_limits<float>::quiet_NaN();
-}
+} // namespace
 
 TEST(Rectangle, constructorsAndSetAgree)
 {
@@ -116,16 +116,16 @@ TEST(Rectangle, clipCutsToTheOtherWithoutClampingTheSize)
 	{
 		mrect r, to, expected;
 	} cases[] = {
-		{{10, 0, 5, 5}, {0, 0, 8, 8}, {10, 0, -2, 5}},   // outside to the right: negative width
-		{{-2, -2, 5, 5}, {0, 0, 8, 8}, {0, 0, 3, 3}},    // over the top-left corner
-		{{2, 2, 3, 3}, {0, 0, 8, 8}, {2, 2, 3, 3}},      // inside: unchanged
-		{{-5, -5, 20, 20}, {0, 0, 8, 8}, {0, 0, 8, 8}},  // around: becomes the other
-		{{6, 6, 5, 5}, {0, 0, 8, 8}, {6, 6, 2, 2}},      // over the bottom-right corner
-		{{0, 20, 4, 4}, {0, 0, 8, 8}, {0, 20, 4, -12}},  // below: negative height
-		{{-10, 0, 4, 4}, {0, 0, 8, 8}, {0, 0, -6, 4}},   // left of it: negative width
-		{{8, 0, 4, 4}, {0, 0, 8, 8}, {8, 0, 0, 4}},      // touching the right edge: zero width
-		{{0, 0, -4, 5}, {0, 0, 8, 8}, {0, 0, -4, 5}},    // already negative
-		{{1, 1, 10, 10}, {2, 3, -4, 8}, {2, 3, -4, 8}},  // clipped to a negative rectangle
+	    {{10, 0, 5, 5}, {0, 0, 8, 8}, {10, 0, -2, 5}},  // outside to the right: negative width
+	    {{-2, -2, 5, 5}, {0, 0, 8, 8}, {0, 0, 3, 3}},   // over the top-left corner
+	    {{2, 2, 3, 3}, {0, 0, 8, 8}, {2, 2, 3, 3}},     // inside: unchanged
+	    {{-5, -5, 20, 20}, {0, 0, 8, 8}, {0, 0, 8, 8}}, // around: becomes the other
+	    {{6, 6, 5, 5}, {0, 0, 8, 8}, {6, 6, 2, 2}},     // over the bottom-right corner
+	    {{0, 20, 4, 4}, {0, 0, 8, 8}, {0, 20, 4, -12}}, // below: negative height
+	    {{-10, 0, 4, 4}, {0, 0, 8, 8}, {0, 0, -6, 4}},  // left of it: negative width
+	    {{8, 0, 4, 4}, {0, 0, 8, 8}, {8, 0, 0, 4}},     // touching the right edge: zero width
+	    {{0, 0, -4, 5}, {0, 0, 8, 8}, {0, 0, -4, 5}},   // already negative
+	    {{1, 1, 10, 10}, {2, 3, -4, 8}, {2, 3, -4, 8}}, // clipped to a negative rectangle
 	};
 	for (const Case& c : cases)
 	{
@@ -144,10 +144,9 @@ TEST(Rectangle, intersectsOnlyWhenTheOpenAreasOverlap)
 		mrect o;
 		bool expected;
 	} cases[] = {
-		{{5, 5, 10, 10}, true},   {{10, 0, 5, 5}, false},  {{-5, 0, 5, 5}, false}, {{0, 10, 5, 5}, false},
-		{{0, -5, 5, 5}, false},   {{2, 2, 1, 1}, true},    {{-5, -5, 20, 20}, true}, {{9.999f, 9.999f, 1, 1}, true},
-		{{20, 20, 1, 1}, false},  {{5, 5, 0, 0}, true},    {{5, 5, -1, -1}, true},  {{5, 5, -6, -6}, false},
-		{{qnan, 0, 5, 5}, false},
+	    {{5, 5, 10, 10}, true}, {{10, 0, 5, 5}, false},   {{-5, 0, 5, 5}, false},         {{0, 10, 5, 5}, false},  {{0, -5, 5, 5}, false},
+	    {{2, 2, 1, 1}, true},   {{-5, -5, 20, 20}, true}, {{9.999f, 9.999f, 1, 1}, true}, {{20, 20, 1, 1}, false}, {{5, 5, 0, 0}, true},
+	    {{5, 5, -1, -1}, true}, {{5, 5, -6, -6}, false},  {{qnan, 0, 5, 5}, false},
 	};
 	for (const Case& c : cases)
 	{
@@ -164,9 +163,8 @@ TEST(Rectangle, containsWithEdgesIncluded)
 		mrect o;
 		bool expected;
 	} cases[] = {
-		{{0, 0, 10, 10}, true},  {{2, 2, 3, 3}, true},   {{0, 0, 0, 0}, true},   {{10, 10, 0, 0}, true},
-		{{5, 5, 6, 1}, false},   {{-1, 0, 5, 5}, false}, {{0, -1, 5, 5}, false}, {{5, 5, 1, 6}, false},
-		{{-5, -5, 20, 20}, false}, {{qnan, 0, 1, 1}, false},
+	    {{0, 0, 10, 10}, true}, {{2, 2, 3, 3}, true},   {{0, 0, 0, 0}, true},  {{10, 10, 0, 0}, true},    {{5, 5, 6, 1}, false},
+	    {{-1, 0, 5, 5}, false}, {{0, -1, 5, 5}, false}, {{5, 5, 1, 6}, false}, {{-5, -5, 20, 20}, false}, {{qnan, 0, 1, 1}, false},
 	};
 	for (const Case& c : cases)
 	{
@@ -182,8 +180,8 @@ TEST(Rectangle, pointInsideIsHalfOpen)
 		mvec2 p;
 		bool expected;
 	} cases[] = {
-		{{0, 0}, true},  {{5, 5}, true},     {{0, 5}, true},       {{5, 0}, true},     {{10, 5}, false},
-		{{5, 10}, false}, {{10, 10}, false}, {{-0.001f, 5}, false}, {{9.999f, 9.999f}, true}, {{qnan, 5}, false},
+	    {{0, 0}, true},   {{5, 5}, true},    {{0, 5}, true},        {{5, 0}, true},           {{10, 5}, false},
+	    {{5, 10}, false}, {{10, 10}, false}, {{-0.001f, 5}, false}, {{9.999f, 9.999f}, true}, {{qnan, 5}, false},
 	};
 	for (const Case& c : cases)
 	{
@@ -196,8 +194,7 @@ TEST(Rectangle, textFormPrintsFourComponentsWithPercentF)
 {
 	EXPECT_EQ(std::string("1.000000,2.000000,3.000000,4.000000"), mivra::rectangleToString(mrect(1, 2, 3, 4)));
 	EXPECT_EQ(std::string("0.000000,0.000000,0.000000,0.000000"), mivra::rectangleToString(mrect()));
-	EXPECT_EQ(std::string("-1.500000|0.250000|-3.000000|1000000.000000"),
-			  mivra::rectangleToString(mrect(-1.5f, 0.25f, -3.0f, 1e6f), '|'));
+	EXPECT_EQ(std::string("-1.500000|0.250000|-3.000000|1000000.000000"), mivra::rectangleToString(mrect(-1.5f, 0.25f, -3.0f, 1e6f), '|'));
 }
 
 TEST(Rectangle, parseNeedsExactlyFourParts)
@@ -208,13 +205,9 @@ TEST(Rectangle, parseNeedsExactlyFourParts)
 		bool ok;
 		mrect expected;
 	} cases[] = {
-		{"1,2,3,4", true, {1, 2, 3, 4}},
-		{" 1 ,2, 3 ,-4", true, {1, 2, 3, -4}},
-		{"1.000000,2.000000,3.000000,4.000000", true, {1, 2, 3, 4}},
-		{",,,", true, {0, 0, 0, 0}},
-		{"1,2,3", false, {5, 5, 5, 5}},
-		{"1,2,3,4,5", false, {5, 5, 5, 5}},
-		{"", false, {5, 5, 5, 5}},
+	    {"1,2,3,4", true, {1, 2, 3, 4}}, {" 1 ,2, 3 ,-4", true, {1, 2, 3, -4}}, {"1.000000,2.000000,3.000000,4.000000", true, {1, 2, 3, 4}},
+	    {",,,", true, {0, 0, 0, 0}},     {"1,2,3", false, {5, 5, 5, 5}},        {"1,2,3,4,5", false, {5, 5, 5, 5}},
+	    {"", false, {5, 5, 5, 5}},
 	};
 	for (const Case& c : cases)
 	{

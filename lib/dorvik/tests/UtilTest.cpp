@@ -21,7 +21,10 @@ namespace
 	constexpr float infinity = std::numeric_limits<float>::infinity();
 	const float qnan = std::numeric_limits<float>::quiet_NaN();
 
-	uint32_t crcOf(const std::string& text) { return dorvik::crc32(text.data(), text.size()); }
+	uint32_t crcOf(const std::string& text)
+	{
+		return dorvik::crc32(text.data(), text.size());
+	}
 
 	// A memory stream that supplies only its first bytes, however large it says it is.
 	class ShortStream : public dorvik::Stream
@@ -45,7 +48,10 @@ namespace
 		}
 	};
 
-	dorvik::Stream streamOf(const std::string& bytes) { return dorvik::Stream(bytes.data(), (int)bytes.size()); }
+	dorvik::Stream streamOf(const std::string& bytes)
+	{
+		return dorvik::Stream(bytes.data(), (int)bytes.size());
+	}
 
 	// An in-memory clipboard standing in for the window layer's.
 	class FakeClipboard
@@ -58,30 +64,30 @@ namespace
 		FakeClipboard()
 		{
 			dorvik::setClipboardHooks(
-				[this](dstr& out)
-				{
-					if (!hasText)
-					{
-						out = "clobbered";
-						return false;
-					}
-					out = text;
-					return true;
-				},
-				[this](const dstr& in)
-				{
-					if (failure != 0)
-					{
-						return failure;
-					}
-					text = in;
-					hasText = true;
-					return 0;
-				});
+			    [this](dstr& out)
+			    {
+				    if (!hasText)
+				    {
+					    out = "clobbered";
+					    return false;
+				    }
+				    out = text;
+				    return true;
+			    },
+			    [this](const dstr& in)
+			    {
+				    if (failure != 0)
+				    {
+					    return failure;
+				    }
+				    text = in;
+				    hasText = true;
+				    return 0;
+			    });
 		}
 		~FakeClipboard() { dorvik::setClipboardHooks(nullptr, nullptr); }
 	};
-}
+} // namespace
 
 TEST(Util, floorFloat)
 {
@@ -89,9 +95,20 @@ TEST(Util, floorFloat)
 	{
 		float x, expected;
 	} cases[] = {
-		{-1.5f, -2.0f}, {2.7f, 2.0f}, {-3.0f, -3.0f}, {3.0f, 3.0f},   {0.0f, 0.0f},       {0.25f, 0.0f},
-		{-0.25f, -1.0f}, {-1e-8f, -1.0f}, {1e-8f, 0.0f}, {-2.5f, -3.0f}, {16777216.0f, 16777216.0f}, {-8388607.5f, -8388608.0f},
-		{infinity, infinity}, {-infinity, -infinity},
+	    {-1.5f, -2.0f},
+	    {2.7f, 2.0f},
+	    {-3.0f, -3.0f},
+	    {3.0f, 3.0f},
+	    {0.0f, 0.0f},
+	    {0.25f, 0.0f},
+	    {-0.25f, -1.0f},
+	    {-1e-8f, -1.0f},
+	    {1e-8f, 0.0f},
+	    {-2.5f, -3.0f},
+	    {16777216.0f, 16777216.0f},
+	    {-8388607.5f, -8388608.0f},
+	    {infinity, infinity},
+	    {-infinity, -infinity},
 	};
 	for (const Case& c : cases)
 	{
@@ -107,9 +124,19 @@ TEST(Util, ceilInt)
 		float x;
 		int expected;
 	} cases[] = {
-		{1.2f, 2},   {-1.2f, -1}, {2.0f, 2},   {-2.0f, -2},  {0.0f, 0},   {1e-8f, 1},   {-0.9f, 0},
-		{0.5f, 1},   {-0.5f, 0},  {99.99f, 100}, {3e9f, std::numeric_limits<int>::max()},
-		{-3e9f, std::numeric_limits<int>::min()}, {-2147483648.0f, std::numeric_limits<int>::min()},
+	    {1.2f, 2},
+	    {-1.2f, -1},
+	    {2.0f, 2},
+	    {-2.0f, -2},
+	    {0.0f, 0},
+	    {1e-8f, 1},
+	    {-0.9f, 0},
+	    {0.5f, 1},
+	    {-0.5f, 0},
+	    {99.99f, 100},
+	    {3e9f, std::numeric_limits<int>::max()},
+	    {-3e9f, std::numeric_limits<int>::min()},
+	    {-2147483648.0f, std::numeric_limits<int>::min()},
 	};
 	for (const Case& c : cases)
 	{
@@ -125,9 +152,20 @@ TEST(Util, roundIntSendsHalvesUp)
 		float x;
 		int expected;
 	} cases[] = {
-		{0.5f, 1},   {-0.5f, 0},  {-1.5f, -1}, {-2.5f, -2}, {1.5f, 2},     {2.5f, 3},
-		{0.49999997f, 0}, {-0.50000006f, -1}, {1.4f, 1}, {-1.6f, -2}, {0.0f, 0}, {-7.0f, -7},
-		{3e9f, std::numeric_limits<int>::max()}, {-3e9f, std::numeric_limits<int>::min()},
+	    {0.5f, 1},
+	    {-0.5f, 0},
+	    {-1.5f, -1},
+	    {-2.5f, -2},
+	    {1.5f, 2},
+	    {2.5f, 3},
+	    {0.49999997f, 0},
+	    {-0.50000006f, -1},
+	    {1.4f, 1},
+	    {-1.6f, -2},
+	    {0.0f, 0},
+	    {-7.0f, -7},
+	    {3e9f, std::numeric_limits<int>::max()},
+	    {-3e9f, std::numeric_limits<int>::min()},
 	};
 	for (const Case& c : cases)
 	{
@@ -204,12 +242,12 @@ TEST(Util, crc32OfKnownTexts)
 		std::string text;
 		uint32_t expected;
 	} cases[] = {
-		{"123456789", 0xCBF43926u},
-		{"", 0u},
-		{"a", 0xE8B7BE43u},
-		{"The quick brown fox jumps over the lazy dog", 0x414FA339u},
-		{std::string(1, '\0'), 0xD202EF8Du},
-		{std::string("\xFF\xFF\xFF\xFF", 4), 0xFFFFFFFFu},
+	    {"123456789", 0xCBF43926u},
+	    {"", 0u},
+	    {"a", 0xE8B7BE43u},
+	    {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+	    {std::string(1, '\0'), 0xD202EF8Du},
+	    {std::string("\xFF\xFF\xFF\xFF", 4), 0xFFFFFFFFu},
 	};
 	for (const Case& c : cases)
 	{
@@ -261,12 +299,12 @@ TEST(Util, joinedPutsTheSeparatorBetweenElements)
 		const char* separator;
 		const char* expected;
 	} cases[] = {
-		{{"a", "b", "c"}, ", ", "a, b, c"},
-		{{}, ", ", ""},
-		{{"alone"}, ", ", "alone"},
-		{{"", ""}, "-", "-"},
-		{{"x", "y"}, "", "xy"},
-		{{"p\xC3\xA4", "q"}, "\xE2\x86\x92", "p\xC3\xA4\xE2\x86\x92q"},
+	    {{"a", "b", "c"}, ", ", "a, b, c"},
+	    {{}, ", ", ""},
+	    {{"alone"}, ", ", "alone"},
+	    {{"", ""}, "-", "-"},
+	    {{"x", "y"}, "", "xy"},
+	    {{"p\xC3\xA4", "q"}, "\xE2\x86\x92", "p\xC3\xA4\xE2\x86\x92q"},
 	};
 	for (const Case& c : cases)
 	{
@@ -276,10 +314,15 @@ TEST(Util, joinedPutsTheSeparatorBetweenElements)
 
 TEST(Util, environmentVariables)
 {
-	ASSERT_EQ(0, ::setenv("DORVIK_UTIL_TEST_VALUE", "k\xC3\xBC" "che=1", 1));
+	ASSERT_EQ(0, ::setenv("DORVIK_UTIL_TEST_VALUE",
+	                      "k\xC3\xBC"
+	                      "che=1",
+	                      1));
 	ASSERT_EQ(0, ::setenv("DORVIK_UTIL_TEST_EMPTY", "", 1));
 	::unsetenv("DORVIK_UTIL_TEST_UNSET");
-	EXPECT_EQ("k\xC3\xBC" "che=1", dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_VALUE"));
+	EXPECT_EQ("k\xC3\xBC"
+	          "che=1",
+	          dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_VALUE"));
 	EXPECT_EQ("", dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_EMPTY"));
 	EXPECT_EQ("", dorvik::getEnvironmentVariable("DORVIK_UTIL_TEST_UNSET"));
 	::unsetenv("DORVIK_UTIL_TEST_VALUE");
@@ -331,9 +374,9 @@ TEST(Util, clipboardSetFailureLogsTheSystemError)
 		int error;
 		const char* message;
 	} cases[] = {
-		{-1, "[dorvik] ERROR: Cannot set Clipboard data! System Error: FFFFFFFF"},
-		{5, "[dorvik] ERROR: Cannot set Clipboard data! System Error: 00000005"},
-		{0x1AB, "[dorvik] ERROR: Cannot set Clipboard data! System Error: 000001AB"},
+	    {-1, "[dorvik] ERROR: Cannot set Clipboard data! System Error: FFFFFFFF"},
+	    {5, "[dorvik] ERROR: Cannot set Clipboard data! System Error: 00000005"},
+	    {0x1AB, "[dorvik] ERROR: Cannot set Clipboard data! System Error: 000001AB"},
 	};
 	for (const Case& c : cases)
 	{
@@ -354,8 +397,7 @@ TEST(Util, crc32OfTheNextBytesOfAStream)
 		int64_t maxCount;
 		const char* covered;
 	} cases[] = {
-		{0, 9, "123456789"}, {0, 100, "123456789"}, {3, 4, "4567"}, {3, 100, "456789"},
-		{8, 5, "9"},         {9, 5, ""},            {0, 0, ""},     {4, -3, ""},
+	    {0, 9, "123456789"}, {0, 100, "123456789"}, {3, 4, "4567"}, {3, 100, "456789"}, {8, 5, "9"}, {9, 5, ""}, {0, 0, ""}, {4, -3, ""},
 	};
 	for (const Case& c : cases)
 	{
@@ -376,7 +418,7 @@ TEST(Util, crc32OfAStreamCoversOnlyTheBytesActuallyRead)
 		int64_t maxCount;
 		const char* covered;
 	} cases[] = {
-		{0, 5, 9, "12345"}, {2, 3, 7, "345"}, {2, 3, 2, "34"}, {2, 0, 7, ""}, {6, 1, 100, "7"},
+	    {0, 5, 9, "12345"}, {2, 3, 7, "345"}, {2, 3, 2, "34"}, {2, 0, 7, ""}, {6, 1, 100, "7"},
 	};
 	for (const Case& c : cases)
 	{

@@ -16,7 +16,7 @@ namespace
 		EXPECT_FLOAT_EQ(expected.x, actual.x);
 		EXPECT_FLOAT_EQ(expected.y, actual.y);
 	}
-}
+} // namespace
 
 TEST(Vector2, defaultsToZeroAndKeepsTheMemoryImageOfTwoFloats)
 {
@@ -89,10 +89,10 @@ TEST(Vector2, equalityIsExactAndNanNeverEqual)
 		mvec2 a, b;
 		bool equal;
 	} cases[] = {
-		{{1.0f, 2.0f}, {1.0f, 2.0f}, true},
-		{{1.0f, 2.0f}, {1.0f, 2.0000002f}, false},
-		{{0.0f, 0.0f}, {-0.0f, -0.0f}, true},
-		{{qnan, 1.0f}, {qnan, 1.0f}, false},
+	    {{1.0f, 2.0f}, {1.0f, 2.0f}, true},
+	    {{1.0f, 2.0f}, {1.0f, 2.0000002f}, false},
+	    {{0.0f, 0.0f}, {-0.0f, -0.0f}, true},
+	    {{qnan, 1.0f}, {qnan, 1.0f}, false},
 	};
 	for (const Case& c : cases)
 	{
@@ -117,9 +117,8 @@ TEST(Vector2, angleIsCounterClockwiseOnTheScreenInDegrees)
 		mvec2 v;
 		float degrees;
 	} cases[] = {
-		{{1.0f, 0.0f}, 0.0f},     {{0.0f, -1.0f}, 90.0f},  {{0.0f, 1.0f}, -90.0f},
-		{{-1.0f, 0.0f}, -180.0f}, {{1.0f, -1.0f}, 45.0f},  {{-1.0f, 1.0f}, -135.0f},
-		{{5.0f, 0.0f}, 0.0f},     {{0.0f, 0.0f}, -0.0f},
+	    {{1.0f, 0.0f}, 0.0f},   {{0.0f, -1.0f}, 90.0f},   {{0.0f, 1.0f}, -90.0f}, {{-1.0f, 0.0f}, -180.0f},
+	    {{1.0f, -1.0f}, 45.0f}, {{-1.0f, 1.0f}, -135.0f}, {{5.0f, 0.0f}, 0.0f},   {{0.0f, 0.0f}, -0.0f},
 	};
 	for (const Case& c : cases)
 	{
@@ -164,11 +163,8 @@ TEST(Vector2, rotateTurnsInTheMathematicalSense)
 		float degrees;
 		mvec2 expected;
 	} cases[] = {
-		{{1.0f, 0.0f}, 180.0f, {-1.0f, 0.0f}},
-		{{1.0f, 0.0f}, -90.0f, {0.0f, -1.0f}},
-		{{0.0f, 2.0f}, 90.0f, {-2.0f, 0.0f}},
-		{{3.0f, 4.0f}, 360.0f, {3.0f, 4.0f}},
-		{{3.0f, 4.0f}, 0.0f, {3.0f, 4.0f}},
+	    {{1.0f, 0.0f}, 180.0f, {-1.0f, 0.0f}}, {{1.0f, 0.0f}, -90.0f, {0.0f, -1.0f}}, {{0.0f, 2.0f}, 90.0f, {-2.0f, 0.0f}},
+	    {{3.0f, 4.0f}, 360.0f, {3.0f, 4.0f}},  {{3.0f, 4.0f}, 0.0f, {3.0f, 4.0f}},
 	};
 	for (const Case& c : cases)
 	{
@@ -194,12 +190,9 @@ TEST(Vector2, textFormPrintsBothComponentsWithPercentF)
 		char separator;
 		const char* text;
 	} cases[] = {
-		{{1.0f, 2.0f}, ',', "1.000000,2.000000"},
-		{{-0.5f, 1e7f}, ',', "-0.500000,10000000.000000"},
-		{{-0.0f, 0.0f}, ',', "-0.000000,0.000000"},
-		{{0.1f, 1e-7f}, ',', "0.100000,0.000000"},
-		{{3.0f, 4.0f}, ';', "3.000000;4.000000"},
-		{{infinity, -infinity}, ',', "inf,-inf"},
+	    {{1.0f, 2.0f}, ',', "1.000000,2.000000"},   {{-0.5f, 1e7f}, ',', "-0.500000,10000000.000000"},
+	    {{-0.0f, 0.0f}, ',', "-0.000000,0.000000"}, {{0.1f, 1e-7f}, ',', "0.100000,0.000000"},
+	    {{3.0f, 4.0f}, ';', "3.000000;4.000000"},   {{infinity, -infinity}, ',', "inf,-inf"},
 	};
 	for (const Case& c : cases)
 	{
@@ -215,17 +208,17 @@ TEST(Vector2, parseNeedsExactlyTwoParts)
 		bool ok;
 		mvec2 expected;
 	} cases[] = {
-		{"1,2", true, {1.0f, 2.0f}},
-		{" 1.5 ,  -2 ", true, {1.5f, -2.0f}},
-		{"1.000000,2.000000", true, {1.0f, 2.0f}},
-		{"a,2", true, {0.0f, 2.0f}},
-		{",", true, {0.0f, 0.0f}},
-		{"3px,4", true, {3.0f, 4.0f}},
-		{"", false, {9.0f, 9.0f}},
-		{"1", false, {9.0f, 9.0f}},
-		{"1,2,3", false, {9.0f, 9.0f}},
-		{"1,,2", false, {9.0f, 9.0f}},
-		{"1,2,", false, {9.0f, 9.0f}},
+	    {"1,2", true, {1.0f, 2.0f}},
+	    {" 1.5 ,  -2 ", true, {1.5f, -2.0f}},
+	    {"1.000000,2.000000", true, {1.0f, 2.0f}},
+	    {"a,2", true, {0.0f, 2.0f}},
+	    {",", true, {0.0f, 0.0f}},
+	    {"3px,4", true, {3.0f, 4.0f}},
+	    {"", false, {9.0f, 9.0f}},
+	    {"1", false, {9.0f, 9.0f}},
+	    {"1,2,3", false, {9.0f, 9.0f}},
+	    {"1,,2", false, {9.0f, 9.0f}},
+	    {"1,2,", false, {9.0f, 9.0f}},
 	};
 	for (const Case& c : cases)
 	{

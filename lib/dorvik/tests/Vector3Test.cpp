@@ -40,10 +40,10 @@ TEST(Vector3, textForm)
 		bool ok;
 		mvec3 expected;
 	} cases[] = {
-		{"1,2,3", true, {1.0f, 2.0f, 3.0f}},
-		{" 1 , x , -3.5 ", true, {1.0f, 0.0f, -3.5f}},
-		{"1,2", false, {7.0f, 7.0f, 7.0f}},
-		{"1,2,3,4", false, {7.0f, 7.0f, 7.0f}},
+	    {"1,2,3", true, {1.0f, 2.0f, 3.0f}},
+	    {" 1 , x , -3.5 ", true, {1.0f, 0.0f, -3.5f}},
+	    {"1,2", false, {7.0f, 7.0f, 7.0f}},
+	    {"1,2,3,4", false, {7.0f, 7.0f, 7.0f}},
 	};
 	for (const Case& c : cases)
 	{

@@ -8,8 +8,11 @@
 
 namespace
 {
-	std::string text(const dversion& v) { return v.toString(4); }
-}
+	std::string text(const dversion& v)
+	{
+		return v.toString(4);
+	}
+} // namespace
 
 TEST(Version, defaultsToZeroAndKeepsTheMemoryImageOfFourParts)
 {
@@ -40,11 +43,10 @@ TEST(Version, recognisesVersionStrings)
 		const char* text;
 		bool valid;
 	} cases[] = {
-		{"1", true},         {"1.2", true},       {"1.2.3", true},    {"1.2.3.4", true},   {"1..2", true},
-		{".1.2.", true},     {"-0.3", true},      {"-", true},        {"1.-", true},       {"-00.1", true},
-		{"4294967295", true}, {"007.010", true},  {"", false},        {".", false},        {"...", false},
-		{"1.2.3.4.5", false}, {"a.b", false},     {"1.-2", false},    {"1.2a", false},     {"1. 2", false},
-		{"+1", false},       {"--0", false},      {"0-", false},      {"1.2.3.4.", true},  {"1,2", false},
+	    {"1", true},    {"1.2", true},        {"1.2.3", true},    {"1.2.3.4", true},    {"1..2", true},    {".1.2.", true}, {"-0.3", true},
+	    {"-", true},    {"1.-", true},        {"-00.1", true},    {"4294967295", true}, {"007.010", true}, {"", false},     {".", false},
+	    {"...", false}, {"1.2.3.4.5", false}, {"a.b", false},     {"1.-2", false},      {"1.2a", false},   {"1. 2", false}, {"+1", false},
+	    {"--0", false}, {"0-", false},        {"1.2.3.4.", true}, {"1,2", false},
 	};
 	for (const Case& c : cases)
 	{
@@ -59,11 +61,11 @@ TEST(Version, setFromTextReplacesTheGivenPartsOnly)
 		const char* text;
 		const char* expected;
 	} cases[] = {
-		{"1.2", "1.2.7.8"},      {"1..2", "1.2.7.8"},     {"9", "9.6.7.8"},         {"1.2.3", "1.2.3.8"},
-		{"1.2.3.4", "1.2.3.4"},  {"-0.3", "0.3.7.8"},      {"-", "0.6.7.8"},         {"010.02", "10.2.7.8"},
-		{"4294967295", "4294967295.6.7.8"}, {"4294967296", "0.6.7.8"},
-		{"1.2.3.4.5", "5.6.7.8"}, {"a.b", "5.6.7.8"},     {"1.-2", "5.6.7.8"},      {"", "5.6.7.8"},
-		{"1.x", "5.6.7.8"},
+	    {"1.2", "1.2.7.8"},        {"1..2", "1.2.7.8"},      {"9", "9.6.7.8"},
+	    {"1.2.3", "1.2.3.8"},      {"1.2.3.4", "1.2.3.4"},   {"-0.3", "0.3.7.8"},
+	    {"-", "0.6.7.8"},          {"010.02", "10.2.7.8"},   {"4294967295", "4294967295.6.7.8"},
+	    {"4294967296", "0.6.7.8"}, {"1.2.3.4.5", "5.6.7.8"}, {"a.b", "5.6.7.8"},
+	    {"1.-2", "5.6.7.8"},       {"", "5.6.7.8"},          {"1.x", "5.6.7.8"},
 	};
 	for (const Case& c : cases)
 	{
@@ -80,12 +82,8 @@ TEST(Version, setFromArrayTakesTheFirstFourEntries)
 		darray<unsigned int> parts;
 		const char* expected;
 	} cases[] = {
-		{{}, "5.6.7.8"},
-		{{1}, "1.6.7.8"},
-		{{1, 2}, "1.2.7.8"},
-		{{1, 2, 3}, "1.2.3.8"},
-		{{1, 2, 3, 4}, "1.2.3.4"},
-		{{1, 2, 3, 4, 9, 9}, "1.2.3.4"},
+	    {{}, "5.6.7.8"},        {{1}, "1.6.7.8"},          {{1, 2}, "1.2.7.8"},
+	    {{1, 2, 3}, "1.2.3.8"}, {{1, 2, 3, 4}, "1.2.3.4"}, {{1, 2, 3, 4, 9, 9}, "1.2.3.4"},
 	};
 	for (const Case& c : cases)
 	{
@@ -118,13 +116,9 @@ TEST(Version, ordersPartByPart)
 		dversion a, b;
 		bool less, equal;
 	} cases[] = {
-		{{1, 3, 0, 1}, {1, 5, 0, 0}, true, false},
-		{{1, 5, 0, 0}, {1, 3, 0, 1}, false, false},
-		{{1, 2, 3, 4}, {1, 2, 3, 4}, false, true},
-		{{1, 2, 3, 4}, {1, 2, 3, 5}, true, false},
-		{{1, 2, 4, 0}, {1, 2, 3, 9}, false, false},
-		{{0, 9, 9, 9}, {1, 0, 0, 0}, true, false},
-		{{4000000000u, 0}, {1, 0}, false, false},
+	    {{1, 3, 0, 1}, {1, 5, 0, 0}, true, false}, {{1, 5, 0, 0}, {1, 3, 0, 1}, false, false}, {{1, 2, 3, 4}, {1, 2, 3, 4}, false, true},
+	    {{1, 2, 3, 4}, {1, 2, 3, 5}, true, false}, {{1, 2, 4, 0}, {1, 2, 3, 9}, false, false}, {{0, 9, 9, 9}, {1, 0, 0, 0}, true, false},
+	    {{4000000000u, 0}, {1, 0}, false, false},
 	};
 	for (const Case& c : cases)
 	{

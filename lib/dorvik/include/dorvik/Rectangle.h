@@ -122,6 +122,6 @@ namespace mivra
 	// x, y, w, h as for Vector2, with four parts: "1.000000,2.000000,3.000000,4.000000".
 	dorvik::String rectangleToString(const Rectangle& rectangle, char separator = ',');
 	bool parseRectangle(const dorvik::String& text, Rectangle& rectangle, char separator = ',');
-}
+} // namespace mivra
 
 using mrect = mivra::Rectangle;

@@ -47,4 +47,4 @@ namespace dorvik
 	// Failures are logged under "dorvik" and answered with false; nothing throws.
 	bool getClipboard(String& text);
 	bool setClipboard(const String& text);
-}
+} // namespace dorvik

@@ -103,6 +103,6 @@ namespace mivra
 	// The text cut at every separator (empty parts kept) must give exactly two parts; each is trimmed
 	// of spaces and read with "%f" (0 when it is no number). Otherwise false and vector is unchanged.
 	bool parseVector2(const dorvik::String& text, Vector2& vector, char separator = ',');
-}
+} // namespace mivra
 
 using mvec2 = mivra::Vector2;

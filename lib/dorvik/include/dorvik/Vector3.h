@@ -38,6 +38,6 @@ namespace mivra
 	// The text forms as for Vector2, with three parts.
 	dorvik::String vector3ToString(const Vector3& vector, char separator = ',');
 	bool parseVector3(const dorvik::String& text, Vector3& vector, char separator = ',');
-}
+} // namespace mivra
 
 using mvec3 = mivra::Vector3;

@@ -19,7 +19,7 @@ namespace dorvik
 		constexpr Version() = default;
 		// Braced initialisers: glibc's <sys/sysmacros.h> defines function-like macros major() and minor().
 		constexpr Version(uint32_t major, uint32_t minor, uint32_t revision = 0, uint32_t build = 0)
-			: major{major}, minor{minor}, revision{revision}, build{build}
+		    : major{major}, minor{minor}, revision{revision}, build{build}
 		{
 		}
 
@@ -65,6 +65,6 @@ namespace dorvik
 
 	// Scripts and the serialiser copy the four parts byte for byte.
 	static_assert(sizeof(Version) == 16 && std::is_standard_layout_v<Version> && std::is_trivially_copyable_v<Version>);
-}
+} // namespace dorvik
 
 using dversion = dorvik::Version;
