@@ -409,6 +409,7 @@ namespace bindra
 
 	bool WrapClass____tostring::_tryLookup()
 	{
+		this->className = this->receiverClassName;
 		return this->callSuperclassMethod("__tostring");
 	}
 

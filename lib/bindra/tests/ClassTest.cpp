@@ -459,11 +459,11 @@ namespace bindra::test
 		EXPECT_EQ(run("tpair2.sumTwice(p)"), dstr(AT) + "WrapMethod self-object is NULL!");
 	}
 
-	TEST_F(ClassTest, WrapBaseKindEntriesSearchTheBaseKindOnly)
+	TEST_F(ClassTest, WrapBaseKindEntriesFindNoMethodsOfTheValueClass)
 	{
 		Quad quad{{1.0f, 2.0f, 3.0f, 4.0f}};
 		setGlobalValue("q", &quad, sizeof(quad), "tquad");
 		EXPECT_EQ(run("return q:clear()"), dstr(AT) + "Cannot find property: bindra.WrapClass.clear");
-		EXPECT_EQ(run("return tostring(q)"), dstr("Cannot call superclass method of 'bindra.WrapClass.__tostring', it does not exists!"));
+		EXPECT_EQ(run("return tostring(q)"), dstr("Cannot call superclass method of 'tquad.__tostring', it does not exists!"));
 	}
 } // namespace bindra::test
