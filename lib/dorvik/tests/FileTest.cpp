@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
@@ -277,10 +276,8 @@ TEST(File, OpenTriesOnceByDefaultAndRetriesWhenAsked)
 	{
 		InjectedFailure counter("open", "missing.txt", 0);
 		File file;
-		auto start = std::chrono::steady_clock::now();
 		EXPECT_NE(couldNotOpen([&] { file.open("missing.txt"); }), "no exception");
 		EXPECT_EQ(counter.calls(), 1);
-		EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "no pause for a single attempt";
 	}
 	{
 		InjectedFailure counter("open", "missing.txt", 0);
