@@ -1,6 +1,7 @@
 #include "dorvik/Array.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "vessa/MessageBox.h"
+#include "vessa/Platform.h"
 #include "vessa/vessa.h"
 
 namespace vessa
@@ -19,6 +20,11 @@ namespace vessa
 	{
 		// The exact text decides identity: the same folder written differently counts as another program.
 		dstr instanceName = (name != "" ? name : fallbackName).replace('\\', '/');
+		if (instanceName == "")
+		{
+			// The program's own path: the first argument may be anything the caller typed.
+			instanceName = getExecutablePath();
+		}
 		int fd = -1;
 		detail::LockResult result = detail::acquireLock(detail::lockFilePath(instanceName), fd);
 		if (result == detail::LockResult::Held)

@@ -18,6 +18,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "vessa/Platform.h"
 #include "vessa/vessa.h"
 
 extern char** environ;
@@ -86,6 +87,20 @@ TEST(SingleInstanceTest, ASecondLockOnTheSameNameIsRefusedWithTheWarningBox)
 	vessa::closeSingleInstance();
 	vessa::detail::setSdlShowMessageBox(nullptr);
 	EXPECT_EQ(shownTexts, std::vector<std::string>{"Warning|Cannot launch 'C:/Games/Kitchen/kitchen.exe', already running!|1|warning"});
+}
+
+TEST(SingleInstanceTest, WithoutAnyNameTheExecutablePathDecides)
+{
+	RuntimeFolder folder;
+	support::LogCapture log;
+	shownTexts.clear();
+	vessa::detail::setSdlShowMessageBox(recordingShow);
+	EXPECT_TRUE(vessa::checkSingleInstance("", ""));
+	EXPECT_FALSE(vessa::checkSingleInstance("", vessa::getExecutablePath()));
+	vessa::closeSingleInstance();
+	vessa::detail::setSdlShowMessageBox(nullptr);
+	EXPECT_EQ(shownTexts,
+	          std::vector<std::string>{"Warning|Cannot launch '" + vessa::getExecutablePath() + "', already running!|1|warning"});
 }
 
 TEST(SingleInstanceTest, ALockThatCannotBeTakenDoesNotStopTheProgram)

@@ -71,7 +71,8 @@ namespace vessa
 	// The arguments main stored, in order.
 	darray<dstr> getArgs();
 
-	// True when no other copy runs under the same name (fallbackName when name is empty). A copy
+	// True when no other copy runs under the same name (fallbackName when name is empty, the
+	// executable's real path when both are; a backslash counts as "/"). A copy
 	// that finds the name taken shows the "Warning" box and answers false. The lock is held until
 	// closeSingleInstance or the end of the process.
 	bool checkSingleInstance(const dstr& name, const dstr& fallbackName);

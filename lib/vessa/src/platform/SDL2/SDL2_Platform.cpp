@@ -35,8 +35,13 @@ namespace vessa::detail
 	{
 		if (sdlVideoStarted)
 		{
-			SDL_Quit();
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
 			sdlVideoStarted = false;
+		}
+		// Another library (audio) may still use its part of SDL; the last one out quits it.
+		if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+		{
+			SDL_Quit();
 		}
 	}
 
