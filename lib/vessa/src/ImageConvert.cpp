@@ -1,0 +1,275 @@
+#include <cstring>
+#include <new>
+
+#include "ImageFormats.h"
+#include "dorvik/Log.h"
+#include "vessa/Image.h"
+#include "vessa/vessa.h"
+
+namespace vessa
+{
+	namespace detail
+	{
+		// Indexed by the format's number, in the order of the values.
+		static const PixelLayout layouts[] = {
+		    {0, -1, -1, -1, -1, false}, // Invalid
+		    {4, 0, 1, 2, 3, true},      // RGBA
+		    {4, 1, 2, 3, 0, true},      // ARGB
+		    {4, 2, 1, 0, 3, true},      // BGRA
+		    {4, 3, 2, 1, 0, true},      // ABGR
+		    {4, 0, 1, 2, 3, false},     // RGBX
+		    {4, 1, 2, 3, 0, false},     // XRGB
+		    {4, 2, 1, 0, 3, false},     // BGRX
+		    {4, 3, 2, 1, 0, false},     // XBGR
+		    {3, 0, 1, 2, -1, false},    // RGB
+		    {3, 2, 1, 0, -1, false},    // BGR
+		    {1, 0, 0, 0, -1, false},    // Alpha
+		    {1, 0, 0, 0, -1, false},    // Greyscale
+		    {0, -1, -1, -1, -1, false}, // Compressed
+		    {0, -1, -1, -1, -1, false}, // Palette
+		};
+
+		const PixelLayout& pixelLayout(const Image::Format& format)
+		{
+			int value = format.value;
+			if (value < 0 || value >= (int)(sizeof(layouts) / sizeof(layouts[0])))
+			{
+				value = 0;
+			}
+			return layouts[value];
+		}
+
+		static bool isDeviceFormat(const Image::Format& format)
+		{
+			return (format == Image::Format::Compressed || format == Image::Format::Palette);
+		}
+
+		// The converters write into the given buffer or allocate one; null when the allocation fails.
+		// A converter refuses before it allocates, so it never has to release one.
+		static unsigned char* destinationBuffer(unsigned char** destData, size_t bytes)
+		{
+			if (*destData == nullptr)
+			{
+				*destData = new (std::nothrow) unsigned char[bytes];
+			}
+			return *destData;
+		}
+	} // namespace detail
+
+	int Image::getFormatBpp(const Format& format)
+	{
+		return detail::pixelLayout(format).bpp;
+	}
+
+	size_t Image::getByteSize(int width, int height, const Format& format)
+	{
+		return detail::pixelCount(width, height) * (size_t)getFormatBpp(format);
+	}
+
+	bool Image::needsConversion(const Format& srcFormat, const Format& destFormat, bool preventCopy)
+	{
+		if (preventCopy && srcFormat == destFormat)
+		{
+			return false;
+		}
+		const detail::PixelLayout& src = detail::pixelLayout(srcFormat);
+		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
+		if (src.bpp != dest.bpp)
+		{
+			return true;
+		}
+		if (src.bpp != 4)
+		{
+			return false;
+		}
+		bool layoutsDiffer = (src.fourth != dest.fourth);
+		bool ordersDiffer = ((src.red < src.blue) != (dest.red < dest.blue));
+		return (layoutsDiffer || ordersDiffer || dest.alpha);
+	}
+
+	bool Image::convertToFormat(int width, int height, const unsigned char* srcData, const Format& srcFormat, unsigned char** destData,
+	                            const Format& destFormat, bool preventCopy)
+	{
+		if (preventCopy && srcFormat == destFormat)
+		{
+			dlog::warn(logTag, "The source's and destination's formats are the same!");
+			return false;
+		}
+		if (detail::isDeviceFormat(srcFormat) && detail::isDeviceFormat(destFormat))
+		{
+			return true;
+		}
+		if (srcData == nullptr || destData == nullptr)
+		{
+			return false;
+		}
+		bool converted = false;
+		switch (getFormatBpp(srcFormat))
+		{
+		case 1:
+			converted = _convertFrom1Bpp(width, height, srcData, srcFormat, destData, destFormat);
+			break;
+		case 3:
+			converted = _convertFrom3Bpp(width, height, srcData, srcFormat, destData, destFormat);
+			break;
+		case 4:
+			converted = _convertFrom4Bpp(width, height, srcData, srcFormat, destData, destFormat);
+			break;
+		default:
+			break;
+		}
+		if (!converted)
+		{
+			dlog::errorf(logTag, "Conversion from %d BPP to %d BPP is not supported!", getFormatBpp(srcFormat), getFormatBpp(destFormat));
+		}
+		return converted;
+	}
+
+	bool Image::_convertFrom1Bpp(int width, int height, const unsigned char* srcData, const Format& srcFormat, unsigned char** destData,
+	                             const Format& destFormat)
+	{
+		(void)srcFormat;
+		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
+		if (dest.bpp == 0)
+		{
+			return false;
+		}
+		size_t count = detail::pixelCount(width, height);
+		unsigned char* out = detail::destinationBuffer(destData, count * dest.bpp);
+		if (out == nullptr)
+		{
+			return false;
+		}
+		if (dest.bpp == 1)
+		{
+			memmove(out, srcData, count);
+		}
+		else if (dest.bpp == 3)
+		{
+			for (size_t i = 0; i < count; ++i, out += 3)
+			{
+				out[0] = out[1] = out[2] = srcData[i];
+			}
+		}
+		else
+		{
+			const int colour = (dest.fourth == 0 ? 1 : 0);
+			for (size_t i = 0; i < count; ++i, out += 4)
+			{
+				out[colour] = out[colour + 1] = out[colour + 2] = srcData[i];
+				out[dest.fourth] = 255;
+			}
+		}
+		return true;
+	}
+
+	bool Image::_convertFrom3Bpp(int width, int height, const unsigned char* srcData, const Format& srcFormat, unsigned char** destData,
+	                             const Format& destFormat)
+	{
+		const detail::PixelLayout& src = detail::pixelLayout(srcFormat);
+		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
+		if (dest.bpp == 0)
+		{
+			return false;
+		}
+		size_t count = detail::pixelCount(width, height);
+		unsigned char* out = detail::destinationBuffer(destData, count * dest.bpp);
+		if (out == nullptr)
+		{
+			return false;
+		}
+		const unsigned char* in = srcData;
+		if (dest.bpp == 1)
+		{
+			for (size_t i = 0; i < count; ++i, in += 3)
+			{
+				out[i] = in[src.red];
+			}
+		}
+		else if (dest.bpp == 3)
+		{
+			memmove(out, in, count * 3);
+			if (srcFormat != destFormat)
+			{
+				for (size_t i = 0; i < count; ++i, out += 3)
+				{
+					unsigned char first = out[0];
+					out[0] = out[2];
+					out[2] = first;
+				}
+			}
+		}
+		else
+		{
+			for (size_t i = 0; i < count; ++i, in += 3, out += 4)
+			{
+				unsigned char red = in[src.red];
+				unsigned char green = in[src.green];
+				unsigned char blue = in[src.blue];
+				out[dest.red] = red;
+				out[dest.green] = green;
+				out[dest.blue] = blue;
+				out[dest.fourth] = 255;
+			}
+		}
+		return true;
+	}
+
+	bool Image::_convertFrom4Bpp(int width, int height, const unsigned char* srcData, const Format& srcFormat, unsigned char** destData,
+	                             const Format& destFormat)
+	{
+		const detail::PixelLayout& src = detail::pixelLayout(srcFormat);
+		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
+		if (dest.bpp == 0)
+		{
+			return false;
+		}
+		size_t count = detail::pixelCount(width, height);
+		unsigned char* out = detail::destinationBuffer(destData, count * dest.bpp);
+		if (out == nullptr)
+		{
+			return false;
+		}
+		const unsigned char* in = srcData;
+		if (dest.bpp == 1)
+		{
+			for (size_t i = 0; i < count; ++i, in += 4)
+			{
+				out[i] = in[src.red];
+			}
+		}
+		else if (dest.bpp == 3)
+		{
+			for (size_t i = 0; i < count; ++i, in += 4, out += 3)
+			{
+				unsigned char red = in[src.red];
+				unsigned char green = in[src.green];
+				unsigned char blue = in[src.blue];
+				out[dest.red] = red;
+				out[dest.green] = green;
+				out[dest.blue] = blue;
+			}
+		}
+		else if (srcFormat == destFormat)
+		{
+			memmove(out, in, count * 4);
+		}
+		else
+		{
+			// An ignored byte never becomes alpha, nor alpha an ignored byte.
+			const bool keepAlpha = (src.alpha && dest.alpha);
+			for (size_t i = 0; i < count; ++i, in += 4, out += 4)
+			{
+				unsigned char red = in[src.red];
+				unsigned char green = in[src.green];
+				unsigned char blue = in[src.blue];
+				unsigned char fourth = (keepAlpha ? in[src.fourth] : 255);
+				out[dest.red] = red;
+				out[dest.green] = green;
+				out[dest.blue] = blue;
+				out[dest.fourth] = fourth;
+			}
+		}
+		return true;
+	}
+} // namespace vessa
