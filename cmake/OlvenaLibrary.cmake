@@ -1,7 +1,7 @@
 # olvena_library(<name> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Declares one library of the stack laid out as lib/<name>/{include/<name>,src,tests}:
-# - target <name> with alias olvena::<name>, sources are every .cpp below src/;
+# - shared library <name> with alias olvena::<name>, sources are every .cpp below src/;
 # - public headers in include/, private headers beside the sources;
 # - tests: every .cpp below tests/ (tests/support/ included) in one executable
 #   <name>_tests, registered with CTest under the prefix "<name>.".
@@ -9,7 +9,9 @@ function(olvena_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
-  add_library(${name} STATIC ${sources})
+  # Shared, so that every unit is loaded and its static registrations (enumeration values,
+  # factories, serialisable classes) run even when nothing refers to them by name.
+  add_library(${name} SHARED ${sources})
   add_library(olvena::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
