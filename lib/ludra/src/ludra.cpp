@@ -1,0 +1,6 @@
+#include "ludra/ludra.h"
+
+namespace ludra
+{
+	dstr logTag = "ludra";
+}
