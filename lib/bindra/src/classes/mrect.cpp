@@ -9,10 +9,7 @@ namespace bindra::lib_mrect
 	{
 		const char* const rectangleClass = "mrect";
 		const char* const vectorClass = "mvec2";
-	} // namespace
 
-	namespace
-	{
 		float* componentOf(mrect& rectangle, const dstr& key)
 		{
 			if (key == "x")
