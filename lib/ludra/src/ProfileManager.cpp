@@ -1,0 +1,268 @@
+#include "ludra/ProfileManager.h"
+
+#include "dorvik/Log.h"
+#include "dorvik/Stream.h"
+#include "ludra/CfgCategory.h"
+#include "ludra/ludra.h"
+
+namespace ludra
+{
+	ProfileManager* profileManager = nullptr;
+
+	ProfileManager::ProfileManager()
+	{
+		this->fileExtension = "cfg";
+		this->filename = this->path + "profile.cfg";
+	}
+
+	ProfileManager::~ProfileManager()
+	{
+		this->clear();
+	}
+
+	ProfileManager* ProfileManager::_instance()
+	{
+		if (profileManager == nullptr)
+		{
+			DORVIK_THROW("The profile manager does not exist (ludra::init() has not run)!");
+		}
+		return profileManager;
+	}
+
+	void ProfileManager::load()
+	{
+		ProfileManager* manager = ProfileManager::_instance();
+		manager->clear();
+		dstr selected;
+		dstr readable = manager->_findReadableFile(manager->filename);
+		if (readable.empty())
+		{
+			dlog::warn(logTag, "Profiles not possible to load (CRC32 and backup failed): " + manager->filename);
+		}
+		else
+		{
+			dlog::debug(logTag, "Loading profiles: " + readable);
+			dorvik::Stream stream;
+			manager->_readFile(readable, stream);
+			CfgList* categories = parseCfg(stream.read(""));
+			for (const CfgCategory* category : *categories)
+			{
+				if (category->name == "Profile")
+				{
+					if (category->subName.empty())
+					{
+						continue;
+					}
+					Profile* loaded = new Profile(category->subName);
+					manager->profiles.add(loaded);
+					for (const auto& [key, value] : category->values)
+					{
+						loaded->set(key, value);
+					}
+					continue;
+				}
+				if (!category->subName.empty())
+				{
+					if (category->name == "Version")
+					{
+						manager->loadedVersion.set(category->subName);
+					}
+					else if (category->name == "Selected")
+					{
+						selected = category->subName;
+					}
+				}
+				for (const auto& [key, value] : category->values)
+				{
+					manager->setGlobal(key, value);
+				}
+			}
+			delete categories;
+		}
+		Profile* active = selected.empty() ? nullptr : manager->findProfile(selected);
+		if (active == nullptr && manager->profiles.size() > 0)
+		{
+			active = manager->profiles[0];
+		}
+		profile = active;
+	}
+
+	void ProfileManager::save()
+	{
+		ProfileManager* manager = ProfileManager::_instance();
+		manager->_backupFile(manager->filename);
+		dlog::debug(logTag, "Saving profiles: " + manager->filename);
+
+		CfgList categories;
+		categories.add(new CfgCategory("Version", getGameVersion().toString(3)));
+		dstr selected;
+		if (profile != nullptr)
+		{
+			selected = profile->getName();
+		}
+		else if (manager->profiles.size() > 0)
+		{
+			selected = manager->profiles[0]->getName();
+		}
+		CfgCategory* globals = new CfgCategory("Selected", selected);
+		categories.add(globals);
+		for (const auto& [key, value] : Profile::defaults)
+		{
+			if (manager->isGlobal(key))
+			{
+				globals->values[key] = manager->getGlobal(key);
+			}
+		}
+		for (const Profile* each : manager->profiles)
+		{
+			CfgCategory* category = new CfgCategory("Profile", each->getName());
+			categories.add(category);
+			for (const auto& [key, value] : Profile::defaults)
+			{
+				if (!manager->isGlobal(key))
+				{
+					category->values[key] = each->get(key);
+				}
+			}
+		}
+
+		dstr text = writeCfg(categories);
+		dorvik::Stream stream;
+		stream.writeRaw(text.data(), (int)text.size());
+		manager->_writeFile(manager->filename, stream);
+	}
+
+	bool ProfileManager::createProfile(const dstr& name)
+	{
+		ProfileManager* manager = ProfileManager::_instance();
+		if (manager->findProfile(name) != nullptr)
+		{
+			dlog::debug(logTag, "Could not create profile (already exists): " + name);
+			return false;
+		}
+		// The name is the sub-name of the profile's header in the file.
+		if (!_cfgSubNameProblem(name).empty())
+		{
+			dlog::debug(logTag, "Could not create profile (name cannot be stored): " + name.replace("\n", "\\n").replace("\r", "\\r"));
+			return false;
+		}
+		Profile* created = new Profile(name);
+		manager->profiles.add(created);
+		profile = created;
+		dlog::debug(logTag, "Created profile: " + name);
+		return true;
+	}
+
+	bool ProfileManager::deleteProfile(const dstr& name, const dstr& nextName)
+	{
+		ProfileManager* manager = ProfileManager::_instance();
+		Profile* found = manager->findProfile(name);
+		if (found == nullptr)
+		{
+			dlog::debug(logTag, "Could not delete profile (does not exist): " + name);
+			return false;
+		}
+		int index = manager->profiles.indexOf(found);
+		manager->profiles.removeAt(index);
+		if (profile == found)
+		{
+			Profile* next = nullptr;
+			if (manager->profiles.size() > 0)
+			{
+				if (!nextName.empty())
+				{
+					next = manager->findProfile(nextName);
+				}
+				if (next == nullptr)
+				{
+					next = manager->profiles[index < manager->profiles.size() ? index : -1];
+				}
+			}
+			profile = next;
+		}
+		delete found;
+		dlog::debug(logTag, "Deleted profile: " + name);
+		return true;
+	}
+
+	bool ProfileManager::activateProfile(const dstr& name)
+	{
+		ProfileManager* manager = ProfileManager::_instance();
+		Profile* found = manager->findProfile(name);
+		if (found == nullptr)
+		{
+			dlog::debug(logTag, "Could not activate profile (does not exist): " + name);
+			return false;
+		}
+		profile = found;
+		dlog::debug(logTag, "Activated profile: " + name);
+		return true;
+	}
+
+	darray<dstr> ProfileManager::getProfileNames()
+	{
+		darray<dstr> names;
+		for (const Profile* each : ProfileManager::_instance()->profiles)
+		{
+			names.add(each->getName());
+		}
+		return names;
+	}
+
+	void ProfileManager::setGlobalDefault(const dstr& key, const dstr& value)
+	{
+		ProfileManager* manager = ProfileManager::_instance();
+		Profile::setDefault(key, value);
+		manager->setGlobal(key, value);
+	}
+
+	Profile* ProfileManager::findProfile(const dstr& name) const
+	{
+		dstr lowered = name.lowered();
+		for (Profile* each : this->profiles)
+		{
+			if (each->getName().lowered() == lowered)
+			{
+				return each;
+			}
+		}
+		return nullptr;
+	}
+
+	bool ProfileManager::isGlobal(const dstr& key) const
+	{
+		return this->globalValues.hasKey(key);
+	}
+
+	dstr ProfileManager::getGlobal(const dstr& key) const
+	{
+		return this->globalValues.tryGet(key, "");
+	}
+
+	bool ProfileManager::setGlobal(const dstr& key, const dstr& value)
+	{
+		auto it = this->globalValues.find(key);
+		if (it != this->globalValues.end() && it->second == value)
+		{
+			return false;
+		}
+		this->globalValues[key] = value;
+		dlog::debugf(logTag, "Global Profile: %s=\"%s\"", key.c_str(), value.c_str());
+		return true;
+	}
+
+	void ProfileManager::clear()
+	{
+		for (Profile* each : this->profiles)
+		{
+			if (profile == each)
+			{
+				profile = nullptr;
+			}
+			delete each;
+		}
+		this->profiles.clear();
+		this->loadedVersion = dversion();
+		profile = nullptr;
+	}
+} // namespace ludra
