@@ -47,12 +47,13 @@ namespace ludra
 		// right after: swaps every saved member (and whatever else should follow the saved data) with other's.
 		// A subclass with saved members of its own overrides it, calls its base first, then swaps its own members.
 		virtual void _swapData(GameState& other);
+		// Clears every flag, the time and the tutorial fields; scripts call it directly, without the guards.
+		virtual void _clear();
 
 		// Registers the script class "ludra.GameState".
 		static void _registerLuaMethods();
 
 	protected:
-		virtual void _clear();
 		virtual void _setup();
 		virtual void _start();
 		virtual void _finish();
