@@ -2,7 +2,9 @@
 
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "images/ImageFiles.h"
 #include "platform/SDL2/SDL2_Platform.h"
+#include "windows/SDL2/SDL2_Window.h"
 #include "vessa/Color.h"
 #include "vessa/Platform.h"
 #include "vessa/RenderSystem.h"
@@ -53,7 +55,10 @@ namespace vessa
 		Window* createWindowObject(const WindowType& type)
 		{
 			WindowType chosen = (type == WindowType::Default ? WindowType::SDL : type);
-			(void)chosen;
+			if (chosen == WindowType::SDL)
+			{
+				return new SDL2_Window();
+			}
 			return nullptr;
 		}
 	} // namespace
@@ -69,6 +74,7 @@ namespace vessa
 		SystemInfo info = getSystemInfo();
 		dlog::writef(logTag, "Platform: %s %s, %d bit", info.name.c_str(), info.architecture.c_str(), info.architectureBits);
 		_fillSymbolicColors();
+		detail::registerFileDecoders();
 		if (textureExtensions().size() == 0)
 		{
 			textureExtensions() = darray<dstr>{".jpt", ".png", ".jpg"};

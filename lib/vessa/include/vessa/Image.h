@@ -13,6 +13,10 @@ namespace dorvik
 	class StreamBase;
 }
 
+// The decoders' library callbacks name these; their headers stay out of this one.
+struct png_struct_def;
+struct jpeg_common_struct;
+
 namespace vessa
 {
 	// A picture in memory: rows of pixels from the top, each row left to right, without padding, in
@@ -158,7 +162,22 @@ namespace vessa
 		                            const Format& destFormat, bool preventCopy);
 		static bool needsConversion(const Format& srcFormat, const Format& destFormat, bool preventCopy);
 
+		// The library's own file decoders and meta-data readers (registered by init); the stream is
+		// positioned at the file's first byte. PNG gives Alpha, RGB or RGBA; JPEG gives RGB; JPT gives
+		// RGBA. The JPEG readers take at most byteCount bytes.
+		static Image* _loadPng(dorvik::StreamBase& stream, int64_t byteCount);
+		static Image* _readMetaDataPng(dorvik::StreamBase& stream, int64_t byteCount);
+		static Image* _loadJpg(dorvik::StreamBase& stream, int64_t byteCount);
+		static Image* _readMetaDataJpg(dorvik::StreamBase& stream, int64_t byteCount);
+		static Image* _loadJpt(dorvik::StreamBase& stream);
+		static Image* _readMetaDataJpt(dorvik::StreamBase& stream);
+
 	protected:
+		// libpng's read function: exactly the requested bytes from the stream, or a libpng error.
+		static void _pngReadData(png_struct_def* png, unsigned char* data, size_t length);
+		// libjpeg's fatal-error hook: logs the library's message and leaves the decode in progress.
+		static void _jpegErrorExit(jpeg_common_struct* info);
+
 		bool _hasPixels() const;
 
 		static Image* _decode(dorvik::StreamBase& stream, const dstr& filename, bool metaData);

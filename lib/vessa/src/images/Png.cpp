@@ -1,0 +1,171 @@
+#include <png.h>
+
+#include <memory>
+#include <new>
+
+#include "dorvik/Log.h"
+#include "dorvik/StreamBase.h"
+#include "images/ImageFiles.h"
+#include "vessa/Image.h"
+#include "vessa/vessa.h"
+
+namespace vessa
+{
+	namespace
+	{
+		// One decode's libpng state. It lives on the heap so that nothing libpng's longjmp returns
+		// past is an automatic object; the destructor releases whatever a failed step left.
+		struct PngDecode
+		{
+			png_structp png = nullptr;
+			png_infop info = nullptr;
+			png_infop endInfo = nullptr;
+			unsigned char* pixels = nullptr;
+			png_bytep* rows = nullptr;
+			int width = 0;
+			int height = 0;
+			int channels = 0;
+			// Our own refusal, logged once libpng has let go.
+			const char* refusal = nullptr;
+
+			~PngDecode()
+			{
+				png_destroy_read_struct(&this->png, &this->info, &this->endInfo);
+				delete[] this->pixels;
+				delete[] this->rows;
+			}
+		};
+
+		// Everything between setjmp and libpng's longjmp: no object with a destructor may be created here.
+		bool runPng(PngDecode* decode, bool metaData)
+		{
+			png_structp png = decode->png;
+			png_infop info = decode->info;
+			if (setjmp(png_jmpbuf(png)))
+			{
+				return false;
+			}
+			png_set_user_limits(png, detail::maxImageSide, detail::maxImageSide);
+			png_read_info(png, info);
+			const png_uint_32 width = png_get_image_width(png, info);
+			const png_uint_32 height = png_get_image_height(png, info);
+			const int colorType = png_get_color_type(png, info);
+			const int bitDepth = png_get_bit_depth(png, info);
+			int channels = png_get_channels(png, info);
+			png_set_interlace_handling(png);
+			if (colorType == PNG_COLOR_TYPE_PALETTE)
+			{
+				png_set_palette_to_rgb(png);
+				channels = 3;
+			}
+			// Packed samples would give rows shorter than one byte per pixel.
+			if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+			{
+				png_set_expand_gray_1_2_4_to_8(png);
+			}
+			if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA && channels > 1)
+			{
+				png_set_strip_alpha(png);
+				--channels;
+			}
+			// A one-channel file is an alpha mask already: its transparent grey is not widened into
+			// a second channel no format could hold.
+			if ((colorType & PNG_COLOR_MASK_COLOR) != 0 && png_get_valid(png, info, PNG_INFO_tRNS))
+			{
+				png_set_tRNS_to_alpha(png);
+				++channels;
+			}
+			if (bitDepth == 16)
+			{
+				png_set_strip_16(png);
+			}
+			png_read_update_info(png, info);
+			const size_t rowBytes = png_get_rowbytes(png, info);
+			if ((channels != 1 && channels != 3 && channels != 4) || png_get_channels(png, info) != channels ||
+			    png_get_bit_depth(png, info) != 8 || rowBytes != (size_t)width * (size_t)channels)
+			{
+				decode->refusal = "Unsupported PNG pixel layout!";
+				return false;
+			}
+			decode->width = (int)width;
+			decode->height = (int)height;
+			decode->channels = channels;
+			if (!metaData)
+			{
+				decode->pixels = new (std::nothrow) unsigned char[rowBytes * height];
+				decode->rows = new (std::nothrow) png_bytep[height];
+				if (decode->pixels == nullptr || decode->rows == nullptr)
+				{
+					decode->refusal = "Not enough memory for the PNG image!";
+					return false;
+				}
+				for (png_uint_32 i = 0; i < height; ++i)
+				{
+					decode->rows[i] = decode->pixels + (size_t)i * rowBytes;
+				}
+				png_read_image(png, decode->rows);
+			}
+			png_read_end(png, nullptr);
+			return true;
+		}
+
+		Image* decodePng(dorvik::StreamBase& stream, int64_t byteCount, bool metaData, png_rw_ptr readData)
+		{
+			unsigned char signature[8] = {};
+			if (byteCount < 8 || stream.readRaw(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+			{
+				dlog::error(logTag, "Not a PNG file!");
+				return nullptr;
+			}
+			// libpng reads the signature itself.
+			stream.seek(-8);
+			std::unique_ptr<PngDecode> decode(new PngDecode());
+			decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+			if (decode->png == nullptr)
+			{
+				return nullptr;
+			}
+			decode->info = png_create_info_struct(decode->png);
+			decode->endInfo = png_create_info_struct(decode->png);
+			if (decode->info == nullptr || decode->endInfo == nullptr)
+			{
+				return nullptr;
+			}
+			png_set_read_fn(decode->png, &stream, readData);
+			if (!runPng(decode.get(), metaData))
+			{
+				if (decode->refusal != nullptr)
+				{
+					dlog::error(logTag, decode->refusal);
+				}
+				return nullptr;
+			}
+			std::unique_ptr<Image> image(new Image());
+			image->width = decode->width;
+			image->height = decode->height;
+			image->format = (decode->channels == 1 ? Image::Format::Alpha : decode->channels == 3 ? Image::Format::RGB : Image::Format::RGBA);
+			image->data = decode->pixels;
+			decode->pixels = nullptr;
+			return image.release();
+		}
+	} // namespace
+
+	void Image::_pngReadData(png_struct_def* png, unsigned char* data, size_t length)
+	{
+		dorvik::StreamBase* stream = (dorvik::StreamBase*)png_get_io_ptr(png);
+		if (!detail::readFully(*stream, data, length))
+		{
+			png_error(png, "Read Error");
+		}
+	}
+
+	Image* Image::_loadPng(dorvik::StreamBase& stream, int64_t byteCount)
+	{
+		return decodePng(stream, byteCount, false, _pngReadData);
+	}
+
+	Image* Image::_readMetaDataPng(dorvik::StreamBase& stream, int64_t byteCount)
+	{
+		return decodePng(stream, byteCount, true, _pngReadData);
+	}
+} // namespace vessa

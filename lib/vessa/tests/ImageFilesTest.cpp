@@ -1,0 +1,702 @@
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dorvik/Stream.h"
+#include "dorvik/String.h"
+#include "images/ImageFiles.h"
+#include "support/ImageEncoders.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "vessa/Image.h"
+
+using vessa::Image;
+using Format = vessa::Image::Format;
+using support::Bytes;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+	using Decoder = Image* (*)(dorvik::StreamBase&, int64_t);
+
+	std::unique_ptr<Image> decode(Decoder decoder, const Bytes& bytes)
+	{
+		dorvik::Stream stream(bytes.data(), (int)bytes.size());
+		return std::unique_ptr<Image>(decoder(stream, (int64_t)bytes.size()));
+	}
+
+	std::unique_ptr<Image> decodeJpt(const Bytes& bytes, bool metaData = false)
+	{
+		dorvik::Stream stream(bytes.data(), (int)bytes.size());
+		return std::unique_ptr<Image>(metaData ? Image::_readMetaDataJpt(stream) : Image::_loadJpt(stream));
+	}
+
+	Bytes pixelsOf(const Image& image)
+	{
+		return Bytes(image.data, image.data + image.getByteSize());
+	}
+
+	// A well-mixed sample for (pixel, channel) of the given bit depth.
+	unsigned sampleOf(int pixel, int channel, int depth)
+	{
+		uint32_t v = (uint32_t)(pixel + 1) * 2654435761u + (uint32_t)channel * 40503u;
+		v ^= v >> 13;
+		return v & ((1u << depth) - 1);
+	}
+
+	// The 8-bit value a sample of the given depth reads as.
+	unsigned char to8(unsigned sample, int depth)
+	{
+		return (unsigned char)(depth == 16 ? sample >> 8 : depth == 8 ? sample : sample * (255 / ((1 << depth) - 1)));
+	}
+
+	// Packs per-pixel samples into PNG rows.
+	Bytes packRows(int width, int height, int channels, int depth, const std::vector<std::vector<unsigned>>& samples)
+	{
+		Bytes rows;
+		for (int y = 0; y < height; ++y)
+		{
+			unsigned bits = 0;
+			int bitCount = 0;
+			for (int x = 0; x < width; ++x)
+			{
+				for (int c = 0; c < channels; ++c)
+				{
+					unsigned s = samples[(size_t)(y * width + x)][(size_t)c];
+					if (depth == 16)
+					{
+						rows.push_back((unsigned char)(s >> 8));
+						rows.push_back((unsigned char)s);
+					}
+					else
+					{
+						bits = (bits << depth) | s;
+						bitCount += depth;
+						if (bitCount == 8)
+						{
+							rows.push_back((unsigned char)bits);
+							bits = 0;
+							bitCount = 0;
+						}
+					}
+				}
+			}
+			if (bitCount > 0)
+			{
+				rows.push_back((unsigned char)(bits << (8 - bitCount)));
+			}
+		}
+		return rows;
+	}
+
+	enum class Transparency
+	{
+		None,
+		Color,   // the colour of pixel 3 is transparent
+		Palette, // palette entries 0 and 2 transparent, 1 half
+	};
+
+	struct PngCase
+	{
+		const char* name;
+		int colorType;
+		int depth;
+		Transparency transparency;
+		const Format* format;
+	};
+
+	struct PngFixture
+	{
+		Bytes file;
+		Bytes expected;
+	};
+
+	const int pngWidth = 11;
+	const int pngHeight = 9;
+
+	PngFixture makePng(const PngCase& c, bool interlaced)
+	{
+		const int count = pngWidth * pngHeight;
+		const int fileChannels = (c.colorType == PNG_COLOR_TYPE_GRAY || c.colorType == PNG_COLOR_TYPE_PALETTE ? 1
+		                          : c.colorType == PNG_COLOR_TYPE_GRAY_ALPHA                                  ? 2
+		                          : c.colorType == PNG_COLOR_TYPE_RGB                                         ? 3
+		                                                                                                      : 4);
+		support::PngSpec spec;
+		spec.width = pngWidth;
+		spec.height = pngHeight;
+		spec.colorType = c.colorType;
+		spec.bitDepth = c.depth;
+		spec.interlaced = interlaced;
+		std::vector<std::vector<unsigned>> samples((size_t)count);
+		for (int p = 0; p < count; ++p)
+		{
+			for (int ch = 0; ch < fileChannels; ++ch)
+			{
+				samples[(size_t)p].push_back(sampleOf(p, ch, c.depth));
+			}
+		}
+		const bool palette = (c.colorType == PNG_COLOR_TYPE_PALETTE);
+		if (palette)
+		{
+			for (int i = 0; i < (1 << c.depth); ++i)
+			{
+				spec.palette.push_back(png_color{(png_byte)(i * 7 + 1), (png_byte)(200 - i * 3), (png_byte)(i * 11 % 256)});
+			}
+			if (c.transparency == Transparency::Palette)
+			{
+				spec.paletteAlpha = {0, 128, 0};
+			}
+		}
+		if (c.transparency == Transparency::Color)
+		{
+			spec.transparentColor = true;
+			const std::vector<unsigned>& s = samples[3];
+			if (fileChannels == 1)
+			{
+				spec.transparent.gray = (png_uint_16)s[0];
+			}
+			else
+			{
+				spec.transparent.red = (png_uint_16)s[0];
+				spec.transparent.green = (png_uint_16)s[1];
+				spec.transparent.blue = (png_uint_16)s[2];
+			}
+		}
+		spec.rows = packRows(pngWidth, pngHeight, fileChannels, c.depth, samples);
+		Bytes expected;
+		for (int p = 0; p < count; ++p)
+		{
+			const std::vector<unsigned>& s = samples[(size_t)p];
+			if (palette)
+			{
+				const png_color& color = spec.palette[s[0]];
+				expected.insert(expected.end(), {color.red, color.green, color.blue});
+				if (c.transparency == Transparency::Palette)
+				{
+					expected.push_back(s[0] < spec.paletteAlpha.size() ? spec.paletteAlpha[s[0]] : 255);
+				}
+			}
+			else if (fileChannels <= 2)
+			{
+				expected.push_back(to8(s[0], c.depth));
+			}
+			else
+			{
+				for (int ch = 0; ch < 3; ++ch)
+				{
+					expected.push_back(to8(s[(size_t)ch], c.depth));
+				}
+				if (fileChannels == 4)
+				{
+					expected.push_back(to8(s[3], c.depth));
+				}
+				else if (c.transparency == Transparency::Color)
+				{
+					expected.push_back(s == samples[3] ? 0 : 255);
+				}
+			}
+		}
+		return PngFixture{support::encodePng(spec), expected};
+	}
+
+	const PngCase pngCases[] = {
+	    {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, Transparency::None, &Format::Alpha},
+	    {"grey 2 bits", PNG_COLOR_TYPE_GRAY, 2, Transparency::None, &Format::Alpha},
+	    {"grey 4 bits", PNG_COLOR_TYPE_GRAY, 4, Transparency::None, &Format::Alpha},
+	    {"grey 8 bits", PNG_COLOR_TYPE_GRAY, 8, Transparency::None, &Format::Alpha},
+	    {"grey 16 bits", PNG_COLOR_TYPE_GRAY, 16, Transparency::None, &Format::Alpha},
+	    {"grey 2 bits, transparent grey", PNG_COLOR_TYPE_GRAY, 2, Transparency::Color, &Format::Alpha},
+	    {"grey 8 bits, transparent grey", PNG_COLOR_TYPE_GRAY, 8, Transparency::Color, &Format::Alpha},
+	    {"grey 16 bits, transparent grey", PNG_COLOR_TYPE_GRAY, 16, Transparency::Color, &Format::Alpha},
+	    {"grey and alpha 8 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 8, Transparency::None, &Format::Alpha},
+	    {"grey and alpha 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16, Transparency::None, &Format::Alpha},
+	    {"RGB 8 bits", PNG_COLOR_TYPE_RGB, 8, Transparency::None, &Format::RGB},
+	    {"RGB 16 bits", PNG_COLOR_TYPE_RGB, 16, Transparency::None, &Format::RGB},
+	    {"RGB 8 bits, transparent colour", PNG_COLOR_TYPE_RGB, 8, Transparency::Color, &Format::RGBA},
+	    {"RGB 16 bits, transparent colour", PNG_COLOR_TYPE_RGB, 16, Transparency::Color, &Format::RGBA},
+	    {"RGBA 8 bits", PNG_COLOR_TYPE_RGBA, 8, Transparency::None, &Format::RGBA},
+	    {"RGBA 16 bits", PNG_COLOR_TYPE_RGBA, 16, Transparency::None, &Format::RGBA},
+	    {"palette 1 bit", PNG_COLOR_TYPE_PALETTE, 1, Transparency::None, &Format::RGB},
+	    {"palette 2 bits", PNG_COLOR_TYPE_PALETTE, 2, Transparency::None, &Format::RGB},
+	    {"palette 8 bits", PNG_COLOR_TYPE_PALETTE, 8, Transparency::None, &Format::RGB},
+	    {"palette 4 bits with alpha", PNG_COLOR_TYPE_PALETTE, 4, Transparency::Palette, &Format::RGBA},
+	    {"palette 8 bits with alpha", PNG_COLOR_TYPE_PALETTE, 8, Transparency::Palette, &Format::RGBA},
+	};
+
+	// A smooth picture that survives JPEG compression within a few steps.
+	Bytes gradient(int width, int height, int channels)
+	{
+		Bytes pixels;
+		for (int y = 0; y < height; ++y)
+		{
+			for (int x = 0; x < width; ++x)
+			{
+				for (int c = 0; c < channels; ++c)
+				{
+					pixels.push_back((unsigned char)(40 + x * 3 + y * 2 + c * 30));
+				}
+			}
+		}
+		return pixels;
+	}
+
+	void expectClose(const Bytes& actual, const Bytes& expected, int tolerance)
+	{
+		ASSERT_EQ(actual.size(), expected.size());
+		for (size_t i = 0; i < actual.size(); ++i)
+		{
+			ASSERT_NEAR(actual[i], expected[i], tolerance) << "byte " << i;
+		}
+	}
+
+	Bytes repeatGrey(const Bytes& grey)
+	{
+		Bytes rgb;
+		for (unsigned char v : grey)
+		{
+			rgb.insert(rgb.end(), {v, v, v});
+		}
+		return rgb;
+	}
+
+	class ImageFilesTest : public ::testing::Test
+	{
+	protected:
+		support::LogCapture log;
+	};
+} // namespace
+
+TEST_F(ImageFilesTest, PngDecodesEveryColourTypeAndDepthInterlacedOrNot)
+{
+	for (const PngCase& c : pngCases)
+	{
+		for (bool interlaced : {false, true})
+		{
+			SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
+			PngFixture fixture = makePng(c, interlaced);
+			std::unique_ptr<Image> image = decode(Image::_loadPng, fixture.file);
+			ASSERT_NE(image, nullptr);
+			EXPECT_EQ(image->width, pngWidth);
+			EXPECT_EQ(image->height, pngHeight);
+			EXPECT_EQ(image->format, *c.format);
+			EXPECT_EQ(pixelsOf(*image), fixture.expected);
+
+			std::unique_ptr<Image> meta = decode(Image::_readMetaDataPng, fixture.file);
+			ASSERT_NE(meta, nullptr);
+			EXPECT_EQ(meta->width, pngWidth);
+			EXPECT_EQ(meta->height, pngHeight);
+			EXPECT_EQ(meta->format, *c.format);
+			EXPECT_EQ(meta->data, nullptr);
+		}
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
+TEST_F(ImageFilesTest, PngRefusesWhatIsNoPng)
+{
+	const Bytes png = support::encodePng(2, 2, 1, Bytes{1, 2, 3, 4});
+	const Bytes jpeg = support::encodeJpeg(8, 8, 3, JCS_RGB, gradient(8, 8, 3));
+	const Bytes cases[] = {Bytes(png.begin(), png.begin() + 7), jpeg, Bytes()};
+	for (const Bytes& bytes : cases)
+	{
+		EXPECT_EQ(decode(Image::_loadPng, bytes), nullptr);
+		EXPECT_EQ(decode(Image::_readMetaDataPng, bytes), nullptr);
+	}
+	EXPECT_EQ(this->log.lines(), Lines(6, "[vessa] ERROR: Not a PNG file!"));
+}
+
+TEST_F(ImageFilesTest, PngFailsCleanlyOnEveryTruncationAndCorruption)
+{
+	const Bytes png = makePng(pngCases[15], true).file;
+	for (size_t size = 8; size < png.size(); ++size)
+	{
+		SCOPED_TRACE(size);
+		Bytes cut(png.begin(), png.begin() + (long)size);
+		EXPECT_EQ(decode(Image::_loadPng, cut), nullptr);
+		EXPECT_EQ(decode(Image::_readMetaDataPng, cut), nullptr);
+	}
+	// Flipped bytes anywhere: a clean image or nothing.
+	std::mt19937 random(7);
+	for (int round = 0; round < 400; ++round)
+	{
+		Bytes bad = png;
+		for (int flips = 0; flips < 3; ++flips)
+		{
+			bad[8 + random() % (bad.size() - 8)] ^= (unsigned char)(1 + random() % 255);
+		}
+		std::unique_ptr<Image> image = decode(Image::_loadPng, bad);
+		if (image != nullptr)
+		{
+			EXPECT_EQ(image->getByteSize(), (size_t)pngWidth * pngHeight * 4);
+		}
+	}
+}
+
+TEST_F(ImageFilesTest, PngRefusesOversizedHeadersBeforeAllocating)
+{
+	const Bytes png = support::encodePng(4, 4, 4, Bytes(64, 9));
+	const uint32_t sides[][2] = {{16385, 4}, {4, 16385}, {0x7FFFFFFF, 0x7FFFFFFF}, {100000, 100000}};
+	for (const auto& side : sides)
+	{
+		SCOPED_TRACE(side[0]);
+		Bytes bad = png;
+		// IHDR: its length field at 8, width at 16, height at 20.
+		for (int i = 0; i < 4; ++i)
+		{
+			bad[16 + (size_t)i] = (unsigned char)(side[0] >> (24 - 8 * i));
+			bad[20 + (size_t)i] = (unsigned char)(side[1] >> (24 - 8 * i));
+		}
+		support::fixPngChunkCrc(bad, 8);
+		EXPECT_EQ(decode(Image::_loadPng, bad), nullptr);
+		EXPECT_EQ(decode(Image::_readMetaDataPng, bad), nullptr);
+	}
+}
+
+TEST_F(ImageFilesTest, JpegDecodesBaselineProgressiveAndGreyToRgb)
+{
+	const int width = 24;
+	const int height = 17;
+	const Bytes rgb = gradient(width, height, 3);
+	const Bytes grey = gradient(width, height, 1);
+	struct Case
+	{
+		const char* name;
+		Bytes file;
+		Bytes expected;
+	};
+	const Case cases[] = {
+	    {"baseline", support::encodeJpeg(width, height, 3, JCS_RGB, rgb), rgb},
+	    {"progressive", support::encodeJpeg(width, height, 3, JCS_RGB, rgb, true), rgb},
+	    {"grey", support::encodeJpeg(width, height, 1, JCS_GRAYSCALE, grey), repeatGrey(grey)},
+	    {"grey progressive", support::encodeJpeg(width, height, 1, JCS_GRAYSCALE, grey, true), repeatGrey(grey)},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::unique_ptr<Image> image = decode(Image::_loadJpg, c.file);
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->width, width);
+		EXPECT_EQ(image->height, height);
+		EXPECT_EQ(image->format, Format::RGB);
+		expectClose(pixelsOf(*image), c.expected, 6);
+
+		std::unique_ptr<Image> meta = decode(Image::_readMetaDataJpg, c.file);
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->width, width);
+		EXPECT_EQ(meta->height, height);
+		EXPECT_EQ(meta->format, Format::RGB);
+		EXPECT_EQ(meta->data, nullptr);
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
+TEST_F(ImageFilesTest, JpegRefusesCmykAndYcck)
+{
+	const Bytes cmyk = gradient(8, 8, 4);
+	const Bytes files[] = {support::encodeJpeg(8, 8, 4, JCS_CMYK, cmyk), support::encodeJpeg(8, 8, 4, JCS_CMYK, cmyk, false, JCS_YCCK)};
+	for (const Bytes& file : files)
+	{
+		EXPECT_EQ(decode(Image::_loadJpg, file), nullptr);
+		EXPECT_EQ(decode(Image::_readMetaDataJpg, file), nullptr);
+	}
+	EXPECT_EQ(this->log.lines(), Lines(4, "[vessa] ERROR: CMYK and YCCK JPEG images are not supported!"));
+}
+
+TEST_F(ImageFilesTest, JpegLogsTheLibraryMessageForWhatIsNoJpeg)
+{
+	const Bytes notJpeg = {0x12, 0x34, 0x56, 0x78, 0x9A};
+	EXPECT_EQ(decode(Image::_loadJpg, notJpeg), nullptr);
+	EXPECT_EQ(decode(Image::_readMetaDataJpg, notJpeg), nullptr);
+	EXPECT_EQ(decode(Image::_loadJpg, Bytes()), nullptr);
+	Lines lines = this->log.lines();
+	ASSERT_EQ(lines.size(), 3u);
+	EXPECT_EQ(lines[0], "[vessa] ERROR: Not a JPEG file: starts with 0x12 0x34");
+	EXPECT_EQ(lines[1], lines[0]);
+	EXPECT_EQ(lines[2].rfind("[vessa] ERROR: ", 0), 0u);
+}
+
+TEST_F(ImageFilesTest, JpegRefusesOversizedHeaders)
+{
+	const Bytes jpeg = support::encodeJpeg(8, 8, 3, JCS_RGB, gradient(8, 8, 3));
+	size_t sof = 2;
+	while (sof + 1 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0))
+	{
+		++sof;
+	}
+	ASSERT_LT(sof + 9, jpeg.size());
+	const uint16_t sides[][2] = {{16385, 8}, {8, 16385}, {65500, 65500}};
+	for (const auto& side : sides)
+	{
+		Bytes bad = jpeg;
+		// Height then width, big-endian, after the marker, length and precision.
+		bad[sof + 5] = (unsigned char)(side[1] >> 8);
+		bad[sof + 6] = (unsigned char)side[1];
+		bad[sof + 7] = (unsigned char)(side[0] >> 8);
+		bad[sof + 8] = (unsigned char)side[0];
+		EXPECT_EQ(decode(Image::_loadJpg, bad), nullptr);
+		EXPECT_EQ(decode(Image::_readMetaDataJpg, bad), nullptr);
+	}
+	EXPECT_EQ(this->log.lines(), Lines(6, "[vessa] ERROR: JPEG image too large!"));
+}
+
+TEST_F(ImageFilesTest, JpegSurvivesEveryTruncationAndCorruption)
+{
+	const Bytes jpeg = support::encodeJpeg(20, 12, 3, JCS_RGB, gradient(20, 12, 3), true);
+	auto check = [](const Bytes& bytes)
+	{
+		std::unique_ptr<Image> image = decode(Image::_loadJpg, bytes);
+		if (image != nullptr)
+		{
+			EXPECT_EQ(image->format, Format::RGB);
+			EXPECT_EQ(image->getByteSize(), (size_t)image->width * image->height * 3);
+		}
+		decode(Image::_readMetaDataJpg, bytes);
+	};
+	for (size_t size = 0; size < jpeg.size(); ++size)
+	{
+		check(Bytes(jpeg.begin(), jpeg.begin() + (long)size));
+	}
+	std::mt19937 random(11);
+	for (int round = 0; round < 400; ++round)
+	{
+		Bytes bad = jpeg;
+		for (int flips = 0; flips < 3; ++flips)
+		{
+			bad[random() % bad.size()] ^= (unsigned char)(1 + random() % 255);
+		}
+		check(bad);
+	}
+}
+
+TEST_F(ImageFilesTest, JpegReadsNoMoreThanItsByteCount)
+{
+	const Bytes jpeg = support::encodeJpeg(8, 8, 3, JCS_RGB, gradient(8, 8, 3));
+	Bytes bytes = jpeg;
+	bytes.insert(bytes.end(), {1, 2, 3});
+	dorvik::Stream stream(bytes.data(), (int)bytes.size());
+	std::unique_ptr<Image> image(Image::_loadJpg(stream, (int64_t)jpeg.size()));
+	ASSERT_NE(image, nullptr);
+	EXPECT_EQ(stream.position(), (int64_t)jpeg.size());
+	// A count beyond the stream takes what is there and allocates no more.
+	dorvik::Stream whole(jpeg.data(), (int)jpeg.size());
+	image.reset(Image::_loadJpg(whole, (int64_t)1 << 40));
+	EXPECT_NE(image, nullptr);
+}
+
+namespace
+{
+	struct JptParts
+	{
+		Bytes jpeg;
+		Bytes rgb;
+	};
+
+	JptParts jpegPart(int width, int height)
+	{
+		Bytes rgb = gradient(width, height, 3);
+		return JptParts{support::encodeJpeg(width, height, 3, JCS_RGB, rgb), rgb};
+	}
+
+	Bytes maskOf(int width, int height)
+	{
+		Bytes mask;
+		for (int i = 0; i < width * height; ++i)
+		{
+			mask.push_back((unsigned char)(i * 13 % 256));
+		}
+		return mask;
+	}
+} // namespace
+
+TEST_F(ImageFilesTest, JptPairsTheJpegColoursWithThePngMask)
+{
+	const int width = 16;
+	const int height = 8;
+	const JptParts colors = jpegPart(width, height);
+	struct Case
+	{
+		const char* name;
+		int maskWidth;
+		int maskHeight;
+		uint32_t header;
+		bool opaque;
+	};
+	const Case cases[] = {
+	    {"same size", width, height, 0, false},
+	    {"header bytes set", width, height, 0xDEADBEEF, false},
+	    {"all opaque", width, height, 0, true},
+	    {"mask twice the size", width * 2, height * 2, 0, false},
+	    {"mask half the size", width / 2, height / 2, 0, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const Bytes mask = (c.opaque ? Bytes((size_t)(c.maskWidth * c.maskHeight), 255) : maskOf(c.maskWidth, c.maskHeight));
+		const Bytes file = support::makeJpt(colors.jpeg, support::encodePng(c.maskWidth, c.maskHeight, 1, mask), c.header);
+		std::unique_ptr<Image> image = decodeJpt(file);
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->width, width);
+		EXPECT_EQ(image->height, height);
+		EXPECT_EQ(image->format, Format::RGBA);
+		Bytes expectedColors;
+		Bytes actualColors;
+		for (int y = 0; y < height; ++y)
+		{
+			for (int x = 0; x < width; ++x)
+			{
+				const size_t i = (size_t)(y * width + x);
+				const bool covered = (x < c.maskWidth && y < c.maskHeight);
+				EXPECT_EQ(image->data[i * 4 + 3], covered ? mask[(size_t)(y * c.maskWidth + x)] : 255) << x << "," << y;
+				actualColors.insert(actualColors.end(), image->data + i * 4, image->data + i * 4 + 3);
+			}
+		}
+		expectClose(actualColors, colors.rgb, 6);
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
+TEST_F(ImageFilesTest, JptMetaDataComesFromThePngPart)
+{
+	const Bytes file = support::makeJpt(jpegPart(128, 64).jpeg, support::encodePng(64, 32, 1, maskOf(64, 32)));
+	std::unique_ptr<Image> meta = decodeJpt(file, true);
+	ASSERT_NE(meta, nullptr);
+	EXPECT_EQ(meta->width, 64);
+	EXPECT_EQ(meta->height, 32);
+	EXPECT_EQ(meta->format, Format::RGBA);
+	EXPECT_EQ(meta->data, nullptr);
+	std::unique_ptr<Image> image = decodeJpt(file);
+	ASSERT_NE(image, nullptr);
+	EXPECT_EQ(image->width, 128);
+	EXPECT_EQ(image->height, 64);
+}
+
+TEST_F(ImageFilesTest, JptWithACorruptJpegPartLogsTheLibraryMessage)
+{
+	Bytes jpeg = jpegPart(8, 8).jpeg;
+	jpeg[0] = 0x47;
+	jpeg[1] = 0x11;
+	EXPECT_EQ(decodeJpt(support::makeJpt(jpeg, support::encodePng(8, 8, 1, maskOf(8, 8)))), nullptr);
+	EXPECT_EQ(this->log.lines(), Lines{"[vessa] ERROR: Not a JPEG file: starts with 0x47 0x11"});
+}
+
+TEST_F(ImageFilesTest, JptRefusesPartsLargerThanTheFile)
+{
+	const Bytes jpeg = jpegPart(8, 8).jpeg;
+	const Bytes png = support::encodePng(8, 8, 1, maskOf(8, 8));
+	const Bytes good = support::makeJpt(jpeg, png);
+	auto withSize = [&](size_t offset, uint32_t size)
+	{
+		Bytes bad = good;
+		for (int i = 0; i < 4; ++i)
+		{
+			bad[offset + (size_t)i] = (unsigned char)(size >> (8 * i));
+		}
+		return bad;
+	};
+	const size_t pngSizeAt = 8 + jpeg.size();
+	struct Case
+	{
+		const char* name;
+		Bytes file;
+		bool metaFails; // the meta-data reader never looks at the JPEG part
+	};
+	const Case cases[] = {
+	    {"JPEG part one byte too long", withSize(4, (uint32_t)(good.size() - 8 + 1)), true},
+	    {"JPEG part of 4 GiB", withSize(4, 0xFFFFFFFF), true},
+	    {"PNG part one byte too long", withSize(pngSizeAt, (uint32_t)png.size() + 1), true},
+	    {"PNG part of 4 GiB", withSize(pngSizeAt, 0xFFFFFFFF), true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(decodeJpt(c.file), nullptr);
+		EXPECT_EQ(decodeJpt(c.file, true), nullptr);
+	}
+	EXPECT_EQ(this->log.lines(), Lines(8, "[vessa] ERROR: Corrupt JPT file!"));
+	// Every cut of a good file fails cleanly.
+	for (size_t size = 0; size < good.size(); ++size)
+	{
+		SCOPED_TRACE(size);
+		Bytes cut(good.begin(), good.begin() + (long)size);
+		EXPECT_EQ(decodeJpt(cut), nullptr);
+	}
+}
+
+TEST_F(ImageFilesTest, FilesAreDecodedByTheirEnding)
+{
+	support::TempDir dir;
+	vessa::detail::registerFileDecoders();
+	const Bytes rgb = gradient(8, 4, 3);
+	const Bytes png = support::encodePng(8, 4, 3, rgb);
+	const Bytes jpeg = support::encodeJpeg(8, 4, 3, JCS_RGB, rgb);
+	const Bytes jpt = support::makeJpt(jpeg, support::encodePng(8, 4, 1, maskOf(8, 4)));
+	struct Case
+	{
+		const char* name;
+		const Bytes* bytes;
+		const Format* format;
+	};
+	const Case cases[] = {
+	    {"a.png", &png, &Format::RGB},
+	    {"b.JPG", &jpeg, &Format::RGB},
+	    {"c.jpeg", &jpeg, &Format::RGB},
+	    {"d.jpt", &jpt, &Format::RGBA},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::ofstream(c.name, std::ios::binary).write((const char*)c.bytes->data(), (std::streamsize)c.bytes->size());
+		std::unique_ptr<Image> image(Image::createFromFile(c.name));
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->width, 8);
+		EXPECT_EQ(image->height, 4);
+		EXPECT_EQ(image->format, *c.format);
+		std::unique_ptr<Image> meta(Image::readMetaDataFromFile(c.name));
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->format, *c.format);
+		EXPECT_EQ(meta->data, nullptr);
+	}
+	Image::fileDecoders.clear();
+}
+
+TEST_F(ImageFilesTest, DecodesRunOnSeveralThreadsAtOnce)
+{
+	const PngFixture png = makePng(pngCases[19], true);
+	const Bytes jpeg = support::encodeJpeg(24, 16, 3, JCS_RGB, gradient(24, 16, 3), true);
+	const Bytes jpt = support::makeJpt(jpeg, support::encodePng(24, 16, 1, maskOf(24, 16)));
+	Bytes badJpeg = jpeg;
+	badJpeg[0] = 0;
+	Bytes badPng(png.file.begin(), png.file.end() - 20);
+	const Bytes jpegPixels = pixelsOf(*decode(Image::_loadJpg, jpeg));
+	const Bytes jptPixels = pixelsOf(*decodeJpt(jpt));
+	std::vector<std::thread> threads;
+	std::vector<int> failures(8, 0);
+	for (int t = 0; t < 8; ++t)
+	{
+		threads.emplace_back(
+		    [&, t]()
+		    {
+			    for (int round = 0; round < 10; ++round)
+			    {
+				    std::unique_ptr<Image> a = decode(Image::_loadPng, png.file);
+				    std::unique_ptr<Image> b = decode(Image::_loadJpg, jpeg);
+				    std::unique_ptr<Image> c = decodeJpt(jpt);
+				    bool ok = (a != nullptr && pixelsOf(*a) == png.expected && b != nullptr && pixelsOf(*b) == jpegPixels &&
+				               c != nullptr && pixelsOf(*c) == jptPixels);
+				    ok = ok && decode(Image::_loadJpg, badJpeg) == nullptr && decode(Image::_loadPng, badPng) == nullptr;
+				    failures[(size_t)t] += (ok ? 0 : 1);
+			    }
+		    });
+	}
+	for (std::thread& thread : threads)
+	{
+		thread.join();
+	}
+	EXPECT_EQ(failures, std::vector<int>(8, 0));
+}
