@@ -110,12 +110,38 @@ namespace bindra
 		std::sort(this->allowedArgumentCounts.begin(), this->allowedArgumentCounts.end());
 	}
 
+	namespace
+	{
+		// Holds a value in the registry for one call; released on every way out, Lua errors included
+		// (the C++ build of Lua unwinds them as exceptions).
+		class Anchor
+		{
+		public:
+			Anchor(lua_State* state, bool wanted) : state(state)
+			{
+				if (wanted)
+				{
+					lua_pushvalue(state, 1);
+					this->reference = luaL_ref(state, LUA_REGISTRYINDEX);
+				}
+			}
+			~Anchor() { luaL_unref(this->state, LUA_REGISTRYINDEX, this->reference); }
+			Anchor(const Anchor&) = delete;
+			Anchor& operator=(const Anchor&) = delete;
+
+		private:
+			lua_State* state;
+			int reference = LUA_NOREF;
+		};
+	}
+
 	int Function::call(lua_State* callState)
 	{
 		this->resultCount = 0;
 		this->state = callState;
 		int entryCount = lua_gettop(callState);
 		this->argumentCount = entryCount;
+		Anchor receiver(callState, entryCount >= 1 && this->_anchorsReceiver());
 		dstr failure;
 		bool failed = false;
 		try

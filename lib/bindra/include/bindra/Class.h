@@ -110,6 +110,10 @@ namespace bindra
 	protected:
 		T* self = nullptr;
 
+		// A temporary receiver ('mvec2(1, 2):dot(v)') is only on the stack; once removed, the collector
+		// could free the copy self points into.
+		bool _anchorsReceiver() const override { return true; }
+
 		void _preCall(bool) override
 		{
 			// The base kind's own metamethods never read self; their receivers may have any size.

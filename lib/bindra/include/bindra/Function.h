@@ -52,6 +52,9 @@ namespace bindra
 		dstr libraryName;
 
 		virtual void _preCall(bool removeFirst);
+		// True when argument 1 must outlive its removal from the stack for the whole call (a value
+		// receiver whose copy the body reads through a raw pointer).
+		virtual bool _anchorsReceiver() const { return false; }
 		virtual void execute() = 0;
 		// Looks argument 1 up in the library table; true when it answered, so the body does not run.
 		virtual bool _tryLookup();

@@ -5,5 +5,6 @@
 #include "bindra/Class.h"
 #include "bindra/Function.h"
 #include "bindra/Marshal.h"
+#include "bindra/Modules.h"
 #include "bindra/State.h"
 #include "bindra/Utility.h"

@@ -2,7 +2,6 @@
 
 #include "bindra/Class.h"
 #include "bindra/Modules.h"
-#include "classes/WrapMember.h"
 
 // "dversion": the script value class of the four-part dorvik::Version.
 namespace bindra::lib_dversion
@@ -89,11 +88,11 @@ namespace bindra::lib_dversion
 		}
 	} // namespace
 
-	class Member : public detail::WrapMember<dversion>
+	class Member : public WrapMethod<dversion>
 	{
 	public:
 		template <class... Args>
-		explicit Member(const char* name, Args&&... args) : WrapMember(name, versionClass, std::forward<Args>(args)...)
+		explicit Member(const char* name, Args&&... args) : WrapMethod<dversion>(name, versionClass, std::forward<Args>(args)...)
 		{
 		}
 

@@ -1,6 +1,5 @@
 #include "bindra/Class.h"
 #include "bindra/Modules.h"
-#include "classes/WrapMember.h"
 
 // "mrect": the script value class of mivra::Rectangle; points and sizes go in and out as "mvec2" objects.
 namespace bindra::lib_mrect
@@ -76,11 +75,11 @@ namespace bindra::lib_mrect
 		}
 	} // namespace
 
-	class Member : public detail::WrapMember<mrect>
+	class Member : public WrapMethod<mrect>
 	{
 	public:
 		template <class... Args>
-		explicit Member(const char* name, Args&&... args) : WrapMember(name, rectangleClass, std::forward<Args>(args)...)
+		explicit Member(const char* name, Args&&... args) : WrapMethod<mrect>(name, rectangleClass, std::forward<Args>(args)...)
 		{
 		}
 

@@ -1,6 +1,5 @@
 #include "bindra/Class.h"
 #include "bindra/Modules.h"
-#include "classes/WrapMember.h"
 
 // "mvec2": the script value class of mivra::Vector2. Objects are Lua-owned copies; operators and the
 // -ed methods return new objects, property writes and the in-place methods change the shared copy.
@@ -12,11 +11,11 @@ namespace bindra::lib_mvec2
 	}
 
 	// A member of the class: self is the receiver's copy.
-	class Member : public detail::WrapMember<mvec2>
+	class Member : public WrapMethod<mvec2>
 	{
 	public:
 		template <class... Args>
-		explicit Member(const char* name, Args&&... args) : WrapMember(name, vectorClass, std::forward<Args>(args)...)
+		explicit Member(const char* name, Args&&... args) : WrapMethod<mvec2>(name, vectorClass, std::forward<Args>(args)...)
 		{
 		}
 
