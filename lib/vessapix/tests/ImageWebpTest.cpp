@@ -1,0 +1,157 @@
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <webp/encode.h>
+
+#include "dorvik/Stream.h"
+#include "support/LogCapture.h"
+#include "vessa/Image.h"
+#include "vessapix/ImageWebp.h"
+
+using Bytes = std::vector<unsigned char>;
+using Format = vessa::Image::Format;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+	Bytes pixels(int width, int height, int channels)
+	{
+		Bytes bytes;
+		for (int i = 0; i < width * height; ++i)
+		{
+			for (int c = 0; c < channels; ++c)
+			{
+				bytes.push_back((unsigned char)(i * 29 + c * 71 + (c == 3 ? i * 5 : 0)));
+			}
+		}
+		return bytes;
+	}
+
+	// Lossless, so the decoded pixels equal the source.
+	Bytes encodeWebp(int width, int height, int channels, const Bytes& source)
+	{
+		uint8_t* output = nullptr;
+		size_t size = (channels == 4 ? WebPEncodeLosslessRGBA(source.data(), width, height, width * 4, &output)
+		                             : WebPEncodeLosslessRGB(source.data(), width, height, width * 3, &output));
+		Bytes bytes(output, output + size);
+		WebPFree(output);
+		return bytes;
+	}
+
+	std::unique_ptr<vessa::Image> load(const Bytes& bytes, bool metaData = false)
+	{
+		dorvik::Stream stream(bytes.data(), (int)bytes.size());
+		return std::unique_ptr<vessa::Image>(metaData ? vessapix::ImageWebp::loadMetaData(stream) : vessapix::ImageWebp::load(stream));
+	}
+} // namespace
+
+TEST(ImageWebp, DecodesWithAndWithoutAlpha)
+{
+	support::LogCapture log;
+	struct Case
+	{
+		int channels;
+		const Format* format;
+	};
+	const Case cases[] = {{4, &Format::RGBA}, {3, &Format::RGB}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.channels);
+		const Bytes source = pixels(13, 7, c.channels);
+		const Bytes file = encodeWebp(13, 7, c.channels, source);
+		std::unique_ptr<vessa::Image> image = load(file);
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->width, 13);
+		EXPECT_EQ(image->height, 7);
+		EXPECT_EQ(image->format, *c.format);
+		EXPECT_EQ(Bytes(image->data, image->data + image->getByteSize()), source);
+		std::unique_ptr<vessa::Image> meta = load(file, true);
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->width, 13);
+		EXPECT_EQ(meta->height, 7);
+		EXPECT_EQ(meta->format, *c.format);
+		EXPECT_EQ(meta->data, nullptr);
+	}
+	EXPECT_EQ(log.lines(), Lines{});
+}
+
+TEST(ImageWebp, RefusesWhatIsNoWebp)
+{
+	support::LogCapture log;
+	const Bytes cases[] = {Bytes(), Bytes{'R', 'I', 'F', 'F'}, Bytes(100, 0x55)};
+	for (const Bytes& bytes : cases)
+	{
+		EXPECT_EQ(load(bytes), nullptr);
+		EXPECT_EQ(load(bytes, true), nullptr);
+	}
+	Lines expected;
+	for (int i = 0; i < 3; ++i)
+	{
+		expected.push_back("[vessapix] ERROR: Could not load WEBP file!");
+		expected.push_back("[vessapix] ERROR: Could not load WEBP meta data!");
+	}
+	EXPECT_EQ(log.lines(), expected);
+}
+
+TEST(ImageWebp, FailsCleanlyOnEveryTruncationAndCorruption)
+{
+	support::LogCapture log;
+	const Bytes file = encodeWebp(16, 9, 4, pixels(16, 9, 4));
+	auto check = [](const Bytes& bytes)
+	{
+		std::unique_ptr<vessa::Image> image = load(bytes);
+		if (image != nullptr)
+		{
+			EXPECT_EQ(image->getByteSize(), (size_t)image->width * image->height * image->getBpp());
+		}
+		load(bytes, true);
+	};
+	for (size_t size = 0; size < file.size(); ++size)
+	{
+		SCOPED_TRACE(size);
+		Bytes cut(file.begin(), file.begin() + (long)size);
+		EXPECT_EQ(load(cut), nullptr);
+	}
+	std::mt19937 random(5);
+	for (int round = 0; round < 400; ++round)
+	{
+		Bytes bad = file;
+		for (int flips = 0; flips < 3; ++flips)
+		{
+			bad[random() % bad.size()] ^= (unsigned char)(1 + random() % 255);
+		}
+		check(bad);
+	}
+}
+
+TEST(ImageWebp, DecodesOnSeveralThreadsAtOnce)
+{
+	const Bytes source = pixels(32, 16, 4);
+	const Bytes file = encodeWebp(32, 16, 4, source);
+	std::vector<int> failures(6, 0);
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 6; ++t)
+	{
+		threads.emplace_back(
+		    [&, t]()
+		    {
+			    for (int round = 0; round < 20; ++round)
+			    {
+				    std::unique_ptr<vessa::Image> image = load(file);
+				    if (image == nullptr || Bytes(image->data, image->data + image->getByteSize()) != source)
+				    {
+					    ++failures[(size_t)t];
+				    }
+			    }
+		    });
+	}
+	for (std::thread& thread : threads)
+	{
+		thread.join();
+	}
+	EXPECT_EQ(failures, std::vector<int>(6, 0));
+}
