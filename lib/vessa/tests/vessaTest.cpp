@@ -136,7 +136,8 @@ TEST_F(VessaTest, CreateWindowOpensTheWindowAndBindsTheRenderSystem)
 	EXPECT_TRUE(this->window->isCreated());
 	EXPECT_EQ(this->window->getTitle(), "Kitchen");
 	EXPECT_TRUE(this->window->getOptions().fpsCounter);
-	EXPECT_EQ(this->render->calls, (Lines{"_deviceAssignWindow", "_deviceClear"}));
+	// assignWindow ends with a clear of its own, then createWindow clears once more.
+	EXPECT_EQ(this->render->calls, (Lines{"_deviceAssignWindow", "_deviceClear", "_deviceClear"}));
 
 	// A window that cannot be created binds nothing.
 	this->render->calls.clear();

@@ -1,0 +1,140 @@
+#include "dorvik/File.h"
+#include "dorvik/Log.h"
+#include "dorvik/Resource.h"
+#include "vessa/RenderInterceptor.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
+
+namespace vessa
+{
+	Texture* RenderSystem::createTextureFromResource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode)
+	{
+		return this->_createTextureFromSource(filename, type, loadMode, Image::Format::Invalid);
+	}
+
+	Texture* RenderSystem::createTextureFromResource(const dstr& filename, const Image::Format& format, const Texture::Type& type,
+	                                                 const Texture::LoadMode& loadMode)
+	{
+		return this->_createTextureFromSource(filename, type, loadMode, format);
+	}
+
+	Texture* RenderSystem::_createTextureFromSource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
+	                                                const Image::Format& format)
+	{
+		if (format != Image::Format::Invalid && this->caps.textureFormats.indexOf(format) < 0)
+		{
+			dlog::errorf(logTag, "Cannot create texture '%s', the texture format '%s' is not supported!", filename.c_str(),
+			             format.getName().c_str());
+			return nullptr;
+		}
+		dstr resolved = this->findTextureResource(filename);
+		if (resolved == "")
+		{
+			return nullptr;
+		}
+		Texture* texture = this->_deviceCreateTexture(true);
+		bool ok = (format == Image::Format::Invalid ? texture->_create(resolved, type, loadMode)
+		                                            : texture->_create(resolved, format, type, loadMode));
+		if (ok)
+		{
+			if (loadMode == Texture::LoadMode::Immediate)
+			{
+				ok = texture->load();
+			}
+			else if (loadMode == Texture::LoadMode::Async || loadMode == Texture::LoadMode::AsyncDeferredUpload)
+			{
+				ok = texture->loadAsync();
+			}
+		}
+		if (!ok)
+		{
+			delete texture;
+			return nullptr;
+		}
+		this->_registerTexture(texture);
+		return texture;
+	}
+
+	Texture* RenderSystem::createTexture(int width, int height, Color color, const Image::Format& format, const Texture::Type& type)
+	{
+		Texture* texture = this->_deviceCreateTexture(true);
+		if (!texture->_create(width, height, color, format, type))
+		{
+			delete texture;
+			return nullptr;
+		}
+		this->_registerTexture(texture);
+		return texture;
+	}
+
+	Texture* RenderSystem::createTexture(int width, int height, const unsigned char* data, const Image::Format& format,
+	                                     const Texture::Type& type)
+	{
+		Texture* texture = this->_deviceCreateTexture(true);
+		if (!texture->_create(width, height, data, format, type))
+		{
+			delete texture;
+			return nullptr;
+		}
+		this->_registerTexture(texture);
+		return texture;
+	}
+
+	void RenderSystem::_registerTexture(Texture* texture)
+	{
+		dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
+		this->textures.add(texture);
+	}
+
+	void RenderSystem::destroyTexture(Texture* texture)
+	{
+		if (this->renderInterceptor != nullptr)
+		{
+			this->renderInterceptor->flush();
+		}
+		texture->unload();
+		texture->waitForAsyncLoad(0.0f);
+		{
+			dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
+			this->textures.remove(texture);
+		}
+		if (this->state->texture == texture)
+		{
+			this->state->texture = nullptr;
+		}
+		if (this->deviceState->texture == texture)
+		{
+			this->deviceState->texture = nullptr;
+			this->_setDeviceTexture(nullptr);
+		}
+		delete texture;
+	}
+
+	dstr RenderSystem::findTextureResource(const dstr& name)
+	{
+		if (dorvik::Resource::exists(name))
+		{
+			return name;
+		}
+		darray<dstr> extensions = vessa::getTextureExtensions();
+		for (const dstr& extension : extensions)
+		{
+			if (dorvik::Resource::exists(name + extension))
+			{
+				return name + extension;
+			}
+		}
+		dstr stem = dorvik::File::withoutExtension(name);
+		if (stem != name)
+		{
+			for (const dstr& extension : extensions)
+			{
+				if (dorvik::Resource::exists(stem + extension))
+				{
+					return stem + extension;
+				}
+			}
+		}
+		return "";
+	}
+} // namespace vessa

@@ -1,0 +1,8 @@
+#include "vessa/Shader.h"
+
+namespace vessa
+{
+	PixelShader::~PixelShader() {}
+
+	VertexShader::~VertexShader() {}
+} // namespace vessa
