@@ -687,8 +687,8 @@ TEST_F(ImageFilesTest, DecodesRunOnSeveralThreadsAtOnce)
 				    std::unique_ptr<Image> a = decode(Image::_loadPng, png.file);
 				    std::unique_ptr<Image> b = decode(Image::_loadJpg, jpeg);
 				    std::unique_ptr<Image> c = decodeJpt(jpt);
-				    bool ok = (a != nullptr && pixelsOf(*a) == png.expected && b != nullptr && pixelsOf(*b) == jpegPixels &&
-				               c != nullptr && pixelsOf(*c) == jptPixels);
+				    bool ok = (a != nullptr && pixelsOf(*a) == png.expected && b != nullptr && pixelsOf(*b) == jpegPixels && c != nullptr &&
+				               pixelsOf(*c) == jptPixels);
 				    ok = ok && decode(Image::_loadJpg, badJpeg) == nullptr && decode(Image::_loadPng, badPng) == nullptr;
 				    failures[(size_t)t] += (ok ? 0 : 1);
 			    }

@@ -216,9 +216,9 @@ TEST(ImagePvr, HeadersAreAcceptedByBitsPerPixelOrPixelType)
 		bool twoBit;
 	};
 	const Case cases[] = {
-	    {{8, 8, 4, 0}, true, false},        {{8, 8, 0, 25}, true, false},       {{8, 8, 0, 13}, true, false},
-	    {{16, 8, 2, 25}, true, true},       {{16, 8, 2, 0}, true, true},        {{8, 8, 8, 12}, false, false},
-	    {{8, 8, 4, 0, 0xA7}, true, false},  {{16, 8, 2, 77, 0x5C}, true, true}, {{8, 8, 0, 24}, false, false},
+	    {{8, 8, 4, 0}, true, false},       {{8, 8, 0, 25}, true, false},       {{8, 8, 0, 13}, true, false},
+	    {{16, 8, 2, 25}, true, true},      {{16, 8, 2, 0}, true, true},        {{8, 8, 8, 12}, false, false},
+	    {{8, 8, 4, 0, 0xA7}, true, false}, {{16, 8, 2, 77, 0x5C}, true, true}, {{8, 8, 0, 24}, false, false},
 	};
 	const Bytes data = words({{0xE4E4E4E4, 0x801FFC00}, {0x1B1B1B1B, 0x801F0000}, {0, 0x8000FC00}, {0xFFFFFFFF, 0x12345678}});
 	for (const Case& c : cases)

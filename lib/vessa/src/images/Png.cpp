@@ -143,7 +143,9 @@ namespace vessa
 			std::unique_ptr<Image> image(new Image());
 			image->width = decode->width;
 			image->height = decode->height;
-			image->format = (decode->channels == 1 ? Image::Format::Alpha : decode->channels == 3 ? Image::Format::RGB : Image::Format::RGBA);
+			image->format = (decode->channels == 1   ? Image::Format::Alpha
+			                 : decode->channels == 3 ? Image::Format::RGB
+			                                         : Image::Format::RGBA);
 			image->data = decode->pixels;
 			decode->pixels = nullptr;
 			return image.release();

@@ -147,7 +147,8 @@ namespace support
 	// Rewrites the CRC of the PNG chunk starting at offset (its length field), after an edit.
 	inline void fixPngChunkCrc(Bytes& png, size_t offset)
 	{
-		uint32_t length = ((uint32_t)png[offset] << 24) | ((uint32_t)png[offset + 1] << 16) | ((uint32_t)png[offset + 2] << 8) | png[offset + 3];
+		uint32_t length =
+		    ((uint32_t)png[offset] << 24) | ((uint32_t)png[offset + 1] << 16) | ((uint32_t)png[offset + 2] << 8) | png[offset + 3];
 		uint32_t crc = dorvik::crc32(png.data() + offset + 4, length + 4);
 		size_t at = offset + 8 + length;
 		for (int i = 0; i < 4; ++i)

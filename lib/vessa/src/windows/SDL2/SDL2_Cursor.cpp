@@ -1,5 +1,7 @@
 #include "SDL2_Cursor.h"
 
+#include <algorithm>
+
 #include "Clock.h"
 #include "SDL2_CursorFile.h"
 #include "dorvik/Dir.h"
@@ -10,6 +12,11 @@
 
 namespace vessa
 {
+	namespace
+	{
+		const int64_t maxCursorFileSize = 64 * 1024 * 1024;
+	}
+
 	SDL2_Cursor::SDL2_Cursor(bool fromResource) : Cursor(fromResource) {}
 
 	SDL2_Cursor::~SDL2_Cursor()
@@ -47,18 +54,25 @@ namespace vessa
 		this->filename = path;
 		this->_release();
 		this->loadTime = (uint64_t)(detail::clockCounts() / (detail::clockFrequency / 1000));
-		dstr bytes;
+		std::vector<unsigned char> bytes;
 		try
 		{
-			bytes = dorvik::File::readWhole(path);
+			dorvik::File file;
+			file.open(path);
+			int64_t size = file.size();
+			// Cursor files are small; a larger one is not a cursor.
+			if (size > 0 && size <= maxCursorFileSize)
+			{
+				bytes.resize((size_t)size);
+				bytes.resize((size_t)std::max(0, file.readRaw(bytes.data(), (int)size)));
+			}
 		}
 		catch (...)
 		{
-			dlog::warn(logTag, "Could not read cursor: " + path);
-			return true;
+			bytes.clear();
 		}
 		detail::CursorAnimation animation;
-		if (!detail::readCursorFile((const unsigned char*)bytes.data(), bytes.size(), animation))
+		if (!detail::readCursorFile(bytes.data(), bytes.size(), animation))
 		{
 			dlog::warn(logTag, "Could not read cursor: " + path);
 			return true;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <dlfcn.h>
+
+namespace support
+{
+	// Mesa keeps allocations in globals of its libraries; when SDL unloads them with the last GL
+	// window, the leak checker sees those as leaks. Loaded once more, never unloaded, they stay reachable.
+	inline void keepGlLoaded()
+	{
+		static bool done = false;
+		if (!done)
+		{
+			done = true;
+			for (const char* library : {"libEGL.so.1", "libGL.so.1"})
+			{
+				dlopen(library, RTLD_NOW | RTLD_NODELETE);
+			}
+		}
+	}
+} // namespace support
