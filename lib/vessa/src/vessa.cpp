@@ -4,6 +4,7 @@
 #include "dorvik/Log.h"
 #include "images/ImageFiles.h"
 #include "platform/SDL2/SDL2_Platform.h"
+#include "rendersystems/OpenGL1/OpenGL1_RenderSystem.h"
 #include "windows/SDL2/SDL2_Window.h"
 #include "vessa/Color.h"
 #include "vessa/Platform.h"
@@ -48,7 +49,10 @@ namespace vessa
 		RenderSystem* createRenderSystem(const RenderSystemType& type)
 		{
 			RenderSystemType chosen = (type == RenderSystemType::Default ? RenderSystemType::OpenGL1 : type);
-			(void)chosen;
+			if (chosen == RenderSystemType::OpenGL1)
+			{
+				return new OpenGL1_RenderSystem();
+			}
 			return nullptr;
 		}
 

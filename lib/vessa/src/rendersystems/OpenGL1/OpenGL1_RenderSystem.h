@@ -1,0 +1,72 @@
+#pragma once
+
+#include "vessa/RenderSystem.h"
+
+namespace vessa
+{
+	class OpenGL1_Texture;
+
+	// The render back-end on fixed-function OpenGL in a compatibility context: draws from caller
+	// memory through client vertex arrays, colour modes through the texture-environment combiner.
+	// Every GL call happens on the main thread.
+	class OpenGL1_RenderSystem : public RenderSystem
+	{
+		friend class OpenGL1_Texture;
+
+	public:
+		OpenGL1_RenderSystem();
+		~OpenGL1_RenderSystem() override;
+
+		int getVRam() override;
+		Texture* getRenderTarget() override;
+		void setRenderTarget(Texture* texture) override;
+		Image::Format getNativeTextureFormat(const Image::Format& format) const override;
+		uint32_t getNativeColorUInt(const Color& color) const override;
+		// Reads the back buffer: call it before presentFrame, a swap leaves the buffer undefined.
+		Image* takeScreenshot(const Image::Format& format) override;
+		void presentFrame() override;
+		darray<DisplayMode> getDisplayModes() override;
+
+		void _deviceInit() override;
+		bool _deviceCreate(Options options) override;
+		bool _deviceDestroy() override;
+		void _deviceAssignWindow(Window* window) override;
+		void _deviceSetupCaps() override;
+		void _deviceSetup() override;
+		Texture* _deviceCreateTexture(bool fromResource) override;
+		void _deviceChangeResolution(int width, int height, bool fullscreen) override;
+
+		void _setDeviceViewport(const mrect& rect) override;
+		void _setDeviceModelviewMatrix(const mivra::Matrix4& matrix) override;
+		void _setDeviceProjectionMatrix(const mivra::Matrix4& matrix) override;
+		void _setDeviceDepthBuffer(bool enabled, bool writeEnabled) override;
+		void _setDeviceRenderMode(bool useTexture, bool useColor) override;
+		void _setDeviceTexture(Texture* texture) override;
+		void _setDeviceTextureFilter(const Texture::Filter& filter) override;
+		void _setDeviceTextureAddressMode(const Texture::AddressMode& mode) override;
+		void _setDeviceBlendMode(const BlendMode& mode) override;
+		void _setDeviceColorMode(const ColorMode& mode, float factor, bool useTexture, bool useColor, const Color& color) override;
+		void _deviceClear(const Color& color, bool depth) override;
+		void _deviceClear(bool depth) override;
+		void _deviceClearDepth() override;
+		void _deviceRender(const RenderOperation& operation, const ColoredTexturedVertex* vertices, int count) override;
+		void _deviceRender(const RenderOperation& operation, const ColoredVertex* vertices, int count) override;
+		void _deviceRender(const RenderOperation& operation, const TexturedVertex* vertices, int count) override;
+		void _deviceRender(const RenderOperation& operation, const PlainVertex* vertices, int count) override;
+
+	protected:
+		// SDL_Window* and SDL_GLContext, kept opaque so no SDL type leaks out of this folder.
+		void* sdlWindow;
+		void* glContext;
+		Window* window;
+		Texture* renderTarget;
+		// Bound for a null texture: samples opaque black like an empty Direct3D stage.
+		unsigned int blackTexture;
+
+		void _clear(const Color& color, bool target, bool depth);
+		// The GL row of a rectangle whose top is at row y in Direct3D's top-left convention.
+		int _glY(int y, int h) const;
+		void _draw(const RenderOperation& operation, int count);
+		void _bindFramebuffer(unsigned int framebuffer);
+	};
+} // namespace vessa

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "dorvik/Exception.h"
+#include "rendersystems/OpenGL1/OpenGL1_RenderSystem.h"
+#include "support/LogCapture.h"
+#include "vessa/Image.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+
+using vessa::BlendMode;
+using vessa::Color;
+using vessa::ColorMode;
+using vessa::Image;
+using vessa::RenderOperation;
+using vessa::Texture;
+
+namespace
+{
+	// A hidden SDL window with nothing but its size and handle.
+	class GlTestWindow : public vessa::Window
+	{
+	public:
+		SDL_Window* sdlWindow = nullptr;
+		int width = 64;
+		int height = 48;
+
+		GlTestWindow()
+		{
+			this->sdlWindow = SDL_CreateWindow("gl test", 0, 0, this->width, this->height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+		}
+		~GlTestWindow() override
+		{
+			if (this->sdlWindow != nullptr)
+			{
+				SDL_DestroyWindow(this->sdlWindow);
+			}
+		}
+		int getWidth() const override { return this->width; }
+		int getHeight() const override { return this->height; }
+		void* getBackendId() const override { return this->sdlWindow; }
+		void _presentFrame() override {}
+	};
+
+	class OpenGL1Test : public ::testing::Test
+	{
+	protected:
+		support::LogCapture log;
+		std::unique_ptr<vessa::OpenGL1_RenderSystem> render;
+		std::unique_ptr<GlTestWindow> window;
+
+		void SetUp() override
+		{
+			vessa::RenderSystem::Options options;
+			options.vSync = false;
+			this->render = std::make_unique<vessa::OpenGL1_RenderSystem>();
+			vessa::renderSystem = this->render.get();
+			ASSERT_TRUE(this->render->create(options));
+			this->window = std::make_unique<GlTestWindow>();
+			if (this->window->sdlWindow == nullptr)
+			{
+				GTEST_SKIP() << "no GL-capable window: " << SDL_GetError();
+			}
+			vessa::window = this->window.get();
+			try
+			{
+				this->render->assignWindow(this->window.get());
+			}
+			catch (dorvik::_Exception& e)
+			{
+				GTEST_SKIP() << std::string(e.getMessage());
+			}
+		}
+		void TearDown() override
+		{
+			this->render->destroy();
+			vessa::window = nullptr;
+			this->window.reset();
+			vessa::renderSystem = nullptr;
+			this->render.reset();
+		}
+
+		Color pixel(int x, int y)
+		{
+			std::unique_ptr<Image> shot(this->render->takeScreenshot(Image::Format::RGBA));
+			EXPECT_NE(shot, nullptr);
+			if (shot == nullptr)
+			{
+				return Color::Clear;
+			}
+			const unsigned char* p = shot->data + (size_t)(y * shot->width + x) * 4;
+			return Color(p[0], p[1], p[2], p[3]);
+		}
+
+		void quad(float x, float y, float w, float h, Color color)
+		{
+			vessa::TexturedVertex v[6] = {{x, y, 0, 0, 0},     {x + w, y, 0, 1, 0},     {x, y + h, 0, 0, 1},
+			                              {x + w, y, 0, 1, 0}, {x + w, y + h, 0, 1, 1}, {x, y + h, 0, 0, 1}};
+			this->render->render(RenderOperation::TriangleList, v, 6, color);
+		}
+	};
+
+	::testing::AssertionResult near(Color actual, Color expected)
+	{
+		int channels[2][3] = {{actual.r, actual.g, actual.b}, {expected.r, expected.g, expected.b}};
+		for (int i = 0; i < 3; ++i)
+		{
+			if (std::abs(channels[0][i] - channels[1][i]) > 1)
+			{
+				return ::testing::AssertionFailure() << "got " << actual.hex(true) << ", expected " << expected.hex(true);
+			}
+		}
+		return ::testing::AssertionSuccess();
+	}
+} // namespace
+
+TEST_F(OpenGL1Test, FilledRectangleAndClearWithTopLeftOrigin)
+{
+	this->render->clear(Color(10, 20, 30), false);
+	this->render->drawFilledRect(mrect(0, 0, 8, 4), Color::Red);
+	EXPECT_TRUE(near(this->pixel(1, 1), Color::Red));
+	EXPECT_TRUE(near(this->pixel(20, 20), Color(10, 20, 30)));
+	EXPECT_TRUE(near(this->pixel(1, 46), Color(10, 20, 30))) << "the rectangle is at the top";
+}
+
+TEST_F(OpenGL1Test, BlendModesFollowTheirFormulas)
+{
+	struct Case
+	{
+		const BlendMode& mode;
+		Color expected;
+	};
+	// dst (100, 100, 100), src (200, 50, 0) with alpha 128 (a = 0.502).
+	const Case cases[] = {
+	    {BlendMode::Alpha, Color(150, 75, 50)},
+	    {BlendMode::Add, Color(200, 125, 100)},
+	    {BlendMode::Subtract, Color(0, 75, 100)},
+	    {BlendMode::Overwrite, Color(100, 25, 0)},
+	};
+	for (const Case& c : cases)
+	{
+		this->render->clear(Color(100, 100, 100), false);
+		this->render->setBlendMode(c.mode);
+		this->render->drawFilledRect(mrect(0, 0, 64, 48), Color(200, 50, 0, 128));
+		EXPECT_TRUE(near(this->pixel(10, 10), c.expected)) << c.mode.getName();
+	}
+}
+
+TEST_F(OpenGL1Test, ColourModesCombineTexelAndColour)
+{
+	unsigned char texel[4] = {200, 100, 50, 255};
+	Texture* texture = this->render->createTexture(1, 1, texel, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(texture, nullptr);
+	this->render->setTexture(texture);
+	this->render->setBlendMode(BlendMode::Overwrite);
+	struct Case
+	{
+		const ColorMode& mode;
+		float factor;
+		Color expected;
+	};
+	// texel (200, 100, 50), colour (100, 200, 255).
+	const Case cases[] = {
+	    {ColorMode::Multiply, 1.0f, Color(78, 78, 50)},
+	    {ColorMode::AlphaMap, 1.0f, Color(100, 200, 255)},
+	    {ColorMode::Lerp, 0.5f, Color(149, 150, 152)},
+	    {ColorMode::Lerp, 0.0f, Color(200, 100, 50)},
+	};
+	for (const Case& c : cases)
+	{
+		this->render->clear(Color::Black, false);
+		this->render->setColorMode(c.mode, c.factor);
+		this->quad(0, 0, 64, 48, Color(100, 200, 255));
+		EXPECT_TRUE(near(this->pixel(5, 5), c.expected)) << c.mode.getName() << " " << c.factor;
+	}
+}
+
+TEST_F(OpenGL1Test, TextureFormatsSampleAsTheTableSays)
+{
+	unsigned char alpha[1] = {128};
+	unsigned char grey[1] = {90};
+	unsigned char rgb[3] = {10, 20, 30};
+	unsigned char bgra[4] = {30, 20, 10, 255};
+	struct Case
+	{
+		const unsigned char* data;
+		const Image::Format& format;
+		Color expected;
+	};
+	// Drawn with Alpha blending on white: an Alpha texel is black with its alpha.
+	const Case cases[] = {
+	    {alpha, Image::Format::Alpha, Color(127, 127, 127)},
+	    {grey, Image::Format::Greyscale, Color(90, 90, 90)},
+	    {rgb, Image::Format::RGB, Color(10, 20, 30)},
+	    {bgra, Image::Format::BGRA, Color(10, 20, 30)},
+	};
+	for (const Case& c : cases)
+	{
+		Texture* texture = this->render->createTexture(1, 1, c.data, c.format, Texture::Type::Volatile);
+		ASSERT_NE(texture, nullptr) << c.format.getName();
+		this->render->clear(Color::White, false);
+		this->render->setTexture(texture);
+		this->quad(0, 0, 64, 48, Color::White);
+		EXPECT_TRUE(near(this->pixel(5, 5), c.expected)) << c.format.getName();
+		this->render->destroyTexture(texture);
+	}
+}
+
+TEST_F(OpenGL1Test, PartialWritesChangeOnlyTheirRectangle)
+{
+	Texture* texture = this->render->createTexture(4, 4, Color::Blue, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(texture, nullptr);
+	texture->setFilter(Texture::Filter::Nearest);
+	EXPECT_TRUE(texture->fillRect(2, 0, 2, 4, Color::Green));
+	this->render->setTexture(texture);
+	this->quad(0, 0, 64, 48, Color::White);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Blue));
+	EXPECT_TRUE(near(this->pixel(60, 40), Color::Green));
+}
+
+TEST_F(OpenGL1Test, LinesAndColouredTriangles)
+{
+	this->render->clear(Color::Black, false);
+	uint32_t red = this->render->getNativeColorUInt(Color::Red);
+	vessa::ColoredVertex triangle[3] = {{0, 0, 0, red}, {64, 0, 0, red}, {0, 48, 0, red}};
+	this->render->render(RenderOperation::TriangleList, triangle, 3);
+	this->render->drawRect(mrect(40.5f, 30.5f, 10, 10), Color::Green);
+	EXPECT_TRUE(near(this->pixel(3, 3), Color::Red));
+	EXPECT_TRUE(near(this->pixel(60, 44), Color::Black));
+	EXPECT_TRUE(near(this->pixel(45, 30), Color::Green)) << "the top edge of the outline";
+}
+
+TEST_F(OpenGL1Test, RenderTargetReceivesTheDrawing)
+{
+	Texture* target = this->render->createTexture(16, 16, Color::Clear, Image::Format::RGBA, Texture::Type::RenderTarget);
+	ASSERT_NE(target, nullptr);
+	this->render->setRenderTarget(target);
+	this->render->setViewport(mrect(0, 0, 16, 16));
+	this->render->setOrthoProjection(mrect(0, 0, 16, 16));
+	this->render->clear(Color::Blue, false);
+	this->render->drawFilledRect(mrect(0, 0, 16, 8), Color::Red);
+	this->render->setRenderTarget(nullptr);
+	this->render->setViewport(mrect(0, 0, 64, 48));
+	this->render->setOrthoProjection(mrect(0, 0, 64, 48));
+	target->setFilter(Texture::Filter::Nearest);
+	this->render->setTexture(target);
+	this->render->clear(Color::Black, false);
+	this->quad(0, 0, 64, 48, Color::White);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Red)) << "the top half stays on top";
+	EXPECT_TRUE(near(this->pixel(5, 40), Color::Blue));
+}
