@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "bindra/bindra.h"
+#include "support/LogRecorder.h"
+
+namespace ludra::test
+{
+	// One Lua snippet and the tostring of its first value, or, for an expected text that starts with
+	// "error: ", an error whose message contains the rest.
+	struct LuaCase
+	{
+		dstr code;
+		dstr expected;
+	};
+
+	// A fresh main state with Lua's libraries, "dversion" and the whole "ludra" module; the
+	// library's singleton pointers are null before and after each test.
+	class LudraLuaTest : public ::testing::Test
+	{
+	protected:
+		LogRecorder log;
+
+		void SetUp() override;
+		void TearDown() override;
+
+		// A chunk when the code starts with "local " or "do " (it must return its value), else an expression.
+		dstr value(const dstr& code);
+		// Runs a chunk: "" on success, else the error text.
+		dstr run(const dstr& code);
+		void expectCases(std::initializer_list<LuaCase> cases);
+	};
+} // namespace ludra::test
