@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "images/ImageFiles.h"
 #include "support/CursorFiles.h"
 #include "vessa/Image.h"
 #include "windows/SDL2/SDL2_CursorFile.h"
@@ -102,10 +103,7 @@ TEST(SDL2_CursorFile, AnIconIsAcceptedWithItsHotSpotInTheMiddle)
 
 TEST(SDL2_CursorFile, PngEntryIsDecoded)
 {
-	if (vessa::Image::fileDecoders.find(".png") == vessa::Image::fileDecoders.end())
-	{
-		GTEST_SKIP() << "no PNG decoder registered";
-	}
+	vessa::detail::registerFileDecoders();
 	std::vector<uint32_t> pixels = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFFFFFFFF};
 	std::string file = makeCursorFile({{2, 2, 1, 0, support::makePng(2, 2, pixels)}});
 	CursorImage image;

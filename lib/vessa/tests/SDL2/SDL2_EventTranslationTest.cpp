@@ -174,9 +174,7 @@ TEST(SDL2_EventTranslation, KeysAndAltCombinations)
 	    {"Alt+keypad Enter toggles too",
 	     {key(true, SDLK_RALT), key(true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER)},
 	     {"key(Down,Menu,0x0)", "toggleFullscreen"}},
-	    {"Alt+F4 asks to quit",
-	     {key(true, SDLK_LALT), key(true, SDLK_F4)},
-	     {"key(Down,Menu,0x0)", "quitRequest(true)", "terminate"}},
+	    {"Alt+F4 asks to quit", {key(true, SDLK_LALT), key(true, SDLK_F4)}, {"key(Down,Menu,0x0)", "quitRequest(true)", "terminate"}},
 	    {"Enter's release ends the held Alt",
 	     {key(true, SDLK_LALT), key(true, SDLK_RETURN), key(false, SDLK_RETURN), key(true, SDLK_RETURN)},
 	     {"key(Down,Menu,0x0)", "toggleFullscreen", "key(Up,Return,0x0)", "key(Down,Return,0x0)"}},
@@ -250,7 +248,8 @@ TEST(SDL2_EventTranslation, ButtonsReadTheCursorWhenTheModeStaysTouch)
 	target.mode = InputMode::Touch;
 	target.keepTouch = true;
 	SdlInputState state;
-	EXPECT_EQ((Strings{"release", "mode(Mouse)", "readCursor", "mouse(Up,5,6,MouseL)"}), run({button(false, SDL_BUTTON_LEFT, 5, 6)}, target, state));
+	EXPECT_EQ((Strings{"release", "mode(Mouse)", "readCursor", "mouse(Up,5,6,MouseL)"}),
+	          run({button(false, SDL_BUTTON_LEFT, 5, 6)}, target, state));
 	// A move outside Mouse mode does not read it.
 	EXPECT_EQ((Strings{"mode(Mouse)", "mouse(Move,1,1,None)"}), run({motion(1, 1)}, target, state));
 }
@@ -307,9 +306,9 @@ TEST(SDL2_EventTranslation, TouchFollowsTheFirstFingerOnly)
 {
 	RecordingTarget target;
 	SdlInputState state;
-	Strings calls = run({finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f),
-	                     finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f), finger(SDL_FINGERUP, 8, 0.2f, 0.2f), finger(SDL_FINGERUP, 7, 1.0f, 1.0f),
-	                     finger(SDL_FINGERDOWN, 8, 0.0f, 0.0f)},
+	Strings calls = run({finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f),
+	                     finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f),
+	                     finger(SDL_FINGERUP, 8, 0.2f, 0.2f), finger(SDL_FINGERUP, 7, 1.0f, 1.0f), finger(SDL_FINGERDOWN, 8, 0.0f, 0.0f)},
 	                    target, state);
 	EXPECT_EQ((Strings{"mode(Touch)", "cursor(400,150)", "capture", "mouse(Down,400,150,MouseL)", "mode(Touch)", "cursor(200,300)",
 	                   "mouse(Move,200,300,None)", "mode(Touch)", "cursor(800,600)", "release", "mouse(Up,800,600,MouseL)", "mode(Touch)",

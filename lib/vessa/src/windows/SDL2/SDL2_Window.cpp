@@ -38,10 +38,7 @@ namespace vessa
 			int getClientHeight() const override { return this->window.getHeight(); }
 			void captureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 			bool isShiftHeld() const override { return ((SDL_GetModState() & KMOD_SHIFT) != 0); }
-			bool isDirectTouch(SDL_TouchID touchId) const override
-			{
-				return (SDL_GetTouchDeviceType(touchId) == SDL_TOUCH_DEVICE_DIRECT);
-			}
+			bool isDirectTouch(SDL_TouchID touchId) const override { return (SDL_GetTouchDeviceType(touchId) == SDL_TOUCH_DEVICE_DIRECT); }
 			void toggleFullscreen() override { this->window.toggleFullscreen(); }
 			bool handleQuitRequest(bool canCancel) override { return this->window.handleQuitRequest(canCancel); }
 			void terminateMainLoop() override { this->window.terminateMainLoop(); }
@@ -101,8 +98,8 @@ namespace vessa
 			}
 			if (image != nullptr && image->data != nullptr && image->format == Image::Format::RGBA)
 			{
-				SDL_Surface* surface =
-				    SDL_CreateRGBSurfaceWithFormatFrom(image->data, image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+				SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->data, image->width, image->height, 32, image->width * 4,
+				                                                          SDL_PIXELFORMAT_RGBA32);
 				if (surface != nullptr)
 				{
 					SDL_SetWindowIcon(window, surface);
