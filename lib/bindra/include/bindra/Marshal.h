@@ -88,7 +88,7 @@ namespace bindra
 	int pushVector2Array(lua_State* state, const darray<mvec2>& array);
 	template <class T> int pushObjectArray(lua_State* state, const darray<T*>& array, const dstr& className = "");
 	template <class T> int pushWeakObjectArray(lua_State* state, const darray<T*>& array, const dstr& className);
-	// Pointers to 12-byte values (positions).
+	// Pointers to values (positions), each copied whole into its Lua object.
 	template <class T> int pushWrapObjectArray(lua_State* state, const darray<T*>& array, const dstr& className);
 
 	namespace detail
@@ -152,7 +152,7 @@ namespace bindra
 		int table = lua_gettop(state);
 		for (int i = 0; i < array.size(); ++i)
 		{
-			pushWrapObject(state, array.at(i), 12, className);
+			pushWrapObject(state, array.at(i), sizeof(T), className);
 			detail::setArrayElement(state, table, i + 1);
 		}
 		return array.size();
