@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <lualib.h>
 
+#include "bindra/State.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Exception.h"
 #include "dorvik/File.h"
@@ -336,6 +338,21 @@ namespace ludra::test
 		delete state;
 		delete temp;
 		delete data;
+	}
+
+	TEST_F(StartUpTest, InitRegistersTheLuaModuleWhenLuaRuns)
+	{
+		ScratchFolder folder;
+		LogRecorder log;
+		bindra::L = luaL_newstate();
+		luaL_openlibs(bindra::L);
+		platformInit(folder.path() + "/", "", false);
+		init(dversion(1, 2, 3), nullptr, nullptr, nullptr);
+		const char* code = "return ludra.game_version .. ' ' .. type(ludra.Position2) .. ' ' .. type(ludra.Profile)";
+		ASSERT_EQ(luaL_dostring(bindra::L, code), 0);
+		EXPECT_STREQ(lua_tostring(bindra::L, -1), "1.2.3 table table");
+		lua_close(bindra::L);
+		bindra::L = nullptr;
 	}
 
 	TEST(TimeStringTest, AsctimeFormWithoutNewline)
