@@ -18,6 +18,7 @@
 #include "ludra/DataManager.h"
 #include "ludra/GameState.h"
 #include "ludra/ProfileManager.h"
+#include "ludra/SaveManager.h"
 #include "ludra/TempState.h"
 #include "ludra/pather/Graph.h"
 
@@ -230,6 +231,7 @@ namespace ludra
 		dlog::writef(logTag, "  - Display DPI: %f", facts.displayDpi);
 		dlog::write(logTag, "  - System Locale: " + facts.locale);
 		profileManager = new ProfileManager();
+		saveManager = new SaveManager();
 		pather::_createSearchContext();
 		// Native-only programs and tests run without a Lua state.
 		if (bindra::L != nullptr)
@@ -241,6 +243,8 @@ namespace ludra
 	void destroy()
 	{
 		dlog::write(logTag, "Destroying Ludra.");
+		delete saveManager;
+		saveManager = nullptr;
 		// Its destructor deletes the profiles and clears the active profile.
 		delete profileManager;
 		profileManager = nullptr;

@@ -16,6 +16,7 @@
 #include "ludra/CfgCategory.h"
 #include "ludra/DataManager.h"
 #include "ludra/ProfileManager.h"
+#include "ludra/SaveManager.h"
 #include "ludra/ludra.h"
 #include "ludra/pather/Graph.h"
 #include "support/LogRecorder.h"
@@ -317,6 +318,7 @@ namespace ludra::test
 		EXPECT_EQ(getGameVersion(), dversion(2, 5));
 		ASSERT_NE(profileManager, nullptr);
 		EXPECT_EQ(profileManager->path, folder.path() + "/");
+		EXPECT_NE(saveManager, nullptr);
 		EXPECT_NE(pather::_searchContext, nullptr);
 		ASSERT_TRUE(ProfileManager::createProfile("cook"));
 		ASSERT_TRUE(ProfileManager::activateProfile("cook"));
@@ -326,6 +328,7 @@ namespace ludra::test
 		destroy();
 		EXPECT_THAT(log.lines("ludra"), ::testing::Contains(dstr("Destroying Ludra.")));
 		EXPECT_EQ(profileManager, nullptr);
+		EXPECT_EQ(saveManager, nullptr);
 		EXPECT_EQ(pather::_searchContext, nullptr);
 		EXPECT_EQ(cfgCategories, nullptr);
 		EXPECT_EQ(profile, nullptr);
