@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "dorvik/Map.h"
+#include "dorvik/Stream.h"
+#include "dorvik/String.h"
+#include "lettra/FontDynamic.h"
+
+namespace lettrattf
+{
+	// A TrueType or OpenType font drawn through FreeType: anti-aliased glyphs, outline-stroked
+	// native borders and kerning. The file is kept in memory while its face exists.
+	class FontTtf : public lettra::FontDynamic
+	{
+	public:
+		// From a definition file: the basic keys plus "File=", relative to the definition's folder.
+		explicit FontTtf(const dstr& definitionFilename);
+		FontTtf(const dstr& fontFilename, const dstr& name, float height, float scale, float lineHeight);
+		// Keeps the given descender and offsets when the font loads.
+		FontTtf(const dstr& fontFilename, const dstr& name, float height, float scale, float lineHeight, float descender,
+		        float strikeThroughOffset, float underlineOffset, bool preloadBasicCharacters);
+		~FontTtf() override;
+
+		const dstr& getFontFilename() const { return this->fontFilename; }
+
+		// Accepts every mode; FontNative strokes the outlines.
+		void setBorderMode(const BorderMode& value) override;
+		// Pixels at scale 1, cached per ordered pair.
+		float getKerning(lettra::CharCode previousCode, lettra::CharCode code) override;
+
+		bool _load() override;
+
+	protected:
+		bool customDescender = false;
+		dstr fontFilename;
+		dorvik::Stream fontData;
+		bool preloadBasicCharacters = true;
+		dmap<std::pair<lettra::CharCode, lettra::CharCode>, float> kerningCache;
+
+		vessa::Image* _loadCharacterImage(lettra::CharCode code, bool batch, float& advance, int& leftOffset, int& topOffset,
+		                                  float& ascender, float& descender, float& bearingX) override;
+		vessa::Image* _loadBorderCharacterImage(lettra::CharCode code, float borderThickness) override;
+
+		// "File=" of a definition file; false for any other line.
+		bool _readFileParameter(const dstr& line, const dstr& definitionFilename);
+	};
+} // namespace lettrattf

@@ -1,0 +1,309 @@
+#include "lettrattf/FontTtf.h"
+
+#include <cmath>
+
+#include <ft2build.h>
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include "FreeType.h"
+#include "GlyphBitmap.h"
+#include "dorvik/Dir.h"
+#include "dorvik/File.h"
+#include "dorvik/Log.h"
+#include "dorvik/Resource.h"
+#include "lettrattf/lettrattf.h"
+#include "vessa/Image.h"
+#include "vessa/Texture.h"
+
+namespace lettrattf
+{
+	namespace
+	{
+		const char* const fileKey = "File=";
+
+		// The no-break space is drawn as a space.
+		FT_UInt _glyphIndex(FT_Face face, lettra::CharCode code)
+		{
+			if (face == nullptr || face->charmap == nullptr)
+			{
+				return 0;
+			}
+			return FT_Get_Char_Index(face, code == 0xA0 ? 0x20 : code);
+		}
+	} // namespace
+
+	FontTtf::FontTtf(const dstr& definitionFilename) : lettra::FontDynamic(definitionFilename)
+	{
+		darray<dstr> lines = dorvik::Resource::readWhole(definitionFilename).split("\n", -1, true);
+		for (const dstr& line : lines)
+		{
+			if (!this->_readBasicParameter(line))
+			{
+				this->_readFileParameter(line, definitionFilename);
+			}
+		}
+	}
+
+	FontTtf::FontTtf(const dstr& fontFilename, const dstr& name, float height, float scale, float lineHeight)
+	    : lettra::FontDynamic(name), fontFilename(fontFilename)
+	{
+		this->height = height;
+		this->scale = scale;
+		this->baseScale = scale;
+		this->lineHeight = lineHeight;
+	}
+
+	FontTtf::FontTtf(const dstr& fontFilename, const dstr& name, float height, float scale, float lineHeight, float descender,
+	                 float strikeThroughOffset, float underlineOffset, bool preloadBasicCharacters)
+	    : FontTtf(fontFilename, name, height, scale, lineHeight)
+	{
+		this->descender = descender;
+		this->strikeThroughOffset = strikeThroughOffset;
+		this->underlineOffset = underlineOffset;
+		this->customDescender = true;
+		this->preloadBasicCharacters = preloadBasicCharacters;
+	}
+
+	FontTtf::~FontTtf()
+	{
+		if (this->loaded)
+		{
+			destroyFace(this);
+		}
+		this->kerningCache.clear();
+		this->fontData.clear();
+	}
+
+	bool FontTtf::_readFileParameter(const dstr& line, const dstr& definitionFilename)
+	{
+		if (!line.startsWith(fileKey))
+		{
+			return false;
+		}
+		this->fontFilename = dorvik::Dir::joinPath(dorvik::Dir::baseDir(definitionFilename), line.replace(fileKey, ""));
+		return true;
+	}
+
+	void FontTtf::setBorderMode(const BorderMode& value)
+	{
+		this->_setBorderMode(value);
+	}
+
+	bool FontTtf::_load()
+	{
+		bool fromResource = false;
+		if (this->fontData.size() == 0)
+		{
+			if (this->fontFilename.empty())
+			{
+				this->fontFilename = findSystemFontFilename(this->name);
+				if (this->fontFilename.empty())
+				{
+					return false;
+				}
+			}
+			fromResource = dorvik::File::exists(dorvik::Resource::mapPath(this->fontFilename));
+			if (!fromResource && !dorvik::File::exists(this->fontFilename))
+			{
+				dlog::error(logTag, "Could not find: " + this->fontFilename);
+				return false;
+			}
+		}
+		if (this->lineHeight == 0.0f)
+		{
+			this->lineHeight = this->height;
+		}
+		if (this->fontData.size() == 0)
+		{
+			if (fromResource)
+			{
+				dorvik::Resource resource;
+				resource.open(this->fontFilename);
+				this->fontData.writeFrom(resource);
+			}
+			else
+			{
+				dorvik::File file;
+				file.open(this->fontFilename);
+				this->fontData.writeFrom(file);
+			}
+		}
+		FT_Face face = nullptr;
+		FT_Error error = FT_New_Memory_Face(getLibrary(), &this->fontData[0], (FT_Long)this->fontData.size(), 0, &face);
+		if (error != 0)
+		{
+			if (error == FT_Err_Unknown_File_Format)
+			{
+				dlog::error(logTag, "Format not supported in: " + this->fontFilename);
+			}
+			else
+			{
+				dlog::error(logTag, "Could not read face 0 in: " + this->fontFilename + "; Error code: " + dorvik::format("%d", error));
+			}
+			this->fontData.clear();
+			return false;
+		}
+		FT_Size_RequestRec request;
+		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+		request.width = 0;
+		request.height = (FT_Long)std::floor(this->height + 0.5f) * 64;
+		request.horiResolution = 0;
+		request.vertResolution = 0;
+		if (FT_Request_Size(face, &request) != 0)
+		{
+			dlog::error(logTag, "Could not set font size in: " + this->fontFilename);
+			this->fontData.clear();
+			FT_Done_Face(face);
+			return false;
+		}
+		this->internalOffset = -(face->size->metrics.descender / 64.0f);
+		if (!this->customDescender)
+		{
+			this->descender = this->internalOffset;
+		}
+		addFace(this, face);
+		if (this->preloadBasicCharacters)
+		{
+			this->_ensureTextureContainer();
+			this->textureContainers.back()->texture->lock();
+			for (lettra::CharCode code = 32; code <= 127; ++code)
+			{
+				this->_addCharacter(code, true);
+			}
+			this->textureContainers.back()->texture->unlock();
+		}
+		return true;
+	}
+
+	vessa::Image* FontTtf::_loadCharacterImage(lettra::CharCode code, bool batch, float& advance, int& leftOffset, int& topOffset,
+	                                           float& ascender, float& descender, float& bearingX)
+	{
+		FT_Face face = getFace(this);
+		FT_UInt index = _glyphIndex(face, code);
+		if (index == 0)
+		{
+			if (!batch && code >= 32)
+			{
+				dlog::debugf(logTag, "Character '0x%X' does not exist in: %s", code, this->fontFilename.c_str());
+			}
+			return nullptr;
+		}
+		if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+		{
+			dlog::error(logTag, "Could not load glyph from: " + this->fontFilename);
+			return nullptr;
+		}
+		FT_GlyphSlot slot = face->glyph;
+		if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0)
+		{
+			dlog::error(logTag, "Could not render glyph from: " + this->fontFilename);
+			return nullptr;
+		}
+		advance = slot->advance.x / 64.0f;
+		leftOffset = slot->bitmap_left;
+		topOffset = slot->bitmap_top;
+		ascender = -(face->size->metrics.ascender / 64.0f);
+		descender = -(face->size->metrics.descender / 64.0f);
+		bearingX = slot->metrics.horiBearingX / 64.0f;
+		vessa::Image* image = detail::createAlphaImage(getLibrary(), slot->bitmap);
+		if (image == nullptr)
+		{
+			dlog::error(logTag, "Could not render glyph from: " + this->fontFilename);
+		}
+		return image;
+	}
+
+	vessa::Image* FontTtf::_loadBorderCharacterImage(lettra::CharCode code, float borderThickness)
+	{
+		FT_Face face = getFace(this);
+		FT_UInt index = _glyphIndex(face, code);
+		if (index == 0)
+		{
+			if (code >= 32)
+			{
+				dlog::debugf(logTag, "Border character '0x%X' does not exist in: %s", code, this->fontFilename.c_str());
+			}
+			return nullptr;
+		}
+		if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+		{
+			dlog::error(logTag, "Could not load glyph from: " + this->fontFilename);
+			return nullptr;
+		}
+		if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+		{
+			dlog::error(logTag, "Not an outline glyph: " + this->fontFilename);
+			return nullptr;
+		}
+		FT_Library library = getLibrary();
+		FT_Stroker stroker = nullptr;
+		if (FT_Stroker_New(library, &stroker) != 0)
+		{
+			dlog::error(logTag, "Could not create stroker: " + this->fontFilename);
+			return nullptr;
+		}
+		FT_Stroker_Set(stroker, (FT_Fixed)(borderThickness * 64.0f), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_MITER_FIXED, 0x10000);
+		FT_Glyph glyph = nullptr;
+		if (FT_Get_Glyph(face->glyph, &glyph) != 0)
+		{
+			dlog::error(logTag, "Could not get glyph from: " + this->fontFilename);
+			FT_Stroker_Done(stroker);
+			return nullptr;
+		}
+		FT_Error error = FT_Glyph_StrokeBorder(&glyph, stroker, false, true);
+		FT_Stroker_Done(stroker);
+		if (error != 0)
+		{
+			dlog::error(logTag, "Could not stroke: " + this->fontFilename);
+			FT_Done_Glyph(glyph);
+			return nullptr;
+		}
+		if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_LIGHT, nullptr, true) != 0)
+		{
+			dlog::error(logTag, "Could not render bitmap: " + this->fontFilename);
+			FT_Done_Glyph(glyph);
+			return nullptr;
+		}
+		vessa::Image* image = detail::createAlphaImage(library, reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap);
+		if (image == nullptr)
+		{
+			dlog::error(logTag, "Could not render bitmap: " + this->fontFilename);
+		}
+		FT_Done_Glyph(glyph);
+		return image;
+	}
+
+	float FontTtf::getKerning(lettra::CharCode previousCode, lettra::CharCode code)
+	{
+		FT_Face face = getFace(this);
+		if (previousCode == 0 || code == 0 || face == nullptr || !FT_HAS_KERNING(face))
+		{
+			return 0.0f;
+		}
+		std::pair<lettra::CharCode, lettra::CharCode> pair(previousCode, code);
+		auto it = this->kerningCache.find(pair);
+		if (it != this->kerningCache.end())
+		{
+			return it->second;
+		}
+		float value = 0.0f;
+		FT_UInt left = _glyphIndex(face, previousCode);
+		FT_UInt right = _glyphIndex(face, code);
+		if (left != 0 && right != 0)
+		{
+			FT_Vector kerning;
+			FT_Error error = FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning);
+			if (error != 0)
+			{
+				dlog::errorf(logTag, "Could not get kerning for pair 0x%2X,0x%2X, error: 0x%2X", left, right, (unsigned)error);
+			}
+			else
+			{
+				value = kerning.x / 64.0f;
+			}
+		}
+		this->kerningCache[pair] = value;
+		return value;
+	}
+} // namespace lettrattf
