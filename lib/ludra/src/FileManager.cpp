@@ -165,7 +165,7 @@ namespace ludra
 		if (!this->_checkFile(filename))
 		{
 			// A damaged main file must not replace a good backup; the next write replaces the main file.
-			if (this->_checkFile(backup))
+			if (dorvik::File::exists(filename, true) && this->_checkFile(backup))
 			{
 				dlog::warn(logTag, "Damaged file not backed up, backup kept: " + filename);
 			}

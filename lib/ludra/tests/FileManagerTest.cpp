@@ -1,0 +1,369 @@
+#include "ludra/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "dorvik/File.h"
+#include "dorvik/Stream.h"
+#include "ludra/ludra.h"
+#include "support/LogRecorder.h"
+#include "support/ScratchFolder.h"
+
+namespace
+{
+	class TestFileManager : public ludra::FileManager
+	{
+	public:
+		using ludra::FileManager::_backupFile;
+		using ludra::FileManager::_checkFile;
+		using ludra::FileManager::_findReadableFile;
+		using ludra::FileManager::_hasReadableFile;
+		using ludra::FileManager::_makeFilePath;
+		using ludra::FileManager::_readFile;
+		using ludra::FileManager::_writeFile;
+
+		// A save as the derived managers do it.
+		void save(const dstr& filename, const std::string& payload)
+		{
+			this->_backupFile(filename);
+			dorvik::Stream stream(payload.data(), (int)payload.size());
+			// Written whole whatever the position.
+			stream.seek(0, dorvik::StreamBase::SeekMode::End);
+			this->_writeFile(filename, stream);
+		}
+
+		// The readable copy's payload, "<none>" when there is none.
+		std::string load(const dstr& filename)
+		{
+			dstr readable = this->_findReadableFile(filename);
+			if (readable.empty())
+			{
+				return "<none>";
+			}
+			dorvik::Stream stream;
+			this->_readFile(readable, stream);
+			EXPECT_EQ(stream.position(), 0);
+			std::string result((size_t)stream.size(), '\0');
+			stream.readRaw(result.data(), (int)result.size());
+			return result;
+		}
+	};
+
+	std::string bytesOf(const dstr& path)
+	{
+		std::ifstream in(path.c_str(), std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+
+	void writeBytes(const dstr& path, const std::string& bytes)
+	{
+		std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+		out.write(bytes.data(), (std::streamsize)bytes.size());
+	}
+
+	bool exists(const dstr& path)
+	{
+		return std::filesystem::exists(path.c_str());
+	}
+
+	std::string littleEndian(uint32_t value)
+	{
+		return std::string{(char)(value & 0xFF), (char)((value >> 8) & 0xFF), (char)((value >> 16) & 0xFF), (char)((value >> 24) & 0xFF)};
+	}
+
+	void flipByte(const dstr& path, size_t index)
+	{
+		std::string bytes = bytesOf(path);
+		bytes.at(index) ^= 0x01;
+		writeBytes(path, bytes);
+	}
+
+	class FileManagerTest : public ::testing::Test
+	{
+	protected:
+		ludra::test::ScratchFolder folder;
+		dstr savedSystemPath;
+
+		void SetUp() override
+		{
+			this->savedSystemPath = ludra::systemPath;
+			ludra::systemPath = this->folder.path() + "/";
+		}
+		void TearDown() override { ludra::systemPath = this->savedSystemPath; }
+	};
+} // namespace
+
+TEST_F(FileManagerTest, StartsInTheSystemPathWithPlainDatFiles)
+{
+	TestFileManager manager;
+	EXPECT_EQ(manager.path, this->folder.path() + "/");
+	EXPECT_EQ(manager.fileExtension, "dat");
+	EXPECT_EQ(manager.dataKey, "");
+	EXPECT_EQ(manager.getLoadedVersion(), dversion());
+	EXPECT_EQ(manager.getLuaClassName(), "ludra.FileManager");
+	EXPECT_EQ(manager.getLuaMetatableName(), "ludra.FileManager.__class_metatable");
+}
+
+TEST_F(FileManagerTest, FilePathJoinsFolderNameAndExtension)
+{
+	TestFileManager manager;
+	struct Case
+	{
+		const char* path;
+		const char* extension;
+		const char* name;
+		const char* expected;
+	};
+	const std::vector<Case> cases = {
+	    {"/data/user/", "dat", "slot", "/data/user/slot.dat"},
+	    {"/data/user", "dat", "slot", "/data/user/slot.dat"},
+	    {"/data/user/save", "sav", "Anna/auto", "/data/user/save/Anna/auto.sav"},
+	    {"rel", "cfg", "a.b", "rel/a.b.cfg"},
+	};
+	for (const Case& each : cases)
+	{
+		manager.path = each.path;
+		manager.fileExtension = each.extension;
+		EXPECT_EQ(manager._makeFilePath(each.name), each.expected);
+	}
+}
+
+TEST_F(FileManagerTest, WritesThePayloadWithALittleEndianCrcCompanion)
+{
+	struct Case
+	{
+		std::string payload;
+		uint32_t crc;
+	};
+	const std::vector<Case> cases = {
+	    {"", 0x00000000u},
+	    {"123456789", 0xCBF43926u},
+	    {"hello", 0x3610A686u},
+	    {std::string("\0\xFF\r\n", 4), 0},
+	};
+	for (const Case& each : cases)
+	{
+		TestFileManager manager;
+		dstr file = this->folder.path() + "/sets/deeper/set.dat";
+		dorvik::File::remove(file + ".crc");
+		manager.save(file, each.payload);
+		EXPECT_EQ(bytesOf(file), each.payload);
+		uint32_t crc = each.crc != 0 || each.payload.empty() ? each.crc : dorvik::crc32(each.payload.data(), each.payload.size());
+		EXPECT_EQ(bytesOf(file + ".crc"), littleEndian(crc));
+		EXPECT_FALSE(exists(file + ".x32"));
+		EXPECT_FALSE(exists(file + ".tmp"));
+		EXPECT_FALSE(exists(file + ".crc.tmp"));
+		EXPECT_EQ(manager.load(file), each.payload);
+	}
+}
+
+TEST_F(FileManagerTest, SecondSaveKeepsTheFirstAsBackup)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	EXPECT_FALSE(exists(file + ".bkp"));
+	EXPECT_FALSE(exists(file + ".bkp.crc"));
+	manager.save(file, "second");
+	EXPECT_EQ(bytesOf(file), "second");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "first");
+	EXPECT_EQ(bytesOf(file + ".bkp.crc"), littleEndian(dorvik::crc32("first", 5)));
+	EXPECT_EQ(bytesOf(file + ".crc"), littleEndian(dorvik::crc32("second", 6)));
+	manager.save(file, "third");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "second");
+}
+
+TEST_F(FileManagerTest, ReadsTheMainFileElseTheBackupElseNothing)
+{
+	struct Case
+	{
+		const char* damage;
+		std::function<void(const dstr&)> apply;
+		const char* readable;
+		const char* payload;
+	};
+	const std::vector<Case> cases = {
+	    {"none", [](const dstr&) {}, "", "second"},
+	    {"main companion missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"); }, "", "second"},
+	    {"both companions missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"), dorvik::File::remove(f + ".bkp.crc"); }, "", "second"},
+	    {"main changed by one byte", [](const dstr& f) { flipByte(f, 3); }, ".bkp", "first"},
+	    {"main companion changed", [](const dstr& f) { flipByte(f + ".crc", 0); }, ".bkp", "first"},
+	    {"main companion of 3 bytes", [](const dstr& f) { writeBytes(f + ".crc", bytesOf(f + ".crc").substr(0, 3)); }, ".bkp", "first"},
+	    {"main companion of 5 bytes", [](const dstr& f) { writeBytes(f + ".crc", bytesOf(f + ".crc") + "x"); }, "", "second"},
+	    {"main missing", [](const dstr& f) { dorvik::File::remove(f); }, ".bkp", "first"},
+	    {"main and backup changed", [](const dstr& f) { flipByte(f, 0), flipByte(f + ".bkp", 0); }, nullptr, "<none>"},
+	    {"main changed, backup companion empty", [](const dstr& f) { flipByte(f, 0), writeBytes(f + ".bkp.crc", ""); }, nullptr, "<none>"},
+	    {"everything missing", [](const dstr& f) { ludra::FileManager::deleteFileSet(f); }, nullptr, "<none>"},
+	};
+	for (const Case& each : cases)
+	{
+		TestFileManager manager;
+		dstr file = manager._makeFilePath("set");
+		ludra::FileManager::deleteFileSet(file);
+		manager.save(file, "first");
+		manager.save(file, "second");
+		each.apply(file);
+		dstr expected = each.readable == nullptr ? dstr() : file + each.readable;
+		EXPECT_EQ(manager._findReadableFile(file), expected) << each.damage;
+		EXPECT_EQ(manager._hasReadableFile(file), each.readable != nullptr) << each.damage;
+		EXPECT_EQ(manager.load(file), each.payload) << each.damage;
+	}
+}
+
+TEST_F(FileManagerTest, ADamagedMainFileNeverReplacesAGoodBackup)
+{
+	ludra::test::LogRecorder log;
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	manager.save(file, "second");
+	flipByte(file, 0);
+	manager.save(file, "third");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "first");
+	EXPECT_EQ(bytesOf(file), "third");
+	EXPECT_EQ(manager.load(file), "third");
+	flipByte(file, 0);
+	EXPECT_EQ(manager.load(file), "first");
+	// The good copy moves on again once the main file is sound.
+	manager.save(file, "fourth");
+	manager.save(file, "fifth");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "fourth");
+}
+
+TEST_F(FileManagerTest, ADamagedSetIsOverwrittenWithoutMovingAnything)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	manager.save(file, "second");
+	flipByte(file, 0);
+	flipByte(file + ".bkp", 0);
+	std::string damagedBackup = bytesOf(file + ".bkp");
+	manager.save(file, "third");
+	EXPECT_EQ(bytesOf(file + ".bkp"), damagedBackup);
+	EXPECT_EQ(manager.load(file), "third");
+}
+
+TEST_F(FileManagerTest, AMainFileWithoutCompanionBecomesAReadableBackup)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	manager.save(file, "second");
+	// Copied in by hand: no companion, while the backup's old companion is still there.
+	dorvik::File::remove(file + ".crc");
+	writeBytes(file, "by hand");
+	manager.save(file, "third");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "by hand");
+	EXPECT_TRUE(manager._checkFile(file + ".bkp"));
+	flipByte(file, 0);
+	EXPECT_EQ(manager.load(file), "by hand");
+}
+
+TEST_F(FileManagerTest, KeyedModeScramblesWithTheReversedKey)
+{
+	struct Case
+	{
+		std::string key;
+		std::string payload;
+	};
+	const std::vector<Case> cases = {
+	    {"ab", "payload bytes"},
+	    {std::string("k\0y", 3), "AAAAAAA"},
+	    {"secret", ""},
+	    {"x", std::string("\0\x01\x02", 3)},
+	};
+	for (const Case& each : cases)
+	{
+		TestFileManager manager;
+		manager.dataKey = dstr(each.key);
+		dstr file = manager._makeFilePath("keyed");
+		ludra::FileManager::deleteFileSet(file);
+		manager.save(file, each.payload);
+		std::string stored = bytesOf(file);
+		ASSERT_EQ(stored.size(), each.payload.size());
+		std::string reversed(each.key.rbegin(), each.key.rend());
+		for (size_t i = 0; i < stored.size(); ++i)
+		{
+			char keyByte = reversed[i % reversed.size()];
+			EXPECT_EQ(stored[i], (char)(each.payload[i] ^ keyByte)) << i;
+			EXPECT_EQ(stored[i] != each.payload[i], keyByte != 0) << i;
+		}
+		EXPECT_EQ(bytesOf(file + ".x32"), littleEndian(dorvik::crc32(stored.data(), stored.size())));
+		EXPECT_FALSE(exists(file + ".crc"));
+		EXPECT_EQ(manager.load(file), each.payload);
+
+		manager.save(file, "next");
+		EXPECT_EQ(bytesOf(file + ".bkp"), stored);
+		EXPECT_TRUE(exists(file + ".bkp.x32"));
+		EXPECT_EQ(manager.load(file), "next");
+	}
+}
+
+TEST_F(FileManagerTest, KeyedCompanionsAreCheckedInKeyedMode)
+{
+	TestFileManager manager;
+	manager.dataKey = "key";
+	dstr file = manager._makeFilePath("keyed");
+	manager.save(file, "first");
+	manager.save(file, "second");
+	flipByte(file + ".x32", 1);
+	EXPECT_EQ(manager.load(file), "first");
+}
+
+TEST_F(FileManagerTest, DeletingASetRemovesEveryName)
+{
+	struct Case
+	{
+		std::vector<const char*> present;
+	};
+	const std::vector<Case> cases = {
+	    {{"", ".crc", ".bkp", ".bkp.crc"}},
+	    {{".bkp", ".bkp.crc"}},
+	    {{"", ".x32", ".bkp", ".bkp.x32", ".crc", ".bkp.crc"}},
+	    {{".tmp", ".crc.tmp"}},
+	    {{}},
+	};
+	for (const Case& each : cases)
+	{
+		ludra::test::LogRecorder log;
+		dstr file = this->folder.path() + "/slot.sav";
+		for (const char* suffix : each.present)
+		{
+			writeBytes(file + suffix, "x");
+		}
+		writeBytes(this->folder.path() + "/other.sav", "kept");
+		ludra::FileManager::deleteFileSet(file);
+		for (const char* suffix : {"", ".crc", ".x32", ".bkp", ".bkp.crc", ".bkp.x32", ".tmp", ".crc.tmp", ".x32.tmp"})
+		{
+			EXPECT_FALSE(exists(file + suffix)) << suffix;
+		}
+		EXPECT_TRUE(exists(this->folder.path() + "/other.sav"));
+		EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"DEBUG: Deleting fileset: " + file}));
+	}
+}
+
+TEST_F(FileManagerTest, AStaleTemporaryFileIsReplaced)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	writeBytes(file + ".tmp", "left over from a crash, much longer than the payload");
+	manager.save(file, "payload");
+	EXPECT_EQ(bytesOf(file), "payload");
+	EXPECT_FALSE(exists(file + ".tmp"));
+}
+
+TEST_F(FileManagerTest, AnUnwritableFolderRaisesAndKeepsTheSet)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	// A folder in the place of the temporary file makes the write fail, whatever the user's rights.
+	std::filesystem::create_directory((file + ".tmp").c_str());
+	EXPECT_ANY_THROW(manager.save(file, "second"));
+	EXPECT_EQ(manager.load(file), "first");
+}

@@ -1,0 +1,544 @@
+#include "ludra/ProfileManager.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "dorvik/Dir.h"
+#include "dorvik/Random.h"
+#include "dorvik/Util.h"
+#include "support/LogRecorder.h"
+#include "support/ProfileFixture.h"
+
+using ludra::Profile;
+using ludra::ProfileManager;
+
+namespace
+{
+	std::string bytesOf(const dstr& path)
+	{
+		std::ifstream in(path.c_str(), std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+
+	void writeBytes(const dstr& path, const std::string& bytes)
+	{
+		std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+		out.write(bytes.data(), (std::streamsize)bytes.size());
+	}
+
+	bool logged(const ludra::test::LogRecorder& log, const dstr& line)
+	{
+		for (const dstr& each : log.lines("ludra"))
+		{
+			if (each == line)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	class ProfileManagerTest : public ludra::test::ProfileFixture
+	{
+	protected:
+		// The application's declarations.
+		static void declare()
+		{
+			ProfileManager::setGlobalDefault("MusicVolume", "80");
+			ProfileManager::setGlobalDefault("Language", "en");
+			Profile::setDefault("Gold", "0");
+			Profile::setDefault("Level", "1");
+		}
+
+		static std::string names()
+		{
+			return std::string(dorvik::joined(ProfileManager::getProfileNames(), ","));
+		}
+
+		static std::string active() { return ludra::profile == nullptr ? "<none>" : std::string(ludra::profile->getName()); }
+	};
+} // namespace
+
+TEST_F(ProfileManagerTest, ConstructedForProfileCfgInTheSystemPath)
+{
+	EXPECT_EQ(manager().filename, this->folder.path() + "/profile.cfg");
+	EXPECT_EQ(manager().fileExtension, "cfg");
+	EXPECT_EQ(manager().getLuaClassName(), "ludra.FileManager");
+	EXPECT_TRUE(manager().profiles.empty());
+}
+
+TEST_F(ProfileManagerTest, CreateActivateAndDeleteIgnoreCase)
+{
+	ludra::test::LogRecorder log;
+	EXPECT_TRUE(ProfileManager::createProfile("Anna"));
+	EXPECT_EQ(active(), "Anna");
+	EXPECT_FALSE(ProfileManager::createProfile("aNNA"));
+	EXPECT_TRUE(ProfileManager::createProfile("Bob"));
+	EXPECT_EQ(active(), "Bob");
+	EXPECT_TRUE(ProfileManager::activateProfile("ANNA"));
+	EXPECT_EQ(active(), "Anna");
+	EXPECT_FALSE(ProfileManager::activateProfile("Carl"));
+	EXPECT_EQ(active(), "Anna");
+	EXPECT_EQ(manager().findProfile("bob"), manager().profiles[1]);
+	EXPECT_FALSE(ProfileManager::deleteProfile("Carl"));
+	EXPECT_TRUE(ProfileManager::deleteProfile("BOB"));
+	EXPECT_EQ(names(), "Anna");
+	EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{
+	                                  "DEBUG: Created profile: Anna",
+	                                  "DEBUG: Could not create profile (already exists): aNNA",
+	                                  "DEBUG: Created profile: Bob",
+	                                  "DEBUG: Activated profile: ANNA",
+	                                  "DEBUG: Could not activate profile (does not exist): Carl",
+	                                  "DEBUG: Could not delete profile (does not exist): Carl",
+	                                  "DEBUG: Deleted profile: BOB",
+	                              }));
+	// Nothing of this writes the file.
+	EXPECT_FALSE(std::ifstream(manager().filename.c_str()).good());
+}
+
+TEST_F(ProfileManagerTest, DeletingTheActiveProfileChoosesTheNext)
+{
+	struct Case
+	{
+		const char* profiles;
+		const char* activeName;
+		const char* deleted;
+		const char* next;
+		const char* remaining;
+		const char* activeAfter;
+	};
+	const std::vector<Case> cases = {
+	    {"A,B,C", "B", "B", "", "A,C", "C"},
+	    {"A,B,C", "C", "C", "", "A,B", "B"},
+	    {"A,B,C", "A", "a", "c", "B,C", "C"},
+	    {"A,B,C", "A", "A", "Zed", "B,C", "B"},
+	    {"A,B,C", "A", "B", "C", "A,C", "A"},
+	    {"A", "A", "A", "", "", "<none>"},
+	    {"A", "A", "A", "A", "", "<none>"},
+	};
+	for (const Case& each : cases)
+	{
+		manager().clear();
+		for (const dstr& name : dstr(each.profiles).split(','))
+		{
+			ProfileManager::createProfile(name);
+		}
+		ProfileManager::activateProfile(each.activeName);
+		EXPECT_TRUE(ProfileManager::deleteProfile(each.deleted, each.next));
+		EXPECT_EQ(names(), each.remaining) << each.profiles << " - " << each.deleted;
+		EXPECT_EQ(active(), each.activeAfter) << each.profiles << " - " << each.deleted;
+	}
+}
+
+TEST_F(ProfileManagerTest, GlobalsAreDeclaredSetAndKeptByClear)
+{
+	ludra::test::LogRecorder log;
+	ProfileManager::setGlobalDefault("Fullscreen", "1");
+	EXPECT_TRUE(manager().isGlobal("Fullscreen"));
+	EXPECT_EQ(Profile::defaults.tryGet("Fullscreen", "?"), "1");
+	EXPECT_FALSE(manager().setGlobal("Fullscreen", "1"));
+	EXPECT_TRUE(manager().setGlobal("Fullscreen", "0"));
+	EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"DEBUG: Global Profile: Fullscreen=\"1\"", "DEBUG: Global Profile: Fullscreen=\"0\""}));
+	ProfileManager::createProfile("Anna");
+	manager().loadedVersion = dversion(1, 2, 3, 4);
+	manager().clear();
+	EXPECT_TRUE(manager().profiles.empty());
+	EXPECT_EQ(ludra::profile, nullptr);
+	EXPECT_EQ(manager().getLoadedVersion(), dversion());
+	EXPECT_EQ(manager().getGlobal("Fullscreen"), "0");
+}
+
+TEST_F(ProfileManagerTest, SavesTheExactLayout)
+{
+	declare();
+	ProfileManager::createProfile("Anna");
+	ludra::profile->set("Gold", "10");
+	ludra::profile->set("Undeclared", "never saved");
+	ludra::profile->set("MusicVolume", "55");
+	ProfileManager::createProfile("Bob");
+	ProfileManager::activateProfile("Anna");
+	ProfileManager::save();
+	EXPECT_EQ(bytesOf(manager().filename), "[Version]:1.4.0\n"
+	                                       "\n"
+	                                       "[Selected]:Anna\n"
+	                                       "Language:en\n"
+	                                       "MusicVolume:55\n"
+	                                       "\n"
+	                                       "[Profile]:Anna\n"
+	                                       "Gold:10\n"
+	                                       "Level:1\n"
+	                                       "\n"
+	                                       "[Profile]:Bob\n"
+	                                       "Gold:0\n"
+	                                       "Level:1\n");
+	std::string text = bytesOf(manager().filename);
+	uint32_t crc = dorvik::crc32(text.data(), text.size());
+	EXPECT_EQ(bytesOf(manager().filename + ".crc"), std::string({(char)(crc & 0xFF), (char)(crc >> 8 & 0xFF), (char)(crc >> 16 & 0xFF), (char)(crc >> 24)}));
+}
+
+TEST_F(ProfileManagerTest, SelectedFallsBackToTheFirstProfileOrNothing)
+{
+	declare();
+	ProfileManager::save();
+	EXPECT_EQ(bytesOf(manager().filename), "[Version]:1.4.0\n\n[Selected]\nLanguage:en\nMusicVolume:80\n");
+	ProfileManager::createProfile("Anna");
+	ProfileManager::createProfile("Bob");
+	ludra::profile = nullptr;
+	ProfileManager::save();
+	EXPECT_TRUE(bytesOf(manager().filename).starts_with("[Version]:1.4.0\n\n[Selected]:Anna\n"));
+}
+
+TEST_F(ProfileManagerTest, SaveAndLoadRoundTrip)
+{
+	declare();
+	ProfileManager::createProfile("Anna");
+	ludra::profile->set("Gold", "10");
+	ProfileManager::createProfile("Bob");
+	ludra::profile->set("Level", "3");
+	ludra::profile->set("Language", "fr");
+	ProfileManager::save();
+
+	restart();
+	EXPECT_EQ(names(), "Anna,Bob");
+	EXPECT_EQ(active(), "Bob");
+	EXPECT_EQ(manager().getLoadedVersion(), dversion(1, 4, 0, 0));
+	EXPECT_EQ(manager().findProfile("Anna")->get("Gold"), "10");
+	EXPECT_EQ(manager().findProfile("Bob")->get("Level"), "3");
+	EXPECT_EQ(manager().getGlobal("Language"), "fr");
+	// Loaded values are stored in every profile, so they stay when a default changes.
+	Profile::setDefault("Level", "9");
+	EXPECT_EQ(manager().findProfile("Anna")->get("Level"), "1");
+}
+
+TEST_F(ProfileManagerTest, LoadsHandWrittenFiles)
+{
+	struct Case
+	{
+		const char* text;
+		const char* names;
+		const char* activeName;
+		const char* probes; // "global:key=value" or "profile:key=value" for the active profile
+		dversion version;
+	};
+	const std::vector<Case> cases = {
+	    {"[Selected]:Ghost\n[Profile]:Anna\n[Profile]:Bob\n", "Anna,Bob", "Anna", "", {}},
+	    {"[Selected]:bob\n[Profile]:Anna\n[Profile]:Bob\n", "Anna,Bob", "Bob", "", {}},
+	    {"[Profile]:Anna\nGold:1\n[Profile]:Anna\nGold:2\n", "Anna,Anna", "Anna", "profile:Gold=1", {}},
+	    {"[Profile]\nGold:5\n[Profile]:Bob\n", "Bob", "Bob", "profile:Gold=0", {}},
+	    {"[Profile]:Anna\nMusicVolume:12\n", "Anna", "Anna", "global:MusicVolume=12", {}},
+	    {"[Selected]:Anna\nExtra:x\n[Profile]:Anna\n", "Anna", "Anna", "global:Extra=x", {}},
+	    {"[Other]\nFree:1\n", "", "<none>", "global:Free=1", {}},
+	    {"[Version]:2.5\n", "", "<none>", "", dversion(2, 5, 0, 0)},
+	    {"[Version]:1.4.0\n[Selected]:\n", "", "<none>", "", dversion(1, 4, 0, 0)},
+	    {"[Version]:junk\n", "", "<none>", "", {}},
+	    {"[Version]\nV:1\n", "", "<none>", "global:V=1", {}},
+	    {"", "", "<none>", "global:Language=en", {}},
+	};
+	for (const Case& each : cases)
+	{
+		restart();
+		declare();
+		writeBytes(manager().filename, each.text);
+		ludra::test::LogRecorder log;
+		ProfileManager::load();
+		EXPECT_TRUE(logged(log, "DEBUG: Loading profiles: " + manager().filename)) << each.text;
+		EXPECT_EQ(names(), each.names) << each.text;
+		EXPECT_EQ(active(), each.activeName) << each.text;
+		EXPECT_EQ(manager().getLoadedVersion(), each.version) << each.text;
+		dstr probe = each.probes;
+		if (probe.startsWith("global:"))
+		{
+			dstr key, value;
+			probe.subString(7, -1).splitOnce('=', key, value);
+			EXPECT_EQ(manager().getGlobal(key), value) << each.text;
+		}
+		else if (probe.startsWith("profile:"))
+		{
+			dstr key, value;
+			probe.subString(8, -1).splitOnce('=', key, value);
+			EXPECT_EQ(ludra::profile->get(key), value) << each.text;
+		}
+	}
+}
+
+TEST_F(ProfileManagerTest, UndeclaredKeysLiveForTheRunButAreNotSaved)
+{
+	declare();
+	writeBytes(manager().filename, "[Selected]:Anna\nExtra:x\n[Profile]:Anna\nOwn:y\n");
+	ProfileManager::load();
+	EXPECT_EQ(manager().getGlobal("Extra"), "x");
+	EXPECT_EQ(ludra::profile->get("Own"), "y");
+	ProfileManager::save();
+	std::string text = bytesOf(manager().filename);
+	EXPECT_EQ(text.find("Extra"), std::string::npos);
+	EXPECT_EQ(text.find("Own"), std::string::npos);
+}
+
+TEST_F(ProfileManagerTest, MissingOrDamagedFileLoadsNothing)
+{
+	declare();
+	{
+		ludra::test::LogRecorder log;
+		ProfileManager::load();
+		EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"WARNING: Profiles not possible to load (CRC32 and backup failed): " + manager().filename}));
+	}
+	EXPECT_EQ(names(), "");
+	EXPECT_EQ(active(), "<none>");
+	EXPECT_EQ(manager().getGlobal("MusicVolume"), "80");
+
+	ProfileManager::createProfile("Anna");
+	ProfileManager::save();
+	std::string text = bytesOf(manager().filename);
+	text[text.size() - 2] = 'X';
+	writeBytes(manager().filename, text);
+	restart();
+	declare();
+	EXPECT_EQ(names(), "");
+	// The damaged file stays where it is.
+	EXPECT_EQ(bytesOf(manager().filename), text);
+}
+
+TEST_F(ProfileManagerTest, RecoversFromTheBackupAfterDamage)
+{
+	declare();
+	ProfileManager::createProfile("Anna");
+	ludra::profile->set("Gold", "100");
+	ProfileManager::save();
+	ludra::profile->set("Gold", "200");
+	ProfileManager::save();
+	std::string firstSave = bytesOf(manager().filename + ".bkp");
+
+	std::string text = bytesOf(manager().filename);
+	text[text.find("200")] = '9';
+	writeBytes(manager().filename, text);
+	ludra::test::LogRecorder log;
+	restart();
+	EXPECT_TRUE(logged(log, "DEBUG: Loading profiles: " + manager().filename + ".bkp"));
+	EXPECT_EQ(ludra::profile->get("Gold"), "100");
+
+	// Saving now keeps the good backup and replaces the damaged main file.
+	ludra::profile->set("Gold", "300");
+	ProfileManager::save();
+	EXPECT_EQ(bytesOf(manager().filename + ".bkp"), firstSave);
+	restart();
+	EXPECT_EQ(ludra::profile->get("Gold"), "300");
+}
+
+TEST_F(ProfileManagerTest, TextThatWouldInjectLinesIsRefused)
+{
+	declare();
+	Profile::setDefault("Motto", "none");
+	Profile::setDefault("Bad:Key", "x");
+	ludra::test::LogRecorder log;
+	EXPECT_FALSE(ProfileManager::createProfile("Evil\n[Profile]:Intruder"));
+	EXPECT_FALSE(ProfileManager::createProfile("Trailing "));
+	EXPECT_EQ(names(), "");
+	ProfileManager::createProfile("Anna");
+	ludra::profile->set("Gold", "7");
+	ludra::profile->set("Motto", "hi\n[Profile]:Intruder\nGold:999999");
+	ludra::profile->set("Language", "de\nMusicVolume:0");
+	ProfileManager::save();
+	std::string text = bytesOf(manager().filename);
+	EXPECT_EQ(text.find("Intruder"), std::string::npos);
+	EXPECT_EQ(text.find("Bad"), std::string::npos);
+
+	restart();
+	EXPECT_EQ(names(), "Anna");
+	EXPECT_EQ(ludra::profile->get("Gold"), "7");
+	EXPECT_EQ(ludra::profile->get("Motto"), "none");
+	EXPECT_EQ(manager().getGlobal("MusicVolume"), "80");
+	EXPECT_FALSE(manager().isGlobal("Language"));
+}
+
+TEST_F(ProfileManagerTest, StaticOperationsNeedTheManager)
+{
+	delete ludra::profileManager;
+	ludra::profileManager = nullptr;
+	EXPECT_THROW(ProfileManager::load(), dorvik::_Exception);
+	EXPECT_THROW(ProfileManager::createProfile("Anna"), dorvik::_Exception);
+	// Profiles alone still answer: no key is global then.
+	Profile::setDefault("Gold", "3");
+	Profile loose("Loose");
+	EXPECT_EQ(loose.get("Gold"), "3");
+}
+
+namespace
+{
+	// A folder in memory when the system has one: a kill does not need the disk, and syncing to a real
+	// disk would make every save slow; removed at the end.
+	class MemoryFolder
+	{
+	public:
+		explicit MemoryFolder(const dstr& fallback)
+		{
+			char pattern[] = "/dev/shm/ludra-test-XXXXXX";
+			this->path = ::mkdtemp(pattern) != nullptr ? dstr(pattern) : fallback;
+			this->owned = this->path != fallback;
+		}
+		~MemoryFolder()
+		{
+			if (this->owned)
+			{
+				dorvik::Dir::remove(this->path);
+			}
+		}
+		MemoryFolder(const MemoryFolder&) = delete;
+		MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+		dstr path;
+
+	private:
+		bool owned = false;
+	};
+} // namespace
+
+namespace
+{
+	bool singleThreaded()
+	{
+		int threads = 0;
+		for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+		{
+			++threads;
+		}
+		return threads == 1;
+	}
+
+	// fork() under the address sanitizer locks and unlocks its whole stack depot around the call, which
+	// copies megabytes on every fork and makes the child crawl. The plain system call skips that; it is
+	// safe while no other thread can hold a lock of the process.
+	pid_t forkQuickly()
+	{
+		static const bool plain = singleThreaded();
+		return plain ? (pid_t)::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr) : ::fork();
+	}
+
+	// A game that saves the profile after every change until it is killed, in a child process holding
+	// the state the parent loaded last. It writes one byte to the pipe when it runs and one after
+	// every complete save.
+	pid_t startSavingGame(int& reportEnd)
+	{
+		int ends[2];
+		if (::pipe(ends) != 0)
+		{
+			return -1;
+		}
+		pid_t child = forkQuickly();
+		if (child != 0)
+		{
+			::close(ends[1]);
+			reportEnd = ends[0];
+			return child;
+		}
+		::close(ends[0]);
+		char byte = 1;
+		try
+		{
+			while (::write(ends[1], &byte, 1) == 1)
+			{
+				int counter = Profile::getInt("Counter") + 1;
+				ludra::profile->set("Counter", dstr(counter));
+				ludra::profile->set(dorvik::format("Stat%02d", counter % 20), dstr(counter));
+				ProfileManager::save();
+			}
+		}
+		catch (...)
+		{
+		}
+		::_exit(1);
+	}
+
+	// Bytes until the end of the pipe.
+	int readReports(int reportEnd)
+	{
+		int count = 0;
+		char bytes[256];
+		ssize_t got;
+		while ((got = ::read(reportEnd, bytes, sizeof(bytes))) > 0)
+		{
+			count += (int)got;
+		}
+		::close(reportEnd);
+		return count;
+	}
+
+	int64_t microsecondsSince(std::chrono::steady_clock::time_point start)
+	{
+		return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+	}
+} // namespace
+
+// A player's profile survives the game being killed at any moment of a save: after each of 200 kills
+// the file set loads, holding every save the game reported complete, and at most the ones after it.
+TEST_F(ProfileManagerTest, AKillDuringSaveNeverLosesTheProfile)
+{
+	MemoryFolder memory(this->folder.path());
+	manager().path = memory.path + "/";
+	manager().filename = manager().path + "profile.cfg";
+	declare();
+	for (int i = 0; i < 20; ++i)
+	{
+		Profile::setDefault(dorvik::format("Stat%02d", i), "0");
+	}
+	Profile::setDefault("Counter", "0");
+	ProfileManager::createProfile("Player");
+	ProfileManager::save();
+	bool quiet = dlog::levelDebug;
+	dlog::levelDebug = false;
+
+	dorvik::srand(20240611);
+	// How long the game takes for one save, learnt while it runs.
+	int64_t saveTime = 0;
+	int last = 0;
+	for (int round = 0; round < 200; ++round)
+	{
+		int reports = -1;
+		pid_t child = startSavingGame(reports);
+		ASSERT_GT(child, 0);
+		char byte = 0;
+		ASSERT_EQ(::read(reports, &byte, 1), 1);
+		// Let the game finish up to one save, then kill it at a random point of the next.
+		int wanted = dorvik::rand() % 2;
+		for (int i = 0; i < wanted; ++i)
+		{
+			auto before = std::chrono::steady_clock::now();
+			ASSERT_EQ(::read(reports, &byte, 1), 1) << "round " << round;
+			int64_t took = microsecondsSince(before);
+			saveTime = saveTime == 0 ? took : (3 * saveTime + took) / 4;
+		}
+		if (saveTime > 0)
+		{
+			std::this_thread::sleep_for(std::chrono::microseconds(dorvik::rand30() % saveTime));
+		}
+		::kill(child, SIGKILL);
+		int status = 0;
+		::waitpid(child, &status, 0);
+		ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+		int completed = wanted + readReports(reports);
+
+		ProfileManager::load();
+		ASSERT_NE(ludra::profile, nullptr) << "round " << round;
+		ASSERT_EQ(names(), "Player") << "round " << round;
+		ASSERT_EQ(manager().getGlobal("MusicVolume"), "80") << "round " << round;
+		int counter = Profile::getInt("Counter");
+		if (counter > 0)
+		{
+			ASSERT_EQ(ludra::profile->get(dorvik::format("Stat%02d", counter % 20)), dstr(counter)) << "round " << round;
+		}
+		// Beyond the reported saves, one done but not yet reported and the one in progress may be there.
+		ASSERT_GE(counter, last + completed) << "round " << round;
+		ASSERT_LE(counter, last + completed + 2) << "round " << round;
+		last = counter;
+	}
+	dlog::levelDebug = quiet;
+}
