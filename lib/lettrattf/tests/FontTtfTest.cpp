@@ -5,6 +5,8 @@
 
 #include "FreeType.h"
 #include "dorvik/Log.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
 #include "lettrattf/FontTtf.h"
 #include "lettrattf/lettrattf.h"
 #include "support/FakeRenderSystem.h"
@@ -234,7 +236,8 @@ namespace
 	{
 		support::TempDir folder;
 		support::TempDir::write("notafont.ttf", std::string(200, 'x'));
-		support::TempDir::write("empty.ttf", "");
+		// A cut-off file is no font to FreeType either.
+		support::TempDir::write("truncated.ttf", support::TempDir::read(sans).substr(0, 5000));
 		struct Case
 		{
 			const char* file;
@@ -243,6 +246,7 @@ namespace
 		const Case cases[] = {
 		    {"missing.ttf", "[lettrattf] ERROR: Could not find: missing.ttf"},
 		    {"notafont.ttf", "[lettrattf] ERROR: Format not supported in: notafont.ttf"},
+		    {"truncated.ttf", "[lettrattf] ERROR: Format not supported in: truncated.ttf"},
 		};
 		for (const Case& c : cases)
 		{
@@ -294,5 +298,54 @@ namespace
 		font.reset();
 		EXPECT_EQ(log.lines().back(), "[lettrattf] WARNING: No Face registered for Font: Late");
 		lettrattf::init();
+	}
+	// The device byte of a one-byte glyph texture.
+	int alphaAt(const support::FakeTexture& texture, int x, int y)
+	{
+		return texture.device[(size_t)y * (size_t)texture.getWidth() + (size_t)x];
+	}
+
+	TEST_F(FontTtf, PreloadedGlyphsReachTheTexture)
+	{
+		ProbeFont font(sans, "Body", 24.0f, 1.0f, 0.0f);
+		ASSERT_TRUE(font.load());
+		const lettra::CharacterDefinition* a = font.getCharacters().at('A');
+		auto* texture = dynamic_cast<support::FakeTexture*>(font.getTextureContainers()[0]->texture);
+		ASSERT_NE(texture, nullptr);
+		ASSERT_EQ(texture->nativeFormat(), vessa::Image::Format::Alpha);
+		int covered = 0;
+		for (int y = (int)a->rect.y; y < (int)(a->rect.y + a->rect.h); ++y)
+		{
+			for (int x = (int)a->rect.x; x < (int)(a->rect.x + a->rect.w); ++x)
+			{
+				covered += (alphaAt(*texture, x, y) > 128);
+			}
+		}
+		EXPECT_GT(covered, 20);
+		EXPECT_GT(a->advance, 10.0f);
+		// Every glyph is placed in the cell's margin, so the cell's outer ring stays clear.
+		for (int x = (int)a->rect.x; x < (int)(a->rect.x + a->rect.w); ++x)
+		{
+			EXPECT_EQ(alphaAt(*texture, x, (int)a->rect.y), 0) << x;
+		}
+	}
+
+	// The application's order: text library, back-end, fonts through the renderer, then back.
+	TEST_F(FontTtf, RegisteredFontsLoadAndReleaseTheirFacesThroughTheRenderer)
+	{
+		lettra::init();
+		auto* font = new ProbeFont(sans, "Body", 16.0f, 1.0f, 0.0f);
+		lettra::renderer->registerFont(font);
+		EXPECT_TRUE(font->isLoaded());
+		EXPECT_NE(lettrattf::getFace(font), nullptr);
+		EXPECT_EQ(lettra::renderer->getFont("Body:2"), font);
+		EXPECT_FLOAT_EQ(font->getHeight(), 32.0f);
+		lettra::renderer->destroyAllFonts();
+		lettra::destroy();
+		for (const std::string& line : log.lines())
+		{
+			EXPECT_EQ(line.find("No Face registered"), std::string::npos) << line;
+			EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+		}
 	}
 } // namespace
