@@ -130,7 +130,9 @@ namespace lettrattf
 			}
 		}
 		FT_Face face = nullptr;
-		FT_Error error = FT_New_Memory_Face(getLibrary(), &this->fontData[0], (FT_Long)this->fontData.size(), 0, &face);
+		// An empty file leaves the stream without a buffer to point into.
+		const FT_Byte* bytes = (this->fontData.size() > 0 ? &this->fontData[0] : nullptr);
+		FT_Error error = FT_New_Memory_Face(getLibrary(), bytes, (FT_Long)this->fontData.size(), 0, &face);
 		if (error != 0)
 		{
 			if (error == FT_Err_Unknown_File_Format)

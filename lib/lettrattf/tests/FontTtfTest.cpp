@@ -236,6 +236,7 @@ namespace
 	{
 		support::TempDir folder;
 		support::TempDir::write("notafont.ttf", std::string(200, 'x'));
+		support::TempDir::write("empty.ttf", "");
 		// A cut-off file is no font to FreeType either.
 		support::TempDir::write("truncated.ttf", support::TempDir::read(sans).substr(0, 5000));
 		struct Case
@@ -247,6 +248,7 @@ namespace
 		    {"missing.ttf", "[lettrattf] ERROR: Could not find: missing.ttf"},
 		    {"notafont.ttf", "[lettrattf] ERROR: Format not supported in: notafont.ttf"},
 		    {"truncated.ttf", "[lettrattf] ERROR: Format not supported in: truncated.ttf"},
+		    {"empty.ttf", "[lettrattf] ERROR: Could not read face 0 in: empty.ttf; Error code: 6"},
 		};
 		for (const Case& c : cases)
 		{
