@@ -137,6 +137,20 @@ namespace support
 			return result;
 		}
 
+		// A pixel of a colour texture's memory copy as RGBA.
+		static vessa::Color colorAt(vessa::Texture* texture, int x, int y)
+		{
+			const unsigned char* data = texture->getData();
+			vessa::Image::Format format = texture->getFormat();
+			int bpp = vessa::Image::getFormatBpp(format);
+			unsigned char* rgba = nullptr;
+			vessa::Image::convertToFormat(1, 1, data + (size_t)(y * texture->getWidth() + x) * bpp, format, &rgba,
+			                              vessa::Image::Format::RGBA, false);
+			vessa::Color result(rgba[0], rgba[1], rgba[2], rgba[3]);
+			delete[] rgba;
+			return result;
+		}
+
 		// The alpha of a pixel of a glyph texture's memory copy.
 		static int alphaAt(vessa::Texture* texture, int x, int y)
 		{
