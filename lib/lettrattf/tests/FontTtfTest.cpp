@@ -28,6 +28,7 @@ namespace
 	struct ProbeFont : lettrattf::FontTtf
 	{
 		using lettrattf::FontTtf::_loadBorderCharacterImage;
+		using lettrattf::FontTtf::_loadCharacterImage;
 		using lettrattf::FontTtf::customDescender;
 		using lettrattf::FontTtf::fontData;
 		using lettrattf::FontTtf::FontTtf;
@@ -263,6 +264,39 @@ namespace
 		size_t before = log.lines().size();
 		EXPECT_FALSE(unnamed.load());
 		EXPECT_EQ(log.lines().size(), before);
+	}
+
+	TEST_F(FontTtf, GlyphImageAndResultsComeFromTheSizedFace)
+	{
+		ProbeFont font(sans, "Body", 24.0f, 1.0f, 0.0f);
+		font.preloadBasicCharacters = false;
+		ASSERT_TRUE(font.load());
+		float advance = 0.0f, ascender = 0.0f, descender = 0.0f, bearing = 0.0f;
+		int left = -99, top = -99;
+		std::unique_ptr<vessa::Image> image(font._loadCharacterImage('g', true, advance, left, top, ascender, descender, bearing));
+		ASSERT_NE(image, nullptr);
+		FT_Face face = lettrattf::getFace(&font);
+		FT_GlyphSlot slot = face->glyph;
+		EXPECT_EQ(image->width, (int)slot->bitmap.width);
+		EXPECT_EQ(image->height, (int)slot->bitmap.rows);
+		EXPECT_FLOAT_EQ(advance, slot->advance.x / 64.0f);
+		EXPECT_EQ(left, slot->bitmap_left);
+		EXPECT_EQ(top, slot->bitmap_top);
+		EXPECT_FLOAT_EQ(ascender, -(face->size->metrics.ascender / 64.0f));
+		EXPECT_LT(ascender, 0.0f);
+		EXPECT_FLOAT_EQ(descender, font.getInternalOffset());
+		EXPECT_FLOAT_EQ(bearing, slot->metrics.horiBearingX / 64.0f);
+		// The descender of g reaches below the baseline.
+		EXPECT_GT(image->height, top);
+	}
+
+	TEST_F(FontTtf, SizeFailureDropsTheFaceAndTheData)
+	{
+		ProbeFont font(sans, "Body", 0.0f, 1.0f, 0.0f);
+		EXPECT_FALSE(font.load());
+		EXPECT_EQ(log.lines().back(), "[lettrattf] ERROR: Could not set font size in: " + sans);
+		EXPECT_EQ(font.fontData.size(), 0);
+		EXPECT_EQ(lettrattf::getFace(&font), nullptr);
 	}
 
 	TEST_F(FontTtf, DefinitionFileNamesTheFontBesideIt)
