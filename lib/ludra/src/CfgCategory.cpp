@@ -228,8 +228,8 @@ namespace ludra
 			}
 			if (!problem.empty())
 			{
-				dlog::warnf(logTag, "CFG Category '[%s]%s%s' not written (%s)!", detail::visible(category->name).c_str(), cfgSeparator.c_str(),
-				            detail::visible(category->subName).c_str(), problem.c_str());
+				dlog::warnf(logTag, "CFG Category '[%s]%s%s' not written (%s)!", detail::visible(category->name).c_str(),
+				            cfgSeparator.c_str(), detail::visible(category->subName).c_str(), problem.c_str());
 				continue;
 			}
 			if (category->subName.empty())
@@ -249,8 +249,8 @@ namespace ludra
 				}
 				if (!problem.empty())
 				{
-					dlog::warnf(logTag, "Key '%s' in CFG Category '[%s]%s%s' not written (%s)!", detail::visible(key).c_str(), category->name.c_str(),
-					            cfgSeparator.c_str(), category->subName.c_str(), problem.c_str());
+					dlog::warnf(logTag, "Key '%s' in CFG Category '[%s]%s%s' not written (%s)!", detail::visible(key).c_str(),
+					            category->name.c_str(), cfgSeparator.c_str(), category->subName.c_str(), problem.c_str());
 					continue;
 				}
 				lines.add(key + cfgSeparator + value);

@@ -62,7 +62,9 @@ TEST(CfgCategory, ParsesTheTextFormat)
 	    {"", "", {}},
 	    {"\n\n[A]\n\n\nk:v\n\n", "[A|]{k=v}", {}},
 	    {"   [System]   \nA:1", "[System|]{A=1}", {}},
-	    {"\t[System]\nA:1", "", {"WARNING: No CFG Category defined before line: \t[System]", "WARNING: No CFG Category defined before line: A:1"}},
+	    {"\t[System]\nA:1",
+	     "",
+	     {"WARNING: No CFG Category defined before line: \t[System]", "WARNING: No CFG Category defined before line: A:1"}},
 	    {"[Profile]:Player2", "[Profile|Player2]{}", {}},
 	    {"[Profile]:a:b", "[Profile|a:b]{}", {}},
 	    {"[Sys:tem]", "[Sys:tem|]{}", {}},
@@ -180,7 +182,11 @@ TEST(CfgCategory, WriterRefusesWhatCannotBeReadBack)
 	    {"a\nb", "", {{"k", "v"}}, "", 1},
 	    {"Profile", "Bob\n[Selected]:Evil", {{"k", "v"}}, "", 1},
 	    {"Profile", "Bob ", {{"k", "v"}}, "", 1},
-	    {"P", " lead", {{"", ""}, {"k#", "#v"}, {"k", " v"}, {"t", "\ta\t"}, {"x", "a:b"}}, "[P]: lead\n:\nk: v\nk#:#v\nt:\ta\t\nx:a:b\n", 0},
+	    {"P",
+	     " lead",
+	     {{"", ""}, {"k#", "#v"}, {"k", " v"}, {"t", "\ta\t"}, {"x", "a:b"}},
+	     "[P]: lead\n:\nk: v\nk#:#v\nt:\ta\t\nx:a:b\n",
+	     0},
 	    {"Sys:tem", "", {{"k", "[v]"}}, "[Sys:tem]\nk:[v]\n", 0},
 	};
 	for (const WriteCase& each : cases)

@@ -189,7 +189,8 @@ TEST_F(FileManagerTest, ReadsTheMainFileElseTheBackupElseNothing)
 	const std::vector<Case> cases = {
 	    {"none", [](const dstr&) {}, "", "second"},
 	    {"main companion missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"); }, "", "second"},
-	    {"both companions missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"), dorvik::File::remove(f + ".bkp.crc"); }, "", "second"},
+	    {"both companions missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"), dorvik::File::remove(f + ".bkp.crc"); }, "",
+	     "second"},
 	    {"main changed by one byte", [](const dstr& f) { flipByte(f, 3); }, ".bkp", "first"},
 	    {"main companion changed", [](const dstr& f) { flipByte(f + ".crc", 0); }, ".bkp", "first"},
 	    {"main companion of 3 bytes", [](const dstr& f) { writeBytes(f + ".crc", bytesOf(f + ".crc").substr(0, 3)); }, ".bkp", "first"},

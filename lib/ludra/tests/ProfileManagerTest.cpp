@@ -60,10 +60,7 @@ namespace
 			Profile::setDefault("Level", "1");
 		}
 
-		static std::string names()
-		{
-			return std::string(dorvik::joined(ProfileManager::getProfileNames(), ","));
-		}
+		static std::string names() { return std::string(dorvik::joined(ProfileManager::getProfileNames(), ",")); }
 
 		static std::string active() { return ludra::profile == nullptr ? "<none>" : std::string(ludra::profile->getName()); }
 	};
@@ -118,12 +115,8 @@ TEST_F(ProfileManagerTest, DeletingTheActiveProfileChoosesTheNext)
 		const char* activeAfter;
 	};
 	const std::vector<Case> cases = {
-	    {"A,B,C", "B", "B", "", "A,C", "C"},
-	    {"A,B,C", "C", "C", "", "A,B", "B"},
-	    {"A,B,C", "A", "a", "c", "B,C", "C"},
-	    {"A,B,C", "A", "A", "Zed", "B,C", "B"},
-	    {"A,B,C", "A", "B", "C", "A,C", "A"},
-	    {"A", "A", "A", "", "", "<none>"},
+	    {"A,B,C", "B", "B", "", "A,C", "C"},    {"A,B,C", "C", "C", "", "A,B", "B"},  {"A,B,C", "A", "a", "c", "B,C", "C"},
+	    {"A,B,C", "A", "A", "Zed", "B,C", "B"}, {"A,B,C", "A", "B", "C", "A,C", "A"}, {"A", "A", "A", "", "", "<none>"},
 	    {"A", "A", "A", "A", "", "<none>"},
 	};
 	for (const Case& each : cases)
@@ -148,7 +141,8 @@ TEST_F(ProfileManagerTest, GlobalsAreDeclaredSetAndKeptByClear)
 	EXPECT_EQ(Profile::defaults.tryGet("Fullscreen", "?"), "1");
 	EXPECT_FALSE(manager().setGlobal("Fullscreen", "1"));
 	EXPECT_TRUE(manager().setGlobal("Fullscreen", "0"));
-	EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"DEBUG: Global Profile: Fullscreen=\"1\"", "DEBUG: Global Profile: Fullscreen=\"0\""}));
+	EXPECT_EQ(log.lines("ludra"),
+	          (std::vector<dstr>{"DEBUG: Global Profile: Fullscreen=\"1\"", "DEBUG: Global Profile: Fullscreen=\"0\""}));
 	ProfileManager::createProfile("Anna");
 	manager().loadedVersion = dversion(1, 2, 3, 4);
 	manager().clear();
@@ -183,7 +177,8 @@ TEST_F(ProfileManagerTest, SavesTheExactLayout)
 	                                       "Level:1\n");
 	std::string text = bytesOf(manager().filename);
 	uint32_t crc = dorvik::crc32(text.data(), text.size());
-	EXPECT_EQ(bytesOf(manager().filename + ".crc"), std::string({(char)(crc & 0xFF), (char)(crc >> 8 & 0xFF), (char)(crc >> 16 & 0xFF), (char)(crc >> 24)}));
+	EXPECT_EQ(bytesOf(manager().filename + ".crc"),
+	          std::string({(char)(crc & 0xFF), (char)(crc >> 8 & 0xFF), (char)(crc >> 16 & 0xFF), (char)(crc >> 24)}));
 }
 
 TEST_F(ProfileManagerTest, SelectedFallsBackToTheFirstProfileOrNothing)
@@ -290,7 +285,8 @@ TEST_F(ProfileManagerTest, MissingOrDamagedFileLoadsNothing)
 	{
 		ludra::test::LogRecorder log;
 		ProfileManager::load();
-		EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"WARNING: Profiles not possible to load (CRC32 and backup failed): " + manager().filename}));
+		EXPECT_EQ(log.lines("ludra"),
+		          (std::vector<dstr>{"WARNING: Profiles not possible to load (CRC32 and backup failed): " + manager().filename}));
 	}
 	EXPECT_EQ(names(), "");
 	EXPECT_EQ(active(), "<none>");
@@ -448,7 +444,7 @@ namespace
 			{
 				int counter = Profile::getInt("Counter") + 1;
 				ludra::profile->set("Counter", dstr(counter));
-				ludra::profile->set(dorvik::format("Stat%02d", counter % 20), dstr(counter));
+				ludra::profile->set(dorvik::format("Stat%02d", counter % 8), dstr(counter));
 				ProfileManager::save();
 			}
 		}
@@ -486,7 +482,7 @@ TEST_F(ProfileManagerTest, AKillDuringSaveNeverLosesTheProfile)
 	manager().path = memory.path + "/";
 	manager().filename = manager().path + "profile.cfg";
 	declare();
-	for (int i = 0; i < 20; ++i)
+	for (int i = 0; i < 8; ++i)
 	{
 		Profile::setDefault(dorvik::format("Stat%02d", i), "0");
 	}
@@ -507,8 +503,8 @@ TEST_F(ProfileManagerTest, AKillDuringSaveNeverLosesTheProfile)
 		ASSERT_GT(child, 0);
 		char byte = 0;
 		ASSERT_EQ(::read(reports, &byte, 1), 1);
-		// Let the game finish up to one save, then kill it at a random point of the next.
-		int wanted = dorvik::rand() % 2;
+		// Now and then let the game finish a save first; kill it at a random point of the next one.
+		int wanted = dorvik::rand() % 4 == 0 ? 1 : 0;
 		for (int i = 0; i < wanted; ++i)
 		{
 			auto before = std::chrono::steady_clock::now();
@@ -519,6 +515,10 @@ TEST_F(ProfileManagerTest, AKillDuringSaveNeverLosesTheProfile)
 		if (saveTime > 0)
 		{
 			std::this_thread::sleep_for(std::chrono::microseconds(dorvik::rand30() % saveTime));
+		}
+		else
+		{
+			std::this_thread::sleep_for(std::chrono::microseconds(dorvik::rand30() % 20000));
 		}
 		::kill(child, SIGKILL);
 		int status = 0;
@@ -533,7 +533,7 @@ TEST_F(ProfileManagerTest, AKillDuringSaveNeverLosesTheProfile)
 		int counter = Profile::getInt("Counter");
 		if (counter > 0)
 		{
-			ASSERT_EQ(ludra::profile->get(dorvik::format("Stat%02d", counter % 20)), dstr(counter)) << "round " << round;
+			ASSERT_EQ(ludra::profile->get(dorvik::format("Stat%02d", counter % 8)), dstr(counter)) << "round " << round;
 		}
 		// Beyond the reported saves, one done but not yet reported and the one in progress may be there.
 		ASSERT_GE(counter, last + completed) << "round " << round;

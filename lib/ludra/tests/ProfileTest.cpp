@@ -121,8 +121,8 @@ TEST_F(ProfileTest, TypedGettersReadTheActiveProfile)
 		float real;
 	};
 	const std::vector<Case> cases = {
-	    {"12abc", 12, 12.0f}, {"abc", 0, 0.0f},     {"  -7", -7, -7.0f}, {"", 0, 0.0f},
-	    {"3.75", 3, 3.75f},   {"1e2", 1, 100.0f},   {"+5 6", 5, 5.0f},   {"0x10", 0, 16.0f},
+	    {"12abc", 12, 12.0f}, {"abc", 0, 0.0f},   {"  -7", -7, -7.0f}, {"", 0, 0.0f},
+	    {"3.75", 3, 3.75f},   {"1e2", 1, 100.0f}, {"+5 6", 5, 5.0f},   {"0x10", 0, 16.0f},
 	};
 	for (const Case& each : cases)
 	{
