@@ -255,10 +255,6 @@ namespace ludra
 	{
 		for (Profile* each : this->profiles)
 		{
-			if (profile == each)
-			{
-				profile = nullptr;
-			}
 			delete each;
 		}
 		this->profiles.clear();
