@@ -318,12 +318,6 @@ namespace lettra
 		{
 			return result;
 		}
-		// The callers check that the glyph exists; a missing one draws nothing rather than crashing.
-		if (texture == nullptr || definition == nullptr)
-		{
-			result.dest = mrect();
-			return result;
-		}
 		const mrect& def = definition->rect;
 		float invWidth = 1.0f / (float)texture->getWidth();
 		float invHeight = 1.0f / (float)texture->getHeight();
