@@ -98,6 +98,19 @@ namespace bindra
 		              [&](const RegisteredOpener& registered) { return registered.layer == layer && registered.opener == opener; });
 	}
 
+	void _openOwnModules()
+	{
+		api::registerClasses();
+		dir::registerClasses();
+		file::registerClasses();
+		string::registerClasses();
+		table::registerClasses();
+		log::registerClasses();
+		lib_dversion::registerClasses();
+		lib_mrect::registerClasses();
+		lib_mvec2::registerClasses();
+	}
+
 	void init(const dstr& scriptsPath, const dstr& debuggerAddress)
 	{
 		dlog::write(logTag, "Initializing Bindra: " + version.toString(3));
@@ -111,15 +124,7 @@ namespace bindra
 			lua_call(L, 1, 0);
 		}
 
-		api::registerClasses();
-		dir::registerClasses();
-		file::registerClasses();
-		string::registerClasses();
-		table::registerClasses();
-		log::registerClasses();
-		lib_dversion::registerClasses();
-		lib_mrect::registerClasses();
-		lib_mvec2::registerClasses();
+		_openOwnModules();
 		for (ModuleLayer layer : {ModuleLayer::Render, ModuleLayer::Text, ModuleLayer::Ui})
 		{
 			// A copy: an opener may register further openers.

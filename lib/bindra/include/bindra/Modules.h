@@ -38,6 +38,9 @@ namespace bindra
 		ModuleOpenerRegistration(ModuleLayer layer, ModuleOpener opener) { registerModuleOpener(layer, opener); }
 	};
 
+	// Opens the layer's own modules on bindra::L, in the order init opens them.
+	void _openOwnModules();
+
 	// The rendering of table.inspect for the value at index: values only, nested tables in braces,
 	// native objects and values that are neither numbers, strings nor tables as nil.
 	dstr _inspectTable(lua_State* state, int index);

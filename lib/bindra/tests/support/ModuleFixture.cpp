@@ -5,15 +5,7 @@ namespace bindra::test
 	void ModuleTest::SetUp()
 	{
 		LuaTest::SetUp();
-		api::registerClasses();
-		dir::registerClasses();
-		file::registerClasses();
-		string::registerClasses();
-		table::registerClasses();
-		log::registerClasses();
-		lib_dversion::registerClasses();
-		lib_mrect::registerClasses();
-		lib_mvec2::registerClasses();
+		_openOwnModules();
 	}
 
 	dstr ModuleTest::value(const dstr& code)
