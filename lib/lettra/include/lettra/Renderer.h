@@ -5,11 +5,19 @@
 #include "dorvik/Vector2.h"
 #include "lettra/Cache.h"
 #include "lettra/Font.h"
+#include "lettra/RenderLine.h"
 #include "lettra/Text.h"
 #include "vessa/Color.h"
 
+namespace vessa
+{
+	class Texture;
+}
+
 namespace lettra
 {
+	class FontIconMap;
+
 	// The text renderer: owns the registered fonts, the look settings of text and the caches of
 	// layout and render results. One per program (lettra::renderer); main thread only.
 	class Renderer
@@ -92,5 +100,75 @@ namespace lettra
 		CacheEntryLines _cacheKeyLines;
 
 		void _unregisterFont(Font* font);
+
+		// Shadows, then borders, then text, each before its bars; text takes its alpha from color only.
+		void _drawRenderText(const RenderText& renderText, const vessa::Color& color);
+		void _drawRenderSequence(const RenderSequence& sequence, const vessa::Color& color);
+		void _drawRenderLiningSequence(const RenderLiningSequence& sequence, const vessa::Color& color);
+		// Merges sequences of equal texture, red, green, blue and multiplyAlpha; order of first appearance.
+		darray<RenderSequence> _optimizeSequences(darray<RenderSequence>& sequences);
+		// Merges lining sequences of equal red, green and blue.
+		darray<RenderLiningSequence> _optimizeLiningSequences(darray<RenderLiningSequence>& sequences);
+
+		// Working state of one layout or render pass; reset at the start of each pass.
+		darray<FormatTag> _tags;
+		FormatTag _nextTag;
+		darray<FormatTag> _stack;
+		FormatTag _currentTag;
+		dstr _fontName;
+		Font* _font = nullptr;
+		FontIconMap* _iconFont = nullptr;
+		dstr _iconName;
+		vessa::Texture* _texture = nullptr;
+		dmap<CharCode, CharacterDefinition*> _characters;
+		dmap<dstr, SymbolDefinition*> _icons;
+		// Line metrics come from the first font of a pass only.
+		float _height = 0.0f;
+		float _lineHeight = 0.0f;
+		float _descender = 0.0f;
+		float _internalOffset = 0.0f;
+		float _strikeThroughOffset = 0.0f;
+		float _underlineOffset = 0.0f;
+		float _fontScale = 1.0f;
+		float _fontBaseScale = 1.0f;
+		float _iconFontScale = 1.0f;
+		mvec2 _iconFontOffset;
+		float _textScale = 1.0f;
+		float _scale = 1.0f;
+		vessa::Color _textColor = vessa::Color(255, 255, 255, 255);
+		vessa::Color _shadowColor = vessa::Color(0, 0, 0, 255);
+		vessa::Color _borderColor = vessa::Color(0, 0, 0, 255);
+		vessa::Color _strikeThroughColor = vessa::Color(255, 255, 255, 255);
+		vessa::Color _underlineColor = vessa::Color(255, 255, 255, 255);
+		TextEffect _effect;
+		mvec2 _shadowOffsetFactor = mvec2(1.0f, 1.0f);
+		float _borderThicknessFactor = 1.0f;
+		bool _strikeThroughActive = false;
+		bool _underlineActive = false;
+		float _strikeThroughThicknessFactor = 1.0f;
+		float _underlineThicknessFactor = 1.0f;
+		// -1 while unset: the first colour of a pass sets it.
+		int _baseAlpha = -1;
+		darray<RenderLine> _lines;
+		RenderLine _line;
+		RenderWord _word;
+
+		// Splits a formatted text into its plain text (returned) and its tags (appended).
+		dstr _parseFormatTags(const dstr& text, darray<FormatTag>& tags);
+		// Replaces text by its plain text; tags become the caller's Font and Color tags, then the parsed ones.
+		void _analyzeText(const dstr& fontName, const vessa::Color& color, dstr& text, darray<FormatTag>& tags);
+		// Brackets stay plain characters: only the caller's Font and Color tags.
+		void _analyzeTextUnformatted(const dstr& fontName, const vessa::Color& color, const dstr& text, darray<FormatTag>& tags);
+		void _initializeFormatTags(const darray<FormatTag>& tags);
+		// The layout variant: applies the pending tags up to position, only what changes sizes.
+		void _processFormatTagsLayout(int position);
+		void _initializeLineProcessing(const darray<RenderLine>& lines = darray<RenderLine>());
+		void _prepareCharacters(const dstr& fontName, const dstr& text);
+		darray<RenderWord> _createWords(const mrect& rect, const dstr& text, const darray<FormatTag>& tags);
+		darray<RenderLine> _createLines(const mrect& rect, const dstr& text, const darray<FormatTag>& tags, const mvec2& offset,
+		                                const Horizontal& horizontal, const Vertical& vertical);
+		void _verticalCorrection(const mrect& rect, const Vertical& vertical, const mvec2& offset);
+		void _removeOutOfBoundLines(const mrect& rect);
+		void _horizontalCorrection(const mrect& rect, const Horizontal& horizontal, const mvec2& offset);
 	};
 } // namespace lettra
