@@ -111,11 +111,26 @@ namespace vessa
 			dlog::error(logTag, "Cannot create window, vessa::init() did not run!");
 			return false;
 		}
+		// Without a device there is nothing to bind: the window stays closed, so the main loop ends at once.
+		if (!renderSystem->isCreated())
+		{
+			dlog::error(logTag, "Cannot create window, the render system was not created!");
+			return false;
+		}
 		if (!window->create(width, height, fullscreen, title, options))
 		{
 			return false;
 		}
-		renderSystem->assignWindow(window);
+		try
+		{
+			renderSystem->assignWindow(window);
+		}
+		catch (dorvik::_Exception& e)
+		{
+			dlog::error(logTag, e.getMessage());
+			window->destroy();
+			return false;
+		}
 		renderSystem->clear(false);
 		return true;
 	}

@@ -10,6 +10,7 @@
 #include "support/ThrownMessage.h"
 #include "vessa/Color.h"
 #include "vessa/Platform.h"
+#include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 
 using support::thrownMessage;
@@ -129,6 +130,7 @@ TEST_F(VessaTest, CreateWindowOpensTheWindowAndBindsTheRenderSystem)
 {
 	this->install(true, true);
 	vessa::init(RenderSystemType::Default, WindowType::Default);
+	ASSERT_TRUE(this->render->create(vessa::RenderSystem::Options()));
 	this->render->calls.clear();
 	vessa::Window::Options options;
 	options.fpsCounter = true;
@@ -143,6 +145,43 @@ TEST_F(VessaTest, CreateWindowOpensTheWindowAndBindsTheRenderSystem)
 	this->render->calls.clear();
 	EXPECT_FALSE(vessa::createWindow(320, 200, false, "Again", options));
 	EXPECT_TRUE(this->render->calls.empty());
+}
+
+TEST_F(VessaTest, CreateWindowRefusesARenderSystemThatWasNotCreated)
+{
+	this->install(true, true);
+	vessa::init(RenderSystemType::Default, WindowType::Default);
+	this->render->deviceCreates = false;
+	EXPECT_FALSE(this->render->create(vessa::RenderSystem::Options()));
+	this->render->calls.clear();
+	size_t before = this->log.lines().size();
+	EXPECT_FALSE(vessa::createWindow(640, 480, false, "Kitchen", vessa::Window::Options()));
+	EXPECT_EQ(this->linesFrom(before), Lines{"[vessa] ERROR: Cannot create window, the render system was not created!"});
+	EXPECT_FALSE(this->window->isCreated());
+	EXPECT_TRUE(this->render->calls.empty());
+}
+
+TEST_F(VessaTest, CreateWindowClosesTheWindowWhenTheDeviceCannotBeBound)
+{
+	this->install(true, true);
+	vessa::init(RenderSystemType::Default, WindowType::Default);
+	ASSERT_TRUE(this->render->create(vessa::RenderSystem::Options()));
+	this->render->assignThrows = true;
+	this->render->calls.clear();
+	size_t before = this->log.lines().size();
+	EXPECT_FALSE(vessa::createWindow(640, 480, false, "Kitchen", vessa::Window::Options()));
+	EXPECT_FALSE(this->window->isCreated());
+	EXPECT_EQ(this->render->calls, Lines{"_deviceAssignWindow"}) << "no clear after the failed binding";
+	Lines lines = this->linesFrom(before);
+	ASSERT_EQ(lines.size(), 3u);
+	EXPECT_EQ(lines[1].rfind("[vessa] ERROR: ", 0), 0u) << lines[1];
+	EXPECT_NE(lines[1].find("Unable to create Fake Device!"), std::string::npos) << lines[1];
+	EXPECT_EQ(lines[2], "[vessa] Destroying window 'FakeWindow'.");
+
+	// The window can be opened once the device can be bound.
+	this->render->assignThrows = false;
+	EXPECT_TRUE(vessa::createWindow(640, 480, false, "Kitchen", vessa::Window::Options()));
+	EXPECT_TRUE(this->window->isCreated());
 }
 
 TEST_F(VessaTest, CreateWindowBeforeInitRefuses)
@@ -201,6 +240,7 @@ namespace
 		{
 			vessa::window = new support::FakeWindow();
 			vessa::init(RenderSystemType::Default, WindowType::Default);
+			vessa::renderSystem->create(vessa::RenderSystem::Options());
 			vessa::createWindow(640, 480, false, "", vessa::Window::Options());
 			mainRun->delegates.updatesUntilFalse = 3;
 			vessa::window->setUpdateDelegate(&mainRun->delegates);

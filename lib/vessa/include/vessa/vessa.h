@@ -59,8 +59,9 @@ namespace vessa
 	// Creates the render system and the window objects that do not exist yet; throws for a type
 	// without a back-end. Runs the render system's device initialisation every time.
 	void init(RenderSystemType renderSystemType, WindowType windowType);
-	// Opens the window and binds the render system to it; false, with nothing bound, when the
-	// window could not be created.
+	// Opens the window and binds the render system to it. False, with an error logged and the window
+	// closed again, when the render system was not created or its device could not be bound; false
+	// when the window could not be created.
 	bool createWindow(int width, int height, bool fullscreen, const dstr& title, Window::Options options = Window::Options());
 	// Deletes both objects and stops the platform layer; safe when nothing was created.
 	void destroy();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvik/Exception.h"
 #include "dorvik/String.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
@@ -48,6 +49,8 @@ namespace support
 		std::vector<std::string> calls;
 		std::vector<std::string> device;
 		bool deviceCreates = true;
+		// _deviceAssignWindow throws as a back-end does when it gets no device for the window.
+		bool assignThrows = false;
 		int64_t vramSize = -1;
 
 		explicit FakeRenderSystem(const dstr& name = "FakeRender") { this->name = name; }
@@ -81,6 +84,10 @@ namespace support
 		{
 			(void)window;
 			this->calls.push_back("_deviceAssignWindow");
+			if (this->assignThrows)
+			{
+				DORVIK_THROW("Unable to create Fake Device!");
+			}
 		}
 		void _deviceSetup() override { this->device.push_back("setup"); }
 		vessa::Texture* _deviceCreateTexture(bool fromResource) override { return new FakeTexture(fromResource); }

@@ -156,6 +156,9 @@ namespace vessa
 		SDL_GLContext context = SDL_GL_CreateContext((SDL_Window*)this->sdlWindow);
 		if (context == nullptr)
 		{
+			// The caller closes the window: keep no handle to it.
+			this->window = nullptr;
+			this->sdlWindow = nullptr;
 			DORVIK_THROW(dstr("Unable to create OpenGL Device! ") + SDL_GetError());
 		}
 		this->glContext = context;
