@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dorvik/Array.h"
+#include "dorvik/Rectangle.h"
 #include "lettra/RenderLine.h"
 #include "vessa/Color.h"
 #include "vessa/RenderState.h"
@@ -8,6 +9,11 @@
 namespace vessa
 {
 	class Texture;
+}
+
+namespace lettra
+{
+	struct RenderRectangle;
 }
 
 namespace lettra
@@ -22,6 +28,9 @@ namespace lettra
 		// Alpha applied twice: overlapping software border copies.
 		bool multiplyAlpha = false;
 		darray<vessa::TexturedVertex> vertices;
+
+		// Two triangles: top-left, top-right, bottom-left and top-right, bottom-left, bottom-right.
+		void addRenderRectangle(const RenderRectangle& rect);
 	};
 
 	// One draw call of strike-through or underline bars.
@@ -30,6 +39,9 @@ namespace lettra
 	public:
 		vessa::Color color;
 		darray<vessa::PlainVertex> vertices;
+
+		// A bar continuing the last one at the same top and bottom extends it instead of adding a quad.
+		void addRectangle(const mrect& rect);
 	};
 
 	// The render result of one text.
