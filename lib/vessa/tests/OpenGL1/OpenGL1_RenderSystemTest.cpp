@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dorvik/Exception.h"
 #include "rendersystems/OpenGL1/OpenGL1_RenderSystem.h"
+#include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
+#include "vessa/Shader.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 
@@ -56,6 +60,7 @@ namespace
 
 		void SetUp() override
 		{
+			support::keepGlLoaded();
 			vessa::RenderSystem::Options options;
 			options.vSync = false;
 			this->render = std::make_unique<vessa::OpenGL1_RenderSystem>();
@@ -253,4 +258,65 @@ TEST_F(OpenGL1Test, RenderTargetReceivesTheDrawing)
 	this->quad(0, 0, 64, 48, Color::White);
 	EXPECT_TRUE(near(this->pixel(5, 5), Color::Red)) << "the top half stays on top";
 	EXPECT_TRUE(near(this->pixel(5, 40), Color::Blue));
+}
+
+TEST_F(OpenGL1Test, PixelShaderTakesItsColourFromAFloatRegister)
+{
+	std::unique_ptr<vessa::PixelShader> shader(this->render->createPixelShader("uniform vec4 psConstantsF[2];\n"
+	                                                                           "void main() { gl_FragColor = psConstantsF[1]; }\n"));
+	ASSERT_NE(shader, nullptr);
+	EXPECT_TRUE(shader->isLoaded());
+	const float registers[8] = {0, 0, 0, 0, 1.0f, 0.5f, 0.0f, 1.0f};
+	shader->setConstantsF(registers, 2);
+	this->render->setPixelShader(shader.get());
+	this->render->clear(Color::Black, false);
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color::Blue);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color(255, 128, 0)));
+
+	// Registers set while the shader is in use reach it at once.
+	const float green[4] = {0, 1.0f, 0, 1.0f};
+	const float both[8] = {0, 0, 0, 0, green[0], green[1], green[2], green[3]};
+	shader->setConstantsF(both, 2);
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color::Blue);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Green));
+
+	// Without it the fixed-function colour is back.
+	this->render->setPixelShader(nullptr);
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color::Blue);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Blue));
+}
+
+TEST_F(OpenGL1Test, VertexShaderWithIntegerAndBooleanRegisters)
+{
+	std::unique_ptr<vessa::VertexShader> shader(
+	    this->render->createVertexShader("uniform ivec4 vsConstantsI[1];\n"
+	                                     "uniform bool vsConstantsB[2];\n"
+	                                     "void main() {\n"
+	                                     "  gl_Position = ftransform();\n"
+	                                     "  gl_FrontColor = vsConstantsB[1] ? vec4(vsConstantsI[0]) / 255.0 : vec4(1.0);\n"
+	                                     "}\n"));
+	ASSERT_NE(shader, nullptr);
+	const int integers[4] = {10, 200, 30, 255};
+	// Each Boolean register reads the first of its four ints.
+	const int booleans[8] = {0, 0, 0, 0, 1, 0, 0, 0};
+	shader->setConstantsI(integers, 1);
+	shader->setConstantsB(booleans, 2);
+	this->render->setVertexShader(shader.get());
+	this->render->clear(Color::Black, false);
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color::Red);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color(10, 200, 30)));
+
+	// A shader deleted while set leaves the fixed-function path behind.
+	shader.reset();
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color::Red);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Red));
+}
+
+TEST_F(OpenGL1Test, ShadersThatDoNotCompileAreRefused)
+{
+	EXPECT_EQ(this->render->createPixelShader("this is not a shader"), nullptr);
+	EXPECT_EQ(this->render->createVertexShader("void main() { undeclared = 1; }"), nullptr);
+	std::vector<std::string> lines = this->log.lines();
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "[vessa] ERROR: Failed to create pixel shader!"), lines.end());
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "[vessa] ERROR: Failed to create vertex shader!"), lines.end());
 }

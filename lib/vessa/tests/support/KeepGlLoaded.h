@@ -12,7 +12,9 @@ namespace support
 		if (!done)
 		{
 			done = true;
-			for (const char* library : {"libEGL.so.1", "libGL.so.1"})
+			// The software driver too: a GL context leaves a few blocks of it behind.
+			for (const char* library :
+			     {"libEGL.so.1", "libGL.so.1", "libGLX_mesa.so.0", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
 			{
 				dlopen(library, RTLD_NOW | RTLD_NODELETE);
 			}

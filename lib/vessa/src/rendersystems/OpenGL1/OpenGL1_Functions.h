@@ -17,6 +17,23 @@ namespace vessa::detail
 		PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
 		PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
 		PFNGLCLIPCONTROLPROC clipControl = nullptr;
+		PFNGLCREATESHADERPROC createShader = nullptr;
+		PFNGLSHADERSOURCEPROC shaderSource = nullptr;
+		PFNGLCOMPILESHADERPROC compileShader = nullptr;
+		PFNGLGETSHADERIVPROC getShaderiv = nullptr;
+		PFNGLDELETESHADERPROC deleteShader = nullptr;
+		PFNGLCREATEPROGRAMPROC createProgram = nullptr;
+		PFNGLATTACHSHADERPROC attachShader = nullptr;
+		PFNGLLINKPROGRAMPROC linkProgram = nullptr;
+		PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
+		PFNGLUSEPROGRAMPROC useProgram = nullptr;
+		PFNGLDELETEPROGRAMPROC deleteProgram = nullptr;
+		PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
+		PFNGLUNIFORM4FVPROC uniform4fv = nullptr;
+		PFNGLUNIFORM4IVPROC uniform4iv = nullptr;
+		PFNGLUNIFORM1IPROC uniform1i = nullptr;
+
+		bool hasShaders() const { return this->createShader != nullptr && this->linkProgram != nullptr && this->uniform1i != nullptr; }
 	};
 
 	GlFunctions& gl();

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "OpenGL1_Functions.h"
+#include "OpenGL1_PixelShader.h"
 #include "OpenGL1_Texture.h"
+#include "OpenGL1_VertexShader.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "vessa/Window.h"
@@ -32,6 +34,21 @@ namespace vessa
 			f.framebufferTexture2D = (PFNGLFRAMEBUFFERTEXTURE2DPROC)SDL_GL_GetProcAddress("glFramebufferTexture2D");
 			f.checkFramebufferStatus = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)SDL_GL_GetProcAddress("glCheckFramebufferStatus");
 			f.clipControl = (PFNGLCLIPCONTROLPROC)SDL_GL_GetProcAddress("glClipControl");
+			f.createShader = (PFNGLCREATESHADERPROC)SDL_GL_GetProcAddress("glCreateShader");
+			f.shaderSource = (PFNGLSHADERSOURCEPROC)SDL_GL_GetProcAddress("glShaderSource");
+			f.compileShader = (PFNGLCOMPILESHADERPROC)SDL_GL_GetProcAddress("glCompileShader");
+			f.getShaderiv = (PFNGLGETSHADERIVPROC)SDL_GL_GetProcAddress("glGetShaderiv");
+			f.deleteShader = (PFNGLDELETESHADERPROC)SDL_GL_GetProcAddress("glDeleteShader");
+			f.createProgram = (PFNGLCREATEPROGRAMPROC)SDL_GL_GetProcAddress("glCreateProgram");
+			f.attachShader = (PFNGLATTACHSHADERPROC)SDL_GL_GetProcAddress("glAttachShader");
+			f.linkProgram = (PFNGLLINKPROGRAMPROC)SDL_GL_GetProcAddress("glLinkProgram");
+			f.getProgramiv = (PFNGLGETPROGRAMIVPROC)SDL_GL_GetProcAddress("glGetProgramiv");
+			f.useProgram = (PFNGLUSEPROGRAMPROC)SDL_GL_GetProcAddress("glUseProgram");
+			f.deleteProgram = (PFNGLDELETEPROGRAMPROC)SDL_GL_GetProcAddress("glDeleteProgram");
+			f.getUniformLocation = (PFNGLGETUNIFORMLOCATIONPROC)SDL_GL_GetProcAddress("glGetUniformLocation");
+			f.uniform4fv = (PFNGLUNIFORM4FVPROC)SDL_GL_GetProcAddress("glUniform4fv");
+			f.uniform4iv = (PFNGLUNIFORM4IVPROC)SDL_GL_GetProcAddress("glUniform4iv");
+			f.uniform1i = (PFNGLUNIFORM1IPROC)SDL_GL_GetProcAddress("glUniform1i");
 		}
 	} // namespace detail
 
@@ -95,6 +112,9 @@ namespace vessa
 		this->window = nullptr;
 		this->renderTarget = nullptr;
 		this->blackTexture = 0;
+		this->pixelShader = nullptr;
+		this->vertexShader = nullptr;
+		this->shaderProgram = 0;
 	}
 
 	OpenGL1_RenderSystem::~OpenGL1_RenderSystem()
@@ -109,6 +129,9 @@ namespace vessa
 		this->window = nullptr;
 		this->renderTarget = nullptr;
 		this->blackTexture = 0;
+		this->pixelShader = nullptr;
+		this->vertexShader = nullptr;
+		this->shaderProgram = 0;
 	}
 
 	bool OpenGL1_RenderSystem::_deviceCreate(Options options)
@@ -142,6 +165,14 @@ namespace vessa
 			{
 				glDeleteTextures(1, &this->blackTexture);
 			}
+			if (this->shaderProgram != 0)
+			{
+				detail::gl().useProgram(0);
+				detail::gl().deleteProgram(this->shaderProgram);
+				this->shaderProgram = 0;
+			}
+			this->pixelShader = nullptr;
+			this->vertexShader = nullptr;
 			SDL_GL_MakeCurrent((SDL_Window*)this->sdlWindow, nullptr);
 			SDL_GL_DeleteContext((SDL_GLContext)this->glContext);
 		}
@@ -702,5 +733,110 @@ namespace vessa
 			}
 		}
 		return this->displayModes;
+	}
+
+	PixelShader* OpenGL1_RenderSystem::_deviceCreatePixelShader()
+	{
+		return new OpenGL1_PixelShader();
+	}
+
+	VertexShader* OpenGL1_RenderSystem::_deviceCreateVertexShader()
+	{
+		return new OpenGL1_VertexShader();
+	}
+
+	void OpenGL1_RenderSystem::setPixelShader(PixelShader* shader)
+	{
+		this->pixelShader = dynamic_cast<OpenGL1_PixelShader*>(shader);
+		this->_linkShaders();
+	}
+
+	void OpenGL1_RenderSystem::setVertexShader(VertexShader* shader)
+	{
+		this->vertexShader = dynamic_cast<OpenGL1_VertexShader*>(shader);
+		this->_linkShaders();
+	}
+
+	void OpenGL1_RenderSystem::_linkShaders()
+	{
+		detail::GlFunctions& f = detail::gl();
+		if (this->glContext == nullptr || !f.hasShaders())
+		{
+			return;
+		}
+		if (this->shaderProgram != 0)
+		{
+			f.useProgram(0);
+			f.deleteProgram(this->shaderProgram);
+			this->shaderProgram = 0;
+		}
+		bool pixel = (this->pixelShader != nullptr && this->pixelShader->isLoaded());
+		bool vertex = (this->vertexShader != nullptr && this->vertexShader->isLoaded());
+		if (!pixel && !vertex)
+		{
+			return;
+		}
+		GLuint program = f.createProgram();
+		if (pixel)
+		{
+			f.attachShader(program, this->pixelShader->_getStage().getShader());
+		}
+		if (vertex)
+		{
+			f.attachShader(program, this->vertexShader->_getStage().getShader());
+		}
+		f.linkProgram(program);
+		GLint linked = GL_FALSE;
+		f.getProgramiv(program, GL_LINK_STATUS, &linked);
+		if (linked != GL_TRUE)
+		{
+			dlog::error(logTag, "Failed to link shader program!");
+			f.deleteProgram(program);
+			return;
+		}
+		this->shaderProgram = program;
+		f.useProgram(program);
+		if (pixel)
+		{
+			this->pixelShader->_getStage().upload(program);
+		}
+		if (vertex)
+		{
+			this->vertexShader->_getStage().upload(program);
+		}
+	}
+
+	void OpenGL1_RenderSystem::_updateShaderConstants(const OpenGL1_PixelShader* shader)
+	{
+		if (this->shaderProgram != 0 && shader == this->pixelShader)
+		{
+			shader->_getStage().upload(this->shaderProgram);
+		}
+	}
+
+	void OpenGL1_RenderSystem::_updateShaderConstants(const OpenGL1_VertexShader* shader)
+	{
+		if (this->shaderProgram != 0 && shader == this->vertexShader)
+		{
+			shader->_getStage().upload(this->shaderProgram);
+		}
+	}
+
+	void OpenGL1_RenderSystem::_forgetShader(const OpenGL1_PixelShader* shader)
+	{
+		if (shader == this->pixelShader)
+		{
+			this->pixelShader = nullptr;
+			this->_linkShaders();
+		}
+	}
+
+	void OpenGL1_RenderSystem::_forgetShader(const OpenGL1_VertexShader* shader)
+	{
+		if (shader == this->vertexShader)
+		{
+			this->vertexShader = nullptr;
+			this->_linkShaders();
+		}
 	}
 } // namespace vessa

@@ -4,7 +4,9 @@
 
 namespace vessa
 {
+	class OpenGL1_PixelShader;
 	class OpenGL1_Texture;
+	class OpenGL1_VertexShader;
 
 	// The render back-end on fixed-function OpenGL in a compatibility context: draws from caller
 	// memory through client vertex arrays, colour modes through the texture-environment combiner.
@@ -20,6 +22,9 @@ namespace vessa
 		int getVRam() override;
 		Texture* getRenderTarget() override;
 		void setRenderTarget(Texture* texture) override;
+		// The set shaders are linked into one program; a stage without a shader stays fixed-function.
+		void setPixelShader(PixelShader* shader) override;
+		void setVertexShader(VertexShader* shader) override;
 		Image::Format getNativeTextureFormat(const Image::Format& format) const override;
 		uint32_t getNativeColorUInt(const Color& color) const override;
 		// Reads the back buffer: call it before presentFrame, a swap leaves the buffer undefined.
@@ -34,6 +39,13 @@ namespace vessa
 		void _deviceSetupCaps() override;
 		void _deviceSetup() override;
 		Texture* _deviceCreateTexture(bool fromResource) override;
+		PixelShader* _deviceCreatePixelShader() override;
+		VertexShader* _deviceCreateVertexShader() override;
+		// A shader tells the render system when its registers change and when it is deleted.
+		void _updateShaderConstants(const OpenGL1_PixelShader* shader);
+		void _updateShaderConstants(const OpenGL1_VertexShader* shader);
+		void _forgetShader(const OpenGL1_PixelShader* shader);
+		void _forgetShader(const OpenGL1_VertexShader* shader);
 		void _deviceChangeResolution(int width, int height, bool fullscreen) override;
 
 		void _setDeviceViewport(const mrect& rect) override;
@@ -62,11 +74,15 @@ namespace vessa
 		Texture* renderTarget;
 		// Bound for a null texture: samples opaque black like an empty Direct3D stage.
 		unsigned int blackTexture;
+		OpenGL1_PixelShader* pixelShader;
+		OpenGL1_VertexShader* vertexShader;
+		unsigned int shaderProgram;
 
 		void _clear(const Color& color, bool target, bool depth);
 		// The GL row of a rectangle whose top is at row y in Direct3D's top-left convention.
 		int _glY(int y, int h) const;
 		void _draw(const RenderOperation& operation, int count);
 		void _bindFramebuffer(unsigned int framebuffer);
+		void _linkShaders();
 	};
 } // namespace vessa
