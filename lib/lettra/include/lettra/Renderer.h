@@ -70,6 +70,22 @@ namespace lettra
 		// Sets the capacity of all four caches and trims them at once; nothing is cleared.
 		void setCacheSize(int value);
 
+		// Draws formatted text now; the render result is cached without alpha, which is applied here.
+		void drawText(const dstr& fontName, const mrect& rect, const dstr& text, const vessa::Color& color, const mvec2& offset,
+		              const Horizontal& horizontal, const Vertical& vertical);
+		// Laid-out lines of formatted text, through the lines cache.
+		darray<RenderLine> createRenderLines(const dstr& fontName, const mrect& rect, const dstr& text, const vessa::Color& color,
+		                                     const mvec2& offset, const Horizontal& horizontal, const Vertical& vertical);
+		// Brackets are plain characters.
+		darray<RenderLine> createRenderLinesUnformatted(const dstr& fontName, const mrect& rect, const dstr& text,
+		                                                const vessa::Color& color, const mvec2& offset, const Horizontal& horizontal,
+		                                                const Vertical& vertical);
+		// Widest line of the text on one unbounded line per newline; 0 for an empty text or no font.
+		float getTextWidth(const dstr& fontName, const dstr& text);
+		float getTextAdvanceX(const dstr& fontName, const dstr& text);
+		// Wrapped to maxWidth: lines × line height + the font's internal offset.
+		float getTextHeight(const dstr& fontName, const dstr& text, float maxWidth);
+
 		void clearCache();
 		// False, with all caches cleared, when a texture of the cached result is no longer loaded.
 		bool _checkTextures(const RenderText& renderText);
@@ -109,6 +125,41 @@ namespace lettra
 		darray<RenderSequence> _optimizeSequences(darray<RenderSequence>& sequences);
 		// Merges lining sequences of equal red, green and blue.
 		darray<RenderLiningSequence> _optimizeLiningSequences(darray<RenderLiningSequence>& sequences);
+		RenderText _createRenderSequences(const mrect& rect, const dstr& text, const darray<RenderLine>& lines,
+		                                  const darray<FormatTag>& tags);
+		void _initializeRenderSequences();
+		// The render variant: applies the pending tags up to position with their colours and effects.
+		void _processFormatTagsRender(int position);
+		void _applyFormatTagRender(const FormatTag& tag);
+		void _checkSequenceSwitch();
+		void _flushLiningSequences(bool final);
+		// Shadow or border copies of the glyph in _renderRect; icon is empty for characters.
+		void _addEffect(const mrect& glyphDest, const CharacterDefinition* character, const dstr& icon, const mrect& area);
+		void _addBars(float x, float width, bool clip, const mrect& area);
+
+		// Working state of one render pass.
+		CharCode _code = 0;
+		RenderRectangle _renderRect;
+		RenderSequence _textSequence;
+		RenderSequence _shadowSequence;
+		RenderSequence _borderSequence;
+		darray<RenderSequence> _textSequences;
+		darray<RenderSequence> _shadowSequences;
+		darray<RenderSequence> _borderSequences;
+		RenderLiningSequence _textStrikeThroughSequence;
+		RenderLiningSequence _textUnderlineSequence;
+		RenderLiningSequence _shadowStrikeThroughSequence;
+		RenderLiningSequence _shadowUnderlineSequence;
+		RenderLiningSequence _borderStrikeThroughSequence;
+		RenderLiningSequence _borderUnderlineSequence;
+		darray<RenderLiningSequence> _textLiningSequences;
+		darray<RenderLiningSequence> _shadowLiningSequences;
+		darray<RenderLiningSequence> _borderLiningSequences;
+		mvec2 _shadowOffset;
+		float _borderThickness = 1.0f;
+		float _borderFontThickness = 1.0f;
+		float _strikeThroughThickness = 1.0f;
+		float _underlineThickness = 1.0f;
 
 		// Working state of one layout or render pass; reset at the start of each pass.
 		darray<FormatTag> _tags;
@@ -123,6 +174,7 @@ namespace lettra
 		dmap<CharCode, CharacterDefinition*> _characters;
 		dmap<dstr, SymbolDefinition*> _icons;
 		// Line metrics come from the first font of a pass only.
+		bool _metricsSet = false;
 		float _height = 0.0f;
 		float _lineHeight = 0.0f;
 		float _descender = 0.0f;
@@ -162,6 +214,8 @@ namespace lettra
 		void _initializeFormatTags(const darray<FormatTag>& tags);
 		// The layout variant: applies the pending tags up to position, only what changes sizes.
 		void _processFormatTagsLayout(int position);
+		// Takes the six line metrics from font; the first font of a pass calls it.
+		void _setLineMetrics(Font* font);
 		void _initializeLineProcessing(const darray<RenderLine>& lines = darray<RenderLine>());
 		void _prepareCharacters(const dstr& fontName, const dstr& text);
 		darray<RenderWord> _createWords(const mrect& rect, const dstr& text, const darray<FormatTag>& tags);
