@@ -57,12 +57,14 @@ namespace
 		support::LogCapture log;
 		std::unique_ptr<vessa::OpenGL1_RenderSystem> render;
 		std::unique_ptr<GlTestWindow> window;
+		bool depthOption = false;
 
 		void SetUp() override
 		{
 			support::keepGlLoaded();
 			vessa::RenderSystem::Options options;
 			options.vSync = false;
+			options.depthBuffer = this->depthOption;
 			this->render = std::make_unique<vessa::OpenGL1_RenderSystem>();
 			vessa::renderSystem = this->render.get();
 			ASSERT_TRUE(this->render->create(options));
@@ -109,6 +111,38 @@ namespace
 			this->render->render(RenderOperation::TriangleList, v, 6, color);
 		}
 	};
+
+	// The same with the depth-buffer option.
+	class OpenGL1DepthTest : public OpenGL1Test
+	{
+	protected:
+		OpenGL1DepthTest() { this->depthOption = true; }
+	};
+
+	// Values no back-end knows, registered only by the test that needs them.
+	struct UnknownBlendMode : BlendMode
+	{
+		UnknownBlendMode() : BlendMode(dstr("UnknownBlendForTest")) {}
+	};
+	struct UnknownColorMode : ColorMode
+	{
+		UnknownColorMode() : ColorMode(dstr("UnknownColorForTest")) {}
+	};
+	struct UnknownFilter : Texture::Filter
+	{
+		UnknownFilter() : Texture::Filter(dstr("UnknownFilterForTest")) {}
+	};
+	struct UnknownAddressMode : Texture::AddressMode
+	{
+		UnknownAddressMode() : Texture::AddressMode(dstr("UnknownAddressForTest")) {}
+	};
+
+	// A rectangle at depth z: with the orthographic projection it lands at depth -2z.
+	void depthRect(vessa::RenderSystem* render, float z, Color color)
+	{
+		vessa::PlainVertex v[4] = {{0, 0, z}, {64, 0, z}, {0, 48, z}, {64, 48, z}};
+		render->render(RenderOperation::TriangleStrip, v, 4, color);
+	}
 
 	::testing::AssertionResult near(Color actual, Color expected)
 	{
@@ -319,4 +353,91 @@ TEST_F(OpenGL1Test, ShadersThatDoNotCompileAreRefused)
 	std::vector<std::string> lines = this->log.lines();
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "[vessa] ERROR: Failed to create pixel shader!"), lines.end());
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "[vessa] ERROR: Failed to create vertex shader!"), lines.end());
+}
+
+TEST_F(OpenGL1Test, UnknownModesWarnAndLeaveTheDeviceAsItWas)
+{
+	static const UnknownBlendMode blend;
+	static const UnknownColorMode color;
+	static const UnknownFilter filter;
+	static const UnknownAddressMode address;
+	this->render->clear(Color(100, 100, 100), false);
+	this->render->setBlendMode(BlendMode::Add);
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color(200, 50, 0, 128));
+	size_t before = this->log.lines().size();
+	this->render->_setDeviceBlendMode(blend);
+	this->render->_setDeviceColorMode(color, 1.0f, false, false, Color::Green);
+	this->render->_setDeviceTextureFilter(filter);
+	this->render->_setDeviceTextureAddressMode(address);
+	std::vector<std::string> lines = this->log.lines();
+	std::vector<std::string> expected = {
+	    "[vessa] WARNING: Trying to set unsupported blend mode!",
+	    "[vessa] WARNING: Trying to set unsupported color mode!",
+	    "[vessa] WARNING: Trying to set unsupported texture filter!",
+	    "[vessa] WARNING: Trying to set unsupported texture address mode!",
+	};
+	EXPECT_EQ(std::vector<std::string>(lines.begin() + (long)before, lines.end()), expected);
+	// Add is still in force and the state colour was not touched: red, once more added.
+	this->render->clear(Color(100, 100, 100), false);
+	this->render->drawFilledRect(mrect(0, 0, 64, 48), Color(200, 50, 0, 128));
+	EXPECT_TRUE(near(this->pixel(10, 10), Color(200, 125, 100)));
+}
+
+TEST_F(OpenGL1Test, DepthSettingsDoNothingWithoutTheDepthOption)
+{
+	this->render->setDepthBuffer(true, true);
+	this->render->clear(Color::Black, true);
+	depthRect(this->render.get(), -0.1f, Color::Red);
+	depthRect(this->render.get(), -0.3f, Color::Blue);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Blue)) << "the later rectangle covers the nearer one";
+}
+
+TEST_F(OpenGL1DepthTest, DepthTestWriteAndAlphaDiscard)
+{
+	struct Case
+	{
+		bool enabled;
+		bool write;
+		Color expected;
+	};
+	// A near red rectangle, then a far blue one over it.
+	const Case cases[] = {
+	    {true, true, Color::Red},
+	    {true, false, Color::Blue},
+	    {false, true, Color::Blue},
+	};
+	for (const Case& c : cases)
+	{
+		this->render->setDepthBuffer(c.enabled, c.write);
+		this->render->clear(Color::Black, true);
+		depthRect(this->render.get(), -0.1f, Color::Red);
+		depthRect(this->render.get(), -0.3f, Color::Blue);
+		EXPECT_TRUE(near(this->pixel(5, 5), c.expected)) << c.enabled << c.write;
+	}
+
+	// With depth on, fragments of alpha 0 are dropped and leave no depth behind.
+	this->render->setDepthBuffer(true, true);
+	this->render->clear(Color::Black, true);
+	uint32_t clear = this->render->getNativeColorUInt(Color(255, 0, 0, 0));
+	vessa::ColoredVertex v[4] = {{0, 0, -0.1f, clear}, {64, 0, -0.1f, clear}, {0, 48, -0.1f, clear}, {64, 48, -0.1f, clear}};
+	this->render->render(RenderOperation::TriangleStrip, v, 4);
+	depthRect(this->render.get(), -0.3f, Color::Blue);
+	EXPECT_TRUE(near(this->pixel(5, 5), Color::Blue));
+}
+
+TEST_F(OpenGL1Test, DisplayModesComeFromTheDisplayAndVRamIsNeverNegative)
+{
+	darray<vessa::RenderSystem::DisplayMode> modes = this->render->getDisplayModes();
+	ASSERT_EQ(modes.size(), SDL_GetNumDisplayModes(0));
+	for (int i = 0; i < modes.size(); ++i)
+	{
+		SDL_DisplayMode mode;
+		ASSERT_EQ(SDL_GetDisplayMode(0, i, &mode), 0);
+		EXPECT_EQ(modes[i].width, mode.w);
+		EXPECT_EQ(modes[i].height, mode.h);
+		EXPECT_EQ(modes[i].refreshRate, mode.refresh_rate);
+	}
+	EXPECT_GE(this->render->getVRam(), 0);
+	vessa::OpenGL1_RenderSystem unbound;
+	EXPECT_EQ(unbound.getVRam(), 0) << "no context, no answer";
 }
