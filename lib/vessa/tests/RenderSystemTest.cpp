@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "images/ImageFiles.h"
 #include "support/FakeRenderSystem.h"
 #include "support/FakeWindow.h"
+#include "support/ImageEncoders.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "vessa/RenderSystem.h"
@@ -201,6 +204,32 @@ TEST_F(RenderSystemTest, FindTextureResourceTriesTheCandidatesInOrder)
 		EXPECT_EQ(std::string(this->render->findTextureResource(c.name)), c.found) << c.name;
 	}
 	vessa::setTextureExtensions(previous);
+}
+
+TEST_F(RenderSystemTest, OnDemandTextureLoadsAtItsFirstDraw)
+{
+	vessa::detail::registerFileDecoders();
+	support::TempDir dir;
+	support::Bytes png = support::encodePng(2, 2, 4, support::Bytes(2 * 2 * 4, 200));
+	support::TempDir::write("pic.png", std::string(png.begin(), png.end()));
+	auto loads = [this]()
+	{
+		Lines lines = this->log.lines();
+		return std::count_if(lines.begin(), lines.end(),
+		                     [](const std::string& line) { return line.rfind("[vessa] Loading texture: ", 0) == 0; });
+	};
+	Texture* texture = this->render->createTextureFromResource("pic.png", Texture::Type::Immutable, Texture::LoadMode::OnDemand);
+	ASSERT_NE(texture, nullptr);
+	EXPECT_FALSE(texture->isLoaded());
+	EXPECT_EQ(loads(), 0) << "creating it reads nothing";
+	this->render->setTexture(texture);
+	this->render->render(RenderOperation::TriangleList, this->quad, 6, Color::White);
+	EXPECT_TRUE(texture->isLoaded());
+	EXPECT_EQ(texture->getWidth(), 2);
+	EXPECT_EQ(loads(), 1);
+	this->render->render(RenderOperation::TriangleList, this->quad, 6, Color::White);
+	EXPECT_EQ(loads(), 1) << "a loaded texture is bound without loading again";
+	this->render->destroyTexture(texture);
 }
 
 TEST_F(RenderSystemTest, UnsupportedFormatAndMissingFileGiveNoTexture)
