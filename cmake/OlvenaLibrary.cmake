@@ -4,7 +4,8 @@
 # - shared library <name> with alias olvena::<name>, sources are every .cpp below src/;
 # - public headers in include/, private headers beside the sources;
 # - tests: every .cpp below tests/ (tests/support/ included) in one executable
-#   <name>_tests, registered with CTest under the prefix "<name>.".
+#   <name>_tests, registered with CTest under the prefix "<name>."; every test executable
+#   sees the shared helpers in lib/dorvik/tests/support/.
 function(olvena_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -21,7 +22,7 @@ function(olvena_library name)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(test_sources)
       add_executable(${name}_tests ${test_sources})
-      target_include_directories(${name}_tests PRIVATE ${dir}/tests ${dir}/src)
+      target_include_directories(${name}_tests PRIVATE ${dir}/tests ${PROJECT_SOURCE_DIR}/lib/dorvik/tests ${dir}/src)
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       olvena_warnings(${name}_tests)
       # PRE_TEST: the test binary is listed when CTest runs, not at build time,

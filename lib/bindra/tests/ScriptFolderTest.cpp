@@ -6,7 +6,7 @@
 
 #include "ScriptFolder.h"
 #include "support/LuaFixture.h"
-#include "support/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace bindra::test
 {
@@ -70,12 +70,12 @@ namespace bindra::test
 
 	TEST_F(ScriptFolderTest, WithoutManifestItsOwnScriptsRunInNameOrder)
 	{
-		TempFolder folder;
-		folder.write("c.lua", recorder("c"));
-		folder.write("a.lua", recorder("a"));
-		folder.write("B.lua", recorder("B"));
-		folder.write("notes.txt", recorder("txt"));
-		folder.write("sub/x.lua", recorder("x"));
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("c.lua"), recorder("c"));
+		folder.write(folder.path("a.lua"), recorder("a"));
+		folder.write(folder.path("B.lua"), recorder("B"));
+		folder.write(folder.path("notes.txt"), recorder("txt"));
+		folder.write(folder.path("sub/x.lua"), recorder("x"));
 		executeScriptFolder(folder.path());
 		EXPECT_EQ(order(), "a B c ");
 		EXPECT_EQ(countLogged("Executing: " + folder.path("a.lua")), 1);
@@ -85,16 +85,16 @@ namespace bindra::test
 
 	TEST_F(ScriptFolderTest, TheManifestFixesTheOrderAndOpensSubFolders)
 	{
-		TempFolder folder;
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
 		for (const char* name : {"a", "B", "c"})
 		{
-			folder.write(dstr(name) + ".lua", recorder(name));
+			folder.write(folder.path(dstr(name) + ".lua"), recorder(name));
 		}
-		folder.write("Sub/z.lua", recorder("sub/z"));
-		folder.write("Sub/y.lua", recorder("sub/y"));
-		folder.write("other/never.lua", recorder("never"));
-		folder.write(".hidden/never.lua", recorder("hidden"));
-		folder.write("manifest.cfg", "C.lua\r\nsub\n\nmissing.lua\n.hidden\na.lua\nc.lua\n");
+		folder.write(folder.path("Sub/z.lua"), recorder("sub/z"));
+		folder.write(folder.path("Sub/y.lua"), recorder("sub/y"));
+		folder.write(folder.path("other/never.lua"), recorder("never"));
+		folder.write(folder.path(".hidden/never.lua"), recorder("hidden"));
+		folder.write(folder.path("manifest.cfg"), "C.lua\r\nsub\n\nmissing.lua\n.hidden\na.lua\nc.lua\n");
 		executeScriptFolder(folder.path());
 		EXPECT_EQ(order(), "c sub/y sub/z a B ");
 		EXPECT_EQ(countLogged("Executing: " + folder.path("Sub/y.lua")), 1);
@@ -103,23 +103,23 @@ namespace bindra::test
 
 	TEST_F(ScriptFolderTest, SubFoldersFollowTheirOwnManifests)
 	{
-		TempFolder folder;
-		folder.write("manifest.cfg", "inner\nlast.lua");
-		folder.write("last.lua", recorder("last"));
-		folder.write("inner/manifest.cfg", "deep\nsecond.lua");
-		folder.write("inner/first.lua", recorder("first"));
-		folder.write("inner/second.lua", recorder("second"));
-		folder.write("inner/deep/d.lua", recorder("d"));
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("manifest.cfg"), "inner\nlast.lua");
+		folder.write(folder.path("last.lua"), recorder("last"));
+		folder.write(folder.path("inner/manifest.cfg"), "deep\nsecond.lua");
+		folder.write(folder.path("inner/first.lua"), recorder("first"));
+		folder.write(folder.path("inner/second.lua"), recorder("second"));
+		folder.write(folder.path("inner/deep/d.lua"), recorder("d"));
 		executeScriptFolder(folder.path());
 		EXPECT_EQ(order(), "d second first last ");
 	}
 
 	TEST_F(ScriptFolderTest, NamesThatDifferOnlyInCaseAreReportedOnce)
 	{
-		TempFolder folder;
-		folder.write("x.lua", recorder("x"));
-		folder.write("X.lua", recorder("X"));
-		folder.write("manifest.cfg", "x.lua");
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("x.lua"), recorder("x"));
+		folder.write(folder.path("X.lua"), recorder("X"));
+		folder.write(folder.path("manifest.cfg"), "x.lua");
 		executeScriptFolder(folder.path());
 		EXPECT_EQ(countLogged("WARNING: There are multiple files and/or directories with the same name, but different cases in '" +
 		                      folder.path() + "'!"),
@@ -129,8 +129,8 @@ namespace bindra::test
 
 	TEST_F(ScriptFolderTest, ScriptsRunInTheEnvironmentGiven)
 	{
-		TempFolder folder;
-		folder.write("a.lua", "inside = true");
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("a.lua"), "inside = true");
 		ASSERT_TRUE(createEnvironment("envs.folder"));
 		executeScriptFolder(folder.path(), "envs.folder");
 		EXPECT_EQ(eval("envs.folder.inside"), "true");
@@ -139,10 +139,10 @@ namespace bindra::test
 
 	TEST_F(ScriptFolderTest, AFailingScriptEndsTheRun)
 	{
-		TempFolder folder;
-		folder.write("a.lua", recorder("a"));
-		folder.write("b.lua", "error('broken on purpose')");
-		folder.write("c.lua", recorder("c"));
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("a.lua"), recorder("a"));
+		folder.write(folder.path("b.lua"), "error('broken on purpose')");
+		folder.write(folder.path("c.lua"), recorder("c"));
 		dstr type;
 		dstr message = failureOf(folder.path(), &type);
 		EXPECT_EQ(type, "LuaException");
@@ -152,17 +152,17 @@ namespace bindra::test
 		expectQueuesEmpty();
 
 		// Nothing of the failed run is left to run with the next one.
-		TempFolder next;
-		next.write("n.lua", recorder("n"));
+		support::TempDir next{support::TempDir::belowWorkingFolder};
+		next.write(next.path("n.lua"), recorder("n"));
 		executeScriptFolder(next.path());
 		EXPECT_EQ(order(), "a n ");
 	}
 
 	TEST_F(ScriptFolderTest, AFileTheLoaderCannotOpenFailsTheRunOnTheMainThread)
 	{
-		TempFolder folder;
-		folder.write("a.lua", recorder("a"));
-		folder.write("c.lua", recorder("c"));
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("a.lua"), recorder("a"));
+		folder.write(folder.path("c.lua"), recorder("c"));
 		UnopenableFile blocker(folder.path("b.lua"));
 		ASSERT_TRUE(blocker.bound);
 		dstr type;
@@ -172,15 +172,15 @@ namespace bindra::test
 		EXPECT_EQ(order(), "a ");
 		expectQueuesEmpty();
 
-		TempFolder next;
-		next.write("n.lua", recorder("n"));
+		support::TempDir next{support::TempDir::belowWorkingFolder};
+		next.write(next.path("n.lua"), recorder("n"));
 		executeScriptFolder(next.path());
 		EXPECT_EQ(order(), "a n ");
 	}
 
 	TEST_F(ScriptFolderTest, AnEmptyOrMissingFolderRunsNothing)
 	{
-		TempFolder folder;
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
 		executeScriptFolder(folder.path());
 		executeScriptFolder(folder.path("not-there"));
 		EXPECT_EQ(order(), "nil");
@@ -189,12 +189,12 @@ namespace bindra::test
 
 	TEST_F(ScriptFolderTest, ManyScriptsKeepTheirOrderWhileTheLoaderReadsAhead)
 	{
-		TempFolder folder;
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
 		dstr expected;
 		for (int i = 0; i < 60; ++i)
 		{
 			dstr name = dorvik::format("s%02d", i);
-			folder.write(name + ".lua", recorder(name));
+			folder.write(folder.path(name + ".lua"), recorder(name));
 			expected += name + " ";
 		}
 		executeScriptFolder(folder.path());

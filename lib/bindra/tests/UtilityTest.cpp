@@ -1,6 +1,6 @@
 #include "dorvik/Stream.h"
 #include "support/LuaFixture.h"
-#include "support/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace bindra::test
 {
@@ -292,10 +292,10 @@ namespace bindra::test
 
 	TEST_F(UtilityTest, ExecuteFileReadsScriptResources)
 	{
-		TempFolder folder;
-		folder.write("bom.lua", "\xEF\xBB\xBF"
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("bom.lua"), "\xEF\xBB\xBF"
 		                        "fromFile = bindra.script_name");
-		folder.write("broken.lua", "x = = 1");
+		folder.write(folder.path("broken.lua"), "x = = 1");
 		EXPECT_TRUE(executeFile(folder.path("bom.lua")));
 		EXPECT_EQ(eval("fromFile"), folder.path("bom.lua"));
 

@@ -4,7 +4,7 @@
 
 #include "dorvik/Random.h"
 #include "support/ModuleFixture.h"
-#include "support/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace bindra::test
 {
@@ -198,12 +198,12 @@ namespace bindra::test
 
 		TEST_F(ApiTest, IncludeRunsAScriptAndReportsItsOutcome)
 		{
-			TempFolder folder;
-			folder.write("ok.lua", "included = (included or 0) + 1");
-			folder.write("env.lua", "inEnvironment = true");
-			folder.write("broken.lua", "this is not lua");
-			folder.write("fails.lua", "error('boom')");
-			folder.write("outer.lua", "innerResult = bindra.include('" + folder.path("ok.lua") + "')\nmissingResult = bindra.include('" +
+			support::TempDir folder{support::TempDir::belowWorkingFolder};
+			folder.write(folder.path("ok.lua"), "included = (included or 0) + 1");
+			folder.write(folder.path("env.lua"), "inEnvironment = true");
+			folder.write(folder.path("broken.lua"), "this is not lua");
+			folder.write(folder.path("fails.lua"), "error('boom')");
+			folder.write(folder.path("outer.lua"), "innerResult = bindra.include('" + folder.path("ok.lua") + "')\nmissingResult = bindra.include('" +
 			                              folder.path("missing.lua") + "')");
 			this->expectCases({
 			    {"bindra.include('" + folder.path("ok.lua") + "')", "true"},

@@ -1,5 +1,5 @@
 #include "support/ModuleFixture.h"
-#include "support/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace bindra::test
 {
@@ -8,18 +8,18 @@ namespace bindra::test
 		class DirTest : public ModuleTest
 		{
 		protected:
-			TempFolder folder;
+			support::TempDir folder{support::TempDir::belowWorkingFolder};
 
 			void SetUp() override
 			{
 				ModuleTest::SetUp();
-				this->folder.write("b.txt", "b");
-				this->folder.write("a.lua", "a");
-				this->folder.write("Mixed.txt", "m");
+				this->folder.write(this->folder.path("b.txt"), "b");
+				this->folder.write(this->folder.path("a.lua"), "a");
+				this->folder.write(this->folder.path("Mixed.txt"), "m");
 				this->folder.makeFolder("zeta");
 				this->folder.makeFolder("alpha");
 				this->folder.makeFolder("empty");
-				this->folder.write("alpha/inner.txt", "i");
+				this->folder.write(this->folder.path("alpha/inner.txt"), "i");
 				ASSERT_EQ(this->run("root = '" + this->folder.path() + "'"), "");
 			}
 		};

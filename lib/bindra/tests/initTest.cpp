@@ -5,7 +5,7 @@
 #include "bindra/Modules.h"
 #include "bindra/bindra.h"
 #include "dorvik/Log.h"
-#include "support/TempFolder.h"
+#include "support/TempDir.h"
 
 namespace bindra::test
 {
@@ -167,9 +167,9 @@ namespace bindra::test
 
 		TEST_F(InitTest, RunsTheScriptFolderAfterTheDebuggerAddress)
 		{
-			TempFolder folder;
-			folder.write("b.lua", "order = order .. 'b'");
-			folder.write("a.lua", "order = (bindra.debug_ip or 'none') .. ':a'");
+			support::TempDir folder{support::TempDir::belowWorkingFolder};
+			folder.write(folder.path("b.lua"), "order = order .. 'b'");
+			folder.write(folder.path("a.lua"), "order = (bindra.debug_ip or 'none') .. ':a'");
 			init(folder.path(), "host:1");
 			EXPECT_EQ(this->global("order"), "host:1:ab");
 		}

@@ -135,9 +135,9 @@ TEST(Dir, CreateMakesEveryMissingParent)
 	EXPECT_TRUE(fs::is_directory("q/r"));
 	EXPECT_FALSE(fs::exists("p"));
 
-	dstr absolute = (temp.path() / "abs" / "deep").string();
+	dstr absolute = temp.path() + "/abs/deep";
 	EXPECT_TRUE(Dir::create(absolute));
-	EXPECT_TRUE(fs::is_directory(temp.path() / "abs" / "deep"));
+	EXPECT_TRUE(fs::is_directory(absolute.c_str()));
 }
 
 TEST(Dir, CreateGrantsNoWriteAccessToOthers)
@@ -233,7 +233,7 @@ TEST(Dir, ExistsWithAndWithoutLetterCase)
 	EXPECT_FALSE(Dir::exists("Parent/file"));
 	EXPECT_FALSE(Dir::exists("Parent/FILE", false));
 	EXPECT_FALSE(Dir::exists("Parent/none", false));
-	EXPECT_TRUE(Dir::exists(temp.path().string()));
+	EXPECT_TRUE(Dir::exists(temp.path()));
 }
 
 TEST(Dir, FileInfo)

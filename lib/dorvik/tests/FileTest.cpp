@@ -219,7 +219,7 @@ TEST(File, CouldNotOpenDiagnosis)
 	TempDir::write("data/busy.txt", "x");
 	TempDir::write("Assets/Sub/x.txt", "x");
 	fs::create_directories("adir");
-	const std::string absolute = temp.path().string();
+	const std::string absolute = temp.path();
 	struct Case
 	{
 		std::string path;

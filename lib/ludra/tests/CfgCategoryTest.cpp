@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "support/LogRecorder.h"
-#include "support/ScratchFolder.h"
+#include "dorvik/FileBase.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using ludra::CfgCategory;
 using ludra::CfgList;
@@ -88,7 +89,7 @@ TEST(CfgCategory, ParsesTheTextFormat)
 	};
 	for (const ParseCase& each : cases)
 	{
-		ludra::test::LogRecorder log;
+		support::DebugLogCapture log;
 		EXPECT_EQ(parsed(each.text), each.categories) << each.text;
 		std::vector<dstr> warnings;
 		for (const dstr& line : log.lines("ludra"))
@@ -104,7 +105,7 @@ TEST(CfgCategory, ParsesTheTextFormat)
 
 TEST(CfgCategory, CarriageReturnsOfAFileAreDropped)
 {
-	ludra::test::ScratchFolder folder;
+	support::TempDir folder;
 	folder.write("lf.cfg", "[System]\nA:1\n# note\n\n[Profile]:P\nB:x y\n");
 	folder.write("crlf.cfg", "[System]\r\nA:1\r\n# note\r\n\r\n[Profile]:P\r\nB:x y\r\n");
 	std::unique_ptr<CfgList> lf(ludra::readCfgResource("lf.cfg"));
@@ -115,8 +116,8 @@ TEST(CfgCategory, CarriageReturnsOfAFileAreDropped)
 
 TEST(CfgCategory, ReadingAMissingResourceThrows)
 {
-	ludra::test::ScratchFolder folder;
-	ludra::test::LogRecorder log;
+	support::TempDir folder;
+	support::DebugLogCapture log;
 	EXPECT_THROW(delete ludra::readCfgResource("missing.cfg"), dorvik::_FileCouldNotOpenException);
 	EXPECT_EQ(log.lines("ludra").at(0), "DEBUG: Parsing CFG resource: missing.cfg");
 }
@@ -191,7 +192,7 @@ TEST(CfgCategory, WriterRefusesWhatCannotBeReadBack)
 	};
 	for (const WriteCase& each : cases)
 	{
-		ludra::test::LogRecorder log;
+		support::DebugLogCapture log;
 		dstr text = written({each});
 		EXPECT_EQ(text, each.text) << each.name << "|" << each.subName;
 		int warnings = 0;
@@ -218,7 +219,7 @@ TEST(CfgCategory, WriterRefusesWhatCannotBeReadBack)
 
 TEST(CfgCategory, SetGetAndArrays)
 {
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	CfgCategory category("System", "");
 	EXPECT_FALSE(category.has("A"));
 	EXPECT_EQ(category.get("A"), "");
@@ -256,9 +257,9 @@ TEST(CfgCategory, LocalConfigurationWinsOverDefault)
 	};
 	for (const Case& each : cases)
 	{
-		ludra::test::ScratchFolder folder;
+		support::TempDir folder;
 		CfgListGuard guard;
-		ludra::test::LogRecorder log;
+		support::DebugLogCapture log;
 		if (each.local)
 		{
 			folder.write("cfg/local.cfg", "[System]\nFrom:local\nLocalOnly:1\n");
@@ -290,9 +291,9 @@ TEST(CfgCategory, LocalConfigurationWinsOverDefault)
 
 TEST(CfgCategory, ReadingAgainReplacesTheListAndAMissingFileKeepsIt)
 {
-	ludra::test::ScratchFolder folder;
+	support::TempDir folder;
 	CfgListGuard guard;
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	folder.write("one/default.cfg", "[System]\nN:1\n");
 	folder.write("two/default.cfg", "[System]\nN:2\n");
 	ludra::readCfg("one");

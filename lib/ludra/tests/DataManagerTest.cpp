@@ -7,8 +7,8 @@
 #include "ludra/DataManager.h"
 #include "strova/strova.h"
 #include "support/DataFiles.h"
-#include "support/LogRecorder.h"
-#include "support/ScratchFolder.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace ludra::test
 {
@@ -53,8 +53,8 @@ namespace ludra::test
 		class DataManagerTest : public ::testing::Test
 		{
 		protected:
-			ScratchFolder folder;
-			LogRecorder log;
+			support::TempDir folder;
+			support::DebugLogCapture log;
 			OpenDataManager manager;
 		};
 	} // namespace

@@ -9,9 +9,10 @@
 
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "dorvik/Util.h"
 #include "ludra/ludra.h"
-#include "support/LogRecorder.h"
-#include "support/ScratchFolder.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ namespace
 	class FileManagerTest : public ::testing::Test
 	{
 	protected:
-		ludra::test::ScratchFolder folder;
+		support::TempDir folder;
 		dstr savedSystemPath;
 
 		void SetUp() override
@@ -217,7 +218,7 @@ TEST_F(FileManagerTest, ReadsTheMainFileElseTheBackupElseNothing)
 
 TEST_F(FileManagerTest, ADamagedMainFileNeverReplacesAGoodBackup)
 {
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	TestFileManager manager;
 	dstr file = manager._makeFilePath("set");
 	manager.save(file, "first");
@@ -331,7 +332,7 @@ TEST_F(FileManagerTest, DeletingASetRemovesEveryName)
 	};
 	for (const Case& each : cases)
 	{
-		ludra::test::LogRecorder log;
+		support::DebugLogCapture log;
 		dstr file = this->folder.path() + "/slot.sav";
 		for (const char* suffix : each.present)
 		{

@@ -116,7 +116,7 @@ namespace ludra::test
 			SCOPED_TRACE(testing::Message() << "from " << (int)c.from << " call " << (int)c.call);
 			KitchenState state;
 			reach(state, c.from);
-			LogCapture log;
+			support::DebugLogCapture log;
 			switch (c.call)
 			{
 			case Call::Start:
@@ -132,11 +132,11 @@ namespace ludra::test
 			expectFlags(state, c.after);
 			if (std::string(c.warning).empty())
 			{
-				EXPECT_TRUE(log.lines.empty());
+				EXPECT_TRUE(log.lines("ludra").empty());
 			}
 			else
 			{
-				EXPECT_EQ(log.lines, std::vector<std::string>{c.warning});
+				EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{c.warning});
 			}
 		}
 	}
@@ -148,10 +148,10 @@ namespace ludra::test
 		state.time = 12.5;
 		state.tutorialActive = true;
 		state.tutorialStepIndex = 3;
-		LogCapture log;
+		support::DebugLogCapture log;
 		state.setup();
-		EXPECT_EQ(log.lines,
-		          std::vector<std::string>{"WARNING: GameState not cleared before setting up, calling GameState::_clear() now!"});
+		EXPECT_EQ(log.lines("ludra"),
+		          std::vector<dstr>{"WARNING: GameState not cleared before setting up, calling GameState::_clear() now!"});
 		expectFlags(state, {true, false, false});
 		EXPECT_EQ(state.time, 0.0);
 		EXPECT_FALSE(state.tutorialActive);
@@ -164,9 +164,9 @@ namespace ludra::test
 		KitchenState state;
 		state.setupSucceeds = false;
 		state.time = 4.0;
-		LogCapture log;
+		support::DebugLogCapture log;
 		state.setup();
-		EXPECT_EQ(log.lines, std::vector<std::string>{"WARNING: GameState::_setup() not successful, calling GameState::_clear() now!"});
+		EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"WARNING: GameState::_setup() not successful, calling GameState::_clear() now!"});
 		expectFlags(state, {false, false, false});
 		EXPECT_EQ(state.time, 0.0);
 		EXPECT_EQ(state.refreshes, 0);
@@ -192,16 +192,16 @@ namespace ludra::test
 
 	TEST(GameStateTest, DeletingAStateStillSetUpWarns)
 	{
-		LogCapture log;
+		support::DebugLogCapture log;
 		{
 			ForgetfulState cleared;
 		}
-		EXPECT_TRUE(log.lines.empty());
+		EXPECT_TRUE(log.lines("ludra").empty());
 		{
 			ForgetfulState state;
 			state.setup();
 		}
-		EXPECT_EQ(log.lines, std::vector<std::string>{"WARNING: GameState not cleared before deleting!"});
+		EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"WARNING: GameState not cleared before deleting!"});
 	}
 
 	TEST(GameStateTest, TimeString)

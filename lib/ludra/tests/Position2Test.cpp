@@ -106,12 +106,12 @@ namespace ludra::test
 
 		TEST(Position2Test, DivisionByZeroLeavesThePositionAndLogs)
 		{
-			LogCapture log;
+			support::DebugLogCapture log;
 			EXPECT_TRUE(isAt(Position2(7, -7) / 0, 7, -7));
-			EXPECT_EQ(log.lines, (std::vector<std::string>{"ERROR: Position2 (7,-7) divided by zero, left unchanged!"}));
+			EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"ERROR: Position2 (7,-7) divided by zero, left unchanged!"}));
 			// The machine traps on this quotient; it wraps to itself instead.
 			EXPECT_TRUE(isAt(Position2(INT_MIN, 6) / -1, INT_MIN, -6));
-			EXPECT_EQ(log.lines.size(), 1u);
+			EXPECT_EQ(log.lines("ludra").size(), 1u);
 		}
 
 		TEST(Position2Test, Directions)

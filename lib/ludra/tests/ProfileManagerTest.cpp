@@ -16,7 +16,7 @@
 #include "dorvik/Dir.h"
 #include "dorvik/Random.h"
 #include "dorvik/Util.h"
-#include "support/LogRecorder.h"
+#include "support/LogCapture.h"
 #include "support/ProfileFixture.h"
 
 using ludra::Profile;
@@ -36,7 +36,7 @@ namespace
 		out.write(bytes.data(), (std::streamsize)bytes.size());
 	}
 
-	bool logged(const ludra::test::LogRecorder& log, const dstr& line)
+	bool logged(const support::DebugLogCapture& log, const dstr& line)
 	{
 		for (const dstr& each : log.lines("ludra"))
 		{
@@ -76,7 +76,7 @@ TEST_F(ProfileManagerTest, ConstructedForProfileCfgInTheSystemPath)
 
 TEST_F(ProfileManagerTest, CreateActivateAndDeleteIgnoreCase)
 {
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	EXPECT_TRUE(ProfileManager::createProfile("Anna"));
 	EXPECT_EQ(active(), "Anna");
 	EXPECT_FALSE(ProfileManager::createProfile("aNNA"));
@@ -135,7 +135,7 @@ TEST_F(ProfileManagerTest, DeletingTheActiveProfileChoosesTheNext)
 
 TEST_F(ProfileManagerTest, GlobalsAreDeclaredSetAndKeptByClear)
 {
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	ProfileManager::setGlobalDefault("Fullscreen", "1");
 	EXPECT_TRUE(manager().isGlobal("Fullscreen"));
 	EXPECT_EQ(Profile::defaults.tryGet("Fullscreen", "?"), "1");
@@ -244,7 +244,7 @@ TEST_F(ProfileManagerTest, LoadsHandWrittenFiles)
 		restart();
 		declare();
 		writeBytes(manager().filename, each.text);
-		ludra::test::LogRecorder log;
+		support::DebugLogCapture log;
 		ProfileManager::load();
 		EXPECT_TRUE(logged(log, "DEBUG: Loading profiles: " + manager().filename)) << each.text;
 		EXPECT_EQ(names(), each.names) << each.text;
@@ -283,7 +283,7 @@ TEST_F(ProfileManagerTest, MissingOrDamagedFileLoadsNothing)
 {
 	declare();
 	{
-		ludra::test::LogRecorder log;
+		support::DebugLogCapture log;
 		ProfileManager::load();
 		EXPECT_EQ(log.lines("ludra"),
 		          (std::vector<dstr>{"WARNING: Profiles not possible to load (CRC32 and backup failed): " + manager().filename}));
@@ -317,7 +317,7 @@ TEST_F(ProfileManagerTest, RecoversFromTheBackupAfterDamage)
 	std::string text = bytesOf(manager().filename);
 	text[text.find("200")] = '9';
 	writeBytes(manager().filename, text);
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	restart();
 	EXPECT_TRUE(logged(log, "DEBUG: Loading profiles: " + manager().filename + ".bkp"));
 	EXPECT_EQ(ludra::profile->get("Gold"), "100");
@@ -335,7 +335,7 @@ TEST_F(ProfileManagerTest, TextThatWouldInjectLinesIsRefused)
 	declare();
 	Profile::setDefault("Motto", "none");
 	Profile::setDefault("Bad:Key", "x");
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	EXPECT_FALSE(ProfileManager::createProfile("Evil\n[Profile]:Intruder"));
 	EXPECT_FALSE(ProfileManager::createProfile("Trailing "));
 	EXPECT_EQ(names(), "");

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "ludra/ProfileManager.h"
-#include "support/LogRecorder.h"
+#include "support/LogCapture.h"
 #include "support/ProfileFixture.h"
 
 using ludra::Profile;
@@ -50,7 +50,7 @@ TEST_F(ProfileTest, SetStoresAndLogsOnlyChanges)
 {
 	Profile::setDefault("Gold", "0");
 	Profile player("Anna");
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	EXPECT_TRUE(player.set("Gold", "0"));
 	EXPECT_TRUE(player.values.hasKey("Gold"));
 	EXPECT_FALSE(player.set("Gold", "0"));
@@ -63,7 +63,7 @@ TEST_F(ProfileTest, AGlobalKeySetThroughAnyProfileChangesTheOneGlobalValue)
 	ProfileManager::setGlobalDefault("Language", "en");
 	Profile anna("Anna");
 	Profile bob("Bob");
-	ludra::test::LogRecorder log;
+	support::DebugLogCapture log;
 	EXPECT_TRUE(anna.set("Language", "de"));
 	EXPECT_FALSE(bob.set("Language", "de"));
 	EXPECT_EQ(bob.get("Language"), "de");

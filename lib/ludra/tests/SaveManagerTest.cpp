@@ -186,7 +186,7 @@ namespace ludra::test
 		this->fillLive(1, "Olli");
 		this->live.finish();
 		this->live.dishes.clear();
-		LogCapture log;
+		support::DebugLogCapture log;
 		ASSERT_TRUE(this->manager.load(this->manager._makeFilename()));
 
 		EXPECT_EQ(gameState, &this->live);
@@ -202,17 +202,17 @@ namespace ludra::test
 		// Members that are not saved stay with the live object.
 		EXPECT_EQ(this->holder->updates, 7);
 		EXPECT_EQ(this->manager.getLoadedVersion(), dversion(1, 4, 0, 78));
-		EXPECT_EQ(log.lines, std::vector<std::string>{"DEBUG: Loading game: " + this->folder + "/auto.sav"});
+		EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"DEBUG: Loading game: " + this->folder + "/auto.sav"});
 	}
 
 	TEST_F(SaveManagerTest, FileHoldsTheHeaderThenTheGraph)
 	{
 		this->fillLive(9, "Mara");
 		uint32_t before = (uint32_t)std::time(nullptr);
-		LogCapture log;
+		support::DebugLogCapture log;
 		SaveManager::saveGame(&this->live);
 		uint32_t after = (uint32_t)std::time(nullptr);
-		EXPECT_EQ(log.lines, std::vector<std::string>{"DEBUG: Saving game: " + this->folder + "/auto.sav"});
+		EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"DEBUG: Saving game: " + this->folder + "/auto.sav"});
 
 		std::string bytes = readBytes(this->folder + "/auto.sav");
 		ASSERT_GT(bytes.size(), 20u);
@@ -262,14 +262,14 @@ namespace ludra::test
 			SCOPED_TRACE(c.name);
 			this->fillLive(31, "Mara");
 			writeSaveFile(this->folder + "/auto.sav", dversion(2, 0, 0, 5), c.root);
-			LogCapture log;
+			support::DebugLogCapture log;
 			EXPECT_FALSE(this->manager.load(this->manager._makeFilename()));
 			EXPECT_EQ(gameState, &this->live);
 			EXPECT_EQ(this->live.score, 31);
 			EXPECT_EQ(this->live.chef, "Mara");
 			EXPECT_TRUE(this->live.running);
-			ASSERT_EQ(log.lines.size(), 2u);
-			EXPECT_EQ(log.lines[1], c.error);
+			ASSERT_EQ(log.lines("ludra").size(), 2u);
+			EXPECT_EQ(log.lines("ludra")[1], c.error);
 			// The header was read before the root was refused.
 			EXPECT_EQ(this->manager.getLoadedVersion(), dversion(2, 0, 0, 5));
 		}
@@ -285,13 +285,13 @@ namespace ludra::test
 		saved.level = 9;
 		saved.time = 60.0;
 		writeSaveFile(this->folder + "/auto.sav", dversion(1, 4, 0, 78), &saved);
-		LogCapture log;
+		support::DebugLogCapture log;
 		EXPECT_FALSE(this->manager.load(this->manager._makeFilename()));
 		EXPECT_EQ(gameState, &forgetful);
 		EXPECT_EQ(forgetful.level, 4);
 		EXPECT_EQ(forgetful.time, 0.0);
-		ASSERT_EQ(log.lines.size(), 2u);
-		EXPECT_EQ(log.lines[1], "ERROR: Loading game failed: test::ForgetfulState does not take over every saved member!");
+		ASSERT_EQ(log.lines("ludra").size(), 2u);
+		EXPECT_EQ(log.lines("ludra")[1], "ERROR: Loading game failed: test::ForgetfulState does not take over every saved member!");
 	}
 
 	TEST_F(SaveManagerTest, WithoutALiveStateTheLoadedOneBecomesTheGameState)
@@ -320,9 +320,9 @@ namespace ludra::test
 
 		this->fillLive(0, "");
 		EXPECT_TRUE(SaveManager::hasGame());
-		LogCapture log;
+		support::DebugLogCapture log;
 		ASSERT_TRUE(this->manager.load(this->manager._makeFilename()));
-		EXPECT_EQ(log.lines, std::vector<std::string>{"DEBUG: Loading game: " + main + ".bkp"});
+		EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"DEBUG: Loading game: " + main + ".bkp"});
 		EXPECT_EQ(this->holder->score, 100);
 		EXPECT_EQ(this->holder->chef, "first");
 	}
@@ -338,10 +338,10 @@ namespace ludra::test
 		EXPECT_FALSE(fs::exists(this->folder + "/auto.sav"));
 		EXPECT_FALSE(fs::exists(this->folder + "/auto.sav.crc"));
 
-		LogCapture log;
+		support::DebugLogCapture log;
 		EXPECT_FALSE(this->manager.load(this->manager._makeFilename()));
-		EXPECT_EQ(log.lines,
-		          std::vector<std::string>{"WARNING: Save not possible to load (CRC32 and backup failed): " + this->folder + "/auto.sav"});
+		EXPECT_EQ(log.lines("ludra"),
+		          std::vector<dstr>{"WARNING: Save not possible to load (CRC32 and backup failed): " + this->folder + "/auto.sav"});
 		EXPECT_EQ(this->live.score, 5);
 	}
 

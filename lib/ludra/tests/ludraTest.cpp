@@ -19,8 +19,8 @@
 #include "ludra/SaveManager.h"
 #include "ludra/ludra.h"
 #include "ludra/pather/Graph.h"
-#include "support/LogRecorder.h"
-#include "support/ScratchFolder.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/TestStates.h"
 
 namespace ludra::test
@@ -196,8 +196,8 @@ namespace ludra::test
 
 	TEST_F(StartUpTest, PlatformInitCreatesAPrivateFolder)
 	{
-		ScratchFolder folder;
-		LogRecorder log;
+		support::TempDir folder;
+		support::DebugLogCapture log;
 		dstr path = folder.path() + "/Maker/Product/cook/";
 		platformInit(path, "", false);
 		EXPECT_TRUE(platformInitialized);
@@ -220,8 +220,8 @@ namespace ludra::test
 
 	TEST_F(StartUpTest, PlatformInitPutsTheLogFileIntoTheFolder)
 	{
-		ScratchFolder folder;
-		LogRecorder log;
+		support::TempDir folder;
+		support::DebugLogCapture log;
 		platformInit(folder.path() + "/user/", "game.log", false);
 		EXPECT_TRUE(dorvik::File::exists(folder.path() + "/user/game.log"));
 		dlog::setFilename("");
@@ -229,7 +229,7 @@ namespace ludra::test
 
 	TEST_F(StartUpTest, InitBeforePlatformInitThrowsAndLogsNothing)
 	{
-		LogRecorder log;
+		support::DebugLogCapture log;
 		KitchenState state;
 		try
 		{
@@ -248,8 +248,8 @@ namespace ludra::test
 
 	TEST_F(StartUpTest, InitLogsVersionsAndSystemFacts)
 	{
-		ScratchFolder folder;
-		LogRecorder log;
+		support::TempDir folder;
+		support::DebugLogCapture log;
 		setSystemFactsProvider(exampleFacts);
 		platformInit(folder.path() + "/", "", false);
 		log.clear();
@@ -274,7 +274,7 @@ namespace ludra::test
 		    {1e20f, -1e20f, "  - Display Resolution: 2147483647x-2147483648"},
 		    {std::numeric_limits<float>::infinity(), 640.5f, "  - Display Resolution: 2147483647x640"},
 		};
-		ScratchFolder folder;
+		support::TempDir folder;
 		platformInit(folder.path() + "/", "", false);
 		for (const Case& c : cases)
 		{
@@ -285,7 +285,7 @@ namespace ludra::test
 				    facts.displayResolution = mvec2(c.width, c.height);
 				    return facts;
 			    });
-			LogRecorder log;
+			support::DebugLogCapture log;
 			init(dversion(1, 0), nullptr, nullptr, nullptr);
 			destroy();
 			EXPECT_THAT(log.lines("ludra"), ::testing::Contains(dstr(c.expected)));
@@ -304,8 +304,8 @@ namespace ludra::test
 
 	TEST_F(StartUpTest, InitTakesOverTheApplicationObjectsAndDestroyForgetsThem)
 	{
-		ScratchFolder folder;
-		LogRecorder log;
+		support::TempDir folder;
+		support::DebugLogCapture log;
 		platformInit(folder.path() + "/", "", false);
 		auto* state = new KitchenState();
 		auto* temp = new KitchenTempState();
@@ -345,8 +345,8 @@ namespace ludra::test
 
 	TEST_F(StartUpTest, InitRegistersTheLuaModuleWhenLuaRuns)
 	{
-		ScratchFolder folder;
-		LogRecorder log;
+		support::TempDir folder;
+		support::DebugLogCapture log;
 		bindra::L = luaL_newstate();
 		luaL_openlibs(bindra::L);
 		platformInit(folder.path() + "/", "", false);

@@ -8,7 +8,7 @@
 #include "dorvik/Stream.h"
 #include "strova/strova.h"
 #include "support/Bytes.h"
-#include "support/Capture.h"
+#include "support/LogCapture.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -75,12 +75,12 @@ namespace strova::test
 
 	TEST(DeserializeTest, SmallExampleReadsBackWithoutWarnings)
 	{
-		LogCapture log;
+		support::LogCapture log;
 		const Bytes bytes = file().u32(1).newString(1, "A").u32(1).newString(2, "x").u8(0x05).i32(5);
 		A* a = readAs<A>(bytes);
 		ASSERT_NE(a, nullptr);
 		EXPECT_EQ(a->x, 5);
-		EXPECT_THAT(log.lines, IsEmpty());
+		EXPECT_THAT(log.lines("strova"), IsEmpty());
 	}
 
 	TEST(DeserializeTest, EveryMemberTypeRoundTrips)
@@ -121,10 +121,10 @@ namespace strova::test
 		all.intToObject = {{1, &pointed}, {2, nullptr}};
 		all.stringToRect = {{"r", mrect(1, 1, 2, 2)}};
 
-		LogCapture log;
+		support::LogCapture log;
 		All* copy = readAs<All>(write(&all));
 		ASSERT_NE(copy, nullptr);
-		EXPECT_THAT(log.lines, IsEmpty());
+		EXPECT_THAT(log.lines("strova"), IsEmpty());
 		EXPECT_EQ(copy->i8, all.i8);
 		EXPECT_EQ(copy->u8, all.u8);
 		EXPECT_EQ(copy->i16, all.i16);
@@ -202,11 +202,11 @@ namespace strova::test
 	{
 		int16_t x = -7;
 		Shape old("A", [&] { return darray<Variable*>{bound("x", x)}; });
-		LogCapture log;
+		support::LogCapture log;
 		A* a = readAs<A>(write(&old));
 		ASSERT_NE(a, nullptr);
 		EXPECT_EQ(a->x, -7);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: Using compatible type for: x"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: Using compatible type for: x"));
 	}
 
 	TEST(DeserializeTest, IncompatibleStoredCodeThrows)
@@ -223,12 +223,12 @@ namespace strova::test
 	{
 		int32_t x = 4;
 		Shape old("test::Point3", [&] { return darray<Variable*>{bound("x", x)}; });
-		LogCapture log;
+		support::LogCapture log;
 		Point3* point = readAs<Point3>(write(&old));
 		ASSERT_NE(point, nullptr);
 		EXPECT_EQ(point->x, 4);
 		EXPECT_EQ(point->y, 0);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: test::Point3 - Not all variables were previously saved: y,z"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: test::Point3 - Not all variables were previously saved: y,z"));
 	}
 
 	TEST(DeserializeTest, StoredVariableTheClassNoLongerHasIsSkipped)
@@ -272,12 +272,12 @@ namespace strova::test
 			int32_t x = 1;
 			int32_t y = 2;
 			Shape old("test::Point", [&] { return darray<Variable*>{bound("x", x), c.z(), bound("y", y)}; });
-			LogCapture log;
+			support::LogCapture log;
 			Point* point = readAs<Point>(write(&old));
 			ASSERT_NE(point, nullptr);
 			EXPECT_EQ(point->x, 1);
 			EXPECT_EQ(point->y, 2);
-			EXPECT_THAT(log.lines, ElementsAre("WARNING: test::Point - Variables not part of class definition: z"));
+			EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: test::Point - Variables not part of class definition: z"));
 		}
 	}
 
@@ -307,12 +307,12 @@ namespace strova::test
 		                  .u32(2)
 		                  .u8(0x62)
 		                  .u32(2);
-		LogCapture log;
+		support::LogCapture log;
 		Ring* ring = readAs<Ring>(bytes);
 		ASSERT_NE(ring, nullptr);
 		ASSERT_NE(ring->next, nullptr);
 		EXPECT_EQ(ring->next->next, ring->next);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: R - Not all variables were previously saved: id",
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: R - Not all variables were previously saved: id",
 		                                   "WARNING: R - Variables not part of class definition: z,z",
 		                                   "WARNING: R - Not all variables were previously saved: id"));
 	}
@@ -335,12 +335,12 @@ namespace strova::test
 		                        .u32(0)
 		                        .u32(1)
 		                        .u32(0);
-		LogCapture log;
+		support::LogCapture log;
 		Offset* root = readAs<Offset>(bytes);
 		ASSERT_NE(root, nullptr);
 		EXPECT_EQ(root->self, root);
 		EXPECT_EQ(root->list, (darray<Offset*>{nullptr, root, nullptr}));
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: test::Offset - Not all variables were previously saved: id"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: test::Offset - Not all variables were previously saved: id"));
 	}
 
 	TEST(DeserializeTest, UnknownTypeCodeThrowsForItsValue)
@@ -373,11 +373,11 @@ namespace strova::test
 		int32_t first = 1;
 		int32_t second = 2;
 		Shape twice("A", [&] { return darray<Variable*>{bound("x", first), bound("x", second)}; });
-		LogCapture log;
+		support::LogCapture log;
 		A* a = readAs<A>(write(&twice));
 		ASSERT_NE(a, nullptr);
 		EXPECT_EQ(a->x, 1);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: A - Variables not part of class definition: x"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: A - Variables not part of class definition: x"));
 	}
 
 	TEST(DeserializeTest, ValueObjectBodyOfAnotherClassIsReadIntoTheMember)
@@ -417,11 +417,11 @@ namespace strova::test
 
 	TEST(DeserializeTest, ArrayOfACompatibleElementTypeIsConvertedWithOneWarning)
 	{
-		LogCapture log;
+		support::LogCapture log;
 		Numbers* numbers = readAs<Numbers>(numbersWith(Bytes().u32(3).u32(1).u8(0x01).u8(0xFF).u8(2).u8(3)));
 		ASSERT_NE(numbers, nullptr);
 		EXPECT_EQ(numbers->values, (darray<int32_t>{-1, 2, 3}));
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: Using compatible subtype for: values"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: Using compatible subtype for: values"));
 	}
 
 	TEST(DeserializeTest, MapWithKeysAndValuesOfDifferentLengthsThrows)
@@ -611,7 +611,7 @@ namespace strova::test
 		all.stringToInt = {{"k", 1}};
 		all.intToString = {{1, "v"}};
 		const Bytes whole = write(&all);
-		LogCapture quiet;
+		support::LogCapture quiet;
 		for (size_t length = 0; length < whole.size(); ++length)
 		{
 			SCOPED_TRACE(length);
@@ -646,7 +646,7 @@ namespace strova::test
 		all.stringToInt = {{"k", 1}, {"l", 2}};
 		all.intToObject = {{1, &pointed}};
 		const Bytes whole = write(&all);
-		LogCapture quiet;
+		support::LogCapture quiet;
 		dorvik::srand(1234);
 		int loaded = 0;
 		for (int round = 0; round < 1000; ++round)

@@ -7,7 +7,7 @@
 #include "dorvik/Stream.h"
 #include "dorvikxml/Node.h"
 #include "strova/strova.h"
-#include "support/Capture.h"
+#include "support/LogCapture.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -69,20 +69,20 @@ namespace strova::test
 
 	TEST(DeserializeXmlTest, SmallExampleReadsBack)
 	{
-		LogCapture log;
+		support::LogCapture log;
 		A* a = readAs<A>(document("<Object name=\"A\"><v name=\"x\" type=\"5\" value=\"5\"/></Object>"));
 		ASSERT_NE(a, nullptr);
 		EXPECT_EQ(a->x, 5);
-		EXPECT_THAT(log.lines, IsEmpty());
+		EXPECT_THAT(log.lines("strova"), IsEmpty());
 	}
 
 	TEST(DeserializeXmlTest, CompatibleAndChangedTypes)
 	{
-		LogCapture log;
+		support::LogCapture log;
 		A* a = readAs<A>(document("<Object name=\"A\"><v name=\"x\" type=\"3\" value=\"-4\"/></Object>"));
 		ASSERT_NE(a, nullptr);
 		EXPECT_EQ(a->x, -4);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: Using compatible type for: x"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: Using compatible type for: x"));
 		EXPECT_EQ(failure(document("<Object name=\"A\"><v name=\"x\" type=\"21\" value=\"1.5\"/></Object>")),
 		          "[DeserializeXml:293] Variable type of 'x' has changed. Expected: 05, Got: 21");
 	}
@@ -106,7 +106,7 @@ namespace strova::test
 		                             "<v name=\"rect\" type=\"91\" value=\"1,a,3,4\"/>"
 		                             "<v name=\"v2\" type=\"92\" value=\"5,6,7\"/>"
 		                             "<v name=\"v3\" type=\"93\" value=\"7, 8,9\"/>");
-		LogCapture log;
+		support::LogCapture log;
 		All* read = readAs<All>(text);
 		ASSERT_NE(read, nullptr);
 		EXPECT_EQ(read->i8, (int8_t)-300);
@@ -126,8 +126,8 @@ namespace strova::test
 		EXPECT_EQ(read->rect, mrect(1, 0, 3, 4));
 		EXPECT_EQ(read->v2, mvec2(5, 6));
 		EXPECT_EQ(read->v3, mvec3(7, 8, 9));
-		ASSERT_EQ(log.lines.size(), 1u);
-		EXPECT_THAT(log.lines[0], HasSubstr("test::All - Not all variables were previously saved: value,object,ints"));
+		ASSERT_EQ(log.lines("strova").size(), 1u);
+		EXPECT_THAT(log.lines("strova")[0], HasSubstr("test::All - Not all variables were previously saved: value,object,ints"));
 	}
 
 	TEST(DeserializeXmlTest, RectangleWithTooFewPartsThrowsIndexException)
@@ -152,11 +152,11 @@ namespace strova::test
 
 	TEST(DeserializeXmlTest, BeforeVersion27TheRootsFirstChildIsTheObjectWhateverItsName)
 	{
-		LogCapture log;
+		support::LogCapture log;
 		A* a = readAs<A>(document("<Thing name=\"A\"><v name=\"x\" type=\"5\" value=\"3\"/></Thing><Object name=\"A\"/>", "2.5"));
 		ASSERT_NE(a, nullptr);
 		EXPECT_EQ(a->x, 3);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: Minor version mismatch while loading: expected 2.7, got 2.5"));
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: Minor version mismatch while loading: expected 2.7, got 2.5"));
 	}
 
 	TEST(DeserializeXmlTest, RootMustHoldExactlyOneObjectFromVersion27)
@@ -188,7 +188,7 @@ namespace strova::test
 	TEST(DeserializeXmlTest, SkippedObjectsKeepTheirNumbers)
 	{
 		// z (number 2, with a nested object 3) is unknown to R; the next ring is number 4 and refers to itself.
-		LogCapture log;
+		support::LogCapture log;
 		Ring* ring = readAs<Ring>(
 		    document("<Object name=\"R\">"
 		             "<v name=\"z\" type=\"62\"><Object name=\"P\"><v name=\"first\" type=\"62\"><Object name=\"A\"/></v></Object></v>"
@@ -198,13 +198,13 @@ namespace strova::test
 		EXPECT_EQ(ring->id, 7);
 		ASSERT_NE(ring->next, nullptr);
 		EXPECT_EQ(ring->next->next, ring->next);
-		EXPECT_THAT(log.lines, ElementsAre("WARNING: R - Not all variables were previously saved: id",
+		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: R - Not all variables were previously saved: id",
 		                                   "WARNING: R - Variables not part of class definition: z"));
 	}
 
 	TEST(DeserializeXmlTest, ArraysAndMaps)
 	{
-		LogCapture log;
+		support::LogCapture log;
 		All* read = readAs<All>(
 		    all("<v name=\"ints\" type=\"A1\" sub_types=\"5\"><e value=\"1\"/><e value=\"-2\"/></v>"
 		        "<v name=\"objects\" type=\"A1\" sub_types=\"62\"><Object name=\"A\"/><e><Object id=\"0\"/></e><Object id=\"2\"/></v>"
@@ -224,7 +224,7 @@ namespace strova::test
 		EXPECT_EQ(read->strings.size(), 0);
 		EXPECT_EQ(read->intToString, (dmap<int32_t, dstr>{{1, "one"}, {2, "two"}}));
 		EXPECT_EQ(read->stringToInt, (dmap<dstr, int32_t>{{"a", 2}, {"b", 1}}));
-		EXPECT_THAT(log.lines, ::testing::Contains("WARNING: Using compatible subtype for: "));
+		EXPECT_THAT(log.lines("strova"), ::testing::Contains("WARNING: Using compatible subtype for: "));
 	}
 
 	TEST(DeserializeXmlTest, ContainerFailures)
@@ -369,7 +369,7 @@ namespace strova::test
 		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.what);
-			LogCapture quiet;
+			support::LogCapture quiet;
 			dorvik::Stream stream = streamOf(c.text);
 			darray<Serializable*> out;
 			dstr result;

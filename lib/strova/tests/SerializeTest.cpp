@@ -4,7 +4,7 @@
 #include "dorvik/Stream.h"
 #include "strova/strova.h"
 #include "support/Bytes.h"
-#include "support/Capture.h"
+#include "support/LogCapture.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -257,14 +257,14 @@ namespace strova::test
 			variable(container, 0xC1).u32(0);
 		}
 		EXPECT_EQ(written(&all), expected.data);
-		LogCapture quiet;
+		support::LogCapture quiet;
 		All* read = readBack<All>(expected);
 		ASSERT_NE(read, nullptr);
 		EXPECT_EQ(read->u64, all.u64);
 		EXPECT_EQ(read->version, all.version);
 		EXPECT_EQ(read->colour, Colour::Blue);
 		EXPECT_EQ(read->v3, all.v3);
-		EXPECT_EQ(quiet.lines.size(), 0u);
+		EXPECT_EQ(quiet.lines("strova").size(), 0u);
 	}
 
 	TEST(SerializeTest, StringsShareOneNumberingAcrossNamesAndValues)

@@ -6,7 +6,7 @@
 #include "dorvik/Stream.h"
 #include "strova/strova.h"
 #include "support/Bytes.h"
-#include "support/Capture.h"
+#include "support/LogCapture.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -76,15 +76,15 @@ namespace strova::test
 		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.what);
-			LogCapture log;
+			support::LogCapture log;
 			EXPECT_EQ(outcome(c.bytes), c.result);
 			if (c.warning != nullptr)
 			{
-				EXPECT_THAT(log.lines, ElementsAre(c.warning));
+				EXPECT_THAT(log.lines("strova"), ElementsAre(c.warning));
 			}
 			else
 			{
-				EXPECT_THAT(log.lines, IsEmpty());
+				EXPECT_THAT(log.lines("strova"), IsEmpty());
 			}
 		}
 	}

@@ -8,7 +8,7 @@
 #include "dorvik/Stream.h"
 #include "strova/strova.h"
 #include "support/Bytes.h"
-#include "support/Capture.h"
+#include "support/LogCapture.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -111,7 +111,7 @@ namespace strova::test
 		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.what);
-			LogCapture quiet;
+			support::LogCapture quiet;
 			dorvik::Stream stream = c.bytes.stream();
 			darray<Serializable*> out;
 			EXPECT_TRUE(deserialize(stream, out));

@@ -1,42 +1,68 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
+
+#include "dorvik/String.h"
 
 namespace support
 {
-	// A fresh folder under the system's temp folder, made the working folder while the object lives;
-	// the previous working folder is restored and the folder removed at the end.
+	// A fresh folder removed with everything in it at the end. By default it lies under the system's
+	// temp folder and is the working folder while the object lives (the previous one comes back);
+	// belowWorkingFolder leaves the working folder alone and names the folder relative to it, so its
+	// paths are resource paths.
 	class TempDir
 	{
 	public:
-		TempDir()
+		enum Place
 		{
-			previous = std::filesystem::current_path();
-			std::string pattern = (std::filesystem::temp_directory_path() / "dorvik-test-XXXXXX").string();
+			entered,
+			belowWorkingFolder
+		};
+
+		explicit TempDir(Place place = entered) : place(place)
+		{
+			std::string pattern = "olvena-test-XXXXXX";
+			if (place == entered)
+			{
+				this->previous = std::filesystem::current_path();
+				pattern = (std::filesystem::temp_directory_path() / pattern).string();
+			}
 			if (::mkdtemp(pattern.data()) == nullptr)
 			{
 				std::perror("mkdtemp");
 				std::abort();
 			}
-			root = pattern;
-			std::filesystem::current_path(root);
+			this->root = pattern;
+			if (place == entered)
+			{
+				std::filesystem::current_path(this->root.c_str());
+			}
 		}
 		~TempDir()
 		{
 			std::error_code ignored;
-			std::filesystem::current_path(previous, ignored);
-			std::filesystem::remove_all(root, ignored);
+			if (this->place == entered)
+			{
+				std::filesystem::current_path(this->previous, ignored);
+			}
+			std::filesystem::remove_all(this->root.c_str(), ignored);
 		}
 		TempDir(const TempDir&) = delete;
 		TempDir& operator=(const TempDir&) = delete;
 
-		const std::filesystem::path& path() const { return root; }
+		// The folder's path (absolute when entered), or that of a path inside it.
+		const dstr& path() const { return this->root; }
+		dstr path(const dstr& relative) const { return this->root + "/" + relative; }
+
+		void makeFolder(const dstr& relative) const { std::filesystem::create_directories(this->path(relative).c_str()); }
 
 		// Writes the bytes to a file relative to the working folder, creating its folders.
 		static void write(const std::string& name, const std::string& bytes)
@@ -48,6 +74,10 @@ namespace support
 			}
 			std::ofstream out(file, std::ios::binary | std::ios::trunc);
 			out.write(bytes.data(), (std::streamsize)bytes.size());
+			if (!out.good())
+			{
+				ADD_FAILURE() << "cannot write " << name;
+			}
 		}
 
 		static std::string read(const std::string& name)
@@ -57,7 +87,8 @@ namespace support
 		}
 
 	private:
+		Place place;
 		std::filesystem::path previous;
-		std::filesystem::path root;
+		dstr root;
 	};
-}
+} // namespace support

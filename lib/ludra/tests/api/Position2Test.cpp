@@ -24,7 +24,7 @@ namespace ludra::api::test
 		class Position2LuaTest : public ::testing::Test
 		{
 		protected:
-			ludra::test::LogCapture log{"bindra"};
+			support::DebugLogCapture log;
 
 			void SetUp() override
 			{
@@ -195,7 +195,7 @@ namespace ludra::api::test
 			    {"ludra.Position2.isValid(mvec2(1, 2))", "error: WrapMethod self-object is NULL!"},
 			});
 			int logged = 0;
-			for (const std::string& line : this->log.lines)
+			for (const std::string& line : this->log.lines("bindra"))
 			{
 				logged += (line.starts_with("ERROR: division by zero") ? 1 : 0);
 			}

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "dorvik/File.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "ludra/ludra.h"
 #include "support/LudraLua.h"
-#include "support/ScratchFolder.h"
+#include "support/TempDir.h"
 
 namespace ludra::test
 {
@@ -13,7 +14,7 @@ namespace ludra::test
 		class LuaProfileTest : public LudraLuaTest
 		{
 		protected:
-			ScratchFolder folder;
+			support::TempDir folder;
 			dstr savedPath;
 
 			void SetUp() override

@@ -14,7 +14,6 @@ namespace ludra::pather::test
 	namespace
 	{
 		using Node = Graph::Node;
-		using ludra::test::LogCapture;
 
 		// "x,y x,y ..." of a path's positions.
 		dstr route(const Path* path)
@@ -31,7 +30,7 @@ namespace ludra::pather::test
 		{
 		protected:
 			Graph graph;
-			LogCapture log;
+			support::DebugLogCapture log;
 
 			Node* node(int x, int y, const dstr& name = "")
 			{
@@ -62,7 +61,7 @@ namespace ludra::pather::test
 			EXPECT_EQ(this->graph.createNode(Position2(7, 7), "a"), nullptr);
 			EXPECT_NE(this->graph.createNode(Position2(7, 7), ""), nullptr);
 			EXPECT_EQ(this->graph.getNodes().size(), 5);
-			EXPECT_TRUE(this->log.lines.empty());
+			EXPECT_TRUE(this->log.lines("ludra").empty());
 		}
 
 		TEST_F(GraphTest, ConnectKeepsEachEdgeOnceOnBothEnds)
@@ -98,7 +97,7 @@ namespace ludra::pather::test
 			Node* foreign = other.createNode(Position2(0, 0), "");
 			EXPECT_FALSE(this->graph.removeNode(foreign));
 			EXPECT_EQ(this->find(foreign, a), nullptr);
-			EXPECT_EQ(this->log.lines, (std::vector<std::string>{"ERROR: Start node not part of the graph!"}));
+			EXPECT_EQ(this->log.lines("ludra"), (std::vector<dstr>{"ERROR: Start node not part of the graph!"}));
 		}
 
 		TEST_F(GraphTest, FindClosestNode)
@@ -193,7 +192,7 @@ namespace ludra::pather::test
 			c->connect(d);
 			EXPECT_EQ(this->find(a, d), nullptr);
 			EXPECT_EQ(this->find(a, a), nullptr);
-			EXPECT_TRUE(this->log.lines.empty());
+			EXPECT_TRUE(this->log.lines("ludra").empty());
 		}
 
 		TEST_F(GraphTest, NodeChecksLogErrors)
@@ -205,8 +204,8 @@ namespace ludra::pather::test
 			EXPECT_EQ(this->find(a, nullptr), nullptr);
 			EXPECT_EQ(this->find(foreign, a), nullptr);
 			EXPECT_EQ(this->find(a, foreign), nullptr);
-			EXPECT_EQ(this->log.lines,
-			          (std::vector<std::string>{"ERROR: Start node is NULL!", "ERROR: Target node is NULL!",
+			EXPECT_EQ(this->log.lines("ludra"),
+			          (std::vector<dstr>{"ERROR: Start node is NULL!", "ERROR: Target node is NULL!",
 			                                    "ERROR: Start node not part of the graph!", "ERROR: Target node not part of the graph!"}));
 		}
 
@@ -220,7 +219,7 @@ namespace ludra::pather::test
 			ASSERT_TRUE(this->graph.removeNode(c));
 			Node* again = this->node(2, 0);
 			EXPECT_EQ(this->find(a, again), nullptr);
-			EXPECT_TRUE(this->log.lines.empty());
+			EXPECT_TRUE(this->log.lines("ludra").empty());
 		}
 
 		TEST_F(GraphTest, SearchesRunOneAfterAnother)

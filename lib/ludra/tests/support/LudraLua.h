@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "bindra/bindra.h"
-#include "support/LogRecorder.h"
+#include "support/LogCapture.h"
 
 namespace ludra::test
 {
@@ -22,7 +22,7 @@ namespace ludra::test
 	class LudraLuaTest : public ::testing::Test
 	{
 	protected:
-		LogRecorder log;
+		support::DebugLogCapture log;
 
 		void SetUp() override;
 		void TearDown() override;

@@ -4,7 +4,7 @@
 
 #include "ludra/ProfileManager.h"
 #include "ludra/ludra.h"
-#include "support/ScratchFolder.h"
+#include "support/TempDir.h"
 
 namespace ludra::test
 {
@@ -13,7 +13,7 @@ namespace ludra::test
 	class ProfileFixture : public ::testing::Test
 	{
 	protected:
-		ScratchFolder folder;
+		support::TempDir folder;
 		dstr savedSystemPath;
 		dversion savedGameVersion;
 
