@@ -14,17 +14,38 @@ namespace lettra
 		{
 			switch (letter)
 			{
-			case U'f': type = FormatTag::Type::Font; return true;
-			case U'c': type = FormatTag::Type::Color; return true;
-			case U'x': type = FormatTag::Type::Scale; return true;
-			case U'b': type = FormatTag::Type::Border; return true;
-			case U's': type = FormatTag::Type::Shadow; return true;
-			case U'n': type = FormatTag::Type::NoEffect; return true;
-			case U'u': type = FormatTag::Type::Underline; return true;
-			case U't': type = FormatTag::Type::StrikeThrough; return true;
-			case U'i': type = FormatTag::Type::Icon; return true;
-			case U'-': type = FormatTag::Type::IgnoreFormatting; return true;
-			default: break;
+			case U'f':
+				type = FormatTag::Type::Font;
+				return true;
+			case U'c':
+				type = FormatTag::Type::Color;
+				return true;
+			case U'x':
+				type = FormatTag::Type::Scale;
+				return true;
+			case U'b':
+				type = FormatTag::Type::Border;
+				return true;
+			case U's':
+				type = FormatTag::Type::Shadow;
+				return true;
+			case U'n':
+				type = FormatTag::Type::NoEffect;
+				return true;
+			case U'u':
+				type = FormatTag::Type::Underline;
+				return true;
+			case U't':
+				type = FormatTag::Type::StrikeThrough;
+				return true;
+			case U'i':
+				type = FormatTag::Type::Icon;
+				return true;
+			case U'-':
+				type = FormatTag::Type::IgnoreFormatting;
+				return true;
+			default:
+				break;
 			}
 			return false;
 		}
@@ -109,7 +130,8 @@ namespace lettra
 			{
 				if (letters.size() == 0 || letters.back() != third)
 				{
-					dlog::warnf(logTag, "Closing tag that was not opened ('[/%s]' in '%s')!", dstr::fromCodePoints(third).c_str(), text.c_str());
+					dlog::warnf(logTag, "Closing tag that was not opened ('[/%s]' in '%s')!", dstr::fromCodePoints(third).c_str(),
+					            text.c_str());
 				}
 				else
 				{

@@ -67,9 +67,16 @@ TEST_F(FormatTagTest, ParsingSplitsPlainTextAndTags)
 	     "Closing tag that was not opened ('[/f]' in '[c:FF0000]a[/f]')!"},
 	    {"letters are case-sensitive", "[F:big]a", "[F:big]a", {}, ""},
 	    {"no closing bracket", "a[c:FF0000", "a[c:FF0000", {}, ""},
-	    {"multi-byte text", "\xC3\xBC[x:2]\xC3\xA9[/x]", "\xC3\xBC\xC3\xA9", {{Type::Scale, "2", "", 2, 5}, {Type::Close, "", "", 4, 4}}, ""},
-	    {"nested", "[f:a][c:red]x[/c]y[/f]", "xy",
-	     {{Type::Font, "a", "", 0, 5}, {Type::Color, "red", "", 0, 7}, {Type::Close, "", "", 1, 4}, {Type::Close, "", "", 2, 4}}, ""},
+	    {"multi-byte text",
+	     "\xC3\xBC[x:2]\xC3\xA9[/x]",
+	     "\xC3\xBC\xC3\xA9",
+	     {{Type::Scale, "2", "", 2, 5}, {Type::Close, "", "", 4, 4}},
+	     ""},
+	    {"nested",
+	     "[f:a][c:red]x[/c]y[/f]",
+	     "xy",
+	     {{Type::Font, "a", "", 0, 5}, {Type::Color, "red", "", 0, 7}, {Type::Close, "", "", 1, 4}, {Type::Close, "", "", 2, 4}},
+	     ""},
 	    {"unclosed tag stays open", "[t]ab", "ab", {{Type::StrikeThrough, "", "", 0, 3}}, ""},
 	};
 	for (const ParseCase& c : cases)
@@ -135,8 +142,8 @@ TEST_F(FormatTagTest, LayoutTagsChangeAndRestoreFontAndScale)
 	darray<FormatTag> tags;
 	this->renderer->_analyzeText("first", vessa::Color(255, 255, 255, 255), text, tags);
 	this->renderer->_initializeFormatTags(tags);
-	const std::vector<std::tuple<int, float, std::string>> steps = {
-	    {0, 2.0f, "first"}, {1, 2.0f, "second"}, {2, 2.0f, "first"}, {3, 1.0f, "first"}, {4, 1.0f, "first"}, {5, 1.0f, "first"}};
+	const std::vector<std::tuple<int, float, std::string>> steps = {{0, 2.0f, "first"}, {1, 2.0f, "second"}, {2, 2.0f, "first"},
+	                                                                {3, 1.0f, "first"}, {4, 1.0f, "first"},  {5, 1.0f, "first"}};
 	for (const auto& [position, scale, font] : steps)
 	{
 		SCOPED_TRACE(position);

@@ -86,11 +86,11 @@ namespace support
 		using lettra::Renderer::_analyzeTextUnformatted;
 		using lettra::Renderer::_createLines;
 		using lettra::Renderer::_createWords;
+		using lettra::Renderer::_fontName;
+		using lettra::Renderer::_initializeFormatTags;
+		using lettra::Renderer::_lineHeight;
 		using lettra::Renderer::_parseFormatTags;
 		using lettra::Renderer::_processFormatTagsLayout;
 		using lettra::Renderer::_textScale;
-		using lettra::Renderer::_fontName;
-		using lettra::Renderer::_lineHeight;
-		using lettra::Renderer::_initializeFormatTags;
 	};
 } // namespace support
