@@ -134,7 +134,7 @@ namespace lettra
 		void _checkSequenceSwitch();
 		void _flushLiningSequences(bool final);
 		// Shadow or border copies of the glyph in _renderRect; icon is empty for characters.
-		void _addEffect(const mrect& glyphDest, const CharacterDefinition* character, const dstr& icon, const mrect& area);
+		void _addEffect(const mrect& glyphDest, const RectDefinition* definition, float bearingY, const dstr& icon, const mrect& area);
 		void _addBars(float x, float width, bool clip, const mrect& area);
 
 		// Working state of one render pass.

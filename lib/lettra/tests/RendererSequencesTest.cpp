@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lettra/Renderer.h"
+#include "support/LettraFixture.h"
+#include "support/MonoFont.h"
+
+namespace
+{
+	class SequenceRenderer : public lettra::Renderer
+	{
+	public:
+		using lettra::Renderer::_createRenderSequences;
+
+		// The render result drawText caches for these arguments.
+		lettra::RenderText cached(const dstr& text, const mrect& rect)
+		{
+			lettra::CacheEntryText key;
+			key.set(text, "Mono", rect, lettra::Horizontal::Left, lettra::Vertical::Top, vessa::Color(255, 255, 255, 255), mvec2());
+			EXPECT_TRUE(this->cacheText.get(key)) << text;
+			return key.value;
+		}
+	};
+
+	class RendererSequencesTest : public support::LettraTest
+	{
+	protected:
+		SequenceRenderer renderer;
+		mrect rect = mrect(0, 0, 200, 50);
+
+		void SetUp() override
+		{
+			support::LettraTest::SetUp();
+			this->renderer.registerFont(new support::MonoFont("Mono"));
+		}
+
+		lettra::RenderText draw(const dstr& text, unsigned char alpha = 255)
+		{
+			this->render->device.clear();
+			this->renderer.drawText("Mono", this->rect, text, vessa::Color(255, 255, 255, alpha), mvec2(), lettra::Horizontal::Left,
+			                        lettra::Vertical::Top);
+			return this->renderer.cached(text, this->rect);
+		}
+
+		std::vector<std::string> draws() const
+		{
+			std::vector<std::string> result;
+			for (const std::string& entry : this->render->device)
+			{
+				if (entry.starts_with("color(") || entry.starts_with("draw("))
+				{
+					result.push_back(entry);
+				}
+			}
+			return result;
+		}
+	};
+} // namespace
+
+TEST_F(RendererSequencesTest, OneDrawBecomesOneMergedSequenceAndIsCachedWithoutAlpha)
+{
+	lettra::RenderText result = this->draw("abc de");
+	ASSERT_EQ(result.textSequences.size(), 1);
+	// Five glyphs; the space draws nothing.
+	EXPECT_EQ(result.textSequences[0].vertices.size(), 5 * 6);
+	EXPECT_TRUE(result.shadowSequences.size() == 0 && result.borderSequences.size() == 0);
+	EXPECT_EQ(result.textLiningSequences.size(), 0);
+	EXPECT_EQ(this->draws(), (std::vector<std::string>{"color(AlphaMap,1,1,0,FFFFFFFF)", "draw(TriangleList,T,30)"}));
+	this->draw("abc de", 128);
+	EXPECT_EQ(this->renderer.getCacheText().getSize(), 1);
+	EXPECT_EQ(this->draws(), (std::vector<std::string>{"color(AlphaMap,1,1,0,FFFFFF80)", "draw(TriangleList,T,30)"}));
+	// The first glyph sits at the rectangle's corner, moved by the glyph's offsets only.
+	EXPECT_FLOAT_EQ(result.textSequences[0].vertices[1].x - result.textSequences[0].vertices[0].x, 10.0f);
+}
+
+TEST_F(RendererSequencesTest, ColourSpansSplitAndMergeByColour)
+{
+	lettra::RenderText result = this->draw("ab[c:FF0000]cd[/c]ef");
+	ASSERT_EQ(result.textSequences.size(), 2);
+	EXPECT_EQ(result.textSequences[0].color.hex(), "FFFFFFFF");
+	EXPECT_EQ(result.textSequences[0].vertices.size(), 4 * 6);
+	EXPECT_EQ(result.textSequences[1].color.hex(), "FF0000FF");
+	EXPECT_EQ(result.textSequences[1].vertices.size(), 2 * 6);
+}
+
+TEST_F(RendererSequencesTest, ShadowDrawsFirstWithItsAlphaScaledByTheCaller)
+{
+	lettra::RenderText result = this->draw("[s:00000080]ab[/s]c");
+	ASSERT_EQ(result.shadowSequences.size(), 1);
+	EXPECT_EQ(result.shadowSequences[0].vertices.size(), 2 * 6);
+	// Offset (1, 1) at scale 1.
+	EXPECT_FLOAT_EQ(result.shadowSequences[0].vertices[0].x, result.textSequences[0].vertices[0].x + 1.0f);
+	EXPECT_FLOAT_EQ(result.shadowSequences[0].vertices[0].y, result.textSequences[0].vertices[0].y + 1.0f);
+	EXPECT_EQ(this->draws(), (std::vector<std::string>{"color(AlphaMap,1,1,0,00000080)", "draw(TriangleList,T,12)",
+	                                                   "color(AlphaMap,1,1,0,FFFFFFFF)", "draw(TriangleList,T,18)"}));
+	this->draw("[s:00000080]ab[/s]c", 128);
+	EXPECT_EQ(this->draws(), (std::vector<std::string>{"color(AlphaMap,1,1,0,00000040)", "draw(TriangleList,T,12)",
+	                                                   "color(AlphaMap,1,1,0,FFFFFF80)", "draw(TriangleList,T,18)"}));
+}
+
+TEST_F(RendererSequencesTest, SoftwareBorderIsEightCopiesDrawnWithSquaredAlpha)
+{
+	lettra::RenderText result = this->draw("[b:00FF00C8]a[/b]");
+	ASSERT_EQ(result.borderSequences.size(), 1);
+	const lettra::RenderSequence& border = result.borderSequences[0];
+	EXPECT_TRUE(border.multiplyAlpha);
+	ASSERT_EQ(border.vertices.size(), 8 * 6);
+	const vessa::TexturedVertex& glyph = result.textSequences[0].vertices[0];
+	float k = std::sqrt(0.5f);
+	const float offsets[8][2] = {{-k, -k}, {k, -k}, {-k, k}, {k, k}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+	for (int i = 0; i < 8; ++i)
+	{
+		EXPECT_FLOAT_EQ(border.vertices[i * 6].x, glyph.x + offsets[i][0]) << i;
+		EXPECT_FLOAT_EQ(border.vertices[i * 6].y, glyph.y + offsets[i][1]) << i;
+	}
+	this->draw("[b:00FF00C8]a[/b]", 128);
+	// 200 × (128/255)² = 50.39
+	EXPECT_EQ(this->draws(), (std::vector<std::string>{"color(AlphaMap,1,1,0,00FF0032)", "draw(TriangleList,T,48)",
+	                                                   "color(AlphaMap,1,1,0,FFFFFF80)", "draw(TriangleList,T,6)"}));
+}
+
+TEST_F(RendererSequencesTest, UnderlineBarsMergePerRun)
+{
+	struct Case
+	{
+		const char* text;
+		int quads;
+	};
+	const Case cases[] = {
+	    {"[u]ab[/u]", 1},
+	    // The underlined space has a glyph cell of its own, so the run goes on.
+	    {"[u]ab cd[/u]", 1},
+	    {"[u]ab[/u] [u]cd[/u]", 2},
+	    {"[u]a[/u]b[u]c[/u]", 2},
+	};
+	for (const Case& c : cases)
+	{
+		lettra::RenderText result = this->draw(c.text);
+		int vertices = 0;
+		for (const lettra::RenderLiningSequence& sequence : result.textLiningSequences)
+		{
+			vertices += sequence.vertices.size();
+		}
+		EXPECT_EQ(vertices, c.quads * 6) << c.text;
+	}
+	lettra::RenderText result = this->draw("[u:FF0000]ab[/u]");
+	ASSERT_EQ(result.textLiningSequences.size(), 1);
+	const lettra::RenderLiningSequence& bar = result.textLiningSequences[0];
+	EXPECT_EQ(bar.color.hex(), "FF0000FF");
+	// From the first glyph's left edge to the end of the second's advance, one pixel thick under the line.
+	EXPECT_FLOAT_EQ(bar.vertices[0].x, 0.0f);
+	EXPECT_FLOAT_EQ(bar.vertices[5].x, 12.0f);
+	EXPECT_FLOAT_EQ(bar.vertices[0].y, 10.0f);
+	EXPECT_FLOAT_EQ(bar.vertices[5].y, 11.0f);
+}
+
+TEST_F(RendererSequencesTest, AGlyphAcrossTheEdgeIsCutAndSoIsItsUnderline)
+{
+	this->rect = mrect(0, 0, 15, 50);
+	// Not wrapped: "abc" overflows the 15-wide rectangle.
+	lettra::RenderText result = this->draw("[u]abc[/u]");
+	ASSERT_EQ(result.textLiningSequences.size(), 1);
+	EXPECT_FLOAT_EQ(result.textLiningSequences[0].vertices[5].x, 15.0f);
+	ASSERT_EQ(result.textSequences.size(), 1);
+	float right = 0.0f;
+	for (const vessa::TexturedVertex& v : result.textSequences[0].vertices)
+	{
+		right = std::max(right, v.x);
+	}
+	EXPECT_LE(right, 15.0f);
+}
