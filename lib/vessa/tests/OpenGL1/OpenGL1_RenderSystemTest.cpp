@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -9,8 +10,10 @@
 
 #include "dorvik/Exception.h"
 #include "rendersystems/OpenGL1/OpenGL1_RenderSystem.h"
+#include "rendersystems/OpenGL1/OpenGL1_Texture.h"
 #include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
+#include "support/RecordingDelegates.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Shader.h"
@@ -440,4 +443,61 @@ TEST_F(OpenGL1Test, DisplayModesComeFromTheDisplayAndVRamIsNeverNegative)
 	EXPECT_GE(this->render->getVRam(), 0);
 	vessa::OpenGL1_RenderSystem unbound;
 	EXPECT_EQ(unbound.getVRam(), 0) << "no context, no answer";
+}
+
+namespace
+{
+	// The driver's answers to the next texture creations.
+	std::vector<unsigned int> creationErrors;
+
+	unsigned int scriptedCreationError(unsigned int error)
+	{
+		if (creationErrors.empty())
+		{
+			return error;
+		}
+		unsigned int scripted = creationErrors.front();
+		creationErrors.erase(creationErrors.begin());
+		return scripted;
+	}
+} // namespace
+
+TEST_F(OpenGL1Test, OutOfMemoryWarnsOnceAndRetriesOnce)
+{
+	support::RecordingDelegates delegates;
+	this->window->setSystemDelegate(&delegates);
+	vessa::detail::glTextureCreationError = scriptedCreationError;
+	struct Case
+	{
+		std::vector<unsigned int> errors;
+		bool created;
+		size_t warnings;
+		std::string error;
+	};
+	const Case cases[] = {
+	    {{GL_OUT_OF_MEMORY}, true, 1, ""},
+	    {{GL_OUT_OF_MEMORY, GL_OUT_OF_MEMORY}, false, 1, "[vessa] ERROR: Failed to create OpenGL texture: Not enough VRAM!"},
+	    {{GL_INVALID_VALUE}, false, 0, "[vessa] ERROR: Failed to create OpenGL texture!"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.errors.size());
+		creationErrors = c.errors;
+		delegates.calls.clear();
+		size_t before = this->log.lines().size();
+		Texture* texture = this->render->createTexture(4, 4, Color::Red, Image::Format::RGBA, Texture::Type::Volatile);
+		EXPECT_EQ(texture != nullptr && texture->isLoaded(), c.created);
+		EXPECT_EQ(std::count(delegates.calls.begin(), delegates.calls.end(), "onLowMemoryWarning()"), (long)c.warnings);
+		std::vector<std::string> lines = this->log.lines();
+		if (!c.error.empty())
+		{
+			EXPECT_NE(std::find(lines.begin() + (long)before, lines.end(), c.error), lines.end());
+		}
+		if (texture != nullptr)
+		{
+			this->render->destroyTexture(texture);
+		}
+	}
+	vessa::detail::glTextureCreationError = nullptr;
+	this->window->setSystemDelegate(nullptr);
 }

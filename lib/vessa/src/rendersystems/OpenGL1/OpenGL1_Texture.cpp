@@ -12,6 +12,11 @@
 
 namespace vessa
 {
+	namespace detail
+	{
+		unsigned int (*glTextureCreationError)(unsigned int error) = nullptr;
+	} // namespace detail
+
 	namespace
 	{
 		// Keeps the low-memory handling from running inside itself.
@@ -114,6 +119,10 @@ namespace vessa
 		std::unique_ptr<unsigned char[]> zeros(new unsigned char[size]());
 		glTexImage2D(GL_TEXTURE_2D, 0, this->glInternalFormat, this->width, this->height, 0, this->glFormat, GL_UNSIGNED_BYTE, zeros.get());
 		GLenum error = glGetError();
+		if (detail::glTextureCreationError != nullptr)
+		{
+			error = detail::glTextureCreationError(error);
+		}
 		if (error == GL_NO_ERROR)
 		{
 			return true;

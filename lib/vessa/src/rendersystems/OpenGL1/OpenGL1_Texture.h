@@ -4,6 +4,13 @@
 
 namespace vessa
 {
+	namespace detail
+	{
+		// Stands in for the driver's answer to a texture creation, given the real one; tests
+		// use it to run out of memory. Null in the program.
+		extern unsigned int (*glTextureCreationError)(unsigned int error);
+	} // namespace detail
+
 	// The device side of a texture: one GL texture object of a single level, and a framebuffer
 	// object when it is drawn into.
 	class OpenGL1_Texture : public Texture
