@@ -176,7 +176,7 @@ namespace lettra
 			}
 			else
 			{
-				result += between;
+				result.append(between);
 			}
 			position = tag.start + tag.count;
 			if (tag.type == FormatTag::Type::Escape)
@@ -195,7 +195,7 @@ namespace lettra
 			}
 			tags.push_back(tag);
 		}
-		result += text.subString(position, size - position);
+		result.append(text, (size_t)position, std::string::npos);
 		return result;
 	}
 

@@ -343,4 +343,49 @@ TEST_F(RenderLineTest, AZeroByteEndsTheText)
 	    this->renderer->_createLines(mrect(0.0f, 0.0f, 100.0f, 100.0f), text, tags, mvec2(), Horizontal::Left, Vertical::Top);
 	EXPECT_EQ(texts(lines), (std::vector<std::string>{"ab"}));
 	EXPECT_EQ(this->linesWith("has \\0 character before the actual end!").size(), 1u);
+
+	// Formatted text keeps the zero byte through parsing, so it is reported too.
+	EXPECT_EQ(texts(this->lay(dstr(std::string("[c:red]ab\0cd", 12)), mrect(0.0f, 0.0f, 100.0f, 100.0f), Horizontal::Left)),
+	          (std::vector<std::string>{"ab"}));
+	EXPECT_EQ(this->linesWith("has \\0 character before the actual end!").size(), 2u);
+}
+
+TEST_F(RenderLineTest, ACallersFontThatDoesNotExistLaysOutNothing)
+{
+	EXPECT_TRUE(this->renderer
+	                ->_createLines(mrect(0.0f, 0.0f, 100.0f, 100.0f), "ab",
+	                               darray<lettra::FormatTag>{[]
+	                                                         {
+		                                                         lettra::FormatTag tag;
+		                                                         tag.type = lettra::FormatTag::Type::Font;
+		                                                         tag.data = "missing";
+		                                                         return tag;
+	                                                         }()},
+	                               mvec2(), Horizontal::Left, Vertical::Top)
+	                .empty());
+	EXPECT_EQ(this->linesWith("Font 'missing' does not exist!").size(), 1u);
+}
+
+TEST_F(RenderLineTest, AZeroWidthSpaceIsWhitespaceOfThreeBytes)
+{
+	darray<RenderWord> result = this->words("ab\u200Bcd", 100.0f);
+	ASSERT_EQ(texts(result), (std::vector<std::string>{"ab", "\u200B", "cd"}));
+	EXPECT_EQ(result[1].spaces, 3);
+	// Not in the font: no advance, half the font's height as its box.
+	EXPECT_EQ(result[1].advanceX, 0.0f);
+	EXPECT_EQ(result[1].rect.w, 5.0f);
+}
+
+TEST_F(RenderLineTest, AnIconPulledLeftByItsFontsOffsetKeepsItsInkInTheWord)
+{
+	support::FixedIconFont* icons = new support::FixedIconFont("icons", -3.0f);
+	icons->addIcon("star", 12.0f, 12.0f);
+	this->renderer->registerFont(icons);
+	darray<RenderWord> result = this->words("[i:icons]star[/i]", 100.0f);
+	ASSERT_EQ(result.size(), 1u);
+	EXPECT_TRUE(result[0].icon);
+	EXPECT_EQ(result[0].bearingX, -3.0f);
+	EXPECT_EQ(result[0].charXs, (darray<float>{-3.0f}));
+	EXPECT_EQ(result[0].advanceX, 12.0f);
+	EXPECT_EQ(result[0].rect.w, 12.0f);
 }
