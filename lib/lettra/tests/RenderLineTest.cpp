@@ -123,6 +123,15 @@ TEST_F(RenderLineTest, KerningPairsACharacterWithThePreviousOne)
 	EXPECT_EQ(result[0].advanceX, 18.0f);
 }
 
+TEST_F(RenderLineTest, ACharacterCutToTheNextWordKeepsItsKerningPair)
+{
+	this->font->kerning[{U'a', U'b'}] = -1.0f;
+	darray<RenderWord> result = this->words("aaaab", 45.0f);
+	ASSERT_EQ(texts(result), (std::vector<std::string>{"aaaa", "b"}));
+	EXPECT_EQ(result[1].advanceX, 9.0f);
+	EXPECT_EQ(result[1].rect.w, 9.0f);
+}
+
 TEST_F(RenderLineTest, ScaleTagsScaleTheGlyphsOfTheirSpan)
 {
 	darray<RenderWord> result = this->words("a[x:2]b[/x]c", 100.0f);
