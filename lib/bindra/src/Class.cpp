@@ -286,47 +286,16 @@ namespace bindra
 		error(this->state, "Cannot find property: " + this->className + "." + key);
 	}
 
-	Class____index::Class____index() : Method<Class>("__index", "bindra.Class", "s")
+	Class____index::Class____index() : detail::PropertyMetamethod<Method<Class>>("__index", "bindra.Class", "s")
 	{
-		this->lookup = true;
 	}
 
-	bool Class____index::_tryLookup()
+	Class____newindex::Class____newindex() : detail::PropertyMetamethod<Method<Class>>("__newindex", "bindra.Class", "s?")
 	{
-		this->className = this->receiverClassName;
-		return MethodGeneric::_tryLookup() || this->callSuperclassMethod("__index");
 	}
 
-	void Class____index::execute()
+	Class____tostring::Class____tostring() : detail::TostringMetamethod<Method<Class>>("bindra.Class")
 	{
-		this->_errorPropertyNotFound(this->getString(1));
-	}
-
-	Class____newindex::Class____newindex() : Method<Class>("__newindex", "bindra.Class", "s?")
-	{
-		this->lookup = true;
-	}
-
-	bool Class____newindex::_tryLookup()
-	{
-		this->className = this->receiverClassName;
-		return MethodGeneric::_tryLookup() || this->callSuperclassMethod("__newindex");
-	}
-
-	void Class____newindex::execute()
-	{
-		this->_errorPropertyNotFound(this->getString(1));
-	}
-
-	Class____tostring::Class____tostring() : Method<Class>("__tostring", "bindra.Class")
-	{
-		this->lookup = true;
-	}
-
-	bool Class____tostring::_tryLookup()
-	{
-		this->className = this->receiverClassName;
-		return this->callSuperclassMethod("__tostring");
 	}
 
 	void Class____tostring::execute()
@@ -334,47 +303,16 @@ namespace bindra
 		this->pushString("<" + this->self->getLuaClassName() + ">");
 	}
 
-	WeakClass____index::WeakClass____index() : WeakMethod<WeakClass>("__index", "bindra.WeakClass", "s")
+	WeakClass____index::WeakClass____index() : detail::PropertyMetamethod<WeakMethod<WeakClass>>("__index", "bindra.WeakClass", "s")
 	{
-		this->lookup = true;
 	}
 
-	bool WeakClass____index::_tryLookup()
+	WeakClass____newindex::WeakClass____newindex() : detail::PropertyMetamethod<WeakMethod<WeakClass>>("__newindex", "bindra.WeakClass", "s?")
 	{
-		this->className = this->receiverClassName;
-		return MethodGeneric::_tryLookup() || this->callSuperclassMethod("__index");
 	}
 
-	void WeakClass____index::execute()
+	WeakClass____tostring::WeakClass____tostring() : detail::TostringMetamethod<WeakMethod<WeakClass>>("bindra.WeakClass")
 	{
-		this->_errorPropertyNotFound(this->getString(1));
-	}
-
-	WeakClass____newindex::WeakClass____newindex() : WeakMethod<WeakClass>("__newindex", "bindra.WeakClass", "s?")
-	{
-		this->lookup = true;
-	}
-
-	bool WeakClass____newindex::_tryLookup()
-	{
-		this->className = this->receiverClassName;
-		return MethodGeneric::_tryLookup() || this->callSuperclassMethod("__newindex");
-	}
-
-	void WeakClass____newindex::execute()
-	{
-		this->_errorPropertyNotFound(this->getString(1));
-	}
-
-	WeakClass____tostring::WeakClass____tostring() : WeakMethod<WeakClass>("__tostring", "bindra.WeakClass")
-	{
-		this->lookup = true;
-	}
-
-	bool WeakClass____tostring::_tryLookup()
-	{
-		this->className = this->receiverClassName;
-		return this->callSuperclassMethod("__tostring");
 	}
 
 	void WeakClass____tostring::execute()
@@ -382,35 +320,16 @@ namespace bindra
 		this->pushString("<" + this->className + ">");
 	}
 
-	WrapClass____index::WrapClass____index() : WrapMethod<WrapClass>("__index", "bindra.WrapClass", "s")
+	WrapClass____index::WrapClass____index() : detail::PropertyMetamethod<WrapMethod<WrapClass>, false>("__index", "bindra.WrapClass", "s")
 	{
-		this->lookup = true;
 	}
 
-	void WrapClass____index::execute()
+	WrapClass____newindex::WrapClass____newindex() : detail::PropertyMetamethod<WrapMethod<WrapClass>, false>("__newindex", "bindra.WrapClass", "s?")
 	{
-		this->_errorPropertyNotFound(this->getString(1));
 	}
 
-	WrapClass____newindex::WrapClass____newindex() : WrapMethod<WrapClass>("__newindex", "bindra.WrapClass", "s?")
+	WrapClass____tostring::WrapClass____tostring() : detail::TostringMetamethod<WrapMethod<WrapClass>>("bindra.WrapClass")
 	{
-		this->lookup = true;
-	}
-
-	void WrapClass____newindex::execute()
-	{
-		this->_errorPropertyNotFound(this->getString(1));
-	}
-
-	WrapClass____tostring::WrapClass____tostring() : WrapMethod<WrapClass>("__tostring", "bindra.WrapClass")
-	{
-		this->lookup = true;
-	}
-
-	bool WrapClass____tostring::_tryLookup()
-	{
-		this->className = this->receiverClassName;
-		return this->callSuperclassMethod("__tostring");
 	}
 
 	void WrapClass____tostring::execute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <type_traits>
+#include <utility>
 
 #include "bindra/Function.h"
 
@@ -128,92 +129,117 @@ namespace bindra
 		}
 	};
 
+	namespace detail
+	{
+		// __index/__newindex of a base kind: always a lookup; with ownLookup the receiver's class is searched
+		// first, then the superclass's metamethod; a property found nowhere is an error.
+		template <class Base, bool ownLookup = true> class PropertyMetamethod : public Base
+		{
+		public:
+			template <class... Args>
+			explicit PropertyMetamethod(const char* metamethod, Args&&... args) : Base(metamethod, std::forward<Args>(args)...), metamethod(metamethod)
+			{
+				this->lookup = true;
+			}
+
+		protected:
+			bool _tryLookup() override
+			{
+				if constexpr (!ownLookup)
+				{
+					return Base::_tryLookup();
+				}
+				else
+				{
+					this->className = this->receiverClassName;
+					return MethodGeneric::_tryLookup() || this->callSuperclassMethod(this->metamethod);
+				}
+			}
+			void execute() override { this->_errorPropertyNotFound(this->getString(1)); }
+
+		private:
+			const char* metamethod;
+		};
+
+		// __tostring of a base kind: always a lookup that defers to the superclass's __tostring first.
+		template <class Base> class TostringMetamethod : public Base
+		{
+		public:
+			template <class... Args> explicit TostringMetamethod(Args&&... args) : Base("__tostring", std::forward<Args>(args)...)
+			{
+				this->lookup = true;
+			}
+
+		protected:
+			bool _tryLookup() override
+			{
+				this->className = this->receiverClassName;
+				return this->callSuperclassMethod("__tostring");
+			}
+		};
+	} // namespace detail
+
 	// The metamethods of the three base kinds, shared by every class declared with that kind.
-	class Class____index : public Method<Class>
+	class Class____index : public detail::PropertyMetamethod<Method<Class>>
 	{
 	public:
 		Class____index();
-
-	protected:
-		bool _tryLookup() override;
-		void execute() override;
 	};
 
-	class Class____newindex : public Method<Class>
+	class Class____newindex : public detail::PropertyMetamethod<Method<Class>>
 	{
 	public:
 		Class____newindex();
-
-	protected:
-		bool _tryLookup() override;
-		void execute() override;
 	};
 
-	class Class____tostring : public Method<Class>
+	class Class____tostring : public detail::TostringMetamethod<Method<Class>>
 	{
 	public:
 		Class____tostring();
 
 	protected:
-		bool _tryLookup() override;
 		void execute() override;
 	};
 
-	class WeakClass____index : public WeakMethod<WeakClass>
+	class WeakClass____index : public detail::PropertyMetamethod<WeakMethod<WeakClass>>
 	{
 	public:
 		WeakClass____index();
-
-	protected:
-		bool _tryLookup() override;
-		void execute() override;
 	};
 
-	class WeakClass____newindex : public WeakMethod<WeakClass>
+	class WeakClass____newindex : public detail::PropertyMetamethod<WeakMethod<WeakClass>>
 	{
 	public:
 		WeakClass____newindex();
-
-	protected:
-		bool _tryLookup() override;
-		void execute() override;
 	};
 
-	class WeakClass____tostring : public WeakMethod<WeakClass>
+	class WeakClass____tostring : public detail::TostringMetamethod<WeakMethod<WeakClass>>
 	{
 	public:
 		WeakClass____tostring();
 
 	protected:
-		bool _tryLookup() override;
 		void execute() override;
 	};
 
-	class WrapClass____index : public WrapMethod<WrapClass>
+	class WrapClass____index : public detail::PropertyMetamethod<WrapMethod<WrapClass>, false>
 	{
 	public:
 		WrapClass____index();
-
-	protected:
-		void execute() override;
 	};
 
-	class WrapClass____newindex : public WrapMethod<WrapClass>
+	class WrapClass____newindex : public detail::PropertyMetamethod<WrapMethod<WrapClass>, false>
 	{
 	public:
 		WrapClass____newindex();
-
-	protected:
-		void execute() override;
 	};
 
-	class WrapClass____tostring : public WrapMethod<WrapClass>
+	class WrapClass____tostring : public detail::TostringMetamethod<WrapMethod<WrapClass>>
 	{
 	public:
 		WrapClass____tostring();
 
 	protected:
-		bool _tryLookup() override;
 		void execute() override;
 	};
 } // namespace bindra
