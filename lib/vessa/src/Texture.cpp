@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "AsyncLoaderSeam.h"
@@ -535,7 +536,8 @@ namespace vessa
 			return nullptr;
 		}
 		lock.release();
-		dorvik::Stream* stream = new dorvik::Stream();
+		// Opening a file that vanished throws: the stream must not leak then.
+		std::unique_ptr<dorvik::Stream> stream(new dorvik::Stream());
 		if (this->fromResource)
 		{
 			dorvik::Resource file;
@@ -554,10 +556,9 @@ namespace vessa
 		{
 			this->asyncLoadQueued = false;
 			this->asyncLoadDiscarded = false;
-			delete stream;
 			return nullptr;
 		}
-		return stream;
+		return stream.release();
 	}
 
 	void Texture::_decodeFromAsyncStream(dorvik::Stream* stream)

@@ -1,5 +1,6 @@
 #include "vessa/vessa.h"
 
+#include "AsyncLoader.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "images/ImageFiles.h"
@@ -79,6 +80,7 @@ namespace vessa
 		dlog::writef(logTag, "Platform: %s %s, %d bit", info.name.c_str(), info.architecture.c_str(), info.architectureBits);
 		_fillSymbolicColors();
 		detail::registerFileDecoders();
+		detail::startAsyncTextureLoader();
 		if (textureExtensions().size() == 0)
 		{
 			textureExtensions() = darray<dstr>{".jpt", ".png", ".jpg"};
@@ -157,6 +159,8 @@ namespace vessa
 				renderSystem = nullptr;
 			}
 		}
+		// Textures outside the render system may still be in the loader's hands.
+		detail::stopAsyncTextureLoader();
 		detail::stopSdl();
 	}
 
@@ -169,7 +173,4 @@ namespace vessa
 	{
 		textureExtensions() = extensions;
 	}
-
-	// The asynchronous texture loader plugs in here; until it exists nothing is ever pending.
-	void updateAsyncTextures() {}
 } // namespace vessa

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+
+namespace dorvik
+{
+	class Thread;
+} // namespace dorvik
+
+namespace vessa
+{
+	class Texture;
+
+	// Settings of the asynchronous texture loader (scripts see them as properties of "vessa").
+	// Atomic because the loader threads read them while the main thread may change them.
+	// How many decoded textures the per-frame step uploads; 0 or less = all.
+	extern std::atomic<int> maxAsyncTextureUploadsPerFrame;
+	// How many read files may wait for a decoder before the reader pauses; 0 or less = no limit.
+	extern std::atomic<int> maxWaitingAsyncTextures;
+
+	// Appends the texture (at most once) and starts the reader; true when it was appended.
+	// Called by Texture::loadAsync while it holds the texture's mutex.
+	bool queueAsyncTextureLoad(Texture* texture);
+	// Moves the texture to the front of its stage: the waiting streams when read, else the unread part.
+	// True when the texture was in the queue.
+	bool prioritizeAsyncTextureLoad(Texture* texture);
+	// True from the reader's start until a per-frame step has joined it.
+	bool isAsyncTextureLoaderRunning();
+
+	// Thread bodies: one reader, up to one decoder per processor core.
+	void _asyncTextureReaderProcess(dorvik::Thread* thread);
+	void _asyncTextureDecoderProcess(dorvik::Thread* thread);
+} // namespace vessa
