@@ -171,3 +171,68 @@ TEST_F(RendererSequencesTest, AGlyphAcrossTheEdgeIsCutAndSoIsItsUnderline)
 	}
 	EXPECT_LE(right, 15.0f);
 }
+
+TEST_F(RendererSequencesTest, BarsOfShadowsAndBordersFollowTheirEffect)
+{
+	struct Case
+	{
+		const char* text;
+		// Expected bar (left, top, right, bottom) in the text, shadow and border lining sequences; an empty
+		// kind is marked by right = 0.
+		float text_[4];
+		float shadow[4];
+		float border[4];
+	};
+	const Case cases[] = {
+	    // Strike-through centred on the line height of 10.
+	    {"[t]ab[/t]", {0, 4.5f, 12, 5.5f}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+	    // Shadow bars move by the shadow offset (1, 1).
+	    {"[s][u]ab[/u][/s]", {0, 10, 12, 11}, {1, 11, 13, 12}, {0, 0, 0, 0}},
+	    // Border bars grow by the border thickness on every side.
+	    {"[b][u]ab[/u][/b]", {0, 10, 12, 11}, {0, 0, 0, 0}, {-1, 9, 13, 12}},
+	};
+	for (const Case& c : cases)
+	{
+		lettra::RenderText result = this->draw(c.text);
+		auto check = [&](const darray<lettra::RenderLiningSequence>& sequences, const float* expected, const char* kind)
+		{
+			if (expected[2] == 0.0f)
+			{
+				EXPECT_EQ(sequences.size(), 0) << c.text << " " << kind;
+				return;
+			}
+			ASSERT_EQ(sequences.size(), 1) << c.text << " " << kind;
+			ASSERT_EQ(sequences[0].vertices.size(), 6) << c.text << " " << kind;
+			EXPECT_FLOAT_EQ(sequences[0].vertices[0].x, expected[0]) << c.text << " " << kind;
+			EXPECT_FLOAT_EQ(sequences[0].vertices[0].y, expected[1]) << c.text << " " << kind;
+			EXPECT_FLOAT_EQ(sequences[0].vertices[5].x, expected[2]) << c.text << " " << kind;
+			EXPECT_FLOAT_EQ(sequences[0].vertices[5].y, expected[3]) << c.text << " " << kind;
+		};
+		check(result.textLiningSequences, c.text_, "text");
+		check(result.shadowLiningSequences, c.shadow, "shadow");
+		check(result.borderLiningSequences, c.border, "border");
+	}
+}
+
+TEST_F(RendererSequencesTest, AShadowInsideABorderReturnsToTheBorder)
+{
+	lettra::RenderText result = this->draw("[b:00FF00]a[s:0000FF]b[/s]c[/b]");
+	// a and c bordered in green (eight copies each), b shadowed in blue.
+	ASSERT_EQ(result.borderSequences.size(), 1);
+	EXPECT_EQ(result.borderSequences[0].color.hex(), "00FF00FF");
+	EXPECT_EQ(result.borderSequences[0].vertices.size(), 2 * 8 * 6);
+	ASSERT_EQ(result.shadowSequences.size(), 1);
+	EXPECT_EQ(result.shadowSequences[0].color.hex(), "0000FFFF");
+	EXPECT_EQ(result.shadowSequences[0].vertices.size(), 6);
+}
+
+TEST_F(RendererSequencesTest, ColourTagsScaleTheirAlphaByTheCallersColour)
+{
+	// The caller's colour (alpha 128) comes first: a later colour with alpha 128 keeps 128 × 128/255.
+	this->renderer.drawText("Mono", this->rect, "a[c:FF000080]b[/c]", vessa::Color(255, 255, 255, 128), mvec2(), lettra::Horizontal::Left,
+	                        lettra::Vertical::Top);
+	lettra::RenderText result = this->renderer.cached("a[c:FF000080]b[/c]", this->rect);
+	ASSERT_EQ(result.textSequences.size(), 2);
+	EXPECT_EQ(result.textSequences[0].color.hex(), "FFFFFF80");
+	EXPECT_EQ(result.textSequences[1].color.hex(), "FF000040");
+}
