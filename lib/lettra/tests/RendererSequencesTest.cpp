@@ -236,3 +236,40 @@ TEST_F(RendererSequencesTest, ColourTagsScaleTheirAlphaByTheCallersColour)
 	EXPECT_EQ(result.textSequences[0].color.hex(), "FFFFFF80");
 	EXPECT_EQ(result.textSequences[1].color.hex(), "FF000040");
 }
+
+TEST_F(RendererSequencesTest, APrerenderedBorderIsOneQuadFromTheBorderTexture)
+{
+	lettra::Font::defaultBorderMode = lettra::Font::BorderMode::PrerenderSquare;
+	this->renderer.registerFont(new support::MonoFont("Framed"));
+	this->renderer.drawText("Framed", this->rect, "[b:00FF00]ab[/b]", vessa::Color(255, 255, 255, 255), mvec2(), lettra::Horizontal::Left,
+	                        lettra::Vertical::Top);
+	lettra::CacheEntryText key;
+	key.set("[b:00FF00]ab[/b]", "Framed", this->rect, lettra::Horizontal::Left, lettra::Vertical::Top, vessa::Color(255, 255, 255, 255),
+	        mvec2());
+	ASSERT_TRUE(this->renderer.getCacheText().get(key));
+	const lettra::RenderText& result = key.value;
+	ASSERT_EQ(result.borderSequences.size(), 1);
+	const lettra::RenderSequence& border = result.borderSequences[0];
+	EXPECT_FALSE(border.multiplyAlpha);
+	// One grown quad per glyph, merged again after each glyph switched sequences.
+	EXPECT_EQ(border.vertices.size(), 2 * 6);
+	ASSERT_EQ(result.textSequences.size(), 1);
+	EXPECT_NE(border.texture, result.textSequences[0].texture);
+	// Centred on its glyph: it reaches the border thickness further on the left.
+	EXPECT_LT(border.vertices[0].x, result.textSequences[0].vertices[0].x);
+	EXPECT_GT(border.vertices[1].x, result.textSequences[0].vertices[1].x);
+}
+
+TEST_F(RendererSequencesTest, ACachedResultWithUnloadedTexturesIsBuiltAgain)
+{
+	lettra::RenderText first = this->draw("ab");
+	ASSERT_EQ(first.textSequences.size(), 1);
+	first.textSequences[0].texture->unload();
+	this->render->device.clear();
+	this->renderer.drawText("Mono", this->rect, "ab", vessa::Color(255, 255, 255, 255), mvec2(), lettra::Horizontal::Left,
+	                        lettra::Vertical::Top);
+	// The texture check cleared the caches before the result was built again.
+	EXPECT_EQ(this->linesWith("Clearing 1 text cache entries").size(), 1);
+	EXPECT_EQ(this->renderer.getCacheText().getSize(), 1);
+	EXPECT_EQ(this->draws().back(), "draw(TriangleList,T,12)");
+}
