@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "lettra/FontIconMap.h"
 #include "lettra/Renderer.h"
+#include "support/ImageEncoders.h"
 #include "support/LettraFixture.h"
 #include "support/MonoFont.h"
+#include "support/TempDir.h"
+#include "vessa/vessa.h"
 
 namespace
 {
@@ -272,4 +276,51 @@ TEST_F(RendererSequencesTest, ACachedResultWithUnloadedTexturesIsBuiltAgain)
 	EXPECT_EQ(this->linesWith("Clearing 1 text cache entries").size(), 1);
 	EXPECT_EQ(this->renderer.getCacheText().getSize(), 1);
 	EXPECT_EQ(this->draws().back(), "draw(TriangleList,T,12)");
+}
+
+namespace
+{
+	// An 8 x 8 icon "box" in the icon font "Icons", from a PNG in a scratch folder.
+	class RendererIconTest : public RendererSequencesTest
+	{
+	protected:
+		support::TempDir dir;
+		darray<dstr> savedExtensions;
+
+		void SetUp() override
+		{
+			RendererSequencesTest::SetUp();
+			vessa::Image::fileDecoders[".png"] = {vessa::Image::_loadPng, vessa::Image::_readMetaDataPng};
+			this->savedExtensions = vessa::getTextureExtensions();
+			vessa::setTextureExtensions({".png"});
+			support::Bytes box;
+			for (int i = 0; i < 64; ++i)
+			{
+				box.insert(box.end(), {255, 255, 0, 255});
+			}
+			support::Bytes png = support::encodePng(8, 8, 4, box);
+			support::TempDir::write("icons/box.png", std::string(png.begin(), png.end()));
+			this->renderer.registerFont(new lettra::FontIconMap("icons", "Icons", 1.0f, 0.0f, 0.0f, 0.0f));
+		}
+		void TearDown() override
+		{
+			vessa::setTextureExtensions(this->savedExtensions);
+			vessa::Image::fileDecoders.clear();
+			RendererSequencesTest::TearDown();
+		}
+	};
+} // namespace
+
+TEST_F(RendererIconTest, AnIconDrawsOneQuadAndItsUnderlineIsNotCut)
+{
+	// The underline lies just below a rectangle of the line's height: a letter's bar is cut away, the icon's kept.
+	this->rect = mrect(0, 0, 200, 10);
+	lettra::RenderText result = this->draw("[u]a[i:Icons]box[/i][/u]");
+	// The icon's texture is not the font's: two text sequences.
+	ASSERT_EQ(result.textSequences.size(), 2);
+	EXPECT_EQ(result.textSequences[1].vertices.size(), 6);
+	ASSERT_EQ(result.textLiningSequences.size(), 1);
+	ASSERT_EQ(result.textLiningSequences[0].vertices.size(), 6);
+	EXPECT_FLOAT_EQ(result.textLiningSequences[0].vertices[0].x, 6.0f);
+	EXPECT_FLOAT_EQ(result.textLiningSequences[0].vertices[0].y, 10.0f);
 }
