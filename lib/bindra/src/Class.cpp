@@ -286,34 +286,25 @@ namespace bindra
 		error(this->state, "Cannot find property: " + this->className + "." + key);
 	}
 
-	Class____index::Class____index() : detail::PropertyMetamethod<Method<Class>>("__index", "bindra.Class", "s")
-	{
-	}
+	Class____index::Class____index() : detail::PropertyMetamethod<Method<Class>>("__index", "bindra.Class", "s") {}
 
-	Class____newindex::Class____newindex() : detail::PropertyMetamethod<Method<Class>>("__newindex", "bindra.Class", "s?")
-	{
-	}
+	Class____newindex::Class____newindex() : detail::PropertyMetamethod<Method<Class>>("__newindex", "bindra.Class", "s?") {}
 
-	Class____tostring::Class____tostring() : detail::TostringMetamethod<Method<Class>>("bindra.Class")
-	{
-	}
+	Class____tostring::Class____tostring() : detail::TostringMetamethod<Method<Class>>("bindra.Class") {}
 
 	void Class____tostring::execute()
 	{
 		this->pushString("<" + this->self->getLuaClassName() + ">");
 	}
 
-	WeakClass____index::WeakClass____index() : detail::PropertyMetamethod<WeakMethod<WeakClass>>("__index", "bindra.WeakClass", "s")
+	WeakClass____index::WeakClass____index() : detail::PropertyMetamethod<WeakMethod<WeakClass>>("__index", "bindra.WeakClass", "s") {}
+
+	WeakClass____newindex::WeakClass____newindex()
+	    : detail::PropertyMetamethod<WeakMethod<WeakClass>>("__newindex", "bindra.WeakClass", "s?")
 	{
 	}
 
-	WeakClass____newindex::WeakClass____newindex() : detail::PropertyMetamethod<WeakMethod<WeakClass>>("__newindex", "bindra.WeakClass", "s?")
-	{
-	}
-
-	WeakClass____tostring::WeakClass____tostring() : detail::TostringMetamethod<WeakMethod<WeakClass>>("bindra.WeakClass")
-	{
-	}
+	WeakClass____tostring::WeakClass____tostring() : detail::TostringMetamethod<WeakMethod<WeakClass>>("bindra.WeakClass") {}
 
 	void WeakClass____tostring::execute()
 	{
@@ -324,13 +315,12 @@ namespace bindra
 	{
 	}
 
-	WrapClass____newindex::WrapClass____newindex() : detail::PropertyMetamethod<WrapMethod<WrapClass>, false>("__newindex", "bindra.WrapClass", "s?")
+	WrapClass____newindex::WrapClass____newindex()
+	    : detail::PropertyMetamethod<WrapMethod<WrapClass>, false>("__newindex", "bindra.WrapClass", "s?")
 	{
 	}
 
-	WrapClass____tostring::WrapClass____tostring() : detail::TostringMetamethod<WrapMethod<WrapClass>>("bindra.WrapClass")
-	{
-	}
+	WrapClass____tostring::WrapClass____tostring() : detail::TostringMetamethod<WrapMethod<WrapClass>>("bindra.WrapClass") {}
 
 	void WrapClass____tostring::execute()
 	{

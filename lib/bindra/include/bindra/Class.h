@@ -137,7 +137,8 @@ namespace bindra
 		{
 		public:
 			template <class... Args>
-			explicit PropertyMetamethod(const char* metamethod, Args&&... args) : Base(metamethod, std::forward<Args>(args)...), metamethod(metamethod)
+			explicit PropertyMetamethod(const char* metamethod, Args&&... args)
+			    : Base(metamethod, std::forward<Args>(args)...), metamethod(metamethod)
 			{
 				this->lookup = true;
 			}

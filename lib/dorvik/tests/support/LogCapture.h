@@ -14,7 +14,8 @@ namespace support
 	class LogCapture
 	{
 	public:
-		explicit LogCapture(bool quiet = true, bool debugLines = false) : savedOutput(dorvik::Log::outputEnabled), savedDebug(dorvik::Log::levelDebug)
+		explicit LogCapture(bool quiet = true, bool debugLines = false)
+		    : savedOutput(dorvik::Log::outputEnabled), savedDebug(dorvik::Log::levelDebug)
 		{
 			if (quiet)
 			{
