@@ -277,10 +277,15 @@ namespace bindra::test
 		lua_setglobal(L, "weak");
 		EXPECT_EQ(eval("weak[1] == nil and weak[2] ~= nil"), "true");
 
-		int position[3] = {4, 5, 6};
-		EXPECT_EQ(pushWrapObjectArray(L, darray<int*>(std::vector<int*>{position}), "kit.Position"), 1);
+		// Each element is copied whole, whatever its size.
+		struct Triple
+		{
+			int values[3];
+		};
+		Triple position = {{4, 5, 6}};
+		EXPECT_EQ(pushWrapObjectArray(L, darray<Triple*>(std::vector<Triple*>{&position}), "kit.Position"), 1);
 		lua_rawgeti(L, -1, 1);
-		EXPECT_EQ(lua_objlen(L, (detail::rawGetField(L, -1, "__cptr"), -1)), 12u);
+		EXPECT_EQ(lua_objlen(L, (detail::rawGetField(L, -1, "__cptr"), -1)), sizeof(Triple));
 		lua_settop(L, 0);
 
 		pushStringArray(L, darray<dstr>(std::vector<dstr>{"a", dstr("b\0c", 3)}));
