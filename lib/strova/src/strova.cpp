@@ -52,6 +52,17 @@ namespace strova
 			CallGuard& operator=(const CallGuard&) = delete;
 		};
 
+		// Takes the stored header (binary or XML) as the call's and refuses versions the reader cannot read.
+		template <class Source, class ReadHeader> detail::State& acceptHeader(Source source, ReadHeader readHeader)
+		{
+			detail::State& state = detail::state();
+			Header header = detail::libraryHeader();
+			readHeader(source, header);
+			state.header = header;
+			_checkVersion();
+			return state;
+		}
+
 		bool atLeast27(const Header& header)
 		{
 			return header.version.major > 2 || (header.version.major == 2 && header.version.minor >= 7);
@@ -146,11 +157,7 @@ namespace strova
 			throw dorvik::_Exception("Given pointer to object for deserialization is not NULL.", "strova", 211);
 		}
 		_start(&stream);
-		detail::State& state = detail::state();
-		Header header = detail::libraryHeader();
-		_readHeader(&stream, header);
-		state.header = header;
-		_checkVersion();
+		detail::State& state = acceptHeader(&stream, _readHeader);
 		if (atLeast27(state.header) && _readTypeCode().value != code::Object)
 		{
 			_finish();
@@ -174,11 +181,7 @@ namespace strova
 			throw dorvik::_Exception("Output darray is not empty!", "strova", 233);
 		}
 		_start(&stream);
-		detail::State& state = detail::state();
-		Header header = detail::libraryHeader();
-		_readHeader(&stream, header);
-		state.header = header;
-		_checkVersion();
+		detail::State& state = acceptHeader(&stream, _readHeader);
 		uint32_t count = 0;
 		if (!atLeast27(state.header))
 		{
@@ -229,11 +232,7 @@ namespace strova
 		_start(&stream);
 		dorvikxml::Document document(stream);
 		dorvikxml::Node* root = document.root();
-		detail::State& state = detail::state();
-		Header header = detail::libraryHeader();
-		_readXmlHeader(root, header);
-		state.header = header;
-		_checkVersion();
+		detail::State& state = acceptHeader(root, _readXmlHeader);
 		dorvikxml::Node* element = root;
 		if (atLeast27(state.header))
 		{
@@ -264,11 +263,7 @@ namespace strova
 		_start(&stream);
 		dorvikxml::Document document(stream);
 		dorvikxml::Node* root = document.root();
-		detail::State& state = detail::state();
-		Header header = detail::libraryHeader();
-		_readXmlHeader(root, header);
-		state.header = header;
-		_checkVersion();
+		detail::State& state = acceptHeader(root, _readXmlHeader);
 		dorvikxml::Node* container = root;
 		if (atLeast27(state.header))
 		{
