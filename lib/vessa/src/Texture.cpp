@@ -134,13 +134,8 @@ namespace vessa
 		return (this->type != Type::Immutable);
 	}
 
-	bool Texture::_create(int width, int height, Color color, const Image::Format& format, const Type& type)
+	int Texture::_prepareCreate(int width, int height, const Image::Format& format, const Type& type)
 	{
-		if (width == 0 || height == 0)
-		{
-			dlog::errorf(logTag, "Cannot create texture with dimensions %d,%d!", width, height);
-			return false;
-		}
 		this->filename = "";
 		this->width = width;
 		this->height = height;
@@ -167,6 +162,17 @@ namespace vessa
 		dlog::write(logTag, "Creating texture: " + this->_getInternalName());
 		this->internalFormat = 0;
 		this->_assignFormat();
+		return size;
+	}
+
+	bool Texture::_create(int width, int height, Color color, const Image::Format& format, const Type& type)
+	{
+		if (width == 0 || height == 0)
+		{
+			dlog::errorf(logTag, "Cannot create texture with dimensions %d,%d!", width, height);
+			return false;
+		}
+		int size = this->_prepareCreate(width, height, format, type);
 		bool ok = this->_deviceCreateTexture(this->data, size, type);
 		{
 			dorvik::Mutex::ScopeLock lock(&this->mutex);
@@ -187,32 +193,7 @@ namespace vessa
 			dlog::errorf(logTag, "Cannot create texture with dimentions %d,%d!", width, height);
 			return false;
 		}
-		this->filename = "";
-		this->width = width;
-		this->height = height;
-		this->loadMode = LoadMode::Immediate;
-		this->type = Type::Volatile;
-		int size = 0;
-		if (type == Type::Volatile || type == Type::RenderTarget)
-		{
-			this->format = this->_nativeFormat(format);
-			size = (int)this->getByteSize();
-			this->type = type;
-		}
-		else
-		{
-			this->format = format;
-			size = (int)this->getByteSize();
-			delete[] this->data;
-			this->data = new unsigned char[size];
-			this->type = Type::Managed;
-		}
-		this->dataAsync = nullptr;
-		this->asyncLoadQueued = false;
-		this->asyncLoadDiscarded = false;
-		dlog::write(logTag, "Creating texture: " + this->_getInternalName());
-		this->internalFormat = 0;
-		this->_assignFormat();
+		int size = this->_prepareCreate(width, height, format, type);
 		// The device may read but never keeps or changes the caller's pixels.
 		bool ok = this->_deviceCreateTexture(const_cast<unsigned char*>(data), size, type);
 		{

@@ -114,6 +114,8 @@ namespace vessa
 		// Bytes per pixel times the size, without the warnings; 0 while unknown.
 		int64_t _calcByteSize() const;
 
+		// The fields and host copy of a texture made from a size; the device byte size.
+		int _prepareCreate(int width, int height, const Image::Format& format, const Type& type);
 		virtual bool _create(int width, int height, Color color, const Image::Format& format, const Type& type);
 		virtual bool _create(int width, int height, const unsigned char* data, const Image::Format& format, const Type& type);
 		virtual bool _create(const dstr& filename, const Image::Format& format, const Type& type, const LoadMode& loadMode);
