@@ -283,22 +283,10 @@ namespace lettra
 			record.data = this->_fontName;
 			record.value = this->_iconName;
 			this->_stack.push_back(record);
-			this->_iconFont = dynamic_cast<FontIconMap*>(this->getFont(tag.data));
-			if (this->_iconFont == nullptr)
+			if (!this->_openIconTag(tag))
 			{
-				dlog::warnf(logTag, "Font '%s' does not exist!", tag.data.c_str());
 				return;
 			}
-			if (!this->_metricsSet)
-			{
-				this->_setLineMetrics(this->_iconFont);
-			}
-			this->_fontName = tag.data;
-			this->_iconName = tag.value;
-			this->_iconFont->hasIcon(this->_iconName);
-			this->_icons = this->_iconFont->getIcons();
-			this->_iconFontScale = this->_iconFont->getScale() * this->_fontScale / this->_fontBaseScale;
-			this->_iconFontOffset = this->_iconFont->getOffset();
 		}
 		else if (tag.type == FormatTag::Type::Color)
 		{

@@ -312,22 +312,10 @@ namespace lettra
 			else if (tag.type == FormatTag::Type::Icon)
 			{
 				this->_stack.push_back(makeTag(FormatTag::Type::Icon, this->_fontName, this->_iconName));
-				this->_iconFont = dynamic_cast<FontIconMap*>(this->getFont(tag.data));
-				if (this->_iconFont == nullptr)
+				if (!this->_openIconTag(tag))
 				{
-					dlog::warnf(logTag, "Font '%s' does not exist!", tag.data.c_str());
 					continue;
 				}
-				if (!this->_metricsSet)
-				{
-					this->_setLineMetrics(this->_iconFont);
-				}
-				this->_fontName = tag.data;
-				this->_iconName = tag.value;
-				this->_iconFont->hasIcon(this->_iconName);
-				this->_icons = this->_iconFont->getIcons();
-				this->_iconFontScale = this->_iconFont->getScale() * this->_fontScale / this->_fontBaseScale;
-				this->_iconFontOffset = this->_iconFont->getOffset();
 			}
 			else if (tag.type == FormatTag::Type::Scale)
 			{
@@ -354,5 +342,25 @@ namespace lettra
 		this->_internalOffset = font->getInternalOffset();
 		this->_strikeThroughOffset = font->getStrikeThroughOffset();
 		this->_underlineOffset = font->getUnderlineOffset();
+	}
+	bool Renderer::_openIconTag(const FormatTag& tag)
+	{
+		this->_iconFont = dynamic_cast<FontIconMap*>(this->getFont(tag.data));
+		if (this->_iconFont == nullptr)
+		{
+			dlog::warnf(logTag, "Font '%s' does not exist!", tag.data.c_str());
+			return false;
+		}
+		if (!this->_metricsSet)
+		{
+			this->_setLineMetrics(this->_iconFont);
+		}
+		this->_fontName = tag.data;
+		this->_iconName = tag.value;
+		this->_iconFont->hasIcon(this->_iconName);
+		this->_icons = this->_iconFont->getIcons();
+		this->_iconFontScale = this->_iconFont->getScale() * this->_fontScale / this->_fontBaseScale;
+		this->_iconFontOffset = this->_iconFont->getOffset();
+		return true;
 	}
 } // namespace lettra

@@ -214,6 +214,8 @@ namespace lettra
 		void _initializeFormatTags(const darray<FormatTag>& tags);
 		// The layout variant: applies the pending tags up to position, only what changes sizes.
 		void _processFormatTagsLayout(int position);
+		// Makes the tag's icon font current (both tag passes); false, with a warning, when it does not exist.
+		bool _openIconTag(const FormatTag& tag);
 		// Takes the six line metrics from font; the first font of a pass calls it.
 		void _setLineMetrics(Font* font);
 		void _initializeLineProcessing(const darray<RenderLine>& lines = darray<RenderLine>());
