@@ -98,6 +98,8 @@ namespace dorvik
 		// Comparison of the texts up to their first zero byte; != is derived from ==.
 		bool operator==(const char* string) const;
 		bool operator==(const std::string& string) const;
+		// An exact match for two Strings, so that C++20's reversed candidates are not ambiguous.
+		bool operator==(const String& string) const { return *this == string.c_str(); }
 		template <detail::StringNumber T> bool operator==(T value) const { return *this == String(value); }
 
 		String lowered() const;
