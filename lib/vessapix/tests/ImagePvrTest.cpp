@@ -7,62 +7,19 @@
 
 #include "dorvik/Stream.h"
 #include "support/LogCapture.h"
+#include "support/PvrFiles.h"
 #include "vessa/Image.h"
 #include "vessapix/ImagePvr.h"
 
 using Bytes = std::vector<unsigned char>;
+using Header = support::PvrHeader;
+using support::pvrtcWords;
 using Format = vessa::Image::Format;
 using Lines = std::vector<std::string>;
 using Pixel = std::array<int, 4>;
 
 namespace
 {
-	void putUint32(Bytes& bytes, size_t offset, uint32_t value)
-	{
-		for (int i = 0; i < 4; ++i)
-		{
-			bytes[offset + (size_t)i] = (unsigned char)(value >> (8 * i));
-		}
-	}
-
-	struct Header
-	{
-		uint32_t width;
-		uint32_t height;
-		uint32_t bitsPerPixel;
-		uint32_t pixelType;
-		unsigned char filler = 0; // every field the loader does not read
-	};
-
-	Bytes makeHeader(const Header& h)
-	{
-		Bytes bytes(52, h.filler);
-		putUint32(bytes, 4, h.height);
-		putUint32(bytes, 8, h.width);
-		putUint32(bytes, 16, h.pixelType);
-		putUint32(bytes, 24, h.bitsPerPixel);
-		return bytes;
-	}
-
-	// count words, each a modulation word then a colour word.
-	Bytes words(const std::vector<std::pair<uint32_t, uint32_t>>& list)
-	{
-		Bytes bytes(list.size() * 8);
-		for (size_t i = 0; i < list.size(); ++i)
-		{
-			putUint32(bytes, i * 8, list[i].first);
-			putUint32(bytes, i * 8 + 4, list[i].second);
-		}
-		return bytes;
-	}
-
-	Bytes file(const Header& h, const Bytes& data)
-	{
-		Bytes bytes = makeHeader(h);
-		bytes.insert(bytes.end(), data.begin(), data.end());
-		return bytes;
-	}
-
 	std::unique_ptr<vessa::Image> load(const Bytes& bytes, bool metaData = false)
 	{
 		dorvik::Stream stream(bytes.data(), (int)bytes.size());
@@ -103,8 +60,8 @@ TEST(ImagePvr, AFourByFourBlockDecodesAsComputedByHand)
 	{
 		SCOPED_TRACE(c.name);
 		// A 4 x 4 image is decoded on an 8 x 8 area: four words, all alike.
-		const Bytes data = words({{modulation, c.color}, {modulation, c.color}, {modulation, c.color}, {modulation, c.color}});
-		std::unique_ptr<vessa::Image> image = load(file({4, 4, 4, 0}, data));
+		const Bytes data = pvrtcWords({{modulation, c.color}, {modulation, c.color}, {modulation, c.color}, {modulation, c.color}});
+		std::unique_ptr<vessa::Image> image = load(support::makePvr({4, 4, 4, 0}, data));
 		ASSERT_NE(image, nullptr);
 		EXPECT_EQ(image->width, 4);
 		EXPECT_EQ(image->height, 4);
@@ -135,7 +92,7 @@ TEST(ImagePvr, TranslucentColoursWidenTheirChannels)
 	};
 	for (const Case& c : cases)
 	{
-		const Bytes data = words({{c.modulation, color}, {c.modulation, color}, {c.modulation, color}, {c.modulation, color}});
+		const Bytes data = pvrtcWords({{c.modulation, color}, {c.modulation, color}, {c.modulation, color}, {c.modulation, color}});
 		Bytes out(8 * 8 * 4);
 		EXPECT_EQ(vessapix::decompressPvrtc(data.data(), false, 8, 8, out.data()), 32);
 		EXPECT_EQ((Pixel{out[0], out[1], out[2], out[3]}), c.expected);
@@ -174,8 +131,8 @@ TEST(ImagePvr, TwoBitModesDecodeAsComputedByHand)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		const Bytes data = words({{c.modulation, c.color}, {c.modulation, c.color}, {c.modulation, c.color}, {c.modulation, c.color}});
-		std::unique_ptr<vessa::Image> image = load(file({16, 8, 2, 13}, data));
+		const Bytes data = pvrtcWords({{c.modulation, c.color}, {c.modulation, c.color}, {c.modulation, c.color}, {c.modulation, c.color}});
+		std::unique_ptr<vessa::Image> image = load(support::makePvr({16, 8, 2, 13}, data));
 		ASSERT_NE(image, nullptr);
 		for (const Probe& p : c.probes)
 		{
@@ -193,7 +150,7 @@ TEST(ImagePvr, WordsLieInTwiddledOrder)
 	{
 		list.push_back({0, 0x80000000u | 0x8000u | ((i + 1) << 10)});
 	}
-	std::unique_ptr<vessa::Image> image = load(file({16, 8, 4, 0}, words(list)));
+	std::unique_ptr<vessa::Image> image = load(support::makePvr({16, 8, 4, 0}, pvrtcWords(list)));
 	ASSERT_NE(image, nullptr);
 	// Block (x, y) -> word: row bit 0 lowest, then column bit 0, then column bit 1.
 	const int wordOf[2][4] = {{0, 2, 4, 6}, {1, 3, 5, 7}};
@@ -220,13 +177,13 @@ TEST(ImagePvr, HeadersAreAcceptedByBitsPerPixelOrPixelType)
 	    {{16, 8, 2, 25}, true, true},      {{16, 8, 2, 0}, true, true},        {{8, 8, 8, 12}, false, false},
 	    {{8, 8, 4, 0, 0xA7}, true, false}, {{16, 8, 2, 77, 0x5C}, true, true}, {{8, 8, 0, 24}, false, false},
 	};
-	const Bytes data = words({{0xE4E4E4E4, 0x801FFC00}, {0x1B1B1B1B, 0x801F0000}, {0, 0x8000FC00}, {0xFFFFFFFF, 0x12345678}});
+	const Bytes data = pvrtcWords({{0xE4E4E4E4, 0x801FFC00}, {0x1B1B1B1B, 0x801F0000}, {0, 0x8000FC00}, {0xFFFFFFFF, 0x12345678}});
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << c.header.bitsPerPixel << "/" << c.header.pixelType << "/" << (int)c.header.filler);
 		support::LogCapture log;
-		std::unique_ptr<vessa::Image> image = load(file(c.header, data));
-		std::unique_ptr<vessa::Image> meta = load(file(c.header, data), true);
+		std::unique_ptr<vessa::Image> image = load(support::makePvr(c.header, data));
+		std::unique_ptr<vessa::Image> meta = load(support::makePvr(c.header, data), true);
 		if (!c.accepted)
 		{
 			EXPECT_EQ(image, nullptr);
@@ -255,7 +212,7 @@ TEST(ImagePvr, ShortZeroOddAndOversizedFilesAreRefused)
 		const char* loadError;
 		const char* metaError;
 	};
-	const Bytes word = words({{0, redBlue}});
+	const Bytes word = pvrtcWords({{0, redBlue}});
 	auto repeat = [&](int count)
 	{
 		Bytes bytes;
@@ -267,18 +224,18 @@ TEST(ImagePvr, ShortZeroOddAndOversizedFilesAreRefused)
 	};
 	const Case cases[] = {
 	    {"40 bytes", Bytes(40, 0), "[vessapix] ERROR: PVR v1 not supported!", nullptr},
-	    {"no width", file({0, 8, 4, 0}, repeat(4)), "[vessapix] ERROR: Could not load PVR meta data!",
+	    {"no width", support::makePvr({0, 8, 4, 0}, repeat(4)), "[vessapix] ERROR: Could not load PVR meta data!",
 	     "[vessapix] ERROR: Could not load PVR meta data!"},
-	    {"no height", file({8, 0, 4, 0}, repeat(4)), "[vessapix] ERROR: Could not load PVR meta data!",
+	    {"no height", support::makePvr({8, 0, 4, 0}, repeat(4)), "[vessapix] ERROR: Could not load PVR meta data!",
 	     "[vessapix] ERROR: Could not load PVR meta data!"},
-	    {"width 12", file({12, 8, 4, 0}, repeat(8)), "[vessapix] ERROR: Unsupported PVR size 12 x 8!",
+	    {"width 12", support::makePvr({12, 8, 4, 0}, repeat(8)), "[vessapix] ERROR: Unsupported PVR size 12 x 8!",
 	     "[vessapix] ERROR: Unsupported PVR size 12 x 8!"},
-	    {"32768 wide", file({32768, 8, 4, 0}, repeat(4)), "[vessapix] ERROR: Unsupported PVR size 32768 x 8!",
+	    {"32768 wide", support::makePvr({32768, 8, 4, 0}, repeat(4)), "[vessapix] ERROR: Unsupported PVR size 32768 x 8!",
 	     "[vessapix] ERROR: Unsupported PVR size 32768 x 8!"},
-	    {"2^31 high", file({8, 0x80000000u, 4, 0}, repeat(4)), "[vessapix] ERROR: Unsupported PVR size 8 x 2147483648!",
+	    {"2^31 high", support::makePvr({8, 0x80000000u, 4, 0}, repeat(4)), "[vessapix] ERROR: Unsupported PVR size 8 x 2147483648!",
 	     "[vessapix] ERROR: Unsupported PVR size 8 x 2147483648!"},
-	    {"one word short", file({8, 8, 4, 0}, repeat(3)), "[vessapix] ERROR: PVR data too short!", nullptr},
-	    {"16384 square, no data", file({16384, 16384, 2, 0}, repeat(1)), "[vessapix] ERROR: PVR data too short!", nullptr},
+	    {"one word short", support::makePvr({8, 8, 4, 0}, repeat(3)), "[vessapix] ERROR: PVR data too short!", nullptr},
+	    {"16384 square, no data", support::makePvr({16384, 16384, 2, 0}, repeat(1)), "[vessapix] ERROR: PVR data too short!", nullptr},
 	};
 	for (const Case& c : cases)
 	{
@@ -303,7 +260,7 @@ TEST(ImagePvr, ShortZeroOddAndOversizedFilesAreRefused)
 		}
 	}
 	// Every cut of a good file fails cleanly.
-	const Bytes good = file({8, 8, 4, 0}, repeat(4));
+	const Bytes good = support::makePvr({8, 8, 4, 0}, repeat(4));
 	support::LogCapture log;
 	for (size_t size = 0; size < good.size(); ++size)
 	{
@@ -328,7 +285,7 @@ TEST(ImagePvr, DecodesOnSeveralThreadsAtOnce)
 	{
 		list.push_back({i * 0x9E3779B9u, i * 0x85EBCA6Bu});
 	}
-	const Bytes bytes = file({32, 16, 4, 0}, words(list));
+	const Bytes bytes = support::makePvr({32, 16, 4, 0}, pvrtcWords(list));
 	std::unique_ptr<vessa::Image> reference = load(bytes);
 	ASSERT_NE(reference, nullptr);
 	const Bytes expected(reference->data, reference->data + reference->getByteSize());

@@ -5,43 +5,20 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <webp/encode.h>
 
 #include "dorvik/Stream.h"
 #include "support/LogCapture.h"
+#include "support/WebpFiles.h"
 #include "vessa/Image.h"
 #include "vessapix/ImageWebp.h"
 
 using Bytes = std::vector<unsigned char>;
+using support::encodeWebp;
 using Format = vessa::Image::Format;
 using Lines = std::vector<std::string>;
 
 namespace
 {
-	Bytes pixels(int width, int height, int channels)
-	{
-		Bytes bytes;
-		for (int i = 0; i < width * height; ++i)
-		{
-			for (int c = 0; c < channels; ++c)
-			{
-				bytes.push_back((unsigned char)(i * 29 + c * 71 + (c == 3 ? i * 5 : 0)));
-			}
-		}
-		return bytes;
-	}
-
-	// Lossless, so the decoded pixels equal the source.
-	Bytes encodeWebp(int width, int height, int channels, const Bytes& source)
-	{
-		uint8_t* output = nullptr;
-		size_t size = (channels == 4 ? WebPEncodeLosslessRGBA(source.data(), width, height, width * 4, &output)
-		                             : WebPEncodeLosslessRGB(source.data(), width, height, width * 3, &output));
-		Bytes bytes(output, output + size);
-		WebPFree(output);
-		return bytes;
-	}
-
 	std::unique_ptr<vessa::Image> load(const Bytes& bytes, bool metaData = false)
 	{
 		dorvik::Stream stream(bytes.data(), (int)bytes.size());
@@ -61,7 +38,7 @@ TEST(ImageWebp, DecodesWithAndWithoutAlpha)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.channels);
-		const Bytes source = pixels(13, 7, c.channels);
+		const Bytes source = support::webpPixels(13, 7, c.channels);
 		const Bytes file = encodeWebp(13, 7, c.channels, source);
 		std::unique_ptr<vessa::Image> image = load(file);
 		ASSERT_NE(image, nullptr);
@@ -100,7 +77,7 @@ TEST(ImageWebp, RefusesWhatIsNoWebp)
 TEST(ImageWebp, FailsCleanlyOnEveryTruncationAndCorruption)
 {
 	support::LogCapture log;
-	const Bytes file = encodeWebp(16, 9, 4, pixels(16, 9, 4));
+	const Bytes file = encodeWebp(16, 9, 4, support::webpPixels(16, 9, 4));
 	auto check = [](const Bytes& bytes)
 	{
 		std::unique_ptr<vessa::Image> image = load(bytes);
@@ -130,7 +107,7 @@ TEST(ImageWebp, FailsCleanlyOnEveryTruncationAndCorruption)
 
 TEST(ImageWebp, DecodesOnSeveralThreadsAtOnce)
 {
-	const Bytes source = pixels(32, 16, 4);
+	const Bytes source = support::webpPixels(32, 16, 4);
 	const Bytes file = encodeWebp(32, 16, 4, source);
 	std::vector<int> failures(6, 0);
 	std::vector<std::thread> threads;
