@@ -12,6 +12,7 @@
 #include "dorvik/String.h"
 #include "images/ImageFiles.h"
 #include "support/ImageEncoders.h"
+#include "support/LargestAllocation.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "vessa/Image.h"
@@ -355,6 +356,57 @@ TEST_F(ImageFilesTest, PngRefusesOversizedHeadersBeforeAllocating)
 		support::fixPngChunkCrc(bad, 8);
 		EXPECT_EQ(decode(Image::_loadPng, bad), nullptr);
 		EXPECT_EQ(decode(Image::_readMetaDataPng, bad), nullptr);
+	}
+}
+
+TEST_F(ImageFilesTest, PngChunksThatDoNotShapeThePixelsChangeNothing)
+{
+	const Bytes pixels = gradient(5, 4, 3);
+	const Bytes plain = support::encodePng(5, 4, 3, pixels);
+	Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+	comment.resize(200000, 'x');
+	struct Case
+	{
+		const char* type;
+		Bytes data;
+	};
+	const Case cases[] = {
+	    {"tEXt", comment},
+	    {"gAMA", {0, 0, 0xB1, 0x8F}},
+	    {"sBIT", {5, 6, 5}},
+	    {"bKGD", {0, 1, 0, 2, 0, 3}},
+	    {"sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 9}},
+	    {"prIv", Bytes(3000, 7)},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.type);
+		const Bytes file = support::insertPngChunk(plain, c.type, c.data);
+		std::unique_ptr<Image> image = decode(Image::_loadPng, file);
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->format, Format::RGB);
+		EXPECT_EQ(pixelsOf(*image), pixels);
+		std::unique_ptr<Image> meta = decode(Image::_readMetaDataPng, file);
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->width, 5);
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
+TEST_F(ImageFilesTest, PngChunkHeadersClaimingGigabytesAllocateNothingOfThat)
+{
+	const Bytes plain = support::encodePng(4, 4, 4, Bytes(64, 9));
+	for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt", "iCCP", "eXIf", "prIv"})
+	{
+		SCOPED_TRACE(type);
+		const Bytes file = support::insertPngChunk(plain, type, Bytes(16, 1), 0x7FFFFFF0);
+		support::LargestAllocation watch;
+		EXPECT_EQ(decode(Image::_loadPng, file), nullptr);
+		EXPECT_EQ(decode(Image::_readMetaDataPng, file), nullptr);
+		if (support::LargestAllocation::available())
+		{
+			EXPECT_LT(watch.bytes(), (size_t)1 << 20);
+		}
 	}
 }
 

@@ -132,6 +132,9 @@ namespace vessa
 				return nullptr;
 			}
 			png_set_read_fn(decode->png, &stream, readData);
+			// Only the critical chunks and tRNS shape the pixels. libpng skips every other chunk
+			// unread instead of first allocating and clearing whatever size its header claims.
+			png_set_keep_unknown_chunks(decode->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 			if (!runPng(decode.get(), metaData))
 			{
 				if (decode->refusal != nullptr)

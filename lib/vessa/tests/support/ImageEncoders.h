@@ -144,6 +144,30 @@ namespace support
 		return bytes;
 	}
 
+	// The PNG with a chunk of the given type and data right after IHDR. A claimedLength other than
+	// 0 replaces the data's length in the chunk header: a lie the reader has to survive.
+	inline Bytes insertPngChunk(const Bytes& png, const char* type, const Bytes& data, uint32_t claimedLength = 0)
+	{
+		const uint32_t length = (claimedLength != 0 ? claimedLength : (uint32_t)data.size());
+		Bytes chunk;
+		for (int i = 0; i < 4; ++i)
+		{
+			chunk.push_back((unsigned char)(length >> (24 - 8 * i)));
+		}
+		chunk.insert(chunk.end(), type, type + 4);
+		chunk.insert(chunk.end(), data.begin(), data.end());
+		const uint32_t crc = dorvik::crc32(chunk.data() + 4, data.size() + 4);
+		for (int i = 0; i < 4; ++i)
+		{
+			chunk.push_back((unsigned char)(crc >> (24 - 8 * i)));
+		}
+		// The signature (8 bytes) and IHDR (25) stay in front.
+		Bytes out(png.begin(), png.begin() + 33);
+		out.insert(out.end(), chunk.begin(), chunk.end());
+		out.insert(out.end(), png.begin() + 33, png.end());
+		return out;
+	}
+
 	// Rewrites the CRC of the PNG chunk starting at offset (its length field), after an edit.
 	inline void fixPngChunkCrc(Bytes& png, size_t offset)
 	{
