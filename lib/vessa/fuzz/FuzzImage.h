@@ -84,6 +84,17 @@ namespace fuzz
 		return 0;
 	}
 
+	// A seed writer's one argument, the folder to write into; exits with its usage otherwise.
+	inline std::filesystem::path seedFolder(int argc, char** argv)
+	{
+		if (argc != 2)
+		{
+			std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+			std::exit(2);
+		}
+		return argv[1];
+	}
+
 	// One starting input of a fuzzer: <folder>/<kind>/<name>. Exits the seed writer on failure.
 	inline void writeSeed(const std::filesystem::path& folder, const char* kind, const char* name, const std::vector<unsigned char>& bytes)
 	{

@@ -1,7 +1,5 @@
 // Writes the starting inputs of the PNG, JPEG and JPT fuzzers: small valid files of every
 // colour type, bit depth and layout the decoders take, so that mutations start deep inside them.
-#include <cstdio>
-
 #include "FuzzImage.h"
 #include "support/ImageEncoders.h"
 
@@ -44,12 +42,7 @@ namespace
 
 int main(int argc, char** argv)
 {
-	if (argc != 2)
-	{
-		std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-		return 2;
-	}
-	const std::filesystem::path folder = argv[1];
+	const std::filesystem::path folder = fuzz::seedFolder(argc, argv);
 
 	fuzz::writeSeed(folder, "png", "grey1", support::encodePng(png(9, 3, PNG_COLOR_TYPE_GRAY, 1, 1)));
 	fuzz::writeSeed(folder, "png", "grey4", support::encodePng(png(5, 4, PNG_COLOR_TYPE_GRAY, 4, 1)));

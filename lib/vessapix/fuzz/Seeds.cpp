@@ -1,6 +1,4 @@
 // Writes the starting inputs of the PVR and WebP fuzzers: small valid files of each kind.
-#include <cstdio>
-
 #include "FuzzImage.h"
 #include "support/PvrFiles.h"
 #include "support/WebpFiles.h"
@@ -24,12 +22,7 @@ namespace
 
 int main(int argc, char** argv)
 {
-	if (argc != 2)
-	{
-		std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-		return 2;
-	}
-	const std::filesystem::path folder = argv[1];
+	const std::filesystem::path folder = fuzz::seedFolder(argc, argv);
 
 	// Bytes of the first surface: sides padded to 8 x 8 (16 x 8 at two bits), 8 bytes a word.
 	fuzz::writeSeed(folder, "pvr", "4bpp-8x8", support::makePvr({8, 8, 4, 0}, words(4)));
