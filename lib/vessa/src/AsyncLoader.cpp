@@ -35,10 +35,11 @@ namespace vessa
 		dorvik::Mutex asyncTextureMutex;
 		dorvik::Thread asyncTextureReader(&_asyncTextureReaderProcess, "VESSA async loader");
 		bool asyncTextureReaderRunning = false;
-		// Written once by the first queue call, before the reader starts.
+		// Written by the first queue call (or a test's override), before the reader starts.
 		std::atomic<int> asyncTextureDecoderCount(0);
 		// Under the mutex: the most streams that waited at once.
 		int mostStreamsWaiting = 0;
+		std::atomic<void (*)(Texture*)> decodeHook(nullptr);
 
 		// The texture's own steps clear its flags on every path but an exception; the loader does it
 		// then, so a waiting load ends and a later one reads the file again (and reports its failure).
@@ -234,6 +235,10 @@ namespace vessa
 			Texture* texture = asyncTextureQueue.removeAt(0);
 			dorvik::Stream* stream = asyncTextureStreams.removeAt(0);
 			lock.release();
+			if (void (*hook)(Texture*) = decodeHook.load())
+			{
+				hook(texture);
+			}
 			if (!guarded([&]() { texture->_decodeFromAsyncStream(stream); }, texture, "Failed to load async texture: "))
 			{
 				AsyncFlags::clear(texture);
@@ -312,6 +317,16 @@ namespace vessa
 			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
 			streams = asyncTextureStreams.size();
 			return asyncTextureQueue;
+		}
+
+		void setAsyncTextureDecodeHook(void (*hook)(Texture* texture))
+		{
+			decodeHook = hook;
+		}
+
+		void setAsyncTextureDecoderCount(int count)
+		{
+			asyncTextureDecoderCount = count;
 		}
 	} // namespace detail
 } // namespace vessa

@@ -16,5 +16,11 @@ namespace vessa
 		int takeMostAsyncTexturesWaiting();
 		// A copy of the queue and the number of its entries already read.
 		darray<Texture*> asyncTextureQueueSnapshot(int& streams);
+		// Called on a decoder thread with the texture it has just taken, before decoding it (null: none),
+		// so that a test can hold a decoder while the files behind it are read.
+		void setAsyncTextureDecodeHook(void (*hook)(Texture* texture));
+		// How many decoder threads may run; 0 takes the processor cores again at the next queue call.
+		// Only while the loader is stopped.
+		void setAsyncTextureDecoderCount(int count);
 	} // namespace detail
 } // namespace vessa

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AsyncLoader.h"
@@ -26,6 +30,67 @@ using Lines = std::vector<std::string>;
 
 namespace
 {
+	// Installed as the loader's decode hook: the decoders that take the first textures stay in it until
+	// release, so the files behind them are read and wait. Records what the decoders took and how
+	// many were in the hook at once.
+	class DecoderHold
+	{
+	public:
+		static DecoderHold& get()
+		{
+			static DecoderHold hold;
+			return hold;
+		}
+		static void hook(Texture* texture) { get().enter(texture); }
+
+		// Holds the decoders that take the next count textures; only while no decoder runs.
+		void reset(int count)
+		{
+			std::lock_guard<std::mutex> lock(this->mutex);
+			this->held = count;
+			this->released = false;
+			this->took.clear();
+			this->inside = 0;
+			this->most = 0;
+		}
+		void release()
+		{
+			std::lock_guard<std::mutex> lock(this->mutex);
+			this->released = true;
+			this->changed.notify_all();
+		}
+		std::vector<Texture*> taken()
+		{
+			std::lock_guard<std::mutex> lock(this->mutex);
+			return this->took;
+		}
+		int mostAtOnce()
+		{
+			std::lock_guard<std::mutex> lock(this->mutex);
+			return this->most;
+		}
+
+	private:
+		std::mutex mutex;
+		std::condition_variable changed;
+		int held = 0;
+		bool released = false;
+		std::vector<Texture*> took;
+		int inside = 0;
+		int most = 0;
+
+		void enter(Texture* texture)
+		{
+			std::unique_lock<std::mutex> lock(this->mutex);
+			bool hold = ((int)this->took.size() < this->held);
+			this->took.push_back(texture);
+			++this->inside;
+			this->most = std::max(this->most, this->inside);
+			this->changed.wait(lock, [&]() { return !hold || this->released; });
+			--this->inside;
+		}
+	};
+
 	class AsyncLoaderTest : public ::testing::Test
 	{
 	protected:
@@ -34,6 +99,7 @@ namespace
 		support::FakeRenderSystem render;
 		darray<dstr> extensions;
 		std::vector<support::FakeTexture*> loose;
+		DecoderHold& decoders = DecoderHold::get();
 
 		void SetUp() override
 		{
@@ -44,15 +110,21 @@ namespace
 			this->render.create(vessa::RenderSystem::Options());
 			vessa::detail::startAsyncTextureLoader();
 			vessa::detail::takeMostAsyncTexturesWaiting();
+			this->decoders.reset(0);
+			vessa::detail::setAsyncTextureDecodeHook(&DecoderHold::hook);
 		}
 		void TearDown() override
 		{
+			// A test that failed while holding a decoder must not hang the shutdown.
+			this->decoders.release();
 			vessa::detail::stopAsyncTextureLoader();
 			this->render.destroy();
 			for (support::FakeTexture* texture : this->loose)
 			{
 				delete texture;
 			}
+			vessa::detail::setAsyncTextureDecodeHook(nullptr);
+			vessa::detail::setAsyncTextureDecoderCount(0);
 			vessa::maxAsyncTextureUploadsPerFrame = 0;
 			vessa::maxWaitingAsyncTextures = 0;
 			vessa::renderSystem = nullptr;
@@ -97,6 +169,27 @@ namespace
 			int streams = 0;
 			return vessa::detail::asyncTextureQueueSnapshot(streams);
 		}
+		// How many queued files have been read and wait for a decoder.
+		static int streams()
+		{
+			int streams = 0;
+			vessa::detail::asyncTextureQueueSnapshot(streams);
+			return streams;
+		}
+		// Polls until the condition holds; false after a minute, far beyond any healthy run.
+		static bool eventually(const std::function<bool()>& condition)
+		{
+			std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+			while (!condition())
+			{
+				if (std::chrono::steady_clock::now() > deadline)
+				{
+					return false;
+				}
+				std::this_thread::yield();
+			}
+			return true;
+		}
 		// Lets the loader threads finish without any upload.
 		static void waitDecoded(const std::vector<support::FakeTexture*>& textures)
 		{
@@ -121,15 +214,27 @@ namespace
 			Lines lines = this->log.lines();
 			return (int)std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
 		}
-		Lines uploads() const
+		// The textures named by the lines that start with prefix, in order.
+		Lines named(const std::string& prefix) const
 		{
 			Lines result;
 			for (const std::string& line : this->log.lines())
 			{
-				if (line.rfind("[vessa] Uploading async texture: ", 0) == 0)
+				if (line.rfind(prefix, 0) == 0)
 				{
-					result.push_back(line.substr(std::string("[vessa] Uploading async texture: ").size()));
+					result.push_back(line.substr(prefix.size()));
 				}
+			}
+			return result;
+		}
+		Lines uploads() const { return this->named("[vessa] Uploading async texture: "); }
+		Lines decodes() const { return this->named("[vessa] Loading async texture: "); }
+		static Lines names(const std::vector<support::FakeTexture*>& textures)
+		{
+			Lines result;
+			for (support::FakeTexture* texture : textures)
+			{
+				result.push_back(std::string(texture->_getInternalName()));
 			}
 			return result;
 		}
@@ -375,4 +480,176 @@ TEST_F(AsyncLoaderTest, ANewTextureAfterTheReaderEndedIsPickedUpByTheNextFrame)
 	EXPECT_TRUE(first->isLoaded());
 	EXPECT_TRUE(second->isLoaded());
 	EXPECT_EQ(second->devicePixel(0, 0), Color::Green);
+}
+
+TEST_F(AsyncLoaderTest, PrioritisingAReadTextureMovesItWithItsFileToTheFront)
+{
+	// One decoder, held on the first texture: the files behind it are read and wait for it.
+	vessa::detail::setAsyncTextureDecoderCount(1);
+	this->decoders.reset(1);
+	writePng("x.png", Color::Red);
+	writePng("a.png", Color::Green);
+	writePng("b.png", Color::Blue);
+	writePng("d.png", Color::Yellow);
+	support::FakeTexture* x = this->make("x", Texture::LoadMode::AsyncDeferredUpload);
+	support::FakeTexture* a = this->make("a");
+	support::FakeTexture* b = this->make("b");
+	ASSERT_TRUE(x != nullptr && a != nullptr && b != nullptr);
+	ASSERT_TRUE(eventually([&]() { return this->decoders.taken().size() == 1 && streams() == 2; }));
+	// The pipe is read next and keeps the reader busy; d waits unread behind it.
+	support::FakeTexture* gate = this->makeGate();
+	support::FakeTexture* d = this->make("d");
+	ASSERT_NE(d, nullptr);
+	EXPECT_EQ(this->queue(), (darray<Texture*>{a, b, gate, d}));
+
+	EXPECT_TRUE(vessa::prioritizeAsyncTextureLoad(b));
+	EXPECT_EQ(this->queue(), (darray<Texture*>{b, a, gate, d}));
+	EXPECT_EQ(streams(), 2);
+	EXPECT_TRUE(vessa::prioritizeAsyncTextureLoad(b)) << "already first: nothing moves";
+	EXPECT_EQ(this->queue(), (darray<Texture*>{b, a, gate, d}));
+	EXPECT_TRUE(x->isAsyncLoadQueued());
+	EXPECT_FALSE(vessa::prioritizeAsyncTextureLoad(x)) << "inside the decoder, out of the queue";
+	EXPECT_EQ(this->queue(), (darray<Texture*>{b, a, gate, d}));
+
+	// The pipe's read returns behind the files that moved meanwhile.
+	openGate();
+	ASSERT_TRUE(eventually([]() { return streams() == 4; }));
+	EXPECT_EQ(this->queue(), (darray<Texture*>{b, a, gate, d}));
+
+	// Waiting for d moves it with its file to the front before the wait; the decoder goes on once it has moved.
+	bool moved = false;
+	std::thread releaser(
+	    [&]()
+	    {
+		    moved = eventually(
+		        [&]()
+		        {
+			        darray<Texture*> queue = this->queue();
+			        return queue.size() > 0 && queue[0] == d;
+		        });
+		    this->decoders.release();
+	    });
+	d->waitForAsyncLoad();
+	releaser.join();
+	EXPECT_TRUE(moved);
+	EXPECT_FALSE(d->isAsyncLoadQueued());
+	frameUntilIdle();
+	vessa::updateAsyncTextures();
+	EXPECT_EQ(this->decodes(), names({x, d, b, a, gate}));
+	EXPECT_EQ(this->count("[vessa] ERROR: Failed to load async texture: 'gate.png'"), 1) << "an empty file";
+	// Each texture decoded its own file.
+	for (const std::pair<support::FakeTexture*, Color>& expected :
+	     {std::pair{a, Color::Green}, std::pair{b, Color::Blue}, std::pair{d, Color::Yellow}})
+	{
+		ASSERT_TRUE(expected.first->isLoaded()) << expected.first->_getInternalName();
+		EXPECT_EQ(expected.first->devicePixel(0, 0), expected.second) << expected.first->_getInternalName();
+	}
+	EXPECT_FALSE(vessa::prioritizeAsyncTextureLoad(d)) << "uploaded";
+
+	// Decoded and waiting for its upload: out of the queue, and a wait returns at once.
+	ASSERT_TRUE(x->isLoadedAsync());
+	EXPECT_FALSE(vessa::prioritizeAsyncTextureLoad(x));
+	x->waitForAsyncLoad();
+	EXPECT_TRUE(x->isLoadedAsync());
+	EXPECT_TRUE(x->load());
+	EXPECT_EQ(x->devicePixel(0, 0), Color::Red);
+	EXPECT_EQ(this->queue().size(), 0);
+}
+
+TEST_F(AsyncLoaderTest, DecodersNeverOutnumberTheCores)
+{
+	struct Case
+	{
+		int cores;
+		int limit;
+	};
+	const int total = 8;
+	for (const Case& c : {Case{1, 1}, Case{1, 0}, Case{2, 3}, Case{3, 2}})
+	{
+		std::string prefix = "n" + std::to_string(c.cores) + "_" + std::to_string(c.limit) + "_";
+		SCOPED_TRACE(prefix);
+		vessa::detail::setAsyncTextureDecoderCount(c.cores);
+		// Every decoder that may start is held, so the other files pile up behind them.
+		this->decoders.reset(c.cores);
+		std::vector<support::FakeTexture*> textures;
+		for (int i = 0; i < total; ++i)
+		{
+			writePng(prefix + std::to_string(i) + ".png", Color((unsigned char)(i * 30), (unsigned char)(c.cores * 60), 90, 255));
+		}
+		for (int i = 0; i < total; ++i)
+		{
+			textures.push_back(this->make(prefix + std::to_string(i)));
+			ASSERT_NE(textures.back(), nullptr);
+		}
+		ASSERT_TRUE(eventually(
+		    [&]()
+		    {
+			    int taken = (int)this->decoders.taken().size();
+			    return taken >= c.cores && taken + streams() == total;
+		    }));
+		EXPECT_EQ((int)this->decoders.taken().size(), c.cores);
+		EXPECT_EQ(this->decoders.mostAtOnce(), c.cores);
+		// The last one jumps the files waiting; the uploads still follow the registry.
+		EXPECT_TRUE(vessa::prioritizeAsyncTextureLoad(textures.back()));
+		this->decoders.release();
+		ASSERT_TRUE(eventually(
+		    [&]()
+		    { return std::none_of(textures.begin(), textures.end(), [](support::FakeTexture* t) { return t->isAsyncLoadQueued(); }); }));
+		EXPECT_EQ(this->decoders.mostAtOnce(), c.cores) << "also once let go";
+		EXPECT_EQ(this->count("[vessa] Loading async texture: '" + prefix), total) << "each decoded once";
+
+		vessa::maxAsyncTextureUploadsPerFrame = c.limit;
+		Lines before = this->uploads();
+		for (int frame = 1; frame <= total; ++frame)
+		{
+			vessa::updateAsyncTextures();
+			EXPECT_EQ((int)std::count_if(textures.begin(), textures.end(), [](support::FakeTexture* t) { return t->isLoaded(); }),
+			          (c.limit > 0 ? std::min(total, frame * c.limit) : total))
+			    << frame;
+		}
+		Lines after = this->uploads();
+		EXPECT_EQ(Lines(after.begin() + (long)before.size(), after.end()), names(textures));
+		for (int i = 0; i < total; ++i)
+		{
+			ASSERT_TRUE(textures[i]->isLoaded()) << i;
+			EXPECT_EQ(textures[i]->devicePixel(1, 1), Color((unsigned char)(i * 30), (unsigned char)(c.cores * 60), 90, 255)) << i;
+		}
+		frameUntilIdle();
+		vessa::maxAsyncTextureUploadsPerFrame = 0;
+	}
+}
+
+TEST_F(AsyncLoaderTest, ShutdownWithOneDecoderDropsTheFilesWaiting)
+{
+	vessa::detail::setAsyncTextureDecoderCount(1);
+	this->decoders.reset(1);
+	std::vector<support::FakeTexture*> textures;
+	for (int i = 0; i < 4; ++i)
+	{
+		writePng("w" + std::to_string(i) + ".png", Color::Red);
+		textures.push_back(this->make("w" + std::to_string(i)));
+		ASSERT_NE(textures.back(), nullptr);
+	}
+	ASSERT_TRUE(eventually([&]() { return this->decoders.taken().size() == 1 && streams() == 3; }));
+	// The decoder goes on only once the shutdown has cancelled every load, the one it holds too.
+	bool cancelled = false;
+	std::thread releaser(
+	    [&]()
+	    {
+		    cancelled = eventually(
+		        [&]() {
+			        return std::all_of(textures.begin(), textures.end(), [](support::FakeTexture* t) { return t->isAsyncLoadDiscarded(); });
+		        });
+		    this->decoders.release();
+	    });
+	EXPECT_TRUE(this->render.destroy());
+	releaser.join();
+	EXPECT_TRUE(cancelled);
+	EXPECT_FALSE(vessa::isAsyncTextureLoaderRunning());
+	EXPECT_EQ(this->render.getTextures().size(), 0);
+	EXPECT_EQ(this->queue().size(), 0);
+	EXPECT_EQ(this->decoders.taken().size(), 4u) << "every file went to the one decoder";
+	EXPECT_EQ(this->decoders.mostAtOnce(), 1);
+	EXPECT_EQ(this->count("[vessa] Loading async texture: 'w"), 0) << "dropped undecoded";
+	EXPECT_EQ(this->count("[vessa] Uploading async texture: "), 0);
 }

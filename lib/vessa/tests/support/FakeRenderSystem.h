@@ -31,6 +31,12 @@ namespace support
 		// The device pixel at (x, y) as RGBA.
 		vessa::Color devicePixel(int x, int y) const;
 		bool& firstUploadFlag() { return this->firstUpload; }
+		// Read under the texture's mutex, so that another thread may poll it.
+		bool isAsyncLoadDiscarded()
+		{
+			dorvik::Mutex::ScopeLock lock(&this->mutex);
+			return this->asyncLoadDiscarded;
+		}
 
 		bool _deviceCreateTexture(unsigned char* data, int size, const Type& type) override;
 		bool _deviceDestroyTexture() override;
