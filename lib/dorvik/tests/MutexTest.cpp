@@ -10,6 +10,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 using dorvik::Mutex;
 
@@ -44,12 +45,7 @@ namespace
 
 		bool enteredWithin(std::chrono::milliseconds timeout)
 		{
-			auto deadline = std::chrono::steady_clock::now() + timeout;
-			while (!entered && std::chrono::steady_clock::now() < deadline)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(1));
-			}
-			return entered;
+			return support::waitFor([this] { return this->entered.load(); }, timeout);
 		}
 
 	private:

@@ -10,6 +10,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Thread.h"
 #include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 using dorvik::Thread;
 
@@ -19,12 +20,7 @@ namespace
 
 	template <class Condition> bool waitFor(Condition condition)
 	{
-		auto deadline = std::chrono::steady_clock::now() + LONG;
-		while (!condition() && std::chrono::steady_clock::now() < deadline)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		}
-		return condition();
+		return support::waitFor(condition, LONG);
 	}
 
 	// A thread whose function the test can hold and release, and which counts its runs.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "support/ImageEncoders.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 #include "vessa/AsyncLoader.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
@@ -175,20 +175,6 @@ namespace
 			int streams = 0;
 			vessa::detail::asyncTextureQueueSnapshot(streams);
 			return streams;
-		}
-		// Polls until the condition holds; false after a minute, far beyond any healthy run.
-		static bool eventually(const std::function<bool()>& condition)
-		{
-			std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-			while (!condition())
-			{
-				if (std::chrono::steady_clock::now() > deadline)
-				{
-					return false;
-				}
-				std::this_thread::yield();
-			}
-			return true;
 		}
 		// Lets the loader threads finish without any upload.
 		static void waitDecoded(const std::vector<support::FakeTexture*>& textures)
@@ -495,7 +481,7 @@ TEST_F(AsyncLoaderTest, PrioritisingAReadTextureMovesItWithItsFileToTheFront)
 	support::FakeTexture* a = this->make("a");
 	support::FakeTexture* b = this->make("b");
 	ASSERT_TRUE(x != nullptr && a != nullptr && b != nullptr);
-	ASSERT_TRUE(eventually([&]() { return this->decoders.taken().size() == 1 && streams() == 2; }));
+	ASSERT_TRUE(support::waitFor([&]() { return this->decoders.taken().size() == 1 && streams() == 2; }));
 	// The pipe is read next and keeps the reader busy; d waits unread behind it.
 	support::FakeTexture* gate = this->makeGate();
 	support::FakeTexture* d = this->make("d");
@@ -513,7 +499,7 @@ TEST_F(AsyncLoaderTest, PrioritisingAReadTextureMovesItWithItsFileToTheFront)
 
 	// The pipe's read returns behind the files that moved meanwhile.
 	openGate();
-	ASSERT_TRUE(eventually([]() { return streams() == 4; }));
+	ASSERT_TRUE(support::waitFor([]() { return streams() == 4; }));
 	EXPECT_EQ(this->queue(), (darray<Texture*>{b, a, gate, d}));
 
 	// Waiting for d moves it with its file to the front before the wait; the decoder goes on once it has moved.
@@ -521,7 +507,7 @@ TEST_F(AsyncLoaderTest, PrioritisingAReadTextureMovesItWithItsFileToTheFront)
 	std::thread releaser(
 	    [&]()
 	    {
-		    moved = eventually(
+		    moved = support::waitFor(
 		        [&]()
 		        {
 			        darray<Texture*> queue = this->queue();
@@ -581,7 +567,7 @@ TEST_F(AsyncLoaderTest, DecodersNeverOutnumberTheCores)
 			textures.push_back(this->make(prefix + std::to_string(i)));
 			ASSERT_NE(textures.back(), nullptr);
 		}
-		ASSERT_TRUE(eventually(
+		ASSERT_TRUE(support::waitFor(
 		    [&]()
 		    {
 			    int taken = (int)this->decoders.taken().size();
@@ -592,7 +578,7 @@ TEST_F(AsyncLoaderTest, DecodersNeverOutnumberTheCores)
 		// The last one jumps the files waiting; the uploads still follow the registry.
 		EXPECT_TRUE(vessa::prioritizeAsyncTextureLoad(textures.back()));
 		this->decoders.release();
-		ASSERT_TRUE(eventually(
+		ASSERT_TRUE(support::waitFor(
 		    [&]()
 		    { return std::none_of(textures.begin(), textures.end(), [](support::FakeTexture* t) { return t->isAsyncLoadQueued(); }); }));
 		EXPECT_EQ(this->decoders.mostAtOnce(), c.cores) << "also once let go";
@@ -630,13 +616,13 @@ TEST_F(AsyncLoaderTest, ShutdownWithOneDecoderDropsTheFilesWaiting)
 		textures.push_back(this->make("w" + std::to_string(i)));
 		ASSERT_NE(textures.back(), nullptr);
 	}
-	ASSERT_TRUE(eventually([&]() { return this->decoders.taken().size() == 1 && streams() == 3; }));
+	ASSERT_TRUE(support::waitFor([&]() { return this->decoders.taken().size() == 1 && streams() == 3; }));
 	// The decoder goes on only once the shutdown has cancelled every load, the one it holds too.
 	bool cancelled = false;
 	std::thread releaser(
 	    [&]()
 	    {
-		    cancelled = eventually(
+		    cancelled = support::waitFor(
 		        [&]() {
 			        return std::all_of(textures.begin(), textures.end(), [](support::FakeTexture* t) { return t->isAsyncLoadDiscarded(); });
 		        });
