@@ -44,13 +44,18 @@ namespace vessa
 			return (format == Image::Format::Compressed || format == Image::Format::Palette);
 		}
 
-		// The converters write into the given buffer or allocate one; null when the allocation fails.
+		// The converters write into the given buffer or allocate one for count pixels of the
+		// destination format; null for a format without pixel bytes or when the allocation fails.
 		// A converter refuses before it allocates, so it never has to release one.
-		static unsigned char* destinationBuffer(unsigned char** destData, size_t bytes)
+		static unsigned char* destinationBuffer(unsigned char** destData, size_t count, const PixelLayout& dest)
 		{
+			if (dest.bpp == 0)
+			{
+				return nullptr;
+			}
 			if (*destData == nullptr)
 			{
-				*destData = new (std::nothrow) unsigned char[bytes];
+				*destData = new (std::nothrow) unsigned char[count * dest.bpp];
 			}
 			return *destData;
 		}
@@ -130,12 +135,8 @@ namespace vessa
 	{
 		(void)srcFormat;
 		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
-		if (dest.bpp == 0)
-		{
-			return false;
-		}
 		size_t count = detail::pixelCount(width, height);
-		unsigned char* out = detail::destinationBuffer(destData, count * dest.bpp);
+		unsigned char* out = detail::destinationBuffer(destData, count, dest);
 		if (out == nullptr)
 		{
 			return false;
@@ -168,12 +169,8 @@ namespace vessa
 	{
 		const detail::PixelLayout& src = detail::pixelLayout(srcFormat);
 		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
-		if (dest.bpp == 0)
-		{
-			return false;
-		}
 		size_t count = detail::pixelCount(width, height);
-		unsigned char* out = detail::destinationBuffer(destData, count * dest.bpp);
+		unsigned char* out = detail::destinationBuffer(destData, count, dest);
 		if (out == nullptr)
 		{
 			return false;
@@ -220,12 +217,8 @@ namespace vessa
 	{
 		const detail::PixelLayout& src = detail::pixelLayout(srcFormat);
 		const detail::PixelLayout& dest = detail::pixelLayout(destFormat);
-		if (dest.bpp == 0)
-		{
-			return false;
-		}
 		size_t count = detail::pixelCount(width, height);
-		unsigned char* out = detail::destinationBuffer(destData, count * dest.bpp);
+		unsigned char* out = detail::destinationBuffer(destData, count, dest);
 		if (out == nullptr)
 		{
 			return false;
