@@ -3,6 +3,7 @@
 #include <lualib.h>
 
 #include "dorvik/Log.h"
+#include "support/LuaCases.h"
 
 namespace bindra::test
 {
@@ -66,19 +67,7 @@ namespace bindra::test
 
 	dstr LuaTest::eval(const dstr& expression)
 	{
-		int top = lua_gettop(L);
-		dstr code = "return tostring(" + expression + ")";
-		dstr result;
-		if (luaL_loadbuffer(L, code.data(), code.size(), "test") != 0 || lua_pcall(L, 0, 1, 0) != 0)
-		{
-			result = "error: " + bindra::_getErrorMessage(L, -1);
-		}
-		else
-		{
-			result = bindra::_getErrorMessage(L, -1);
-		}
-		lua_settop(L, top);
-		return result;
+		return support::luaEval(L, expression);
 	}
 
 	dstr LuaTest::protect(const std::function<void()>& body)

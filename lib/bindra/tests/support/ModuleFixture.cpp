@@ -10,29 +10,11 @@ namespace bindra::test
 
 	dstr ModuleTest::value(const dstr& code)
 	{
-		bool chunk = code.startsWith("do ") || code.startsWith("local ");
-		if (!chunk)
-		{
-			return this->eval(code);
-		}
-		return this->eval("(function() " + code + " end)()");
+		return support::luaValue(L, code);
 	}
 
 	void ModuleTest::expectCases(std::initializer_list<LuaCase> cases)
 	{
-		for (const LuaCase& luaCase : cases)
-		{
-			dstr expected = luaCase.expected;
-			dstr actual = this->value(luaCase.code);
-			if (expected.startsWith("error: "))
-			{
-				EXPECT_TRUE(actual.startsWith("error: ") && actual.contains(expected.subString(7, -1)))
-				    << luaCase.code << "\n  gave: " << actual << "\n  expected an error containing: " << expected.subString(7, -1);
-			}
-			else
-			{
-				EXPECT_EQ(std::string(actual), std::string(expected)) << luaCase.code;
-			}
-		}
+		support::expectLuaCases(L, cases);
 	}
 } // namespace bindra::test

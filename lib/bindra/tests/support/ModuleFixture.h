@@ -3,17 +3,12 @@
 #include <initializer_list>
 
 #include "bindra/Modules.h"
+#include "support/LuaCases.h"
 #include "support/LuaFixture.h"
 
 namespace bindra::test
 {
-	// One Lua snippet and what it gives: the tostring of its first value, or, for an expected text that
-	// starts with "error: ", an error whose message contains the rest.
-	struct LuaCase
-	{
-		dstr code;
-		dstr expected;
-	};
+	using support::LuaCase;
 
 	// A fresh state with the layer's own script modules opened in start-up order.
 	class ModuleTest : public LuaTest

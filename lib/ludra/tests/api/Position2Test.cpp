@@ -7,18 +7,13 @@
 #include "bindra/Modules.h"
 #include "bindra/bindra.h"
 #include "support/LogCapture.h"
+#include "support/LuaCases.h"
 
 namespace ludra::api::test
 {
 	namespace
 	{
-		// One Lua snippet and the tostring of its first value, or, for an expected text starting with
-		// "error: ", an error whose message contains the rest.
-		struct LuaCase
-		{
-			const char* code;
-			const char* expected;
-		};
+		using support::LuaCase;
 
 		// A fresh main state with Lua's libraries, "mvec2" and the position class.
 		class Position2LuaTest : public ::testing::Test
@@ -40,44 +35,7 @@ namespace ludra::api::test
 				bindra::L = nullptr;
 			}
 
-			// A chunk when the code starts with "local " or "do ", else an expression.
-			dstr value(const dstr& code)
-			{
-				lua_State* state = bindra::L;
-				int top = lua_gettop(state);
-				bool chunk = code.startsWith("local ") || code.startsWith("do ");
-				dstr text = (chunk ? "return tostring((function() " + code + " end)())" : "return tostring(" + code + ")");
-				dstr result;
-				if (luaL_loadbuffer(state, text.data(), text.size(), "test") != 0 || lua_pcall(state, 0, 1, 0) != 0)
-				{
-					result = "error: " + bindra::_getErrorMessage(state, -1);
-				}
-				else
-				{
-					result = bindra::_getErrorMessage(state, -1);
-				}
-				lua_settop(state, top);
-				return result;
-			}
-
-			void expectCases(std::initializer_list<LuaCase> cases)
-			{
-				for (const LuaCase& c : cases)
-				{
-					dstr expected = c.expected;
-					dstr actual = this->value(c.code);
-					if (expected.startsWith("error: "))
-					{
-						dstr part = expected.subString(7, -1);
-						EXPECT_TRUE(actual.startsWith("error: ") && actual.contains(part))
-						    << c.code << "\n  gave: " << actual.c_str() << "\n  expected an error containing: " << part.c_str();
-					}
-					else
-					{
-						EXPECT_EQ(std::string(actual), std::string(expected)) << c.code;
-					}
-				}
-			}
+			void expectCases(std::initializer_list<LuaCase> cases) { support::expectLuaCases(bindra::L, cases); }
 		};
 
 		TEST_F(Position2LuaTest, Construction)

@@ -40,21 +40,7 @@ namespace ludra::test
 
 	dstr LudraLuaTest::value(const dstr& code)
 	{
-		lua_State* state = bindra::L;
-		int top = lua_gettop(state);
-		bool chunk = code.startsWith("local ") || code.startsWith("do ");
-		dstr text = (chunk ? "return tostring((function() " + code + " end)())" : "return tostring(" + code + ")");
-		dstr result;
-		if (luaL_loadbuffer(state, text.data(), text.size(), "test") != 0 || lua_pcall(state, 0, 1, 0) != 0)
-		{
-			result = "error: " + bindra::_getErrorMessage(state, -1);
-		}
-		else
-		{
-			result = bindra::_getErrorMessage(state, -1);
-		}
-		lua_settop(state, top);
-		return result;
+		return support::luaValue(bindra::L, code);
 	}
 
 	dstr LudraLuaTest::run(const dstr& code)
@@ -76,19 +62,6 @@ namespace ludra::test
 
 	void LudraLuaTest::expectCases(std::initializer_list<LuaCase> cases)
 	{
-		for (const LuaCase& luaCase : cases)
-		{
-			dstr actual = this->value(luaCase.code);
-			if (luaCase.expected.startsWith("error: "))
-			{
-				dstr wanted = luaCase.expected.subString(7, -1);
-				EXPECT_TRUE(actual.startsWith("error: ") && actual.contains(wanted))
-				    << luaCase.code << "\n  gave: " << actual << "\n  expected an error containing: " << wanted;
-			}
-			else
-			{
-				EXPECT_EQ(std::string(actual), std::string(luaCase.expected)) << luaCase.code;
-			}
-		}
+		support::expectLuaCases(bindra::L, cases);
 	}
 } // namespace ludra::test

@@ -6,16 +6,11 @@
 
 #include "bindra/bindra.h"
 #include "support/LogCapture.h"
+#include "support/LuaCases.h"
 
 namespace ludra::test
 {
-	// One Lua snippet and the tostring of its first value, or, for an expected text that starts with
-	// "error: ", an error whose message contains the rest.
-	struct LuaCase
-	{
-		dstr code;
-		dstr expected;
-	};
+	using support::LuaCase;
 
 	// A fresh main state with Lua's libraries, "dversion" and the whole "ludra" module; the
 	// library's singleton pointers are null before and after each test.
