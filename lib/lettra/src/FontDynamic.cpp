@@ -273,27 +273,15 @@ namespace lettra
 		{
 			return false;
 		}
-		int cellWidth = image->width + cellPadding;
-		int cellHeight = image->height + cellPadding;
-		this->_ensureBorderTextureContainer(borderThickness);
-		darray<TextureContainer*> containers = asTextureContainers(this->getBorderTextureContainers(borderThickness));
-		int previousCount = containers.size();
-		TextureContainer* container = this->_placeImage(containers, false, image, cellWidth, cellHeight,
-		                                                dorvik::format("border-character 0x%X", code), 0, cellMargin);
-		for (int i = previousCount; i < containers.size(); ++i)
-		{
-			this->borderTextureContainers.add(static_cast<BorderTextureContainer*>(containers[i]));
-		}
-		if (container == nullptr)
+		TextureContainer* container = nullptr;
+		BorderCharacterDefinition* definition =
+		    this->_placeBorderImage(image, borderThickness, dorvik::format("border-character 0x%X", code), container);
+		if (definition == nullptr)
 		{
 			return false;
 		}
-		BorderCharacterDefinition* definition = new BorderCharacterDefinition();
-		definition->rect.set((float)container->penX, (float)container->penY, (float)cellWidth, (float)cellHeight);
-		definition->borderThickness = borderThickness;
 		this->borderCharacters[code].add(definition);
 		container->characters.add(code);
-		container->penX += cellWidth;
 		return true;
 	}
 
@@ -350,28 +338,39 @@ namespace lettra
 		{
 			return false;
 		}
+		TextureContainer* container = nullptr;
+		BorderCharacterDefinition* definition = this->_placeBorderImage(image, borderThickness, "border-icon " + iconName, container);
+		if (definition == nullptr)
+		{
+			return false;
+		}
+		this->borderIcons[iconName].add(definition);
+		container->icons.add(iconName);
+		return true;
+	}
+
+	BorderCharacterDefinition* FontDynamic::_placeBorderImage(vessa::Image* image, float borderThickness, const dstr& itemName,
+	                                                          TextureContainer*& container)
+	{
 		int cellWidth = image->width + cellPadding;
 		int cellHeight = image->height + cellPadding;
 		this->_ensureBorderTextureContainer(borderThickness);
 		darray<TextureContainer*> containers = asTextureContainers(this->getBorderTextureContainers(borderThickness));
 		int previousCount = containers.size();
-		TextureContainer* container =
-		    this->_placeImage(containers, false, image, cellWidth, cellHeight, "border-icon " + iconName, 0, cellMargin);
+		container = this->_placeImage(containers, false, image, cellWidth, cellHeight, itemName, 0, cellMargin);
 		for (int i = previousCount; i < containers.size(); ++i)
 		{
 			this->borderTextureContainers.add(static_cast<BorderTextureContainer*>(containers[i]));
 		}
 		if (container == nullptr)
 		{
-			return false;
+			return nullptr;
 		}
 		BorderCharacterDefinition* definition = new BorderCharacterDefinition();
 		definition->rect.set((float)container->penX, (float)container->penY, (float)cellWidth, (float)cellHeight);
 		definition->borderThickness = borderThickness;
-		this->borderIcons[iconName].add(definition);
-		container->icons.add(iconName);
 		container->penX += cellWidth;
-		return true;
+		return definition;
 	}
 
 	TextureContainer* FontDynamic::_placeImage(darray<TextureContainer*>& containers, bool batch, vessa::Image* image, int cellWidth,

@@ -74,6 +74,10 @@ namespace lettra
 		// image. Null, with the image deleted, when the cell cannot fit into any glyph texture.
 		TextureContainer* _placeImage(darray<TextureContainer*>& containers, bool batch, vessa::Image* image, int cellWidth, int cellHeight,
 		                              const dstr& itemName, int leadingOffset, int margin);
+		// Packs a border glyph into the border textures of its thickness and advances the pen: the
+		// definition of its cell and, in container, where it went. Null (image deleted) when it fits nowhere.
+		BorderCharacterDefinition* _placeBorderImage(vessa::Image* image, float borderThickness, const dstr& itemName,
+		                                             TextureContainer*& container);
 		vessa::Texture* _createTexture();
 		void _ensureTextureContainer();
 		void _ensureBorderTextureContainer(float borderThickness);
