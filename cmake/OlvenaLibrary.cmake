@@ -25,6 +25,11 @@ function(olvena_library name)
       target_include_directories(${name}_tests PRIVATE ${dir}/tests ${PROJECT_SOURCE_DIR}/lib/dorvik/tests ${dir}/src)
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       olvena_warnings(${name}_tests)
+      # Test code runs briefly but is most of what the sanitizer builds compile: unoptimised it
+      # compiles in less than half the time. The libraries keep their optimisation.
+      if(OLVENA_SANITIZE OR OLVENA_TSAN)
+        target_compile_options(${name}_tests PRIVATE -O0)
+      endif()
       # PRE_TEST: the test binary is listed when CTest runs, not at build time,
       # so a build never needs a display or audio device.
       gtest_discover_tests(${name}_tests

@@ -16,6 +16,7 @@
 #include "lettrattf/FontTtf.h"
 #include "lettrattf/lettrattf.h"
 #include "support/KeepGlLoaded.h"
+#include "support/RequireDisplay.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
@@ -113,7 +114,7 @@ namespace
 			vessa::renderSystem->create(options);
 			if (!vessa::createWindow(screenWidth, screenHeight, false, "text gl test"))
 			{
-				GTEST_SKIP() << "no GL-capable window";
+				OLVENA_SKIP_OR_FAIL("no GL-capable window");
 			}
 			lettra::init();
 			lettrattf::init();

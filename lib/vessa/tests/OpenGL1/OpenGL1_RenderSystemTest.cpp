@@ -14,6 +14,7 @@
 #include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
+#include "support/RequireDisplay.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Shader.h"
@@ -74,7 +75,7 @@ namespace
 			this->window = std::make_unique<GlTestWindow>();
 			if (this->window->sdlWindow == nullptr)
 			{
-				GTEST_SKIP() << "no GL-capable window: " << SDL_GetError();
+				OLVENA_SKIP_OR_FAIL("no GL-capable window: " << SDL_GetError());
 			}
 			vessa::window = this->window.get();
 			try
@@ -83,7 +84,7 @@ namespace
 			}
 			catch (dorvik::_Exception& e)
 			{
-				GTEST_SKIP() << std::string(e.getMessage());
+				OLVENA_SKIP_OR_FAIL(std::string(e.getMessage()));
 			}
 		}
 		void TearDown() override

@@ -14,6 +14,7 @@
 #include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
+#include "support/RequireDisplay.h"
 #include "support/TempDir.h"
 #include "support/VirtualClock.h"
 #include "windows/SDL2/SDL2_Cursor.h"
@@ -105,7 +106,7 @@ namespace
 			const char* display = std::getenv("OLVENA_XDISPLAY");
 			if (display == nullptr || *display == '\0')
 			{
-				GTEST_SKIP() << "OLVENA_XDISPLAY is not set";
+				OLVENA_SKIP_OR_FAIL("OLVENA_XDISPLAY is not set");
 			}
 			vessa::detail::stopSdl();
 			this->hadDriver = (std::getenv("SDL_VIDEODRIVER") != nullptr);
