@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 #include "dorvik/Dir.h"
 #include "dorvik/Resource.h"
@@ -38,7 +39,7 @@ namespace dorvikxml
 			// The parser recurses once per level, a few hundred bytes of stack each (measured: 130 B optimised,
 			// 290 B with gcc's ASan, 360 B with clang's ASan and fuzzer coverage). Deeper documents are parsed on a
 			// thread of their own with room for STACK_PER_LEVEL a level, so no caller's stack limits the depth.
-			constexpr int INLINE_DEPTH = 1000;
+			constexpr int INLINE_DEPTH = 256;
 			constexpr size_t STACK_PER_LEVEL = 1024;
 			constexpr size_t STACK_BASE = 256 * 1024;
 
@@ -270,10 +271,12 @@ namespace dorvikxml
 
 			struct Parse
 			{
-				rapidxml::xml_document<char>* document;
-				char* text;
+				rapidxml::xml_document<char>* document = nullptr;
+				char* text = nullptr;
 				const char* what = nullptr;
 				const char* where = nullptr;
+				// Anything else the parser threw (out of memory), to be thrown again on the caller's thread.
+				std::exception_ptr failure;
 			};
 
 			void* runParse(void* argument)
@@ -287,6 +290,10 @@ namespace dorvikxml
 				{
 					parse->what = e.what();
 					parse->where = e.where<char>();
+				}
+				catch (...)
+				{
+					parse->failure = std::current_exception();
 				}
 				return nullptr;
 			}
@@ -367,7 +374,9 @@ namespace dorvikxml
 			hidden = *fault.where;
 			*fault.where = '\0';
 		}
-		detail::Parse parse{xmlDocument, text};
+		detail::Parse parse;
+		parse.document = xmlDocument;
+		parse.text = text;
 		if (scan.depth <= detail::INLINE_DEPTH)
 		{
 			detail::runParse(&parse);
@@ -381,6 +390,15 @@ namespace dorvikxml
 		if (fault.where != nullptr)
 		{
 			*fault.where = hidden;
+		}
+		if (parse.failure)
+		{
+			delete xmlDocument;
+			xmlDocument = nullptr;
+			std::rethrow_exception(parse.failure);
+		}
+		if (fault.where != nullptr)
+		{
 			if (where == nullptr || where >= fault.where)
 			{
 				what = fault.what.c_str();
