@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AsyncLoader.h"
+#include "AsyncLoaderSeam.h"
 #include "dorvik/Exception.h"
 #include "images/ImageFiles.h"
 #include "support/FakeRenderSystem.h"
@@ -182,20 +183,11 @@ namespace
 		{
 			for (support::FakeTexture* texture : textures)
 			{
-				while (texture->isAsyncLoadQueued())
-				{
-					std::this_thread::yield();
-				}
+				ASSERT_TRUE(support::waitFor([texture]() { return !texture->isAsyncLoadQueued(); }));
 			}
 		}
-		static void frameUntilIdle()
-		{
-			while (vessa::isAsyncTextureLoaderRunning())
-			{
-				std::this_thread::yield();
-				vessa::updateAsyncTextures();
-			}
-		}
+		// Runs frames until the reader has ended and been joined, as the shut-down does.
+		static void frameUntilIdle() { vessa::detail::asyncLoaderSeam().waitUntilIdle(); }
 		int count(const std::string& prefix) const
 		{
 			Lines lines = this->log.lines();
@@ -465,10 +457,7 @@ TEST_F(AsyncLoaderTest, ANewTextureAfterTheReaderEndedIsPickedUpByTheNextFrame)
 	support::FakeTexture* first = this->make("first");
 	waitDecoded({first});
 	// Wait until the reader has found nothing left and ended, unjoined.
-	while (this->queue().size() != 0)
-	{
-		std::this_thread::yield();
-	}
+	ASSERT_TRUE(support::waitFor([this]() { return this->queue().size() == 0; }));
 	support::FakeTexture* second = this->make("second");
 	frameUntilIdle();
 	vessa::updateAsyncTextures();
