@@ -31,6 +31,7 @@ namespace vessa
 
 		// Lock order: a texture's mutex before asyncTextureMutex (loadAsync queues under its own); the
 		// loader threads never hold asyncTextureMutex while they call into a texture.
+
 		// Entry i of asyncTextureStreams holds the file of entry i of asyncTextureQueue.
 		darray<Texture*> asyncTextureQueue;
 		darray<dorvik::Stream*> asyncTextureStreams;
