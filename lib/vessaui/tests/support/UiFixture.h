@@ -8,6 +8,7 @@
 #include "support/FakeRenderSystem.h"
 #include "support/FakeWindow.h"
 #include "support/LogCapture.h"
+#include "vessa/Color.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 #include "vessaui/vessaui.h"
@@ -26,6 +27,8 @@ namespace support
 
 		void SetUp() override
 		{
+			// vessa::init fills the named colours; the tests run without it.
+			vessa::_fillSymbolicColors();
 			this->window = new FakeWindow();
 			vessa::window = this->window;
 			this->render = new FakeRenderSystem();
