@@ -40,13 +40,16 @@ namespace vessaui
 		float sy = viewport.h / ortho.h;
 		mivra::Matrix4 projection = render->getProjectionMatrix();
 		mrect parentRect = this->parent->getBoundingRect(nullptr);
-		mrect pixels((parentRect.x + ortho.x) * sx, (parentRect.y + ortho.y) * sy, parentRect.w * sx, parentRect.h * sy);
+		// The projection places points relative to the viewport's corner, which is not the window's
+		// once an outer clip has moved the viewport: the corner is added before cutting by the viewport.
+		mrect pixels((parentRect.x + ortho.x) * sx + viewport.x, (parentRect.y + ortho.y) * sy + viewport.y, parentRect.w * sx,
+		             parentRect.h * sy);
 		pixels.clip(viewport);
 		if (pixels.w <= 0.0f || pixels.h <= 0.0f)
 		{
 			return;
 		}
-		mrect logical(pixels.x / sx, pixels.y / sy, pixels.w / sx, pixels.h / sy);
+		mrect logical((pixels.x - viewport.x) / sx, (pixels.y - viewport.y) / sy, pixels.w / sx, pixels.h / sy);
 		mrect clipRect(parentRect.x + ortho.x, parentRect.y + ortho.y, parentRect.w, parentRect.h);
 		clipRect.clip(logical);
 		render->setOrthoProjection(mrect(ortho.x - clipRect.x, ortho.y - clipRect.y, clipRect.w, clipRect.h));
