@@ -37,10 +37,10 @@ namespace vessaui
 		};
 
 		const FunctionWord functionWords[] = {
-		    {"linear", &Animator::AnimationFunction::Linear}, {"sine", &Animator::AnimationFunction::Sine},
+		    {"linear", &Animator::AnimationFunction::Linear},    {"sine", &Animator::AnimationFunction::Sine},
 		    {"sine_abs", &Animator::AnimationFunction::SineAbs}, {"square", &Animator::AnimationFunction::Square},
-		    {"saw", &Animator::AnimationFunction::Saw},       {"triangle", &Animator::AnimationFunction::Triangle},
-		    {"noise", &Animator::AnimationFunction::Noise},   {"custom", &Animator::AnimationFunction::Custom},
+		    {"saw", &Animator::AnimationFunction::Saw},          {"triangle", &Animator::AnimationFunction::Triangle},
+		    {"noise", &Animator::AnimationFunction::Noise},      {"custom", &Animator::AnimationFunction::Custom},
 		};
 
 		dstr functionText(const Animator::AnimationFunction& function)
@@ -93,7 +93,8 @@ namespace vessaui
 			    {"timer", [](Animator* self) { return dstr(self->getTimer()); },
 			     [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setTimer((float)value); }); }},
 			    {"delay", [](Animator* self) { return dstr(self->getDelay()); },
-			     [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setDelay(std::max((float)value, 0.0f)); }); }},
+			     [](Animator* self, const dstr& value)
+			     { return store(self, [&](Animator* a) { a->setDelay(std::max((float)value, 0.0f)); }); }},
 			    {"periods", [](Animator* self) { return dstr(self->getPeriods()); },
 			     [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setPeriods((float)value); }); }},
 			    {"amplitude", [](Animator* self) { return dstr(self->getAmplitude()); },
@@ -133,7 +134,8 @@ namespace vessaui
 			     [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setInheritValue(textBool(value)); }); }},
 			    {"target", [](Animator* self) { return dstr(self->getTarget()); },
 			     [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setTarget((float)value); }); }},
-			    {"time", nullptr, [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setTime((float)value); }); }},
+			    {"time", nullptr,
+			     [](Animator* self, const dstr& value) { return store(self, [&](Animator* a) { a->setTime((float)value); }); }},
 			};
 			return table;
 		}
@@ -143,25 +145,18 @@ namespace vessaui
 
 	darray<PropertyDescription> Animator::getPropertyDescriptions() const
 	{
-		static const darray<PropertyDescription> all = BaseObject::getPropertyDescriptions() +
-		                                               darray<PropertyDescription>{
-		                                                   PropertyDescription("function", Type::Enum),
-		                                                   PropertyDescription("func", Type::Enum),
-		                                                   PropertyDescription("timer", Type::Float),
-		                                                   PropertyDescription("delay", Type::Float),
-		                                                   PropertyDescription("periods", Type::Float),
-		                                                   PropertyDescription("amplitude", Type::Float),
-		                                                   PropertyDescription("peak_to_peak", Type::Float),
-		                                                   PropertyDescription("speed", Type::Float),
-		                                                   PropertyDescription("offset", Type::Float),
-		                                                   PropertyDescription("multiplier", Type::Float),
-		                                                   PropertyDescription("acceleration", Type::Float),
-		                                                   PropertyDescription("discrete_step", Type::Int),
-		                                                   PropertyDescription("reset_on_expire", Type::Bool),
-		                                                   PropertyDescription("inherit_value", Type::Bool),
-		                                                   PropertyDescription("target", Type::Float),
-		                                                   PropertyDescription("time", Type::Float),
-		                                               };
+		static const darray<PropertyDescription> all =
+		    BaseObject::getPropertyDescriptions() +
+		    darray<PropertyDescription>{
+		        PropertyDescription("function", Type::Enum),        PropertyDescription("func", Type::Enum),
+		        PropertyDescription("timer", Type::Float),          PropertyDescription("delay", Type::Float),
+		        PropertyDescription("periods", Type::Float),        PropertyDescription("amplitude", Type::Float),
+		        PropertyDescription("peak_to_peak", Type::Float),   PropertyDescription("speed", Type::Float),
+		        PropertyDescription("offset", Type::Float),         PropertyDescription("multiplier", Type::Float),
+		        PropertyDescription("acceleration", Type::Float),   PropertyDescription("discrete_step", Type::Int),
+		        PropertyDescription("reset_on_expire", Type::Bool), PropertyDescription("inherit_value", Type::Bool),
+		        PropertyDescription("target", Type::Float),         PropertyDescription("time", Type::Float),
+		    };
 		return all;
 	}
 

@@ -111,23 +111,30 @@ namespace vessaui
 
 	Object* Dataset::getObject(const dstr& name)
 	{
-		return resolve(this, this->objects, "Object", name, [](Dataset* other, const dstr& rest) { return other->getObject(rest); }, true);
+		return resolve(
+		    this, this->objects, "Object", name, [](Dataset* other, const dstr& rest) { return other->getObject(rest); }, true);
 	}
 
 	Animator* Dataset::getAnimator(const dstr& name)
 	{
-		return resolve(this, this->animators, "Animator", name, [](Dataset* other, const dstr& rest) { return other->getAnimator(rest); },
-		               true);
+		return resolve(
+		    this, this->animators, "Animator", name, [](Dataset* other, const dstr& rest) { return other->getAnimator(rest); }, true);
 	}
 
 	bool Dataset::hasObject(const dstr& name)
 	{
-		return resolve(this, this->objects, "Object", name, [](Dataset* other, const dstr& rest) { return other->hasObject(rest) ? other->getObject(rest) : nullptr; }, false) != nullptr;
+		return resolve(
+		           this, this->objects, "Object", name,
+		           [](Dataset* other, const dstr& rest) { return other->hasObject(rest) ? other->getObject(rest) : nullptr; },
+		           false) != nullptr;
 	}
 
 	bool Dataset::hasAnimator(const dstr& name)
 	{
-		return resolve(this, this->animators, "Animator", name, [](Dataset* other, const dstr& rest) { return other->hasAnimator(rest) ? other->getAnimator(rest) : nullptr; }, false) != nullptr;
+		return resolve(
+		           this, this->animators, "Animator", name,
+		           [](Dataset* other, const dstr& rest) { return other->hasAnimator(rest) ? other->getAnimator(rest) : nullptr; },
+		           false) != nullptr;
 	}
 
 	bool Dataset::isLoaded() const

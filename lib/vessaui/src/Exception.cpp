@@ -10,8 +10,8 @@ namespace vessaui
 	{
 	}
 
-	_ObjectNotExistsException::_ObjectNotExistsException(const dstr& type, const dstr& name, const dstr& container,
-	                                                     const dstr& sourceFile, int line)
+	_ObjectNotExistsException::_ObjectNotExistsException(const dstr& type, const dstr& name, const dstr& container, const dstr& sourceFile,
+	                                                     int line)
 	    : dorvik::_Exception(type + " doesn't exist: " + name + " in " + container, sourceFile, line)
 	{
 	}
@@ -23,9 +23,9 @@ namespace vessaui
 
 	_InvalidObjectTypeCast::_InvalidObjectTypeCast(const dstr& type, const dstr& name, const dstr& datasetName, const dstr& sourceFile,
 	                                               int line)
-	    : dorvik::_Exception(dorvik::format("%s '%s' found in dataset '%s' but dynamic cast failed.", type.c_str(), name.c_str(),
-	                                        datasetName.c_str()),
-	                         sourceFile, line)
+	    : dorvik::_Exception(
+	          dorvik::format("%s '%s' found in dataset '%s' but dynamic cast failed.", type.c_str(), name.c_str(), datasetName.c_str()),
+	          sourceFile, line)
 	{
 	}
 

@@ -68,7 +68,7 @@ TEST_F(BaseObjectTest, BoolPropertiesReadTheirTexts)
 		const char* text;
 		bool value;
 	};
-	const Case cases[] = {{"false", false}, {"FALSE", false}, {"False", false}, {"0", false}, {"", false},
+	const Case cases[] = {{"false", false}, {"FALSE", false}, {"False", false}, {"0", false},  {"", false},
 	                      {"1", true},      {"yes", true},    {"2", true},      {"true", true}};
 	for (const Case& c : cases)
 	{

@@ -116,8 +116,8 @@ TEST_F(EventReceiverTest, EachFormFillsItsArguments)
 		void* userData;
 	};
 	const Expected expected[] = {
-	    {0, 0, "", vessa::Key::None, vessa::Button::None, &data},        {0, 0, "text", vessa::Key::None, vessa::Button::None, &data},
-	    {0, 0, "b", vessa::Key::None, vessa::Button::A, &data},          {9, 8, "k", vessa::Key::MouseR, vessa::Button::None, &data},
+	    {0, 0, "", vessa::Key::None, vessa::Button::None, &data},       {0, 0, "text", vessa::Key::None, vessa::Button::None, &data},
+	    {0, 0, "b", vessa::Key::None, vessa::Button::A, &data},         {9, 8, "k", vessa::Key::MouseR, vessa::Button::None, &data},
 	    {3, 4, "ks", vessa::Key::Return, vessa::Button::None, nullptr}, {3, 4, "", vessa::Key::MouseL, vessa::Button::None, nullptr},
 	};
 	for (size_t i = 0; i < seen.size(); ++i)
@@ -285,13 +285,20 @@ TEST_F(EventReceiverTest, DeprecatedNamesAreReplacedOnlyWhenRegistering)
 		const char* now;
 	};
 	const Case cases[] = {
-	    {"RegisterInDataset", "RegisteredInDataset"}, {"UnregisterFromDataset", "UnregisteredFromDataset"},
-	    {"AttachToObject", "AttachedToObject"},       {"DetachFromObject", "DetachedFromObject"},
-	    {"OnEnableChanged", "EnabledChanged"},        {"LoseFocus", "FocusLost"},
-	    {"onTextChanged", "TextChanged"},             {"onTextKeyChanged", "TextKeyChanged"},
-	    {"onLocalizationChanged", "LocalizationChanged"}, {"Submit", "SubmitEditText"},
-	    {"SkinChange", "ScrollSkinChanged"},          {"Set", "SetProgressValue"},
-	    {"OnDelayEnd", "AnimationDelayExpired"},      {"DelayExpired", "AnimationDelayExpired"},
+	    {"RegisterInDataset", "RegisteredInDataset"},
+	    {"UnregisterFromDataset", "UnregisteredFromDataset"},
+	    {"AttachToObject", "AttachedToObject"},
+	    {"DetachFromObject", "DetachedFromObject"},
+	    {"OnEnableChanged", "EnabledChanged"},
+	    {"LoseFocus", "FocusLost"},
+	    {"onTextChanged", "TextChanged"},
+	    {"onTextKeyChanged", "TextKeyChanged"},
+	    {"onLocalizationChanged", "LocalizationChanged"},
+	    {"Submit", "SubmitEditText"},
+	    {"SkinChange", "ScrollSkinChanged"},
+	    {"Set", "SetProgressValue"},
+	    {"OnDelayEnd", "AnimationDelayExpired"},
+	    {"DelayExpired", "AnimationDelayExpired"},
 	};
 	for (const Case& c : cases)
 	{

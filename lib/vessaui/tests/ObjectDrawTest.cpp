@@ -53,9 +53,9 @@ namespace
 		if (std::fabs(actual.x - expected.x) > 0.001f || std::fabs(actual.y - expected.y) > 0.001f ||
 		    std::fabs(actual.w - expected.w) > 0.001f || std::fabs(actual.h - expected.h) > 0.001f)
 		{
-			return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.w << ", " << actual.h
-			                                     << ") instead of (" << expected.x << ", " << expected.y << ", " << expected.w << ", "
-			                                     << expected.h << ")";
+			return ::testing::AssertionFailure()
+			       << "(" << actual.x << ", " << actual.y << ", " << actual.w << ", " << actual.h << ") instead of (" << expected.x << ", "
+			       << expected.y << ", " << expected.w << ", " << expected.h << ")";
 		}
 		return ::testing::AssertionSuccess();
 	}

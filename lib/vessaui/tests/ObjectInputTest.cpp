@@ -91,8 +91,8 @@ TEST_F(ObjectInputTest, PointInsideUsesTheTransformedRectangleWithHalfOpenEdges)
 		bool inside;
 	};
 	const Case cases[] = {
-	    {mvec2(60, 45), true},  {mvec2(36, 0), true},  {mvec2(84, 94), true},  {mvec2(20, 45), false},
-	    {mvec2(60, -10), false}, {mvec2(100, 45), false},
+	    {mvec2(60, 45), true},  {mvec2(36, 0), true},    {mvec2(84, 94), true},
+	    {mvec2(20, 45), false}, {mvec2(60, -10), false}, {mvec2(100, 45), false},
 	};
 	for (const Case& c : cases)
 	{
@@ -144,12 +144,9 @@ TEST_F(ObjectInputTest, ChildUnderPointFollowsTheHitTestModes)
 		const char* found;
 	};
 	const Case cases[] = {
-	    {HitTest::Enabled, HitTest::Enabled, "child"},
-	    {HitTest::Disabled, HitTest::Enabled, "child"},
-	    {HitTest::DisabledRecursive, HitTest::Enabled, ""},
-	    {HitTest::Enabled, HitTest::Disabled, "parent"},
-	    {HitTest::Disabled, HitTest::Disabled, ""},
-	    {HitTest::Enabled, HitTest::DisabledRecursive, "parent"},
+	    {HitTest::Enabled, HitTest::Enabled, "child"},      {HitTest::Disabled, HitTest::Enabled, "child"},
+	    {HitTest::DisabledRecursive, HitTest::Enabled, ""}, {HitTest::Enabled, HitTest::Disabled, "parent"},
+	    {HitTest::Disabled, HitTest::Disabled, ""},         {HitTest::Enabled, HitTest::DisabledRecursive, "parent"},
 	};
 	for (const Case& c : cases)
 	{
@@ -219,8 +216,8 @@ TEST_F(ObjectInputTest, DisabledRecursiveObjectsGetEverythingButPresses)
 {
 	Widget object("o");
 	object.setHitTest(HitTest::DisabledRecursive);
-	EXPECT_EQ(routeEach(object), (std::vector<std::string>{"o.move", "o.scroll", "o.keydown", "o.keyup", "o.char", "o.touch",
-	                                                       "o.buttondown", "o.buttonup"}));
+	EXPECT_EQ(routeEach(object),
+	          (std::vector<std::string>{"o.move", "o.scroll", "o.keydown", "o.keyup", "o.char", "o.touch", "o.buttondown", "o.buttonup"}));
 }
 
 TEST_F(ObjectInputTest, MouseDownOnAnEnabledObjectClearsTheFocus)

@@ -215,10 +215,10 @@ TEST_F(ObjectTest, WideningAParentMovesAndStretchesChildrenByTheirAnchors)
 		float w;
 	};
 	const Case cases[] = {
-	    {"top", 60.0f, 20.0f},              // no horizontal anchor: half the change
-	    {"right,top", 110.0f, 20.0f},       // right only: the whole change
-	    {"left,top", 10.0f, 20.0f},         // left only: stays
-	    {"left,right,top", 10.0f, 120.0f},  // both: stretched
+	    {"top", 60.0f, 20.0f},             // no horizontal anchor: half the change
+	    {"right,top", 110.0f, 20.0f},      // right only: the whole change
+	    {"left,top", 10.0f, 20.0f},        // left only: stays
+	    {"left,right,top", 10.0f, 120.0f}, // both: stretched
 	};
 	for (const Case& c : cases)
 	{
@@ -365,12 +365,9 @@ TEST_F(ObjectTest, DerivedAlphaAndColour)
 		unsigned char drawnAlpha;
 	};
 	const Case cases[] = {
-	    {128, 128, true, true, true, true, 64, 64},
-	    {128, 128, false, true, true, true, 128, 128},
-	    {255, 255, true, false, true, true, 255, 127},
-	    {255, 255, true, false, true, false, 255, 255},
-	    {255, 255, true, true, false, true, 255, 127},
-	    {128, 255, true, false, true, true, 128, 64},
+	    {128, 128, true, true, true, true, 64, 64},    {128, 128, false, true, true, true, 128, 128},
+	    {255, 255, true, false, true, true, 255, 127}, {255, 255, true, false, true, false, 255, 255},
+	    {255, 255, true, true, false, true, 255, 127}, {128, 255, true, false, true, true, 128, 64},
 	    {0, 255, true, true, true, true, 0, 0},
 	};
 	for (const Case& c : cases)

@@ -170,7 +170,8 @@ TEST_F(VessauiTest, ProcessEventsDrainsEveryDatasetInNameOrder)
 	vessaui::Dataset a("a");
 	for (vessaui::Dataset* dataset : {&b, &a})
 	{
-		dataset->registerEvent("Ping", new vessaui::CallbackEvent([](vessaui::EventArgs* args) { order.push_back(args->dataset->getName()); }));
+		dataset->registerEvent("Ping",
+		                       new vessaui::CallbackEvent([](vessaui::EventArgs* args) { order.push_back(args->dataset->getName()); }));
 		dataset->triggerEvent("Ping", (void*)nullptr);
 	}
 	vessaui::processEvents();
@@ -239,8 +240,7 @@ TEST_F(VessauiTest, TextureExtensionPrefixesBuildScaledEndings)
 		float scale;
 	};
 	const Case cases[] = {
-	    {"gui/button.2x.png", 2.0f}, {"gui/button.2x.jpg", 2.0f}, {"gui/button.png", 1.0f},
-	    {"gui/button.bmp", 1.0f},    {"button", 1.0f},
+	    {"gui/button.2x.png", 2.0f}, {"gui/button.2x.jpg", 2.0f}, {"gui/button.png", 1.0f}, {"gui/button.bmp", 1.0f}, {"button", 1.0f},
 	};
 	for (const Case& c : cases)
 	{

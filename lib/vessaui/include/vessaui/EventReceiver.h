@@ -58,8 +58,8 @@ namespace vessaui
 		// receiver can still have calls queued in its former dataset, which must go when it is destroyed.
 		dmap<Dataset*, int> queuedCalls;
 
-		bool _trigger(const dstr& type, const mvec2& position, const dstr& string, const vessa::Key& keyCode, const vessa::Button& buttonCode,
-		              void* userData);
+		bool _trigger(const dstr& type, const mvec2& position, const dstr& string, const vessa::Key& keyCode,
+		              const vessa::Button& buttonCode, void* userData);
 		void _removeQueuedCalls(Event* event);
 	};
 } // namespace vessaui

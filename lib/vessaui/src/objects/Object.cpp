@@ -72,7 +72,8 @@ namespace vessaui
 			// Each row reads and writes one field; "anchors" only writes.
 			static const detail::PropertyTable<Object> table = {
 			    {"rect", [](Object* self) { return mivra::rectangleToString(self->getRect()); },
-			     [](Object* self, const dstr& value) { return store(self, [&](Object* o) { o->setRect(vessa::stringToRectangle(value)); }); }},
+			     [](Object* self, const dstr& value)
+			     { return store(self, [&](Object* o) { o->setRect(vessa::stringToRectangle(value)); }); }},
 			    {"position", [](Object* self) { return vectorText(self->getPosition()); },
 			     [](Object* self, const dstr& value) { return store(self, [&](Object* o) { o->setPosition(textVector(value)); }); }},
 			    {"size", [](Object* self) { return vectorText(self->getSize()); },
@@ -285,43 +286,43 @@ namespace vessaui
 
 	darray<PropertyDescription> Object::getPropertyDescriptions() const
 	{
-		static const darray<PropertyDescription> all = BaseObject::getPropertyDescriptions() +
-		                                               darray<PropertyDescription>{
-		                                                   PropertyDescription("rect", Type::Mrect),
-		                                                   PropertyDescription("position", Type::Mvec2),
-		                                                   PropertyDescription("size", Type::Mvec2),
-		                                                   PropertyDescription("x", Type::Float),
-		                                                   PropertyDescription("y", Type::Float),
-		                                                   PropertyDescription("w", Type::Float),
-		                                                   PropertyDescription("h", Type::Float),
-		                                                   PropertyDescription("visible", Type::Bool),
-		                                                   PropertyDescription("hit_test", Type::Enum),
-		                                                   PropertyDescription("click_through", Type::Bool),
-		                                                   PropertyDescription("inherit_alpha", Type::Bool),
-		                                                   PropertyDescription("red", Type::UChar),
-		                                                   PropertyDescription("green", Type::UChar),
-		                                                   PropertyDescription("blue", Type::UChar),
-		                                                   PropertyDescription("alpha", Type::UChar),
-		                                                   PropertyDescription("color", Type::Color),
-		                                                   PropertyDescription("angle", Type::Float),
-		                                                   PropertyDescription("scale", Type::Mvec2),
-		                                                   PropertyDescription("scale_x", Type::Float),
-		                                                   PropertyDescription("scale_y", Type::Float),
-		                                                   PropertyDescription("pivot", Type::Mvec2),
-		                                                   PropertyDescription("pivot_x", Type::Float),
-		                                                   PropertyDescription("pivot_y", Type::Float),
-		                                                   PropertyDescription("center", Type::Mvec2),
-		                                                   PropertyDescription("center_x", Type::Float),
-		                                                   PropertyDescription("center_y", Type::Float),
-		                                                   PropertyDescription("anchor_left", Type::Bool),
-		                                                   PropertyDescription("anchor_right", Type::Bool),
-		                                                   PropertyDescription("anchor_top", Type::Bool),
-		                                                   PropertyDescription("anchor_bottom", Type::Bool),
-		                                                   PropertyDescription("retain_anchor_aspect", Type::Bool),
-		                                                   PropertyDescription("clip", Type::Bool),
-		                                                   PropertyDescription("use_disabled_alpha", Type::Bool),
-		                                                   PropertyDescription("focus_index", Type::Int),
-		                                               };
+		static const darray<PropertyDescription> all =
+		    BaseObject::getPropertyDescriptions() + darray<PropertyDescription>{
+		                                                PropertyDescription("rect", Type::Mrect),
+		                                                PropertyDescription("position", Type::Mvec2),
+		                                                PropertyDescription("size", Type::Mvec2),
+		                                                PropertyDescription("x", Type::Float),
+		                                                PropertyDescription("y", Type::Float),
+		                                                PropertyDescription("w", Type::Float),
+		                                                PropertyDescription("h", Type::Float),
+		                                                PropertyDescription("visible", Type::Bool),
+		                                                PropertyDescription("hit_test", Type::Enum),
+		                                                PropertyDescription("click_through", Type::Bool),
+		                                                PropertyDescription("inherit_alpha", Type::Bool),
+		                                                PropertyDescription("red", Type::UChar),
+		                                                PropertyDescription("green", Type::UChar),
+		                                                PropertyDescription("blue", Type::UChar),
+		                                                PropertyDescription("alpha", Type::UChar),
+		                                                PropertyDescription("color", Type::Color),
+		                                                PropertyDescription("angle", Type::Float),
+		                                                PropertyDescription("scale", Type::Mvec2),
+		                                                PropertyDescription("scale_x", Type::Float),
+		                                                PropertyDescription("scale_y", Type::Float),
+		                                                PropertyDescription("pivot", Type::Mvec2),
+		                                                PropertyDescription("pivot_x", Type::Float),
+		                                                PropertyDescription("pivot_y", Type::Float),
+		                                                PropertyDescription("center", Type::Mvec2),
+		                                                PropertyDescription("center_x", Type::Float),
+		                                                PropertyDescription("center_y", Type::Float),
+		                                                PropertyDescription("anchor_left", Type::Bool),
+		                                                PropertyDescription("anchor_right", Type::Bool),
+		                                                PropertyDescription("anchor_top", Type::Bool),
+		                                                PropertyDescription("anchor_bottom", Type::Bool),
+		                                                PropertyDescription("retain_anchor_aspect", Type::Bool),
+		                                                PropertyDescription("clip", Type::Bool),
+		                                                PropertyDescription("use_disabled_alpha", Type::Bool),
+		                                                PropertyDescription("focus_index", Type::Int),
+		                                            };
 		return all;
 	}
 
@@ -606,7 +607,8 @@ namespace vessaui
 
 	darray<mvec2> Object::getDerivedCorners(const Object* root) const
 	{
-		darray<mvec2> corners = {mvec2(0.0f, 0.0f), mvec2(0.0f, this->rect.h), mvec2(this->rect.w, 0.0f), mvec2(this->rect.w, this->rect.h)};
+		darray<mvec2> corners = {mvec2(0.0f, 0.0f), mvec2(0.0f, this->rect.h), mvec2(this->rect.w, 0.0f),
+		                         mvec2(this->rect.w, this->rect.h)};
 		return this->getDerivedPoints(corners, root);
 	}
 

@@ -16,8 +16,7 @@ namespace vessaui
 
 	void Object::draw()
 	{
-		if (!this->visible || this->color.a == 0 || std::fabs(this->scale.x) < scaleTolerance ||
-		    std::fabs(this->scale.y) < scaleTolerance)
+		if (!this->visible || this->color.a == 0 || std::fabs(this->scale.x) < scaleTolerance || std::fabs(this->scale.y) < scaleTolerance)
 		{
 			return;
 		}

@@ -98,11 +98,17 @@ TEST_F(ObjectDrawGlTest, ARotatedFillIsCutAtItsParentsClip)
 	};
 	const Case cases[] = {
 	    // Inside the parent, covered by the turned child.
-	    {24, 20, true}, {10, 10, true}, {38, 30, true}, {9, 30, true},
+	    {24, 20, true},
+	    {10, 10, true},
+	    {38, 30, true},
+	    {9, 30, true},
 	    // Covered by the child but past the parent's right or bottom edge: untouched.
-	    {44, 20, false}, {24, 36, false}, {45, 35, false},
+	    {44, 20, false},
+	    {24, 36, false},
+	    {45, 35, false},
 	    // Outside both.
-	    {2, 2, false}, {60, 45, false},
+	    {2, 2, false},
+	    {60, 45, false},
 	};
 	for (const Case& c : cases)
 	{
