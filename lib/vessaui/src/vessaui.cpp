@@ -541,4 +541,9 @@ namespace vessaui
 		}
 		return 1.0f;
 	}
+
+	int _sgn(float value)
+	{
+		return (value > 0.0f ? 1 : (value < 0.0f ? -1 : 0));
+	}
 } // namespace vessaui

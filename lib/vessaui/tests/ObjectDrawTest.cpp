@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -92,6 +93,12 @@ TEST_F(ObjectDrawTest, ARotatedClippedFillDrawsUnderTheParentsClipAndRestoresThe
 	EXPECT_EQ(call.blendMode, "Alpha");
 	EXPECT_EQ(call.colorMode, "Multiply");
 	EXPECT_EQ(call.colorModeFactor, 1.0f);
+
+	// The back-end received the clip's viewport before the fill.
+	std::vector<std::string>& device = this->render->device;
+	auto clipViewport = std::find(device.begin(), device.end(), "viewport(50,25,100,50)");
+	ASSERT_NE(clipViewport, device.end());
+	EXPECT_NE(std::find(clipViewport, device.end(), "draw(TriangleStrip,P,4)"), device.end());
 
 	EXPECT_TRUE(sameMatrix(this->render->getModelviewMatrix(), mivra::Matrix4()));
 	EXPECT_TRUE(sameMatrix(this->render->getProjectionMatrix(), projectionBefore));

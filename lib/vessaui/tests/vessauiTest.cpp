@@ -317,3 +317,12 @@ TEST_F(VessauiTest, ImmediateDefaultLoadModeIsStoredAsAsync)
 	vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::OnDemand);
 	EXPECT_EQ(vessaui::getDefaultTextureLoadMode(), vessa::Texture::LoadMode::OnDemand);
 }
+
+TEST_F(VessauiTest, SignOfAFloat)
+{
+	const std::pair<float, int> cases[] = {{-3.5f, -1}, {-0.0f, 0}, {0.0f, 0}, {0.001f, 1}, {1e9f, 1}};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(vessaui::_sgn(c.first), c.second) << c.first;
+	}
+}

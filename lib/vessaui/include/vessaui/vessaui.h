@@ -115,4 +115,7 @@ namespace vessaui
 	float getTextureExtensionScale(const dstr& extension);
 	// The scale of the first texture ending the file name ends with; 1 when none does.
 	float findTextureExtensionScale(const dstr& filename);
+
+	// The sign of a float: -1, 0 or 1.
+	int _sgn(float value);
 } // namespace vessaui
