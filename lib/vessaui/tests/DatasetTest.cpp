@@ -222,3 +222,70 @@ TEST_F(DatasetTest, NotificationsReachObjectsThenAnimatorsInNameOrder)
 	this->dataset->notifyEvent("Ping", nullptr);
 	EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
 }
+
+TEST_F(DatasetTest, AClickTakesTheRoadFromInputToItsHandler)
+{
+	// A button as the widgets build one: it takes a press under the cursor and reports the click on release.
+	struct Button : vessaui::Object
+	{
+		bool pushed = false;
+		using vessaui::Object::Object;
+		bool _mouseDown(const vessa::Key& key) override
+		{
+			if (this->getDataset()->getRoot()->getChildUnderCursor() != this)
+			{
+				return false;
+			}
+			this->pushed = true;
+			this->triggerEvent(vessaui::Event::MouseDown, key);
+			return true;
+		}
+		bool _mouseUp(const vessa::Key& key) override
+		{
+			if (!this->pushed)
+			{
+				return false;
+			}
+			this->pushed = false;
+			this->triggerEvent(vessaui::Event::MouseUp, key);
+			this->triggerEvent(vessaui::Event::Click, key);
+			return true;
+		}
+	};
+	static std::vector<std::string> seen;
+	seen.clear();
+	vessaui::Object* root = new vessaui::Object("root");
+	Button* ok = new Button("ok");
+	Button* cancel = new Button("cancel");
+	root->setSize(800, 600);
+	ok->setRect(mrect(100, 100, 80, 30));
+	cancel->setRect(mrect(200, 100, 80, 30));
+	root->addChild(ok);
+	root->addChild(cancel);
+	this->dataset->registerObjects(root, true);
+	for (vessaui::Object* button : {(vessaui::Object*)ok, (vessaui::Object*)cancel})
+	{
+		for (const char* type : {"MouseDown", "MouseUp", "Click"})
+		{
+			button->registerEvent(type, new vessaui::CallbackEvent(
+			                                [](vessaui::EventArgs* args) {
+				                                seen.push_back(std::string(args->object->getName()) + ":" + std::string(args->type) + "@" +
+				                                               std::to_string((int)args->position.x));
+			                                }));
+		}
+	}
+	this->window->width = 400;
+	this->window->height = 300;
+	vessaui::setViewport(mrect(0, 0, 800, 600));
+	vessaui::setCursorPosition(vessaui::transformWindowPoint(mvec2(60, 55)));
+	EXPECT_TRUE(this->dataset->onMouseDown(vessa::Key::MouseL));
+	vessaui::processEvents();
+	EXPECT_EQ(seen, (std::vector<std::string>{"ok:MouseDown@120"}));
+	this->dataset->update(0.016f);
+	vessaui::setCursorPosition(vessaui::transformWindowPoint(mvec2(61, 56)));
+	EXPECT_TRUE(this->dataset->onMouseUp(vessa::Key::MouseL));
+	EXPECT_EQ(seen.size(), 1u) << "handlers wait for the drain";
+	vessaui::processEvents();
+	EXPECT_EQ(seen, (std::vector<std::string>{"ok:MouseDown@120", "ok:MouseUp@122", "ok:Click@122"}));
+	EXPECT_FALSE(cancel->pushed);
+}
