@@ -335,7 +335,7 @@ namespace vessaui
 		{
 			return;
 		}
-		// Texts and textures reload with the datasets issue; the notification reaches labels already.
+		// Datasets hold no texts or textures yet; the notification lets labels resolve their keys again.
 		darray<Dataset*> holding;
 		for (auto& pair : datasets)
 		{
