@@ -39,7 +39,8 @@ namespace fuzz
 	}
 
 	// Open, whole load, then a chunked load after a rewind, as a buffer and a streaming voice do.
-	// When boundAllocations is set, no single allocation may exceed the input (small objects aside).
+	// With boundAllocations (the WAV reader) no single allocation may exceed the input (small objects
+	// aside) and the chunks never give more than the size announced.
 	template <class Kind> int decode(const uint8_t* data, size_t size, bool boundAllocations)
 	{
 		static const bool silenced = (silenceLog(), true);
@@ -75,7 +76,8 @@ namespace fuzz
 					total += got;
 					touch(part);
 				}
-				if (total > source.getSize())
+				// A damaged Ogg stream may hold more samples than its last granule position says.
+				if (boundAllocations && total > source.getSize())
 				{
 					std::fprintf(stderr, "chunks gave %d of %d bytes\n", total, source.getSize());
 					std::abort();
