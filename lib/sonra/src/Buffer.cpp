@@ -14,7 +14,8 @@ namespace sonra
 	{
 		const Format format = Format::fromFilename(filename);
 		source = manager->_createSource(filename, sound->getCategory()->getSourceMode(), bufferMode, format);
-		if (manager->isEnabled() && format != Format::Unknown)
+		// A disabled manager decodes nothing, but these still mark the data loaded.
+		if (format != Format::Unknown)
 		{
 			if (bufferMode == BufferMode::Full)
 			{

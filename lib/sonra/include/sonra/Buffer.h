@@ -23,8 +23,8 @@ namespace sonra
 		// Streamed chunks are decoded into one stream of this capacity.
 		static const int streamCapacity = 262144;
 
-		// Full decodes at once and Async queues a decode, when the manager is enabled and the format
-		// known. The creator lists the buffer with the manager.
+		// For a known format, Full decodes at once and Async queues a decode (a disabled manager only
+		// marks them loaded). The creator lists the buffer with the manager.
 		explicit Buffer(Sound* sound);
 		// Takes the buffer out of the decoding queue first, waiting while a loader thread works on it.
 		~Buffer();
