@@ -21,7 +21,7 @@ namespace sonra
 	{
 	public:
 		// Streamed chunks are decoded into one stream of this capacity.
-		static const int streamCapacity = 262144;
+		static constexpr int streamCapacity = 262144;
 
 		// For a known format, Full decodes at once and Async queues a decode (a disabled manager only
 		// marks them loaded). The creator lists the buffer with the manager.

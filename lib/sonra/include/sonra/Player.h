@@ -20,8 +20,8 @@ namespace sonra
 
 	public:
 		// The streaming ring of a voice: sections of this size, eight of them.
-		static const int streamSectionSize = 32768;
-		static const int streamRingSize = 262144;
+		static constexpr int streamSectionSize = 32768;
+		static constexpr int streamRingSize = 262144;
 
 		explicit Player(Sound* sound);
 		virtual ~Player();
