@@ -12,7 +12,8 @@ int main(int argc, char** argv)
 
 	fuzz::writeSeed(folder, "wav", "stereo16", support::makeWav(2, 44100, 16, pcm));
 	fuzz::writeSeed(folder, "wav", "mono8", support::makeWav(1, 8000, 8, WavBuilder::samples(33)));
-	fuzz::writeSeed(folder, "wav", "list-two-data", WavBuilder().format(1, 22050, 16).chunk("LIST", list).data(pcm).data(pcm.substr(0, 11)).bytes());
+	fuzz::writeSeed(folder, "wav", "list-two-data",
+	                WavBuilder().format(1, 22050, 16).chunk("LIST", list).data(pcm).data(pcm.substr(0, 11)).bytes());
 	fuzz::writeSeed(folder, "wav", "trailing-list", WavBuilder().format(2, 44100, 16).data(pcm).chunk("LIST", list).bytes());
 
 	fuzz::writeSeed(folder, "ogg", "stereo", support::encodeOgg(2, 44100, 3000));

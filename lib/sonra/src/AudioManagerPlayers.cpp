@@ -164,7 +164,8 @@ namespace sonra
 	{
 		_assertLocked();
 		return std::any_of(managedPlayers.begin(), managedPlayers.end(),
-		                   [&soundName](Player* player) { return player->getSound()->getName() == soundName && player->fadeSpeed != 0.0f; });
+		                   [&soundName](Player* player)
+		                   { return player->getSound()->getName() == soundName && player->fadeSpeed != 0.0f; });
 	}
 
 	bool AudioManager::isAnyFadingIn(const dstr& soundName)

@@ -6,7 +6,10 @@
 
 namespace sonra
 {
-	Category::Category(const dstr& name, BufferMode bufferMode, SourceMode sourceMode) : name(name), bufferMode(bufferMode), sourceMode(sourceMode) {}
+	Category::Category(const dstr& name, BufferMode bufferMode, SourceMode sourceMode)
+	    : name(name), bufferMode(bufferMode), sourceMode(sourceMode)
+	{
+	}
 
 	float Category::getGain()
 	{

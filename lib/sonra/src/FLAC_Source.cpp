@@ -2,7 +2,9 @@
 
 namespace sonra
 {
-	FLAC_Source::FLAC_Source(const dstr& filename, SourceMode sourceMode, BufferMode bufferMode) : Source(filename, sourceMode, bufferMode) {}
+	FLAC_Source::FLAC_Source(const dstr& filename, SourceMode sourceMode, BufferMode bufferMode) : Source(filename, sourceMode, bufferMode)
+	{
+	}
 
 	FLAC_Source::~FLAC_Source()
 	{

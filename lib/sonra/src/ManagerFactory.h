@@ -8,7 +8,8 @@
 
 namespace sonra::detail
 {
-	using ManagerMaker = std::function<AudioManager*(AudioSystemType type, void* backendId, bool threaded, float updateTime, const dstr& deviceName)>;
+	using ManagerMaker =
+	    std::function<AudioManager*(AudioSystemType type, void* backendId, bool threaded, float updateTime, const dstr& deviceName)>;
 
 	// The one place that names back-end classes: a manager for SDL or Disabled.
 	AudioManager* createManager(AudioSystemType type, void* backendId, bool threaded, float updateTime, const dstr& deviceName);

@@ -40,11 +40,20 @@ namespace sonra
 		}
 
 		// The stream belongs to the source.
-		int closeCallback(void*) { return 0; }
+		int closeCallback(void*)
+		{
+			return 0;
+		}
 
-		long tellCallback(void* source) { return (long)((dorvik::StreamBase*)source)->position(); }
+		long tellCallback(void* source)
+		{
+			return (long)((dorvik::StreamBase*)source)->position();
+		}
 
-		OggVorbis_File* vorbis(void* decoder) { return (OggVorbis_File*)decoder; }
+		OggVorbis_File* vorbis(void* decoder)
+		{
+			return (OggVorbis_File*)decoder;
+		}
 	} // namespace
 
 	OGG_Source::OGG_Source(const dstr& filename, SourceMode sourceMode, BufferMode bufferMode) : Source(filename, sourceMode, bufferMode) {}

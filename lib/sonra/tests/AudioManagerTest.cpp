@@ -30,11 +30,13 @@ namespace
 		    {AudioSystemType::DirectSound,
 		     "Disabled",
 		     false,
-		     {"[sonra] Initializing SONRA: 3.5.0", "[sonra] WARNING: Could not create given audio system!", "[sonra] WARNING: Audio is disabled."}},
+		     {"[sonra] Initializing SONRA: 3.5.0", "[sonra] WARNING: Could not create given audio system!",
+		      "[sonra] WARNING: Audio is disabled."}},
 		    {AudioSystemType::OpenAL,
 		     "Disabled",
 		     false,
-		     {"[sonra] Initializing SONRA: 3.5.0", "[sonra] WARNING: Could not create given audio system!", "[sonra] WARNING: Audio is disabled."}},
+		     {"[sonra] Initializing SONRA: 3.5.0", "[sonra] WARNING: Could not create given audio system!",
+		      "[sonra] WARNING: Audio is disabled."}},
 		};
 		for (const Case& c : cases)
 		{
@@ -109,8 +111,16 @@ namespace
 			const char* name;
 			const char* found;
 		} cases[] = {
-		    {"a.wav", "a.wav"},         {"a", "a.ogg"},     {"b", "b.flac"},   {"c.ogg", "c.wav"}, {"d.wav", "d.ogg"},
-		    {"music/./e", "music/e.wav"}, {"music/../a.ogg", "a.ogg"}, {"missing", ""}, {"missing.ogg", ""}, {"A", ""},
+		    {"a.wav", "a.wav"},
+		    {"a", "a.ogg"},
+		    {"b", "b.flac"},
+		    {"c.ogg", "c.wav"},
+		    {"d.wav", "d.ogg"},
+		    {"music/./e", "music/e.wav"},
+		    {"music/../a.ogg", "a.ogg"},
+		    {"missing", ""},
+		    {"missing.ogg", ""},
+		    {"A", ""},
 		};
 		for (const Case& c : cases)
 		{

@@ -75,7 +75,8 @@ namespace
 		          support::thrownMessage<dorvik::_Exception>([&] { manager()->createSound("a.wav", "nope", ""); }));
 		EXPECT_EQ("[AudioManager:348] Audio Manager: Category 'nope' does not exist!",
 		          support::thrownMessage<dorvik::_Exception>([&] { manager()->stopCategory("nope"); }));
-		EXPECT_EQ("[AudioManager:393] Audio Manager: Sound 'nope' does not exist!", support::thrownMessage<dorvik::_Exception>([&] { manager()->getSound("nope"); }));
+		EXPECT_EQ("[AudioManager:393] Audio Manager: Sound 'nope' does not exist!",
+		          support::thrownMessage<dorvik::_Exception>([&] { manager()->getSound("nope"); }));
 		EXPECT_EQ("[AudioManager:534] Audio Manager: Sound 'nope' does not exist!",
 		          support::thrownMessage<dorvik::_Exception>([&] { manager()->createPlayer("nope"); }));
 	}

@@ -129,10 +129,8 @@ namespace
 			const char* file;
 			const char* line;
 		} cases[] = {
-		    {"noise.ogg", "[sonra] ERROR: OGG: error reading data!"},
-		    {"wave.ogg", "[sonra] ERROR: OGG: error reading data!"},
-		    {"cut.ogg", "[sonra] ERROR: OGG: error reading data!"},
-		    {"missing.ogg", "[sonra] ERROR: Unable to open: missing.ogg"},
+		    {"noise.ogg", "[sonra] ERROR: OGG: error reading data!"},  {"wave.ogg", "[sonra] ERROR: OGG: error reading data!"},
+		    {"cut.ogg", "[sonra] ERROR: OGG: error reading data!"},    {"missing.ogg", "[sonra] ERROR: Unable to open: missing.ogg"},
 		    {"Noise.ogg", "[sonra] ERROR: Unable to open: Noise.ogg"},
 		};
 		for (const Case& c : cases)
