@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -65,9 +66,9 @@ namespace fuzz
 				}
 				touch(whole);
 				source.rewind();
-				const int chunk = 4096;
+				// The chunk stream never holds more than the sound, like a buffer sized to its data.
+				const int chunk = std::max(16, std::min(4096, source.getSize()));
 				dorvik::Stream part;
-				part.clear(chunk);
 				int total = 0;
 				for (int got = 1; got > 0 && total <= source.getSize();)
 				{
@@ -85,7 +86,8 @@ namespace fuzz
 			}
 			largest = watch.bytes();
 		}
-		const size_t allowance = 4096;
+		// A stream's smallest buffer and the chunk list of a tiny file may exceed a few-byte input.
+		const size_t allowance = 64;
 		if (boundAllocations && largest > size + allowance)
 		{
 			std::fprintf(stderr, "allocated %zu bytes for an input of %zu\n", largest, size);

@@ -1,5 +1,7 @@
 #include "sonra/Buffer.h"
 
+#include <cassert>
+
 #include "dorvik/Log.h"
 #include "sonra/AsyncLoader.h"
 #include "sonra/AudioManager.h"
@@ -247,6 +249,7 @@ namespace sonra
 
 	void Buffer::_fetchProperties()
 	{
+		assert(mutex.isHeldByCaller() && "the caller must hold the buffer's lock");
 		if (propertiesFetched)
 		{
 			return;

@@ -21,6 +21,11 @@ namespace sonra
 
 	bool Source::open()
 	{
+		// Opening twice would leave the kind's decoder state behind: start from closed.
+		if (opened)
+		{
+			close();
+		}
 		if (!_openFile())
 		{
 			return false;
