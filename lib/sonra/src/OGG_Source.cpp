@@ -100,6 +100,7 @@ namespace sonra
 		size = (int)bytes;
 		duration = (float)total / (float)samplingRate;
 		ov_pcm_seek(vorbis(decoder), 0);
+		damaged = false;
 		return true;
 	}
 
@@ -117,6 +118,7 @@ namespace sonra
 		if (opened)
 		{
 			ov_pcm_seek(vorbis(decoder), 0);
+			damaged = false;
 		}
 	}
 
@@ -124,11 +126,15 @@ namespace sonra
 	{
 		int written = 0;
 		int section = 0;
-		while (written < count)
+		while (written < count && !damaged)
 		{
 			const long got = ov_read(vorbis(decoder), (char*)memory + written, count - written, 0, 2, 1, &section);
-			// 0 is the end; a negative result is damaged data and ends it too, so the write position
-			// never moves backwards.
+			// 0 is the end; a negative result is damaged data and ends the sound too, for this call
+			// and the next ones until a rewind, so chunks never skip over the hole.
+			if (got < 0)
+			{
+				damaged = true;
+			}
 			if (got <= 0)
 			{
 				break;

@@ -148,6 +148,43 @@ namespace
 		}
 	}
 
+	TEST(SourceTest, DamagedOggDataEndsTheSoundInSilence)
+	{
+		support::TempDir dir;
+		// Long enough for many audio pages: a flipped byte in the middle breaks one page's checksum
+		// and the decoder reports a hole there, then would go on after it.
+		const std::string clean = support::encodeOgg(2, 44100, 441000);
+		std::string damaged = clean;
+		damaged[damaged.size() / 2] ^= 0x5A;
+		support::TempDir::write("clean.ogg", clean);
+		support::TempDir::write("damaged.ogg", damaged);
+		sonra::OGG_Source reference("clean.ogg", SourceMode::Disk, BufferMode::Full);
+		sonra::OGG_Source source("damaged.ogg", SourceMode::Disk, BufferMode::Full);
+		ASSERT_TRUE(reference.open());
+		ASSERT_TRUE(source.open());
+		ASSERT_EQ(reference.getSize(), source.getSize());
+		const std::string expected = loadWhole(reference);
+		const std::string whole = loadWhole(source);
+		ASSERT_EQ(expected.size(), whole.size());
+		size_t same = 0;
+		while (same < whole.size() && whole[same] == expected[same])
+		{
+			++same;
+		}
+		EXPECT_GT(same, 0u);
+		EXPECT_LT(same, whole.size());
+		EXPECT_TRUE(std::string(whole.size() - same, '\0') == whole.substr(same)) << "decoding went on after the damage";
+		// Chunks end at the same place; a rewind starts the sound again.
+		for (int round = 0; round < 2; ++round)
+		{
+			source.rewind();
+			const std::string chunked = loadChunked(source, 8192);
+			EXPECT_GE(chunked.size(), same - same % 4);
+			EXPECT_LT(chunked.size(), whole.size());
+			EXPECT_TRUE(whole.substr(0, chunked.size()) == chunked);
+		}
+	}
+
 	TEST(SourceTest, RamModeKeepsTheFileInMemoryForLaterOpens)
 	{
 		support::TempDir dir;

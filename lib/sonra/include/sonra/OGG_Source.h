@@ -19,6 +19,8 @@ namespace sonra
 	protected:
 		// libvorbisfile's OggVorbis_File, kept out of the public header.
 		void* decoder = nullptr;
+		// The decoder met damaged data: the sound ends there until the next rewind.
+		bool damaged = false;
 
 		bool _openData() override;
 		// Decodes up to count bytes into memory; stops at the end or at damaged data.
