@@ -126,9 +126,16 @@ namespace sonra
 	{
 		int written = 0;
 		int section = 0;
-		while (written < count && !damaged)
+		// Whole sample frames only: a request shorter than one frame is refused like damaged data.
+		const int frameBytes = channels * 2;
+		while (!damaged)
 		{
-			const long got = ov_read(vorbis(decoder), (char*)memory + written, count - written, 0, 2, 1, &section);
+			const int room = (count - written) / frameBytes * frameBytes;
+			if (room <= 0)
+			{
+				break;
+			}
+			const long got = ov_read(vorbis(decoder), (char*)memory + written, room, 0, 2, 1, &section);
 			// 0 is the end; a negative result is damaged data and ends the sound too, for this call
 			// and the next ones until a rewind, so chunks never skip over the hole.
 			if (got < 0)

@@ -61,7 +61,7 @@ namespace
 		locked([&] { player->play(); });
 		EXPECT_TRUE(async->isLoaded());
 		EXPECT_EQ(176400, player->filledBytes);
-		EXPECT_EQ(bytesOf(full->getBuffer()), bytesOf(async->getBuffer()));
+		EXPECT_TRUE(bytesOf(full->getBuffer()) == bytesOf(async->getBuffer()));
 		EXPECT_EQ(2, manager()->conversions.load());
 	}
 

@@ -153,16 +153,16 @@ namespace
 			    onceBuffer->prepare();
 			    loopBuffer->prepare();
 			    EXPECT_EQ(88200, onceBuffer->loadStreamChunk(false, sonra::Buffer::streamCapacity));
-			    EXPECT_EQ(decoded, bytesOf(onceBuffer));
+			    EXPECT_TRUE(decoded == bytesOf(onceBuffer));
 			    // Behind the data, up to the chunk size, the memory holds silence.
 			    const std::string tail = bytesOf(onceBuffer, sonra::Buffer::streamCapacity).substr(88200);
-			    EXPECT_EQ(std::string(sonra::Buffer::streamCapacity - 88200, '\0'), tail);
+			    EXPECT_TRUE(std::string(sonra::Buffer::streamCapacity - 88200, '\0') == tail);
 			    EXPECT_EQ(0, onceBuffer->loadStreamChunk(false, sonra::Buffer::streamCapacity));
 
 			    EXPECT_EQ(65536, loopBuffer->loadStreamChunk(true, 65536));
-			    EXPECT_EQ(decoded.substr(0, 65536), bytesOf(loopBuffer));
+			    EXPECT_TRUE(decoded.substr(0, 65536) == bytesOf(loopBuffer));
 			    EXPECT_EQ(65536, loopBuffer->loadStreamChunk(true, 65536));
-			    EXPECT_EQ(decoded.substr(65536) + decoded.substr(0, 65536 - (88200 - 65536)), bytesOf(loopBuffer));
+			    EXPECT_TRUE(decoded.substr(65536) + decoded.substr(0, 65536 - (88200 - 65536)) == bytesOf(loopBuffer));
 			    EXPECT_EQ(sonra::Buffer::streamCapacity, loopBuffer->loadStreamChunk(true, sonra::Buffer::streamCapacity));
 		    });
 		EXPECT_EQ(0, onceBuffer->getStream().position());

@@ -101,7 +101,7 @@ namespace
 		EXPECT_LT(peak16(whole), 22000);
 
 		source.rewind();
-		EXPECT_EQ(whole, loadChunked(source, 4099));
+		EXPECT_TRUE(whole == loadChunked(source, 4099));
 		// After the end, a rewind starts again from the first sample.
 		source.rewind();
 		dorvik::Stream first;
