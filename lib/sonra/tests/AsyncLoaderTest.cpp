@@ -36,6 +36,8 @@ namespace
 		{
 			AsyncLoader::_hold(false, false);
 			support::AudioFixture::TearDown();
+			// The next queue asks the system again.
+			AsyncLoader::_setProcessorCount(0);
 			EXPECT_EQ(0, AsyncLoader::_getQueue().size());
 			EXPECT_EQ(0, AsyncLoader::_getRunningDecoders());
 		}

@@ -50,6 +50,9 @@ namespace
 		EXPECT_FLOAT_EQ(8000.0f, player->frequency);
 		EXPECT_FALSE(player->voiceLooping);
 		EXPECT_EQ(1, tone->getBuffer()->getPlayers().size());
+		update(0.01f);
+		update(0.01f);
+		EXPECT_EQ(2, player->queries["UpdateNormal"]);
 	}
 
 	TEST_F(PlayerTest, FadeInReachesFullVolumeAfterTwoSeconds)

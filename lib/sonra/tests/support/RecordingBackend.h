@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,29 @@ namespace support
 		// The voice reached the end of a sound played once.
 		void finish() { playing = false; }
 
-		bool _systemIsPlaying() override { return playing; }
-		unsigned int _systemGetBufferPosition() override { return cursor; }
-		float _systemGetOffset() override { return (float)cursor; }
+		// The read-only calls are counted instead of journaled: they come many times per pass.
+		std::map<std::string, int> queries;
+
+		bool _systemIsPlaying() override
+		{
+			++queries["IsPlaying"];
+			return playing;
+		}
+		unsigned int _systemGetBufferPosition() override
+		{
+			++queries["GetBufferPosition"];
+			return cursor;
+		}
+		bool _systemNeedsStreamedPositionCorrection() override
+		{
+			++queries["NeedsStreamedPositionCorrection"];
+			return true;
+		}
+		float _systemGetOffset() override
+		{
+			++queries["GetOffset"];
+			return (float)cursor;
+		}
 		void _systemSetOffset(float value) override
 		{
 			note("SetOffset " + std::to_string((int)value));
@@ -98,7 +119,7 @@ namespace support
 			stopConsumed = 0;
 			return consumed;
 		}
-		void _systemUpdateNormal() override {}
+		void _systemUpdateNormal() override { ++queries["UpdateNormal"]; }
 		int _systemUpdateStream() override
 		{
 			note("UpdateStream");
