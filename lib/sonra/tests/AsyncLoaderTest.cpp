@@ -151,6 +151,24 @@ namespace
 		EXPECT_TRUE(log.contains("[sonra] ERROR: Unable to open: missing.ogg"));
 	}
 
+	TEST_F(AsyncLoaderTest, APlayAsyncWhoseFileTheLoaderDropsStartsSilentInsteadOfWaitingForEver)
+	{
+		support::LogCapture log;
+		sonra::Sound* sound = addSound("missing.ogg", "", BufferMode::Lazy);
+		manager()->playAsync("missing");
+		support::RecordingPlayer* player = nullptr;
+		locked([&] { player = support::recording(manager()->getManagedPlayers()[0]); });
+		EXPECT_TRUE(support::waitFor([&] { return !AsyncLoader::isQueued(sound->getBuffer()); }));
+		update(0.01f);
+		EXPECT_TRUE(player->playing);
+		EXPECT_EQ(0, player->filledBytes);
+		EXPECT_TRUE(sound->isLoaded());
+		// Once its voice ends, the manager's player goes like any other.
+		locked([&] { player->finish(); });
+		update(0.01f);
+		locked([&] { EXPECT_EQ(0, manager()->getPlayers().size()); });
+	}
+
 	TEST_F(AsyncLoaderTest, RefusedOrDestroyedSoundsLeaveTheQueue)
 	{
 		AsyncLoader::_hold(true, true);
