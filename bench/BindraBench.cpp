@@ -55,6 +55,44 @@ namespace
 	}
 	BENCHMARK(BM_BoundMethodCall);
 
+	// The floor for the bound call: a raw lua_CFunction doing the same work on the same object shape (a table
+	// holding the pointer in "__cptr", its metatable's "__index" a table holding the function).
+	int rawAdd(lua_State* state)
+	{
+		lua_pushliteral(state, "__cptr");
+		lua_rawget(state, 1);
+		auto* counter = static_cast<Counter*>(lua_touserdata(state, -1));
+		lua_pushnumber(state, counter->value += (int)lua_tonumber(state, 2));
+		return 1;
+	}
+
+	void BM_RawMethodCall(benchmark::State& state)
+	{
+		State lua;
+		Counter counter;
+		lua_State* L = bindra::L;
+		lua_newtable(L);
+		lua_pushliteral(L, "__cptr");
+		lua_pushlightuserdata(L, &counter);
+		lua_rawset(L, -3);
+		lua_newtable(L);
+		lua_newtable(L);
+		lua_pushcfunction(L, &rawAdd);
+		lua_setfield(L, -2, "add");
+		lua_setfield(L, -2, "__index");
+		lua_setmetatable(L, -2);
+		lua_setglobal(L, "counter");
+		luaL_loadstring(L, "for i = 1, 1000 do counter:add(1) end");
+		int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+		for (auto _ : state)
+		{
+			lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+			lua_call(L, 0, 0);
+		}
+		state.SetItemsProcessed(state.iterations() * 1000);
+	}
+	BENCHMARK(BM_RawMethodCall);
+
 	// Pushing a native object: a new table, its class name and metatable, and its liveness stamp.
 	void BM_PushObject(benchmark::State& state)
 	{

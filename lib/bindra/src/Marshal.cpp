@@ -1,9 +1,11 @@
 #include "bindra/Marshal.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "bindra/Utility.h"
@@ -14,48 +16,67 @@ namespace bindra
 {
 	namespace
 	{
-		// Liveness of the pointers behind object tables. Each pointer pushed gets a serial while it lives;
-		// the tables made for it carry that serial (in a weak-keyed side table), so a table that outlives its
-		// object, or one whose object's address was reused, no longer matches.
-		struct TrackedObject
+		// Liveness of the pointers behind object tables. Each pointer pushed gets a block while it lives; every
+		// table made for it carries a stamp (in a weak-keyed side table) holding that block, so a table that outlives
+		// its object, or one whose object's address was reused, no longer matches. forgetObject may run on any
+		// thread: it clears the block's flag under the registry lock, and the main thread reads the flag without it.
+		struct LiveBlock
 		{
-			uint64_t serial = 0;
+			// The registry's while the object lives, plus one per stamp.
+			std::atomic<int> references{1};
+			std::atomic<bool> alive{true};
 			// pushed through pushObject, so the pointer is a bindra::Class
-			bool native = false;
+			std::atomic<bool> native{false};
 		};
+
+		void release(LiveBlock* block)
+		{
+			if (block != nullptr && block->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+			{
+				delete block;
+			}
+		}
 
 		class ObjectRegistry
 		{
 		public:
-			uint64_t track(const void* object, bool native)
+			// A reference for a new stamp.
+			LiveBlock* acquire(const void* object, bool native)
 			{
 				dorvik::Mutex::ScopeLock lock(&this->mutex);
-				TrackedObject& entry = this->objects[object];
-				if (entry.serial == 0)
+				LiveBlock*& block = this->objects[object];
+				if (block == nullptr)
 				{
-					entry.serial = this->nextSerial++;
+					block = new LiveBlock();
 				}
-				entry.native = entry.native || native;
-				return entry.serial;
-			}
-
-			bool isAlive(const void* object, uint64_t serial, bool needNative)
-			{
-				dorvik::Mutex::ScopeLock lock(&this->mutex);
-				auto it = this->objects.find(object);
-				return (it != this->objects.end() && it->second.serial == serial && (!needNative || it->second.native));
+				if (native)
+				{
+					block->native.store(true, std::memory_order_relaxed);
+				}
+				block->references.fetch_add(1, std::memory_order_relaxed);
+				return block;
 			}
 
 			void forget(const void* object)
 			{
-				dorvik::Mutex::ScopeLock lock(&this->mutex);
-				this->objects.erase(object);
+				LiveBlock* block = nullptr;
+				{
+					dorvik::Mutex::ScopeLock lock(&this->mutex);
+					auto it = this->objects.find(object);
+					if (it == this->objects.end())
+					{
+						return;
+					}
+					block = it->second;
+					block->alive.store(false, std::memory_order_release);
+					this->objects.erase(it);
+				}
+				release(block);
 			}
 
 		protected:
 			dorvik::Mutex mutex;
-			std::unordered_map<const void*, TrackedObject> objects;
-			uint64_t nextSerial = 1;
+			std::unordered_map<const void*, LiveBlock*> objects;
 		};
 
 		ObjectRegistry& registry()
@@ -65,12 +86,47 @@ namespace bindra
 			return *objects;
 		}
 
-		// Registry keys (their addresses) of the weak-keyed side tables: object table -> serial, and
-		// object table -> the class name it was pushed with, which scripts cannot rewrite.
-		char serialTableKey = 0;
-		char classTableKey = 0;
+		// The class an object was pushed with, interned so that receivers compare classes by address. Main thread only.
+		struct ClassTag
+		{
+			dstr name;
+		};
 
-		void pushSideTable(lua_State* state, char* key)
+		const ClassTag* classTag(const dstr& name)
+		{
+			static auto* tags = new std::unordered_map<std::string, std::unique_ptr<ClassTag>>();
+			std::unique_ptr<ClassTag>& tag = (*tags)[name];
+			if (tag == nullptr)
+			{
+				tag = std::make_unique<ClassTag>(ClassTag{name});
+			}
+			return tag.get();
+		}
+
+		// What a pointer object table was pushed with; the class name cannot be rewritten by scripts.
+		struct Stamp
+		{
+			LiveBlock* block;
+			const void* pointer;
+			const ClassTag* pushedClass;
+		};
+
+		// Registry keys (their addresses): the weak-keyed side table object table -> stamp, and the stamps' metatable.
+		char stampTableKey = 0;
+		char stampMetatableKey = 0;
+
+		int collectStamp(lua_State* state)
+		{
+			auto* stamp = static_cast<Stamp*>(lua_touserdata(state, 1));
+			if (stamp != nullptr)
+			{
+				release(stamp->block);
+				stamp->block = nullptr;
+			}
+			return 0;
+		}
+
+		void pushRegistryTable(lua_State* state, char* key, const char* mode, lua_CFunction collector)
 		{
 			lua_pushlightuserdata(state, key);
 			lua_rawget(state, LUA_REGISTRYINDEX);
@@ -80,43 +136,64 @@ namespace bindra
 			}
 			lua_pop(state, 1);
 			lua_newtable(state);
-			lua_newtable(state);
-			lua_pushstring(state, "k");
-			lua_setfield(state, -2, "__mode");
-			lua_setmetatable(state, -2);
+			if (mode != nullptr)
+			{
+				lua_newtable(state);
+				lua_pushstring(state, mode);
+				lua_setfield(state, -2, "__mode");
+				lua_setmetatable(state, -2);
+			}
+			if (collector != nullptr)
+			{
+				lua_pushcfunction(state, collector);
+				lua_setfield(state, -2, "__gc");
+			}
 			lua_pushlightuserdata(state, key);
 			lua_pushvalue(state, -2);
 			lua_rawset(state, LUA_REGISTRYINDEX);
 		}
 
-		uint64_t serialOf(lua_State* state, int table)
+		// The stamp of the table at the absolute index, or null.
+		const Stamp* stampOf(lua_State* state, int table)
 		{
-			pushSideTable(state, &serialTableKey);
+			lua_pushlightuserdata(state, &stampTableKey);
+			lua_rawget(state, LUA_REGISTRYINDEX);
+			if (!lua_istable(state, -1))
+			{
+				lua_pop(state, 1);
+				return nullptr;
+			}
 			lua_pushvalue(state, table);
 			lua_rawget(state, -2);
-			uint64_t serial = (lua_type(state, -1) == LUA_TNUMBER ? (uint64_t)lua_tonumber(state, -1) : 0);
+			// The side table keeps the stamp while the table at the index lives.
+			const auto* stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
 			lua_pop(state, 2);
-			return serial;
+			return stamp;
 		}
 
-		dstr pushedClassOf(lua_State* state, int table)
+		// The stamp of a table whose "__cptr" is a light userdata still holding its stamped, live pointer; else null.
+		const Stamp* liveStamp(lua_State* state, int table, bool needNative)
 		{
-			pushSideTable(state, &classTableKey);
-			lua_pushvalue(state, table);
-			lua_rawget(state, -2);
-			dstr name = detail::plainText(state, -1);
-			lua_pop(state, 2);
-			return name;
-		}
-
-		void stamp(lua_State* state, int table, char* key)
-		{
-			// value on top
-			pushSideTable(state, key);
-			lua_pushvalue(state, table);
-			lua_pushvalue(state, -3);
-			lua_rawset(state, -3);
-			lua_pop(state, 2);
+			if (!lua_istable(state, table))
+			{
+				return nullptr;
+			}
+			lua_pushliteral(state, "__cptr");
+			lua_rawget(state, table);
+			void* pointer = (lua_type(state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr);
+			lua_pop(state, 1);
+			if (pointer == nullptr)
+			{
+				return nullptr;
+			}
+			const Stamp* stamp = stampOf(state, table);
+			if (stamp == nullptr || stamp->pointer != pointer || stamp->block == nullptr ||
+			    !stamp->block->alive.load(std::memory_order_acquire) ||
+			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
+			{
+				return nullptr;
+			}
+			return stamp;
 		}
 
 		int absoluteIndex(lua_State* state, int index)
@@ -160,7 +237,6 @@ namespace bindra
 
 		void pushPointerObject(lua_State* state, const void* object, const dstr& className, bool native)
 		{
-			uint64_t serial = registry().track(object, native);
 			lua_checkstack(state, 8);
 			lua_newtable(state);
 			int table = lua_gettop(state);
@@ -168,10 +244,19 @@ namespace bindra
 			lua_pushlightuserdata(state, const_cast<void*>(object));
 			lua_rawset(state, table);
 			finishObjectTable(state, className);
-			lua_pushnumber(state, (lua_Number)serial);
-			stamp(state, table, &serialTableKey);
 			detail::rawGetField(state, table, "__class_name");
-			stamp(state, table, &classTableKey);
+			const ClassTag* pushedClass = classTag(detail::plainText(state, -1));
+			lua_pop(state, 1);
+			pushRegistryTable(state, &stampTableKey, "k", nullptr);
+			lua_pushvalue(state, table);
+			// Made whole before it holds a reference, so a failed allocation leaks nothing.
+			auto* stamp = static_cast<Stamp*>(lua_newuserdata(state, sizeof(Stamp)));
+			*stamp = Stamp{nullptr, object, pushedClass};
+			pushRegistryTable(state, &stampMetatableKey, nullptr, &collectStamp);
+			lua_setmetatable(state, -2);
+			lua_rawset(state, -3);
+			lua_settop(state, table);
+			stamp->block = registry().acquire(object, native);
 		}
 
 		// The "__cptr" of the object table at index, pushed; its type tells the kind.
@@ -192,16 +277,7 @@ namespace bindra
 			index = absoluteIndex(state, index);
 			int type = pushCPointerField(state, index);
 			void* result = nullptr;
-			if (type == LUA_TLIGHTUSERDATA)
-			{
-				void* pointer = lua_touserdata(state, -1);
-				uint64_t serial = serialOf(state, index);
-				if (pointer != nullptr && serial != 0 && registry().isAlive(pointer, serial, needNative))
-				{
-					result = pointer;
-				}
-			}
-			else if (type == LUA_TUSERDATA)
+			if (type == LUA_TUSERDATA)
 			{
 				result = lua_touserdata(state, -1);
 				if (copySize != nullptr)
@@ -210,7 +286,23 @@ namespace bindra
 				}
 			}
 			lua_pop(state, 1);
+			if (type == LUA_TLIGHTUSERDATA)
+			{
+				const Stamp* stamp = liveStamp(state, index, needNative);
+				result = (stamp != nullptr ? const_cast<void*>(stamp->pointer) : nullptr);
+			}
 			return result;
+		}
+
+		// The receiver verdict for a class; className empty or a base kind accepts every class.
+		bool acceptsClass(lua_State* state, const dstr& objectClass, const dstr& className)
+		{
+			return className.empty() || detail::isClassOrSubclass(state, objectClass, className);
+		}
+
+		bool cacheMatches(const detail::ReceiverCache& cache, lua_State* state)
+		{
+			return cache.state == state && cache.epoch == detail::classEpoch;
 		}
 
 		void* wrapData(lua_State* state, int index, const char* className, size_t size)
@@ -302,27 +394,121 @@ namespace bindra
 		void* checkedObject(lua_State* state, int index, ObjectKind kind, const dstr& className, size_t size)
 		{
 			index = absoluteIndex(state, index);
-			int type = pushCPointerField(state, index);
+			if (kind == ObjectKind::Wrap)
+			{
+				size_t copySize = 0;
+				void* copy = (isCopyKind(state, index, LUA_TUSERDATA) ? pointerOf(state, index, false, &copySize) : nullptr);
+				if (copy == nullptr || copySize < size || !acceptsClass(state, objectClassName(state, index), className))
+				{
+					return nullptr;
+				}
+				return copy;
+			}
+			const Stamp* stamp = liveStamp(state, index, kind == ObjectKind::Native);
+			if (stamp == nullptr)
+			{
+				return nullptr;
+			}
+			// Native objects are checked by their run-time type; a weak object by the class it was pushed with, since a
+			// script can rewrite the table's "__class_name".
+			dstr objectClass = (kind == ObjectKind::Weak ? stamp->pushedClass->name : objectClassName(state, index));
+			return acceptsClass(state, objectClass, className) ? const_cast<void*>(stamp->pointer) : nullptr;
+		}
+
+		uint64_t classEpoch = 1;
+
+		Class* nativeObject(lua_State* state, int index)
+		{
+			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true);
+			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
+		}
+
+		void* weakObject(lua_State* state, int index, const dstr& className, ReceiverCache& cache)
+		{
+			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false);
+			if (stamp == nullptr)
+			{
+				return nullptr;
+			}
+			if (!cacheMatches(cache, state) || cache.tag != stamp->pushedClass)
+			{
+				cache.accepted = acceptsClass(state, stamp->pushedClass->name, className);
+				cache.state = state;
+				cache.epoch = classEpoch;
+				cache.tag = stamp->pushedClass;
+			}
+			return cache.accepted ? const_cast<void*>(stamp->pointer) : nullptr;
+		}
+
+		void* wrapObject(lua_State* state, int index, const dstr& className, size_t size, ReceiverCache& cache)
+		{
+			index = absoluteIndex(state, index);
+			if (!lua_istable(state, index))
+			{
+				return nullptr;
+			}
+			lua_pushliteral(state, "__cptr");
+			lua_rawget(state, index);
+			void* copy = (lua_type(state, -1) == LUA_TUSERDATA ? lua_touserdata(state, -1) : nullptr);
+			size_t copySize = (copy != nullptr ? lua_objlen(state, -1) : 0);
 			lua_pop(state, 1);
-			int expected = (kind == ObjectKind::Wrap ? LUA_TUSERDATA : LUA_TLIGHTUSERDATA);
-			if (type != expected)
+			if (copy == nullptr || copySize < size)
 			{
 				return nullptr;
 			}
-			size_t copySize = 0;
-			void* pointer = pointerOf(state, index, kind == ObjectKind::Native, &copySize);
-			if (pointer == nullptr || (kind == ObjectKind::Wrap && copySize < size))
+			lua_pushliteral(state, "__class_name");
+			lua_rawget(state, index);
+			size_t length = 0;
+			const char* name = (lua_type(state, -1) == LUA_TSTRING ? lua_tolstring(state, -1, &length) : nullptr);
+			if (name != nullptr && cacheMatches(cache, state) && cache.name.size() == length &&
+			    cache.name.compare(0, length, name, length) == 0)
 			{
-				return nullptr;
+				lua_pop(state, 1);
+				return cache.accepted ? copy : nullptr;
 			}
-			// Native objects are checked by their run-time type, value copies by their size; a weak object by the
-			// class it was pushed with, since a script can rewrite the table's "__class_name".
-			dstr objectClass = (kind == ObjectKind::Weak ? pushedClassOf(state, index) : objectClassName(state, index));
-			if (!className.empty() && !isClassOrSubclass(state, objectClass, className))
+			// A name made of other values than a string is judged every time.
+			std::string raw = (name != nullptr ? std::string(name, length) : std::string());
+			lua_pop(state, 1);
+			bool accepted = acceptsClass(state, objectClassName(state, index), className);
+			if (name != nullptr)
 			{
-				return nullptr;
+				cache.state = state;
+				cache.epoch = classEpoch;
+				cache.name = raw;
+				cache.accepted = accepted;
 			}
-			return pointer;
+			return accepted ? copy : nullptr;
+		}
+
+		void updateReceiverClassName(lua_State* state, int index, const dstr& className, dstr& name)
+		{
+			if (lua_istable(state, index))
+			{
+				lua_pushliteral(state, "__class_name");
+				lua_rawget(state, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
+				int type = lua_type(state, -1);
+				if (type == LUA_TSTRING)
+				{
+					size_t length = 0;
+					const char* text = lua_tolstring(state, -1, &length);
+					if (name.size() == length && name.compare(0, length, text, length) == 0)
+					{
+						lua_pop(state, 1);
+						return;
+					}
+				}
+				if (type == LUA_TSTRING || type == LUA_TNUMBER)
+				{
+					name = _toDisplayString(state, -1);
+					lua_pop(state, 1);
+					return;
+				}
+				lua_pop(state, 1);
+			}
+			if (name != className)
+			{
+				name = className;
+			}
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "bindra/Marshal.h"
 #include "detail.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -173,6 +174,7 @@ namespace bindra
 
 	void copyTable(const dstr& sourceName, const dstr& destinationName)
 	{
+		++detail::classEpoch;
 		if (!createTables(destinationName))
 		{
 			return;
@@ -305,6 +307,7 @@ namespace bindra
 
 	void beginTable(const dstr& name)
 	{
+		++detail::classEpoch;
 		currentTableName = name;
 		currentMetatableName = name + ".__class_metatable";
 		if (name.empty() || detail::isRefusedTableName(name))

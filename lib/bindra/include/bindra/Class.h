@@ -60,21 +60,20 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			this->self = nullptr;
-			void* object = detail::checkedObject(this->state, 1, detail::ObjectKind::Native, "", 0);
-			if (object != nullptr)
-			{
-				this->self = dynamic_cast<T*>(static_cast<Class*>(object));
-			}
+			Class* object = detail::nativeObject(this->state, 1);
+			this->self = (object != nullptr ? detail::castObject<T>(object, this->receiverType) : nullptr);
 			if (this->self == nullptr)
 			{
 				warn(this->state, "Method self-object is NULL!");
 			}
-			this->receiverClassName = this->getReceiverClassName();
+			detail::updateReceiverClassName(this->state, 1, this->className, this->receiverClassName);
 			this->_removeFirstArgument();
 		}
 
 		void _pushSuperSelf() override { pushObject(this->state, this->self, this->className + ".__superclass_table"); }
+
+	private:
+		detail::CastCache receiverType;
 	};
 
 	// A method of an object of a library that knows nothing of Lua, held weakly: the receiver must be a live
@@ -89,16 +88,19 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			this->self = static_cast<T*>(detail::checkedObject(this->state, 1, detail::ObjectKind::Weak, this->libraryName, 0));
+			this->self = static_cast<T*>(detail::weakObject(this->state, 1, this->libraryName, this->receiverClass));
 			if (this->self == nullptr)
 			{
 				warn(this->state, "WeakMethod self-object is NULL!");
 			}
-			this->receiverClassName = this->getReceiverClassName();
+			detail::updateReceiverClassName(this->state, 1, this->className, this->receiverClassName);
 			this->_removeFirstArgument();
 		}
 
 		void _pushSuperSelf() override { pushWeakObject(this->state, this->self, this->className + ".__superclass_table"); }
+
+	private:
+		detail::ReceiverCache receiverClass;
 	};
 
 	// A method of a value class: self points into the receiver's copy inside Lua, so writes change the script's value.
@@ -119,14 +121,17 @@ namespace bindra
 		{
 			// The base kind's own metamethods never read self; their receivers may have any size.
 			size_t size = (std::is_empty_v<T> ? 0 : sizeof(T));
-			this->self = static_cast<T*>(detail::checkedObject(this->state, 1, detail::ObjectKind::Wrap, this->libraryName, size));
+			this->self = static_cast<T*>(detail::wrapObject(this->state, 1, this->libraryName, size, this->receiverClass));
 			if (this->self == nullptr)
 			{
 				warn(this->state, "WrapMethod self-object is NULL!");
 			}
-			this->receiverClassName = this->getReceiverClassName();
+			detail::updateReceiverClassName(this->state, 1, this->className, this->receiverClassName);
 			this->_removeFirstArgument();
 		}
+
+	private:
+		detail::ReceiverCache receiverClass;
 	};
 
 	namespace detail

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <typeinfo>
 
 #include "bindra/State.h"
 #include "dorvik/Rectangle.h"
@@ -113,6 +116,50 @@ namespace bindra
 		// The object table's "__class_name" as display text; "" when absent.
 		dstr objectClassName(lua_State* state, int index);
 		void setArrayElement(lua_State* state, int table, int position);
+
+		// Bumped by every registration that can change which class derives from which, so that the receiver
+		// verdicts remembered by bound methods are taken afresh.
+		extern uint64_t classEpoch;
+
+		// The last receiver class one bound method accepted or refused, valid for one state and epoch.
+		struct ReceiverCache
+		{
+			lua_State* state = nullptr;
+			uint64_t epoch = 0;
+			const void* tag = nullptr;
+			std::string name;
+			bool accepted = false;
+		};
+
+		// The dynamic type last converted by one bound method, with where T sits inside it.
+		struct CastCache
+		{
+			const std::type_info* type = nullptr;
+			std::ptrdiff_t offset = 0;
+			bool accepted = false;
+		};
+
+		// The receivers of the three method kinds, as checkedObject gives them, without copying names on the way.
+		Class* nativeObject(lua_State* state, int index);
+		void* weakObject(lua_State* state, int index, const dstr& className, ReceiverCache& cache);
+		void* wrapObject(lua_State* state, int index, const dstr& className, size_t size, ReceiverCache& cache);
+		// name becomes the receiver's "__class_name" text, or className when it carries none; unchanged text is not copied.
+		void updateReceiverClassName(lua_State* state, int index, const dstr& className, dstr& name);
+
+		// dynamic_cast, done once per dynamic type: an object's layout, so T's place in it, follows from its type.
+		template <class T> T* castObject(Class* object, CastCache& cache)
+		{
+			const std::type_info* type = &typeid(*object);
+			if (type != cache.type)
+			{
+				T* result = dynamic_cast<T*>(object);
+				cache.type = type;
+				cache.accepted = (result != nullptr);
+				cache.offset = (result != nullptr ? reinterpret_cast<char*>(result) - reinterpret_cast<char*>(object) : 0);
+				return result;
+			}
+			return cache.accepted ? reinterpret_cast<T*>(reinterpret_cast<char*>(object) + cache.offset) : nullptr;
+		}
 	} // namespace detail
 
 	template <class T> int pushObjectArray(lua_State* state, const darray<T*>& array, const dstr& className)
