@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "bindra/Marshal.h"
+#include "bindra/Class.h"
 #include "detail.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -175,6 +175,7 @@ namespace bindra
 	void copyTable(const dstr& sourceName, const dstr& destinationName)
 	{
 		++detail::classEpoch;
+		detail::refreshMethodTables(L, false);
 		if (!createTables(destinationName))
 		{
 			return;
@@ -308,6 +309,7 @@ namespace bindra
 	void beginTable(const dstr& name)
 	{
 		++detail::classEpoch;
+		detail::refreshMethodTables(L, false);
 		currentTableName = name;
 		currentMetatableName = name + ".__class_metatable";
 		if (name.empty() || detail::isRefusedTableName(name))
@@ -367,6 +369,7 @@ namespace bindra
 			return;
 		}
 		storeFunction(currentTableName, entry, name);
+		detail::refreshMethodTables(L, false);
 	}
 
 	void registerMetaFunction(lua_CFunction entry, const dstr& name)
@@ -386,6 +389,8 @@ namespace bindra
 			return;
 		}
 		storeFunction(currentMetatableName, entry, name);
+		bool baseIndex = (entry == &bindra::entry<Class____index> || entry == &bindra::entry<WeakClass____index>);
+		detail::refreshMethodTables(L, name == "__index" && !baseIndex);
 	}
 
 	int registerReference(const dstr& name)
