@@ -232,8 +232,8 @@ namespace bindra
 				Function& entry = (lua_tocfunction(state, lua_upvalueindex(2)) == &bindra::entry<WeakClass____index>
 				                       ? static_cast<Function&>(instance<WeakClass____index>())
 				                       : static_cast<Function&>(instance<Class____index>()));
-				error(state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", entry.getCallDescription().c_str(), 1,
-				                            lua_typename(state, lua_type(state, 2)), Function::_argumentTypeName('s').c_str()));
+				error(state, dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", entry.getCallDescription().c_str(),
+				                            1, lua_typename(state, lua_type(state, 2)), Function::_argumentTypeName('s').c_str()));
 			}
 			size_t length = 0;
 			const char* text = lua_tolstring(state, 2, &length);

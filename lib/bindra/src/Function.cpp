@@ -133,7 +133,7 @@ namespace bindra
 			lua_State* state;
 			int reference = LUA_NOREF;
 		};
-	}
+	} // namespace
 
 	int Function::call(lua_State* callState)
 	{
@@ -231,11 +231,16 @@ namespace bindra
 		}
 		else if (extra < 0)
 		{
-			lua_checkstack(this->state, -extra);
-			int position = lua_gettop(this->state) - this->resultCount + 1;
+			int top = lua_gettop(this->state);
+			// A native function always has LUA_MINSTACK slots; more need asking for.
+			if (top - extra > LUA_MINSTACK)
+			{
+				lua_checkstack(this->state, -extra);
+			}
+			int position = top - this->resultCount + 1;
+			lua_settop(this->state, top - extra);
 			for (int i = 0; i < -extra; ++i)
 			{
-				lua_pushnil(this->state);
 				lua_insert(this->state, position);
 			}
 		}

@@ -153,42 +153,90 @@ namespace bindra
 			lua_rawset(state, LUA_REGISTRYINDEX);
 		}
 
-		// The stamp of the table at the absolute index, or null.
-		const Stamp* stampOf(lua_State* state, int table)
+		// The side table also holds the two field names at fixed positions, so the receiver checks read the fields
+		// without hashing their names at each call.
+		enum : int
+		{
+			ClassNameKey = 1,
+		};
+
+		void pushStampTable(lua_State* state)
 		{
 			lua_pushlightuserdata(state, &stampTableKey);
 			lua_rawget(state, LUA_REGISTRYINDEX);
-			if (!lua_istable(state, -1))
+			if (lua_istable(state, -1))
 			{
-				lua_pop(state, 1);
-				return nullptr;
+				return;
 			}
-			lua_pushvalue(state, table);
-			lua_rawget(state, -2);
-			// The side table keeps the stamp while the table at the index lives.
-			const auto* stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
-			lua_pop(state, 2);
-			return stamp;
+			lua_pop(state, 1);
+			pushRegistryTable(state, &stampTableKey, "k", nullptr);
+			lua_pushliteral(state, "__class_name");
+			lua_rawseti(state, -2, ClassNameKey);
 		}
 
-		// The stamp of a table whose "__cptr" is a light userdata still holding its stamped, live pointer; else null.
-		const Stamp* liveStamp(lua_State* state, int table, bool needNative)
+		// name becomes the text of the raw "__class_name" on top (className when it is neither string nor number);
+		// unchanged text is not copied.
+		void takeClassName(lua_State* state, const dstr& className, dstr& name)
 		{
-			if (!lua_istable(state, table))
+			int type = lua_type(state, -1);
+			if (type == LUA_TSTRING)
 			{
-				return nullptr;
+				size_t length = 0;
+				const char* text = lua_tolstring(state, -1, &length);
+				if (name.size() == length && name.compare(0, length, text, length) == 0)
+				{
+					return;
+				}
 			}
-			lua_pushliteral(state, "__cptr");
-			lua_rawget(state, table);
-			void* pointer = (lua_type(state, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr);
+			if (type == LUA_TSTRING || type == LUA_TNUMBER)
+			{
+				name = _toDisplayString(state, -1);
+			}
+			else if (name != className)
+			{
+				name = className;
+			}
+		}
+
+		// The stamp of the value at the absolute index when it is a table pushed for a live pointer (of a native
+		// object with needNative); else null. The stamp, not the "__cptr" field a script can rewrite, names the
+		// pointer. With receiverName, also takes the value's class name text.
+		const Stamp* liveStamp(lua_State* state, int table, bool needNative, const dstr* className = nullptr, dstr* receiverName = nullptr)
+		{
+			lua_pushlightuserdata(state, &stampTableKey);
+			lua_rawget(state, LUA_REGISTRYINDEX);
+			const Stamp* stamp = nullptr;
+			if (lua_istable(state, -1))
+			{
+				// Any value may be a key of the raw read; only object tables have a stamp.
+				lua_pushvalue(state, table);
+				lua_rawget(state, -2);
+				// The side table keeps the stamp while the table at the index lives.
+				stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
+				if (stamp != nullptr && receiverName != nullptr)
+				{
+					lua_rawgeti(state, -2, ClassNameKey);
+					lua_rawget(state, table);
+					takeClassName(state, *className, *receiverName);
+					lua_pop(state, 1);
+				}
+				lua_pop(state, 1);
+			}
 			lua_pop(state, 1);
-			if (pointer == nullptr)
+			if (stamp == nullptr && receiverName != nullptr)
 			{
-				return nullptr;
+				if (lua_istable(state, table))
+				{
+					detail::rawGetField(state, table, "__class_name");
+				}
+				else
+				{
+					lua_pushnil(state);
+				}
+				takeClassName(state, *className, *receiverName);
+				lua_pop(state, 1);
 			}
-			const Stamp* stamp = stampOf(state, table);
-			if (stamp == nullptr || stamp->pointer != pointer || stamp->block == nullptr ||
-			    !stamp->block->alive.load(std::memory_order_acquire) ||
+			if (stamp == nullptr || stamp->block == nullptr || !stamp->block->alive.load(std::memory_order_acquire) ||
 			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
 			{
 				return nullptr;
@@ -247,7 +295,7 @@ namespace bindra
 			detail::rawGetField(state, table, "__class_name");
 			const ClassTag* pushedClass = classTag(detail::plainText(state, -1));
 			lua_pop(state, 1);
-			pushRegistryTable(state, &stampTableKey, "k", nullptr);
+			pushStampTable(state);
 			lua_pushvalue(state, table);
 			// Made whole before it holds a reference, so a failed allocation leaks nothing.
 			auto* stamp = static_cast<Stamp*>(lua_newuserdata(state, sizeof(Stamp)));
@@ -276,20 +324,17 @@ namespace bindra
 		{
 			index = absoluteIndex(state, index);
 			int type = pushCPointerField(state, index);
-			void* result = nullptr;
-			if (type == LUA_TUSERDATA)
+			void* result = (type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA ? lua_touserdata(state, -1) : nullptr);
+			if (type == LUA_TUSERDATA && copySize != nullptr)
 			{
-				result = lua_touserdata(state, -1);
-				if (copySize != nullptr)
-				{
-					*copySize = lua_objlen(state, -1);
-				}
+				*copySize = lua_objlen(state, -1);
 			}
 			lua_pop(state, 1);
 			if (type == LUA_TLIGHTUSERDATA)
 			{
+				// A "__cptr" rewritten by a script names no object.
 				const Stamp* stamp = liveStamp(state, index, needNative);
-				result = (stamp != nullptr ? const_cast<void*>(stamp->pointer) : nullptr);
+				result = (stamp != nullptr && stamp->pointer == result ? result : nullptr);
 			}
 			return result;
 		}
@@ -405,7 +450,7 @@ namespace bindra
 				return copy;
 			}
 			const Stamp* stamp = liveStamp(state, index, kind == ObjectKind::Native);
-			if (stamp == nullptr)
+			if (stamp == nullptr || pointerOf(state, index, false, nullptr) != stamp->pointer)
 			{
 				return nullptr;
 			}
@@ -417,22 +462,23 @@ namespace bindra
 
 		uint64_t classEpoch = 1;
 
-		Class* nativeObject(lua_State* state, int index)
+		Class* nativeObject(lua_State* state, int index, const dstr& className, dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true);
+			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName);
 			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
 		}
 
-		void* weakObject(lua_State* state, int index, const dstr& className, ReceiverCache& cache)
+		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
+		                 dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false);
+			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName);
 			if (stamp == nullptr)
 			{
 				return nullptr;
 			}
 			if (!cacheMatches(cache, state) || cache.tag != stamp->pushedClass)
 			{
-				cache.accepted = acceptsClass(state, stamp->pushedClass->name, className);
+				cache.accepted = acceptsClass(state, stamp->pushedClass->name, libraryName);
 				cache.state = state;
 				cache.epoch = classEpoch;
 				cache.tag = stamp->pushedClass;
@@ -482,33 +528,17 @@ namespace bindra
 
 		void updateReceiverClassName(lua_State* state, int index, const dstr& className, dstr& name)
 		{
+			index = absoluteIndex(state, index);
 			if (lua_istable(state, index))
 			{
-				lua_pushliteral(state, "__class_name");
-				lua_rawget(state, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
-				int type = lua_type(state, -1);
-				if (type == LUA_TSTRING)
-				{
-					size_t length = 0;
-					const char* text = lua_tolstring(state, -1, &length);
-					if (name.size() == length && name.compare(0, length, text, length) == 0)
-					{
-						lua_pop(state, 1);
-						return;
-					}
-				}
-				if (type == LUA_TSTRING || type == LUA_TNUMBER)
-				{
-					name = _toDisplayString(state, -1);
-					lua_pop(state, 1);
-					return;
-				}
-				lua_pop(state, 1);
+				rawGetField(state, index, "__class_name");
 			}
-			if (name != className)
+			else
 			{
-				name = className;
+				lua_pushnil(state);
 			}
+			takeClassName(state, className, name);
+			lua_pop(state, 1);
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

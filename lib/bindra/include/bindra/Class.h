@@ -60,13 +60,12 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			Class* object = detail::nativeObject(this->state, 1);
+			Class* object = detail::nativeObject(this->state, 1, this->className, this->receiverClassName);
 			this->self = (object != nullptr ? detail::castObject<T>(object, this->receiverType) : nullptr);
 			if (this->self == nullptr)
 			{
 				warn(this->state, "Method self-object is NULL!");
 			}
-			detail::updateReceiverClassName(this->state, 1, this->className, this->receiverClassName);
 			this->_removeFirstArgument();
 		}
 
@@ -88,12 +87,12 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			this->self = static_cast<T*>(detail::weakObject(this->state, 1, this->libraryName, this->receiverClass));
+			this->self = static_cast<T*>(
+			    detail::weakObject(this->state, 1, this->libraryName, this->receiverClass, this->className, this->receiverClassName));
 			if (this->self == nullptr)
 			{
 				warn(this->state, "WeakMethod self-object is NULL!");
 			}
-			detail::updateReceiverClassName(this->state, 1, this->className, this->receiverClassName);
 			this->_removeFirstArgument();
 		}
 

@@ -140,8 +140,10 @@ namespace bindra
 		};
 
 		// The receivers of the three method kinds, as checkedObject gives them, without copying names on the way.
-		Class* nativeObject(lua_State* state, int index);
-		void* weakObject(lua_State* state, int index, const dstr& className, ReceiverCache& cache);
+		// The first two also take the receiver's class name text as updateReceiverClassName does.
+		Class* nativeObject(lua_State* state, int index, const dstr& className, dstr& receiverName);
+		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
+		                 dstr& receiverName);
 		void* wrapObject(lua_State* state, int index, const dstr& className, size_t size, ReceiverCache& cache);
 		// name becomes the receiver's "__class_name" text, or className when it carries none; unchanged text is not copied.
 		void updateReceiverClassName(lua_State* state, int index, const dstr& className, dstr& name);
