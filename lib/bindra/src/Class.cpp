@@ -348,23 +348,21 @@ namespace bindra
 					int level = lua_gettop(state);
 					try
 					{
-						if (!allowsMethodTable(state, className))
+						pushSymbol(state, className + ".__class_metatable");
+						if (!lua_istable(state, -1))
 						{
-							pushSymbol(state, className + ".__class_metatable");
-							if (!lua_istable(state, -1))
-							{
-								lua_pushnil(state);
-							}
-							else
-							{
-								detail::rawGetField(state, -1, "__index");
-							}
-							if (lua_rawequal(state, -1, methods))
-							{
-								lua_pushliteral(state, "__index");
-								lua_getupvalue(state, methods + 1, 2);
-								lua_rawset(state, -4);
-							}
+							lua_pushnil(state);
+						}
+						else
+						{
+							detail::rawGetField(state, -1, "__index");
+						}
+						// A method table that a class's own "__index" already replaced is left to the collector.
+						if (lua_rawequal(state, -1, methods) && !allowsMethodTable(state, className))
+						{
+							lua_pushliteral(state, "__index");
+							lua_getupvalue(state, methods + 1, 2);
+							lua_rawset(state, -4);
 						}
 					}
 					catch (const dorvik::_Exception&)

@@ -134,25 +134,39 @@ namespace bindra
 
 	void pushSymbol(lua_State* state, const dstr& name)
 	{
+		// Walked in place: the class lookups of bound methods run this at every call, so it allocates nothing.
 		int top = lua_gettop(state);
-		darray<dstr> segments = detail::splitName(name);
-		if (segments.size() == 0)
+		size_t length = name.size();
+		const char* text = name.c_str();
+		bool pushed = false;
+		for (size_t start = 0; start < length;)
 		{
-			return;
-		}
-		lua_checkstack(state, 3);
-		lua_pushvalue(state, LUA_GLOBALSINDEX);
-		for (int i = 0; i < segments.size(); ++i)
-		{
-			// The container on top is replaced by the value found in it, so one value is left.
-			if (!lua_istable(state, -1))
+			size_t end = start;
+			while (end < length && text[end] != '.')
 			{
-				lua_settop(state, top);
-				throw dorvik::_Exception(dorvik::format("Lua symbol not found: '%s', failed at '%s'", name.c_str(), segments[i].c_str()),
-				                         "bindra", 1667);
+				++end;
 			}
-			lua_getfield(state, -1, segments[i].c_str());
-			lua_remove(state, -2);
+			if (end > start)
+			{
+				if (!pushed)
+				{
+					lua_checkstack(state, 3);
+					lua_pushvalue(state, LUA_GLOBALSINDEX);
+					pushed = true;
+				}
+				// The container on top is replaced by the value found in it, so one value is left.
+				if (!lua_istable(state, -1))
+				{
+					lua_settop(state, top);
+					throw dorvik::_Exception(dorvik::format("Lua symbol not found: '%s', failed at '%s'", name.c_str(),
+					                                        std::string(text + start, end - start).c_str()),
+					                         "bindra", 1667);
+				}
+				lua_pushlstring(state, text + start, end - start);
+				lua_gettable(state, -2);
+				lua_remove(state, -2);
+			}
+			start = end + 1;
 		}
 	}
 

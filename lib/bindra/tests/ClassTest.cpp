@@ -1,4 +1,5 @@
 #include <memory>
+#include <thread>
 
 #include "support/LuaFixture.h"
 
@@ -53,6 +54,28 @@ namespace bindra::test
 		{
 			Animal____tostring() : Method<Animal>("__tostring", "zoo.Animal") {}
 			void execute() override { this->pushString("animal " + this->self->name + " seen as " + this->receiverClassName); }
+		};
+
+		// Answers "name" from the object itself, as classes with properties do.
+		struct Animal____index : Method<Animal>
+		{
+			Animal____index() : Method<Animal>("__index", "zoo.Animal", "s") { this->lookup = true; }
+			void execute() override
+			{
+				dstr key = this->getString(1);
+				if (key == "name")
+				{
+					this->pushString(this->self->name);
+					return;
+				}
+				this->_errorPropertyNotFound(key);
+			}
+		};
+
+		struct Dog__howl : Method<Dog>
+		{
+			Dog__howl() : Method<Dog>("bark", "zoo.Dog") {}
+			void execute() override { this->pushString(this->self->name + " howls"); }
 		};
 
 		struct Dog__bark : Method<Dog>
@@ -363,6 +386,138 @@ namespace bindra::test
 		setGlobalObject("after", reused);
 		EXPECT_EQ(run("before:bark()"), dstr(AT) + "Method self-object is NULL!");
 		EXPECT_EQ(eval("after:bark()"), "rex barks");
+	}
+
+	TEST_F(ClassTest, ClassesWithoutAnIndexOfTheirOwnKeepTheirMethodsInAPlainTable)
+	{
+		Box box;
+		Pair pair{1.0f, 2.0f};
+		setGlobalObject("d", &this->dog);
+		setGlobalWeak("box", &box, "shop.Box");
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		ASSERT_EQ(eval("d:bark() .. ', ' .. d:speak() .. ', ' .. box:get()"), "rex barks, rex speaks, 7");
+		struct Case
+		{
+			const char* expression;
+			const char* expected;
+		};
+		for (const Case& c : {
+		         Case{"type(getmetatable(d).__index)", "table"},
+		         Case{"rawequal(rawget(getmetatable(d).__index, 'bark'), zoo.Dog.bark)", "true"},
+		         // Found in the superclass copy, as the class's own lookup finds it.
+		         Case{"rawequal(rawget(getmetatable(d).__index, 'speak'), zoo.Dog.__superclass_table.speak)", "true"},
+		         Case{"type(getmetatable(box).__index)", "table"},
+		         // A class with an "__index" of its own keeps it.
+		         Case{"type(getmetatable(p).__index)", "function"},
+		     })
+		{
+			EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+		}
+		EXPECT_EQ(run("return d[1]"), dstr(AT) + "Error calling __index(string), passed argument 1 as a number, expected string");
+		EXPECT_EQ(run("return box.unknown"), dstr(AT) + "Cannot call superclass method of 'shop.Box.__index', it does not exists!");
+	}
+
+	TEST_F(ClassTest, MethodsRegisteredAfterTheFirstCallAreFound)
+	{
+		setGlobalObject("d", &this->dog);
+		ASSERT_EQ(eval("d:bark()"), "rex barks");
+		beginTable("zoo.Dog");
+		registerFunction(&entry<Dog__howl>, "bark");
+		endTable();
+		EXPECT_EQ(eval("d:bark()"), "rex howls");
+	}
+
+	TEST_F(ClassTest, PropertiesOfASuperclassWithAnIndexOfItsOwnReachSubclassObjects)
+	{
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("p", &this->puppy);
+		// Used first, so the subclasses' method tables hold something when the superclass changes.
+		ASSERT_EQ(eval("p:bark()"), "bit barks");
+		beginTable("zoo.Animal");
+		registerMetaFunction(&entry<Animal____index>, "__index");
+		endTable();
+		declareClass("zoo.Kitten", "zoo.Animal", "");
+		endTable();
+		Animal kitten{"tom"};
+		pushObject(L, &kitten, "zoo.Kitten");
+		lua_setglobal(L, "k");
+		struct Case
+		{
+			const char* expression;
+			const char* expected;
+		};
+		for (const Case& c : {
+		         Case{"a.name", "cat"},
+		         // Declared before the superclass had its own "__index": handed up with the object again.
+		         Case{"p.name", "bit"},
+		         Case{"p:bark()", "bit barks"},
+		         // Declared after it.
+		         Case{"k.name", "tom"},
+		         Case{"k:speak()", "tom speaks"},
+		         Case{"type(getmetatable(p).__index)", "function"},
+		     })
+		{
+			EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+		}
+		EXPECT_EQ(run("return p.unknown"), "Cannot find property: zoo.Animal.unknown");
+	}
+
+	TEST_F(ClassTest, ReceiverVerdictsAreTakenPerClass)
+	{
+		Box box;
+		Crate crate;
+		Pair pair{1.0f, 2.0f};
+		Quad quad{{1.0f, 2.0f, 3.0f, 4.0f}};
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("d", &this->dog);
+		setGlobalObject("p", &this->puppy);
+		setGlobalWeak("box", &box, "shop.Box");
+		setGlobalWeak("crate", &crate, "shop.Crate");
+		setGlobalValue("pair", &pair, sizeof(pair), "tpair");
+		setGlobalValue("quad", &quad, sizeof(quad), "tquad");
+		struct Case
+		{
+			const char* code;
+			const char* error;
+		};
+		// One method instance sees receivers of several classes in turn; none inherits the verdict of the one before.
+		for (const Case& c : {
+		         Case{"zoo.Dog.bark(d)", ""},
+		         Case{"zoo.Dog.bark(a)", "Method self-object is NULL!"},
+		         Case{"zoo.Dog.bark(p)", ""},
+		         Case{"zoo.Dog.bark(a)", "Method self-object is NULL!"},
+		         Case{"shop.Crate.fill(crate)", ""},
+		         Case{"shop.Crate.fill(box)", "WeakMethod self-object is NULL!"},
+		         Case{"shop.Crate.fill(crate)", ""},
+		         Case{"tquad.clear(quad)", ""},
+		         Case{"tquad.clear(pair)", "WrapMethod self-object is NULL!"},
+		         Case{"rawset(pair, '__class_name', 'tquad'); tquad.clear(pair)", "WrapMethod self-object is NULL!"},
+		     })
+		{
+			EXPECT_EQ(run(c.code), *c.error ? dstr(AT) + c.error : dstr()) << c.code;
+		}
+		EXPECT_EQ(box.value, 7);
+		EXPECT_EQ(pair.a, 1.0f);
+	}
+
+	TEST_F(ClassTest, ObjectsDeletedOnAnotherThreadAreStale)
+	{
+		auto doomed = std::make_unique<Dog>("ghost");
+		auto box = std::make_unique<Box>();
+		setGlobalObject("ghost", doomed.get());
+		setGlobalWeak("box", box.get(), "shop.Box");
+		ASSERT_EQ(eval("ghost:bark()"), "ghost barks");
+		ASSERT_EQ(eval("box:get()"), "7");
+		std::thread worker(
+		    [&]()
+		    {
+			    doomed.reset();
+			    forgetObject(box.get());
+			    box.reset();
+		    });
+		worker.join();
+		EXPECT_EQ(run("ghost:bark()"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(run("box:get()"), dstr(AT) + "WeakMethod self-object is NULL!");
 	}
 
 	TEST_F(ClassTest, WeakMethodsTakeObjectsOfTheirClassOrASubclass)
