@@ -125,7 +125,13 @@ namespace bindra
 					this->reference = luaL_ref(state, LUA_REGISTRYINDEX);
 				}
 			}
-			~Anchor() { luaL_unref(this->state, LUA_REGISTRYINDEX, this->reference); }
+			~Anchor()
+			{
+				if (this->reference != LUA_NOREF)
+				{
+					luaL_unref(this->state, LUA_REGISTRYINDEX, this->reference);
+				}
+			}
 			Anchor(const Anchor&) = delete;
 			Anchor& operator=(const Anchor&) = delete;
 
@@ -221,7 +227,8 @@ namespace bindra
 
 	void Function::_returnResults(int entryCount)
 	{
-		int extra = lua_gettop(this->state) - this->resultCount - entryCount;
+		int top = lua_gettop(this->state);
+		int extra = top - this->resultCount - entryCount;
 		if (extra > 0)
 		{
 			for (int i = 0; i < extra; ++i)
@@ -231,7 +238,6 @@ namespace bindra
 		}
 		else if (extra < 0)
 		{
-			int top = lua_gettop(this->state);
 			// A native function always has LUA_MINSTACK slots; more need asking for.
 			if (top - extra > LUA_MINSTACK)
 			{
@@ -248,7 +254,11 @@ namespace bindra
 
 	bool Function::_acceptsLetter(int index, char letter)
 	{
-		int type = lua_type(this->state, index);
+		return _acceptsType(lua_type(this->state, index), letter);
+	}
+
+	bool Function::_acceptsType(int type, char letter)
+	{
 		if (type == LUA_TLIGHTUSERDATA || type == LUA_TUSERDATA || type == LUA_TTHREAD)
 		{
 			return true;
@@ -283,16 +293,38 @@ namespace bindra
 	void Function::_checkArguments()
 	{
 		int count = std::min(this->argumentCount, (int)this->signature.size());
+		if (this->acceptedTypes.size() != this->signature.size())
+		{
+			this->_prepareSignature();
+		}
 		for (int i = 1; i <= count; ++i)
 		{
-			char letter = this->signature[i - 1];
-			if (letter == '?' || this->_acceptsLetter(i, letter))
+			// Lua's type codes start at LUA_TNONE (-1).
+			if ((this->acceptedTypes[i - 1] >> (lua_type(this->state, i) + 1)) & 1u)
 			{
 				continue;
 			}
+			char letter = this->signature[i - 1];
 			error(this->state,
 			      dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), i,
 			                     lua_typename(this->state, lua_type(this->state, i)), _argumentTypeName(letter).c_str()));
+		}
+	}
+
+	void Function::_prepareSignature()
+	{
+		static const int types[] = {LUA_TNONE,   LUA_TNIL,   LUA_TBOOLEAN,  LUA_TLIGHTUSERDATA, LUA_TNUMBER,
+		                            LUA_TSTRING, LUA_TTABLE, LUA_TFUNCTION, LUA_TUSERDATA,      LUA_TTHREAD};
+		this->acceptedTypes.assign(this->signature.size(), 0);
+		for (size_t i = 0; i < this->signature.size(); ++i)
+		{
+			for (int type : types)
+			{
+				if (_acceptsType(type, this->signature[i]))
+				{
+					this->acceptedTypes[i] |= (uint16_t)(1u << (type + 1));
+				}
+			}
 		}
 	}
 

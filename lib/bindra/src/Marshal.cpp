@@ -89,16 +89,26 @@ namespace bindra
 		// The class an object was pushed with, interned so that receivers compare classes by address. Main thread only.
 		struct ClassTag
 		{
+			// the raw text of the table's "__class_name"
 			dstr name;
+			// whether it was a string or number, and its display text
+			bool named;
+			dstr display;
 		};
 
-		const ClassTag* classTag(const dstr& name)
+		// The tag of the "__class_name" on top of the stack.
+		const ClassTag* classTag(lua_State* state)
 		{
 			static auto* tags = new std::unordered_map<std::string, std::unique_ptr<ClassTag>>();
-			std::unique_ptr<ClassTag>& tag = (*tags)[name];
+			int type = lua_type(state, -1);
+			bool named = (type == LUA_TSTRING || type == LUA_TNUMBER);
+			dstr name = detail::plainText(state, -1);
+			std::string key(1, named ? '+' : '-');
+			key += name;
+			std::unique_ptr<ClassTag>& tag = (*tags)[key];
 			if (tag == nullptr)
 			{
-				tag = std::make_unique<ClassTag>(ClassTag{name});
+				tag = std::make_unique<ClassTag>(ClassTag{name, named, named ? _toDisplayString(state, -1) : dstr()});
 			}
 			return tag.get();
 		}
@@ -153,25 +163,9 @@ namespace bindra
 			lua_rawset(state, LUA_REGISTRYINDEX);
 		}
 
-		// The side table also holds the two field names at fixed positions, so the receiver checks read the fields
-		// without hashing their names at each call.
-		enum : int
-		{
-			ClassNameKey = 1,
-		};
-
 		void pushStampTable(lua_State* state)
 		{
-			lua_pushlightuserdata(state, &stampTableKey);
-			lua_rawget(state, LUA_REGISTRYINDEX);
-			if (lua_istable(state, -1))
-			{
-				return;
-			}
-			lua_pop(state, 1);
 			pushRegistryTable(state, &stampTableKey, "k", nullptr);
-			lua_pushliteral(state, "__class_name");
-			lua_rawseti(state, -2, ClassNameKey);
 		}
 
 		// name becomes the text of the raw "__class_name" on top (className when it is neither string nor number);
@@ -199,8 +193,8 @@ namespace bindra
 		}
 
 		// The stamp of the value at the absolute index when it is a table pushed for a live pointer (of a native
-		// object with needNative); else null. The stamp, not the "__cptr" field a script can rewrite, names the
-		// pointer. With receiverName, also takes the value's class name text.
+		// object with needNative); else null. The stamp, not the fields a script can rewrite, names the pointer
+		// and, with receiverName, the receiver's class (className when the table was pushed without a name).
 		const Stamp* liveStamp(lua_State* state, int table, bool needNative, const dstr* className = nullptr, dstr* receiverName = nullptr)
 		{
 			lua_pushlightuserdata(state, &stampTableKey);
@@ -213,16 +207,20 @@ namespace bindra
 				lua_rawget(state, -2);
 				// The side table keeps the stamp while the table at the index lives.
 				stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
+				lua_pop(state, 2);
 				if (stamp != nullptr && receiverName != nullptr)
 				{
-					lua_rawgeti(state, -2, ClassNameKey);
-					lua_rawget(state, table);
-					takeClassName(state, *className, *receiverName);
-					lua_pop(state, 1);
+					const std::string& name = (stamp->pushedClass->named ? stamp->pushedClass->display : *className);
+					if (static_cast<const std::string&>(*receiverName) != name)
+					{
+						*receiverName = name;
+					}
 				}
+			}
+			else
+			{
 				lua_pop(state, 1);
 			}
-			lua_pop(state, 1);
 			if (stamp == nullptr && receiverName != nullptr)
 			{
 				if (lua_istable(state, table))
@@ -293,7 +291,7 @@ namespace bindra
 			lua_rawset(state, table);
 			finishObjectTable(state, className);
 			detail::rawGetField(state, table, "__class_name");
-			const ClassTag* pushedClass = classTag(detail::plainText(state, -1));
+			const ClassTag* pushedClass = classTag(state);
 			lua_pop(state, 1);
 			pushStampTable(state);
 			lua_pushvalue(state, table);

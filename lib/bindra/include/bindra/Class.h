@@ -66,7 +66,8 @@ namespace bindra
 			{
 				warn(this->state, "Method self-object is NULL!");
 			}
-			this->_removeFirstArgument();
+			// A receiver was found, so there is an argument 1 to remove.
+			lua_remove(this->state, 1);
 		}
 
 		void _pushSuperSelf() override { pushObject(this->state, this->self, this->className + ".__superclass_table"); }
@@ -93,7 +94,7 @@ namespace bindra
 			{
 				warn(this->state, "WeakMethod self-object is NULL!");
 			}
-			this->_removeFirstArgument();
+			lua_remove(this->state, 1);
 		}
 
 		void _pushSuperSelf() override { pushWeakObject(this->state, this->self, this->className + ".__superclass_table"); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
 
@@ -102,6 +105,13 @@ namespace bindra
 
 		[[noreturn]] void _objectArgumentError(int index, const dstr& expected);
 		bool _acceptsLetter(int index, char letter);
+		static bool _acceptsType(int type, char letter);
+
+	private:
+		// Per signature position, the Lua types its letter accepts (bit type + 1), made at the first check.
+		std::vector<uint16_t> acceptedTypes;
+
+		void _prepareSignature();
 	};
 
 	// The single instance of a function class, made on first use.
