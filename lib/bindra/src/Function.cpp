@@ -158,19 +158,7 @@ namespace bindra
 			{
 				if (!this->allowedArgumentCounts.has(this->argumentCount))
 				{
-					darray<dstr> counts;
-					for (int count : this->allowedArgumentCounts)
-					{
-						counts.add(dstr(count));
-					}
-					darray<dstr> arguments;
-					for (int i = 1; i <= this->argumentCount; ++i)
-					{
-						arguments.add(_getErrorMessage(callState, i));
-					}
-					error(callState, dorvik::format("Cannot call %s! %d arguments received, not in allowed arguments set: %s\nargs: %s",
-					                                this->getCallDescription().c_str(), this->argumentCount,
-					                                joinTexts(counts, ", ").c_str(), joinTexts(arguments, ", ").c_str()));
+					this->_errorArgumentCount();
 				}
 				if (!this->signature.empty())
 				{
@@ -196,6 +184,23 @@ namespace bindra
 			error(callState, failure);
 		}
 		return this->resultCount;
+	}
+
+	void Function::_errorArgumentCount()
+	{
+		darray<dstr> counts;
+		for (int count : this->allowedArgumentCounts)
+		{
+			counts.add(dstr(count));
+		}
+		darray<dstr> arguments;
+		for (int i = 1; i <= this->argumentCount; ++i)
+		{
+			arguments.add(_getErrorMessage(this->state, i));
+		}
+		error(this->state, dorvik::format("Cannot call %s! %d arguments received, not in allowed arguments set: %s\nargs: %s",
+		                                  this->getCallDescription().c_str(), this->argumentCount, joinTexts(counts, ", ").c_str(),
+		                                  joinTexts(arguments, ", ").c_str()));
 	}
 
 	void Function::_preCall(bool removeFirst)

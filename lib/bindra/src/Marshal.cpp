@@ -195,7 +195,8 @@ namespace bindra
 		// The stamp of the value at the absolute index when it is a table pushed for a live pointer (of a native
 		// object with needNative); else null. The stamp, not the fields a script can rewrite, names the pointer
 		// and, with receiverName, the receiver's class (className when the table was pushed without a name).
-		const Stamp* liveStamp(lua_State* state, int table, bool needNative, const dstr* className = nullptr, dstr* receiverName = nullptr)
+		const Stamp* liveStamp(lua_State* state, int table, bool needNative, const dstr* className = nullptr, dstr* receiverName = nullptr,
+		                       const void** nameTag = nullptr)
 		{
 			lua_pushlightuserdata(state, &stampTableKey);
 			lua_rawget(state, LUA_REGISTRYINDEX);
@@ -208,13 +209,15 @@ namespace bindra
 				// The side table keeps the stamp while the table at the index lives.
 				stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
 				lua_pop(state, 2);
-				if (stamp != nullptr && receiverName != nullptr)
+				// The name last taken from this class is still there.
+				if (stamp != nullptr && receiverName != nullptr && (*nameTag != stamp->pushedClass || !stamp->pushedClass->named))
 				{
 					const std::string& name = (stamp->pushedClass->named ? stamp->pushedClass->display : *className);
 					if (static_cast<const std::string&>(*receiverName) != name)
 					{
 						*receiverName = name;
 					}
+					*nameTag = stamp->pushedClass;
 				}
 			}
 			else
@@ -223,6 +226,7 @@ namespace bindra
 			}
 			if (stamp == nullptr && receiverName != nullptr)
 			{
+				*nameTag = nullptr;
 				if (lua_istable(state, table))
 				{
 					detail::rawGetField(state, table, "__class_name");
@@ -460,16 +464,16 @@ namespace bindra
 
 		uint64_t classEpoch = 1;
 
-		Class* nativeObject(lua_State* state, int index, const dstr& className, dstr& receiverName)
+		Class* nativeObject(lua_State* state, int index, CastCache& cache, const dstr& className, dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName);
+			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName, &cache.nameTag);
 			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
 		}
 
 		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName);
+			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName, &cache.nameTag);
 			if (stamp == nullptr)
 			{
 				return nullptr;

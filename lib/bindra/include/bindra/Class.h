@@ -60,7 +60,7 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			Class* object = detail::nativeObject(this->state, 1, this->className, this->receiverClassName);
+			Class* object = detail::nativeObject(this->state, 1, this->receiverType, this->className, this->receiverClassName);
 			this->self = (object != nullptr ? detail::castObject<T>(object, this->receiverType) : nullptr);
 			if (this->self == nullptr)
 			{

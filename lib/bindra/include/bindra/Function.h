@@ -66,6 +66,8 @@ namespace bindra
 		void _returnResults(int entryCount);
 		void _normalizeArgumentCounts();
 		void _checkArguments();
+		// The count error of the current call.
+		[[noreturn, gnu::cold]] void _errorArgumentCount();
 		void _removeFirstArgument();
 		[[noreturn]] void _errorPropertyNotFound(const dstr& key);
 		// The argument type error for an argument that may be of several kinds (letters).

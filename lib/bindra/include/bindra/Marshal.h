@@ -129,6 +129,8 @@ namespace bindra
 			const void* tag = nullptr;
 			std::string name;
 			bool accepted = false;
+			// the class whose name the receiver name field holds
+			const void* nameTag = nullptr;
 		};
 
 		// The dynamic type last converted by one bound method, with where T sits inside it.
@@ -137,11 +139,13 @@ namespace bindra
 			const std::type_info* type = nullptr;
 			std::ptrdiff_t offset = 0;
 			bool accepted = false;
+			// the class whose name the receiver name field holds
+			const void* nameTag = nullptr;
 		};
 
 		// The receivers of the three method kinds, as checkedObject gives them, without copying names on the way.
 		// The first two also take the receiver's class name text as updateReceiverClassName does.
-		Class* nativeObject(lua_State* state, int index, const dstr& className, dstr& receiverName);
+		Class* nativeObject(lua_State* state, int index, CastCache& cache, const dstr& className, dstr& receiverName);
 		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName);
 		void* wrapObject(lua_State* state, int index, const dstr& className, size_t size, ReceiverCache& cache);
