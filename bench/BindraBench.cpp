@@ -14,10 +14,43 @@ namespace
 		int value = 0;
 	};
 
-	struct Counter__add : bindra::Method<Counter>
+	// The same object in a class with an "__index" of its own (a property besides the methods), as most classes
+	// of the game have: each method call is then two bound calls.
+	class Gauge : public Counter
 	{
-		Counter__add() : bindra::Method<Counter>("add", "bench.Counter", "n") {}
+	public:
+		dstr getLuaClassName() const override { return "bench.Gauge"; }
+		dstr getLuaMetatableName() const override { return "bench.Gauge.__class_metatable"; }
+	};
+
+	template <class T> struct add : bindra::Method<T>
+	{
+		explicit add(const char* className) : bindra::Method<T>("add", className, "n") {}
 		void execute() override { this->pushNumber(this->self->value += (int)lua_tonumber(this->state, 1)); }
+	};
+
+	struct Counter__add : add<Counter>
+	{
+		Counter__add() : add<Counter>("bench.Counter") {}
+	};
+
+	struct Gauge__add : add<Gauge>
+	{
+		Gauge__add() : add<Gauge>("bench.Gauge") {}
+	};
+
+	struct Gauge____index : bindra::Method<Gauge>
+	{
+		Gauge____index() : bindra::Method<Gauge>("__index", "bench.Gauge", "s") { this->lookup = true; }
+		void execute() override
+		{
+			if (this->getString(1) == "value")
+			{
+				this->pushNumber(this->self->value);
+				return;
+			}
+			this->_errorPropertyNotFound(this->getString(1));
+		}
 	};
 
 	struct State
@@ -29,6 +62,10 @@ namespace
 			bindra::declareClass("bench.Counter", bindra::_classBaseName(), "");
 			bindra::registerFunction(&bindra::entry<Counter__add>, "add");
 			bindra::endTable();
+			bindra::declareClass("bench.Gauge", bindra::_classBaseName(), "");
+			bindra::registerMetaFunction(&bindra::entry<Gauge____index>, "__index");
+			bindra::registerFunction(&bindra::entry<Gauge__add>, "add");
+			bindra::endTable();
 		}
 		~State()
 		{
@@ -37,23 +74,31 @@ namespace
 		}
 	};
 
-	// A bound method called from a script: lookup through the class's "__index", receiver check, signature check.
-	void BM_BoundMethodCall(benchmark::State& state)
+	// Runs "for i = 1, 1000 do counter:add(1) end" with the global counter on top of the stack.
+	void runCalls(benchmark::State& state)
+	{
+		lua_State* L = bindra::L;
+		lua_setglobal(L, "counter");
+		luaL_loadstring(L, "for i = 1, 1000 do counter:add(1) end");
+		int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+		for (auto _ : state)
+		{
+			lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+			lua_call(L, 0, 0);
+		}
+		state.SetItemsProcessed(state.iterations() * 1000);
+	}
+
+	// A bound method called from a script: the method found through the class's method table, then the receiver
+	// (alive, of the method's class), argument count and signature checked.
+	void BM_BindraBoundMethodCall(benchmark::State& state)
 	{
 		State lua;
 		Counter counter;
 		bindra::pushObject(bindra::L, &counter);
-		lua_setglobal(bindra::L, "counter");
-		luaL_loadstring(bindra::L, "for i = 1, 1000 do counter:add(1) end");
-		int chunk = luaL_ref(bindra::L, LUA_REGISTRYINDEX);
-		for (auto _ : state)
-		{
-			lua_rawgeti(bindra::L, LUA_REGISTRYINDEX, chunk);
-			lua_call(bindra::L, 0, 0);
-		}
-		state.SetItemsProcessed(state.iterations() * 1000);
+		runCalls(state);
 	}
-	BENCHMARK(BM_BoundMethodCall);
+	BENCHMARK(BM_BindraBoundMethodCall);
 
 	// The floor for the bound call: a raw lua_CFunction doing the same work on the same object shape (a table
 	// holding the pointer in "__cptr", its metatable's "__index" a table holding the function).
@@ -66,7 +111,7 @@ namespace
 		return 1;
 	}
 
-	void BM_RawMethodCall(benchmark::State& state)
+	void BM_BindraRawMethodCall(benchmark::State& state)
 	{
 		State lua;
 		Counter counter;
@@ -81,20 +126,22 @@ namespace
 		lua_setfield(L, -2, "add");
 		lua_setfield(L, -2, "__index");
 		lua_setmetatable(L, -2);
-		lua_setglobal(L, "counter");
-		luaL_loadstring(L, "for i = 1, 1000 do counter:add(1) end");
-		int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-		for (auto _ : state)
-		{
-			lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-			lua_call(L, 0, 0);
-		}
-		state.SetItemsProcessed(state.iterations() * 1000);
+		runCalls(state);
 	}
-	BENCHMARK(BM_RawMethodCall);
+	BENCHMARK(BM_BindraRawMethodCall);
+
+	// A method of a class with its own "__index": the bound "__index" finds the method, then the method runs.
+	void BM_BindraOwnIndexMethodCall(benchmark::State& state)
+	{
+		State lua;
+		Gauge gauge;
+		bindra::pushObject(bindra::L, &gauge);
+		runCalls(state);
+	}
+	BENCHMARK(BM_BindraOwnIndexMethodCall);
 
 	// Pushing a native object: a new table, its class name and metatable, and its liveness stamp.
-	void BM_PushObject(benchmark::State& state)
+	void BM_BindraPushObject(benchmark::State& state)
 	{
 		State lua;
 		Counter counter;
@@ -104,5 +151,5 @@ namespace
 			lua_pop(bindra::L, 1);
 		}
 	}
-	BENCHMARK(BM_PushObject);
+	BENCHMARK(BM_BindraPushObject);
 } // namespace

@@ -21,8 +21,6 @@ namespace bindra
 
 		// Registry key (its address) of the weak-keyed set of method tables: table -> its fallback closure.
 		char indexTablesKey = 0;
-		// A fallback filled a method table since the tables were last emptied.
-		bool indexTablesFilled = false;
 
 		bool isBaseIndexEntry(lua_CFunction function)
 		{
@@ -251,7 +249,6 @@ namespace bindra
 						lua_pushvalue(state, 2);
 						lua_pushvalue(state, -2);
 						lua_rawset(state, 1);
-						indexTablesFilled = true;
 						return 1;
 					}
 					dstr next;
@@ -281,6 +278,65 @@ namespace bindra
 				error(state, failure);
 			}
 			raiseUnpositioned(state, failure);
+		}
+
+		// Registry key (its address) of the methods found by lookup functions: function object -> (key -> method).
+		char methodCacheKey = 0;
+
+		// The method kept for the key at argument 1, pushed; else nothing is pushed.
+		bool pushCachedMethod(lua_State* state, const Function* function)
+		{
+			int top = lua_gettop(state);
+			lua_pushlightuserdata(state, &methodCacheKey);
+			lua_rawget(state, LUA_REGISTRYINDEX);
+			if (lua_istable(state, -1))
+			{
+				lua_pushlightuserdata(state, const_cast<Function*>(function));
+				lua_rawget(state, -2);
+				if (lua_istable(state, -1))
+				{
+					lua_pushvalue(state, 1);
+					lua_rawget(state, -2);
+					if (lua_iscfunction(state, -1))
+					{
+						// The tables below the result go when the dispatcher shapes the stack.
+						return true;
+					}
+				}
+			}
+			lua_settop(state, top);
+			return false;
+		}
+
+		// Keeps the method on top for the key at argument 1.
+		void cacheMethod(lua_State* state, const Function* function)
+		{
+			int method = lua_gettop(state);
+			lua_checkstack(state, 6);
+			lua_pushlightuserdata(state, &methodCacheKey);
+			lua_rawget(state, LUA_REGISTRYINDEX);
+			if (!lua_istable(state, -1))
+			{
+				lua_pop(state, 1);
+				lua_newtable(state);
+				lua_pushlightuserdata(state, &methodCacheKey);
+				lua_pushvalue(state, -2);
+				lua_rawset(state, LUA_REGISTRYINDEX);
+			}
+			lua_pushlightuserdata(state, const_cast<Function*>(function));
+			lua_rawget(state, -2);
+			if (!lua_istable(state, -1))
+			{
+				lua_pop(state, 1);
+				lua_newtable(state);
+				lua_pushlightuserdata(state, const_cast<Function*>(function));
+				lua_pushvalue(state, -2);
+				lua_rawset(state, -4);
+			}
+			lua_pushvalue(state, 1);
+			lua_pushvalue(state, method);
+			lua_rawset(state, -3);
+			lua_settop(state, method);
 		}
 
 		// Makes a new method table the "__index" of the current class's metatable.
@@ -319,10 +375,14 @@ namespace bindra
 	{
 		void refreshMethodTables(lua_State* state, bool ownIndexRegistered)
 		{
-			if (state == nullptr || (!indexTablesFilled && !ownIndexRegistered))
+			// The caches belong to each state, so they are emptied whatever was filled where.
+			if (state == nullptr)
 			{
 				return;
 			}
+			lua_pushlightuserdata(state, &methodCacheKey);
+			lua_pushnil(state);
+			lua_rawset(state, LUA_REGISTRYINDEX);
 			int top = lua_gettop(state);
 			lua_checkstack(state, 8);
 			pushIndexTables(state);
@@ -373,7 +433,6 @@ namespace bindra
 				}
 				lua_settop(state, methods);
 			}
-			indexTablesFilled = false;
 			lua_settop(state, top);
 		}
 	} // namespace detail
@@ -495,9 +554,20 @@ namespace bindra
 		{
 			return false;
 		}
+		// An "__index" of a class's own looks its methods up at every call: what it found for its own class is kept.
+		bool cacheable = (lua_type(this->state, 1) == LUA_TSTRING && this->className == this->libraryName);
+		if (cacheable && pushCachedMethod(this->state, this))
+		{
+			this->resultCount = 1;
+			return true;
+		}
 		dstr key = lookupKey(this->state);
 		if (this->_findMethod(key))
 		{
+			if (cacheable)
+			{
+				cacheMethod(this->state, this);
+			}
 			this->resultCount = 1;
 			return true;
 		}

@@ -169,6 +169,12 @@ namespace bindra::test
 			void execute() override { this->pushNumber(this->self->a + this->self->b); }
 		};
 
+		struct tpair__product : WrapMethod<Pair>
+		{
+			tpair__product() : WrapMethod<Pair>("sum", "tpair") {}
+			void execute() override { this->pushNumber(this->self->a * this->self->b); }
+		};
+
 		struct tpair__add : WrapMethod<Pair>
 		{
 			tpair__add() : WrapMethod<Pair>("add", "tpair", "l") {}
@@ -425,6 +431,18 @@ namespace bindra::test
 		registerFunction(&entry<Dog__howl>, "bark");
 		endTable();
 		EXPECT_EQ(eval("d:bark()"), "rex howls");
+	}
+
+	TEST_F(ClassTest, AClassWithAnIndexOfItsOwnFindsMethodsRegisteredAfterTheFirstCall)
+	{
+		Pair pair{3.0f, 4.0f};
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		ASSERT_EQ(eval("p:sum()"), "7");
+		beginTable("tpair");
+		registerFunction(&entry<tpair__product>, "sum");
+		endTable();
+		EXPECT_EQ(eval("p:sum()"), "12");
+		EXPECT_EQ(eval("p.a"), "3");
 	}
 
 	TEST_F(ClassTest, PropertiesOfASuperclassWithAnIndexOfItsOwnReachSubclassObjects)
