@@ -488,7 +488,8 @@ namespace bindra
 			return cache.accepted ? const_cast<void*>(stamp->pointer) : nullptr;
 		}
 
-		void* wrapObject(lua_State* state, int index, const dstr& className, size_t size, ReceiverCache& cache)
+		void* wrapObject(lua_State* state, int index, const dstr& libraryName, size_t size, ReceiverCache& cache, const dstr& className,
+		                 dstr& receiverName)
 		{
 			index = absoluteIndex(state, index);
 			if (!lua_istable(state, index))
@@ -508,39 +509,30 @@ namespace bindra
 			lua_rawget(state, index);
 			size_t length = 0;
 			const char* name = (lua_type(state, -1) == LUA_TSTRING ? lua_tolstring(state, -1, &length) : nullptr);
+			bool accepted = false;
 			if (name != nullptr && cacheMatches(cache, state) && cache.name.size() == length &&
 			    cache.name.compare(0, length, name, length) == 0)
 			{
-				lua_pop(state, 1);
-				return cache.accepted ? copy : nullptr;
-			}
-			// A name made of other values than a string is judged every time.
-			std::string raw = (name != nullptr ? std::string(name, length) : std::string());
-			lua_pop(state, 1);
-			bool accepted = acceptsClass(state, objectClassName(state, index), className);
-			if (name != nullptr)
-			{
-				cache.state = state;
-				cache.epoch = classEpoch;
-				cache.name = raw;
-				cache.accepted = accepted;
-			}
-			return accepted ? copy : nullptr;
-		}
-
-		void updateReceiverClassName(lua_State* state, int index, const dstr& className, dstr& name)
-		{
-			index = absoluteIndex(state, index);
-			if (lua_istable(state, index))
-			{
-				rawGetField(state, index, "__class_name");
+				accepted = cache.accepted;
 			}
 			else
 			{
-				lua_pushnil(state);
+				accepted = acceptsClass(state, objectClassName(state, index), libraryName);
+				// A name made of other values than a string is judged every time.
+				if (name != nullptr)
+				{
+					cache.state = state;
+					cache.epoch = classEpoch;
+					cache.name.assign(name, length);
+					cache.accepted = accepted;
+				}
 			}
-			takeClassName(state, className, name);
+			if (accepted)
+			{
+				takeClassName(state, className, receiverName);
+			}
 			lua_pop(state, 1);
+			return accepted ? copy : nullptr;
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

@@ -17,7 +17,8 @@ namespace bindra::detail
 	float toFloat(lua_Number value);
 	// A value's text without converting it in place; "" for values that are neither strings nor numbers.
 	dstr plainText(lua_State* state, int index);
-	// Empties the method tables that stand as classes' "__index" (so registrations made since are seen); after an
-	// "__index" of a class's own was registered, a class whose lookups would now reach it gets the base kind's entry back.
+	// Empties the methods kept by the method tables that stand as classes' "__index" and by lookup functions, so
+	// registrations made since are seen; after an "__index" of a class's own was registered, a class whose lookups
+	// would now reach it gets the base kind's entry back.
 	void refreshMethodTables(lua_State* state, bool ownIndexRegistered);
 } // namespace bindra::detail

@@ -121,13 +121,13 @@ namespace bindra
 		{
 			// The base kind's own metamethods never read self; their receivers may have any size.
 			size_t size = (std::is_empty_v<T> ? 0 : sizeof(T));
-			this->self = static_cast<T*>(detail::wrapObject(this->state, 1, this->libraryName, size, this->receiverClass));
+			this->self = static_cast<T*>(
+			    detail::wrapObject(this->state, 1, this->libraryName, size, this->receiverClass, this->className, this->receiverClassName));
 			if (this->self == nullptr)
 			{
 				warn(this->state, "WrapMethod self-object is NULL!");
 			}
-			detail::updateReceiverClassName(this->state, 1, this->className, this->receiverClassName);
-			this->_removeFirstArgument();
+			lua_remove(this->state, 1);
 		}
 
 	private:

@@ -143,14 +143,14 @@ namespace bindra
 			const void* nameTag = nullptr;
 		};
 
-		// The receivers of the three method kinds, as checkedObject gives them, without copying names on the way.
-		// The first two also take the receiver's class name text as updateReceiverClassName does.
+		// The receivers of the three method kinds, as checkedObject gives them (libraryName is the class asked for),
+		// without copying names on the way. Each also sets receiverName: the class a native or weak object was pushed
+		// with, the "__class_name" text of a value object, or className when there is none.
 		Class* nativeObject(lua_State* state, int index, CastCache& cache, const dstr& className, dstr& receiverName);
 		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName);
-		void* wrapObject(lua_State* state, int index, const dstr& className, size_t size, ReceiverCache& cache);
-		// name becomes the receiver's "__class_name" text, or className when it carries none; unchanged text is not copied.
-		void updateReceiverClassName(lua_State* state, int index, const dstr& className, dstr& name);
+		void* wrapObject(lua_State* state, int index, const dstr& libraryName, size_t size, ReceiverCache& cache, const dstr& className,
+		                 dstr& receiverName);
 
 		// dynamic_cast, done once per dynamic type: an object's layout, so T's place in it, follows from its type.
 		template <class T> T* castObject(Class* object, CastCache& cache)
