@@ -518,6 +518,16 @@ namespace bindra::test
 		EXPECT_EQ(pair.a, 1.0f);
 	}
 
+	TEST_F(ClassTest, TheClassAnObjectWasPushedWithOutweighsARewrittenClassName)
+	{
+		setGlobalObject("d", &this->dog);
+		ASSERT_EQ(run("rawset(d, '__class_name', 'zoo.Animal')"), "");
+		EXPECT_EQ(eval("d:bark()"), "rex barks");
+		// Handed to the superclass's text as before the rewrite.
+		EXPECT_EQ(eval("d"), "animal rex seen as zoo.Animal");
+		EXPECT_EQ(eval("d.__class_name"), "zoo.Animal");
+	}
+
 	TEST_F(ClassTest, ObjectsDeletedOnAnotherThreadAreStale)
 	{
 		auto doomed = std::make_unique<Dog>("ghost");
