@@ -143,6 +143,16 @@ namespace bindra
 
 	int Function::call(lua_State* callState)
 	{
+		return this->_dispatch(callState, true);
+	}
+
+	int Function::_callFromLua(lua_State* callState)
+	{
+		return this->_dispatch(callState, false);
+	}
+
+	int Function::_dispatch(lua_State* callState, bool shapeStack)
+	{
 		this->resultCount = 0;
 		this->state = callState;
 		int entryCount = lua_gettop(callState);
@@ -178,7 +188,12 @@ namespace bindra
 		}
 		// A nested call of this same function from the body may have replaced the per-call state.
 		this->state = callState;
-		this->_returnResults(entryCount);
+		// Lua takes the results from the top; shaping matters to native callers, and to a body that counted more
+		// results than it left.
+		if (shapeStack || failed || lua_gettop(callState) < this->resultCount)
+		{
+			this->_returnResults(entryCount);
+		}
 		if (failed)
 		{
 			error(callState, failure);
@@ -233,6 +248,14 @@ namespace bindra
 	void Function::_returnResults(int entryCount)
 	{
 		int top = lua_gettop(this->state);
+		if (this->resultCount > top)
+		{
+			// A body that counted more results than it left: the missing ones are nils, and the shaping below
+			// stays inside the frame.
+			lua_checkstack(this->state, this->resultCount - top);
+			lua_settop(this->state, this->resultCount);
+			top = this->resultCount;
+		}
 		int extra = top - this->resultCount - entryCount;
 		if (extra > 0)
 		{

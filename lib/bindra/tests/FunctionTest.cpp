@@ -19,6 +19,25 @@ namespace bindra::test
 			probe.pushNumber(probe.arguments());
 		}
 
+		// Counts two results but leaves one.
+		void overcount(Probe& probe)
+		{
+			lua_settop(probe.currentState(), 0);
+			probe.pushString("only");
+			probe.addResults(1);
+		}
+
+		struct Overcount : Function
+		{
+			Overcount() : Function("overcount", "", "???", 0) {}
+			void execute() override
+			{
+				lua_settop(this->state, 0);
+				this->pushString("only");
+				++this->resultCount;
+			}
+		};
+
 		// Where a Lua function calls the bound function, the error carries that line's position.
 		const char* const AT = "[string \"test\"]:1: ";
 	} // namespace
@@ -187,6 +206,22 @@ namespace bindra::test
 			              EXPECT_STREQ(lua_tostring(L, 4), "only");
 		              }),
 		          "");
+	}
+
+	TEST_F(FunctionTest, ResultsCountedButNotLeftAreNil)
+	{
+		Probe probe(&overcount, "overcount", "", "???", 0);
+		expose(L, "probed", probe);
+		lua_pushcfunction(L, &entry<Overcount>);
+		lua_setglobal(L, "registered");
+		for (const char* function : {"probed", "registered"})
+		{
+			for (const char* arguments : {"", "1, 2, 3"})
+			{
+				dstr code = dstr("local a, b = ") + function + "(" + arguments + ") return tostring(a) .. ',' .. tostring(b)";
+				EXPECT_EQ(eval("(function() " + code + " end)()"), "only,nil") << code;
+			}
+		}
 	}
 
 	TEST_F(FunctionTest, LookupAnswersFromTheLibraryTableBeforeTheBody)

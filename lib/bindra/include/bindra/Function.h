@@ -28,6 +28,9 @@ namespace bindra
 
 		// The number of results for Lua.
 		int call(lua_State* state);
+		// As call, for the native entry: Lua takes the results from the top of the stack, so what lies below them
+		// is not shaped.
+		int _callFromLua(lua_State* state);
 
 		// For example name(string, [number, [bool]]).
 		dstr getCallDescription() const;
@@ -113,6 +116,8 @@ namespace bindra
 		// Per signature position, the Lua types its letter accepts (bit type + 1), made at the first check.
 		std::vector<uint16_t> acceptedTypes;
 
+		int _dispatch(lua_State* state, bool shapeStack);
+
 		void _prepareSignature();
 	};
 
@@ -126,7 +131,7 @@ namespace bindra
 	// The native Lua entry of a function class, for registerFunction and registerMetaFunction.
 	template <class F> int entry(lua_State* state)
 	{
-		return instance<F>().call(state);
+		return instance<F>()._callFromLua(state);
 	}
 
 	template <class T> T* Function::getWrapArgument(int index, const dstr& className, bool allowNil)
