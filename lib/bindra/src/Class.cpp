@@ -86,8 +86,8 @@ namespace bindra
 			return lua_iscfunction(state, -1);
 		}
 
-		// Finds a native method of that name in a class or its superclass copies: pushed on success, else the stack
-		// is as before.
+		// Finds a native method of that name in a class or its superclass copies: on success it is on top, with the
+		// levels walked below it; else the stack is as before.
 		bool findMethodIn(lua_State* s, const dstr& className, const dstr& name)
 		{
 			int top = lua_gettop(s);
