@@ -496,7 +496,12 @@ namespace vessaparticle
 		{
 			return;
 		}
-		this->texture->load();
+		// A load that waited for the loader threads can return before the pixels were uploaded;
+		// the second call uploads them.
+		if (!this->texture->load() || !this->texture->isLoaded())
+		{
+			this->texture->load();
+		}
 		float textureWidth = (float)this->texture->getWidth();
 		float textureHeight = (float)this->texture->getHeight();
 		int count = this->particles.size();
