@@ -118,7 +118,7 @@ namespace vessaparticle
 				{
 					this->_advance(preUpdateStep);
 				}
-				double remainder = std::fmod((double)this->preUpdate, (double)preUpdateStep);
+				double remainder = std::fmod((double)this->preUpdate, 0.05);
 				if (remainder > 0.0)
 				{
 					this->_advance((float)remainder);
