@@ -2,7 +2,6 @@
 
 #include "dorvik/Log.h"
 #include "vessa/vessa.h"
-#include "vessaparticle/Util.h"
 #include "vessaparticle/vessaparticle.h"
 
 namespace vessaparticle
@@ -46,30 +45,5 @@ namespace vessaparticle
 		}
 		dlog::warnf(logTag, "Property '%s' does not exist in '%s'!", name.c_str(), this->name.c_str());
 		return false;
-	}
-
-	SpaceObject::SpaceObject(const dstr& name) : SpaceObject(name, "SpaceObject") {}
-
-	SpaceObject::SpaceObject(const dstr& name, const dstr& prefix) : ActiveObject(name, prefix) {}
-
-	darray<PropertyDescription> SpaceObject::getPropertyDescriptions() const
-	{
-		static darray<PropertyDescription> descriptions;
-		if (descriptions.size() == 0)
-		{
-			descriptions = ActiveObject::getPropertyDescriptions();
-			descriptions.add(PropertyDescription("position", Type::Mvec3));
-		}
-		return descriptions;
-	}
-
-	bool SpaceObject::setProperty(const dstr& name, const dstr& value)
-	{
-		if (name == "position")
-		{
-			this->position = stringToVector3(value);
-			return true;
-		}
-		return ActiveObject::setProperty(name, value);
 	}
 } // namespace vessaparticle

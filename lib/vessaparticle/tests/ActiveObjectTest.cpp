@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/ThrownMessage.h"
 #include "vessaparticle/ActiveObject.h"
+#include "vessaparticle/SpaceObject.h"
 #include "vessaparticle/Affector.h"
 #include "vessaparticle/AffectorContainer.h"
 #include "vessaparticle/Affectors.h"

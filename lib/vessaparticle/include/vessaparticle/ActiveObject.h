@@ -2,7 +2,6 @@
 
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
-#include "dorvik/Vector3.h"
 #include "vessaparticle/PropertyDescription.h"
 
 namespace vessaparticle
@@ -28,24 +27,5 @@ namespace vessaparticle
 	protected:
 		// Derived classes generate their empty names with their own prefix.
 		ActiveObject(const dstr& name, const dstr& prefix);
-	};
-
-	// An active object with a position: base of spaces and emitters.
-	class SpaceObject : public ActiveObject
-	{
-	public:
-		mvec3 position;
-
-		// An empty name becomes a generated "SpaceObject<n>".
-		explicit SpaceObject(const dstr& name);
-		SpaceObject(const SpaceObject& other) = default;
-		SpaceObject& operator=(const SpaceObject& other) = default;
-
-		darray<PropertyDescription> getPropertyDescriptions() const override;
-		// "position" (three comma-separated numbers, throws for another count), then the base's names.
-		bool setProperty(const dstr& name, const dstr& value);
-
-	protected:
-		SpaceObject(const dstr& name, const dstr& prefix);
 	};
 } // namespace vessaparticle

@@ -9,8 +9,8 @@
 #include "dorvik/Vector3.h"
 #include "vessa/Color.h"
 #include "vessa/RenderState.h"
-#include "vessaparticle/ActiveObject.h"
 #include "vessaparticle/Matrix3.h"
+#include "vessaparticle/SpaceObject.h"
 #include "vessaparticle/Util.h"
 
 namespace vessa

@@ -5,8 +5,8 @@
 #include "dorvik/Vector2.h"
 #include "dorvik/Vector3.h"
 #include "vessa/Color.h"
-#include "vessaparticle/ActiveObject.h"
 #include "vessaparticle/AffectorContainer.h"
+#include "vessaparticle/SpaceObject.h"
 
 namespace vessaparticle
 {

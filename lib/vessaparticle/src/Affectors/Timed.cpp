@@ -1,13 +1,14 @@
+#include "vessaparticle/Affectors/Timed.h"
+
 #include <map>
 
 #include "dorvik/Log.h"
 #include "dorvik/Util.h"
-#include "vessaparticle/Affectors.h"
+#include "vessaparticle/Affectors/Interpolation.h"
 #include "vessaparticle/Particle.h"
 #include "vessaparticle/Util.h"
 #include "vessaparticle/vessaparticle.h"
 
-// The affectors interpolated from a table of timings.
 namespace vessaparticle::Affectors
 {
 	using Type = PropertyDescription::Type;
@@ -160,40 +161,4 @@ namespace vessaparticle::Affectors
 	template class Timed<float>;
 	template class Timed<mvec2>;
 	template class Timed<vessa::Color>;
-
-	ScalerTimed::ScalerTimed(const dstr& name) : Timed<float>(name, 1.0f, 0.0f) {}
-
-	Affector* ScalerTimed::createInstance(const dstr& name)
-	{
-		return new ScalerTimed(name);
-	}
-
-	void ScalerTimed::update(Particle* particle, float, mvec3&)
-	{
-		this->_value(particle, particle->scale);
-	}
-
-	ResizerTimed::ResizerTimed(const dstr& name) : Timed<mvec2>(name, mvec2(1.0f, 1.0f), mvec2(0.0f, 0.0f)) {}
-
-	Affector* ResizerTimed::createInstance(const dstr& name)
-	{
-		return new ResizerTimed(name);
-	}
-
-	void ResizerTimed::update(Particle* particle, float, mvec3&)
-	{
-		this->_value(particle, particle->size);
-	}
-
-	ColorChangerTimed::ColorChangerTimed(const dstr& name) : Timed<vessa::Color>(name, vessa::Color::White, vessa::Color::Blank) {}
-
-	Affector* ColorChangerTimed::createInstance(const dstr& name)
-	{
-		return new ColorChangerTimed(name);
-	}
-
-	void ColorChangerTimed::update(Particle* particle, float, mvec3&)
-	{
-		this->_value(particle, particle->color);
-	}
 } // namespace vessaparticle::Affectors
