@@ -1,7 +1,7 @@
 #include "vessaparticle/Util.h"
 
 #include "dorvik/Exception.h"
-#include "dorvik/Util.h"
+#include "dorvik/Random.h"
 
 namespace vessaparticle
 {
@@ -27,6 +27,8 @@ namespace vessaparticle
 
 	float randomUnit()
 	{
-		return dorvik::randomFloat(1.0f);
+		// The largest 30-bit draws round up to 1 as floats; a unit value stays below 1.
+		float u = (float)((double)dorvik::rand30() * (1.0 / 1073741824.0));
+		return (u < 1.0f ? u : 0.99999994f);
 	}
 } // namespace vessaparticle
