@@ -157,19 +157,18 @@ namespace vessaparticle
 		// its own list: the emitters forget what is deleted here, so none keeps a dangling pointer.
 		for (Emitter* emitter : this->emitters)
 		{
-			int kept = 0;
-			int i = 0;
-			while (kept < emitter->particles.size() && i < expired)
+			// Both lists keep creation order, so the emitter's deleted particles lead its list.
+			int dropped = 0;
+			for (int i = 0; i < expired && dropped < emitter->particles.size(); ++i)
 			{
-				if (emitter->particles[kept] == this->particles[i])
+				if (emitter->particles[dropped] == this->particles[i])
 				{
-					++kept;
+					++dropped;
 				}
-				++i;
 			}
-			if (kept > 0)
+			if (dropped > 0)
 			{
-				emitter->particles.erase(emitter->particles.begin(), emitter->particles.begin() + kept);
+				emitter->particles.erase(emitter->particles.begin(), emitter->particles.begin() + dropped);
 			}
 		}
 		for (int i = 0; i < expired; ++i)

@@ -7,13 +7,13 @@
 #include "support/LogCapture.h"
 #include "support/ThrownMessage.h"
 #include "vessaparticle/ActiveObject.h"
-#include "vessaparticle/SpaceObject.h"
 #include "vessaparticle/Affector.h"
 #include "vessaparticle/AffectorContainer.h"
 #include "vessaparticle/Affectors.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/PropertyDescription.h"
 #include "vessaparticle/Space.h"
+#include "vessaparticle/SpaceObject.h"
 #include "vessaparticle/System.h"
 
 using support::thrownMessage;

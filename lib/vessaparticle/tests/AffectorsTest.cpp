@@ -8,6 +8,7 @@
 
 #include "dorvik/Random.h"
 #include "support/LogCapture.h"
+#include "support/ParticleFixture.h"
 #include "support/ThrownMessage.h"
 #include "vessaparticle/Affectors.h"
 #include "vessaparticle/Particle.h"
@@ -310,4 +311,34 @@ TEST(AffectorsTest, IllFormedValuesThrowAndKeepTheOldValue)
 	kinds::ColorChanger changer("c");
 	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { changer.setProperty("start_color", "red!"); }), "no exception");
 	EXPECT_EQ(changer.startColor, Color::White);
+}
+
+namespace
+{
+	class AffectorsDrawTest : public support::ParticleTest
+	{
+	};
+} // namespace
+
+TEST_F(AffectorsDrawTest, ForceFieldDrawsThreeCirclesAndItsDirection)
+{
+	kinds::ForceField field("f");
+	field.setProperty("direction", "0,3,4");
+	field.setProperty("position", "10,20,0");
+	this->render->device.clear();
+	field.draw();
+	std::vector<std::string> draws;
+	for (const std::string& call : this->render->device)
+	{
+		if (call.rfind("draw(", 0) == 0)
+		{
+			draws.push_back(call);
+		}
+	}
+	EXPECT_EQ(draws,
+	          (std::vector<std::string>{"draw(LineStrip,C,91)", "draw(LineStrip,C,91)", "draw(LineStrip,C,91)", "draw(LineStrip,C,2)"}));
+	size_t calls = this->render->device.size();
+	kinds::Scaler scaler("s");
+	scaler.draw();
+	EXPECT_EQ(this->render->device.size(), calls) << "other kinds draw nothing";
 }
