@@ -87,6 +87,19 @@ TEST_F(SystemTest, AFileBuildsItsSpacesEmittersAffectorsAndTextures)
 	EXPECT_EQ(system->spaces.size(), 1);
 }
 
+TEST_F(SystemTest, TexturesLieBesideTheSystemFile)
+{
+	// A file in the resource root: its folder is ".".
+	this->writePng("fire.png", vessa::Color::Red);
+	support::TempDir::write("fire.particle", support::TempDir::read(this->copySystem("fire.particle")));
+	System system("fire.particle", "");
+	system.load();
+	ASSERT_EQ(system.textures.size(), 1u);
+	EXPECT_EQ(system.textures["fire.png"]->filename, "./fire.png");
+	EXPECT_NE(system.getEmitter("flame")->texture, nullptr);
+	EXPECT_EQ(system.name, "fire");
+}
+
 TEST_F(SystemTest, AttributesApplyInByteOrderOfTheirNames)
 {
 	std::unique_ptr<System> system = this->load("steps.particle");
