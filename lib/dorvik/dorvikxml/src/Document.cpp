@@ -32,10 +32,6 @@ namespace dorvikxml
 				return Tables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0;
 			}
 
-			// The parser and the node tree recurse once per level of elements: a hostile file nested
-			// tens of thousands deep would overflow the stack. Real documents stay far below this.
-			constexpr int MAX_ELEMENT_DEPTH = 256;
-
 			struct CommentFault
 			{
 				char* where = nullptr;
@@ -61,11 +57,9 @@ namespace dorvikxml
 			// The parser skips comments without looking inside them, so a comment that begins with a dash or holds
 			// "--" has to be found beforehand. This walks the text with the parser's own character tables, so it
 			// sees a comment exactly where the parser would. Anything malformed ends the walk quietly: the parser
-			// reports it, and it comes before any fault this walk could still find. The same walk counts how
-			// deeply elements nest and stops the text at the first element beyond MAX_ELEMENT_DEPTH.
+			// reports it, and it comes before any fault this walk could still find.
 			CommentFault findCommentFault(char* p)
 			{
-				int depth = 0;
 				if (static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
 				    static_cast<unsigned char>(p[2]) == 0xBF)
 				{
@@ -84,7 +78,6 @@ namespace dorvikxml
 					++p;
 					if (*p == '/')
 					{
-						--depth;
 						++p;
 						while (isNameChar(*p))
 						{
@@ -177,10 +170,6 @@ namespace dorvikxml
 					else
 					{
 						char* name = p;
-						if (depth >= MAX_ELEMENT_DEPTH)
-						{
-							return {p - 1, "elements nested too deeply"};
-						}
 						while (isNameChar(*p))
 						{
 							++p;
@@ -234,7 +223,6 @@ namespace dorvikxml
 						}
 						if (*p == '>')
 						{
-							++depth;
 							++p;
 						}
 						else if (p[0] == '/' && p[1] == '>')

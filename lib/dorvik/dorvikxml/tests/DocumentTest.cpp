@@ -19,16 +19,6 @@ namespace
 		return dorvik::Stream(text.data(), (int)text.size());
 	}
 
-	std::string repeat(const std::string& text, int count)
-	{
-		std::string result;
-		for (int i = 0; i < count; ++i)
-		{
-			result += text;
-		}
-		return result;
-	}
-
 	std::string parseError(const std::string& xml)
 	{
 		dorvik::Stream stream = streamOf(xml);
@@ -114,8 +104,6 @@ namespace
 		    {"<a x=1><!-- -- --></a>", "expected ' or \" [1><!-- -- --></a>]"},
 		    {"<a></b><!-- -- -->", "invalid closing tag name [><!-- -- -->]"},
 		    {"text<a/>", "expected < [text<a/>]"},
-		    // 256 levels are read; the 257th element stops the text.
-		    {repeat("<a>", 256) + "<b></b>" + repeat("</a>", 256), "elements nested too deeply [<b></b></a>" + repeat("</a>", 255) + "]"},
 		};
 		for (const auto& c : cases)
 		{
@@ -136,15 +124,6 @@ namespace
 			SCOPED_TRACE(xml);
 			EXPECT_EQ(parseError(xml), "no exception");
 		}
-	}
-
-	TEST(Document, NestingIsBoundedBeforeTheParserRecurses)
-	{
-		std::string deepest = repeat("<a x='>'>", 255) + "<b/>" + repeat("</a>", 255);
-		EXPECT_EQ(parseError(deepest), "no exception") << "256 levels, attributes holding '>' not counted";
-		EXPECT_EQ(parseError(repeat("<a><!-- <b> --></a>", 300)), "no exception") << "siblings do not add up";
-		std::string hostile = repeat("<a>", 100000) + repeat("</a>", 100000);
-		EXPECT_NE(parseError(hostile).find("elements nested too deeply"), std::string::npos) << "refused, not a stack overflow";
 	}
 
 	TEST(Document, AFailedParseFailsAgainOnTheNextCall)
