@@ -1,8 +1,8 @@
 #include "ScriptFolder.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
-#include <thread>
 
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
@@ -21,9 +21,18 @@ namespace bindra
 	darray<dstr> loadedScriptNames;
 	dorvik::Mutex loadedScriptsMutex;
 	std::exception_ptr loaderFailure;
+	std::atomic<int> scriptLoaderPasses(0);
+	std::atomic<int> scriptRunnerPasses(0);
 
 	namespace
 	{
+		// The loader waits here (with scriptPathQueueMutex) for a path or the end of the walk.
+		std::condition_variable_any pathsChanged;
+		// The main thread waits here (with loadedScriptsMutex) for a loaded script or the loader's end.
+		std::condition_variable_any scriptsChanged;
+		// Set by the loader's last step; guarded by loadedScriptsMutex.
+		bool loaderEnded = false;
+
 		void sortByLoweredName(darray<dstr>& names)
 		{
 			std::stable_sort(names.begin(), names.end(), [](const dstr& a, const dstr& b) { return a.lowered() < b.lowered(); });
@@ -76,13 +85,31 @@ namespace bindra
 		{
 			dorvik::Mutex::ScopeLock lock(&scriptPathQueueMutex);
 			scriptPathQueue.add(path);
+			pathsChanged.notify_all();
 		}
 
 		void setFolderWalkActive(bool active)
 		{
 			dorvik::Mutex::ScopeLock lock(&scriptPathQueueMutex);
 			folderWalkActive = active;
+			pathsChanged.notify_all();
 		}
+
+		void setLoaderEnded(bool ended)
+		{
+			dorvik::Mutex::ScopeLock lock(&loadedScriptsMutex);
+			loaderEnded = ended;
+			scriptsChanged.notify_all();
+		}
+
+		// Marks the loader's end on every way out of its body.
+		struct LoaderEnd
+		{
+			LoaderEnd() = default;
+			~LoaderEnd() { setLoaderEnded(true); }
+			LoaderEnd(const LoaderEnd&) = delete;
+			LoaderEnd& operator=(const LoaderEnd&) = delete;
+		};
 
 		// Ends a folder run that is left by an exception: the loader is told to stop and joined, and
 		// nothing of this run is left queued for the next one.
@@ -187,21 +214,18 @@ namespace bindra
 	void _loadQueuedScripts(dorvik::Thread* thread)
 	{
 		dorvik::Resource resource;
-		// A stop request (the run ended by an exception) ends the loop early.
+		// A stop request (the run ended by an exception) ends the loop early; it comes after the walk has
+		// been ended, so the wait below is already over.
 		while (thread == nullptr || thread->isRunning())
 		{
+			++scriptLoaderPasses;
 			dstr path;
 			{
 				dorvik::Mutex::ScopeLock lock(&scriptPathQueueMutex);
+				pathsChanged.wait(scriptPathQueueMutex, []() { return scriptPathQueue.size() > 0 || !folderWalkActive; });
 				if (scriptPathQueue.size() == 0)
 				{
-					if (!folderWalkActive)
-					{
-						return;
-					}
-					lock.release();
-					std::this_thread::yield();
-					continue;
+					return;
 				}
 				path = scriptPathQueue.removeFirst();
 			}
@@ -215,6 +239,7 @@ namespace bindra
 				loadedScripts.add(stream.get());
 				loadedScriptNames.add(path);
 				stream.release();
+				scriptsChanged.notify_all();
 			}
 			catch (...)
 			{
@@ -228,12 +253,14 @@ namespace bindra
 
 	void _loaderThreadMain(dorvik::Thread* thread)
 	{
+		LoaderEnd end;
 		_loadQueuedScripts(thread);
 	}
 
 	void executeScriptFolder(const dstr& path, const dstr& environmentName)
 	{
 		setFolderWalkActive(true);
+		setLoaderEnded(false);
 		dorvik::Thread loader(&_loaderThreadMain, "");
 		loader.start();
 		FolderRunGuard guard(loader);
@@ -241,20 +268,20 @@ namespace bindra
 		setFolderWalkActive(false);
 		while (true)
 		{
+			++scriptRunnerPasses;
 			std::unique_ptr<dorvik::Stream> stream;
 			dstr name;
-			bool ended = false;
 			std::exception_ptr failure;
 			{
 				dorvik::Mutex::ScopeLock lock(&loadedScriptsMutex);
+				scriptsChanged.wait(loadedScriptsMutex, []() { return loadedScripts.size() > 0 || loaderEnded; });
 				if (loadedScripts.size() > 0)
 				{
 					stream.reset(loadedScripts.removeFirst());
 					name = loadedScriptNames.removeFirst();
 				}
-				else if (!loader.isRunning())
+				else
 				{
-					ended = true;
 					failure = loaderFailure;
 				}
 			}
@@ -264,18 +291,14 @@ namespace bindra
 				executeStream(*stream, environmentName, name);
 				continue;
 			}
-			if (ended)
+			loader.stop();
+			if (failure != nullptr)
 			{
-				loader.stop();
-				if (failure != nullptr)
-				{
-					// The guard clears the queues on the way out.
-					std::rethrow_exception(failure);
-				}
-				guard.finished = true;
-				return;
+				// The guard clears the queues on the way out.
+				std::rethrow_exception(failure);
 			}
-			std::this_thread::yield();
+			guard.finished = true;
+			return;
 		}
 	}
 } // namespace bindra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 
 #include "bindra/State.h"
@@ -24,6 +25,10 @@ namespace bindra
 	extern dorvik::Mutex loadedScriptsMutex;
 	// A failure of the loader thread, handed to the main thread; guarded by loadedScriptsMutex.
 	extern std::exception_ptr loaderFailure;
+	// Passes of the loader's loop and of the main thread's wait for loaded scripts: one per script or
+	// event, none while they wait.
+	extern std::atomic<int> scriptLoaderPasses;
+	extern std::atomic<int> scriptRunnerPasses;
 
 	void _queueScriptFolder(const dstr& path, bool fromResources);
 	void _loadQueuedScripts(dorvik::Thread* thread);

@@ -1,12 +1,17 @@
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "ScriptFolder.h"
 #include "support/LuaFixture.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 namespace bindra::test
 {
@@ -199,5 +204,47 @@ namespace bindra::test
 		}
 		executeScriptFolder(folder.path());
 		EXPECT_EQ(order(), expected);
+	}
+
+	TEST_F(ScriptFolderTest, LoaderAndRunnerSleepWhileTheyWaitForEachOther)
+	{
+		// Two named pipes hold the run: the walk blocks on the sub-folder's manifest while the loader has
+		// nothing to read, then the loader blocks on b.lua while the main thread has nothing to run.
+		// A pipe reads as empty once its writer has closed it.
+		support::TempDir folder{support::TempDir::belowWorkingFolder};
+		folder.write(folder.path("manifest.cfg"), "a.lua\nsub\nb.lua\nc.lua\n");
+		folder.write(folder.path("a.lua"), recorder("a"));
+		folder.write(folder.path("c.lua"), recorder("c"));
+		folder.write(folder.path("sub/s.lua"), recorder("s"));
+		ASSERT_EQ(::mkfifo(folder.path("sub/manifest.cfg").c_str(), 0600), 0);
+		ASSERT_EQ(::mkfifo(folder.path("b.lua").c_str(), 0600), 0);
+		const int loaderBefore = scriptLoaderPasses.load();
+		const int runnerBefore = scriptRunnerPasses.load();
+		int loaderHeld = -1;
+		int runnerHeld = -1;
+		std::thread opener(
+		    [&]()
+		    {
+			    // A while with nothing to do for each side in turn: a polling side would pass thousands of times.
+			    const int loaderStart = scriptLoaderPasses.load();
+			    support::waitFor([&]() { return scriptLoaderPasses.load() - loaderStart > 100; }, std::chrono::milliseconds(100));
+			    loaderHeld = scriptLoaderPasses.load() - loaderStart;
+			    std::ofstream(folder.path("sub/manifest.cfg").c_str()).close();
+			    const int runnerStart = scriptRunnerPasses.load();
+			    support::waitFor([&]() { return scriptRunnerPasses.load() - runnerStart > 100; }, std::chrono::milliseconds(100));
+			    runnerHeld = scriptRunnerPasses.load() - runnerStart;
+			    std::ofstream(folder.path("b.lua").c_str()).close();
+		    });
+		executeScriptFolder(folder.path());
+		opener.join();
+		EXPECT_EQ(order(), "a s c ");
+		EXPECT_EQ(countLogged("Executing: " + folder.path("b.lua")), 1);
+		// At most the pass that went to sleep, and the one of a script read meanwhile.
+		EXPECT_LE(loaderHeld, 2);
+		EXPECT_LE(runnerHeld, 3);
+		// A pass per script and one at the end, give or take a few.
+		EXPECT_LT(scriptLoaderPasses.load() - loaderBefore, 10);
+		EXPECT_LT(scriptRunnerPasses.load() - runnerBefore, 10);
+		expectQueuesEmpty();
 	}
 } // namespace bindra::test

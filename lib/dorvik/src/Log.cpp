@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "LogPlatform.h"
@@ -67,10 +69,19 @@ namespace dorvik
 		struct State
 		{
 			Mutex mutex;
-			Log::Callback callback;
+			// The callback and its bookkeeping are guarded by mutex.
+			std::shared_ptr<const Log::Callback> callback;
+			// Calls of a callback running now, on all threads.
+			int callsRunning = 0;
+			std::condition_variable_any callEnded;
+			// The current callback's first exception has been reported.
+			bool failureReported = false;
 			std::mutex filtersMutex;
 			Array<String> tagFilters;
 		};
+
+		// Calls of the callback running on this thread (0 or 1: a line it writes is not fed back to it).
+		thread_local int callbackDepth = 0;
 
 		State& state()
 		{
@@ -149,6 +160,44 @@ namespace dorvik
 			}
 			return false;
 		}
+
+		// Runs the callback outside the log mutex; nothing it throws leaves.
+		void runCallback(const Log::Callback& callback, const String& tag, const String& message)
+		{
+			String failure;
+			bool failed = true;
+			++callbackDepth;
+			try
+			{
+				callback(tag, message);
+				failed = false;
+			}
+			catch (_Exception& e)
+			{
+				failure = e.getFullMessage();
+			}
+			catch (std::exception& e)
+			{
+				failure = e.what();
+			}
+			catch (...)
+			{
+				failure = "unknown exception";
+			}
+			--callbackDepth;
+			State& s = state();
+			Mutex::ScopeLock lock(&s.mutex);
+			--s.callsRunning;
+			s.callEnded.notify_all();
+			// Once per callback: a callback that always throws would otherwise double every line.
+			if (failed && !s.failureReported)
+			{
+				s.failureReported = true;
+				String text = "[" + logTag + "] ERROR: The log callback failed (later failures are not reported): " + failure + "\n";
+				fwrite(text.data(), 1, text.size(), stderr);
+				fflush(stderr);
+			}
+		}
 	} // namespace
 
 	Mutex& Log::_getMutex()
@@ -188,28 +237,24 @@ namespace dorvik
 			return false;
 		}
 		State& s = state();
-		Mutex::ScopeLock lock(&s.mutex);
-		if (outputEnabled)
+		std::shared_ptr<const Callback> callback;
 		{
-			_printToPlatform(tag, message, level);
+			Mutex::ScopeLock lock(&s.mutex);
+			if (outputEnabled)
+			{
+				_printToPlatform(tag, message, level);
+			}
+			_writeToFile(tag, message);
+			// A line written by the callback itself would call it again without end.
+			if (s.callback && callbackDepth == 0)
+			{
+				callback = s.callback;
+				++s.callsRunning;
+			}
 		}
-		_writeToFile(tag, message);
-		if (s.callback)
+		if (callback)
 		{
-			try
-			{
-				s.callback(tag, message);
-			}
-			catch (_Exception& e)
-			{
-				if (outputEnabled)
-				{
-					_printToPlatform("FATAL", e.getFullMessage(), 3);
-				}
-				_Exception plain(e);
-				lock.release();
-				throw plain;
-			}
+			runCallback(*callback, tag, message);
 		}
 		return true;
 	}
@@ -283,7 +328,10 @@ namespace dorvik
 	{
 		State& s = state();
 		Mutex::ScopeLock lock(&s.mutex);
-		s.callback = std::move(callback);
+		s.callback = (callback ? std::make_shared<const Callback>(std::move(callback)) : nullptr);
+		s.failureReported = false;
+		// A call running on this thread (the callback replacing itself) cannot end while this waits.
+		s.callEnded.wait(s.mutex, [&s]() { return s.callsRunning == callbackDepth; });
 	}
 
 	void printToStdout(const char* format, ...)

@@ -73,7 +73,7 @@ namespace dorvik
 			}
 			catch (...)
 			{
-				// A destructor must not throw (the log callback may).
+				// A destructor must not throw (formatting the line may run out of memory).
 			}
 		}
 	}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -26,6 +27,14 @@ namespace dorvik
 			}
 			return name.substr(0, length);
 		}
+
+		// Nothing can catch an exception that left a thread's function: say which thread and why, then stop.
+		[[noreturn]] void dieOfEscapedException(const String& name, const String& message)
+		{
+			Log::_printToPlatform("FATAL", "Thread: " + name + "\n" + message, 3);
+			fflush(nullptr);
+			std::abort();
+		}
 	} // namespace
 
 	Thread::Thread(Function function, const String& name) : name(name), function(function) {}
@@ -43,7 +52,7 @@ namespace dorvik
 			}
 			catch (...)
 			{
-				// A destructor must not throw (the log callback may).
+				// A destructor must not throw (formatting the line may run out of memory).
 			}
 			stop();
 		}
@@ -111,9 +120,15 @@ namespace dorvik
 			}
 			catch (_Exception& e)
 			{
-				Log::_printToPlatform("FATAL", "Thread: " + thread->name + "\n" + e.getMessage(), 3);
-				fflush(nullptr);
-				std::abort();
+				dieOfEscapedException(thread->getName(), e.getMessage());
+			}
+			catch (std::exception& e)
+			{
+				dieOfEscapedException(thread->getName(), e.what());
+			}
+			catch (...)
+			{
+				dieOfEscapedException(thread->getName(), "unknown exception");
 			}
 		}
 		thread->executing = false;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 using dorvik::Log;
 using testing::HasSubstr;
@@ -223,83 +226,150 @@ TEST_F(LogTest, clearedCallbackIsNotCalled)
 	EXPECT_EQ(1, calls);
 }
 
-TEST_F(LogTest, callbackExceptionIsRethrownAsPlainExceptionWithTheLockReleased)
+TEST_F(LogTest, CallbackExceptionsAreReportedOnceAndNeverLeaveTheLogCall)
 {
+	struct Case
+	{
+		const char* label;
+		std::function<void()> fail;
+		const char* reported;
+	};
+	const Case cases[] = {
+	    {"our exception", [] { throw dorvik::_ContainerIndexException(9, 215); }, "[dcontainer:215] index '9' out of range\n0x"},
+	    {"std::exception", [] { throw std::runtime_error("not ours"); }, "not ours\n"},
+	    {"anything else", [] { throw 42; }, "unknown exception\n"},
+	};
+	const std::string prefix = "[dorvik] ERROR: The log callback failed (later failures are not reported): ";
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		int calls = 0;
+		auto failing = [&](const dstr&, const dstr& message)
+		{
+			++calls;
+			if (message == "bad")
+			{
+				c.fail();
+			}
+		};
+		Log::setCallback(failing);
+		testing::internal::CaptureStdout();
+		testing::internal::CaptureStderr();
+		Log::outputEnabled = false;
+		for (const char* message : {"bad", "good", "bad", "bad"})
+		{
+			bool written = false;
+			EXPECT_NO_THROW(written = Log::write("a", message));
+			EXPECT_TRUE(written);
+		}
+		// A new callback gets its own report.
+		Log::setCallback(failing);
+		EXPECT_NO_THROW(Log::write("a", "bad"));
+		std::string err = testing::internal::GetCapturedStderr();
+		EXPECT_EQ("", testing::internal::GetCapturedStdout());
+		EXPECT_EQ(5, calls) << "still called after it threw";
+		ASSERT_THAT(err, StartsWith(prefix + c.reported));
+		size_t second = err.find(prefix, 1);
+		ASSERT_NE(std::string::npos, second);
+		EXPECT_THAT(err.substr(second), StartsWith(prefix + c.reported));
+		EXPECT_EQ(std::string::npos, err.find(prefix, second + 1)) << err;
+		Log::outputEnabled = true;
+	}
+}
+
+TEST_F(LogTest, CallbackThatWritesToTheLogReachesTheConsoleButNotItself)
+{
+	std::vector<std::string> seen;
 	Log::setCallback(
-	    [](const dstr&, const dstr& message)
+	    [&seen](const dstr& tag, const dstr& message)
 	    {
-		    if (message == "bad")
+		    seen.push_back(std::string(tag) + ":" + std::string(message));
+		    Log::write("inner", "from " + tag);
+	    });
+	std::string out = consoleOf(
+	    []
+	    {
+		    Log::write("outer", "one");
+		    Log::write("outer", "two");
+	    });
+	EXPECT_EQ("[outer] one\n[inner] from outer\n[outer] two\n[inner] from outer\n", out) << "no deadlock report either";
+	EXPECT_EQ((std::vector<std::string>{"outer:one", "outer:two"}), seen);
+
+	// A callback may also replace itself.
+	int calls = 0;
+	Log::setCallback(
+	    [&calls](const dstr&, const dstr&)
+	    {
+		    ++calls;
+		    Log::setCallback(nullptr);
+	    });
+	Log::outputEnabled = false;
+	Log::write("a", "first");
+	Log::write("a", "second");
+	EXPECT_EQ(1, calls);
+}
+
+TEST_F(LogTest, CallbackTakingALockHeldByALoggingThreadDoesNotDeadlock)
+{
+	// The writer holds "other" and logs while the callback of another line waits for "other".
+	std::mutex other;
+	std::promise<void> inCallback;
+	Log::setCallback(
+	    [&](const dstr&, const dstr& message)
+	    {
+		    if (message == "first")
 		    {
-			    throw dorvik::_ContainerIndexException(9, 215);
+			    inCallback.set_value();
+			    std::lock_guard<std::mutex> lock(other);
 		    }
 	    });
-	std::string type, message;
-	std::string out = consoleOf(
+	Log::outputEnabled = false;
+	std::unique_lock<std::mutex> held(other);
+	std::thread first([] { Log::write("a", "first"); });
+	inCallback.get_future().wait();
+	auto second = std::async(std::launch::async, [] { return Log::write("b", "second"); });
+	if (second.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+	{
+		// Deadlocked: nothing can be unwound, so end the test program here.
+		ADD_FAILURE() << "the second line never got through";
+		std::abort();
+	}
+	EXPECT_TRUE(second.get());
+	held.unlock();
+	first.join();
+}
+
+TEST_F(LogTest, ReplacingTheCallbackWaitsUntilOtherThreadsLeaveTheOldOne)
+{
+	std::promise<void> inCallback;
+	std::promise<void> release;
+	std::shared_future<void> released = release.get_future().share();
+	std::atomic<bool> callbackDone{false};
+	Log::setCallback(
+	    [&](const dstr&, const dstr&)
+	    {
+		    inCallback.set_value();
+		    released.wait();
+		    callbackDone = true;
+	    });
+	Log::outputEnabled = false;
+	std::thread writer([] { Log::write("a", "held"); });
+	inCallback.get_future().wait();
+	std::atomic<bool> replaced{false};
+	bool doneWhenReplaced = false;
+	std::thread replacer(
 	    [&]
 	    {
-		    try
-		    {
-			    Log::write("a", "bad");
-		    }
-		    catch (const dorvik::_Exception& e)
-		    {
-			    type = e.getType();
-			    message = e.getMessage();
-		    }
+		    Log::setCallback(nullptr);
+		    doneWhenReplaced = callbackDone;
+		    replaced = true;
 	    });
-	EXPECT_EQ("Exception", type);
-	EXPECT_EQ("[dcontainer:215] index '9' out of range", message);
-	// The line itself, then the FATAL line with the full message (trace included).
-	EXPECT_THAT(out, StartsWith("[a] bad\n[FATAL] [dcontainer:215] index '9' out of range\n0x"));
-
-	// Another thread can take the log mutex again: it was released on the way out.
-	Log::outputEnabled = false;
-	auto later = std::async(std::launch::async, [] { return Log::write("a", "good"); });
-	ASSERT_EQ(std::future_status::ready, later.wait_for(std::chrono::seconds(10)));
-	EXPECT_TRUE(later.get());
-}
-
-TEST_F(LogTest, callbackFatalLineFollowsTheOutputSwitch)
-{
-	Log::outputEnabled = false;
-	Log::setCallback([](const dstr&, const dstr&) { DORVIK_THROW("callback failed"); });
-	std::string out = consoleOf([] { EXPECT_THROW(Log::write("a", "b"), dorvik::_Exception); });
-	EXPECT_EQ("", out);
-}
-
-TEST_F(LogTest, otherCallbackExceptionsPassThroughAndReleaseTheLock)
-{
-	Log::outputEnabled = false;
-	Log::setCallback(
-	    [](const dstr&, const dstr& message)
-	    {
-		    if (message == "bad")
-		    {
-			    throw std::runtime_error("not ours");
-		    }
-	    });
-	EXPECT_THROW(Log::write("a", "bad"), std::runtime_error);
-	auto later = std::async(std::launch::async, [] { return Log::write("a", "good"); });
-	ASSERT_EQ(std::future_status::ready, later.wait_for(std::chrono::seconds(10)));
-	EXPECT_TRUE(later.get());
-}
-
-TEST_F(LogTest, callbackThatWritesToTheLogIsReportedAndDoesNotHang)
-{
-	int depth = 0;
-	Log::setCallback(
-	    [&depth](const dstr&, const dstr&)
-	    {
-		    if (depth++ == 0)
-		    {
-			    Log::write("inner", "line");
-		    }
-	    });
-	std::string out = consoleOf([] { Log::write("outer", "line"); });
-	EXPECT_THAT(out, HasSubstr("[outer] line\n"));
-	EXPECT_THAT(out, testing::ContainsRegex("\\[dmutex\\] '<0x[0-9A-F]+>' is deadlocked!\n"));
-	EXPECT_THAT(out, HasSubstr("[inner] line\n"));
-	EXPECT_EQ(2, depth);
+	// A while for a replacement that did not wait to come back.
+	EXPECT_FALSE(support::waitFor([&] { return replaced.load(); }, std::chrono::milliseconds(100)));
+	release.set_value();
+	replacer.join();
+	writer.join();
+	EXPECT_TRUE(doneWhenReplaced) << "what the old callback captured may go once setCallback returns";
 }
 
 TEST_F(LogTest, consoleColourChangesOnlyWithTheLevel)

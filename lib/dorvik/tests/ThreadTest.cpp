@@ -4,6 +4,8 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "dorvik/Exception.h"
@@ -244,20 +246,44 @@ TEST(Thread, operatingSystemNameIsCutToFifteenBytes)
 
 namespace
 {
-	void throwsOurException(Thread*)
+	// Throws from a thread's function what the thread's name says.
+	void throwsByName(Thread* thread)
 	{
-		throw dorvik::_Exception("broken", "Loader.cpp", 42);
+		if (thread->getName() == "ours")
+		{
+			throw dorvik::_Exception("broken", "Loader.cpp", 42);
+		}
+		if (thread->getName() == "standard")
+		{
+			throw std::runtime_error("out of range somewhere");
+		}
+		throw 42;
 	}
 } // namespace
 
-TEST(ThreadDeathTest, escapingExceptionIsReportedAndStopsTheProgram)
+TEST(ThreadDeathTest, AnEscapingExceptionOfAnyKindIsReportedAndStopsTheProgram)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	EXPECT_DEATH(
-	    {
-		    Thread thread(&throwsOurException, "dying");
-		    thread.start();
-		    std::this_thread::sleep_for(LONG);
-	    },
-	    "\\[FATAL\\] Thread: dying\n\\[Loader.cpp:42\\] broken");
+	struct Case
+	{
+		const char* name;
+		const char* report;
+	};
+	const Case cases[] = {
+	    {"ours", "\\[FATAL\\] Thread: ours\n\\[Loader.cpp:42\\] broken"},
+	    {"standard", "\\[FATAL\\] Thread: standard\nout of range somewhere"},
+	    {"other", "\\[FATAL\\] Thread: other\nunknown exception"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		EXPECT_DEATH(
+		    {
+			    Thread thread(&throwsByName, c.name);
+			    thread.start();
+			    // Never set: the thread ends the program first.
+			    std::promise<void>().get_future().wait();
+		    },
+		    c.report);
+	}
 }

@@ -30,14 +30,23 @@ namespace lettra
 			return std::fabs(a - b) < thicknessTolerance;
 		}
 
-		float readFloat(const dstr& value)
+		// Far beyond any metric of a real font, far inside what float-to-int conversions can hold.
+		constexpr float maxDefinitionNumber = 1.0e6f;
+
+		// A value that does not begin with a number reads as 0; false for nan, infinities and huge values.
+		bool readFloat(const dstr& value, float& result)
 		{
-			float result = 0.0f;
-			if (std::sscanf(value.c_str(), "%f", &result) != 1)
+			float read = 0.0f;
+			if (std::sscanf(value.c_str(), "%f", &read) != 1)
 			{
-				result = 0.0f;
+				read = 0.0f;
 			}
-			return result;
+			if (!(std::fabs(read) <= maxDefinitionNumber))
+			{
+				return false;
+			}
+			result = read;
+			return true;
 		}
 
 		template <class K>
@@ -280,7 +289,10 @@ namespace lettra
 		{
 			if (line.startsWith(entry.key))
 			{
-				this->*entry.field = readFloat(line.replace(entry.key, ""));
+				if (!readFloat(line.replace(entry.key, ""), this->*entry.field) && this->refusedDefinitionLine.empty())
+				{
+					this->refusedDefinitionLine = line;
+				}
 				return true;
 			}
 		}

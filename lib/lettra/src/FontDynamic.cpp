@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dorvik/Log.h"
+#include "dorvik/Util.h"
 #include "lettra/lettra.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
@@ -23,7 +24,8 @@ namespace lettra
 		// Up to the next whole number; a negative thickness goes toward zero instead.
 		int roundUpThickness(float thickness)
 		{
-			return (int)(thickness >= 0.0f ? std::ceil(thickness) : std::trunc(thickness));
+			// Saturated: the thickness comes from text tags as well.
+			return dorvik::ceilInt(thickness);
 		}
 
 		darray<TextureContainer*> asTextureContainers(const darray<BorderTextureContainer*>& containers)
@@ -225,7 +227,7 @@ namespace lettra
 			return false;
 		}
 		// The smallest whole number not below the baseline, negative values included.
-		int baseline = (int)std::ceil(this->height - descender);
+		int baseline = dorvik::ceilInt(this->height - descender);
 		int diff = baseline - topOffset;
 		float offsetY = (float)std::max(diff, 0);
 		float overshoot = (float)std::max(-diff, 0);

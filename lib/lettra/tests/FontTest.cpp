@@ -53,6 +53,7 @@ namespace
 		float rawDescender() const { return this->descender; }
 		float rawStrikeThrough() const { return this->strikeThroughOffset; }
 		float rawUnderline() const { return this->underlineOffset; }
+		dstr refusedLine() const { return this->refusedDefinitionLine; }
 	};
 
 	class FontTest : public support::LettraTest
@@ -175,6 +176,48 @@ TEST_F(FontTest, DefinitionLinesKeysAndValues)
 		EXPECT_EQ(font.rawHeight(), c.height) << c.line;
 		EXPECT_EQ(font.getName(), c.name) << c.line;
 	}
+}
+
+// Such numbers would reach float-to-int conversions; the line is refused and remembered, the value kept.
+TEST_F(FontTest, DefinitionNumbersThatAreNotFiniteOrHugeAreRefused)
+{
+	struct Case
+	{
+		const char* line;
+		bool refused;
+		float height;
+		float lineHeight;
+	};
+	const Case cases[] = {
+	    {"Height=nan", true, 7.0f, 9.0f},       {"Height=-NAN", true, 7.0f, 9.0f},           {"Height=inf", true, 7.0f, 9.0f},
+	    {"Height=-infinity", true, 7.0f, 9.0f}, {"Height=1e39", true, 7.0f, 9.0f},           {"Height=3e9", true, 7.0f, 9.0f},
+	    {"LineHeight=-2e7", true, 7.0f, 9.0f},  {"Height=1000000", false, 1000000.0f, 9.0f}, {"LineHeight=-1e6", false, 7.0f, -1000000.0f},
+	    {"Height=nano", true, 7.0f, 9.0f},      {"Height=abc", false, 0.0f, 9.0f},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.line);
+		PlainFont font("Start");
+		readDefinition(font, "Height=7\nLineHeight=9");
+		EXPECT_TRUE(font._readBasicParameter(c.line));
+		EXPECT_EQ(font.rawHeight(), c.height);
+		EXPECT_EQ(font.rawLineHeight(), c.lineHeight);
+		EXPECT_EQ(font.refusedLine(), c.refused ? c.line : "");
+	}
+	for (const char* key : {"Scale=", "Descender=", "StrikeThroughOffset=", "UnderlineOffset="})
+	{
+		PlainFont font("Start");
+		const dstr line = dstr(key) + "nan";
+		EXPECT_TRUE(font._readBasicParameter(line));
+		EXPECT_EQ(font.refusedLine(), line);
+		EXPECT_FALSE(std::isnan(font.getBaseScale()) || std::isnan(font.rawDescender()) || std::isnan(font.rawStrikeThrough()) ||
+		             std::isnan(font.rawUnderline()));
+	}
+	// The first refused line is the one kept.
+	PlainFont font("Start");
+	readDefinition(font, "Height=inf\nScale=nan\nHeight=5");
+	EXPECT_EQ(font.refusedLine(), "Height=inf");
+	EXPECT_EQ(font.rawHeight(), 5.0f);
 }
 
 TEST_F(FontTest, DefinitionDefaultsAndRepeatedKeys)

@@ -12,6 +12,7 @@
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
+#include "dorvik/Util.h"
 #include "lettrattf/lettrattf.h"
 #include "vessa/Image.h"
 #include "vessa/Texture.h"
@@ -21,6 +22,8 @@ namespace lettrattf
 	namespace
 	{
 		const char* const fileKey = "File=";
+		// The largest side a texture, and so a glyph, may have.
+		constexpr float maxPixelHeight = 16384.0f;
 
 		// The no-break space is drawn as a space.
 		FT_UInt _glyphIndex(FT_Face face, lettra::CharCode code)
@@ -42,6 +45,10 @@ namespace lettrattf
 			{
 				this->_readFileParameter(line, definitionFilename);
 			}
+		}
+		if (!this->refusedDefinitionLine.empty())
+		{
+			dlog::error(logTag, "Invalid number in font definition '" + definitionFilename + "': " + this->refusedDefinitionLine);
 		}
 	}
 
@@ -92,6 +99,11 @@ namespace lettrattf
 
 	bool FontTtf::_load()
 	{
+		// Reported when the definition was read; such a font never loads.
+		if (!this->refusedDefinitionLine.empty())
+		{
+			return false;
+		}
 		bool fromResource = false;
 		if (this->fontData.size() == 0)
 		{
@@ -149,10 +161,12 @@ namespace lettrattf
 		FT_Size_RequestRec request;
 		request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
 		request.width = 0;
-		request.height = (FT_Long)std::floor(this->height + 0.5f) * 64;
+		request.height = (FT_Long)dorvik::roundInt(this->height) * 64;
 		request.horiResolution = 0;
 		request.vertResolution = 0;
-		if (FT_Request_Size(face, &request) != 0)
+		// FreeType accepts sizes whose glyphs no texture could hold and whose metrics overflow the layout's
+		// whole pixels; a height given in code may be anything.
+		if (!(std::fabs(this->height) <= maxPixelHeight) || FT_Request_Size(face, &request) != 0)
 		{
 			dlog::error(logTag, "Could not set font size in: " + this->fontFilename);
 			this->fontData.clear();

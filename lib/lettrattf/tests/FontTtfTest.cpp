@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -315,6 +316,35 @@ namespace
 		EXPECT_EQ(face->size->metrics.y_scale, expectedScale(face, 22));
 		EXPECT_FLOAT_EQ(font.getLineHeight(), 22.0f);
 		EXPECT_TRUE(font.getCharacters().hasKey('A'));
+	}
+
+	TEST_F(FontTtf, DefinitionWithAnImpossibleNumberIsReportedAndNeverLoads)
+	{
+		support::TempDir folder;
+		std::filesystem::create_directories("gui/fonts/fonts");
+		std::filesystem::copy_file(std::string(sans), "gui/fonts/fonts/body.ttf");
+		for (const char* line : {"Height=nan", "Height=inf", "Height=1e30", "LineHeight=-inf", "Descender=nan", "Scale=3e38"})
+		{
+			SCOPED_TRACE(line);
+			support::TempDir::write("gui/fonts/body.def", "Name=Body\nHeight=22\nFile=fonts/body.ttf\n" + std::string(line) + "\n");
+			ProbeFont font("gui/fonts/body.def");
+			EXPECT_EQ(log.lines().back(),
+			          "[lettrattf] ERROR: Invalid number in font definition 'gui/fonts/body.def': " + std::string(line));
+			EXPECT_FALSE(font.load());
+			EXPECT_EQ(lettrattf::getFace(&font), nullptr);
+		}
+	}
+
+	// A height given in code is not checked on the way in: it saturates into the size request.
+	TEST_F(FontTtf, HeightsBeyondEveryPixelSizeFailTheSizeRequest)
+	{
+		for (float height : {std::nanf(""), INFINITY, -INFINITY, 3e9f, -3e9f, 16385.0f})
+		{
+			SCOPED_TRACE(height);
+			ProbeFont font(sans, "Body", height, 1.0f, 0.0f);
+			EXPECT_FALSE(font.load());
+			EXPECT_EQ(log.lines().back(), "[lettrattf] ERROR: Could not set font size in: " + sans);
+		}
 	}
 
 	TEST_F(FontTtf, FontWithoutFileIsLookedUpAmongTheInstalledFonts)

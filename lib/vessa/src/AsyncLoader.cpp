@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <thread>
 
 #include "AsyncLoader.h"
 #include "AsyncLoaderSeam.h"
@@ -26,32 +26,59 @@ namespace vessa
 
 	namespace
 	{
+		void _asyncTextureReaderProcess(dorvik::Thread* thread);
+		void _asyncTextureDecoderProcess(dorvik::Thread* thread);
+
+		// Lock order: a texture's mutex before asyncTextureMutex (loadAsync queues under its own); the
+		// loader threads never hold asyncTextureMutex while they call into a texture.
+
 		// Entry i of asyncTextureStreams holds the file of entry i of asyncTextureQueue.
 		darray<Texture*> asyncTextureQueue;
 		darray<dorvik::Stream*> asyncTextureStreams;
 		// The reader's alone; used without a lock.
 		darray<dorvik::Thread*> asyncTextureDecoders;
-		// Guards the queue, the streams and asyncTextureReaderRunning.
+		// Guards everything below but the atomics.
 		dorvik::Mutex asyncTextureMutex;
 		dorvik::Thread asyncTextureReader(&_asyncTextureReaderProcess, "VESSA async loader");
 		bool asyncTextureReaderRunning = false;
+		// Set by the reader's last step: the per-frame step may join it.
+		bool asyncTextureReaderEnded = false;
+		// Decoders whose body has returned, for the reader to join.
+		darray<dorvik::Thread*> finishedDecoders;
+		// The reader waits here for work: an entry it may read, a decoder to join.
+		std::condition_variable_any readerWake;
+		// A main thread waits here for progress to change.
+		std::condition_variable_any progressChanged;
+		uint64_t progress = 0;
 		// Written by the first queue call (or a test's override), before the reader starts.
 		std::atomic<int> asyncTextureDecoderCount(0);
 		// Under the mutex: the most streams that waited at once.
 		int mostStreamsWaiting = 0;
 		std::atomic<void (*)(Texture*)> decodeHook(nullptr);
+		std::atomic<int> readerPasses(0);
 
-		// The texture's own steps clear its flags on every path but an exception; the loader does it
-		// then, so a waiting load ends and a later one reads the file again (and reports its failure).
-		struct AsyncFlags : public Texture
+		// Under the mutex.
+		void advanceProgress()
 		{
-			static void clear(Texture* texture)
-			{
-				dorvik::Mutex::ScopeLock lock(&(texture->*(&AsyncFlags::mutex)));
-				texture->*(&AsyncFlags::asyncLoadQueued) = false;
-				texture->*(&AsyncFlags::asyncLoadDiscarded) = false;
-			}
-		};
+			++progress;
+			progressChanged.notify_all();
+		}
+
+		// Under the mutex: an unread entry the waiting limit lets the reader read.
+		bool mayRead()
+		{
+			int read = asyncTextureStreams.size();
+			int limit = maxWaitingAsyncTextures.load();
+			return (read < asyncTextureQueue.size() && (limit <= 0 || read < limit));
+		}
+
+		// Under the mutex; the reader was not running.
+		void startReader()
+		{
+			asyncTextureReaderRunning = true;
+			asyncTextureReaderEnded = false;
+			asyncTextureReader.start();
+		}
 
 		bool queueHook(Texture* texture)
 		{
@@ -61,6 +88,38 @@ namespace vessa
 		void prioritizeHook(Texture* texture)
 		{
 			prioritizeAsyncTextureLoad(texture);
+		}
+
+		uint64_t progressHook()
+		{
+			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
+			return progress;
+		}
+
+		bool waitForProgressHook(uint64_t seen, const std::chrono::steady_clock::time_point* deadline)
+		{
+			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
+			if (deadline == nullptr)
+			{
+				progressChanged.wait(asyncTextureMutex, [seen]() { return progress != seen; });
+				return true;
+			}
+			return progressChanged.wait_until(asyncTextureMutex, *deadline, [seen]() { return progress != seen; });
+		}
+
+		void waitUntilIdleHook()
+		{
+			while (true)
+			{
+				// Taken before the step looks: an end in between wakes the wait at once.
+				uint64_t seen = progressHook();
+				updateAsyncTextures();
+				if (!isAsyncTextureLoaderRunning())
+				{
+					return;
+				}
+				waitForProgressHook(seen, nullptr);
+			}
 		}
 
 		// Calls step and turns an escaping exception into one error line; true when step returned.
@@ -83,6 +142,134 @@ namespace vessa
 			dlog::error(logTag, message + texture->_getInternalName() + " (" + reason + ")");
 			return false;
 		}
+
+		// Joins the decoders that have ended; takes and gives back the held mutex.
+		void joinFinishedDecoders(dorvik::Mutex::ScopeLock& lock)
+		{
+			while (finishedDecoders.size() > 0)
+			{
+				dorvik::Thread* decoder = finishedDecoders.removeLast();
+				asyncTextureDecoders.remove(decoder);
+				lock.release();
+				// Its body has returned: this only joins.
+				decoder->stop();
+				delete decoder;
+				lock.acquire(&asyncTextureMutex);
+			}
+		}
+
+		// Reads the first unread entry's file without the mutex and files the stream with its entry.
+		void readNext(dorvik::Mutex::ScopeLock& lock)
+		{
+			Texture* texture = asyncTextureQueue[asyncTextureStreams.size()];
+			lock.release();
+			dorvik::Stream* stream = nullptr;
+			// A file that vanished since registration: drop the entry instead of retrying it for ever.
+			if (!guarded([&]() { stream = texture->_readAsyncStream(); }, texture, "Failed to read async texture: "))
+			{
+				// Cleared before the entry leaves the queue, as a cancelled read does.
+				texture->_abortAsyncLoad();
+			}
+			lock.acquire(&asyncTextureMutex);
+			int position = asyncTextureQueue.indexOf(texture);
+			if (stream == nullptr)
+			{
+				asyncTextureQueue.removeAt(position);
+				advanceProgress();
+				return;
+			}
+			// The main thread may have moved entries meanwhile; keep stream i with entry i.
+			int streams = asyncTextureStreams.size();
+			if (position < streams)
+			{
+				asyncTextureStreams.insertAt(position, stream);
+			}
+			else
+			{
+				if (position > streams)
+				{
+					asyncTextureQueue.insertAt(streams, asyncTextureQueue.removeAt(position));
+				}
+				asyncTextureStreams.add(stream);
+			}
+			mostStreamsWaiting = std::max(mostStreamsWaiting, asyncTextureStreams.size());
+		}
+
+		// Under the mutex: a decoder per waiting stream, up to the decoder count.
+		void startDecoders()
+		{
+			int live = asyncTextureDecoders.size() - finishedDecoders.size();
+			int wanted = std::min(asyncTextureStreams.size(), asyncTextureDecoderCount.load()) - live;
+			for (int i = 0; i < wanted; ++i)
+			{
+				dorvik::Thread* decoder = new dorvik::Thread(&_asyncTextureDecoderProcess, "VESSA async decoder");
+				asyncTextureDecoders.add(decoder);
+				decoder->start();
+			}
+		}
+
+		// Reads the queued files one by one and starts decoders for them; sleeps while there is nothing
+		// to read, and ends once the queue is empty and every decoder has been joined.
+		void _asyncTextureReaderProcess(dorvik::Thread* thread)
+		{
+			(void)thread;
+			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
+			while (true)
+			{
+				++readerPasses;
+				joinFinishedDecoders(lock);
+				bool read = false;
+				if (mayRead())
+				{
+					readNext(lock);
+					read = true;
+				}
+				startDecoders();
+				if (read)
+				{
+					continue;
+				}
+				if (asyncTextureQueue.size() == 0 && asyncTextureDecoders.size() == 0)
+				{
+					asyncTextureReaderEnded = true;
+					advanceProgress();
+					return;
+				}
+				// Waiting streams always have a live decoder, which either takes them (making room under
+				// the limit) or ends (to be joined): both wake this wait.
+				readerWake.wait(asyncTextureMutex, []() { return finishedDecoders.size() > 0 || mayRead(); });
+			}
+		}
+
+		// Decodes the waiting streams in queue order; ends when none is left.
+		void _asyncTextureDecoderProcess(dorvik::Thread* thread)
+		{
+			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
+			while (asyncTextureStreams.size() > 0)
+			{
+				Texture* texture = asyncTextureQueue.removeAt(0);
+				dorvik::Stream* stream = asyncTextureStreams.removeAt(0);
+				if (mayRead())
+				{
+					// The reader may be paused at the waiting limit.
+					readerWake.notify_one();
+				}
+				lock.release();
+				if (void (*hook)(Texture*) = decodeHook.load())
+				{
+					hook(texture);
+				}
+				if (!guarded([&]() { texture->_decodeFromAsyncStream(stream); }, texture, "Failed to load async texture: "))
+				{
+					texture->_abortAsyncLoad();
+				}
+				delete stream;
+				lock.acquire(&asyncTextureMutex);
+				advanceProgress();
+			}
+			finishedDecoders.add(thread);
+			readerWake.notify_one();
+		}
 	} // namespace
 
 	bool queueAsyncTextureLoad(Texture* texture)
@@ -100,8 +287,11 @@ namespace vessa
 		}
 		if (!asyncTextureReaderRunning)
 		{
-			asyncTextureReaderRunning = true;
-			asyncTextureReader.start();
+			startReader();
+		}
+		else if (mayRead())
+		{
+			readerWake.notify_one();
 		}
 		return appended;
 	}
@@ -136,132 +326,20 @@ namespace vessa
 		return asyncTextureReaderRunning;
 	}
 
-	void _asyncTextureReaderProcess(dorvik::Thread* thread)
-	{
-		(void)thread;
-		dorvik::Mutex::ScopeLock lock;
-		while (true)
-		{
-			int limit = maxWaitingAsyncTextures.load();
-			lock.acquire(&asyncTextureMutex);
-			int read = asyncTextureStreams.size();
-			bool worked = false;
-			if (read < asyncTextureQueue.size())
-			{
-				worked = true;
-				if (limit <= 0 || read < limit)
-				{
-					Texture* texture = asyncTextureQueue[read];
-					lock.release();
-					dorvik::Stream* stream = nullptr;
-					// A file that vanished since registration: drop the entry instead of retrying it for ever.
-					if (!guarded([&]() { stream = texture->_readAsyncStream(); }, texture, "Failed to read async texture: "))
-					{
-						// Cleared before the entry leaves the queue, as a cancelled read does.
-						AsyncFlags::clear(texture);
-					}
-					lock.acquire(&asyncTextureMutex);
-					int position = asyncTextureQueue.indexOf(texture);
-					if (stream == nullptr)
-					{
-						asyncTextureQueue.removeAt(position);
-					}
-					else
-					{
-						// The main thread may have moved entries meanwhile; keep stream i with entry i.
-						int streams = asyncTextureStreams.size();
-						if (position < streams)
-						{
-							asyncTextureStreams.insertAt(position, stream);
-						}
-						else
-						{
-							if (position > streams)
-							{
-								asyncTextureQueue.insertAt(streams, asyncTextureQueue.removeAt(position));
-							}
-							asyncTextureStreams.add(stream);
-						}
-						mostStreamsWaiting = std::max(mostStreamsWaiting, asyncTextureStreams.size());
-					}
-				}
-				else
-				{
-					lock.release();
-					std::this_thread::sleep_for(std::chrono::milliseconds(1));
-					lock.acquire(&asyncTextureMutex);
-				}
-			}
-			int streams = asyncTextureStreams.size();
-			lock.release();
-			if (streams > 0)
-			{
-				worked = true;
-				int wanted = std::min(streams, asyncTextureDecoderCount.load()) - asyncTextureDecoders.size();
-				for (int i = 0; i < wanted; ++i)
-				{
-					dorvik::Thread* decoder = new dorvik::Thread(&_asyncTextureDecoderProcess, "VESSA async decoder");
-					asyncTextureDecoders.add(decoder);
-					decoder->start();
-				}
-			}
-			if (asyncTextureDecoders.size() == 0)
-			{
-				if (!worked)
-				{
-					return;
-				}
-				continue;
-			}
-			for (int i = asyncTextureDecoders.size() - 1; i >= 0; --i)
-			{
-				if (!asyncTextureDecoders[i]->isRunning())
-				{
-					dorvik::Thread* decoder = asyncTextureDecoders.removeAt(i);
-					// Joins the finished thread.
-					decoder->stop();
-					delete decoder;
-				}
-			}
-		}
-	}
-
-	void _asyncTextureDecoderProcess(dorvik::Thread* thread)
-	{
-		(void)thread;
-		dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
-		while (asyncTextureStreams.size() > 0)
-		{
-			Texture* texture = asyncTextureQueue.removeAt(0);
-			dorvik::Stream* stream = asyncTextureStreams.removeAt(0);
-			lock.release();
-			if (void (*hook)(Texture*) = decodeHook.load())
-			{
-				hook(texture);
-			}
-			if (!guarded([&]() { texture->_decodeFromAsyncStream(stream); }, texture, "Failed to load async texture: "))
-			{
-				AsyncFlags::clear(texture);
-			}
-			delete stream;
-			lock.acquire(&asyncTextureMutex);
-		}
-	}
-
 	void updateAsyncTextures()
 	{
 		{
 			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
-			if (asyncTextureReaderRunning && !asyncTextureReader.isRunning())
+			if (asyncTextureReaderRunning && asyncTextureReaderEnded)
 			{
 				// The body has returned: this only joins.
 				asyncTextureReader.stop();
 				asyncTextureReaderRunning = false;
 			}
+			// An entry queued while the reader was ending found it still running.
 			if (!asyncTextureReaderRunning && asyncTextureQueue.size() > 0)
 			{
-				asyncTextureReaderRunning = true;
-				asyncTextureReader.start();
+				startReader();
 			}
 		}
 		if (renderSystem == nullptr)
@@ -292,15 +370,14 @@ namespace vessa
 			seam.queue = &queueHook;
 			seam.prioritize = &prioritizeHook;
 			seam.isRunning = &isAsyncTextureLoaderRunning;
+			seam.progress = &progressHook;
+			seam.waitForProgress = &waitForProgressHook;
+			seam.waitUntilIdle = &waitUntilIdleHook;
 		}
 
 		void stopAsyncTextureLoader()
 		{
-			while (isAsyncTextureLoaderRunning())
-			{
-				std::this_thread::yield();
-				updateAsyncTextures();
-			}
+			waitUntilIdleHook();
 			asyncLoaderSeam() = AsyncLoaderSeam();
 		}
 
@@ -327,6 +404,11 @@ namespace vessa
 		void setAsyncTextureDecoderCount(int count)
 		{
 			asyncTextureDecoderCount = count;
+		}
+
+		int asyncTextureReaderPasses()
+		{
+			return readerPasses.load();
 		}
 	} // namespace detail
 } // namespace vessa

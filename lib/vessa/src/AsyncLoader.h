@@ -22,5 +22,8 @@ namespace vessa
 		// How many decoder threads may run; 0 takes the processor cores again at the next queue call.
 		// Only while the loader is stopped.
 		void setAsyncTextureDecoderCount(int count);
+		// Passes of the reader's loop since the program started: it passes once per file read or event
+		// it waited for, never while it has nothing to do.
+		int asyncTextureReaderPasses();
 	} // namespace detail
 } // namespace vessa

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+
 namespace vessa
 {
 	class Texture;
@@ -15,6 +18,12 @@ namespace vessa
 			// Moves the texture to the front of its stage of the queue.
 			void (*prioritize)(Texture* texture) = nullptr;
 			bool (*isRunning)() = nullptr;
+			// Counts the events a waiting main thread looks for: a texture left the loader's hands, the reader ended.
+			uint64_t (*progress)() = nullptr;
+			// Blocks until the count differs from seen or the deadline (null: none) has passed; false at the deadline.
+			bool (*waitForProgress)(uint64_t seen, const std::chrono::steady_clock::time_point* deadline) = nullptr;
+			// Blocks until the reader has ended and been joined, running the per-frame step on each event.
+			void (*waitUntilIdle)() = nullptr;
 		};
 
 		AsyncLoaderSeam& asyncLoaderSeam();

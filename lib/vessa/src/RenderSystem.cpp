@@ -1,7 +1,5 @@
 #include "vessa/RenderSystem.h"
 
-#include <thread>
-
 #include "AsyncLoaderSeam.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
@@ -205,11 +203,7 @@ namespace vessa
 					texture->unload();
 				}
 			}
-			while (loader.isRunning())
-			{
-				std::this_thread::yield();
-				vessa::updateAsyncTextures();
-			}
+			loader.waitUntilIdle();
 		}
 		for (Texture* texture : this->getTextures())
 		{

@@ -1,10 +1,10 @@
 #include "vessa/Texture.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "AsyncLoaderSeam.h"
 #include "dorvik/File.h"
@@ -484,27 +484,47 @@ namespace vessa
 		return true;
 	}
 
-	void Texture::waitForAsyncLoad(float timeout)
+	bool Texture::waitForAsyncLoad(float timeout)
 	{
 		detail::AsyncLoaderSeam& loader = detail::asyncLoaderSeam();
 		if (loader.prioritize != nullptr)
 		{
 			loader.prioritize(this);
 		}
-		float remaining = timeout;
-		while (remaining > 0.0f || timeout <= 0.0f)
+		using Clock = std::chrono::steady_clock;
+		// Far beyond any real wait; larger values would overflow the clock's arithmetic.
+		const bool limited = (timeout > 0.0f && timeout < 1.0e9f);
+		Clock::time_point deadline;
+		if (limited)
 		{
+			deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+		}
+		while (true)
+		{
+			// Taken before the flag is read: a load that ends in between wakes the wait at once.
+			uint64_t seen = (loader.progress != nullptr ? loader.progress() : 0);
 			{
 				dorvik::Mutex::ScopeLock lock(&this->mutex);
 				if (!this->asyncLoadQueued)
 				{
-					break;
+					return true;
 				}
 			}
-			std::this_thread::yield();
-			remaining -= 0.0001f;
 			vessa::updateAsyncTextures();
+			// Without a loader nothing would ever end the load.
+			if (loader.waitForProgress == nullptr || !loader.waitForProgress(seen, limited ? &deadline : nullptr))
+			{
+				dorvik::Mutex::ScopeLock lock(&this->mutex);
+				return !this->asyncLoadQueued;
+			}
 		}
+	}
+
+	void Texture::_abortAsyncLoad()
+	{
+		dorvik::Mutex::ScopeLock lock(&this->mutex);
+		this->asyncLoadQueued = false;
+		this->asyncLoadDiscarded = false;
 	}
 
 	dorvik::Stream* Texture::_readAsyncStream()

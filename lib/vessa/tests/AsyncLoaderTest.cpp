@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "AsyncLoader.h"
+#include "AsyncLoaderSeam.h"
 #include "dorvik/Exception.h"
 #include "images/ImageFiles.h"
 #include "support/FakeRenderSystem.h"
@@ -181,20 +183,11 @@ namespace
 		{
 			for (support::FakeTexture* texture : textures)
 			{
-				while (texture->isAsyncLoadQueued())
-				{
-					std::this_thread::yield();
-				}
+				ASSERT_TRUE(support::waitFor([texture]() { return !texture->isAsyncLoadQueued(); }));
 			}
 		}
-		static void frameUntilIdle()
-		{
-			while (vessa::isAsyncTextureLoaderRunning())
-			{
-				std::this_thread::yield();
-				vessa::updateAsyncTextures();
-			}
-		}
+		// Runs frames until the reader has ended and been joined, as the shut-down does.
+		static void frameUntilIdle() { vessa::detail::asyncLoaderSeam().waitUntilIdle(); }
 		int count(const std::string& prefix) const
 		{
 			Lines lines = this->log.lines();
@@ -423,29 +416,37 @@ TEST_F(AsyncLoaderTest, AFileThatVanishedOrFailsToDecodeIsDroppedOnce)
 
 TEST_F(AsyncLoaderTest, ShutdownWithWorkQueuedEnds)
 {
-	this->makeGate();
+	// One decoder held on the first texture and room for one file: the other four stay unread.
+	vessa::detail::setAsyncTextureDecoderCount(1);
+	vessa::maxWaitingAsyncTextures = 1;
+	this->decoders.reset(1);
 	std::vector<support::FakeTexture*> textures;
 	for (int i = 0; i < 6; ++i)
 	{
 		writePng("s" + std::to_string(i) + ".png", Color::Red);
 		textures.push_back(this->make("s" + std::to_string(i)));
+		ASSERT_NE(textures.back(), nullptr);
 	}
-	std::thread opener(
-	    [this]()
+	ASSERT_TRUE(support::waitFor([&]() { return this->decoders.taken().size() == 1 && streams() == 1; }));
+	EXPECT_EQ(this->queue().size(), 5);
+	// The decoder goes on only once the shutdown has cancelled every load.
+	bool cancelled = false;
+	std::thread releaser(
+	    [&]()
 	    {
-		    // Let the shutdown cancel the queued textures before the blocked read returns.
-		    while (this->count("[vessa] Destroying rendersystem") == 0)
-		    {
-			    std::this_thread::yield();
-		    }
-		    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		    openGate();
+		    cancelled = support::waitFor(
+		        [&]() {
+			        return std::all_of(textures.begin(), textures.end(), [](support::FakeTexture* t) { return t->isAsyncLoadDiscarded(); });
+		        });
+		    this->decoders.release();
 	    });
 	EXPECT_TRUE(this->render.destroy());
-	opener.join();
+	releaser.join();
+	EXPECT_TRUE(cancelled);
 	EXPECT_FALSE(vessa::isAsyncTextureLoaderRunning());
 	EXPECT_EQ(this->render.getTextures().size(), 0);
-	EXPECT_EQ(this->count("[vessa] Loading async texture: 's"), 0) << "cancelled before they were read";
+	EXPECT_EQ(this->count("[vessa] Loading async texture: 's"), 0) << "cancelled before they were decoded";
+	EXPECT_EQ(this->decoders.taken().size(), 2u) << "the four unread ones were dropped unread";
 	EXPECT_EQ(this->queue().size(), 0);
 }
 
@@ -456,10 +457,7 @@ TEST_F(AsyncLoaderTest, ANewTextureAfterTheReaderEndedIsPickedUpByTheNextFrame)
 	support::FakeTexture* first = this->make("first");
 	waitDecoded({first});
 	// Wait until the reader has found nothing left and ended, unjoined.
-	while (this->queue().size() != 0)
-	{
-		std::this_thread::yield();
-	}
+	ASSERT_TRUE(support::waitFor([this]() { return this->queue().size() == 0; }));
 	support::FakeTexture* second = this->make("second");
 	frameUntilIdle();
 	vessa::updateAsyncTextures();
@@ -638,4 +636,90 @@ TEST_F(AsyncLoaderTest, ShutdownWithOneDecoderDropsTheFilesWaiting)
 	EXPECT_EQ(this->decoders.mostAtOnce(), 1);
 	EXPECT_EQ(this->count("[vessa] Loading async texture: 'w"), 0) << "dropped undecoded";
 	EXPECT_EQ(this->count("[vessa] Uploading async texture: "), 0);
+}
+
+TEST_F(AsyncLoaderTest, TheReaderSleepsWhileHeldDecodersWork)
+{
+	struct Case
+	{
+		int waitingLimit;
+		int readBeforeItPauses;
+	};
+	const int total = 10;
+	for (const Case& c : {Case{0, total - 1}, Case{2, 2}})
+	{
+		SCOPED_TRACE(c.waitingLimit);
+		std::string prefix = "idle" + std::to_string(c.waitingLimit) + "_";
+		vessa::detail::setAsyncTextureDecoderCount(1);
+		vessa::maxWaitingAsyncTextures = c.waitingLimit;
+		this->decoders.reset(1);
+		int before = vessa::detail::asyncTextureReaderPasses();
+		std::vector<support::FakeTexture*> textures;
+		for (int i = 0; i < total; ++i)
+		{
+			writePng(prefix + std::to_string(i) + ".png", Color::Green);
+			textures.push_back(this->make(prefix + std::to_string(i)));
+			ASSERT_NE(textures.back(), nullptr);
+		}
+		ASSERT_TRUE(support::waitFor([&]() { return this->decoders.taken().size() == 1 && streams() == c.readBeforeItPauses; }));
+		int held = vessa::detail::asyncTextureReaderPasses();
+		// A while with nothing for the reader to do: a polling reader would pass thousands of times.
+		EXPECT_FALSE(textures[0]->waitForAsyncLoad(0.1f));
+		EXPECT_LE(vessa::detail::asyncTextureReaderPasses() - held, 1) << "at most the pass that found nothing to do";
+		this->decoders.release();
+		frameUntilIdle();
+		vessa::updateAsyncTextures();
+		for (support::FakeTexture* texture : textures)
+		{
+			EXPECT_TRUE(texture->isLoaded()) << texture->_getInternalName();
+		}
+		// A pass per file read and per decoder event, give or take a few.
+		EXPECT_LT(vessa::detail::asyncTextureReaderPasses() - before, 5 * total);
+		vessa::maxWaitingAsyncTextures = 0;
+	}
+}
+
+TEST_F(AsyncLoaderTest, AWaitEndsWhenTheTextureIsDecodedWhateverItsTimeout)
+{
+	const float timeouts[] = {0.0f, -1.0f, 2048.0f, 100000.0f, 1.0e30f, std::numeric_limits<float>::infinity()};
+	int index = 0;
+	for (float timeout : timeouts)
+	{
+		SCOPED_TRACE(timeout);
+		std::string name = "timeout" + std::to_string(index++);
+		this->decoders.reset(1);
+		writePng(name + ".png", Color::Blue);
+		support::FakeTexture* texture = this->make(name);
+		ASSERT_NE(texture, nullptr);
+		std::thread releaser(
+		    [this]()
+		    {
+			    support::waitFor([this]() { return this->decoders.taken().size() == 1; });
+			    this->decoders.release();
+		    });
+		EXPECT_TRUE(texture->waitForAsyncLoad(timeout));
+		releaser.join();
+		EXPECT_FALSE(texture->isAsyncLoadQueued());
+		frameUntilIdle();
+		vessa::updateAsyncTextures();
+		ASSERT_TRUE(texture->isLoaded());
+		EXPECT_EQ(texture->devicePixel(0, 0), Color::Blue);
+	}
+}
+
+TEST_F(AsyncLoaderTest, AShortTimeoutEndsTheWaitWhileTheDecoderIsHeld)
+{
+	this->decoders.reset(1);
+	writePng("held.png", Color::Red);
+	support::FakeTexture* texture = this->make("held");
+	ASSERT_NE(texture, nullptr);
+	ASSERT_TRUE(support::waitFor([this]() { return this->decoders.taken().size() == 1; }));
+	auto start = std::chrono::steady_clock::now();
+	EXPECT_FALSE(texture->waitForAsyncLoad(0.05f));
+	// A deadline on the clock never passes early (a bound from below only).
+	EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+	EXPECT_TRUE(texture->isAsyncLoadQueued());
+	this->decoders.release();
+	EXPECT_TRUE(texture->waitForAsyncLoad());
+	EXPECT_TRUE(texture->isLoadedAsync() || texture->isLoaded());
 }

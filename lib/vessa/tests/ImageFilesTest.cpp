@@ -359,6 +359,108 @@ TEST_F(ImageFilesTest, PngRefusesOversizedHeadersBeforeAllocating)
 	}
 }
 
+// A few dozen bytes claiming a picture of gigabytes are refused before the picture is allocated,
+// whatever the bit depth, however far the stored rows would be widened.
+TEST_F(ImageFilesTest, PngClaimingMoreThanItsDataCanHoldAllocatesNothingLarge)
+{
+	struct Case
+	{
+		const char* name;
+		support::PngSpec spec;
+		uint32_t width;
+		uint32_t height;
+	};
+	auto spec = [](int colorType, int bitDepth, int channels)
+	{
+		support::PngSpec s;
+		s.width = 8;
+		s.height = 8;
+		s.colorType = colorType;
+		s.bitDepth = bitDepth;
+		s.rows = Bytes((size_t)(8 * 8 * channels * bitDepth / 8), 0);
+		if (colorType == PNG_COLOR_TYPE_PALETTE)
+		{
+			s.palette = {{1, 2, 3}, {4, 5, 6}};
+			s.paletteAlpha = {128, 255};
+		}
+		return s;
+	};
+	const Case cases[] = {
+	    {"RGBA, the largest side", spec(PNG_COLOR_TYPE_RGBA, 8, 4), 16384, 16384},
+	    {"one-bit grey", spec(PNG_COLOR_TYPE_GRAY, 1, 1), 16384, 16384},
+	    {"one-bit palette with alpha", spec(PNG_COLOR_TYPE_PALETTE, 1, 1), 16384, 16384},
+	    {"a thin strip", spec(PNG_COLOR_TYPE_RGB, 8, 3), 16384, 64},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Bytes bad = support::encodePng(c.spec);
+		ASSERT_LT(bad.size(), 200u);
+		for (int i = 0; i < 4; ++i)
+		{
+			bad[16 + (size_t)i] = (unsigned char)(c.width >> (24 - 8 * i));
+			bad[20 + (size_t)i] = (unsigned char)(c.height >> (24 - 8 * i));
+		}
+		support::fixPngChunkCrc(bad, 8);
+		support::LargestAllocation watch;
+		EXPECT_EQ(decode(Image::_loadPng, bad), nullptr);
+		if (support::LargestAllocation::available())
+		{
+			EXPECT_LT(watch.bytes(), (size_t)1 << 20);
+		}
+		// The header alone is still read.
+		std::unique_ptr<Image> meta = decode(Image::_readMetaDataPng, bad);
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->width, (int)c.width);
+	}
+	EXPECT_EQ(this->log.lines(), Lines(4, "[vessa] ERROR: PNG image larger than its data can hold!"));
+}
+
+// Flat pictures compress close to deflate's limit; what real encoders write of them still decodes.
+TEST_F(ImageFilesTest, PngOfOneColourAtTheHighestCompressionDecodes)
+{
+	struct Case
+	{
+		const char* name;
+		int colorType;
+		int bitDepth;
+		int channels;
+		bool interlaced;
+		int width;
+		int height;
+	};
+	const Case cases[] = {
+	    {"RGBA 2048 square", PNG_COLOR_TYPE_RGBA, 8, 4, false, 2048, 2048},
+	    {"RGBA 2048 square, interlaced", PNG_COLOR_TYPE_RGBA, 8, 4, true, 2048, 2048},
+	    {"grey 4096 square", PNG_COLOR_TYPE_GRAY, 8, 1, false, 4096, 4096},
+	    {"one-bit grey 4096 square", PNG_COLOR_TYPE_GRAY, 1, 1, false, 4096, 4096},
+	    {"RGB 16384 x 64", PNG_COLOR_TYPE_RGB, 8, 3, false, 16384, 64},
+	    {"RGB 1 x 16384", PNG_COLOR_TYPE_RGB, 8, 3, false, 1, 16384},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		support::PngSpec spec;
+		spec.width = c.width;
+		spec.height = c.height;
+		spec.colorType = c.colorType;
+		spec.bitDepth = c.bitDepth;
+		spec.interlaced = c.interlaced;
+		spec.compressionLevel = 9;
+		const size_t rowBytes = ((size_t)c.width * (size_t)(c.channels * c.bitDepth) + 7) / 8;
+		spec.rows = Bytes(rowBytes * (size_t)c.height, c.bitDepth == 1 ? 0xFF : 0x5A);
+		const Bytes file = support::encodePng(spec);
+		std::unique_ptr<Image> image = decode(Image::_loadPng, file);
+		ASSERT_NE(image, nullptr) << file.size() << " bytes";
+		EXPECT_EQ(image->width, c.width);
+		EXPECT_EQ(image->height, c.height);
+		const unsigned char expected = (c.bitDepth == 1 ? 0xFF : 0x5A);
+		EXPECT_EQ(image->data[0], expected);
+		EXPECT_EQ(image->data[image->getByteSize() - 1], expected);
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
 TEST_F(ImageFilesTest, PngChunksThatDoNotShapeThePixelsChangeNothing)
 {
 	const Bytes pixels = gradient(5, 4, 3);
@@ -495,6 +597,76 @@ TEST_F(ImageFilesTest, JpegRefusesOversizedHeaders)
 		EXPECT_EQ(decode(Image::_readMetaDataJpg, bad), nullptr);
 	}
 	EXPECT_EQ(this->log.lines(), Lines(6, "[vessa] ERROR: JPEG image too large!"));
+}
+
+// libjpeg fills missing data with zeros, so a header alone would decode to a picture of any size.
+TEST_F(ImageFilesTest, JpegClaimingMoreThanItsDataCanHoldAllocatesNothingLarge)
+{
+	struct Case
+	{
+		const char* name;
+		Bytes jpeg;
+		uint16_t width;
+		uint16_t height;
+	};
+	const Case cases[] = {
+	    {"baseline colour", support::encodeJpeg(8, 8, 3, JCS_RGB, gradient(8, 8, 3)), 16384, 16384},
+	    {"progressive colour", support::encodeJpeg(8, 8, 3, JCS_RGB, gradient(8, 8, 3), true), 16384, 16384},
+	    {"baseline grey", support::encodeJpeg(8, 8, 1, JCS_GRAYSCALE, gradient(8, 8, 1)), 16384, 4096},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		size_t sof = 2;
+		while (sof + 1 < c.jpeg.size() && !(c.jpeg[sof] == 0xFF && (c.jpeg[sof + 1] == 0xC0 || c.jpeg[sof + 1] == 0xC2)))
+		{
+			++sof;
+		}
+		ASSERT_LT(sof + 9, c.jpeg.size());
+		Bytes bad = c.jpeg;
+		bad[sof + 5] = (unsigned char)(c.height >> 8);
+		bad[sof + 6] = (unsigned char)c.height;
+		bad[sof + 7] = (unsigned char)(c.width >> 8);
+		bad[sof + 8] = (unsigned char)c.width;
+		support::LargestAllocation watch;
+		EXPECT_EQ(decode(Image::_loadJpg, bad), nullptr);
+		if (support::LargestAllocation::available())
+		{
+			EXPECT_LT(watch.bytes(), (size_t)1 << 20);
+		}
+		std::unique_ptr<Image> meta = decode(Image::_readMetaDataJpg, bad);
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->width, c.width);
+	}
+	EXPECT_EQ(this->log.lines(), Lines(3, "[vessa] ERROR: JPEG image larger than its data can hold!"));
+}
+
+// Optimised Huffman tables and progressive scans come closest to one bit a block; they still decode.
+TEST_F(ImageFilesTest, JpegOfOneColourWithTheTightestCodingDecodes)
+{
+	const int side = 2048;
+	const Bytes rgb((size_t)side * side * 3, 0x5A);
+	const Bytes grey((size_t)side * side, 0x5A);
+	struct Case
+	{
+		const char* name;
+		Bytes file;
+	};
+	const Case cases[] = {
+	    {"baseline colour", support::encodeJpeg(side, side, 3, JCS_RGB, rgb, false, JCS_UNKNOWN, true)},
+	    {"progressive colour", support::encodeJpeg(side, side, 3, JCS_RGB, rgb, true, JCS_UNKNOWN, true)},
+	    {"baseline grey", support::encodeJpeg(side, side, 1, JCS_GRAYSCALE, grey, false, JCS_UNKNOWN, true)},
+	    {"progressive grey", support::encodeJpeg(side, side, 1, JCS_GRAYSCALE, grey, true, JCS_UNKNOWN, true)},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		std::unique_ptr<Image> image = decode(Image::_loadJpg, c.file);
+		ASSERT_NE(image, nullptr) << c.file.size() << " bytes";
+		EXPECT_EQ(image->width, side);
+		EXPECT_NEAR(image->data[image->getByteSize() - 1], 0x5A, 2);
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
 }
 
 TEST_F(ImageFilesTest, JpegSurvivesEveryTruncationAndCorruption)

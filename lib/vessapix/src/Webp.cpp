@@ -23,6 +23,20 @@ namespace vessapix
 			return (features.width > 0 && features.height > 0 && (uint32_t)features.width <= detail::maxImageSide &&
 			        (uint32_t)features.height <= detail::maxImageSide);
 		}
+
+		// A lossy picture codes every 16 x 16 macroblock's prediction modes with fixed probabilities, over
+		// three bits each, so one bit a macroblock is a safe floor: more macroblocks than bits are a lie.
+		// A lossless picture has no such floor (codes of a single symbol take no bits, and real encoders
+		// store a flat picture in a few dozen bytes of any size), so only the side cap holds it.
+		bool dataCanHold(const WebPBitstreamFeatures& features, size_t bytesPresent)
+		{
+			if (features.format != 1)
+			{
+				return true;
+			}
+			const uint64_t macroblocks = (((uint64_t)features.width + 15) / 16) * (((uint64_t)features.height + 15) / 16);
+			return macroblocks <= 8 * (uint64_t)bytesPresent + 64;
+		}
 	} // namespace
 
 	vessa::Image* ImageWebp::load(dorvik::StreamBase& stream)
@@ -32,6 +46,11 @@ namespace vessapix
 		if (!readFeatures(stream, bytes, features))
 		{
 			dlog::error(logTag, "Could not load WEBP file!");
+			return nullptr;
+		}
+		if (!dataCanHold(features, bytes.size()))
+		{
+			dlog::error(logTag, "WEBP image larger than its data can hold!");
 			return nullptr;
 		}
 		std::unique_ptr<ImageWebp> image(new ImageWebp());

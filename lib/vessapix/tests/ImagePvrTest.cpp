@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dorvik/Stream.h"
+#include "support/LargestAllocation.h"
 #include "support/LogCapture.h"
 #include "support/PvrFiles.h"
 #include "vessa/Image.h"
@@ -241,7 +242,14 @@ TEST(ImagePvr, ShortZeroOddAndOversizedFilesAreRefused)
 	{
 		SCOPED_TRACE(c.name);
 		support::LogCapture log;
-		EXPECT_EQ(load(c.bytes), nullptr);
+		{
+			support::LargestAllocation watch;
+			EXPECT_EQ(load(c.bytes), nullptr);
+			if (support::LargestAllocation::available())
+			{
+				EXPECT_LT(watch.bytes(), (size_t)1 << 20);
+			}
+		}
 		EXPECT_EQ(log.lines(), Lines{c.loadError});
 		std::unique_ptr<vessa::Image> meta = load(c.bytes, true);
 		if (c.metaError != nullptr)

@@ -1,12 +1,14 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dorvik/Stream.h"
+#include "support/LargestAllocation.h"
 #include "support/LogCapture.h"
 #include "support/WebpFiles.h"
 #include "vessa/Image.h"
@@ -103,6 +105,57 @@ TEST(ImageWebp, FailsCleanlyOnEveryTruncationAndCorruption)
 		}
 		check(bad);
 	}
+}
+
+// A lossy frame header alone would have libwebp allocate the picture it claims before finding no data.
+TEST(ImageWebp, LossyPictureClaimingMoreThanItsDataCanHoldAllocatesNothingLarge)
+{
+	support::LogCapture log;
+	const Bytes file = encodeWebp(16, 16, 3, Bytes(16 * 16 * 3, 0x40), false);
+	ASSERT_EQ(std::string(file.begin() + 12, file.begin() + 16), "VP8 ");
+	const uint16_t sides[][2] = {{16383, 16383}, {16383, 512}};
+	for (const auto& side : sides)
+	{
+		SCOPED_TRACE(side[1]);
+		Bytes bad = file;
+		// The frame's 14-bit sides follow its tag and start code.
+		bad[26] = (unsigned char)(side[0] & 0xFF);
+		bad[27] = (unsigned char)(side[0] >> 8);
+		bad[28] = (unsigned char)(side[1] & 0xFF);
+		bad[29] = (unsigned char)(side[1] >> 8);
+		support::LargestAllocation watch;
+		EXPECT_EQ(load(bad), nullptr);
+		if (support::LargestAllocation::available())
+		{
+			EXPECT_LT(watch.bytes(), (size_t)1 << 20);
+		}
+		std::unique_ptr<vessa::Image> meta = load(bad, true);
+		ASSERT_NE(meta, nullptr);
+		EXPECT_EQ(meta->width, side[0]);
+	}
+	EXPECT_EQ(log.lines(), Lines(2, "[vessapix] ERROR: WEBP image larger than its data can hold!"));
+}
+
+// What real encoders write of a flat picture decodes, lossy or lossless.
+TEST(ImageWebp, FlatPicturesFromTheEncoderDecode)
+{
+	support::LogCapture log;
+	struct Case
+	{
+		int side;
+		int channels;
+		bool lossless;
+	};
+	for (Case c : {Case{2048, 3, false}, Case{2048, 4, false}, Case{4096, 3, false}, Case{2048, 4, true}})
+	{
+		SCOPED_TRACE(std::to_string(c.side) + (c.lossless ? " lossless" : " lossy") + std::to_string(c.channels));
+		const Bytes file = encodeWebp(c.side, c.side, c.channels, Bytes((size_t)c.side * c.side * c.channels, 0x80), c.lossless);
+		std::unique_ptr<vessa::Image> image = load(file);
+		ASSERT_NE(image, nullptr) << file.size() << " bytes";
+		EXPECT_EQ(image->width, c.side);
+		EXPECT_NEAR(image->data[image->getByteSize() - 1], 0x80, 3);
+	}
+	EXPECT_EQ(log.lines(), Lines{});
 }
 
 TEST(ImageWebp, DecodesOnSeveralThreadsAtOnce)

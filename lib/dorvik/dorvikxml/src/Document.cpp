@@ -2,8 +2,12 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 #include "dorvik/Dir.h"
 #include "dorvik/Resource.h"
@@ -32,10 +36,25 @@ namespace dorvikxml
 				return Tables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0;
 			}
 
-			struct CommentFault
+			// The parser recurses once per level, a few hundred bytes of stack each (measured: 130 B optimised,
+			// 290 B with gcc's ASan, 360 B with clang's ASan and fuzzer coverage). Deeper documents are parsed on a
+			// thread of their own with room for STACK_PER_LEVEL a level, so no caller's stack limits the depth.
+			constexpr int INLINE_DEPTH = 256;
+			constexpr size_t STACK_PER_LEVEL = 1024;
+			constexpr size_t STACK_BASE = 256 * 1024;
+
+			// Where the text has to end for the parser: a comment it would accept, or an element past MAX_DEPTH.
+			struct Fault
 			{
 				char* where = nullptr;
-				const char* what = nullptr;
+				dstr what;
+			};
+
+			struct Scan
+			{
+				Fault fault;
+				// The deepest element nesting before the walk ended; the parser goes no deeper.
+				int depth = 0;
 			};
 
 			// Moves p just past the next occurrence of end; false when the text ends first.
@@ -55,11 +74,14 @@ namespace dorvikxml
 			}
 
 			// The parser skips comments without looking inside them, so a comment that begins with a dash or holds
-			// "--" has to be found beforehand. This walks the text with the parser's own character tables, so it
-			// sees a comment exactly where the parser would. Anything malformed ends the walk quietly: the parser
-			// reports it, and it comes before any fault this walk could still find.
-			CommentFault findCommentFault(char* p)
+			// "--" has to be found beforehand, and it recurses per element, so the nesting has to be bounded
+			// beforehand. This walks the text with the parser's own character tables, so it sees a comment or an
+			// element exactly where the parser would. Anything malformed ends the walk quietly: the parser reports
+			// it, and it comes before any fault this walk could still find or any level it did not count.
+			Scan scan(char* p)
 			{
+				Scan result;
+				int depth = 0;
 				if (static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
 				    static_cast<unsigned char>(p[2]) == 0xBF)
 				{
@@ -71,7 +93,7 @@ namespace dorvikxml
 					{
 						if (*p == '\0')
 						{
-							return {};
+							return result;
 						}
 						++p;
 					}
@@ -89,15 +111,16 @@ namespace dorvikxml
 						}
 						if (*p != '>')
 						{
-							return {};
+							return result;
 						}
 						++p;
+						depth = depth > 0 ? depth - 1 : 0;
 					}
 					else if (*p == '?')
 					{
 						if (!skipPast(++p, "?>"))
 						{
-							return {};
+							return result;
 						}
 					}
 					else if (*p == '!')
@@ -107,17 +130,19 @@ namespace dorvikxml
 							p += 3;
 							if (*p == '-')
 							{
-								return {p, "dashes at the beginning of a comment are not allowed"};
+								result.fault = {p, "dashes at the beginning of a comment are not allowed"};
+								return result;
 							}
 							while (p[0] != '-' || p[1] != '-' || p[2] != '>')
 							{
 								if (*p == '\0')
 								{
-									return {};
+									return result;
 								}
 								if (p[0] == '-' && p[1] == '-')
 								{
-									return {p, "consecutive dashes not allowed within comments"};
+									result.fault = {p, "consecutive dashes not allowed within comments"};
+									return result;
 								}
 								++p;
 							}
@@ -128,7 +153,7 @@ namespace dorvikxml
 							p += 8;
 							if (!skipPast(p, "]]>"))
 							{
-								return {};
+								return result;
 							}
 						}
 						else if (strncmp(p + 1, "DOCTYPE", 7) == 0 && isSpace(p[8]))
@@ -139,7 +164,7 @@ namespace dorvikxml
 							{
 								if (*p == '\0')
 								{
-									return {};
+									return result;
 								}
 								if (*p == '[')
 								{
@@ -149,7 +174,7 @@ namespace dorvikxml
 									{
 										if (*p == '\0')
 										{
-											return {};
+											return result;
 										}
 										depth += (*p == '[') - (*p == ']');
 										++p;
@@ -164,7 +189,7 @@ namespace dorvikxml
 						}
 						else if (!skipPast(++p, ">"))
 						{
-							return {};
+							return result;
 						}
 					}
 					else
@@ -176,7 +201,7 @@ namespace dorvikxml
 						}
 						if (p == name)
 						{
-							return {};
+							return result;
 						}
 						while (isSpace(*p))
 						{
@@ -194,7 +219,7 @@ namespace dorvikxml
 							}
 							if (*p != '=')
 							{
-								return {};
+								return result;
 							}
 							++p;
 							while (isSpace(*p))
@@ -204,14 +229,14 @@ namespace dorvikxml
 							char quote = *p;
 							if (quote != '\'' && quote != '"')
 							{
-								return {};
+								return result;
 							}
 							++p;
 							while (*p != quote)
 							{
 								if (*p == '\0')
 								{
-									return {};
+									return result;
 								}
 								++p;
 							}
@@ -224,6 +249,13 @@ namespace dorvikxml
 						if (*p == '>')
 						{
 							++p;
+							if (++depth > Document::MAX_DEPTH)
+							{
+								result.fault = {
+								    name - 1, dorvik::format("elements nested deeper than Document::MAX_DEPTH (%d)", Document::MAX_DEPTH)};
+								return result;
+							}
+							result.depth = std::max(result.depth, depth);
 						}
 						else if (p[0] == '/' && p[1] == '>')
 						{
@@ -231,10 +263,61 @@ namespace dorvikxml
 						}
 						else
 						{
-							return {};
+							return result;
 						}
 					}
 				}
+			}
+
+			struct Parse
+			{
+				rapidxml::xml_document<char>* document = nullptr;
+				char* text = nullptr;
+				const char* what = nullptr;
+				const char* where = nullptr;
+				// Anything else the parser threw (out of memory), to be thrown again on the caller's thread.
+				std::exception_ptr failure;
+			};
+
+			void* runParse(void* argument)
+			{
+				Parse* parse = static_cast<Parse*>(argument);
+				try
+				{
+					parse->document->parse<PARSE_FLAGS>(parse->text);
+				}
+				catch (const rapidxml::parse_error& e)
+				{
+					parse->what = e.what();
+					parse->where = e.where<char>();
+				}
+				catch (...)
+				{
+					parse->failure = std::current_exception();
+				}
+				return nullptr;
+			}
+
+			// The caller waits for the parse (join blocks); the stack is only reserved, pages are used as touched.
+			void parseOnOwnStack(Parse& parse, int depth)
+			{
+				const size_t stackSize = STACK_BASE + STACK_PER_LEVEL * static_cast<size_t>(depth);
+				pthread_attr_t attributes;
+				pthread_attr_init(&attributes);
+				int failed = pthread_attr_setstacksize(&attributes, stackSize);
+				pthread_t thread;
+				if (failed == 0)
+				{
+					failed = pthread_create(&thread, &attributes, &runParse, &parse);
+				}
+				pthread_attr_destroy(&attributes);
+				if (failed != 0)
+				{
+					parse.what = "no thread with stack enough for the nesting";
+					parse.where = parse.text;
+					return;
+				}
+				pthread_join(thread, nullptr);
 			}
 		} // namespace
 	}     // namespace detail
@@ -283,30 +366,42 @@ namespace dorvikxml
 		}
 		xmlDocument = new rapidxml::xml_document<char>();
 		// The parser stops at the fault when the text ends there; an earlier error of its own still wins.
-		detail::CommentFault fault = detail::findCommentFault(text);
+		detail::Scan scan = detail::scan(text);
+		detail::Fault& fault = scan.fault;
 		char hidden = '\0';
 		if (fault.where != nullptr)
 		{
 			hidden = *fault.where;
 			*fault.where = '\0';
 		}
-		const char* what = nullptr;
-		const char* where = nullptr;
-		try
+		detail::Parse parse;
+		parse.document = xmlDocument;
+		parse.text = text;
+		if (scan.depth <= detail::INLINE_DEPTH)
 		{
-			xmlDocument->parse<detail::PARSE_FLAGS>(text);
+			detail::runParse(&parse);
 		}
-		catch (const rapidxml::parse_error& e)
+		else
 		{
-			what = e.what();
-			where = e.where<char>();
+			detail::parseOnOwnStack(parse, scan.depth);
 		}
+		const char* what = parse.what;
+		const char* where = parse.where;
 		if (fault.where != nullptr)
 		{
 			*fault.where = hidden;
+		}
+		if (parse.failure)
+		{
+			delete xmlDocument;
+			xmlDocument = nullptr;
+			std::rethrow_exception(parse.failure);
+		}
+		if (fault.where != nullptr)
+		{
 			if (where == nullptr || where >= fault.where)
 			{
-				what = fault.what;
+				what = fault.what.c_str();
 				where = fault.where;
 			}
 		}

@@ -3,6 +3,8 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "dorvikxml/Document.h"
 
@@ -27,6 +29,35 @@ namespace dorvikxml
 
 	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element)
 	{
+		// Built level by level instead of by recursion: a document may nest as deep as Document::MAX_DEPTH.
+		_copy(document, node);
+		std::vector<std::pair<Node*, rapidxml::xml_node<char>*>> pending{{this, node}};
+		try
+		{
+			while (!pending.empty())
+			{
+				auto [parent, source] = pending.back();
+				pending.pop_back();
+				for (rapidxml::xml_node<char>* child = source->first_node(); child != nullptr; child = child->next_sibling())
+				{
+					Node* built = new Node();
+					parent->children.add(built);
+					built->_copy(document, child);
+					pending.emplace_back(built, child);
+				}
+			}
+		}
+		catch (...)
+		{
+			_deleteChildren();
+			throw;
+		}
+	}
+
+	Node::Node() : type(Type::Element) {}
+
+	void Node::_copy(Document* document, rapidxml::xml_node<char>* node)
+	{
 		if (node->name_size() > 0)
 		{
 			name = dstr(node->name(), static_cast<int>(node->name_size()));
@@ -50,18 +81,26 @@ namespace dorvikxml
 			properties[dstr(attribute->name(), static_cast<int>(attribute->name_size()))] =
 			    dstr(attribute->value(), static_cast<int>(attribute->value_size()));
 		}
-		for (rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
+	}
+
+	// Without recursion, for the same reason as the constructor.
+	void Node::_deleteChildren()
+	{
+		std::vector<Node*> doomed(children.begin(), children.end());
+		children.clear();
+		while (!doomed.empty())
 		{
-			children.add(new Node(document, child));
+			Node* node = doomed.back();
+			doomed.pop_back();
+			doomed.insert(doomed.end(), node->children.begin(), node->children.end());
+			node->children.clear();
+			delete node;
 		}
 	}
 
 	Node::~Node()
 	{
-		for (Node* child : children)
-		{
-			delete child;
-		}
+		_deleteChildren();
 	}
 
 	bool Node::hasProperty(const dstr& name) const

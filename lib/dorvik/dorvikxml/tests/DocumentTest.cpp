@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <string>
 
 #include "dorvik/FileBase.h"
@@ -24,6 +26,32 @@ namespace
 		dorvik::Stream stream = streamOf(xml);
 		Document document(stream);
 		return support::thrownMessage<dorvikxml::_XMLException>([&] { document.root(); });
+	}
+
+	std::string repeat(const std::string& part, int times)
+	{
+		std::string result;
+		result.reserve(part.size() * static_cast<size_t>(times));
+		for (int i = 0; i < times; ++i)
+		{
+			result += part;
+		}
+		return result;
+	}
+
+	std::string nested(int depth)
+	{
+		return repeat("<a>", depth) + repeat("</a>", depth);
+	}
+
+	int depthOf(Node* node)
+	{
+		int depth = 1;
+		for (; node->children.size() == 1; node = node->children[0])
+		{
+			++depth;
+		}
+		return node->children.empty() ? depth : -1;
 	}
 
 	struct TreeCase
@@ -215,5 +243,93 @@ namespace
 		{
 			EXPECT_EQ(e.getType(), "XMLException");
 		}
+	}
+
+	TEST(Document, NestingPastTheLimitIsRefusedBeforeParsing)
+	{
+		const std::string prefix =
+		    "[Document:95] An error occcured parsing XML file 'stream': elements nested deeper than Document::MAX_DEPTH (" +
+		    std::to_string(Document::MAX_DEPTH) + ") [";
+		const int over = Document::MAX_DEPTH + 1;
+		const struct
+		{
+			const char* label;
+			std::string xml;
+			std::string rest;
+		} cases[] = {
+		    {"only opening tags", repeat("<a>", over), "<a>"},
+		    {"closed afterwards", nested(over), "<a>" + repeat("</a>", over)},
+		    {"closing tags inside quotes", repeat("<a x='</a>' y=\"/>\">", over), "<a x='</a>' y=\"/>\">"},
+		    {"closing tags inside comments", repeat("<a><!-- </a> -->", over), "<a><!-- </a> -->"},
+		    {"closing tags inside CDATA", repeat("<a><![CDATA[</a>]]>", over), "<a><![CDATA[</a>]]>"},
+		    {"closing tags inside instructions", repeat("<a><?p </a> ?>", over), "<a><?p </a> ?>"},
+		    {"closing tags inside a type declaration", "<!DOCTYPE a [</a>]>" + repeat("<a>", over), "<a>"},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.label);
+			EXPECT_EQ(parseError(c.xml), prefix + c.rest + "]");
+		}
+		// A fault of the parser's own before the limit is still the one reported.
+		EXPECT_EQ(parseError("<a x=1>" + repeat("<a>", over)),
+		          "[Document:95] An error occcured parsing XML file 'stream': expected ' or \" [1>" + repeat("<a>", over) + "]");
+	}
+
+	TEST(Document, NestingUpToTheLimitBuildsTheWholeTree)
+	{
+		const struct
+		{
+			const char* label;
+			std::string xml;
+			int depth;
+			int rootChildren;
+		} cases[] = {
+		    {"at the limit", nested(Document::MAX_DEPTH), Document::MAX_DEPTH, 1},
+		    {"a serialised chain of 10,000 objects",
+		     "<Strova>" + repeat("<Object name=\"Node\"><v name=\"next\" type=\"f1\">", 10000) + repeat("</v></Object>", 10000) +
+		         "</Strova>",
+		     20001, 1},
+		    {"closed siblings do not add up", "<a>" + repeat("<b></b>", Document::MAX_DEPTH + 1) + "</a>", -1, Document::MAX_DEPTH + 1},
+		    {"empty siblings do not add up", "<a>" + repeat("<b/>", Document::MAX_DEPTH + 1) + "</a>", -1, Document::MAX_DEPTH + 1},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.label);
+			dorvik::Stream stream = streamOf(c.xml);
+			Document document(stream);
+			Node* root = document.root();
+			EXPECT_EQ(root->children.size(), c.rootChildren);
+			if (c.depth > 0)
+			{
+				EXPECT_EQ(depthOf(root), c.depth);
+			}
+		}
+	}
+
+	// The parser recurses per level on a stack of its own, and the tree is built and freed without recursion,
+	// so a reader thread with a small stack reads the deepest allowed document.
+	TEST(Document, TheDeepestDocumentReadsOnASmallThreadStack)
+	{
+		struct Job
+		{
+			std::string xml = nested(Document::MAX_DEPTH);
+			int depth = 0;
+		} job;
+		auto body = [](void* argument) -> void*
+		{
+			Job* job = static_cast<Job*>(argument);
+			dorvik::Stream stream = streamOf(job->xml);
+			Document document(stream);
+			job->depth = depthOf(document.root());
+			return nullptr;
+		};
+		pthread_attr_t attributes;
+		pthread_attr_init(&attributes);
+		ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+		pthread_t thread;
+		ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+		pthread_attr_destroy(&attributes);
+		pthread_join(thread, nullptr);
+		EXPECT_EQ(job.depth, Document::MAX_DEPTH);
 	}
 } // namespace

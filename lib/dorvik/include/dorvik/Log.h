@@ -27,7 +27,7 @@ namespace dorvik
 		static std::atomic<bool> outputEnabled;
 
 		// True when the line passed the level and tag tests, whatever happened to its outputs.
-		// Rethrows an exception of the callback as a plain _Exception.
+		// Never throws for the callback: its first exception is reported on stderr, later ones are dropped.
 		static bool write(const String& tag, const String& message, int level = 4);
 		static bool error(const String& tag, const String& message);
 		static bool warn(const String& tag, const String& message);
@@ -40,7 +40,10 @@ namespace dorvik
 		// When not empty, only lines whose tag is listed (or empty) are written.
 		static Array<String> getTagFilters();
 		static void setTagFilters(const Array<String>& filters);
-		// Called under the log mutex for every written line; it must not write to the log itself.
+		// Called for every written line on the writing thread, after the log mutex is released, so the
+		// callback may take other locks or log; a line it writes itself reaches the console and the file
+		// but not the callback again. Returns once no other thread runs the old callback any more (what it
+		// captured may go then): never call it holding a lock that the callback takes.
 		static void setCallback(Callback callback);
 
 		// File output: lines go to segment files beside the log file, joined by finalize at shut-down.

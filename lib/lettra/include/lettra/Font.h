@@ -159,7 +159,8 @@ namespace lettra
 		RenderRectangle makeRenderRectangle(const mrect& area, const mrect& rect, const dstr& iconName);
 		RenderRectangle makeBorderRenderRectangle(const mrect& area, const mrect& rect, const dstr& iconName, float borderThickness);
 
-		// One line of a font definition file; true when it held one of the common keys.
+		// One line of a font definition file; true when it held one of the common keys. A number that is nan,
+		// infinite or huge is refused (see refusedDefinitionLine).
 		bool _readBasicParameter(const dstr& line);
 		// Called once by the renderer's registration; the result becomes loaded.
 		virtual bool _load();
@@ -168,6 +169,8 @@ namespace lettra
 		friend class Renderer;
 
 		dstr name;
+		// The first definition line whose number was refused (nan, infinite or huge); its field kept its value.
+		dstr refusedDefinitionLine;
 		float height = 0.0f;
 		float scale = 1.0f;
 		float baseScale = 1.0f;

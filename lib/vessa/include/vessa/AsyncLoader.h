@@ -2,11 +2,6 @@
 
 #include <atomic>
 
-namespace dorvik
-{
-	class Thread;
-} // namespace dorvik
-
 namespace vessa
 {
 	class Texture;
@@ -26,8 +21,4 @@ namespace vessa
 	bool prioritizeAsyncTextureLoad(Texture* texture);
 	// True from the reader's start until a per-frame step has joined it.
 	bool isAsyncTextureLoaderRunning();
-
-	// Thread bodies: one reader, up to one decoder per processor core.
-	void _asyncTextureReaderProcess(dorvik::Thread* thread);
-	void _asyncTextureDecoderProcess(dorvik::Thread* thread);
 } // namespace vessa

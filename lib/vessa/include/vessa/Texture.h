@@ -133,8 +133,10 @@ namespace vessa
 		bool loadAsync();
 		void unload();
 		bool loadMetaData();
-		// 0 or less waits without limit; the time counts polling passes of 0.1 ms.
-		void waitForAsyncLoad(float timeout = 0.0f);
+		// Blocks until the loader has let go of the texture, running the per-frame step (uploads
+		// included) whenever the loader makes progress. The timeout is in seconds on the monotonic
+		// clock; 0 or less waits without limit. True when the texture is no longer queued.
+		bool waitForAsyncLoad(float timeout = 0.0f);
 
 		// A user lock defers uploads of a Managed texture until unlock.
 		bool lock();
@@ -148,6 +150,9 @@ namespace vessa
 		// Steps of the asynchronous loader: the reader thread, a decoder thread.
 		dorvik::Stream* _readAsyncStream();
 		void _decodeFromAsyncStream(dorvik::Stream* stream);
+		// Clears the queued state after a step ended by an exception, so that a waiting load ends and a
+		// later one reads the file again.
+		void _abortAsyncLoad();
 		// The image itself when the render system supports its format, else a converted copy (the
 		// original is deleted); null on failure.
 		Image* _processImage(Image* image);

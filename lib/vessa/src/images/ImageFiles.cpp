@@ -29,6 +29,20 @@ namespace vessa::detail
 		Image::fileDecoders[".jpt"] = {loadJpt, readMetaDataJpt};
 	}
 
+	bool pngDataCanHold(uint32_t width, uint32_t height, int bitsPerPixel, int64_t bytesPresent)
+	{
+		// Each row starts with its filter byte; interlaced files hold a few more, never fewer.
+		const uint64_t rowBytes = ((uint64_t)width * (uint64_t)bitsPerPixel + 7) / 8 + 1;
+		const uint64_t filtered = rowBytes * height;
+		// The slack covers the end of a deflate stream for tiny pictures.
+		return filtered <= 1032 * (uint64_t)std::max<int64_t>(bytesPresent, 0) + 4096;
+	}
+
+	bool jpegDataCanHold(uint64_t blocks, int64_t bytesPresent)
+	{
+		return blocks <= 8 * (uint64_t)std::max<int64_t>(bytesPresent, 0) + 1024;
+	}
+
 	int64_t bytesLeft(dorvik::StreamBase& stream)
 	{
 		return std::max<int64_t>(stream.size() - stream.position(), 0);

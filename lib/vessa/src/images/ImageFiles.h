@@ -14,6 +14,14 @@ namespace vessa::detail
 	// must not turn into an allocation of gigabytes.
 	constexpr int maxImageSide = 16384;
 
+	// Whether a PNG of this size and these bits per pixel (as stored, before any widening) fits in
+	// bytesPresent: deflate expands at most 1032:1, so more filtered row bytes than that are a lie.
+	bool pngDataCanHold(uint32_t width, uint32_t height, int bitsPerPixel, int64_t bytesPresent);
+	// Whether a JPEG of this many 8 x 8 blocks (all components) fits in bytesPresent: a Huffman code is at
+	// least one bit, and every block has its DC code (in a progressive file, in the first DC scan), so more
+	// blocks than bits are a lie that libjpeg would fill with zeros.
+	bool jpegDataCanHold(uint64_t blocks, int64_t bytesPresent);
+
 	// Puts the library's own decoders into Image::fileDecoders under ".png", ".jpg", ".jpeg" and ".jpt".
 	void registerFileDecoders();
 

@@ -73,6 +73,16 @@ namespace vessa
 				decode->refusal = "JPEG image too large!";
 				return false;
 			}
+			uint64_t blocks = 0;
+			for (int i = 0; i < info->num_components; ++i)
+			{
+				blocks += (uint64_t)info->comp_info[i].width_in_blocks * (uint64_t)info->comp_info[i].height_in_blocks;
+			}
+			if (!metaData && !detail::jpegDataCanHold(blocks, (int64_t)size))
+			{
+				decode->refusal = "JPEG image larger than its data can hold!";
+				return false;
+			}
 			// Four-channel sources would need a conversion libjpeg does not offer.
 			if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK)
 			{

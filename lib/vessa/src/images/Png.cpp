@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -25,6 +26,8 @@ namespace vessa
 			int width = 0;
 			int height = 0;
 			int channels = 0;
+			// The bytes the file has from its signature on: the compressed pixels are fewer.
+			int64_t bytesPresent = 0;
 			// Our own refusal, logged once libpng has let go.
 			const char* refusal = nullptr;
 
@@ -52,6 +55,11 @@ namespace vessa
 			const int colorType = png_get_color_type(png, info);
 			const int bitDepth = png_get_bit_depth(png, info);
 			int channels = png_get_channels(png, info);
+			if (!metaData && !detail::pngDataCanHold(width, height, channels * bitDepth, decode->bytesPresent))
+			{
+				decode->refusal = "PNG image larger than its data can hold!";
+				return false;
+			}
 			png_set_interlace_handling(png);
 			if (colorType == PNG_COLOR_TYPE_PALETTE)
 			{
@@ -120,6 +128,7 @@ namespace vessa
 			// libpng reads the signature itself.
 			stream.seek(-8);
 			std::unique_ptr<PngDecode> decode(new PngDecode());
+			decode->bytesPresent = std::min(byteCount, detail::bytesLeft(stream));
 			decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
 			if (decode->png == nullptr)
 			{

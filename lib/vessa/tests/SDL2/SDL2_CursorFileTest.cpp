@@ -5,6 +5,8 @@
 
 #include "images/ImageFiles.h"
 #include "support/CursorFiles.h"
+#include "support/ImageEncoders.h"
+#include "support/LargestAllocation.h"
 #include "vessa/Image.h"
 #include "windows/SDL2/SDL2_CursorFile.h"
 
@@ -113,6 +115,31 @@ TEST(SDL2_CursorFile, PngEntryIsDecoded)
 	EXPECT_EQ(pixels, image.pixels);
 }
 
+// The cap is checked on the PNG's header: a shape past it is refused before a picture of its size is built.
+TEST(SDL2_CursorFile, PngEntryPastTheCapIsRefusedBeforeDecoding)
+{
+	vessa::detail::registerFileDecoders();
+	struct Case
+	{
+		int width;
+		int height;
+		bool accepted;
+	};
+	for (Case c : {Case{1024, 1024, true}, Case{1025, 1, false}, Case{1, 1025, false}, Case{4096, 4096, false}})
+	{
+		SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+		const support::Bytes png = support::encodePng(c.width, c.height, 4, support::Bytes((size_t)c.width * (size_t)c.height * 4, 0x80));
+		const std::string file = makeCursorFile({{0, 0, 0, 0, std::string(png.begin(), png.end())}});
+		support::LargestAllocation watch;
+		CursorImage image;
+		EXPECT_EQ(readImage(file, image), c.accepted);
+		if (!c.accepted && support::LargestAllocation::available())
+		{
+			EXPECT_LT(watch.bytes(), (size_t)1 << 20);
+		}
+	}
+}
+
 TEST(SDL2_CursorFile, EveryTruncationOfAFileFails)
 {
 	std::string cursor = support::makeSolidCursor(0xFF123456, 5, 6);
@@ -160,6 +187,72 @@ TEST(SDL2_CursorFile, MalformedHeadersFail)
 		file.replace(c.offset, c.bytes.size(), c.bytes);
 		CursorImage image;
 		EXPECT_FALSE(readImage(file, image)) << c.what;
+	}
+}
+
+namespace
+{
+	void putSize(std::string& file, size_t offset, uint32_t size)
+	{
+		for (int i = 0; i < 4; ++i)
+		{
+			file[offset + (size_t)i] = (char)((size >> (8 * i)) & 0xFF);
+		}
+	}
+
+	uint32_t sizeAt(const std::string& file, size_t offset)
+	{
+		return (uint32_t)(unsigned char)file[offset] | ((uint32_t)(unsigned char)file[offset + 1] << 8) |
+		       ((uint32_t)(unsigned char)file[offset + 2] << 16) | ((uint32_t)(unsigned char)file[offset + 3] << 24);
+	}
+} // namespace
+
+// Common tools write a RIFF size of the whole file and a frame list 28 bytes short of its icons.
+TEST(SDL2_CursorFile, AnimationsWithTheContainerSizesOfCommonToolsAreRead)
+{
+	support::AniSpec spec;
+	spec.frames = {support::makeSolidCursor(0xFFFF0000, 1, 2), support::makeSolidCursor(0xFF00FF00, 3, 4)};
+	spec.steps = 2;
+	const std::string valid = support::makeAni(spec);
+	const size_t list = valid.find("LIST");
+	ASSERT_NE(list, std::string::npos);
+	// The frame list is the last chunk.
+	ASSERT_EQ(list + 8 + sizeAt(valid, list + 4), valid.size());
+	std::string riffWholeFile = valid;
+	putSize(riffWholeFile, 4, (uint32_t)valid.size());
+	std::string listShort = valid;
+	putSize(listShort, list + 4, sizeAt(valid, list + 4) - 28);
+	std::string both = listShort;
+	putSize(both, 4, (uint32_t)valid.size());
+	std::string listHalf = valid;
+	putSize(listHalf, list + 4, 4 + 8);
+	struct Case
+	{
+		const char* what;
+		std::string file;
+		bool accepted;
+	};
+	const Case cases[] = {
+	    {"RIFF size of the whole file", riffWholeFile, true},
+	    {"frame list 28 bytes short", listShort, true},
+	    {"both", both, true},
+	    {"frame list ending inside the first icon", listHalf, true},
+	    {"RIFF size of the whole file, last frame cut", riffWholeFile.substr(0, valid.size() - 1), false},
+	    {"frame list short, last frame cut", listShort.substr(0, valid.size() - 30), false},
+	    {"both, last frame cut", both.substr(0, valid.size() - 2), false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		CursorAnimation animation;
+		ASSERT_EQ(readAnimation(c.file, animation), c.accepted);
+		if (c.accepted)
+		{
+			ASSERT_EQ(animation.frames.size(), 2u);
+			EXPECT_EQ(animation.steps, (std::vector<int>{0, 1}));
+			EXPECT_EQ(animation.frames[1].hotX, 3);
+			EXPECT_EQ(animation.frames[1].pixels.back(), 0xFF00FF00u);
+		}
 	}
 }
 

@@ -27,6 +27,8 @@ namespace support
 		bool transparentColor = false;
 		png_color_16 transparent = {};
 		bool interlaced = false;
+		// zlib's level; -1 leaves libpng's default.
+		int compressionLevel = -1;
 	};
 
 	inline Bytes encodePng(const PngSpec& spec)
@@ -64,6 +66,10 @@ namespace support
 			png_color_16 transparent = spec.transparent;
 			png_set_tRNS(png, info, nullptr, 0, &transparent);
 		}
+		if (spec.compressionLevel >= 0)
+		{
+			png_set_compression_level(png, spec.compressionLevel);
+		}
 		png_write_info(png, info);
 		const size_t stride = spec.rows.size() / (size_t)spec.height;
 		for (int y = 0; y < spec.height; ++y)
@@ -88,7 +94,7 @@ namespace support
 	}
 
 	inline Bytes encodeJpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& pixels, bool progressive = false,
-	                        J_COLOR_SPACE fileSpace = JCS_UNKNOWN)
+	                        J_COLOR_SPACE fileSpace = JCS_UNKNOWN, bool optimizeCoding = false)
 	{
 		jpeg_compress_struct info;
 		jpeg_error_mgr error;
@@ -111,6 +117,7 @@ namespace support
 		{
 			jpeg_simple_progression(&info);
 		}
+		info.optimize_coding = (optimizeCoding ? TRUE : FALSE);
 		jpeg_start_compress(&info, TRUE);
 		while (info.next_scanline < info.image_height)
 		{

@@ -19,6 +19,10 @@ namespace dorvikxml
 	class Document
 	{
 	public:
+		// Deeper element nesting is refused before parsing. Far above the game's own files: a serialised chain of
+		// objects, each written inline at its first reference, nests two elements per link.
+		static constexpr int MAX_DEPTH = 100000;
+
 		// Nothing is read until the first root call.
 		explicit Document(const dstr& filename);
 		// Reads the bytes from the stream's position to its end at once; the stream's position is left unchanged.

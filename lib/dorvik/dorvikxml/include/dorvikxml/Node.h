@@ -71,6 +71,11 @@ namespace dorvikxml
 	protected:
 		// The attribute's text; throws when it is missing.
 		const dstr& _property(const dstr& name, int line) const;
+
+	private:
+		Node();
+		void _copy(Document* document, rapidxml::xml_node<char>* node);
+		void _deleteChildren();
 	};
 
 	// A parse error, a missing or wrong root, or a missing attribute; the node (if any) adds its file and line.

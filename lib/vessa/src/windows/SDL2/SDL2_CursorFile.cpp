@@ -1,5 +1,6 @@
 #include "SDL2_CursorFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,9 +28,26 @@ namespace vessa::detail
 			return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 		}
 
+		uint32_t readBig32(const unsigned char* p)
+		{
+			return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
+		}
+
 		bool decodePng(const unsigned char* data, size_t size, CursorImage& image)
 		{
 			if (size > (size_t)0x7FFFFFFF)
+			{
+				return false;
+			}
+			// The header's size is checked before anything is decoded: a shape past the cap is refused
+			// without first building a picture of the size it claims.
+			if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+			{
+				return false;
+			}
+			const uint32_t width = readBig32(data + 16);
+			const uint32_t height = readBig32(data + 20);
+			if (width == 0 || height == 0 || width > (uint32_t)maxCursorSize || height > (uint32_t)maxCursorSize)
 			{
 				return false;
 			}
@@ -254,11 +272,9 @@ namespace vessa::detail
 		{
 			return false;
 		}
-		size_t end = (size_t)read32(data + 4) + 8;
-		if (end > size)
-		{
-			return false;
-		}
+		// Common tools write the whole file's size here, 8 bytes too many: the chunks are read up to the
+		// bytes present instead, and each of them is still checked against that.
+		const size_t end = std::min((size_t)read32(data + 4) + 8, size);
 		bool haveHeader = false;
 		uint32_t frameCount = 0;
 		uint32_t stepCount = 0;
@@ -303,16 +319,26 @@ namespace vessa::detail
 			}
 			else if (std::memcmp(chunk, "LIST", 4) == 0 && chunkSize >= 4 && std::memcmp(body, "fram", 4) == 0)
 			{
+				// Some tools write a list size short of the icons it holds: the list runs on to the end of its
+				// last whole icon chunk while that stays inside the file. An icon cut short is still refused.
+				const size_t room = end - position - 8;
+				size_t listSize = chunkSize;
 				size_t inner = 4;
-				while (inner + 8 <= chunkSize)
+				while (inner + 8 <= room)
 				{
 					const unsigned char* sub = body + inner;
 					size_t subSize = read32(sub + 4);
-					if (subSize > chunkSize - inner - 8)
+					const bool icon = (std::memcmp(sub, "icon", 4) == 0);
+					if (inner + 8 > listSize && !icon)
+					{
+						break;
+					}
+					if (subSize > room - inner - 8 || (!icon && subSize > listSize - inner - 8))
 					{
 						return false;
 					}
-					if (std::memcmp(sub, "icon", 4) == 0)
+					listSize = std::max(listSize, inner + 8 + subSize);
+					if (icon)
 					{
 						CursorImage image;
 						if (!readCursorImage(sub + 8, subSize, image))
@@ -323,6 +349,7 @@ namespace vessa::detail
 					}
 					inner += 8 + subSize + (subSize & 1);
 				}
+				chunkSize = listSize;
 			}
 			position += 8 + chunkSize + (chunkSize & 1);
 		}

@@ -1,0 +1,192 @@
+#include "sonra/OGG_Source.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <climits>
+#include <cstring>
+
+#include "dorvik/Log.h"
+#include "sonra/sonra.h"
+
+namespace sonra
+{
+	namespace
+	{
+		size_t readCallback(void* memory, size_t itemSize, size_t itemCount, void* source)
+		{
+			const size_t wanted = itemSize * itemCount;
+			const int count = (int)std::min<size_t>(wanted, (size_t)INT_MAX);
+			const int got = ((dorvik::StreamBase*)source)->readRaw(memory, count);
+			return got > 0 ? (size_t)got : 0;
+		}
+
+		int seekCallback(void* source, ogg_int64_t offset, int origin)
+		{
+			dorvik::StreamBase* stream = (dorvik::StreamBase*)source;
+			bool done = false;
+			if (origin == SEEK_SET)
+			{
+				done = stream->seek(offset, dorvik::StreamBase::SeekMode::Start);
+			}
+			else if (origin == SEEK_END)
+			{
+				done = stream->seek(offset, dorvik::StreamBase::SeekMode::End);
+			}
+			else
+			{
+				done = stream->seek(offset, dorvik::StreamBase::SeekMode::Current);
+			}
+			return done ? 0 : -1;
+		}
+
+		// The stream belongs to the source.
+		int closeCallback(void*)
+		{
+			return 0;
+		}
+
+		long tellCallback(void* source)
+		{
+			return (long)((dorvik::StreamBase*)source)->position();
+		}
+
+		OggVorbis_File* vorbis(void* decoder)
+		{
+			return (OggVorbis_File*)decoder;
+		}
+	} // namespace
+
+	OGG_Source::OGG_Source(const dstr& filename, SourceMode sourceMode, BufferMode bufferMode) : Source(filename, sourceMode, bufferMode) {}
+
+	OGG_Source::~OGG_Source()
+	{
+		if (opened)
+		{
+			close();
+		}
+		delete vorbis(decoder);
+	}
+
+	bool OGG_Source::_openData()
+	{
+		if (decoder == nullptr)
+		{
+			decoder = new OggVorbis_File();
+		}
+		std::memset(decoder, 0, sizeof(OggVorbis_File));
+		const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
+		if (ov_open_callbacks(stream, vorbis(decoder), nullptr, 0, callbacks) < 0)
+		{
+			dlog::error(logTag, "OGG: error reading data!");
+			// ov_open_callbacks cleans up after itself on failure; close must not clear it again.
+			std::memset(decoder, 0, sizeof(OggVorbis_File));
+			Source::close();
+			return false;
+		}
+		const vorbis_info* info = ov_info(vorbis(decoder), -1);
+		const ogg_int64_t total = ov_pcm_total(vorbis(decoder), -1);
+		// Sizes in 64 bits: a length the 32-bit size cannot hold is refused, not wrapped.
+		const bool counted = info != nullptr && info->channels > 0 && total >= 0 && total <= INT32_MAX;
+		const int64_t bytes = counted ? (int64_t)total * info->channels * 2 : -1;
+		if (info == nullptr || info->channels <= 0 || info->rate <= 0 || bytes < 0 || bytes > INT32_MAX)
+		{
+			dlog::error(logTag, "OGG: error reading data!");
+			close();
+			return false;
+		}
+		channels = info->channels;
+		samplingRate = (int)info->rate;
+		bitsPerSample = 16;
+		size = (int)bytes;
+		duration = (float)total / (float)samplingRate;
+		ov_pcm_seek(vorbis(decoder), 0);
+		damaged = false;
+		return true;
+	}
+
+	void OGG_Source::close()
+	{
+		if (opened)
+		{
+			ov_clear(vorbis(decoder));
+			Source::close();
+		}
+	}
+
+	void OGG_Source::rewind()
+	{
+		if (opened)
+		{
+			ov_pcm_seek(vorbis(decoder), 0);
+			damaged = false;
+		}
+	}
+
+	int OGG_Source::_decode(unsigned char* memory, int count)
+	{
+		int written = 0;
+		int section = 0;
+		// Whole sample frames only: a request shorter than one frame is refused like damaged data.
+		const int frameBytes = channels * 2;
+		while (!damaged)
+		{
+			const int room = (count - written) / frameBytes * frameBytes;
+			if (room <= 0)
+			{
+				break;
+			}
+			const long got = ov_read(vorbis(decoder), (char*)memory + written, room, 0, 2, 1, &section);
+			// 0 is the end; a negative result is damaged data and ends the sound too, for this call
+			// and the next ones until a rewind, so chunks never skip over the hole.
+			if (got < 0)
+			{
+				damaged = true;
+			}
+			if (got <= 0)
+			{
+				break;
+			}
+			written += (int)got;
+		}
+		return written;
+	}
+
+	bool OGG_Source::load(dorvik::Stream& output)
+	{
+		if (!Source::load(output))
+		{
+			return false;
+		}
+		const int64_t start = output.position();
+		const int reserved = output.reserveForWrite(size);
+		if (reserved <= 0)
+		{
+			return size == 0;
+		}
+		unsigned char* memory = &output[(int)start];
+		const int written = _decode(memory, reserved);
+		// Data that ends early leaves silence, not garbage.
+		std::memset(memory + written, 0, (size_t)(reserved - written));
+		return true;
+	}
+
+	int OGG_Source::loadChunk(dorvik::Stream& output, int count)
+	{
+		if (!_checkOpen() || count <= 0)
+		{
+			return 0;
+		}
+		const int64_t start = output.position();
+		const int reserved = output.reserveForWrite(count);
+		if (reserved <= 0)
+		{
+			return 0;
+		}
+		const int written = _decode(&output[(int)start], reserved);
+		if (written < reserved)
+		{
+			output.truncate(start + written);
+		}
+		return written;
+	}
+} // namespace sonra

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+#include "vessaui/EventReceiver.h"
+#include "vessaui/PropertyDescription.h"
+
+namespace vessaui
+{
+	class Animator;
+	class Object;
+
+	// What objects and animators share: a name unique in its dataset, a tag, a parent with two child
+	// lists (not owned), enabled, awake, a z order, and properties read and written as strings.
+	class BaseObject : public EventReceiver
+	{
+	public:
+		friend class Dataset;
+		friend class Object;
+
+		explicit BaseObject(const dstr& name);
+		// No parent, no children, no dataset; handlers cloned.
+		BaseObject(const BaseObject& other);
+		// Neither deletes children nor detaches itself: the dataset does both before.
+		~BaseObject() override = default;
+
+		BaseObject* clone() const override { return new BaseObject(*this); }
+		dstr getName() const override { return this->name; }
+		virtual dstr getClassName() const { return "BaseObject"; }
+		// This class's complete list: the base class's descriptions, then its own.
+		virtual darray<PropertyDescription> getPropertyDescriptions() const;
+		virtual Object* getParent() const { return this->parent; }
+		virtual bool isAnimated() const { return false; }
+		virtual bool isWaitingAnimation() const { return false; }
+		virtual dstr getProperty(const dstr& name);
+		virtual bool setProperty(const dstr& name, const dstr& value);
+		// Updates the awake children (objects, then animators) from copies of both lists.
+		virtual void update(float timeDelta);
+
+		// Refused, with an error logged, while registered in a dataset.
+		void setName(const dstr& value);
+		// "dataset.name" while registered, the name otherwise.
+		dstr getFullName() const;
+		dstr getTag() const { return this->tag; }
+		void setTag(const dstr& value) { this->tag = value; }
+		bool isEnabled() const { return this->enabled; }
+		void setEnabled(bool value);
+		bool isAwake() const { return this->awake; }
+		void setAwake(bool value);
+		int getZOrder() const { return this->zOrder; }
+		// Re-sorts the parent's child objects stably when the value changes.
+		void setZOrder(int value);
+		bool isDerivedEnabled() const;
+		bool isDerivedAwake() const;
+
+		const darray<Object*>& getChildObjects() const { return this->childObjects; }
+		const darray<Animator*>& getChildAnimators() const { return this->childAnimators; }
+		// Child objects, then child animators.
+		darray<BaseObject*> getChildren() const;
+		darray<Object*> getAncestors() const;
+		// The children, then each child object's descendants in turn.
+		darray<BaseObject*> getDescendants() const;
+		BaseObject* findChildByName(const dstr& name) const;
+		BaseObject* findDescendantByName(const dstr& name) const;
+		bool isChild(const BaseObject* other) const;
+		bool isParent(const BaseObject* other) const;
+		bool isDescendant(const BaseObject* other) const;
+		bool isAncestor(const BaseObject* other) const;
+
+		bool hasProperty(const dstr& name) const;
+
+		static bool _compareZOrder(const Object* a, const Object* b);
+
+	protected:
+		dstr name;
+		dstr tag;
+		Object* parent = nullptr;
+		darray<Object*> childObjects;
+		darray<Animator*> childAnimators;
+		bool enabled = true;
+		bool awake = true;
+		int zOrder = 0;
+
+		void _sortChildObjects();
+	};
+
+	// The child's update when its own awake is on.
+	void _updateIfAwake(BaseObject* object, float timeDelta);
+} // namespace vessaui

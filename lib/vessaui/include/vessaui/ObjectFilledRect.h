@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vessaui/Object.h"
+
+namespace vessaui
+{
+	// Fills its rectangle in its derived colour.
+	class FilledRect : public Object
+	{
+	public:
+		explicit FilledRect(const dstr& name) : Object(name) {}
+
+		FilledRect* clone() const override { return new FilledRect(*this); }
+		dstr getClassName() const override { return "FilledRect"; }
+
+		static Object* createInstance(const dstr& name);
+
+	protected:
+		void _draw() override;
+	};
+} // namespace vessaui

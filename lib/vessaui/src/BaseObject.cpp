@@ -1,0 +1,306 @@
+#include "vessaui/BaseObject.h"
+
+#include <algorithm>
+
+#include "PropertyTable.h"
+#include "dorvik/Log.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Object.h"
+#include "vessaui/vessaui.h"
+
+namespace vessaui
+{
+	using detail::boolText;
+	using detail::textBool;
+	using Type = PropertyDescription::Type;
+
+	namespace
+	{
+		const detail::PropertyTable<BaseObject>& properties()
+		{
+			static const detail::PropertyTable<BaseObject> table = {
+			    {"name", [](BaseObject* self) { return self->getName(); },
+			     [](BaseObject* self, const dstr& value)
+			     {
+				     self->setName(value);
+				     return true;
+			     }},
+			    {"tag", [](BaseObject* self) { return self->getTag(); },
+			     [](BaseObject* self, const dstr& value)
+			     {
+				     self->setTag(value);
+				     return true;
+			     }},
+			    {"full_name", [](BaseObject* self) { return self->getFullName(); }, nullptr},
+			    {"enabled", [](BaseObject* self) { return boolText(self->isEnabled()); },
+			     [](BaseObject* self, const dstr& value)
+			     {
+				     self->setEnabled(textBool(value));
+				     return true;
+			     }},
+			    {"awake", [](BaseObject* self) { return boolText(self->isAwake()); },
+			     [](BaseObject* self, const dstr& value)
+			     {
+				     self->setAwake(textBool(value));
+				     return true;
+			     }},
+			    {"z_order", [](BaseObject* self) { return dstr(self->getZOrder()); },
+			     [](BaseObject* self, const dstr& value)
+			     {
+				     self->setZOrder((int)value);
+				     return true;
+			     }},
+			    {"zorder",
+			     [](BaseObject* self)
+			     {
+				     dlog::warn(logTag, "'zorder' is deprecated. Use 'z_order' instead.");
+				     return dstr(self->getZOrder());
+			     },
+			     [](BaseObject* self, const dstr& value)
+			     {
+				     dlog::warn(logTag, "'zorder=' is deprecated. Use 'z_order=' instead.");
+				     self->setZOrder((int)value);
+				     return true;
+			     }},
+			};
+			return table;
+		}
+	} // namespace
+
+	BaseObject::BaseObject(const dstr& name) : name(name) {}
+
+	BaseObject::BaseObject(const BaseObject& other)
+	    : EventReceiver(other), name(other.name), tag(other.tag), enabled(other.enabled), awake(other.awake), zOrder(other.zOrder)
+	{
+	}
+
+	darray<PropertyDescription> BaseObject::getPropertyDescriptions() const
+	{
+		static const darray<PropertyDescription> own = {
+		    PropertyDescription("name", Type::String), PropertyDescription("full_name", Type::String),
+		    PropertyDescription("tag", Type::String),  PropertyDescription("enabled", Type::Bool),
+		    PropertyDescription("awake", Type::Bool),  PropertyDescription("z_order", Type::Int),
+		};
+		return own;
+	}
+
+	dstr BaseObject::getProperty(const dstr& name)
+	{
+		const detail::PropertyRow<BaseObject>* row = properties().find(name);
+		if (row != nullptr && row->get != nullptr)
+		{
+			return row->get(this);
+		}
+		if (name != "type" && !this->hasProperty(name))
+		{
+			dlog::errorf(logTag, "Could not get property '%s' in '%s'!", name.c_str(), this->name.c_str());
+		}
+		return "";
+	}
+
+	bool BaseObject::setProperty(const dstr& name, const dstr& value)
+	{
+		const detail::PropertyRow<BaseObject>* row = properties().find(name);
+		if (row != nullptr && row->set != nullptr)
+		{
+			return row->set(this, value);
+		}
+		if (name != "type" && !this->hasProperty(name))
+		{
+			dlog::errorf(logTag, "Could not set property '%s' to '%s' in '%s'!", name.c_str(), value.c_str(), this->name.c_str());
+		}
+		return false;
+	}
+
+	void BaseObject::update(float timeDelta)
+	{
+		darray<Object*> objects = this->childObjects;
+		darray<Animator*> animators = this->childAnimators;
+		for (Object* object : objects)
+		{
+			_updateIfAwake(object, timeDelta);
+		}
+		for (Animator* animator : animators)
+		{
+			_updateIfAwake(animator, timeDelta);
+		}
+	}
+
+	void BaseObject::setName(const dstr& value)
+	{
+		if (this->dataset != nullptr)
+		{
+			dlog::errorf(logTag, "Cannot set name of object '%s', it is already registered in a dataset!", this->name.c_str());
+			return;
+		}
+		this->name = value;
+	}
+
+	dstr BaseObject::getFullName() const
+	{
+		return (this->dataset != nullptr ? this->dataset->getName() + "." + this->name : this->name);
+	}
+
+	void BaseObject::setEnabled(bool value)
+	{
+		if (this->enabled != value)
+		{
+			this->enabled = value;
+			this->notifyEvent(Event::EnabledChanged, nullptr);
+		}
+	}
+
+	void BaseObject::setAwake(bool value)
+	{
+		if (this->awake != value)
+		{
+			this->awake = value;
+			this->notifyEvent(Event::AwakeChanged, nullptr);
+		}
+	}
+
+	void BaseObject::setZOrder(int value)
+	{
+		if (this->zOrder != value)
+		{
+			this->zOrder = value;
+			if (this->parent != nullptr)
+			{
+				this->parent->_sortChildObjects();
+			}
+		}
+	}
+
+	bool BaseObject::isDerivedEnabled() const
+	{
+		return (this->enabled && (this->parent == nullptr || this->parent->isDerivedEnabled()));
+	}
+
+	bool BaseObject::isDerivedAwake() const
+	{
+		return (this->awake && (this->parent == nullptr || this->parent->isDerivedAwake()));
+	}
+
+	darray<BaseObject*> BaseObject::getChildren() const
+	{
+		darray<BaseObject*> result;
+		for (Object* object : this->childObjects)
+		{
+			result.add(object);
+		}
+		for (Animator* animator : this->childAnimators)
+		{
+			result.add(animator);
+		}
+		return result;
+	}
+
+	darray<Object*> BaseObject::getAncestors() const
+	{
+		darray<Object*> result;
+		for (Object* ancestor = this->parent; ancestor != nullptr; ancestor = ancestor->parent)
+		{
+			result.add(ancestor);
+		}
+		return result;
+	}
+
+	darray<BaseObject*> BaseObject::getDescendants() const
+	{
+		darray<BaseObject*> result = this->getChildren();
+		for (Object* object : this->childObjects)
+		{
+			result.add(object->getDescendants());
+		}
+		return result;
+	}
+
+	BaseObject* BaseObject::findChildByName(const dstr& name) const
+	{
+		for (Object* object : this->childObjects)
+		{
+			if (object->getName() == name)
+			{
+				return object;
+			}
+		}
+		for (Animator* animator : this->childAnimators)
+		{
+			if (animator->getName() == name)
+			{
+				return animator;
+			}
+		}
+		return nullptr;
+	}
+
+	BaseObject* BaseObject::findDescendantByName(const dstr& name) const
+	{
+		BaseObject* result = this->findChildByName(name);
+		for (int i = 0; result == nullptr && i < this->childObjects.size(); ++i)
+		{
+			result = this->childObjects[i]->findDescendantByName(name);
+		}
+		return result;
+	}
+
+	bool BaseObject::isChild(const BaseObject* other) const
+	{
+		return (other != nullptr && other->parent == this);
+	}
+
+	bool BaseObject::isParent(const BaseObject* other) const
+	{
+		return (other != nullptr && this->parent == other);
+	}
+
+	bool BaseObject::isDescendant(const BaseObject* other) const
+	{
+		for (const Object* ancestor = (other != nullptr ? other->parent : nullptr); ancestor != nullptr; ancestor = ancestor->parent)
+		{
+			if (ancestor == this)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool BaseObject::isAncestor(const BaseObject* other) const
+	{
+		for (const Object* ancestor = this->parent; ancestor != nullptr; ancestor = ancestor->parent)
+		{
+			if (ancestor == other)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool BaseObject::hasProperty(const dstr& name) const
+	{
+		darray<PropertyDescription> descriptions = this->getPropertyDescriptions();
+		return std::any_of(descriptions.begin(), descriptions.end(),
+		                   [&name](const PropertyDescription& description) { return description.getName() == name; });
+	}
+
+	bool BaseObject::_compareZOrder(const Object* a, const Object* b)
+	{
+		return a->getZOrder() < b->getZOrder();
+	}
+
+	void BaseObject::_sortChildObjects()
+	{
+		std::stable_sort(this->childObjects.begin(), this->childObjects.end(), &BaseObject::_compareZOrder);
+	}
+
+	void _updateIfAwake(BaseObject* object, float timeDelta)
+	{
+		if (object->isAwake())
+		{
+			object->update(timeDelta);
+		}
+	}
+} // namespace vessaui

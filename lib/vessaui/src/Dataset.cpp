@@ -1,0 +1,365 @@
+#include "vessaui/Dataset.h"
+
+#include "dorvik/Log.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Animator.h"
+#include "vessaui/BaseObject.h"
+#include "vessaui/Object.h"
+#include "vessaui/vessaui.h"
+
+namespace vessaui
+{
+	Dataset::Dataset(const dstr& name) : name(name)
+	{
+		this->dataset = this;
+		_registerDataset(name, this);
+	}
+
+	Dataset::~Dataset()
+	{
+		if (!_isDatasetRegistrySuspended() && getDatasets().has(this))
+		{
+			_unregisterDataset(this->name);
+		}
+		// The dataset goes as a whole: no focus events for its own objects.
+		this->focusedObject = nullptr;
+		this->root = nullptr;
+		dmap<dstr, Object*> ownedObjects = this->objects;
+		dmap<dstr, Animator*> ownedAnimators = this->animators;
+		this->objects.clear();
+		this->animators.clear();
+		for (auto& pair : ownedObjects)
+		{
+			delete pair.second;
+		}
+		for (auto& pair : ownedAnimators)
+		{
+			delete pair.second;
+		}
+		// What is left belongs to receivers that outlive this dataset (unregistered ones, itself).
+		while (this->eventQueue.size() > 0)
+		{
+			std::pair<Event*, EventArgs*> entry = this->eventQueue.removeFirst();
+			this->_forgetQueuedCall(entry.second);
+			delete entry.second;
+		}
+	}
+
+	void Dataset::notifyEvent(const dstr& type, EventArgs* args)
+	{
+		for (auto& pair : this->objects)
+		{
+			pair.second->notifyEvent(type, args);
+		}
+		for (auto& pair : this->animators)
+		{
+			pair.second->notifyEvent(type, args);
+		}
+	}
+
+	void Dataset::update(float timeDelta)
+	{
+		if (this->root != nullptr && this->root->getParent() == nullptr && this->root->isAwake())
+		{
+			this->root->update(timeDelta);
+		}
+		for (auto& pair : this->objects)
+		{
+			pair.second->clearChildUnderCursor();
+		}
+	}
+
+	namespace
+	{
+		// Resolves "dataset.rest" in the named dataset, or the plain name in this map.
+		template <class T, class Lookup>
+		T* resolve(Dataset* self, const dmap<dstr, T*>& map, const char* typeWord, const dstr& name, Lookup lookup, bool report)
+		{
+			int dot = name.indexOf('.');
+			if (dot < 0)
+			{
+				T* result = map.tryGet(name, nullptr);
+				if (result == nullptr && report)
+				{
+					VESSAUI_RAISE(getDebugExceptions().nameExistence,
+					              _ObjectNotExistsException(typeWord, name, self->getName(), __FILE__, __LINE__));
+				}
+				return result;
+			}
+			Dataset* other = nullptr;
+			try
+			{
+				other = getDatasetByName(name.substr(0, dot));
+			}
+			catch (_ObjectNotExistsException&)
+			{
+				other = nullptr;
+			}
+			if (other != nullptr)
+			{
+				return lookup(other, dstr(name.substr(dot + 1)));
+			}
+			if (report)
+			{
+				VESSAUI_RAISE(getDebugExceptions().nameExistence,
+				              _ObjectNotExistsException(typeWord, name, self->getName(), __FILE__, __LINE__));
+			}
+			return nullptr;
+		}
+	} // namespace
+
+	Object* Dataset::getObject(const dstr& name)
+	{
+		return resolve(
+		    this, this->objects, "Object", name, [](Dataset* other, const dstr& rest) { return other->getObject(rest); }, true);
+	}
+
+	Animator* Dataset::getAnimator(const dstr& name)
+	{
+		return resolve(
+		    this, this->animators, "Animator", name, [](Dataset* other, const dstr& rest) { return other->getAnimator(rest); }, true);
+	}
+
+	bool Dataset::hasObject(const dstr& name)
+	{
+		return resolve(
+		           this, this->objects, "Object", name,
+		           [](Dataset* other, const dstr& rest) { return other->hasObject(rest) ? other->getObject(rest) : nullptr; },
+		           false) != nullptr;
+	}
+
+	bool Dataset::hasAnimator(const dstr& name)
+	{
+		return resolve(
+		           this, this->animators, "Animator", name,
+		           [](Dataset* other, const dstr& rest) { return other->hasAnimator(rest) ? other->getAnimator(rest) : nullptr; },
+		           false) != nullptr;
+	}
+
+	bool Dataset::isLoaded() const
+	{
+		return (this->loaded || this->objects.size() > 0 || this->animators.size() > 0);
+	}
+
+	void Dataset::registerObjects(BaseObject* object, bool setRootIfNone)
+	{
+		darray<BaseObject*> entries;
+		entries.add(object);
+		entries.add(object->getDescendants());
+		EventArgs args(Event::RegisteredInDataset, this);
+		for (BaseObject* entry : entries)
+		{
+			if (this->objects.hasKey(entry->getName()) || this->animators.hasKey(entry->getName()))
+			{
+				throw _ObjectExistsException("Object", entry->getName(), this->name, __FILE__, __LINE__);
+			}
+			if (Object* asObject = dynamic_cast<Object*>(entry))
+			{
+				this->objects[entry->getName()] = asObject;
+			}
+			else if (Animator* asAnimator = dynamic_cast<Animator*>(entry))
+			{
+				this->animators[entry->getName()] = asAnimator;
+			}
+			entry->dataset = this;
+			entry->notifyEvent(Event::RegisteredInDataset, &args);
+		}
+		Object* asObject = dynamic_cast<Object*>(object);
+		if (setRootIfNone && this->root == nullptr && asObject != nullptr)
+		{
+			this->root = asObject;
+		}
+	}
+
+	void Dataset::unregisterObjects(BaseObject* object)
+	{
+		if (!this->objects.hasKey(object->getName()) && !this->animators.hasKey(object->getName()))
+		{
+			if (object->dataset == this)
+			{
+				throw _ObjectNotExistsException("Object", object->getName(), this->name, __FILE__, __LINE__);
+			}
+			if (object->dataset == nullptr)
+			{
+				VESSAUI_RAISE(getDebugExceptions().nameExistence,
+				              _ObjectNotExistsException("Object", object->getName(), this->name, __FILE__, __LINE__));
+				return;
+			}
+			dlog::writef(logTag, "Dataset '%s' unregistering object from another dataset: '%s'", this->name.c_str(),
+			             object->getFullName().c_str());
+			object->dataset->unregisterObjects(object);
+			return;
+		}
+		for (BaseObject* child : object->getChildren())
+		{
+			this->unregisterObjects(child);
+		}
+		if (this->objects.hasKey(object->getName()))
+		{
+			Object* asObject = this->objects[object->getName()];
+			if (asObject == this->focusedObject)
+			{
+				asObject->setFocused(false);
+			}
+			this->objects.removeKey(object->getName());
+		}
+		else
+		{
+			this->animators.removeKey(object->getName());
+		}
+		object->dataset = nullptr;
+	}
+
+	void Dataset::destroyObjects(BaseObject* object)
+	{
+		if (!this->objects.hasKey(object->getName()) && !this->animators.hasKey(object->getName()))
+		{
+			if (object->dataset == this || object->dataset == nullptr)
+			{
+				VESSAUI_RAISE(getDebugExceptions().nameExistence,
+				              _ObjectNotExistsException("Object", object->getName(), this->name, __FILE__, __LINE__));
+				return;
+			}
+			dlog::writef(logTag, "Dataset '%s' destroying object from another dataset: '%s'", this->name.c_str(),
+			             object->getFullName().c_str());
+			object->dataset->destroyObjects(object);
+			return;
+		}
+		for (BaseObject* child : object->getChildren())
+		{
+			this->destroyObjects(child);
+		}
+		if (object->parent != nullptr)
+		{
+			object->parent->removeChild(object);
+		}
+		if (this->objects.hasKey(object->getName()))
+		{
+			Object* asObject = this->objects[object->getName()];
+			if (asObject == this->focusedObject)
+			{
+				asObject->setFocused(false);
+			}
+			this->objects.removeKey(object->getName());
+		}
+		else
+		{
+			this->animators.removeKey(object->getName());
+		}
+		if (object == this->root)
+		{
+			this->root = nullptr;
+		}
+		delete object;
+	}
+
+	void Dataset::focus(Object* object)
+	{
+		if (object == nullptr)
+		{
+			this->removeFocus();
+			return;
+		}
+		this->removeFocus();
+		this->focusedObject = object;
+		object->notifyEvent(Event::FocusGained, nullptr);
+		object->triggerEvent(Event::FocusGained, (void*)nullptr);
+	}
+
+	void Dataset::removeFocus()
+	{
+		if (this->focusedObject == nullptr)
+		{
+			return;
+		}
+		if (vessa::window != nullptr)
+		{
+			vessa::window->hideVirtualKeyboard();
+		}
+		Object* former = this->focusedObject;
+		this->focusedObject = nullptr;
+		former->triggerEvent(Event::FocusLost, (void*)nullptr);
+	}
+
+	void Dataset::processEvents()
+	{
+		while (this->eventQueue.size() > 0)
+		{
+			// Out of the queue before it runs: the handler may delete its own handler object.
+			std::pair<Event*, EventArgs*> entry = this->eventQueue.removeFirst();
+			this->_forgetQueuedCall(entry.second);
+			entry.first->execute(entry.second);
+			delete entry.second;
+		}
+	}
+
+	void Dataset::removeQueuedEvents(Event* event)
+	{
+		for (int i = this->eventQueue.size() - 1; i >= 0; --i)
+		{
+			if (this->eventQueue[i].first == event)
+			{
+				std::pair<Event*, EventArgs*> entry = this->eventQueue.removeAt(i);
+				this->_forgetQueuedCall(entry.second);
+				delete entry.second;
+			}
+		}
+	}
+
+	void Dataset::_queueEvent(Event* event, EventArgs* args)
+	{
+		this->eventQueue.add(std::make_pair(event, args));
+		++args->receiver->queuedCalls[this];
+	}
+
+	void Dataset::_forgetQueuedCall(EventArgs* args)
+	{
+		dmap<Dataset*, int>& counts = args->receiver->queuedCalls;
+		auto it = counts.find(this);
+		if (it != counts.end() && --it->second <= 0)
+		{
+			counts.erase(it);
+		}
+	}
+
+	void Dataset::_throwInvalidObjectTypeCast(const dstr& name) const
+	{
+		throw _InvalidObjectTypeCast("Object", name, this->name, __FILE__, __LINE__);
+	}
+
+	bool Dataset::onMouseDown(const vessa::Key& keyCode)
+	{
+		return (this->root != nullptr && this->root->onMouseDown(keyCode));
+	}
+
+	bool Dataset::onMouseUp(const vessa::Key& keyCode)
+	{
+		return (this->root != nullptr && this->root->onMouseUp(keyCode));
+	}
+
+	bool Dataset::onMouseCancel(const vessa::Key& keyCode)
+	{
+		return (this->root != nullptr && this->root->onMouseCancel(keyCode));
+	}
+
+	bool Dataset::onKeyDown(const vessa::Key& keyCode)
+	{
+		return (this->root != nullptr && this->root->onKeyDown(keyCode));
+	}
+
+	bool Dataset::onKeyUp(const vessa::Key& keyCode)
+	{
+		return (this->root != nullptr && this->root->onKeyUp(keyCode));
+	}
+
+	bool Dataset::onButtonDown(const vessa::Button& buttonCode)
+	{
+		return (this->root != nullptr && this->root->onButtonDown(buttonCode));
+	}
+
+	bool Dataset::onButtonUp(const vessa::Button& buttonCode)
+	{
+		return (this->root != nullptr && this->root->onButtonUp(buttonCode));
+	}
+} // namespace vessaui

@@ -1,0 +1,549 @@
+#include "vessaui/vessaui.h"
+
+#include "dorvik/Log.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Exception.h"
+#include "vessaui/Object.h"
+#include "vessaui/ObjectCallbackObject.h"
+#include "vessaui/ObjectContainer.h"
+#include "vessaui/ObjectFilledRect.h"
+#include "vessaui/ObjectRect.h"
+
+namespace vessaui
+{
+	dstr logTag = "vessaui";
+
+	namespace
+	{
+		const dversion version(4, 2, 0, 0);
+
+		dmap<dstr, ObjectFactory> objectFactories;
+		dmap<dstr, AnimatorFactory> animatorFactories;
+		dmap<dstr, ImageFactory> imageFactories;
+		dmap<dstr, Dataset*> datasets;
+		bool registrySuspended = false;
+		bool debugEnabled = false;
+		mrect viewport;
+		bool limitCursorToViewport = false;
+		bool hoverEffectEnabled = true;
+		dstr defaultTextsPath = "texts";
+		dstr defaultLocalization;
+		dstr localization;
+		darray<dstr> supportedLocalizations;
+		float textureIdleUnloadTime = 0.0f;
+		mvec2 cursorPosition;
+		bool cursorVisible = true;
+		BaseImage* cursorImage = nullptr;
+		vessa::Texture::LoadMode defaultTextureLoadMode = vessa::Texture::LoadMode::Async;
+		bool defaultTextureManaged = false;
+		dmap<dstr, float> textureExtensionScales;
+		darray<vessa::Key> allowedMouseKeys;
+		darray<vessa::Button> allowedControllerButtons;
+		DebugExceptions debugExceptions;
+
+		struct DeprecatedName
+		{
+			const char* name;
+			const char* replacement;
+		};
+
+		const DeprecatedName deprecatedObjectNames[] = {{"ColoredQuad", "FilledRect"}};
+		const DeprecatedName deprecatedAnimatorNames[] = {
+		    {"TiledScrollerX", "TileScrollerX"},
+		    {"TiledScrollerY", "TileScrollerY"},
+		    {"CenterMoverX", "PivotMoverX"},
+		    {"CenterMoverY", "PivotMoverY"},
+		};
+
+		// The object classes built so far; each later widget adds its row where its unit lands.
+		const ObjectFactory objectClasses[] = {
+		    &CallbackObject::createInstance,
+		    &Container::createInstance,
+		    &FilledRect::createInstance,
+		    &Rect::createInstance,
+		};
+
+		template <class F> void registerFactory(dmap<dstr, F>& factories, const char* kind, const dstr& className, F function)
+		{
+			if (factories.hasKey(className))
+			{
+				VESSAUI_RAISE(debugExceptions.factories, _ObjectFactoryExistsException(kind, className, __FILE__, __LINE__));
+				return;
+			}
+			factories[className] = function;
+		}
+
+		template <class F, size_t N>
+		F findFactory(const dmap<dstr, F>& factories, const dstr& className, const DeprecatedName (&deprecated)[N])
+		{
+			F function = factories.tryGet(className, nullptr);
+			if (function != nullptr)
+			{
+				return function;
+			}
+			for (const DeprecatedName& entry : deprecated)
+			{
+				if (className == entry.name)
+				{
+					dlog::warnf(logTag, "'%s' is deprecated. Use '%s' instead.", entry.name, entry.replacement);
+					return factories.tryGet(entry.replacement, nullptr);
+				}
+			}
+			return nullptr;
+		}
+	} // namespace
+
+	dversion getVersion()
+	{
+		return version;
+	}
+
+	void init()
+	{
+		dlog::write(logTag, "Initializing VessaUI: " + version.toString(3));
+		registrySuspended = false;
+		cursorVisible = true;
+		limitCursorToViewport = true;
+		hoverEffectEnabled = true;
+		debugEnabled = false;
+		defaultTextsPath = "texts";
+		localization = "";
+		defaultTextureLoadMode = vessa::Texture::LoadMode::Async;
+		textureIdleUnloadTime = 0.0f;
+		defaultTextureManaged = false;
+		viewport.w = (float)vessa::window->getWidth();
+		viewport.h = (float)vessa::window->getHeight();
+		allowedMouseKeys.clear();
+		allowedMouseKeys.add(vessa::Key::MouseL);
+		allowedControllerButtons.clear();
+		allowedControllerButtons.add(vessa::Button::A);
+		// The key is what an instance answers to getClassName, so a class and its key cannot drift apart.
+		for (ObjectFactory function : objectClasses)
+		{
+			Object* object = function("");
+			dstr className = object->getClassName();
+			delete object;
+			registerObjectFactory(className, function);
+		}
+	}
+
+	void destroy()
+	{
+		dlog::write(logTag, "Destroying VessaUI.");
+		registrySuspended = true;
+		dmap<dstr, Dataset*> remaining = datasets;
+		for (auto& pair : remaining)
+		{
+			delete pair.second;
+		}
+		datasets.clear();
+		objectFactories.clear();
+		animatorFactories.clear();
+		imageFactories.clear();
+		cursorImage = nullptr;
+	}
+
+	void registerObjectFactory(const dstr& className, ObjectFactory function)
+	{
+		registerFactory(objectFactories, "Object", className, function);
+	}
+
+	void registerAnimatorFactory(const dstr& className, AnimatorFactory function)
+	{
+		registerFactory(animatorFactories, "Animator", className, function);
+	}
+
+	void registerImageFactory(const dstr& className, ImageFactory function)
+	{
+		registerFactory(imageFactories, "Image", className, function);
+	}
+
+	Object* createObject(const dstr& className, const dstr& name)
+	{
+		ObjectFactory function = findFactory(objectFactories, className, deprecatedObjectNames);
+		return (function != nullptr ? function(name) : nullptr);
+	}
+
+	Animator* createAnimator(const dstr& className, const dstr& name)
+	{
+		AnimatorFactory function = findFactory(animatorFactories, className, deprecatedAnimatorNames);
+		return (function != nullptr ? function(name) : nullptr);
+	}
+
+	BaseImage* createImage(const dstr& className, Texture* texture, const dstr& name, const mrect& source)
+	{
+		ImageFactory function = imageFactories.tryGet(className, nullptr);
+		return (function != nullptr ? function(texture, name, source) : nullptr);
+	}
+
+	darray<dstr> getObjectFactoryNames()
+	{
+		return objectFactories.keys();
+	}
+
+	darray<dstr> getAnimatorFactoryNames()
+	{
+		return animatorFactories.keys();
+	}
+
+	darray<dstr> getImageFactoryNames()
+	{
+		return imageFactories.keys();
+	}
+
+	void _registerDataset(const dstr& name, Dataset* dataset)
+	{
+		if (registrySuspended)
+		{
+			return;
+		}
+		if (datasets.hasKey(name))
+		{
+			VESSAUI_RAISE(debugExceptions.nameExistence, _ObjectExistsException("Dataset", name, name, __FILE__, __LINE__));
+			return;
+		}
+		datasets[name] = dataset;
+	}
+
+	int _unregisterDataset(const dstr& name)
+	{
+		return (datasets.removeKey(name) ? 1 : 0);
+	}
+
+	bool _isDatasetRegistrySuspended()
+	{
+		return registrySuspended;
+	}
+
+	void _setDatasetRegistrySuspended(bool value)
+	{
+		registrySuspended = value;
+	}
+
+	Dataset* getDatasetByName(const dstr& name)
+	{
+		Dataset* dataset = datasets.tryGet(name, nullptr);
+		if (dataset == nullptr)
+		{
+			VESSAUI_RAISE(debugExceptions.nameExistence, _ObjectNotExistsException("Dataset", name, name, __FILE__, __LINE__));
+		}
+		return dataset;
+	}
+
+	darray<Dataset*> getDatasets()
+	{
+		return datasets.values();
+	}
+
+	void processEvents()
+	{
+		// A handler may destroy a dataset: each one is looked up again before its drain.
+		darray<dstr> names = datasets.keys();
+		for (const dstr& name : names)
+		{
+			Dataset* dataset = datasets.tryGet(name, nullptr);
+			if (dataset != nullptr)
+			{
+				dataset->processEvents();
+			}
+		}
+	}
+
+	bool isDebugEnabled()
+	{
+		return debugEnabled;
+	}
+
+	void setDebugEnabled(bool value)
+	{
+		debugEnabled = value;
+	}
+
+	mrect getViewport()
+	{
+		return viewport;
+	}
+
+	void setViewport(const mrect& value)
+	{
+		viewport = value;
+	}
+
+	bool isLimitCursorToViewport()
+	{
+		return limitCursorToViewport;
+	}
+
+	void setLimitCursorToViewport(bool value)
+	{
+		limitCursorToViewport = value;
+	}
+
+	bool isHoverEffectEnabled()
+	{
+		return hoverEffectEnabled;
+	}
+
+	void setHoverEffectEnabled(bool value)
+	{
+		hoverEffectEnabled = value;
+	}
+
+	dstr getDefaultTextsPath()
+	{
+		return defaultTextsPath;
+	}
+
+	void setDefaultTextsPath(const dstr& value)
+	{
+		defaultTextsPath = value;
+	}
+
+	dstr getDefaultLocalization()
+	{
+		return defaultLocalization;
+	}
+
+	void setDefaultLocalization(const dstr& value)
+	{
+		defaultLocalization = value;
+	}
+
+	dstr getLocalization()
+	{
+		return localization;
+	}
+
+	void setLocalization(const dstr& value)
+	{
+		dlog::write(logTag, "Setting localization to: " + value);
+		dstr previous = localization;
+		if (supportedLocalizations.size() > 0 && !supportedLocalizations.has(value) && value != defaultLocalization)
+		{
+			dlog::warnf(logTag, "Localization '%s' not supported, defaulting back to '%s'.", value.c_str(), defaultLocalization.c_str());
+			localization = defaultLocalization;
+		}
+		else
+		{
+			localization = value;
+		}
+		if (localization == previous)
+		{
+			return;
+		}
+		// Datasets hold no texts or textures yet; the notification lets labels resolve their keys again.
+		darray<Dataset*> holding;
+		for (auto& pair : datasets)
+		{
+			if (pair.second->isLoaded())
+			{
+				holding.add(pair.second);
+			}
+		}
+		for (Dataset* dataset : holding)
+		{
+			dataset->notifyEvent(Event::LocalizationChanged, nullptr);
+		}
+	}
+
+	darray<dstr> getSupportedLocalizations()
+	{
+		return supportedLocalizations;
+	}
+
+	void setSupportedLocalizations(const darray<dstr>& value)
+	{
+		supportedLocalizations = value;
+	}
+
+	float getTextureIdleUnloadTime()
+	{
+		return textureIdleUnloadTime;
+	}
+
+	void setTextureIdleUnloadTime(float value)
+	{
+		textureIdleUnloadTime = value;
+	}
+
+	mvec2 getCursorPosition()
+	{
+		return cursorPosition;
+	}
+
+	void setCursorPosition(const mvec2& value)
+	{
+		cursorPosition = value;
+	}
+
+	bool isCursorVisible()
+	{
+		return cursorVisible;
+	}
+
+	void showCursor()
+	{
+		cursorVisible = true;
+	}
+
+	void hideCursor()
+	{
+		cursorVisible = false;
+	}
+
+	BaseImage* getCursorImage()
+	{
+		return cursorImage;
+	}
+
+	void setCursorImage(BaseImage* value)
+	{
+		cursorImage = value;
+	}
+
+	vessa::Texture::LoadMode getDefaultTextureLoadMode()
+	{
+		return defaultTextureLoadMode;
+	}
+
+	void setDefaultTextureLoadMode(const vessa::Texture::LoadMode& value)
+	{
+		if (value == vessa::Texture::LoadMode::Immediate)
+		{
+			dlog::warn(logTag, "'setDefaultTextureLoadMode' with 'vessa::Texture::LoadMode::Immediate' is deprecated. Defaulting to "
+			                   "'vessa::Texture::LoadMode::Async'");
+			defaultTextureLoadMode = vessa::Texture::LoadMode::Async;
+			return;
+		}
+		defaultTextureLoadMode = value;
+	}
+
+	bool getDefaultTextureManaged()
+	{
+		return defaultTextureManaged;
+	}
+
+	darray<vessa::Key> getAllowedMouseKeys()
+	{
+		return allowedMouseKeys;
+	}
+
+	darray<vessa::Button> getAllowedControllerButtons()
+	{
+		return allowedControllerButtons;
+	}
+
+	const DebugExceptions& getDebugExceptions()
+	{
+		return debugExceptions;
+	}
+
+	void setDebugExceptionsEnabled(bool textureFiles, bool childLinks, bool factories, bool nameExistence, bool xmlContent)
+	{
+		dlog::warn(logTag, "Setting debug-exceptions!");
+		debugExceptions.textureFiles = textureFiles;
+		debugExceptions.childLinks = childLinks;
+		debugExceptions.factories = factories;
+		debugExceptions.nameExistence = nameExistence;
+		debugExceptions.xmlContent = xmlContent;
+	}
+
+	mvec2 transformWindowPoint(const mvec2& point)
+	{
+		int windowWidth = (vessa::window != nullptr ? vessa::window->getWidth() : 0);
+		int windowHeight = (vessa::window != nullptr ? vessa::window->getHeight() : 0);
+		// A minimised window has no size to scale by.
+		if (windowWidth <= 0 || windowHeight <= 0)
+		{
+			return cursorPosition;
+		}
+		float x = (float)(int)(point.x * viewport.w / (float)windowWidth) - viewport.x;
+		float y = (float)(int)(point.y * viewport.h / (float)windowHeight) - viewport.y;
+		if (limitCursorToViewport)
+		{
+			x = (x < 0.0f ? 0.0f : std::min(x, viewport.w - 1.0f));
+			y = (y < 0.0f ? 0.0f : std::min(y, viewport.h - 1.0f));
+		}
+		return mvec2(x, y);
+	}
+
+	bool setTextureExtensionPrefixes(const darray<dstr>& prefixes, const darray<float>& scales)
+	{
+		if (prefixes.size() != scales.size())
+		{
+			dlog::warn(logTag, "setTextureExtensionPrefixes() called with unmatching 'prefixes' and 'scales' sizes.");
+			return false;
+		}
+		darray<dstr> baseExtensions;
+		for (const dstr& extension : vessa::getTextureExtensions())
+		{
+			if (extension.count('.') < 2)
+			{
+				baseExtensions.add(extension);
+			}
+		}
+		darray<dstr> extensions;
+		darray<float> extensionScales;
+		for (int i = 0; i < prefixes.size(); ++i)
+		{
+			for (const dstr& extension : baseExtensions)
+			{
+				extensions.add(prefixes[i] + extension);
+				extensionScales.add(scales[i]);
+			}
+		}
+		for (const dstr& extension : baseExtensions)
+		{
+			extensions.add(extension);
+			extensionScales.add(1.0f);
+		}
+		dmap<dstr, float> newScales;
+		for (int i = 0; i < extensions.size(); ++i)
+		{
+			newScales[extensions[i]] = extensionScales[i];
+		}
+		if (newScales == textureExtensionScales)
+		{
+			return false;
+		}
+		textureExtensionScales = newScales;
+		vessa::setTextureExtensions(extensions);
+		return true;
+	}
+
+	void setTextureExtensionScales(const darray<dstr>& extensions, const darray<float>& scales)
+	{
+		textureExtensionScales.clear();
+		for (int i = 0; i < extensions.size(); ++i)
+		{
+			textureExtensionScales[extensions[i]] = (i < scales.size() ? scales[i] : 1.0f);
+		}
+		vessa::setTextureExtensions(extensions);
+	}
+
+	float getTextureExtensionScale(const dstr& extension)
+	{
+		return textureExtensionScales.tryGet(extension, 1.0f);
+	}
+
+	float findTextureExtensionScale(const dstr& filename)
+	{
+		for (const dstr& extension : vessa::getTextureExtensions())
+		{
+			if (filename.endsWith(extension))
+			{
+				return textureExtensionScales.tryGet(extension, 1.0f);
+			}
+		}
+		return 1.0f;
+	}
+
+	int _sgn(float value)
+	{
+		return (value > 0.0f ? 1 : (value < 0.0f ? -1 : 0));
+	}
+} // namespace vessaui

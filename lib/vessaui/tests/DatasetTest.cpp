@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestAnimator.h"
+#include "support/ThrownMessage.h"
+#include "support/UiFixture.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Exception.h"
+#include "vessaui/Object.h"
+
+using support::thrownMessage;
+
+namespace
+{
+	std::vector<std::string> focusEvents;
+
+	void recordFocus(vessaui::EventArgs* args)
+	{
+		focusEvents.push_back(std::string(args->object->getName()) + ":" + std::string(args->type));
+	}
+
+	class DatasetTest : public support::UiTest
+	{
+	protected:
+		vessaui::Dataset* dataset = nullptr;
+
+		void SetUp() override
+		{
+			support::UiTest::SetUp();
+			focusEvents.clear();
+			this->dataset = new vessaui::Dataset("menu");
+		}
+		void TearDown() override
+		{
+			delete this->dataset;
+			support::UiTest::TearDown();
+		}
+
+		vessaui::Object* focusable(const dstr& name)
+		{
+			vessaui::Object* object = new vessaui::Object(name);
+			object->registerEvent("FocusGained", new vessaui::CallbackEvent(&recordFocus));
+			object->registerEvent("FocusLost", new vessaui::CallbackEvent(&recordFocus));
+			this->dataset->registerObjects(object);
+			return object;
+		}
+	};
+} // namespace
+
+TEST_F(DatasetTest, RegistersASubtreeAndTakesItsRoot)
+{
+	vessaui::Object* root = new vessaui::Object("root");
+	vessaui::Object* child = new vessaui::Object("child");
+	support::TestAnimator* animator = new support::TestAnimator("anim");
+	root->addChild(child);
+	child->addChild(animator);
+	this->dataset->registerObjects(root, true);
+	EXPECT_EQ(this->dataset->getRoot(), root);
+	EXPECT_EQ(this->dataset->getObject("child"), child);
+	EXPECT_EQ(this->dataset->getAnimator("anim"), animator);
+	EXPECT_EQ(animator->getDataset(), this->dataset);
+	EXPECT_EQ(animator->getFullName(), "menu.anim");
+	EXPECT_TRUE(this->dataset->isLoaded());
+	vessaui::Object* second = new vessaui::Object("second");
+	this->dataset->registerObjects(second, true);
+	EXPECT_EQ(this->dataset->getRoot(), root) << "only when there is none";
+}
+
+TEST_F(DatasetTest, ObjectsAndAnimatorsShareOneNameSpace)
+{
+	this->dataset->registerObjects(new support::TestAnimator("shared"));
+	vessaui::Object object("shared");
+	EXPECT_NE(thrownMessage<vessaui::_ObjectExistsException>([&] { this->dataset->registerObjects(&object); }), "no exception");
+	EXPECT_EQ(object.getDataset(), nullptr);
+}
+
+TEST_F(DatasetTest, ATakenNameStopsTheRegistrationAfterTheEntriesBefore)
+{
+	this->dataset->registerObjects(new vessaui::Object("c"));
+	vessaui::Object* a = new vessaui::Object("a");
+	vessaui::Object* b = new vessaui::Object("b");
+	vessaui::Object c("c");
+	a->addChild(b);
+	a->addChild(&c);
+	EXPECT_NE(thrownMessage<vessaui::_ObjectExistsException>([&] { this->dataset->registerObjects(a); }), "no exception");
+	EXPECT_TRUE(this->dataset->hasObject("a"));
+	EXPECT_TRUE(this->dataset->hasObject("b"));
+	a->removeChild(&c);
+}
+
+TEST_F(DatasetTest, QualifiedNamesResolveInTheNamedDataset)
+{
+	vessaui::Dataset other("other");
+	vessaui::Object* remote = new vessaui::Object("remote");
+	other.registerObjects(remote);
+	EXPECT_EQ(this->dataset->getObject("other.remote"), remote);
+	EXPECT_TRUE(this->dataset->hasObject("other.remote"));
+	EXPECT_FALSE(this->dataset->hasObject("other.none"));
+	EXPECT_FALSE(this->dataset->hasObject("nowhere.remote"));
+	std::string message = thrownMessage<vessaui::_ObjectNotExistsException>([&] { this->dataset->getObject("nowhere.remote"); });
+	EXPECT_NE(message.find("Object doesn't exist: nowhere.remote in menu"), std::string::npos) << message;
+}
+
+TEST_F(DatasetTest, FocusMovesWithLostBeforeGained)
+{
+	vessaui::Object* first = this->focusable("first");
+	vessaui::Object* second = this->focusable("second");
+	this->dataset->focus(first);
+	this->dataset->focus(second);
+	this->dataset->focus(second);
+	this->dataset->processEvents();
+	EXPECT_EQ(focusEvents, (std::vector<std::string>{"first:FocusGained", "first:FocusLost", "second:FocusGained", "second:FocusLost",
+	                                                 "second:FocusGained"}));
+	EXPECT_TRUE(second->isFocused());
+	focusEvents.clear();
+	this->dataset->focus(nullptr);
+	this->dataset->processEvents();
+	EXPECT_EQ(this->dataset->getFocusedObject(), nullptr) << "focusing null removes the focus";
+	EXPECT_EQ(focusEvents, (std::vector<std::string>{"second:FocusLost"}));
+	this->dataset->removeFocus();
+	this->dataset->processEvents();
+	EXPECT_EQ(focusEvents.size(), 1u) << "nothing to lose";
+}
+
+TEST_F(DatasetTest, UnregisteringTheFocusedObjectClearsTheFocus)
+{
+	vessaui::Object* edit = this->focusable("edit");
+	edit->setFocused(true);
+	this->dataset->unregisterObjects(edit);
+	EXPECT_EQ(this->dataset->getFocusedObject(), nullptr);
+	EXPECT_EQ(edit->getDataset(), nullptr);
+	this->dataset->processEvents();
+	EXPECT_EQ(focusEvents, (std::vector<std::string>{"edit:FocusGained", "edit:FocusLost"}));
+	delete edit;
+}
+
+TEST_F(DatasetTest, DestroyingTheRootClearsIt)
+{
+	vessaui::Object* root = new vessaui::Object("root");
+	root->addChild(new vessaui::Object("child"));
+	this->dataset->registerObjects(root, true);
+	this->dataset->destroyObjects(root);
+	EXPECT_EQ(this->dataset->getRoot(), nullptr);
+	EXPECT_TRUE(this->dataset->getObjects().empty());
+	EXPECT_FALSE(this->dataset->isLoaded());
+}
+
+TEST_F(DatasetTest, ObjectsOfAnotherDatasetAreHandedToIt)
+{
+	vessaui::Dataset other("other");
+	vessaui::Object* remote = new vessaui::Object("remote");
+	vessaui::Object* gone = new vessaui::Object("gone");
+	other.registerObjects(remote);
+	other.registerObjects(gone);
+	this->dataset->unregisterObjects(remote);
+	EXPECT_EQ(remote->getDataset(), nullptr);
+	EXPECT_EQ(this->uiLinesWith("Dataset 'menu' unregistering object from another dataset: 'other.remote'").size(), 1u);
+	this->dataset->destroyObjects(gone);
+	EXPECT_FALSE(other.hasObject("gone"));
+	EXPECT_EQ(this->uiLinesWith("Dataset 'menu' destroying object from another dataset: 'other.gone'").size(), 1u);
+	delete remote;
+}
+
+TEST_F(DatasetTest, UpdateRunsAFreeRootAndForgetsTheChildUnderTheCursor)
+{
+	vessaui::Object* root = new vessaui::Object("root");
+	support::TestAnimator* animator = new support::TestAnimator("anim");
+	animator->setPeriods(-1);
+	root->addChild(animator);
+	root->setSize(10, 10);
+	this->dataset->registerObjects(root, true);
+	vessaui::setCursorPosition(mvec2(5, 5));
+	EXPECT_EQ(root->getChildUnderCursor(), root);
+	this->dataset->update(0.5f);
+	EXPECT_EQ(animator->getTimer(), 0.5f);
+	vessaui::setCursorPosition(mvec2(50, 50));
+	EXPECT_EQ(root->getChildUnderCursor(), nullptr) << "forgotten by the update";
+	vessaui::Object host("host");
+	host.addChild(root);
+	this->dataset->update(0.5f);
+	EXPECT_EQ(animator->getTimer(), 0.5f) << "a root attached elsewhere is updated by its host";
+	host.removeChild(root);
+}
+
+TEST_F(DatasetTest, InputGoesToTheRoot)
+{
+	EXPECT_FALSE(this->dataset->onMouseDown(vessa::Key::MouseL));
+	EXPECT_FALSE(this->dataset->onKeyDown(vessa::Key::A));
+	struct Taker : vessaui::Object
+	{
+		using vessaui::Object::Object;
+		bool _keyDown(const vessa::Key&) override { return true; }
+		bool _buttonUp(const vessa::Button&) override { return true; }
+	};
+	this->dataset->registerObjects(new Taker("root"), true);
+	EXPECT_TRUE(this->dataset->onKeyDown(vessa::Key::A));
+	EXPECT_TRUE(this->dataset->onButtonUp(vessa::Button::A));
+	EXPECT_FALSE(this->dataset->onKeyUp(vessa::Key::A));
+	EXPECT_FALSE(this->dataset->onMouseCancel(vessa::Key::MouseL));
+}
+
+TEST_F(DatasetTest, NotificationsReachObjectsThenAnimatorsInNameOrder)
+{
+	static std::vector<std::string> order;
+	order.clear();
+	struct Listener : vessaui::Object
+	{
+		using vessaui::Object::Object;
+		void notifyEvent(const dstr& type, vessaui::EventArgs* args) override
+		{
+			vessaui::Object::notifyEvent(type, args);
+			if (type == "Ping")
+			{
+				order.push_back(this->name);
+			}
+		}
+	};
+	this->dataset->registerObjects(new Listener("b"));
+	this->dataset->registerObjects(new Listener("a"));
+	this->dataset->notifyEvent("Ping", nullptr);
+	EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(DatasetTest, AClickTakesTheRoadFromInputToItsHandler)
+{
+	// A button as the widgets build one: it takes a press under the cursor and reports the click on release.
+	struct Button : vessaui::Object
+	{
+		bool pushed = false;
+		using vessaui::Object::Object;
+		bool _mouseDown(const vessa::Key& key) override
+		{
+			if (this->getDataset()->getRoot()->getChildUnderCursor() != this)
+			{
+				return false;
+			}
+			this->pushed = true;
+			this->triggerEvent(vessaui::Event::MouseDown, key);
+			return true;
+		}
+		bool _mouseUp(const vessa::Key& key) override
+		{
+			if (!this->pushed)
+			{
+				return false;
+			}
+			this->pushed = false;
+			this->triggerEvent(vessaui::Event::MouseUp, key);
+			this->triggerEvent(vessaui::Event::Click, key);
+			return true;
+		}
+	};
+	static std::vector<std::string> seen;
+	seen.clear();
+	vessaui::Object* root = new vessaui::Object("root");
+	Button* ok = new Button("ok");
+	Button* cancel = new Button("cancel");
+	root->setSize(800, 600);
+	ok->setRect(mrect(100, 100, 80, 30));
+	cancel->setRect(mrect(200, 100, 80, 30));
+	root->addChild(ok);
+	root->addChild(cancel);
+	this->dataset->registerObjects(root, true);
+	for (vessaui::Object* button : {(vessaui::Object*)ok, (vessaui::Object*)cancel})
+	{
+		for (const char* type : {"MouseDown", "MouseUp", "Click"})
+		{
+			button->registerEvent(type, new vessaui::CallbackEvent(
+			                                [](vessaui::EventArgs* args) {
+				                                seen.push_back(std::string(args->object->getName()) + ":" + std::string(args->type) + "@" +
+				                                               std::to_string((int)args->position.x));
+			                                }));
+		}
+	}
+	this->window->width = 400;
+	this->window->height = 300;
+	vessaui::setViewport(mrect(0, 0, 800, 600));
+	vessaui::setCursorPosition(vessaui::transformWindowPoint(mvec2(60, 55)));
+	EXPECT_TRUE(this->dataset->onMouseDown(vessa::Key::MouseL));
+	vessaui::processEvents();
+	EXPECT_EQ(seen, (std::vector<std::string>{"ok:MouseDown@120"}));
+	this->dataset->update(0.016f);
+	vessaui::setCursorPosition(vessaui::transformWindowPoint(mvec2(61, 56)));
+	EXPECT_TRUE(this->dataset->onMouseUp(vessa::Key::MouseL));
+	EXPECT_EQ(seen.size(), 1u) << "handlers wait for the drain";
+	vessaui::processEvents();
+	EXPECT_EQ(seen, (std::vector<std::string>{"ok:MouseDown@120", "ok:MouseUp@122", "ok:Click@122"}));
+	EXPECT_FALSE(cancel->pushed);
+}
