@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dorvik/String.h"
+#include "dorvik/Vector3.h"
+#include "vessaparticle/Affectors/Timed.h"
+
+namespace vessaparticle::Affectors
+{
+	// Scale from a table of timings over the particle's life.
+	class ScalerTimed : public Timed<float>
+	{
+	public:
+		explicit ScalerTimed(const dstr& name);
+		static Affector* createInstance(const dstr& name);
+		void update(Particle* particle, float timeDelta, mvec3& movement) override;
+	};
+} // namespace vessaparticle::Affectors

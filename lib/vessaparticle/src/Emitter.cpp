@@ -1,0 +1,568 @@
+#include "vessaparticle/Emitter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "dorvik/Log.h"
+#include "dorvik/Util.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/Texture.h"
+#include "vessa/vessa.h"
+#include "vessaparticle/Particle.h"
+#include "vessaparticle/Space.h"
+#include "vessaparticle/vessaparticle.h"
+
+namespace vessaparticle
+{
+	using Kind = PropertyDescription::Type;
+
+	const Emitter::Type Emitter::Type::Point("Point");
+	const Emitter::Type Emitter::Type::Box("Box");
+	const Emitter::Type Emitter::Type::HollowBox("HollowBox");
+	const Emitter::Type Emitter::Type::Sphere("Sphere");
+	const Emitter::Type Emitter::Type::HollowSphere("HollowSphere");
+	const Emitter::Type Emitter::Type::Cylinder("Cylinder");
+	const Emitter::Type Emitter::Type::HollowCylinder("HollowCylinder");
+	const Emitter::Type Emitter::Type::Circle("Circle");
+	const Emitter::Type Emitter::Type::HollowCircle("HollowCircle");
+
+	namespace
+	{
+		constexpr float twoPi = 6.2831855f;
+		constexpr float pi = 3.1415927f;
+		constexpr double degreesPerRadian = 57.29577951308232;
+		// The draw buffer starts with room for this many quads and grows to the limit only when
+		// that many particles are drawn: a file's huge limit costs nothing until it is used.
+		constexpr int initialQuads = 256;
+
+		float sinf64(float x)
+		{
+			return (float)std::sin((double)x);
+		}
+		float cosf64(float x)
+		{
+			return (float)std::cos((double)x);
+		}
+
+		template <class T> T lerpRange(const Range<T>& range, float u)
+		{
+			return range.min + (range.max - range.min) * u;
+		}
+
+		// min;max (empty parts kept), or one value for both; both ends parse before either is set.
+		template <class T, class F> void setRange(Range<T>& range, const dstr& value, F parse)
+		{
+			darray<dstr> parts = value.split(';');
+			T min = parse(parts[0]);
+			T max = parse(parts[-1]);
+			range.min = min;
+			range.max = max;
+		}
+
+		float parseFloat(const dstr& text)
+		{
+			return text.toFloat();
+		}
+	} // namespace
+
+	Emitter::Emitter(const dstr& name) : SpaceObject(name, "Emitter")
+	{
+		this->_rebuildVertices();
+	}
+
+	Emitter::Emitter(const Emitter& other)
+	    : SpaceObject(other), emissionTimer(other.emissionTimer), loopTimer(other.loopTimer), totalTimer(other.totalTimer),
+	      running(other.running), type(other.type), dimensions(other.dimensions), blendMode(other.blendMode), colorMode(other.colorMode),
+	      colorModeFactor(other.colorModeFactor), emissionRate(other.emissionRate), duration(other.duration), delay(other.delay),
+	      loopDelay(other.loopDelay), loops(other.loops), currentLoop(other.currentLoop), aliveCount(other.aliveCount), limit(other.limit),
+	      angleAligned(other.angleAligned), reverseRendering(other.reverseRendering), life(other.life), direction(other.direction),
+	      size(other.size), scale(other.scale), angle(other.angle)
+	{
+		this->_rebuildVertices();
+	}
+
+	Emitter::~Emitter() = default;
+
+	darray<PropertyDescription> Emitter::getPropertyDescriptions() const
+	{
+		static darray<PropertyDescription> descriptions;
+		if (descriptions.size() == 0)
+		{
+			descriptions = SpaceObject::getPropertyDescriptions();
+			descriptions.add(PropertyDescription("type", Kind::Enum));
+			descriptions.add(PropertyDescription("dimensions", Kind::Mvec3));
+			descriptions.add(PropertyDescription("blend_mode", Kind::Enum));
+			descriptions.add(PropertyDescription("color_mode", Kind::Enum));
+			descriptions.add(PropertyDescription("color_mode_factor", Kind::Float));
+			descriptions.add(PropertyDescription("emission_rate", Kind::Float));
+			descriptions.add(PropertyDescription("duration", Kind::Float));
+			descriptions.add(PropertyDescription("delay", Kind::Float));
+			descriptions.add(PropertyDescription("loop_delay", Kind::Float));
+			descriptions.add(PropertyDescription("loops", Kind::Int));
+			descriptions.add(PropertyDescription("limit", Kind::Int));
+			descriptions.add(PropertyDescription("reverse_rendering", Kind::Bool));
+			descriptions.add(PropertyDescription("life", Kind::RangeFloat));
+			descriptions.add(PropertyDescription("direction", Kind::RangeMvec3));
+			descriptions.add(PropertyDescription("size", Kind::RangeMvec2));
+			descriptions.add(PropertyDescription("scale", Kind::RangeFloat));
+			descriptions.add(PropertyDescription("angle", Kind::RangeFloat));
+			descriptions.add(PropertyDescription("angle_aligned", Kind::Bool));
+		}
+		return descriptions;
+	}
+
+	bool Emitter::setProperty(const dstr& name, const dstr& value)
+	{
+		if (name == "name")
+		{
+			this->name = value;
+		}
+		else if (name == "type")
+		{
+			bool found = false;
+			for (const auto& pair : Emitter::Type::getValues())
+			{
+				if (pair.second == value)
+				{
+					this->type = Emitter::Type(pair.first);
+					found = true;
+					break;
+				}
+			}
+			if (!found)
+			{
+				dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), name.c_str(),
+				            this->name.c_str());
+			}
+		}
+		else if (name == "blend_mode")
+		{
+			if (value == "default")
+			{
+				dlog::warn(logTag, "'blend_mode=default' is deprecated. Use 'blend_mode=alpha' instead.");
+				this->blendMode = vessa::BlendMode::Alpha;
+			}
+			else if (value == "alpha")
+			{
+				this->blendMode = vessa::BlendMode::Alpha;
+			}
+			else if (value == "add")
+			{
+				this->blendMode = vessa::BlendMode::Add;
+			}
+			else if (value == "subtract")
+			{
+				this->blendMode = vessa::BlendMode::Subtract;
+			}
+			else if (value == "overwrite")
+			{
+				this->blendMode = vessa::BlendMode::Overwrite;
+			}
+			else
+			{
+				dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), name.c_str(),
+				            this->name.c_str());
+			}
+		}
+		else if (name == "color_mode")
+		{
+			if (value == "default")
+			{
+				dlog::warn(logTag, "'color_mode=default' is deprecated. Use 'color_mode=multiply' instead.");
+				this->colorMode = vessa::ColorMode::Multiply;
+			}
+			else if (value == "multiply")
+			{
+				this->colorMode = vessa::ColorMode::Multiply;
+			}
+			else if (value == "alpha_map")
+			{
+				this->colorMode = vessa::ColorMode::AlphaMap;
+			}
+			else if (value == "lerp")
+			{
+				this->colorMode = vessa::ColorMode::Lerp;
+			}
+			else
+			{
+				dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), name.c_str(),
+				            this->name.c_str());
+			}
+		}
+		else if (name == "dimensions")
+		{
+			this->dimensions = stringToVector3(value);
+		}
+		else if (name == "color_mode_factor")
+		{
+			this->colorModeFactor = value.toFloat();
+		}
+		else if (name == "emission_rate")
+		{
+			this->emissionRate = value.toFloat();
+		}
+		else if (name == "duration")
+		{
+			this->duration = value.toFloat();
+		}
+		else if (name == "delay")
+		{
+			this->delay = value.toFloat();
+		}
+		else if (name == "loop_delay")
+		{
+			this->loopDelay = value.toFloat();
+		}
+		else if (name == "loops")
+		{
+			this->loops = value.toInt();
+		}
+		else if (name == "limit")
+		{
+			// A negative limit would size the draw buffer below zero: it counts as 0 (never emits).
+			int newLimit = std::max(value.toInt(), 0);
+			if (newLimit != this->limit)
+			{
+				this->limit = newLimit;
+				this->_rebuildVertices();
+			}
+		}
+		else if (name == "reverse_rendering")
+		{
+			this->reverseRendering = value.toBool();
+		}
+		else if (name == "angle_aligned")
+		{
+			this->angleAligned = value.toBool();
+		}
+		else if (name == "life")
+		{
+			setRange(this->life, value, parseFloat);
+		}
+		else if (name == "direction")
+		{
+			setRange(this->direction, value, stringToVector3);
+		}
+		else if (name == "size")
+		{
+			setRange(this->size, value, stringToVector2);
+		}
+		else if (name == "scale")
+		{
+			setRange(this->scale, value, parseFloat);
+		}
+		else if (name == "angle")
+		{
+			setRange(this->angle, value, parseFloat);
+		}
+		else
+		{
+			return SpaceObject::setProperty(name, value);
+		}
+		return true;
+	}
+
+	void Emitter::_rebuildVertices()
+	{
+		this->vertices.clear();
+		this->vertices.shrink_to_fit();
+		int quads = std::min(this->limit, initialQuads);
+		this->vertices.resize((size_t)quads * 6);
+		static const float us[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+		static const float vs[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+		for (size_t i = 0; i < this->vertices.size(); ++i)
+		{
+			vessa::ColoredTexturedVertex& vertex = this->vertices[i];
+			vertex.color = 0xFFFFFFFF;
+			vertex.u = us[i % 6];
+			vertex.v = vs[i % 6];
+		}
+	}
+
+	void Emitter::reset()
+	{
+		this->emissionTimer = 0.0f;
+		this->loopTimer = 0.0f;
+		this->totalTimer = 0.0f;
+		this->currentLoop = 0;
+		this->running = true;
+		this->aliveCount = 0;
+		this->particles.clear();
+	}
+
+	void Emitter::update(float timeDelta)
+	{
+		int expired = 0;
+		while (expired < this->particles.size() && !this->particles[expired]->isAlive())
+		{
+			++expired;
+		}
+		if (expired > 0)
+		{
+			this->particles.erase(this->particles.begin(), this->particles.begin() + expired);
+		}
+		this->aliveCount = 0;
+		for (Particle* particle : this->particles)
+		{
+			if (particle->isAlive())
+			{
+				++this->aliveCount;
+			}
+		}
+		if (!this->enabled)
+		{
+			return;
+		}
+		this->totalTimer += timeDelta;
+		this->loopTimer += timeDelta;
+		if (this->delay > 0.0f)
+		{
+			if (this->delay >= this->totalTimer)
+			{
+				return;
+			}
+			if (this->delay > this->totalTimer - timeDelta)
+			{
+				this->loopTimer -= this->delay;
+				timeDelta = std::min(timeDelta, this->loopTimer);
+			}
+		}
+		if (this->running)
+		{
+			this->inLoopDelay = false;
+			if (this->duration > 0.0f && this->loopTimer >= this->duration)
+			{
+				if (this->loopDelay > 0.0f)
+				{
+					float period = this->duration + this->loopDelay;
+					while (this->loopTimer >= period)
+					{
+						this->loopTimer -= period;
+						++this->currentLoop;
+					}
+					this->inLoopDelay = (this->loopTimer >= this->duration);
+				}
+				else
+				{
+					while (this->loopTimer >= this->duration)
+					{
+						this->loopTimer -= this->duration;
+						++this->currentLoop;
+					}
+				}
+			}
+			if (this->loops > 0 && this->currentLoop >= this->loops)
+			{
+				this->running = false;
+			}
+		}
+		if (!this->running || this->inLoopDelay)
+		{
+			return;
+		}
+		this->emissionTimer += timeDelta;
+		if (this->emissionRate <= 0.0f)
+		{
+			return;
+		}
+		this->emissionInterval = 1.0f / this->emissionRate;
+		double quota = std::trunc((double)(this->emissionRate * this->emissionTimer));
+		this->emissionQuota = (quota >= (double)INT_MAX ? INT_MAX : quota > 0.0 ? (int)quota : 0);
+		this->emissionCount = 0;
+		if (this->aliveCount < this->limit && this->emissionTimer >= this->emissionInterval)
+		{
+			int count = std::min(this->emissionQuota, this->limit - this->aliveCount);
+			this->aliveCount += count;
+			for (int i = 0; i < count; ++i)
+			{
+				this->_createParticle((float)i * timeDelta / (float)this->emissionQuota);
+			}
+			this->emissionCount = count;
+			this->emissionTimer -= (float)count * this->emissionInterval;
+		}
+		if (this->aliveCount >= this->limit)
+		{
+			this->emissionTimer = 0.0f;
+		}
+	}
+
+	mvec3 Emitter::_shapeOffset()
+	{
+		const mvec3& d = this->dimensions;
+		if (this->type == Type::Box)
+		{
+			float x = d.x * (randomUnit() - 0.5f);
+			float y = d.y * (randomUnit() - 0.5f);
+			float z = d.z * (randomUnit() - 0.5f);
+			return mvec3(x, y, z);
+		}
+		if (this->type == Type::HollowBox)
+		{
+			// Each coordinate on +D/2 or -D/2: the eight corners of the box.
+			float k = (float)(int)(2.0f * randomUnit());
+			float x = d.x * 0.5f - k * d.x;
+			k = (float)(int)(2.0f * randomUnit());
+			float y = d.y * 0.5f - k * d.y;
+			k = (float)(int)(2.0f * randomUnit());
+			float z = d.z * 0.5f - k * d.z;
+			return mvec3(x, y, z);
+		}
+		if (this->type == Type::Sphere)
+		{
+			this->rho = randomUnit();
+			this->phi = twoPi * randomUnit();
+			this->theta = pi * randomUnit();
+			this->sinPhi = sinf64(this->phi);
+			return mvec3(d.x * 0.5f * this->rho * cosf64(this->phi), d.y * 0.5f * this->rho * this->sinPhi * sinf64(this->theta),
+			             d.z * 0.5f * this->rho * this->sinPhi * cosf64(this->theta));
+		}
+		if (this->type == Type::HollowSphere)
+		{
+			this->phi = dorvik::randomFloat(twoPi);
+			this->theta = dorvik::randomFloat(pi);
+			this->sinPhi = sinf64(this->phi);
+			return mvec3(d.x * 0.5f * cosf64(this->phi), d.y * 0.5f * this->sinPhi * sinf64(this->theta),
+			             d.z * 0.5f * this->sinPhi * cosf64(this->theta));
+		}
+		if (this->type == Type::Cylinder)
+		{
+			this->rho = dorvik::randomFloat(1.0f);
+			this->phi = dorvik::randomFloat(twoPi);
+			float y = d.y * (randomUnit() - 0.5f);
+			return mvec3(d.x * 0.5f * this->rho * cosf64(this->phi), y, d.z * 0.5f * this->rho * sinf64(this->phi));
+		}
+		if (this->type == Type::HollowCylinder)
+		{
+			this->phi = dorvik::randomFloat(twoPi);
+			float y = d.y * (randomUnit() - 0.5f);
+			return mvec3(d.x * 0.5f * cosf64(this->phi), y, d.z * 0.5f * sinf64(this->phi));
+		}
+		if (this->type == Type::Circle)
+		{
+			this->rho = dorvik::randomFloat(1.0f);
+			this->phi = dorvik::randomFloat(twoPi);
+			return mvec3(d.x * 0.5f * this->rho * cosf64(this->phi), d.y * 0.5f * this->rho * sinf64(this->phi), d.z * 0.5f);
+		}
+		if (this->type == Type::HollowCircle)
+		{
+			this->phi = dorvik::randomFloat(twoPi);
+			return mvec3(d.x * 0.5f * cosf64(this->phi), d.y * 0.5f * sinf64(this->phi), d.z * 0.5f);
+		}
+		return mvec3();
+	}
+
+	void Emitter::_createParticle(float timeShare)
+	{
+		if (this->space == nullptr)
+		{
+			return; // particles live in a space; an unregistered emitter has nowhere to put them
+		}
+		this->newPosition = this->_shapeOffset() + this->position + this->space->position;
+		Particle* particle = new Particle();
+		this->space->newParticle = particle;
+		particle->life = (this->life.isSingle() ? this->life.min : lerpRange(this->life, randomUnit()));
+		particle->position = this->newPosition;
+		particle->direction = (this->direction.isSingle() ? this->direction.min : lerpRange(this->direction, randomUnit()));
+		particle->size = (this->size.isSingle() ? this->size.min : lerpRange(this->size, randomUnit()));
+		particle->scale = (this->scale.isSingle() ? this->scale.min : lerpRange(this->scale, randomUnit()));
+		particle->angle = (this->angle.isSingle() ? this->angle.min : lerpRange(this->angle, randomUnit()));
+		this->particles.add(particle);
+		mvec3 displacement = this->space->_addNewParticle(timeShare);
+		if (this->angleAligned && displacement != mvec3())
+		{
+			particle->angle += (float)(std::atan2(-(double)displacement.y, (double)displacement.x) * degreesPerRadian);
+		}
+	}
+
+	void Emitter::draw(const mvec2& offset)
+	{
+		this->_draw(offset, nullptr);
+	}
+
+	void Emitter::draw(const mvec2& offset, const vessa::Color& color)
+	{
+		if (color.a == 0)
+		{
+			return;
+		}
+		this->_draw(offset, &color);
+	}
+
+	void Emitter::_draw(const mvec2& offset, const vessa::Color* color)
+	{
+		// Without a texture there is no size to draw with and nothing to draw.
+		if (this->texture == nullptr || vessa::renderSystem == nullptr)
+		{
+			return;
+		}
+		// A load that waited for the loader threads can return before the pixels were uploaded;
+		// the second call uploads them.
+		if (!this->texture->load() || !this->texture->isLoaded())
+		{
+			this->texture->load();
+		}
+		float textureWidth = (float)this->texture->getWidth();
+		float textureHeight = (float)this->texture->getHeight();
+		int count = this->particles.size();
+		int quads = 0;
+		for (int k = 0; k < count && quads < this->limit; ++k)
+		{
+			Particle* particle = this->particles[this->reverseRendering ? count - 1 - k : k];
+			if (!particle->isAlive() || particle->color.a == 0)
+			{
+				continue;
+			}
+			if (this->space != nullptr)
+			{
+				this->space->newParticle = particle;
+			}
+			if ((size_t)(quads + 1) * 6 > this->vertices.size())
+			{
+				size_t old = this->vertices.size();
+				this->vertices.resize(std::min((size_t)this->limit, std::max(old / 3, (size_t)6)) * 6);
+				static const float us[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+				static const float vs[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+				for (size_t i = old; i < this->vertices.size(); ++i)
+				{
+					this->vertices[i].u = us[i % 6];
+					this->vertices[i].v = vs[i % 6];
+				}
+			}
+			float halfWidth = particle->size.x * textureWidth * particle->scale * 0.5f;
+			float halfHeight = particle->size.y * textureHeight * particle->scale * 0.5f;
+			mvec2 corners[4] = {mvec2(-halfWidth, -halfHeight), mvec2(halfWidth, -halfHeight), mvec2(-halfWidth, halfHeight),
+			                    mvec2(halfWidth, halfHeight)};
+			mvec2 center(particle->position.x + offset.x, particle->position.y + offset.y);
+			if (particle->angle != 0.0f)
+			{
+				this->rotation.setRotation(mvec3(0.0f, 0.0f, -1.0f), particle->angle);
+				for (mvec2& corner : corners)
+				{
+					mvec3 turned = this->rotation * mvec3(corner.x, corner.y, 0.0f);
+					corner.set(turned.x, turned.y);
+				}
+			}
+			vessa::Color shade = (color != nullptr ? particle->color * *color : particle->color);
+			uint32_t nativeColor = vessa::renderSystem->getNativeColorUInt(shade);
+			static const int order[6] = {0, 1, 2, 1, 2, 3};
+			vessa::ColoredTexturedVertex* out = &this->vertices[(size_t)quads * 6];
+			for (int i = 0; i < 6; ++i)
+			{
+				out[i].x = center.x + corners[order[i]].x;
+				out[i].y = center.y + corners[order[i]].y;
+				out[i].z = 0.0f;
+				out[i].color = nativeColor;
+			}
+			++quads;
+		}
+		if (quads == 0)
+		{
+			return;
+		}
+		vessa::renderSystem->setTexture(this->texture);
+		vessa::renderSystem->setBlendMode(this->blendMode);
+		vessa::renderSystem->setColorMode(this->colorMode, this->colorModeFactor);
+		vessa::renderSystem->render(vessa::RenderOperation::TriangleList, this->vertices.data(), quads * 6);
+	}
+} // namespace vessaparticle

@@ -1,0 +1,6 @@
+#include "vessaparticle/Particle.h"
+
+namespace vessaparticle
+{
+	Particle::~Particle() = default;
+} // namespace vessaparticle
