@@ -1,5 +1,7 @@
 #include "ManagerFactory.h"
 
+#include "audiosystems/NoAudio/NoAudio_AudioManager.h"
+#include "audiosystems/SDL2/SDL2_AudioManager.h"
 #include "dorvik/Exception.h"
 
 namespace sonra::detail
@@ -23,6 +25,14 @@ namespace sonra::detail
 		if (maker())
 		{
 			return maker()(type, backendId, threaded, updateTime, deviceName);
+		}
+		if (type == AudioSystemType::SDL)
+		{
+			return new SDL2_AudioManager(backendId, threaded, updateTime, deviceName);
+		}
+		if (type == AudioSystemType::Disabled)
+		{
+			return new NoAudio_AudioManager(backendId, threaded, updateTime, deviceName);
 		}
 		DORVIK_THROW("Audio Manager: no back-end is built for " + type.getName());
 	}

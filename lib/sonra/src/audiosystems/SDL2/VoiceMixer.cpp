@@ -17,9 +17,10 @@ namespace sonra::detail
 		uint32_t frames = 0;
 		bool playing = false;
 		bool looping = false;
-		// The next frame to consume and how far the resampler stands past it.
+		// The next frame to consume and how far the resampler stands past it, in 1/deviceRate steps:
+		// whole integers, so a rate ratio such as 88200/48000 never drifts.
 		uint32_t frame = 0;
-		double fraction = 0.0;
+		uint32_t phase = 0;
 		unsigned int frequency = 0;
 		int volume = 0;
 		float gain = 1.0f;
@@ -121,7 +122,7 @@ namespace sonra::detail
 			return false;
 		}
 		voice->frame = frame;
-		voice->fraction = 0.0;
+		voice->phase = 0;
 		return true;
 	}
 
@@ -183,8 +184,15 @@ namespace sonra::detail
 			return false;
 		}
 		const int first = std::min(length, size - offset);
+		const uint8_t silence = voice->bits == 8 ? 0x80 : 0;
 		auto copy = [&]()
 		{
+			if (source == nullptr)
+			{
+				std::memset(voice->data.data() + offset, silence, (size_t)first);
+				std::memset(voice->data.data(), silence, (size_t)(length - first));
+				return;
+			}
 			std::memcpy(voice->data.data() + offset, source, (size_t)first);
 			if (first < length)
 			{
@@ -204,6 +212,11 @@ namespace sonra::detail
 		copy();
 		lock.lock();
 		return true;
+	}
+
+	int VoiceMixer::getSize(Voice* voice)
+	{
+		return (int)voice->data.size();
 	}
 
 	void VoiceMixer::mix(float* output, int frames)
@@ -227,23 +240,22 @@ namespace sonra::detail
 
 	void VoiceMixer::_mixVoice(Voice& voice, float* output, int frames)
 	{
-		const double step = (double)voice.frequency / (double)deviceRate;
+		const uint32_t rate = (uint32_t)deviceRate;
 		const int right = voice.channels - 1;
 		for (int i = 0; i < frames; ++i)
 		{
 			const uint32_t next = voice.frame + 1 < voice.frames ? voice.frame + 1 : (voice.looping ? 0 : voice.frame);
-			const float t = (float)voice.fraction;
+			const float t = (float)voice.phase / (float)rate;
 			for (int c = 0; c < 2; ++c)
 			{
 				const int channel = std::min(c, right);
 				const float a = voice.sample(voice.frame, channel);
-				const float b = t > 0.0f ? voice.sample(next, channel) : a;
+				const float b = voice.phase > 0 ? voice.sample(next, channel) : a;
 				output[i * 2 + c] += (a + (b - a) * t) * voice.gain;
 			}
-			const double position = voice.fraction + step;
-			const double whole = std::floor(position);
-			voice.fraction = position - whole;
-			const uint64_t frame = (uint64_t)voice.frame + (uint64_t)whole;
+			const uint64_t phase = (uint64_t)voice.phase + voice.frequency;
+			voice.phase = (uint32_t)(phase % rate);
+			const uint64_t frame = (uint64_t)voice.frame + phase / rate;
 			if (frame < voice.frames)
 			{
 				voice.frame = (uint32_t)frame;
@@ -257,7 +269,7 @@ namespace sonra::detail
 				// The end of a sound played once: stopped, back at the start.
 				voice.playing = false;
 				voice.frame = 0;
-				voice.fraction = 0.0;
+				voice.phase = 0;
 				return;
 			}
 		}

@@ -49,9 +49,12 @@ namespace sonra::detail
 		// Samples per second; 0 restores the voice's own rate; false (rate kept) outside 100..maxFrequency.
 		bool setFrequency(Voice* voice, unsigned int frequency);
 		unsigned int getFrequency(Voice* voice);
-		// Copies length bytes from offset, wrapping past the end into the start. False for a length of
-		// 0 or above the size, or an offset at or beyond the end.
+		// Copies length bytes from offset (zeros of the voice's silence for a null source), wrapping
+		// past the end into the start. False for a length of 0 or above the size, or an offset at or
+		// beyond the end.
 		bool write(Voice* voice, int offset, const void* source, int length);
+		// Bytes of PCM the voice holds; fixed at creation.
+		int getSize(Voice* voice);
 
 		// Adds every playing voice into frames stereo frames of output (which it zeroes first) and
 		// advances their cursors; the result is clipped to -1..1.
