@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bindra/Marshal.h"
 #include "dorvik/Dir.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
@@ -46,6 +47,7 @@ namespace sonra
 
 	AudioManager::~AudioManager()
 	{
+		bindra::forgetObject(this);
 		// destroy has stopped the thread; a manager deleted without it must not leave one running.
 		if (thread != nullptr)
 		{

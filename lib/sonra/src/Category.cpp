@@ -1,5 +1,6 @@
 #include "sonra/Category.h"
 
+#include "bindra/Marshal.h"
 #include "sonra/AudioManager.h"
 #include "sonra/Player.h"
 #include "sonra/sonra.h"
@@ -9,6 +10,11 @@ namespace sonra
 	Category::Category(const dstr& name, BufferMode bufferMode, SourceMode sourceMode)
 	    : name(name), bufferMode(bufferMode), sourceMode(sourceMode)
 	{
+	}
+
+	Category::~Category()
+	{
+		bindra::forgetObject(this);
 	}
 
 	float Category::getGain()

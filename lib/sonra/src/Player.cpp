@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bindra/Marshal.h"
 #include "dorvik/Log.h"
 #include "sonra/AudioManager.h"
 #include "sonra/Buffer.h"
@@ -26,6 +27,7 @@ namespace sonra
 
 	Player::~Player()
 	{
+		bindra::forgetObject(this);
 		if (buffer != sound->getBuffer())
 		{
 			manager->_removeBuffer(buffer);

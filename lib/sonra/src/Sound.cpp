@@ -1,5 +1,6 @@
 #include "sonra/Sound.h"
 
+#include "bindra/Marshal.h"
 #include "sonra/AudioManager.h"
 #include "sonra/Buffer.h"
 #include "sonra/sonra.h"
@@ -14,6 +15,8 @@ namespace sonra
 
 	Sound::~Sound()
 	{
+		// Scripts still holding the sound get an error instead of a dangling pointer.
+		bindra::forgetObject(this);
 		manager->_removeBuffer(buffer);
 		delete buffer;
 	}

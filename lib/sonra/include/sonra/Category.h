@@ -10,6 +10,9 @@ namespace sonra
 	{
 	public:
 		Category(const dstr& name, BufferMode bufferMode, SourceMode sourceMode);
+		~Category();
+		Category(const Category&) = delete;
+		Category& operator=(const Category&) = delete;
 
 		const dstr& getName() const { return name; }
 		BufferMode getBufferMode() const { return bufferMode; }

@@ -21,4 +21,11 @@ namespace sonra
 	void init(void* backendId, AudioSystemType type, bool threaded, float updateTime, const dstr& deviceName);
 	// Stops every thread of the library, then deletes everything the manager owns and the manager.
 	void destroy();
+
+	namespace api
+	{
+		// Registers the Lua module "sonra" and its classes on the binding layer's state; needs no
+		// manager, so the framework calls it before the library starts.
+		void registerClasses();
+	} // namespace api
 } // namespace sonra
