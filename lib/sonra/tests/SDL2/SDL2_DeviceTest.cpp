@@ -109,6 +109,24 @@ namespace
 		    log.lines());
 	}
 
+	TEST_F(SDL2_DeviceTest, AStreamRefilledByTheUpdateThreadEndsByItself)
+	{
+		sonra::init(nullptr, AudioSystemType::Default, true, 0.01f, "");
+		// 0.4 s: two ring sections of data, refilled behind the cursor while the device pulls.
+		support::TempDir::write("music.wav", support::patternWav(48000, 19200));
+		sonra::manager->createCategory("music", BufferMode::Streamed, SourceMode::Disk);
+		sonra::Player* player = nullptr;
+		{
+			dorvik::Mutex::ScopeLock held(&sonra::manager->getMutex());
+			ASSERT_NE(nullptr, sonra::manager->createSound("music.wav", "music", ""));
+			player = sonra::manager->createPlayer("music");
+			player->play();
+		}
+		EXPECT_TRUE(support::waitFor([&] { return player->getTimePosition() > 0.0f; }));
+		EXPECT_TRUE(support::waitFor([&] { return !player->isPlaying(); }));
+		EXPECT_EQ(0.0f, player->getTimePosition());
+	}
+
 	TEST_F(SDL2_DeviceTest, ADeviceThatCannotOpenLeavesASilentManager)
 	{
 		useDriver("no-such-driver");
