@@ -335,8 +335,11 @@ namespace sonra
 
 	void Player::_stopSound(float time)
 	{
+		const bool sounding = _systemIsPlaying();
 		_setAsyncPlayQueued(false);
-		if (time > 0.0f)
+		// A silent player has nothing to fade: a fade-out left on it would make the next play take
+		// it for a sounding voice and never start it.
+		if (time > 0.0f && sounding)
 		{
 			// _update finishes the fade-out from the current factor.
 			fadeSpeed = -1.0f / time;

@@ -301,6 +301,20 @@ namespace
 		EXPECT_FALSE(player->playing);
 	}
 
+	TEST_F(PlayerTest, AFadeOutOfASilentPlayerLeavesItReadyToPlay)
+	{
+		// The manager's stopAll fades every player, also those that do not sound.
+		locked(
+		    [&]
+		    {
+			    manager()->stopAll(0.5f);
+			    player->play();
+		    });
+		EXPECT_FALSE(player->isFading());
+		EXPECT_TRUE(player->isPlaying());
+		EXPECT_EQ("Play", player->calls().back());
+	}
+
 	TEST_F(PlayerTest, AVoiceThatCannotBeMadeLeavesThePlayerStopped)
 	{
 		player->failPreparePlay = true;

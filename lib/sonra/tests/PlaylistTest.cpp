@@ -165,6 +165,23 @@ namespace
 		EXPECT_EQ(0, playlist.getIndex());
 	}
 
+	TEST_F(PlaylistTest, ATrackFadingOutCountsAsEndedAndTheNextStartsAtOnce)
+	{
+		Playlist playlist;
+		playlist.addSound("A", false);
+		playlist.addSound("B", false);
+		playlist.play();
+		sonra::Player* first = playlist.getCurrentPlayer();
+		{
+			dorvik::Mutex::ScopeLock held(audio.lock());
+			audio.manager()->stopAll(0.5f);
+		}
+		playlist.update();
+		EXPECT_EQ(1, playlist.getIndex());
+		EXPECT_TRUE(first->isFadingOut());
+		EXPECT_TRUE(playlist.getCurrentPlayer()->isPlaying());
+	}
+
 	TEST_F(PlaylistTest, APlaylistRegisteredTwiceThrows)
 	{
 		sonra::MultiPlaylist group;

@@ -11,7 +11,8 @@ namespace sonra::detail
 	// whoever drives it: the device's callback, or a test standing in for it as a virtual clock.
 	// A voice keeps the buffer contract the players rely on: a play cursor in bytes, play once or
 	// looping, set position, volume in hundredths of a dB, frequency, wrapped writes.
-	// Every call takes the mixer's own lock only; mix takes nothing else, allocates nothing, logs nothing.
+	// Every call takes the mixer's own lock only, always last (manager, player, buffer, loader queue,
+	// mixer); mix takes nothing else, allocates nothing, logs nothing.
 	class VoiceMixer
 	{
 	public:
