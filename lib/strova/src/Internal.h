@@ -48,10 +48,25 @@ namespace strova
 			Header header;
 			// Bytes the binary reader may still take from the stream: counts are checked against it.
 			int64_t remaining = 0;
+			// What a read made, so that a read that fails can undo it: the objects it created, in order, and every
+			// slot it stored one of them into.
+			darray<Serializable*> created;
+			darray<SlotReset> resets;
 		};
 
 		State& state();
 		Header libraryHeader();
+
+		// Sets every stored slot back to null and deletes the objects the failed read created, last first.
+		void undoRead();
+		// Set while an entry point runs on this thread: containers then bind no sub-variable per element, as the
+		// readers and the writer go through the elements themselves.
+		void setElementBinding(bool bind);
+		// Stores a number read under a compatible numeric code into the member of code target at address.
+		template <class S> void storeCompatible(S value, unsigned char target, void* address);
+		// The address a scalar pointer of the code points at.
+		void* scalarAddress(Ptr* pointer, unsigned char code);
+		[[noreturn]] void failTooDeep();
 
 		// Throws dorvik::_Exception positioned at the given unit and line, with a printf-formatted text.
 		[[noreturn]] void fail(const char* unit, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -65,7 +80,7 @@ namespace strova
 			return value;
 		}
 		// Refuses a stored count of elements of at least bytesEach bytes each that the rest of the stream cannot hold.
-		void checkCount(uint64_t count, uint64_t bytesEach, const dstr& what);
+		void checkCount(uint64_t count, uint64_t bytesEach, const char* what, const dstr& name = dstr());
 		// The fewest bytes one value of the code takes in the binary form.
 		uint32_t minimumSize(unsigned char code);
 
@@ -80,6 +95,7 @@ namespace strova
 				this->target = object;
 				return true;
 			}
+			SlotReset resetter() const override { return {&this->target, &resetPointer<Serializable>}; }
 
 		protected:
 			Serializable*& target;
@@ -90,20 +106,38 @@ namespace strova
 		{
 		public:
 			darray<Variable*> variables;
+			VariableList() = default;
 			explicit VariableList(darray<Variable*>&& variables) : variables(std::move(variables)) {}
 			~VariableList();
+			VariableList(VariableList&& other) noexcept : variables(std::move(other.variables)) { other.variables.clear(); }
 			VariableList(const VariableList&) = delete;
 			VariableList& operator=(const VariableList&) = delete;
 			// Index of the first variable with the name, -1 when none.
 			int find(const dstr& name) const;
 			void removeAt(int index);
+			// Takes the variable at index out of the list; the caller owns it.
+			Variable* takeAt(int index);
+		};
+
+		// The element at index of an array of object pointers, seen as a slot.
+		class ElementSlot : public ObjectSlot
+		{
+		public:
+			ElementSlot(ArrayPtr* array, int index) : array(array), index(index) {}
+			Serializable* get() const override { return this->array->objectAt(this->index); }
+			bool set(Serializable* object) override { return this->array->setObjectAt(this->index, object); }
+			SlotReset resetter() const override { return this->array->resetterAt(this->index); }
+
+		protected:
+			ArrayPtr* array;
+			int index;
 		};
 
 		// Stores a loaded object into slot; an object of another class is refused with an exception.
 		void storeObject(ObjectSlot& slot, Serializable* object, const dstr& variableName);
 		// A new object from the factory stored into slot; deleted again when the slot refuses it.
 		Serializable* createObject(ObjectSlot& slot, const dstr& className, const dstr& variableName);
-		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const VariableList& missing);
+		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const darray<Variable*>& missing);
 	} // namespace detail
 
 	// Shared steps (Serialize.cpp, Deserialize.cpp, DeserializeXml.cpp, Utility.cpp).
@@ -111,8 +145,6 @@ namespace strova
 	void _finish();
 
 	void _writeObject(Serializable* object);
-	void _writeVariable(Variable* variable);
-	void _writeContainer(Variable* variable);
 	void _writeString(const dstr& string);
 	// (number, new?)
 	std::pair<uint32_t, bool> _assignObjectId(Serializable* object);
@@ -122,23 +154,12 @@ namespace strova
 	void _checkVersion();
 	bool _isCompatibleType(unsigned char first, unsigned char second);
 	Type::Identifier _readTypeCode();
-	void _readObject(ObjectSlot& target, const dstr& variableName);
-	void _readVariable(Type::Identifier code, Variable* variable, const dstr& variableName);
-	void _readCompatibleValue(Type::Identifier stored, Variable* variable);
-	void _readContainer(Variable* variable, Type::Identifier stored);
+	// Reads one object, its whole graph, into target; the slot's reset is kept when record is set.
+	void _readObject(ObjectSlot& target, const dstr& variableName, bool record);
 	void _readString(dstr& target);
 	bool _getPooledString(uint32_t number, dstr& target);
-	bool _skipValue(Type::Identifier stored);
-	void _skipObject();
-	bool _skipContainer(Type::Identifier stored);
 
 	void _readXmlHeader(dorvikxml::Node* root, Header& header);
-	void _readXmlObject(dorvikxml::Node* node, ObjectSlot& target, const dstr& variableName);
+	void _readXmlObject(dorvikxml::Node* node, ObjectSlot& target, const dstr& variableName, bool record);
 	void _readXmlObjects(dorvikxml::Node* node, darray<Serializable*>& out);
-	void _readXmlVariable(Variable* variable, dorvikxml::Node* node, Type::Identifier code, const dstr& variableName);
-	void _readXmlCompatibleValue(Type::Identifier stored, dorvikxml::Node* node, Variable* variable);
-	void _readXmlContainer(dorvikxml::Node* node, Variable* variable, Type::Identifier stored);
-	bool _skipXmlValue(dorvikxml::Node* node, Type::Identifier code);
-	void _skipXmlObject(dorvikxml::Node* node);
-	bool _skipXmlContainer(dorvikxml::Node* node, Type::Identifier code);
 } // namespace strova

@@ -1,17 +1,12 @@
+#include <deque>
+
 #include "Internal.h"
 #include "dorvik/Exception.h"
 #include "dorvik/StreamBase.h"
+#include "strova/strova.h"
 
 namespace strova
 {
-	namespace
-	{
-		template <class T> void dumpMember(Variable* variable)
-		{
-			detail::state().stream->dump(*static_cast<VPtr<T>*>(variable->pointer)->value);
-		}
-	} // namespace
-
 	namespace detail
 	{
 		VariableList::~VariableList()
@@ -39,6 +34,11 @@ namespace strova
 		{
 			Variable* variable = this->variables.removeAt(index);
 			delete variable;
+		}
+
+		Variable* VariableList::takeAt(int index)
+		{
+			return this->variables.removeAt(index);
 		}
 	} // namespace detail
 
@@ -91,127 +91,263 @@ namespace strova
 		state.stream->dump(string);
 	}
 
-	void _writeObject(Serializable* object)
+	namespace
 	{
-		detail::State& state = detail::state();
-		if (state.header.objectNumbers)
+		bool isNumber(unsigned char code)
 		{
-			auto [number, isNew] = _assignObjectId(object);
-			state.stream->dump(number);
-			// Numbered before the body: a cycle back to an object being written is its number alone.
-			if (!isNew)
+			return (code >= code::Int8 && code <= code::UInt64) || code == code::Float || code == code::Double;
+		}
+
+		template <class T> void dumpAt(const void* address)
+		{
+			detail::state().stream->dump(*static_cast<const T*>(address));
+		}
+
+		// Writes one value of a code that holds no object, no enumeration and no container from address.
+		void writePlain(unsigned char code, const void* address)
+		{
+			dorvik::StreamBase* stream = detail::state().stream;
+			switch (code)
 			{
+			case code::Int8:
+				return dumpAt<int8_t>(address);
+			case code::UInt8:
+				return dumpAt<uint8_t>(address);
+			case code::Int16:
+				return dumpAt<int16_t>(address);
+			case code::UInt16:
+				return dumpAt<uint16_t>(address);
+			case code::Int32:
+				return dumpAt<int32_t>(address);
+			case code::UInt32:
+				return dumpAt<uint32_t>(address);
+			case code::Int64:
+				return dumpAt<int64_t>(address);
+			case code::UInt64:
+				return dumpAt<uint64_t>(address);
+			case code::Float:
+				return dumpAt<float>(address);
+			case code::Double:
+				return dumpAt<double>(address);
+			case code::Bool:
+				return dumpAt<bool>(address);
+			case code::Dstr:
+				return _writeString(*static_cast<const dstr*>(address));
+			case code::Dversion:
+			{
+				const dversion& version = *static_cast<const dversion*>(address);
+				stream->dump((uint32_t)version.major);
+				stream->dump((uint32_t)version.minor);
+				stream->dump((uint32_t)version.revision);
+				stream->dump((uint32_t)version.build);
+				return;
+			}
+			case code::Mrect:
+			{
+				const mrect& rect = *static_cast<const mrect*>(address);
+				stream->dump(rect.x);
+				stream->dump(rect.y);
+				stream->dump(rect.w);
+				stream->dump(rect.h);
+				return;
+			}
+			case code::Mvec2:
+			{
+				const mvec2& vector = *static_cast<const mvec2*>(address);
+				stream->dump(vector.x);
+				stream->dump(vector.y);
+				return;
+			}
+			case code::Mvec3:
+			{
+				const mvec3& vector = *static_cast<const mvec3*>(address);
+				stream->dump(vector.x);
+				stream->dump(vector.y);
+				stream->dump(vector.z);
+				return;
+			}
+			default:
 				return;
 			}
 		}
-		_writeString(object->getClassName());
-		detail::VariableList list(object->getVariables());
-		darray<Variable*>& variables = list.variables;
-		state.stream->dump((uint32_t)variables.size());
-		const int count = variables.size();
-		for (int i = 0; i < count; ++i)
-		{
-			Variable* variable = variables[i];
-			_writeString(variable->name);
-			state.stream->dump((uint8_t)variable->type->getCode());
-			_writeVariable(variable);
-			variables[i] = nullptr;
-			delete variable;
-		}
-	}
 
-	void _writeVariable(Variable* variable)
-	{
-		dorvik::StreamBase* stream = detail::state().stream;
-		switch (variable->type->getCode())
+		// One open level of a write: the members of an object, or the elements of an array of objects.
+		struct Frame
 		{
-		case code::Int8:
-			return dumpMember<int8_t>(variable);
-		case code::UInt8:
-			return dumpMember<uint8_t>(variable);
-		case code::Int16:
-			return dumpMember<int16_t>(variable);
-		case code::UInt16:
-			return dumpMember<uint16_t>(variable);
-		case code::Int32:
-			return dumpMember<int32_t>(variable);
-		case code::UInt32:
-			return dumpMember<uint32_t>(variable);
-		case code::Int64:
-			return dumpMember<int64_t>(variable);
-		case code::UInt64:
-			return dumpMember<uint64_t>(variable);
-		case code::Float:
-			return dumpMember<float>(variable);
-		case code::Double:
-			return dumpMember<double>(variable);
-		case code::Bool:
-			return dumpMember<bool>(variable);
-		case code::Dstr:
-			return _writeString(*static_cast<VPtr<dstr>*>(variable->pointer)->value);
-		case code::Dversion:
-		{
-			const dversion& version = *static_cast<VPtr<dversion>*>(variable->pointer)->value;
-			stream->dump((uint32_t)version.major);
-			stream->dump((uint32_t)version.minor);
-			stream->dump((uint32_t)version.revision);
-			stream->dump((uint32_t)version.build);
-			return;
-		}
-		case code::Denum:
-			return stream->dump((uint32_t) static_cast<EnumerationPtr*>(variable->pointer)->target().value);
-		case code::Mrect:
-		{
-			const mrect& rect = *static_cast<VPtr<mrect>*>(variable->pointer)->value;
-			stream->dump(rect.x);
-			stream->dump(rect.y);
-			stream->dump(rect.w);
-			stream->dump(rect.h);
-			return;
-		}
-		case code::Mvec2:
-		{
-			const mvec2& vector = *static_cast<VPtr<mvec2>*>(variable->pointer)->value;
-			stream->dump(vector.x);
-			stream->dump(vector.y);
-			return;
-		}
-		case code::Mvec3:
-		{
-			const mvec3& vector = *static_cast<VPtr<mvec3>*>(variable->pointer)->value;
-			stream->dump(vector.x);
-			stream->dump(vector.y);
-			stream->dump(vector.z);
-			return;
-		}
-		case code::ValueObject:
-			return _writeObject(static_cast<ValueObjectPtr*>(variable->pointer)->target());
-		case code::Object:
-			return _writeObject(static_cast<ObjectSlot*>(variable->pointer)->get());
-		case code::Darray:
-		case code::Dmap:
-			return _writeContainer(variable);
-		default:
-			return;
-		}
-	}
+			detail::VariableList members;
+			ArrayPtr* array = nullptr;
+			int count = 0;
+			int next = 0;
+		};
 
-	void _writeContainer(Variable* variable)
+		// Writes with a stack of its own, so the depth of the graph costs no machine stack.
+		class Writer
+		{
+		public:
+			void writeObject(Serializable* object)
+			{
+				if (!this->beginObject(object))
+				{
+					return;
+				}
+				while (!this->frames.empty())
+				{
+					if (!this->step(this->frames.back()))
+					{
+						this->frames.pop_back();
+					}
+				}
+			}
+
+		protected:
+			std::deque<Frame> frames;
+
+			Frame& push()
+			{
+				if ((int)this->frames.size() >= maxNestingDepth)
+				{
+					detail::failTooDeep();
+				}
+				return this->frames.emplace_back();
+			}
+
+			// Writes the number, and for an object not written before its class and members: true when it opened them.
+			bool beginObject(Serializable* object)
+			{
+				detail::State& state = detail::state();
+				if (state.header.objectNumbers)
+				{
+					auto [number, isNew] = _assignObjectId(object);
+					state.stream->dump(number);
+					// Numbered before the body: a cycle back to an object being written is its number alone.
+					if (!isNew)
+					{
+						return false;
+					}
+				}
+				_writeString(object->getClassName());
+				Frame& frame = this->push();
+				frame.members.variables = object->getVariables();
+				frame.count = frame.members.variables.size();
+				state.stream->dump((uint32_t)frame.count);
+				return true;
+			}
+
+			bool step(Frame& frame)
+			{
+				dorvik::StreamBase* stream = detail::state().stream;
+				while (frame.next < frame.count)
+				{
+					const int index = frame.next++;
+					if (frame.array != nullptr)
+					{
+						if (this->beginObject(frame.array->objectAt(index)))
+						{
+							return true;
+						}
+						continue;
+					}
+					Variable* variable = frame.members.variables[index];
+					_writeString(variable->name);
+					stream->dump((uint8_t)variable->type->getCode());
+					if (this->beginVariable(variable))
+					{
+						return true;
+					}
+				}
+				return false;
+			}
+
+			bool beginVariable(Variable* variable)
+			{
+				const unsigned char code = variable->type->getCode();
+				switch (code)
+				{
+				case code::Denum:
+					detail::state().stream->dump((uint32_t) static_cast<EnumerationPtr*>(variable->pointer)->target().value);
+					return false;
+				case code::ValueObject:
+					return this->beginObject(static_cast<ValueObjectPtr*>(variable->pointer)->target());
+				case code::Object:
+					return this->beginObject(static_cast<ObjectSlot*>(variable->pointer)->get());
+				case code::Darray:
+					return this->writeArray(variable);
+				case code::Dmap:
+				{
+					if (!writeHead(variable))
+					{
+						return false;
+					}
+					// The keys, then the values, each as an array; keys are never objects.
+					this->writeArray(variable->subVariables[0]);
+					return this->writeArray(variable->subVariables[1]);
+				}
+				default:
+					writePlain(code, detail::scalarAddress(variable->pointer, code));
+					return false;
+				}
+			}
+
+			// The count and, for a container that is not empty, its codes: true when elements follow.
+			static bool writeHead(Variable* variable)
+			{
+				dorvik::StreamBase* stream = detail::state().stream;
+				stream->dump(variable->containerSize);
+				if (variable->containerSize == 0)
+				{
+					return false;
+				}
+				stream->dump((uint32_t)variable->type->subTypes.size());
+				for (Type* subType : variable->type->subTypes)
+				{
+					stream->dump((uint8_t)subType->getCode());
+				}
+				return true;
+			}
+
+			bool writeArray(Variable* variable)
+			{
+				if (!writeHead(variable))
+				{
+					return false;
+				}
+				ArrayPtr* array = static_cast<ArrayPtr*>(variable->pointer);
+				const int count = (int)variable->containerSize;
+				const unsigned char code = variable->type->subTypes[0]->getCode();
+				if (code == code::Object)
+				{
+					Frame& frame = this->push();
+					frame.array = array;
+					frame.count = count;
+					return true;
+				}
+				dorvik::StreamBase* stream = detail::state().stream;
+				if (isNumber(code))
+				{
+					stream->writeRaw(array->address(0), count * (int)detail::minimumSize(code));
+				}
+				else if (code == code::Denum)
+				{
+					for (int i = 0; i < count; ++i)
+					{
+						stream->dump((uint32_t)array->enumerationAt(i)->value);
+					}
+				}
+				else
+				{
+					for (int i = 0; i < count; ++i)
+					{
+						writePlain(code, array->address(i));
+					}
+				}
+				return false;
+			}
+		};
+	} // namespace
+
+	void _writeObject(Serializable* object)
 	{
-		dorvik::StreamBase* stream = detail::state().stream;
-		stream->dump(variable->containerSize);
-		if (variable->containerSize == 0)
-		{
-			return;
-		}
-		stream->dump((uint32_t)variable->type->subTypes.size());
-		for (Type* subType : variable->type->subTypes)
-		{
-			stream->dump((uint8_t)subType->getCode());
-		}
-		for (Variable* subVariable : variable->subVariables)
-		{
-			_writeVariable(subVariable);
-		}
+		Writer writer;
+		writer.writeObject(object);
 	}
 } // namespace strova

@@ -24,6 +24,9 @@ namespace strova
 	extern dstr logTag;
 	// The format version the writer writes: 3.0.
 	extern const dversion libraryVersion;
+	// The deepest nesting the readers and the writer take: objects written inside objects (a chain of references
+	// is written as one object inside the next) and containers inside them each count a level. Deeper data is refused.
+	constexpr int maxNestingDepth = 100000;
 
 	// Writes the header and the graph of object (null included) at the stream's position; true.
 	bool serialize(dorvik::StreamBase& stream, Serializable* object);
