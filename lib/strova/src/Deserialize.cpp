@@ -5,6 +5,7 @@
 #include "Internal.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "dorvik/Stream.h"
 #include "dorvik/StreamBase.h"
 #include "dorvik/Util.h"
 #include "strova/Factory.h"
@@ -633,6 +634,18 @@ namespace strova
 				return;
 			}
 			unsigned char* bytes = static_cast<unsigned char*>(buffer);
+			if (current.cursor != nullptr)
+			{
+				const uint32_t taken = (uint32_t)std::min<uint64_t>(count, (uint64_t)(current.end - current.cursor));
+				std::memcpy(bytes, current.cursor, taken);
+				current.cursor += taken;
+				current.remaining -= taken;
+				if (taken < count)
+				{
+					DORVIK_THROW(dorvik::format("Unexpected end of data: %u of %u bytes could be read", taken, count));
+				}
+				return;
+			}
 			uint32_t total = 0;
 			while (total < count)
 			{
@@ -649,6 +662,26 @@ namespace strova
 			{
 				DORVIK_THROW(dorvik::format("Unexpected end of data: %u of %u bytes could be read", total, count));
 			}
+		}
+
+		void beginInPlaceRead()
+		{
+			State& current = state();
+			dorvik::Stream* memory = dynamic_cast<dorvik::Stream*>(current.stream);
+			if (memory == nullptr)
+			{
+				return;
+			}
+			const int64_t position = memory->position();
+			const int64_t size = memory->size();
+			if (position >= size)
+			{
+				return;
+			}
+			current.inPlaceStart = position;
+			current.inPlaceBegin = &(*memory)[(int)position];
+			current.cursor = current.inPlaceBegin;
+			current.end = current.inPlaceBegin + (size - position);
 		}
 
 		void checkCount(uint64_t count, uint64_t bytesEach, const char* what, const dstr& name)

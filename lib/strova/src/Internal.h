@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
@@ -42,9 +44,11 @@ namespace strova
 		{
 			dorvik::StreamBase* stream = nullptr;
 			darray<Serializable*> objects;
-			dmap<Serializable*, int> objectIds;
+			std::unordered_map<Serializable*, int> objectIds;
 			darray<dstr> strings;
-			dmap<dstr, int> stringIds;
+			std::unordered_map<dstr, int> stringIds;
+			// Numbers (1-based, 0 for none) of strings numbered lately; see _assignStringId.
+			int recentStrings[509] = {};
 			Header header;
 			// Bytes the binary reader may still take from the stream: counts are checked against it.
 			int64_t remaining = 0;
@@ -52,6 +56,14 @@ namespace strova
 			// slot it stored one of them into.
 			darray<Serializable*> created;
 			darray<SlotReset> resets;
+			// A binary read of a memory stream takes the bytes in place: the next byte and the end; null otherwise.
+			const unsigned char* cursor = nullptr;
+			const unsigned char* end = nullptr;
+			const unsigned char* inPlaceBegin = nullptr;
+			int64_t inPlaceStart = 0;
+			// Written bytes gathered before they go to the stream in large pieces.
+			unsigned char pending[1 << 16];
+			size_t pendingSize = 0;
 		};
 
 		State& state();
@@ -76,8 +88,43 @@ namespace strova
 		template <class T> T load()
 		{
 			T value;
+			State& current = state();
+			if (current.end - current.cursor >= (ptrdiff_t)sizeof(T))
+			{
+				std::memcpy(&value, current.cursor, sizeof(T));
+				current.cursor += sizeof(T);
+				current.remaining -= (int64_t)sizeof(T);
+				return value;
+			}
 			readBytes(&value, sizeof(T));
 			return value;
+		}
+		// From here on the binary read takes a memory stream's bytes in place; _finish moves the stream past them.
+		void beginInPlaceRead();
+
+		// Appends bytes to what the writer sends to the stream; flush sends them.
+		void flush();
+		void putLarge(const void* bytes, size_t count);
+		inline void put(const void* bytes, size_t count)
+		{
+			State& current = state();
+			if (current.pendingSize + count <= sizeof(current.pending))
+			{
+				std::memcpy(current.pending + current.pendingSize, bytes, count);
+				current.pendingSize += count;
+				return;
+			}
+			putLarge(bytes, count);
+		}
+		template <class T> void dump(T value)
+		{
+			put(&value, sizeof(T));
+		}
+		// The stream's form of a string: its length as a 32-bit number, then its bytes.
+		inline void dump(const dstr& value)
+		{
+			dump((int32_t)value.size());
+			put(value.data(), value.size());
 		}
 		// Refuses a stored count of elements of at least bytesEach bytes each that the rest of the stream cannot hold.
 		void checkCount(uint64_t count, uint64_t bytesEach, const char* what, const dstr& name = dstr());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 
 #include "Internal.h"
@@ -36,6 +37,36 @@ namespace strova
 			delete variable;
 		}
 
+		void putLarge(const void* bytes, size_t count)
+		{
+			flush();
+			State& current = state();
+			if (count <= sizeof(current.pending))
+			{
+				std::memcpy(current.pending, bytes, count);
+				current.pendingSize = count;
+				return;
+			}
+			const unsigned char* data = static_cast<const unsigned char*>(bytes);
+			while (count > 0)
+			{
+				const int chunk = (int)std::min<size_t>(count, 1u << 30);
+				current.stream->writeRaw(data, chunk);
+				data += chunk;
+				count -= (size_t)chunk;
+			}
+		}
+
+		void flush()
+		{
+			State& current = state();
+			if (current.pendingSize > 0 && current.stream != nullptr)
+			{
+				current.stream->writeRaw(current.pending, (int)current.pendingSize);
+			}
+			current.pendingSize = 0;
+		}
+
 		Variable* VariableList::takeAt(int index)
 		{
 			return this->variables.removeAt(index);
@@ -66,13 +97,24 @@ namespace strova
 			return {0, false};
 		}
 		detail::State& state = detail::state();
+		// Member and class names come back with every object: a small table of recent strings, keyed by a hash of
+		// their length and ends, finds them without hashing every byte.
+		const size_t size = string.size();
+		const size_t slot = (size * 131 + (unsigned char)string[0] * 31 + (unsigned char)string[size - 1]) % std::size(state.recentStrings);
+		const int recent = state.recentStrings[slot];
+		if (recent > 0 && state.strings[recent - 1] == string)
+		{
+			return {(uint32_t)recent, false};
+		}
 		auto it = state.stringIds.find(string);
 		if (it != state.stringIds.end())
 		{
+			state.recentStrings[slot] = it->second + 1;
 			return {(uint32_t)it->second + 1, false};
 		}
 		state.strings.add(string);
 		state.stringIds[string] = state.strings.size() - 1;
+		state.recentStrings[slot] = state.strings.size();
 		return {(uint32_t)state.strings.size(), true};
 	}
 
@@ -82,13 +124,13 @@ namespace strova
 		if (state.header.stringNumbers)
 		{
 			auto [number, isNew] = _assignStringId(string);
-			state.stream->dump(number);
+			detail::dump(number);
 			if (!isNew)
 			{
 				return;
 			}
 		}
-		state.stream->dump(string);
+		detail::dump(string);
 	}
 
 	namespace
@@ -100,13 +142,12 @@ namespace strova
 
 		template <class T> void dumpAt(const void* address)
 		{
-			detail::state().stream->dump(*static_cast<const T*>(address));
+			detail::dump(*static_cast<const T*>(address));
 		}
 
 		// Writes one value of a code that holds no object, no enumeration and no container from address.
 		void writePlain(unsigned char code, const void* address)
 		{
-			dorvik::StreamBase* stream = detail::state().stream;
 			switch (code)
 			{
 			case code::Int8:
@@ -136,34 +177,34 @@ namespace strova
 			case code::Dversion:
 			{
 				const dversion& version = *static_cast<const dversion*>(address);
-				stream->dump((uint32_t)version.major);
-				stream->dump((uint32_t)version.minor);
-				stream->dump((uint32_t)version.revision);
-				stream->dump((uint32_t)version.build);
+				detail::dump((uint32_t)version.major);
+				detail::dump((uint32_t)version.minor);
+				detail::dump((uint32_t)version.revision);
+				detail::dump((uint32_t)version.build);
 				return;
 			}
 			case code::Mrect:
 			{
 				const mrect& rect = *static_cast<const mrect*>(address);
-				stream->dump(rect.x);
-				stream->dump(rect.y);
-				stream->dump(rect.w);
-				stream->dump(rect.h);
+				detail::dump(rect.x);
+				detail::dump(rect.y);
+				detail::dump(rect.w);
+				detail::dump(rect.h);
 				return;
 			}
 			case code::Mvec2:
 			{
 				const mvec2& vector = *static_cast<const mvec2*>(address);
-				stream->dump(vector.x);
-				stream->dump(vector.y);
+				detail::dump(vector.x);
+				detail::dump(vector.y);
 				return;
 			}
 			case code::Mvec3:
 			{
 				const mvec3& vector = *static_cast<const mvec3*>(address);
-				stream->dump(vector.x);
-				stream->dump(vector.y);
-				stream->dump(vector.z);
+				detail::dump(vector.x);
+				detail::dump(vector.y);
+				detail::dump(vector.z);
 				return;
 			}
 			default:
@@ -218,7 +259,7 @@ namespace strova
 				if (state.header.objectNumbers)
 				{
 					auto [number, isNew] = _assignObjectId(object);
-					state.stream->dump(number);
+					detail::dump(number);
 					// Numbered before the body: a cycle back to an object being written is its number alone.
 					if (!isNew)
 					{
@@ -229,13 +270,12 @@ namespace strova
 				Frame& frame = this->push();
 				frame.members.variables = object->getVariables();
 				frame.count = frame.members.variables.size();
-				state.stream->dump((uint32_t)frame.count);
+				detail::dump((uint32_t)frame.count);
 				return true;
 			}
 
 			bool step(Frame& frame)
 			{
-				dorvik::StreamBase* stream = detail::state().stream;
 				while (frame.next < frame.count)
 				{
 					const int index = frame.next++;
@@ -249,7 +289,7 @@ namespace strova
 					}
 					Variable* variable = frame.members.variables[index];
 					_writeString(variable->name);
-					stream->dump((uint8_t)variable->type->getCode());
+					detail::dump((uint8_t)variable->type->getCode());
 					if (this->beginVariable(variable))
 					{
 						return true;
@@ -264,7 +304,7 @@ namespace strova
 				switch (code)
 				{
 				case code::Denum:
-					detail::state().stream->dump((uint32_t) static_cast<EnumerationPtr*>(variable->pointer)->target().value);
+					detail::dump((uint32_t) static_cast<EnumerationPtr*>(variable->pointer)->target().value);
 					return false;
 				case code::ValueObject:
 					return this->beginObject(static_cast<ValueObjectPtr*>(variable->pointer)->target());
@@ -291,16 +331,15 @@ namespace strova
 			// The count and, for a container that is not empty, its codes: true when elements follow.
 			static bool writeHead(Variable* variable)
 			{
-				dorvik::StreamBase* stream = detail::state().stream;
-				stream->dump(variable->containerSize);
+				detail::dump(variable->containerSize);
 				if (variable->containerSize == 0)
 				{
 					return false;
 				}
-				stream->dump((uint32_t)variable->type->subTypes.size());
+				detail::dump((uint32_t)variable->type->subTypes.size());
 				for (Type* subType : variable->type->subTypes)
 				{
-					stream->dump((uint8_t)subType->getCode());
+					detail::dump((uint8_t)subType->getCode());
 				}
 				return true;
 			}
@@ -321,16 +360,15 @@ namespace strova
 					frame.count = count;
 					return true;
 				}
-				dorvik::StreamBase* stream = detail::state().stream;
 				if (isNumber(code))
 				{
-					stream->writeRaw(array->address(0), count * (int)detail::minimumSize(code));
+					detail::put(array->address(0), (size_t)count * detail::minimumSize(code));
 				}
 				else if (code == code::Denum)
 				{
 					for (int i = 0; i < count; ++i)
 					{
-						stream->dump((uint32_t)array->enumerationAt(i)->value);
+						detail::dump((uint32_t)array->enumerationAt(i)->value);
 					}
 				}
 				else

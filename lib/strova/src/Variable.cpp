@@ -29,7 +29,7 @@ namespace strova
 			return (I)value;
 		}
 
-		thread_local bool elementsBound = true;
+		__attribute__((tls_model("initial-exec"))) thread_local bool elementsBound = true;
 
 		// Stores v converted from the stored type S into the member of declared code target.
 		template <class S> void store(S v, unsigned char target, void* address)
@@ -197,6 +197,8 @@ namespace strova
 	} // namespace detail
 
 	Variable::Variable(const dstr& name) : name(name), type(new Type()) {}
+
+	Variable::Variable(dstr&& name) : name(std::move(name)), type(new Type()) {}
 
 	Variable::~Variable()
 	{

@@ -1,6 +1,8 @@
 #include "strova/strova.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -141,10 +143,12 @@ namespace strova
 		detail::State& state = detail::state();
 		state.created.clear();
 		state.resets.clear();
+		state.pendingSize = 0;
 		state.objects.clear();
 		state.objectIds.clear();
 		state.strings.clear();
 		state.stringIds.clear();
+		std::fill(std::begin(state.recentStrings), std::end(state.recentStrings), 0);
 		state.stream = stream;
 		state.remaining = stream != nullptr ? stream->size() - stream->position() : 0;
 	}
@@ -152,10 +156,20 @@ namespace strova
 	void _finish()
 	{
 		detail::State& state = detail::state();
+		detail::flush();
+		if (state.cursor != nullptr)
+		{
+			// The bytes taken in place are read: the stream goes on after them.
+			state.stream->seek(state.inPlaceStart + (state.cursor - state.inPlaceBegin), dorvik::StreamBase::SeekMode::Start);
+			state.cursor = nullptr;
+			state.end = nullptr;
+			state.inPlaceBegin = nullptr;
+		}
 		state.objects.clear();
 		state.objectIds.clear();
 		state.strings.clear();
 		state.stringIds.clear();
+		std::fill(std::begin(state.recentStrings), std::end(state.recentStrings), 0);
 		state.created.clear();
 		state.resets.clear();
 		state.stream = nullptr;
@@ -208,6 +222,7 @@ namespace strova
 		    [&]
 		    {
 			    detail::State& state = acceptHeader(&stream, _readHeader);
+			    detail::beginInPlaceRead();
 			    if (atLeast27(state.header) && _readTypeCode().value != code::Object)
 			    {
 				    throw dorvik::_Exception("Cannot load object from file that does not contain an object!", "strova", 225);
@@ -233,6 +248,7 @@ namespace strova
 		    [&]
 		    {
 			    detail::State& state = acceptHeader(&stream, _readHeader);
+			    detail::beginInPlaceRead();
 			    uint32_t count = 0;
 			    if (!atLeast27(state.header))
 			    {
@@ -370,6 +386,7 @@ namespace strova
 		return guardedRead(
 		    [&]
 		    {
+			    detail::beginInPlaceRead();
 			    detail::PlainSlot slot(out);
 			    _readObject(slot, "", true);
 		    });

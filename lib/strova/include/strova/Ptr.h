@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -31,6 +32,9 @@ namespace strova
 	public:
 		Ptr() = default;
 		virtual ~Ptr() = default;
+		// Made and freed by the thousand in every call: kept on a free list of the thread (src/Pool.cpp).
+		static void* operator new(size_t size);
+		static void operator delete(void* pointer, size_t size);
 		Ptr(const Ptr&) = delete;
 		Ptr& operator=(const Ptr&) = delete;
 	};
