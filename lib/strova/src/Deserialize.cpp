@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <deque>
+#include <vector>
 #include <memory>
 
 #include "Internal.h"
@@ -183,6 +183,8 @@ namespace strova
 		class Reader
 		{
 		public:
+			Reader() { this->frames.reserve(32); }
+
 			void readObject(ObjectSlot& slot, const dstr& name, bool record)
 			{
 				if (this->beginObject(slot, name, record))
@@ -192,7 +194,9 @@ namespace strova
 			}
 
 		protected:
-			std::deque<Frame> frames;
+			// Moved as it grows: a frame is not touched once it has opened another.
+			std::vector<Frame> frames;
+			dstr scratch;
 
 			Frame& push(Frame::Kind kind)
 			{
@@ -321,7 +325,8 @@ namespace strova
 				}
 				if (state.header.objectNumbers)
 				{
-					_assignObjectId(object);
+					// The writer numbers each object once, before its members: the next number is this one.
+					state.objects.add(object);
 				}
 				Frame& frame = this->push(Frame::Kind::Members);
 				frame.className = std::move(className);
@@ -336,8 +341,7 @@ namespace strova
 				while (frame.next < frame.count)
 				{
 					++frame.next;
-					dstr name;
-					_readString(name);
+					const dstr& name = readPooledString(this->scratch);
 					const int index = frame.members.find(name);
 					const Type::Identifier stored = _readTypeCode();
 					if (index < 0)
@@ -796,13 +800,28 @@ namespace strova
 
 	void _readString(dstr& target)
 	{
+		const dstr& string = readPooledString(target);
+		if (&string != &target)
+		{
+			target = string;
+		}
+	}
+
+	const dstr& readPooledString(dstr& scratch)
+	{
 		detail::State& state = detail::state();
+		dstr& target = scratch;
 		if (state.header.stringNumbers)
 		{
 			const uint32_t number = detail::load<uint32_t>();
-			if (_getPooledString(number, target))
+			if (number == 0)
 			{
-				return;
+				target.clear();
+				return target;
+			}
+			if (number <= (uint32_t)state.strings.size())
+			{
+				return state.strings[(int)number - 1];
 			}
 		}
 		const uint32_t length = detail::load<uint32_t>();
@@ -819,5 +838,6 @@ namespace strova
 		{
 			_assignStringId(target);
 		}
+		return target;
 	}
 } // namespace strova

@@ -204,6 +204,9 @@ namespace strova
 	// Reads one object, its whole graph, into target; the slot's reset is kept when record is set.
 	void _readObject(ObjectSlot& target, const dstr& variableName, bool record);
 	void _readString(dstr& target);
+	// The string at the read position: the pool's own when it is a number read before, else read into scratch.
+	// The reference holds until the next string is read.
+	const dstr& readPooledString(dstr& scratch);
 	bool _getPooledString(uint32_t number, dstr& target);
 
 	void _readXmlHeader(dorvikxml::Node* root, Header& header);
