@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,16 @@ namespace strova
 
 	namespace detail
 	{
+		// Byte-wise equality: dstr's own compares as C strings, measuring both each time.
+		inline bool sameText(const dstr& first, const dstr& second)
+		{
+			return std::string_view(first) == std::string_view(second);
+		}
+		struct SameText
+		{
+			bool operator()(const dstr& first, const dstr& second) const { return sameText(first, second); }
+		};
+
 		// Per-call state shared by every entry point; guarded by the entry points' lock.
 		struct State
 		{
@@ -46,7 +57,7 @@ namespace strova
 			darray<Serializable*> objects;
 			std::unordered_map<Serializable*, int> objectIds;
 			darray<dstr> strings;
-			std::unordered_map<dstr, int> stringIds;
+			std::unordered_map<dstr, int, std::hash<dstr>, SameText> stringIds;
 			// Numbers (1-based, 0 for none) of strings numbered lately; see _assignStringId.
 			int recentStrings[509] = {};
 			Header header;

@@ -23,7 +23,7 @@ namespace strova
 			const int size = this->variables.size();
 			for (int i = 0; i < size; ++i)
 			{
-				if (this->variables[i]->name == name)
+				if (sameText(this->variables[i]->name, name))
 				{
 					return i;
 				}
@@ -102,7 +102,7 @@ namespace strova
 		const size_t size = string.size();
 		const size_t slot = (size * 131 + (unsigned char)string[0] * 31 + (unsigned char)string[size - 1]) % std::size(state.recentStrings);
 		const int recent = state.recentStrings[slot];
-		if (recent > 0 && state.strings[recent - 1] == string)
+		if (recent > 0 && detail::sameText(state.strings[recent - 1], string))
 		{
 			return {(uint32_t)recent, false};
 		}
