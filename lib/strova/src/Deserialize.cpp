@@ -1,6 +1,7 @@
 #include <algorithm>
-#include <vector>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "Internal.h"
 #include "dorvik/Exception.h"
@@ -17,6 +18,29 @@ namespace strova
 	{
 		// Name reference and type code: the fewest bytes a stored variable takes.
 		constexpr uint64_t storedVariableSize = 5;
+
+		// The stored type code at the position; a value that is no code throws as Type::Identifier::fromUint does.
+		unsigned char readCode()
+		{
+			static const std::array<bool, 256> known = []
+			{
+				std::array<bool, 256> codes{};
+				for (unsigned char code :
+				     {code::None,   code::Int8,  code::UInt8,  code::Int16, code::UInt16,      code::Int32,  code::UInt32, code::Int64,
+				      code::UInt64, code::Float, code::Double, code::Bool,  code::ValueObject, code::Object, code::Dstr,   code::Dversion,
+				      code::Denum,  code::Mrect, code::Mvec2,  code::Mvec3, code::Darray,      code::Dmap})
+				{
+					codes[code] = true;
+				}
+				return codes;
+			}();
+			const uint8_t code = detail::load<uint8_t>();
+			if (!known[code])
+			{
+				Type::Identifier::fromUint(code);
+			}
+			return code;
+		}
 
 		bool isContainer(unsigned char code)
 		{
@@ -176,7 +200,7 @@ namespace strova
 			bool record = true;
 			bool mapValues = false;
 			// SkipElements: the code of the elements.
-			Type::Identifier code;
+			unsigned char code = code::None;
 		};
 
 		// Reads the binary form with a stack of its own, so the nesting depth of the data costs no machine stack.
@@ -245,7 +269,7 @@ namespace strova
 						++frame.next;
 						dstr ignored;
 						_readString(ignored);
-						if (this->beginSkip(_readTypeCode()))
+						if (this->beginSkip(readCode()))
 						{
 							return true;
 						}
@@ -265,7 +289,7 @@ namespace strova
 					while (frame.next < frame.count)
 					{
 						++frame.next;
-						if (this->beginSkipContainer(Type::Identifier::Darray))
+						if (this->beginSkipContainer(code::Darray))
 						{
 							return true;
 						}
@@ -343,7 +367,7 @@ namespace strova
 					++frame.next;
 					const dstr& name = readPooledString(this->scratch);
 					const int index = frame.members.find(name);
-					const Type::Identifier stored = _readTypeCode();
+					const unsigned char stored = readCode();
 					if (index < 0)
 					{
 						frame.unknown.add(name);
@@ -355,31 +379,31 @@ namespace strova
 					}
 					std::unique_ptr<Variable> variable(frame.members.takeAt(index));
 					const unsigned char declared = variable->type->getCode();
-					if (declared == stored.value)
+					if (declared == stored)
 					{
 						if (this->beginVariable(stored, variable))
 						{
 							return true;
 						}
 					}
-					else if (_isCompatibleType(declared, (unsigned char)stored.value))
+					else if (_isCompatibleType(declared, stored))
 					{
 						dlog::warn(logTag, "Using compatible type for: " + variable->name);
-						readCompatible((unsigned char)stored.value, declared, detail::scalarAddress(variable->pointer, declared));
+						readCompatible(stored, declared, detail::scalarAddress(variable->pointer, declared));
 					}
 					else
 					{
 						detail::fail("Deserialize", 299, "Variable type of '%s' has changed. Expected: %02X, Got: %02X",
-						             variable->name.c_str(), declared, (unsigned)stored.value);
+						             variable->name.c_str(), declared, (unsigned)stored);
 					}
 				}
 				return false;
 			}
 
 			// Reads a member of its own declared code; a frame that reads objects of it may take the variable.
-			bool beginVariable(Type::Identifier code, std::unique_ptr<Variable>& variable)
+			bool beginVariable(unsigned char code, std::unique_ptr<Variable>& variable)
 			{
-				switch (code.value)
+				switch (code)
 				{
 				case code::Object:
 					return this->beginObject(*static_cast<ObjectSlot*>(variable->pointer), variable->name, true);
@@ -402,7 +426,7 @@ namespace strova
 				case code::Dmap:
 					return this->beginMap(variable);
 				default:
-					readPlain((unsigned char)code.value, detail::scalarAddress(variable->pointer, (unsigned char)code.value));
+					readPlain(code, detail::scalarAddress(variable->pointer, code));
 					return false;
 				}
 			}
@@ -425,7 +449,7 @@ namespace strova
 				}
 				for (uint32_t i = 0; i < typeCount; ++i)
 				{
-					const unsigned char code = (unsigned char)_readTypeCode().value;
+					const unsigned char code = readCode();
 					if (isContainer(code))
 					{
 						detail::fail("Deserialize", 113, "Template container within a template container detected, not supported: %02X",
@@ -530,9 +554,9 @@ namespace strova
 				static_cast<MapPtr*>(map->pointer)->addResetters(detail::state().resets);
 			}
 
-			bool beginSkip(Type::Identifier stored)
+			bool beginSkip(unsigned char stored)
 			{
-				switch (stored.value)
+				switch (stored)
 				{
 				case code::None:
 					return false;
@@ -549,7 +573,7 @@ namespace strova
 				case code::Dmap:
 					return this->beginSkipContainer(stored);
 				default:
-					skipBytes(detail::minimumSize((unsigned char)stored.value));
+					skipBytes(detail::minimumSize(stored));
 					return false;
 				}
 			}
@@ -578,7 +602,7 @@ namespace strova
 				return true;
 			}
 
-			bool beginSkipContainer(Type::Identifier stored)
+			bool beginSkipContainer(unsigned char stored)
 			{
 				const uint32_t count = detail::load<uint32_t>();
 				if (count == 0)
@@ -587,23 +611,23 @@ namespace strova
 				}
 				detail::checkCount(count, 1, "elements of a skipped container");
 				const uint32_t typeCount = detail::load<uint32_t>();
-				const int expected = stored.value == code::Dmap ? 2 : 1;
+				const int expected = stored == code::Dmap ? 2 : 1;
 				if (typeCount != (uint32_t)expected)
 				{
 					detail::fail("Deserialize", 170, "Number of types for container does not match. Expected: %d, Got: %d", expected,
 					             (int)typeCount);
 				}
-				Type::Identifier codes[2];
+				unsigned char codes[2];
 				for (uint32_t i = 0; i < typeCount; ++i)
 				{
-					codes[i] = _readTypeCode();
+					codes[i] = readCode();
 				}
-				if (stored.value == code::Dmap)
+				if (stored == code::Dmap)
 				{
 					this->push(Frame::Kind::SkipArrays).count = 2;
 					return true;
 				}
-				const unsigned char element = (unsigned char)codes[0].value;
+				const unsigned char element = codes[0];
 				detail::checkCount(count, detail::minimumSize(element), "elements of a skipped container");
 				switch (element)
 				{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -50,16 +51,77 @@ namespace strova
 			bool operator()(const dstr& first, const dstr& second) const { return sameText(first, second); }
 		};
 
+		// Object numbers by address for the writer, which looks up every object it meets: open addressing.
+		class ObjectNumbers
+		{
+		public:
+			void clear()
+			{
+				if (this->slots.size() > 65536 || this->count > 0)
+				{
+					this->slots.assign(std::min<size_t>(this->slots.size(), 65536), Slot{});
+				}
+				this->count = 0;
+			}
+			// The number stored for object; when there is none, stores number and answers -1.
+			int findOrAdd(const void* object, int number)
+			{
+				if ((this->count + 1) * 2 > this->slots.size())
+				{
+					this->grow();
+				}
+				const size_t mask = this->slots.size() - 1;
+				for (size_t i = hash(object) & mask;; i = (i + 1) & mask)
+				{
+					Slot& slot = this->slots[i];
+					if (slot.object == object)
+					{
+						return slot.number;
+					}
+					if (slot.object == nullptr)
+					{
+						slot = {object, number};
+						++this->count;
+						return -1;
+					}
+				}
+			}
+
+		private:
+			struct Slot
+			{
+				const void* object = nullptr;
+				int number = 0;
+			};
+			std::vector<Slot> slots;
+			size_t count = 0;
+
+			static size_t hash(const void* object) { return (size_t)(((uintptr_t)object >> 4) * 0x9E3779B97F4A7C15ull >> 20); }
+			void grow()
+			{
+				std::vector<Slot> old = std::move(this->slots);
+				this->slots.assign(std::max<size_t>(old.size() * 2, 1024), Slot{});
+				this->count = 0;
+				for (const Slot& slot : old)
+				{
+					if (slot.object != nullptr)
+					{
+						this->findOrAdd(slot.object, slot.number);
+					}
+				}
+			}
+		};
+
 		// Per-call state shared by every entry point; guarded by the entry points' lock.
 		struct State
 		{
 			dorvik::StreamBase* stream = nullptr;
 			darray<Serializable*> objects;
-			std::unordered_map<Serializable*, int> objectIds;
+			ObjectNumbers objectIds;
 			darray<dstr> strings;
 			std::unordered_map<dstr, int, std::hash<dstr>, SameText> stringIds;
 			// Numbers (1-based, 0 for none) of strings numbered lately; see _assignStringId.
-			int recentStrings[509] = {};
+			int recentStrings[512] = {};
 			Header header;
 			// Bytes the binary reader may still take from the stream: counts are checked against it.
 			int64_t remaining = 0;

@@ -80,13 +80,12 @@ namespace strova
 			return {0, false};
 		}
 		detail::State& state = detail::state();
-		auto it = state.objectIds.find(object);
-		if (it != state.objectIds.end())
+		const int known = state.objectIds.findOrAdd(object, state.objects.size());
+		if (known >= 0)
 		{
-			return {(uint32_t)it->second + 1, false};
+			return {(uint32_t)known + 1, false};
 		}
 		state.objects.add(object);
-		state.objectIds[object] = state.objects.size() - 1;
 		return {(uint32_t)state.objects.size(), true};
 	}
 
@@ -97,10 +96,17 @@ namespace strova
 			return {0, false};
 		}
 		detail::State& state = detail::state();
-		// Member and class names come back with every object: a small table of recent strings, keyed by a hash of
-		// their length and ends, finds them without hashing every byte.
+		// Member and class names come back with every object: a small table of recent strings, keyed by a cheap hash
+		// of their first and last bytes, finds them without the map.
+		// The first and last eight bytes (overlapping in short strings) and the length, mixed.
 		const size_t size = string.size();
-		const size_t slot = (size * 131 + (unsigned char)string[0] * 31 + (unsigned char)string[size - 1]) % std::size(state.recentStrings);
+		const size_t part = std::min<size_t>(size, 8);
+		uint64_t first = 0;
+		uint64_t last = 0;
+		std::memcpy(&first, string.data(), part);
+		std::memcpy(&last, string.data() + size - part, part);
+		const uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ (size * 0x165667B19E3779F9ull);
+		const size_t slot = (size_t)(hash >> 55);
 		const int recent = state.recentStrings[slot];
 		if (recent > 0 && detail::sameText(state.strings[recent - 1], string))
 		{
