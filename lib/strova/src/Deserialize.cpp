@@ -303,7 +303,10 @@ namespace strova
 			{
 				if (frame.kind == Frame::Kind::Members)
 				{
-					detail::warnUnknownAndMissing(frame.className, frame.unknown, frame.members.variables);
+					if (frame.unknown.size() > 0 || frame.members.variables.size() > 0)
+					{
+						detail::warnUnknownAndMissing(frame.className, frame.unknown, frame.members.left());
+					}
 				}
 				else if (frame.kind == Frame::Kind::Elements && frame.mapValues)
 				{

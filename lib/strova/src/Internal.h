@@ -229,14 +229,24 @@ namespace strova
 			VariableList() = default;
 			explicit VariableList(darray<Variable*>&& variables) : variables(std::move(variables)) {}
 			~VariableList();
-			VariableList(VariableList&& other) noexcept : variables(std::move(other.variables)) { other.variables.clear(); }
+			VariableList(VariableList&& other) noexcept : variables(std::move(other.variables)), first(other.first)
+			{
+				other.variables.clear();
+				other.first = 0;
+			}
 			VariableList(const VariableList&) = delete;
 			VariableList& operator=(const VariableList&) = delete;
 			// Index of the first variable with the name, -1 when none.
 			int find(const dstr& name) const;
 			void removeAt(int index);
-			// Takes the variable at index out of the list; the caller owns it.
+			// Takes the variable at index out of the list, leaving null in its place; the caller owns it.
 			Variable* takeAt(int index);
+			// The variables not taken, in order.
+			darray<Variable*> left() const;
+
+		protected:
+			// Members are mostly stored in the order they are bound: the search starts after those taken from the front.
+			int first = 0;
 		};
 
 		// The element at index of an array of object pointers, seen as a slot.

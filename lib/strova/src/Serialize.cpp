@@ -21,14 +21,28 @@ namespace strova
 		int VariableList::find(const dstr& name) const
 		{
 			const int size = this->variables.size();
-			for (int i = 0; i < size; ++i)
+			for (int i = this->first; i < size; ++i)
 			{
-				if (sameText(this->variables[i]->name, name))
+				const Variable* variable = this->variables[i];
+				if (variable != nullptr && sameText(variable->name, name))
 				{
 					return i;
 				}
 			}
 			return -1;
+		}
+
+		darray<Variable*> VariableList::left() const
+		{
+			darray<Variable*> result;
+			for (Variable* variable : this->variables)
+			{
+				if (variable != nullptr)
+				{
+					result.add(variable);
+				}
+			}
+			return result;
 		}
 
 		void VariableList::removeAt(int index)
@@ -69,7 +83,13 @@ namespace strova
 
 		Variable* VariableList::takeAt(int index)
 		{
-			return this->variables.removeAt(index);
+			Variable* variable = this->variables[index];
+			this->variables[index] = nullptr;
+			while (this->first < this->variables.size() && this->variables[this->first] == nullptr)
+			{
+				++this->first;
+			}
+			return variable;
 		}
 	} // namespace detail
 
