@@ -139,7 +139,12 @@ namespace strova
 			size_t pendingSize = 0;
 		};
 
-		State& state();
+		// Guarded by the entry points' lock; every read and write step reaches it, so it is one load away.
+		extern State* const currentState;
+		inline State& state()
+		{
+			return *currentState;
+		}
 		Header libraryHeader();
 
 		// Sets every stored slot back to null and deletes the objects the failed read created, last first.

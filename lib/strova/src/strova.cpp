@@ -93,16 +93,13 @@ namespace strova
 
 	namespace detail
 	{
-		State& state()
+		// Made when the library loads; never destroyed, so that nothing depends on the order of static destruction.
+		State* const currentState = []
 		{
-			static State* current = []
-			{
-				State* state = new State();
-				state->header = libraryHeader();
-				return state;
-			}();
-			return *current;
-		}
+			State* state = new State();
+			state->header = libraryHeader();
+			return state;
+		}();
 
 		Header libraryHeader()
 		{
