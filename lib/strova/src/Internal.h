@@ -42,9 +42,35 @@ namespace strova
 	namespace detail
 	{
 		// Byte-wise equality: dstr's own compares as C strings, measuring both each time.
+		// Names are short: up to 16 bytes they are compared as two overlapping words each, without a call.
 		inline bool sameText(const dstr& first, const dstr& second)
 		{
-			return std::string_view(first) == std::string_view(second);
+			const size_t size = first.size();
+			if (size != second.size())
+			{
+				return false;
+			}
+			const char* a = first.data();
+			const char* b = second.data();
+			if (size >= 8 && size <= 16)
+			{
+				uint64_t words[4];
+				std::memcpy(&words[0], a, 8);
+				std::memcpy(&words[1], a + size - 8, 8);
+				std::memcpy(&words[2], b, 8);
+				std::memcpy(&words[3], b + size - 8, 8);
+				return words[0] == words[2] && words[1] == words[3];
+			}
+			if (size >= 4 && size < 8)
+			{
+				uint32_t words[4];
+				std::memcpy(&words[0], a, 4);
+				std::memcpy(&words[1], a + size - 4, 4);
+				std::memcpy(&words[2], b, 4);
+				std::memcpy(&words[3], b + size - 4, 4);
+				return words[0] == words[2] && words[1] == words[3];
+			}
+			return std::memcmp(a, b, size) == 0;
 		}
 		struct SameText
 		{
