@@ -13,7 +13,8 @@
 namespace strova
 {
 	// Binds one member of an object for one write or one read: its name, its type and a pointer to it.
-	// Containers also get one sub-variable per element (an array) or two array sub-variables (a map's keys and values).
+	// Containers also get one sub-variable per element (an array) or two array sub-variables (a map's keys and values);
+	// inside a serialisation call arrays get none, as the readers and the writer go through the elements themselves.
 	class Variable
 	{
 	public:

@@ -18,6 +18,8 @@ namespace dorvik
 // The entry points serialise each other through one process-wide lock; calling one from inside another (for example
 // from a getVariables) throws instead of deadlocking. The readers take their data as untrusted: a count larger than
 // the data left, truncated data, or an object of a class that a pointer member cannot hold throws dorvik::_Exception.
+// A read that throws first sets back to null every pointer it stored, then deletes every object it created, and leaves
+// its output as it was (null, or empty).
 namespace strova
 {
 	// "strova"
