@@ -218,32 +218,54 @@ namespace strova
 			}
 
 		protected:
+			// The open levels are the first depth frames; those past it are cleared, kept for the next level opened.
 			// Moved as it grows: a frame is not touched once it has opened another.
 			std::vector<Frame> frames;
+			int depth = 0;
 			dstr scratch;
 
 			Frame& push(Frame::Kind kind)
 			{
-				if ((int)this->frames.size() >= maxNestingDepth)
+				if (this->depth >= maxNestingDepth)
 				{
 					detail::failTooDeep();
 				}
-				Frame& frame = this->frames.emplace_back();
+				if (this->depth == (int)this->frames.size())
+				{
+					this->frames.emplace_back();
+				}
+				Frame& frame = this->frames[this->depth++];
 				frame.kind = kind;
 				return frame;
 			}
 
 			void run()
 			{
-				while (!this->frames.empty())
+				while (this->depth > 0)
 				{
-					Frame& frame = this->frames.back();
+					Frame& frame = this->frames[this->depth - 1];
 					if (!this->step(frame))
 					{
 						this->finish(frame);
-						this->frames.pop_back();
+						clear(frame);
+						--this->depth;
 					}
 				}
+			}
+
+			static void clear(Frame& frame)
+			{
+				frame.count = 0;
+				frame.next = 0;
+				frame.className.clear();
+				frame.members.clear();
+				frame.unknown.clear();
+				frame.container.reset();
+				frame.array = nullptr;
+				frame.name.clear();
+				frame.record = true;
+				frame.mapValues = false;
+				frame.code = code::None;
 			}
 
 			// Reads on in the frame until it opens another (true) or is done (false).

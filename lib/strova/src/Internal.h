@@ -274,6 +274,8 @@ namespace strova
 			Variable* takeAt(int index);
 			// The variables not taken, in order.
 			darray<Variable*> left() const;
+			// Deletes the variables not taken and empties the list.
+			void clear();
 
 		protected:
 			// Members are mostly stored in the order they are bound: the search starts after those taken from the front.

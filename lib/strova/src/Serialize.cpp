@@ -32,6 +32,16 @@ namespace strova
 			return -1;
 		}
 
+		void VariableList::clear()
+		{
+			for (Variable* variable : this->variables)
+			{
+				delete variable;
+			}
+			this->variables.clear();
+			this->first = 0;
+		}
+
 		darray<Variable*> VariableList::left() const
 		{
 			darray<Variable*> result;
