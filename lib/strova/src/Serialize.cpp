@@ -128,13 +128,25 @@ namespace strova
 		detail::State& state = detail::state();
 		// Member and class names come back with every object: a small table of recent strings, keyed by a cheap hash
 		// of their first and last bytes, finds them without the map.
-		// The first and last eight bytes (overlapping in short strings) and the length, mixed.
+		// The first and last eight bytes (overlapping up to 16 bytes) and the length, mixed; shorter strings are
+		// gathered byte by byte, as a partial copy to memory would stall the word loaded back from it.
 		const size_t size = string.size();
-		const size_t part = std::min<size_t>(size, 8);
+		const unsigned char* bytes = (const unsigned char*)string.data();
 		uint64_t first = 0;
 		uint64_t last = 0;
-		std::memcpy(&first, string.data(), part);
-		std::memcpy(&last, string.data() + size - part, part);
+		if (size >= 8)
+		{
+			std::memcpy(&first, bytes, 8);
+			std::memcpy(&last, bytes + size - 8, 8);
+		}
+		else
+		{
+			for (size_t i = 0; i < size; ++i)
+			{
+				first = (first << 8) | bytes[i];
+			}
+			last = first;
+		}
 		const uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ (size * 0x165667B19E3779F9ull);
 		const size_t slot = (size_t)(hash >> 55);
 		const int recent = state.recentStrings[slot];
