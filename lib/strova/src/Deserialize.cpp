@@ -359,8 +359,8 @@ namespace strova
 						return false;
 					}
 				}
-				dstr className;
-				_readString(className);
+				// The pool's string or the scratch: good until the next string is read, after the frame has its copy.
+				const dstr& className = readPooledString(this->scratch);
 				Serializable* object = slot.get();
 				// An object that the slot already holds is read into, whatever class the data names.
 				if (object == nullptr)
@@ -378,7 +378,7 @@ namespace strova
 					state.objects.add(object);
 				}
 				Frame& frame = this->push(Frame::Kind::Members);
-				frame.className = std::move(className);
+				frame.className = className;
 				frame.members.variables = object->getVariables();
 				frame.count = detail::load<uint32_t>();
 				detail::checkCount(frame.count, storedVariableSize, "variables of ", frame.className);
