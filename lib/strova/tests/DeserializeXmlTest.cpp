@@ -401,7 +401,7 @@ namespace strova::test
 	{
 		// Each object of the chain is the element inside the one before it, two elements a level: the document
 		// parser's own nesting limit, not the reader's, bounds how long a chain the XML form can hold.
-		const int count = 2000;
+		const int count = 10000;
 		std::string text;
 		for (int i = 0; i < count; ++i)
 		{
