@@ -5,13 +5,18 @@
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
+#include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
+#include "vessaui/Image.h"
+#include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
 #include "vessaui/ObjectCallbackObject.h"
 #include "vessaui/ObjectContainer.h"
 #include "vessaui/ObjectFilledRect.h"
 #include "vessaui/ObjectRect.h"
+#include "vessaui/SkinImage.h"
+#include "vessaui/TileImage.h"
 
 namespace vessaui
 {
@@ -65,6 +70,14 @@ namespace vessaui
 		    &Container::createInstance,
 		    &FilledRect::createInstance,
 		    &Rect::createInstance,
+		};
+
+		// The image classes built from a texture rectangle; composites are made by their readers directly.
+		const ImageFactory imageClasses[] = {
+		    &Image::createInstance,
+		    &MinimalImage::createInstance,
+		    &SkinImage::createInstance,
+		    &TileImage::createInstance,
 		};
 
 		template <class F> void registerFactory(dmap<dstr, F>& factories, const char* kind, const dstr& className, F function)
@@ -128,6 +141,13 @@ namespace vessaui
 			dstr className = object->getClassName();
 			delete object;
 			registerObjectFactory(className, function);
+		}
+		for (ImageFactory function : imageClasses)
+		{
+			BaseImage* image = function(nullptr, "", mrect());
+			dstr className = image->getClassName();
+			delete image;
+			registerImageFactory(className, function);
 		}
 	}
 
@@ -393,6 +413,16 @@ namespace vessaui
 	void hideCursor()
 	{
 		cursorVisible = false;
+	}
+
+	void drawCursor()
+	{
+		if (cursorImage == nullptr || !cursorVisible)
+		{
+			return;
+		}
+		cursorImage->draw(mrect(cursorPosition.x, cursorPosition.y, cursorImage->getSrcWidth(), cursorImage->getSrcHeight()),
+		                  vessa::Color::White);
 	}
 
 	BaseImage* getCursorImage()

@@ -93,6 +93,8 @@ namespace vessaui
 	bool isCursorVisible();
 	void showCursor();
 	void hideCursor();
+	// The cursor image at the cursor position in its own size, while one is set and the cursor shows.
+	void drawCursor();
 	BaseImage* getCursorImage();
 	void setCursorImage(BaseImage* value);
 	vessa::Texture::LoadMode getDefaultTextureLoadMode();

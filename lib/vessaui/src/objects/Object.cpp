@@ -16,6 +16,7 @@ namespace vessaui
 {
 	using detail::boolText;
 	using detail::textBool;
+	using detail::textVector;
 	using Type = PropertyDescription::Type;
 
 	const Object::HitTest Object::HitTest::Enabled("Enabled");
@@ -34,17 +35,6 @@ namespace vessaui
 		dstr vectorText(const mvec2& value)
 		{
 			return mivra::vector2ToString(value);
-		}
-
-		// Two comma-separated numbers; any other count throws as the render library's rectangle reader does.
-		mvec2 textVector(const dstr& text)
-		{
-			darray<dstr> parts = text.split(',');
-			if (parts.size() != 2)
-			{
-				DORVIK_THROW("Cannot convert string '" + text + "' to mivra::Vector2.");
-			}
-			return mvec2((float)parts[0].trim(), (float)parts[1].trim());
 		}
 
 		unsigned char textChannel(const dstr& value)
