@@ -5,6 +5,7 @@
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
+#include "vessaui/Animators.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
@@ -70,6 +71,15 @@ namespace vessaui
 		    &Container::createInstance,
 		    &FilledRect::createInstance,
 		    &Rect::createInstance,
+		};
+
+		// The animator kinds built so far; the widget kinds add their rows where they land.
+		const AnimatorFactory animatorClasses[] = {
+		    &Animators::AlphaChanger::createInstance, &Animators::BlueChanger::createInstance,   &Animators::GreenChanger::createInstance,
+		    &Animators::MoverX::createInstance,       &Animators::MoverY::createInstance,        &Animators::PivotMoverX::createInstance,
+		    &Animators::PivotMoverY::createInstance,  &Animators::RedChanger::createInstance,    &Animators::ResizerX::createInstance,
+		    &Animators::ResizerY::createInstance,     &Animators::Rotator::createInstance,       &Animators::ScalerX::createInstance,
+		    &Animators::ScalerY::createInstance,      &Animators::ZOrderChanger::createInstance,
 		};
 
 		// The image classes built from a texture rectangle; composites are made by their readers directly.
@@ -141,6 +151,13 @@ namespace vessaui
 			dstr className = object->getClassName();
 			delete object;
 			registerObjectFactory(className, function);
+		}
+		for (AnimatorFactory function : animatorClasses)
+		{
+			Animator* animator = function("");
+			dstr className = animator->getClassName();
+			delete animator;
+			registerAnimatorFactory(className, function);
 		}
 		for (ImageFactory function : imageClasses)
 		{

@@ -247,11 +247,11 @@ namespace vessaui
 	Object::Object(const dstr& name) : BaseObject(name) {}
 
 	Object::Object(const Object& other)
-	    : BaseObject(other), rect(other.rect), pivot(other.pivot), color(other.color), visible(other.visible), scale(other.scale),
-	      angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight), anchorTop(other.anchorTop),
-	      anchorBottom(other.anchorBottom), retainAnchorAspect(other.retainAnchorAspect), hitTest(other.hitTest), clip(other.clip),
-	      inheritAlpha(other.inheritAlpha), useDisabledAlpha(other.useDisabledAlpha), focusIndex(other.focusIndex),
-	      customHitTestFunction(other.customHitTestFunction), debugColor(other.debugColor)
+	    : BaseObject(other), rect(other.rect), pivot(other.pivot), color(other.color), visible(other.visible),
+	      scaleFactor(other.scaleFactor), angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight),
+	      anchorTop(other.anchorTop), anchorBottom(other.anchorBottom), retainAnchorAspect(other.retainAnchorAspect),
+	      hitTest(other.hitTest), clip(other.clip), inheritAlpha(other.inheritAlpha), useDisabledAlpha(other.useDisabledAlpha),
+	      focusIndex(other.focusIndex), customHitTestFunction(other.customHitTestFunction), debugColor(other.debugColor)
 	{
 		for (Animator* animator : other.dynamicAnimators)
 		{
@@ -534,9 +534,9 @@ namespace vessaui
 		if (this != root && this->parent != nullptr && this->parent != root)
 		{
 			mvec2 parentScale = this->parent->getDerivedScale(root);
-			return mvec2(this->scale.x * parentScale.x, this->scale.y * parentScale.y);
+			return mvec2(this->scaleFactor.x * parentScale.x, this->scaleFactor.y * parentScale.y);
 		}
-		return this->scale;
+		return this->scaleFactor;
 	}
 
 	bool Object::isDerivedVisible() const
