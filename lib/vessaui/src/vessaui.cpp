@@ -290,6 +290,14 @@ namespace vessaui
 		}
 	}
 
+	void unloadUnusedResources()
+	{
+		for (auto& pair : datasets)
+		{
+			pair.second->unloadUnusedResources();
+		}
+	}
+
 	bool isDebugEnabled()
 	{
 		return debugEnabled;

@@ -67,6 +67,8 @@ namespace vessaui
 	darray<Dataset*> getDatasets();
 	// Drains the event queue of every registered dataset, in ascending name order.
 	void processEvents();
+	// Every registered dataset's unloadUnusedResources, in ascending name order.
+	void unloadUnusedResources();
 
 	bool isDebugEnabled();
 	void setDebugEnabled(bool value);
