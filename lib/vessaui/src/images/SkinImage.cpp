@@ -339,6 +339,7 @@ namespace vessaui
 		const bool columns[3] = {left, centerColumn, right};
 		if (!this->tiledBorders)
 		{
+			result.reserve(9 * 6);
 			for (int r = 0; r < 3; ++r)
 			{
 				for (int col = 0; col < 3; ++col)
@@ -358,6 +359,7 @@ namespace vessaui
 		const int ny = tileCount(dh, this->skinRect.h);
 		const float tw = (nx > 0 ? dw / (float)nx : this->skinRect.w);
 		const float th = (ny > 0 ? dh / (float)ny : this->skinRect.h);
+		result.reserve((size_t)(nx + 2) * (size_t)(ny + 2) * 6);
 		// Column col of the grid as a run of pieces: one for a border, nx tiles for the centre.
 		auto columnCount = [&](int col) { return (col == 1 ? nx : 1); };
 		auto rowCount = [&](int r) { return (r == 1 ? ny : 1); };
