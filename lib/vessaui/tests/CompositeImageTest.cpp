@@ -73,6 +73,10 @@ TEST_F(CompositeImageTest, AnEntryWithoutAnImageIsSkipped)
 	EXPECT_EQ(this->composite->getImageRefs().size(), 2);
 	this->composite->draw(darray<vessa::TexturedVertex>{{0, 0, 0, 0, 0}}, Color::White);
 	EXPECT_EQ(this->uiLinesWith("CompositeImage::draw(darray<vessa::TexturedVertex>, vessa::Color) is not supported!").size(), 1u);
+	this->composite->setSrcSize(mvec2(0, 50));
+	size_t before = this->draws().size();
+	this->composite->draw(mrect(0, 0, 100, 50), Color::White);
+	EXPECT_EQ(this->draws().size(), before) << "a composite without size places nothing";
 	EXPECT_TRUE(this->composite->setProperty("w", "120"));
 	EXPECT_EQ(this->composite->getSrcSize(), mvec2(120, 50));
 	EXPECT_EQ(this->composite->getPropertyDescriptions()[0].getName(), "restore_clip_rects");

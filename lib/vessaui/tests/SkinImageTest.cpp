@@ -184,8 +184,9 @@ TEST_F(SkinImageTest, StoredListsAreReusedUntilSomethingChanges)
 	this->skin->setClipRect(mrect(0, 0, 15, 30));
 	this->drawn(first);
 	EXPECT_EQ(this->skin->_getBuildCount(), 4) << "a new clip";
+	EXPECT_TRUE(this->skin->setProperty("clip_x", "0"));
 	this->drawn(first);
-	EXPECT_EQ(this->skin->_getBuildCount(), 4);
+	EXPECT_EQ(this->skin->_getBuildCount(), 4) << "writing the clip's own value changes nothing";
 	for (int i = 0; i < 31; ++i)
 	{
 		this->drawn(mrect(0, 0, 40 + (float)i, 40));

@@ -55,7 +55,8 @@ namespace vessaui
 
 	void CompositeImage::draw(const mrect& rect, const vessa::Color& color)
 	{
-		if (color.a == 0)
+		// Without a size of its own the composite has no scale to place its parts by.
+		if (color.a == 0 || !(this->size.x > 0.0f) || !(this->size.y > 0.0f))
 		{
 			return;
 		}

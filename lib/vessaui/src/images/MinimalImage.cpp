@@ -199,6 +199,11 @@ namespace vessaui
 		mrect d = rect;
 		if (this->_isClipped())
 		{
+			// A clip is placed by the source's proportions, which a source without size lacks.
+			if (!(this->srcRect.w > 0.0f) || !(this->srcRect.h > 0.0f))
+			{
+				return;
+			}
 			float sx = rect.w / this->srcRect.w;
 			float sy = rect.h / this->srcRect.h;
 			d.set(rect.x + this->clipRect.x * sx, rect.y + this->clipRect.y * sy, this->clipRect.w * sx, this->clipRect.h * sy);
