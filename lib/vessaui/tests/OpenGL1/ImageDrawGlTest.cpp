@@ -90,6 +90,8 @@ TEST_F(ImageDrawGlTest, ASkinAndAScrolledTileShowTheRightTexels)
 	support::writePng("skin.png", 16, 16, [](int x, int y) { return regions[y < 4 ? 0 : (y < 12 ? 1 : 2)][x < 4 ? 0 : (x < 12 ? 1 : 2)]; });
 	// 16 x 8: the tile is the left half (two colours side by side); the right half must never show.
 	support::writePng("tile.png", 16, 8, [](int x, int) { return x < 4 ? tileLeft : (x < 8 ? tileRight : outsideTile); });
+	// 8 x 8: the same two colours, a whole texture repeated by the sampler.
+	support::writePng("wrap.png", 8, 8, [](int x, int) { return x < 4 ? tileLeft : tileRight; });
 	std::unique_ptr<vessaui::Texture> skinTexture(support::makeUiTexture("skin.png", vessa::Texture::LoadMode::Immediate));
 	std::unique_ptr<vessaui::Texture> tileTexture(support::makeUiTexture("tile.png", vessa::Texture::LoadMode::Immediate));
 	ASSERT_TRUE(skinTexture->isLoaded());
@@ -100,10 +102,17 @@ TEST_F(ImageDrawGlTest, ASkinAndAScrolledTileShowTheRightTexels)
 	skin.setSkinRect(mrect(4, 4, 8, 8));
 	vessaui::TileImage tile(tileTexture.get(), "tile", mrect(0, 0, 8, 8));
 	tile.setScroll(mvec2(3, 0));
+	std::unique_ptr<vessaui::Texture> wrapTexture(support::makeUiTexture("wrap.png", vessa::Texture::LoadMode::Immediate));
+	wrapTexture->setFilter(vessa::Texture::Filter::Nearest);
+	wrapTexture->setAddressMode(vessa::Texture::AddressMode::Wrap);
+	vessaui::TileImage wrapped(wrapTexture.get(), "wrapped", mrect(0, 0, 8, 8));
+	wrapped.setScroll(mvec2(3, 0));
 
 	vessa::renderSystem->clear(background, false);
 	skin.draw(mrect(4, 4, 40, 30), Color::White);
 	tile.draw(mrect(0, 44, 64, 8), Color::White);
+	wrapped.draw(mrect(0, 56, 64, 8), Color::White);
+	ASSERT_EQ(wrapped._getVertices().size(), 6) << "one quad, repeated by the sampler";
 	std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
 	ASSERT_NE(shot, nullptr);
 	ASSERT_EQ(shot->width, screenSize);
@@ -126,12 +135,14 @@ TEST_F(ImageDrawGlTest, ASkinAndAScrolledTileShowTheRightTexels)
 		Color seen = pixel(shot.get(), c.x, c.y);
 		EXPECT_EQ(seen, c.expected) << c.x << "," << c.y << " is " << std::string(seen.hex(true));
 	}
-	// The pattern repeats every 8 pixels, moved 3 to the right by the scroll.
+	// The pattern repeats every 8 pixels, moved 3 to the right by the scroll, in quads and wrapped alike.
 	for (int x = 0; x < screenSize; ++x)
 	{
 		Color expected = (((x - 3) % 8 + 8) % 8 < 4 ? tileLeft : tileRight);
 		Color seen = pixel(shot.get(), x, 48);
 		EXPECT_EQ(seen, expected) << "tile row at x " << x << " is " << std::string(seen.hex(true));
+		seen = pixel(shot.get(), x, 60);
+		EXPECT_EQ(seen, expected) << "wrapped row at x " << x << " is " << std::string(seen.hex(true));
 	}
 	EXPECT_EQ(pixel(shot.get(), 10, 42), background) << "above the tile row";
 }
