@@ -258,3 +258,19 @@ TEST_F(TextureTest, LinksAreLeftWhenATextureIsDeletedAndRegistrationRefusesATake
 	EXPECT_EQ(b->getProperty("dataset"), "ui");
 	EXPECT_EQ(b->getProperty("load_mode"), "on_demand");
 }
+
+TEST_F(TextureTest, MetaDataGivesTheSizeWithoutLoadingTheGroup)
+{
+	vessaui::Texture* a = this->add("meta_a.png", Texture::LoadMode::OnDemand);
+	support::writePng("meta_b.png", 6, 3);
+	vessaui::Texture* b = support::makeUiTexture("meta_b.png", Texture::LoadMode::OnDemand);
+	this->dataset->registerTexture(b);
+	a->addLink(b);
+	EXPECT_TRUE(a->loadMetaData());
+	EXPECT_FALSE(a->isLoadedAny());
+	EXPECT_FALSE(b->isLoadedAny());
+	EXPECT_EQ(a->getWidth(), 4);
+	EXPECT_EQ(b->getWidth(), 6) << "the linked texture's size is read too";
+	EXPECT_EQ(b->getHeight(), 3);
+	EXPECT_TRUE(this->drain().empty());
+}
