@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+#include "bindra/Class.h"
+#include "bindra/Function.h"
+#include "bindra/Marshal.h"
+
+// Bound functions written as rows {name, signature, counts, body, flags}: these templates turn each row
+// into the one-class-per-function form (one class, one instance, one entry), so a library lists its
+// script functions instead of writing a class for each. Base is Function, WeakMethod<T> or WrapMethod<T>.
+namespace bindra
+{
+	// A call as a row's body sees it: arguments from 1 (a method's receiver removed), the receiver, results.
+	template <class Base> class Call : public Base
+	{
+	public:
+		using Base::Base;
+
+		lua_State* lua() const { return this->state; }
+		int count() const { return this->argumentCount; }
+		// Methods only: the native receiver.
+		auto* receiver() const { return this->self; }
+		// LUA_TNONE past the last argument.
+		int type(int index) const { return index <= this->argumentCount ? lua_type(this->state, index) : LUA_TNONE; }
+		dstr string(int index) { return this->getString(index); }
+		double number(int index) const { return lua_tonumber(this->state, index); }
+		int integer(int index) const { return toInt(lua_tonumber(this->state, index)); }
+		bool flag(int index) { return this->getBool(index); }
+		bool isStringAt(int index) { return index <= this->argumentCount && this->isString(index); }
+		bool isNumberAt(int index) { return index <= this->argumentCount && this->isNumber(index); }
+		bool isBoolAt(int index) { return index <= this->argumentCount && this->isBool(index); }
+		bool isTableAt(int index) { return index <= this->argumentCount && this->isTable(index); }
+		bool isFunctionAt(int index) { return index <= this->argumentCount && this->isFunction(index); }
+		// Checked operands: the class (or a subclass) and, for values, the size; else the argument type error.
+		template <class V> V* wrap(int index, const dstr& className) { return this->template getWrapArgument<V>(index, className); }
+		template <class V> V* weak(int index, const dstr& className, bool allowNil = false)
+		{
+			return this->template getWeakArgument<V>(index, className, allowNil);
+		}
+		// Removes argument 1 (a class table a constructor is called with).
+		void dropFirst()
+		{
+			lua_remove(this->state, 1);
+			--this->argumentCount;
+		}
+
+		void pushString(const dstr& text) { Function::pushString(text); }
+		void pushNumber(double value) { Function::pushNumber(value); }
+		void pushBool(bool value) { Function::pushBool(value); }
+		void pushNil()
+		{
+			lua_pushnil(this->state);
+			++this->resultCount;
+		}
+		// Null gives nil.
+		void pushWeak(const void* object, const dstr& className)
+		{
+			pushWeakObject(this->state, object, className);
+			++this->resultCount;
+		}
+		void pushWrap(const void* data, size_t size, const dstr& className)
+		{
+			pushWrapObject(this->state, data, size, className);
+			++this->resultCount;
+		}
+		// Counts values the body pushed itself.
+		void pushed(int count = 1) { this->resultCount += count; }
+
+		// Hands the call to the superclass's function of that name; its results become this call's.
+		bool superclass(const dstr& name) { return this->callSuperclassMethod(name); }
+		[[noreturn]] void propertyNotFound(const dstr& key) { this->_errorPropertyNotFound(key); }
+		[[noreturn]] void countError() { this->_errorArgumentCount(); }
+		[[noreturn]] void typeError(int index, const dstr& letters) { this->argumentTypeError(index, letters); }
+		[[noreturn]] void fail(const dstr& message) { error(this->state, message); }
+	};
+
+	enum RowFlags
+	{
+		// Argument 1 is looked up among the functions (of the library, or of the class chain) first.
+		RowLookup = 1,
+		// No count or signature check: the body checks its arguments itself.
+		RowUnchecked = 2,
+	};
+
+	template <class Base> struct Row
+	{
+		const char* name;
+		const char* signature;
+		// The allowed counts as digits ("1458"); null: exactly the signature's length.
+		const char* counts;
+		void (*body)(Call<Base>& call);
+		int flags = 0;
+		// The name scripts call it by, when it differs from the function's own ("vessa__index" as "__index").
+		const char* luaName = nullptr;
+	};
+
+	namespace detail
+	{
+		inline darray<int> rowCounts(const char* signature, const char* counts)
+		{
+			darray<int> result;
+			if (counts == nullptr)
+			{
+				result.add((int)std::char_traits<char>::length(signature));
+				return result;
+			}
+			for (const char* digit = counts; *digit != '\0'; ++digit)
+			{
+				result.add(*digit - '0');
+			}
+			return result;
+		}
+
+		inline void registerRowEntry(lua_CFunction entry, const char* name)
+		{
+			if (name[0] == '_' && name[1] == '_')
+			{
+				registerMetaFunction(entry, name);
+			}
+			else
+			{
+				registerFunction(entry, name);
+			}
+		}
+	} // namespace detail
+
+	// The bound function of row I; owner is the library or class name the rows belong to.
+	template <class Base, const Row<Base>* rows, const char* const* owner, size_t I> class RowFunction : public Call<Base>
+	{
+	public:
+		RowFunction() : Call<Base>(rows[I].name, *owner, rows[I].signature, detail::rowCounts(rows[I].signature, rows[I].counts))
+		{
+			this->lookup = (rows[I].flags & RowLookup) != 0;
+			this->checksDisabled = (rows[I].flags & RowUnchecked) != 0;
+		}
+
+	protected:
+		void execute() override { rows[I].body(*this); }
+	};
+
+	template <class Base, const Row<Base>* rows, const char* const* owner, size_t I> lua_CFunction rowEntry()
+	{
+		return &entry<RowFunction<Base, rows, owner, I>>;
+	}
+
+	// Registers the rows into the open table, in row order: names starting "__" into its metatable.
+	template <class Base, const Row<Base>* rows, const char* const* owner, size_t... I> void registerRows(std::index_sequence<I...>)
+	{
+		(detail::registerRowEntry(rowEntry<Base, rows, owner, I>(), rows[I].luaName != nullptr ? rows[I].luaName : rows[I].name), ...);
+	}
+
+	template <class Base, const Row<Base>* rows, size_t count, const char* const* owner> void registerRows()
+	{
+		registerRows<Base, rows, owner>(std::make_index_sequence<count>());
+	}
+} // namespace bindra
