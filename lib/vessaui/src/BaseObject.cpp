@@ -6,6 +6,7 @@
 #include "dorvik/Log.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/DestructionHook.h"
 #include "vessaui/Object.h"
 #include "vessaui/vessaui.h"
 
@@ -69,6 +70,11 @@ namespace vessaui
 	} // namespace
 
 	BaseObject::BaseObject(const dstr& name) : name(name) {}
+
+	BaseObject::~BaseObject()
+	{
+		_notifyDestroyed(this);
+	}
 
 	BaseObject::BaseObject(const BaseObject& other)
 	    : EventReceiver(other), name(other.name), tag(other.tag), enabled(other.enabled), awake(other.awake), zOrder(other.zOrder)

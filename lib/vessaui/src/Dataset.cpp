@@ -1,11 +1,14 @@
 #include "vessaui/Dataset.h"
 
+#include <memory>
+
 #include "dorvik/Log.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/BaseObject.h"
+#include "vessaui/DestructionHook.h"
 #include "vessaui/Object.h"
 #include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
@@ -20,6 +23,7 @@ namespace vessaui
 
 	Dataset::~Dataset()
 	{
+		_notifyDestroyed(this);
 		if (!_isDatasetRegistrySuspended() && getDatasets().has(this))
 		{
 			_unregisterDataset(this->name);
@@ -382,8 +386,9 @@ namespace vessaui
 			// Out of the queue before it runs: the handler may delete its own handler object.
 			std::pair<Event*, EventArgs*> entry = this->eventQueue.removeFirst();
 			this->_forgetQueuedCall(entry.second);
-			entry.first->execute(entry.second);
-			delete entry.second;
+			// A script handler's error leaves through here to the caller: the record goes either way.
+			std::unique_ptr<EventArgs> args(entry.second);
+			entry.first->execute(args.get());
 		}
 	}
 

@@ -6,6 +6,7 @@
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/DestructionHook.h"
 #include "vessaui/Event.h"
 #include "vessaui/Exception.h"
 #include "vessaui/vessaui.h"
@@ -121,6 +122,7 @@ namespace vessaui
 
 	Texture::~Texture()
 	{
+		_notifyDestroyed(this);
 		if (this->texture != nullptr && vessa::renderSystem != nullptr)
 		{
 			vessa::renderSystem->destroyTexture(this->texture);

@@ -14,13 +14,20 @@
 // start-up order, for the tests of the script modules of the libraries above the binding layer.
 namespace support
 {
-	class InitLuaTest : public ::testing::Test
+	// A test with the log captured (as "log").
+	class LoggedTest : public ::testing::Test
 	{
 	protected:
 		LogCapture log;
+	};
 
+	// Base: a fixture with a LogCapture named log whose SetUp brings up what the modules need.
+	template <class Base> class InitLuaTestOn : public Base
+	{
+	protected:
 		void SetUp() override
 		{
+			Base::SetUp();
 			// A failing opener raises outside any protected call; its log says why.
 			try
 			{
@@ -35,7 +42,11 @@ namespace support
 				throw;
 			}
 		}
-		void TearDown() override { bindra::destroy(); }
+		void TearDown() override
+		{
+			bindra::destroy();
+			Base::TearDown();
+		}
 
 		dstr value(const dstr& code) { return luaValue(bindra::L, code); }
 		void expectCases(std::initializer_list<LuaCase> cases) { expectLuaCases(bindra::L, cases); }
@@ -81,4 +92,6 @@ namespace support
 			lua_settop(state, top);
 		}
 	};
+
+	using InitLuaTest = InitLuaTestOn<LoggedTest>;
 } // namespace support

@@ -29,7 +29,7 @@ namespace vessaui
 		BaseImage& operator=(const BaseImage&) = delete;
 
 		BaseImage* clone() const override = 0;
-		~BaseImage() override = default;
+		~BaseImage() override;
 		virtual dstr getClassName() const { return "BaseImage"; }
 		virtual mvec2 getSrcSize() const = 0;
 		virtual void setSrcSize(const mvec2& value) = 0;

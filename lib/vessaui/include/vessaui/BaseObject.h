@@ -22,7 +22,7 @@ namespace vessaui
 		// No parent, no children, no dataset; handlers cloned.
 		BaseObject(const BaseObject& other);
 		// Neither deletes children nor detaches itself: the dataset does both before.
-		~BaseObject() override = default;
+		~BaseObject() override;
 
 		BaseObject* clone() const override { return new BaseObject(*this); }
 		dstr getName() const override { return this->name; }

@@ -4,6 +4,7 @@
 #include "dorvik/Log.h"
 #include "vessaui/CompositeImage.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/DestructionHook.h"
 #include "vessaui/Image.h"
 #include "vessaui/vessaui.h"
 
@@ -84,6 +85,11 @@ namespace vessaui
 	BaseImage::BaseImage(const dstr& name) : name(name) {}
 
 	BaseImage::BaseImage(const BaseImage& other) : Cloneable(other), name(other.name), tag(other.tag), clipRect(other.clipRect) {}
+
+	BaseImage::~BaseImage()
+	{
+		_notifyDestroyed(this);
+	}
 
 	darray<PropertyDescription> BaseImage::getPropertyDescriptions() const
 	{

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "bindra/Class.h"
+#include "bindra_vessaui/api.h"
+#include "support/InitFixture.h"
+#include "support/UiFixture.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Object.h"
+
+namespace support
+{
+	// The UI library on its fakes, then bindra::init, then the receiver and dataset classes. The node and
+	// image classes that results are pushed under are declared empty here, with their superclasses, so
+	// that operands are checked against the real class chain.
+	class ScriptUiTest : public InitLuaTestOn<UiTest>
+	{
+	protected:
+		void SetUp() override
+		{
+			InitLuaTestOn<UiTest>::SetUp();
+			vessaui::api::registerCloneableClass();
+			vessaui::api::registerEventReceiverClass();
+			vessaui::api::registerDatasetClass();
+			declare(vessaui::api::baseObjectClass, vessaui::api::eventReceiverClass);
+			declare(vessaui::api::objectClass, vessaui::api::baseObjectClass);
+			declare(vessaui::api::animatorClass, vessaui::api::baseObjectClass);
+			declare(vessaui::api::baseImageClass, vessaui::api::cloneableClass);
+		}
+
+		static void declare(const char* name, const char* superclass)
+		{
+			bindra::declareWeakClass(name, superclass);
+			bindra::endTable();
+		}
+
+		// Makes the global name refer to the native object under the class.
+		static void setGlobal(const char* name, const void* object, const char* className)
+		{
+			bindra::pushWeakObject(bindra::L, object, className);
+			lua_setglobal(bindra::L, name);
+		}
+	};
+} // namespace support
