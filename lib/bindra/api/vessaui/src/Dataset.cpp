@@ -68,15 +68,15 @@ namespace vessaui::api
 			return false;
 		}
 
-		// The new node goes into the parent's dataset; one the parent refuses (a taken name) is deleted.
-		template <class T> void attachNew(C& c, T* node, const dstr& kind, const char* pushedClass)
+		// The new node goes into the parent's dataset; one the parent refuses (a taken name) is deleted. The
+		// parent is checked before the node is made.
+		template <class T> void attachNew(C& c, Object* parent, T* node, const dstr& kind, const char* pushedClass)
 		{
 			if (node == nullptr)
 			{
 				c.fail(dorvik::format("Cannot create %s '%s', no factory for the class '%s'!", kind.c_str(), c.string(2).c_str(),
 				                      c.string(1).c_str()));
 			}
-			Object* parent = objectArgument(c, 3);
 			try
 			{
 				parent->registerChild(node);
@@ -191,9 +191,17 @@ namespace vessaui::api
 		    {"focus", "w", nullptr, [](C& c) { c.receiver()->focus(objectArgument(c, 1)); }},
 		    {"removeFocus", "", nullptr, [](C& c) { c.receiver()->removeFocus(); }},
 		    {"createObject", "ssw", nullptr,
-		     [](C& c) { attachNew(c, vessaui::createObject(c.string(1), c.string(2)), "object", objectClass); }},
+		     [](C& c)
+		     {
+			     Object* parent = objectArgument(c, 3);
+			     attachNew(c, parent, vessaui::createObject(c.string(1), c.string(2)), "object", objectClass);
+		     }},
 		    {"createAnimator", "ssw", nullptr,
-		     [](C& c) { attachNew(c, vessaui::createAnimator(c.string(1), c.string(2)), "animator", animatorClass); }},
+		     [](C& c)
+		     {
+			     Object* parent = objectArgument(c, 3);
+			     attachNew(c, parent, vessaui::createAnimator(c.string(1), c.string(2)), "animator", animatorClass);
+		     }},
 		};
 	} // namespace
 
