@@ -4,6 +4,7 @@
 
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "lettra/DestructionHook.h"
 #include "lettra/Font.h"
 #include "lettra/lettra.h"
 #include "vessa/Texture.h"
@@ -50,6 +51,7 @@ namespace lettra
 
 	Renderer::~Renderer()
 	{
+		_notifyDestroyed(this);
 		this->destroyAllFonts();
 	}
 
