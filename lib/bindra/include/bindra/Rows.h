@@ -155,4 +155,15 @@ namespace bindra
 	{
 		registerRows<Base, rows, owner>(std::make_index_sequence<count>());
 	}
+
+	// The value registry of an enumeration class of the base library as name -> number, for registerEnumeration.
+	template <class E> dmap<dstr, unsigned int> enumerationNumbers()
+	{
+		dmap<dstr, unsigned int> numbers;
+		for (const auto& [value, name] : E::getValues())
+		{
+			numbers[name] = (unsigned int)value;
+		}
+		return numbers;
+	}
 } // namespace bindra

@@ -51,18 +51,7 @@ namespace support
 		dstr value(const dstr& code) { return luaValue(bindra::L, code); }
 		void expectCases(std::initializer_list<LuaCase> cases) { expectLuaCases(bindra::L, cases); }
 		// Runs a chunk: "" on success, else the error text.
-		dstr run(const dstr& code)
-		{
-			lua_State* state = bindra::L;
-			const int top = lua_gettop(state);
-			dstr result;
-			if (luaL_loadbuffer(state, code.data(), code.size(), "test") != 0 || lua_pcall(state, 0, 0, 0) != 0)
-			{
-				result = bindra::_getErrorMessage(state, -1);
-			}
-			lua_settop(state, top);
-			return result;
-		}
+		dstr run(const dstr& code) { return luaRun(bindra::L, code); }
 
 		// A case file is a Lua chunk returning an array of {code, expected} pairs, checked as LuaCases;
 		// the chunk may set up globals the cases use.

@@ -36,6 +36,19 @@ namespace support
 		return result;
 	}
 
+	// Runs a chunk: "" on success, else the error value as text.
+	inline dstr luaRun(lua_State* state, const dstr& code)
+	{
+		int top = lua_gettop(state);
+		dstr result;
+		if (luaL_loadbuffer(state, code.data(), code.size(), "test") != 0 || lua_pcall(state, 0, 0, 0) != 0)
+		{
+			result = bindra::_getErrorMessage(state, -1);
+		}
+		lua_settop(state, top);
+		return result;
+	}
+
 	// As luaEval; code that starts with "do " or "local " runs as a chunk that must end by returning its value.
 	inline dstr luaValue(lua_State* state, const dstr& code)
 	{

@@ -55,14 +55,7 @@ namespace bindra::test
 
 	dstr LuaTest::run(const dstr& code)
 	{
-		int top = lua_gettop(L);
-		dstr result;
-		if (luaL_loadbuffer(L, code.data(), code.size(), "test") != 0 || lua_pcall(L, 0, 0, 0) != 0)
-		{
-			result = bindra::_getErrorMessage(L, -1);
-		}
-		lua_settop(L, top);
-		return result;
+		return support::luaRun(L, code);
 	}
 
 	dstr LuaTest::eval(const dstr& expression)

@@ -2,6 +2,7 @@
 #include "api/api.h"
 #include "bindra/Function.h"
 #include "bindra/Marshal.h"
+#include "bindra/Rows.h"
 #include "bindra/State.h"
 #include "sonra/Enumerations.h"
 
@@ -28,16 +29,6 @@ namespace sonra::api
 				++this->resultCount;
 			}
 		};
-
-		template <class E> dmap<dstr, unsigned int> numbersOf()
-		{
-			dmap<dstr, unsigned int> numbers;
-			for (const auto& [value, name] : E::getValues())
-			{
-				numbers[name] = (unsigned int)value;
-			}
-			return numbers;
-		}
 	} // namespace
 
 	void registerModule()
@@ -50,9 +41,9 @@ namespace sonra::api
 
 	void registerEnumerations()
 	{
-		bindra::registerEnumeration("sonra.Format", numbersOf<Format>());
-		bindra::registerEnumeration("sonra.BufferMode", numbersOf<BufferMode>());
-		bindra::registerEnumeration("sonra.SourceMode", numbersOf<SourceMode>());
+		bindra::registerEnumeration("sonra.Format", bindra::enumerationNumbers<Format>());
+		bindra::registerEnumeration("sonra.BufferMode", bindra::enumerationNumbers<BufferMode>());
+		bindra::registerEnumeration("sonra.SourceMode", bindra::enumerationNumbers<SourceMode>());
 	}
 
 	void registerClasses()

@@ -50,18 +50,7 @@ namespace support
 		// A chunk when the code starts with "local " or "do " (it must return its value), else an expression.
 		dstr value(const dstr& code) { return luaValue(bindra::L, code); }
 		// Runs a chunk: "" on success, else the error text.
-		dstr run(const dstr& code)
-		{
-			lua_State* state = bindra::L;
-			const int top = lua_gettop(state);
-			dstr result;
-			if (luaL_loadbuffer(state, code.data(), code.size(), "test") != 0 || lua_pcall(state, 0, 0, 0) != 0)
-			{
-				result = bindra::_getErrorMessage(state, -1);
-			}
-			lua_settop(state, top);
-			return result;
-		}
+		dstr run(const dstr& code) { return luaRun(bindra::L, code); }
 		void expectCases(std::initializer_list<LuaCase> cases) { expectLuaCases(bindra::L, cases); }
 		// Whether this thread still holds the manager lock after a script ran.
 		bool lockHeld() const { return sonra::manager->getMutex().isHeldByCaller(); }

@@ -305,16 +305,6 @@ namespace lettra::api
 		    {"clearCache", "", nullptr, [](R& c) { c.receiver()->clearCache(); }},
 		};
 
-		template <class E> dmap<dstr, unsigned int> numbersOf()
-		{
-			dmap<dstr, unsigned int> numbers;
-			for (const auto& [value, name] : E::getValues())
-			{
-				numbers[name] = (unsigned int)value;
-			}
-			return numbers;
-		}
-
 		const bindra::ModuleOpenerRegistration opener(bindra::ModuleLayer::Text, &registerClasses);
 
 		// The renderer scripts hold is forgotten when the library deletes it: a held one becomes an error.
@@ -336,8 +326,8 @@ namespace lettra::api
 		bindra::registerRows<WeakMethod<Renderer>, methodRows, std::size(methodRows), &className>();
 		bindra::endTable();
 
-		bindra::registerEnumeration("lettra.Horizontal", numbersOf<Horizontal>());
-		bindra::registerEnumeration("lettra.Vertical", numbersOf<Vertical>());
-		bindra::registerEnumeration("lettra.TextEffect", numbersOf<TextEffect>());
+		bindra::registerEnumeration("lettra.Horizontal", bindra::enumerationNumbers<Horizontal>());
+		bindra::registerEnumeration("lettra.Vertical", bindra::enumerationNumbers<Vertical>());
+		bindra::registerEnumeration("lettra.TextEffect", bindra::enumerationNumbers<TextEffect>());
 	}
 } // namespace lettra::api

@@ -86,16 +86,6 @@ namespace vessa::api
 		     bindra::RowLookup, "__newindex"},
 		};
 
-		template <class E> dmap<dstr, unsigned int> numbersOf()
-		{
-			dmap<dstr, unsigned int> numbers;
-			for (const auto& [value, name] : E::getValues())
-			{
-				numbers[name] = (unsigned int)value;
-			}
-			return numbers;
-		}
-
 		const bindra::ModuleOpenerRegistration opener(bindra::ModuleLayer::Render, &registerClasses);
 	} // namespace
 
@@ -109,9 +99,9 @@ namespace vessa::api
 		registerColorClass();
 
 		bindra::createTables("vessa.Texture");
-		bindra::registerEnumeration("vessa.Texture.Type", numbersOf<vessa::Texture::Type>());
-		bindra::registerEnumeration("vessa.Texture.LoadMode", numbersOf<vessa::Texture::LoadMode>());
-		bindra::registerEnumeration("vessa.Texture.Filter", numbersOf<vessa::Texture::Filter>());
-		bindra::registerEnumeration("vessa.Texture.AddressMode", numbersOf<vessa::Texture::AddressMode>());
+		bindra::registerEnumeration("vessa.Texture.Type", bindra::enumerationNumbers<vessa::Texture::Type>());
+		bindra::registerEnumeration("vessa.Texture.LoadMode", bindra::enumerationNumbers<vessa::Texture::LoadMode>());
+		bindra::registerEnumeration("vessa.Texture.Filter", bindra::enumerationNumbers<vessa::Texture::Filter>());
+		bindra::registerEnumeration("vessa.Texture.AddressMode", bindra::enumerationNumbers<vessa::Texture::AddressMode>());
 	}
 } // namespace vessa::api

@@ -10,27 +10,9 @@
 
 namespace
 {
-	// A dataset "menu" holding the object okButton, seen by scripts as the global okButton.
-	class CallbackEventTest : public support::ScriptUiTest
+	class CallbackEventTest : public support::ButtonTest
 	{
 	protected:
-		std::unique_ptr<vessaui::Dataset> dataset;
-		vessaui::Object* button = nullptr;
-
-		void SetUp() override
-		{
-			ScriptUiTest::SetUp();
-			this->dataset = std::make_unique<vessaui::Dataset>("menu");
-			this->button = new vessaui::Object("okButton");
-			this->dataset->registerObjects(this->button);
-			setGlobal("okButton", this->button, vessaui::api::objectClass);
-		}
-		void TearDown() override
-		{
-			this->dataset.reset();
-			ScriptUiTest::TearDown();
-		}
-
 		// The "Callback Error:" lines of the binding layer, the message part only.
 		std::vector<dstr> callbackErrors() const
 		{

@@ -28,26 +28,13 @@ namespace
 		seen.position = args->position;
 	}
 
-	// A dataset "menu" with the object okButton (global okButton in scripts).
-	class EventReceiverApiTest : public support::ScriptUiTest
+	class EventReceiverApiTest : public support::ButtonTest
 	{
 	protected:
-		std::unique_ptr<vessaui::Dataset> dataset;
-		vessaui::Object* button = nullptr;
-
 		void SetUp() override
 		{
-			ScriptUiTest::SetUp();
+			ButtonTest::SetUp();
 			seen = Seen();
-			this->dataset = std::make_unique<vessaui::Dataset>("menu");
-			this->button = new vessaui::Object("okButton");
-			this->dataset->registerObjects(this->button);
-			setGlobal("okButton", this->button, vessaui::api::objectClass);
-		}
-		void TearDown() override
-		{
-			this->dataset.reset();
-			ScriptUiTest::TearDown();
 		}
 
 		// Registry references of the main state, whatever they hold.
