@@ -56,6 +56,11 @@ namespace bindra
 		// Read before the call: the function may unregister this handler and so delete it.
 		dstr receiverName = (args->receiver != nullptr ? args->receiver->getName() : dstr());
 		dstr eventName = args->type;
+		if (L == nullptr)
+		{
+			dlog::errorf(logTag, "Callback Error:\n%s", "the Lua state is closed");
+			return;
+		}
 		int top = lua_gettop(L);
 		lua_checkstack(L, this->argumentReferences.size() + 1);
 		pushReference(this->functionReference);
