@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
 #include "support/RequireDisplay.h"
+#include "windows/SDL2/SDL2_GlContext.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Shader.h"
@@ -30,20 +31,24 @@ using vessa::Texture;
 
 namespace
 {
-	// A hidden SDL window with nothing but its size and handle.
+	// A hidden SDL window with nothing but its size, handle and the SDL back-end's GL context.
 	class GlTestWindow : public vessa::Window
 	{
 	public:
 		SDL_Window* sdlWindow = nullptr;
+		vessa::SDL2_GlContext glContext;
 		int width = 64;
 		int height = 48;
 
-		GlTestWindow()
+		// After the render system's create, which sets the attributes the window takes.
+		bool open()
 		{
 			this->sdlWindow = SDL_CreateWindow("gl test", 0, 0, this->width, this->height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+			return (this->sdlWindow != nullptr);
 		}
 		~GlTestWindow() override
 		{
+			this->glContext.release();
 			if (this->sdlWindow != nullptr)
 			{
 				SDL_DestroyWindow(this->sdlWindow);
@@ -53,6 +58,7 @@ namespace
 		int getHeight() const override { return this->height; }
 		void* getBackendId() const override { return this->sdlWindow; }
 		void _presentFrame() override {}
+		vessa::GlContext* getGlContext() override { return &this->glContext; }
 	};
 
 	class OpenGL1Test : public ::testing::Test
@@ -71,13 +77,13 @@ namespace
 			options.depthBuffer = this->depthOption;
 			this->render = std::make_unique<vessa::OpenGL1_RenderSystem>();
 			vessa::renderSystem = this->render.get();
-			ASSERT_TRUE(this->render->create(options));
 			this->window = std::make_unique<GlTestWindow>();
-			if (this->window->sdlWindow == nullptr)
+			vessa::window = this->window.get();
+			ASSERT_TRUE(this->render->create(options));
+			if (!this->window->open())
 			{
 				OLVENA_SKIP_OR_FAIL("no GL-capable window: " << SDL_GetError());
 			}
-			vessa::window = this->window.get();
 			try
 			{
 				this->render->assignWindow(this->window.get());

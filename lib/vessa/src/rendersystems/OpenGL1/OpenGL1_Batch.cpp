@@ -1,0 +1,245 @@
+#include "OpenGL1_Batch.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "OpenGL1_Functions.h"
+#include "vessa/RenderSystem.h"
+
+namespace vessa
+{
+	namespace
+	{
+		// Vertex bytes gathered before a submission is forced: bounds the staging memory, and
+		// a submission this large costs far more than its call.
+		const size_t maxVertexBytes = (size_t)1 << 21;
+
+		template <class V> OpenGL1_Batch::Layout layoutOf();
+		template <> OpenGL1_Batch::Layout layoutOf<PlainVertex>()
+		{
+			return OpenGL1_Batch::Layout::Plain;
+		}
+		template <> OpenGL1_Batch::Layout layoutOf<ColoredVertex>()
+		{
+			return OpenGL1_Batch::Layout::Colored;
+		}
+		template <> OpenGL1_Batch::Layout layoutOf<TexturedVertex>()
+		{
+			return OpenGL1_Batch::Layout::Textured;
+		}
+		template <> OpenGL1_Batch::Layout layoutOf<ColoredTexturedVertex>()
+		{
+			return OpenGL1_Batch::Layout::ColoredTextured;
+		}
+
+		size_t strideOf(OpenGL1_Batch::Layout layout)
+		{
+			switch (layout)
+			{
+			case OpenGL1_Batch::Layout::Colored:
+				return sizeof(ColoredVertex);
+			case OpenGL1_Batch::Layout::Textured:
+				return sizeof(TexturedVertex);
+			case OpenGL1_Batch::Layout::ColoredTextured:
+				return sizeof(ColoredTexturedVertex);
+			default:
+				return sizeof(PlainVertex);
+			}
+		}
+
+		// An address inside the client buffer, or an offset into the bound buffer object.
+		const void* at(const unsigned char* base, size_t offset)
+		{
+			return (base != nullptr ? (const void*)(base + offset) : reinterpret_cast<const void*>(offset));
+		}
+	} // namespace
+
+	void OpenGL1_Batch::open(bool useBufferObjects)
+	{
+		this->vertexBytes = 0;
+		this->vertexCount = 0;
+		this->submissions = 0;
+		detail::GlFunctions& f = detail::gl();
+		this->bufferObjects = (useBufferObjects && f.hasBufferObjects());
+		if (this->bufferObjects)
+		{
+			f.genBuffers(1, &this->vertexBuffer);
+			// Nothing else in the back-end uses a buffer object: it stays bound.
+			f.bindBuffer(GL_ARRAY_BUFFER, this->vertexBuffer);
+		}
+	}
+
+	void OpenGL1_Batch::close()
+	{
+		this->vertexBytes = 0;
+		this->vertexCount = 0;
+		if (this->bufferObjects)
+		{
+			detail::GlFunctions& f = detail::gl();
+			f.bindBuffer(GL_ARRAY_BUFFER, 0);
+			f.deleteBuffers(1, &this->vertexBuffer);
+			this->vertexBuffer = 0;
+			this->bufferObjects = false;
+		}
+	}
+
+	template <class V> void OpenGL1_Batch::add(const RenderOperation& operation, const V* vertices, int count)
+	{
+		int primitives = RenderSystem::_numPrimitives(operation, count);
+		if (primitives <= 0)
+		{
+			return;
+		}
+		unsigned int mode = GL_TRIANGLES;
+		int added = primitives * 3;
+		if (operation == RenderOperation::LineList || operation == RenderOperation::LineStrip)
+		{
+			mode = GL_LINES;
+			added = primitives * 2;
+		}
+		else if (operation == RenderOperation::PointList)
+		{
+			mode = GL_POINTS;
+			added = primitives;
+		}
+		Layout layout = layoutOf<V>();
+		size_t bytes = (size_t)added * sizeof(V);
+		if (this->vertexCount > 0 && (mode != this->mode || layout != this->layout || this->vertexBytes + bytes > maxVertexBytes))
+		{
+			this->submit();
+		}
+		this->mode = mode;
+		this->layout = layout;
+		if (this->vertices.size() < this->vertexBytes + bytes)
+		{
+			this->vertices.resize(std::max(this->vertices.size() * 2, this->vertexBytes + bytes));
+		}
+		V* out = reinterpret_cast<V*>(this->vertices.data() + this->vertexBytes);
+		if (operation == RenderOperation::TriangleStrip)
+		{
+			// GL's own order: every second triangle swaps its first two corners.
+			for (int i = 0; i < primitives; ++i, out += 3)
+			{
+				int odd = (i & 1);
+				out[0] = vertices[i + odd];
+				out[1] = vertices[i + 1 - odd];
+				out[2] = vertices[i + 2];
+			}
+		}
+		else if (operation == RenderOperation::TriangleFan)
+		{
+			for (int i = 0; i < primitives; ++i, out += 3)
+			{
+				out[0] = vertices[0];
+				out[1] = vertices[i + 1];
+				out[2] = vertices[i + 2];
+			}
+		}
+		else if (operation == RenderOperation::LineStrip)
+		{
+			for (int i = 0; i < primitives; ++i, out += 2)
+			{
+				out[0] = vertices[i];
+				out[1] = vertices[i + 1];
+			}
+		}
+		else
+		{
+			std::memcpy(out, vertices, bytes);
+		}
+		this->vertexBytes += bytes;
+		this->vertexCount += added;
+	}
+
+	template <class V> void OpenGL1_Batch::draw(const RenderOperation& operation, const V* vertices, int count)
+	{
+		int primitives = RenderSystem::_numPrimitives(operation, count);
+		if (primitives <= 0)
+		{
+			return;
+		}
+		this->submit();
+		unsigned int mode = GL_TRIANGLES;
+		int used = primitives * 3;
+		if (operation == RenderOperation::TriangleStrip || operation == RenderOperation::TriangleFan)
+		{
+			mode = (operation == RenderOperation::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLE_FAN);
+			used = primitives + 2;
+		}
+		else if (operation == RenderOperation::LineList)
+		{
+			mode = GL_LINES;
+			used = primitives * 2;
+		}
+		else if (operation == RenderOperation::LineStrip)
+		{
+			mode = GL_LINE_STRIP;
+			used = primitives + 1;
+		}
+		else if (operation == RenderOperation::PointList)
+		{
+			mode = GL_POINTS;
+			used = primitives;
+		}
+		size_t bytes = (size_t)used * sizeof(V);
+		if (this->vertices.size() < bytes)
+		{
+			this->vertices.resize(bytes);
+		}
+		std::memcpy(this->vertices.data(), vertices, bytes);
+		this->mode = mode;
+		this->layout = layoutOf<V>();
+		this->vertexBytes = bytes;
+		this->vertexCount = used;
+		this->submit();
+	}
+
+	template void OpenGL1_Batch::draw(const RenderOperation& operation, const PlainVertex* vertices, int count);
+	template void OpenGL1_Batch::draw(const RenderOperation& operation, const ColoredVertex* vertices, int count);
+	template void OpenGL1_Batch::draw(const RenderOperation& operation, const TexturedVertex* vertices, int count);
+	template void OpenGL1_Batch::draw(const RenderOperation& operation, const ColoredTexturedVertex* vertices, int count);
+	template void OpenGL1_Batch::add(const RenderOperation& operation, const PlainVertex* vertices, int count);
+	template void OpenGL1_Batch::add(const RenderOperation& operation, const ColoredVertex* vertices, int count);
+	template void OpenGL1_Batch::add(const RenderOperation& operation, const TexturedVertex* vertices, int count);
+	template void OpenGL1_Batch::add(const RenderOperation& operation, const ColoredTexturedVertex* vertices, int count);
+
+	void OpenGL1_Batch::_setPointers(const unsigned char* base)
+	{
+		GLsizei stride = (GLsizei)strideOf(this->layout);
+		glVertexPointer(3, GL_FLOAT, stride, at(base, 0));
+		if (this->layout == Layout::Colored)
+		{
+			glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(base, offsetof(ColoredVertex, color)));
+		}
+		else if (this->layout == Layout::Textured)
+		{
+			glTexCoordPointer(2, GL_FLOAT, stride, at(base, offsetof(TexturedVertex, u)));
+		}
+		else if (this->layout == Layout::ColoredTextured)
+		{
+			glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(base, offsetof(ColoredTexturedVertex, color)));
+			glTexCoordPointer(2, GL_FLOAT, stride, at(base, offsetof(ColoredTexturedVertex, u)));
+		}
+	}
+
+	void OpenGL1_Batch::submit()
+	{
+		if (this->vertexCount == 0)
+		{
+			return;
+		}
+		const unsigned char* base = this->vertices.data();
+		if (this->bufferObjects)
+		{
+			// New storage each time: the driver never waits for a draw still reading the old one.
+			detail::gl().bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)this->vertexBytes, this->vertices.data(), GL_STREAM_DRAW);
+			base = nullptr;
+		}
+		this->_setPointers(base);
+		glDrawArrays(this->mode, 0, this->vertexCount);
+		++this->submissions;
+		this->vertexBytes = 0;
+		this->vertexCount = 0;
+	}
+} // namespace vessa
