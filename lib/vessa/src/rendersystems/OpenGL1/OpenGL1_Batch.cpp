@@ -11,9 +11,12 @@ namespace vessa
 {
 	namespace
 	{
-		// Vertex bytes gathered before a submission is forced: bounds the staging memory, and
-		// a submission this large costs far more than its call.
-		const size_t maxVertexBytes = (size_t)1 << 21;
+		// Vertices gathered before a submission is forced. On llvmpipe a submission that reaches
+		// past the screen edge is clipped as a whole, at a cost that grows faster than its size:
+		// measured, a few hundred vertices per submission draw the sprite scenes fastest.
+		const int maxVertices = 480;
+		// The buffer object's size; it grows for a single larger draw.
+		const size_t streamBytes = (size_t)1 << 22;
 
 		template <class V> OpenGL1_Batch::Layout layoutOf();
 		template <> OpenGL1_Batch::Layout layoutOf<PlainVertex>()
@@ -67,6 +70,9 @@ namespace vessa
 			f.genBuffers(1, &this->vertexBuffer);
 			// Nothing else in the back-end uses a buffer object: it stays bound.
 			f.bindBuffer(GL_ARRAY_BUFFER, this->vertexBuffer);
+			this->bufferSize = streamBytes;
+			this->bufferOffset = 0;
+			f.bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)this->bufferSize, nullptr, GL_STREAM_DRAW);
 		}
 	}
 
@@ -105,7 +111,7 @@ namespace vessa
 		}
 		Layout layout = layoutOf<V>();
 		size_t bytes = (size_t)added * sizeof(V);
-		if (this->vertexCount > 0 && (mode != this->mode || layout != this->layout || this->vertexBytes + bytes > maxVertexBytes))
+		if (this->vertexCount > 0 && (mode != this->mode || layout != this->layout || this->vertexCount + added > maxVertices))
 		{
 			this->submit();
 		}
@@ -204,23 +210,53 @@ namespace vessa
 	template void OpenGL1_Batch::add(const RenderOperation& operation, const TexturedVertex* vertices, int count);
 	template void OpenGL1_Batch::add(const RenderOperation& operation, const ColoredTexturedVertex* vertices, int count);
 
-	void OpenGL1_Batch::_setPointers(const unsigned char* base)
+	void OpenGL1_Batch::_setPointers(const unsigned char* base, size_t start)
 	{
 		GLsizei stride = (GLsizei)strideOf(this->layout);
-		glVertexPointer(3, GL_FLOAT, stride, at(base, 0));
+		glVertexPointer(3, GL_FLOAT, stride, at(base, start));
 		if (this->layout == Layout::Colored)
 		{
-			glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(base, offsetof(ColoredVertex, color)));
+			glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(base, start + offsetof(ColoredVertex, color)));
 		}
 		else if (this->layout == Layout::Textured)
 		{
-			glTexCoordPointer(2, GL_FLOAT, stride, at(base, offsetof(TexturedVertex, u)));
+			glTexCoordPointer(2, GL_FLOAT, stride, at(base, start + offsetof(TexturedVertex, u)));
 		}
 		else if (this->layout == Layout::ColoredTextured)
 		{
-			glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(base, offsetof(ColoredTexturedVertex, color)));
-			glTexCoordPointer(2, GL_FLOAT, stride, at(base, offsetof(ColoredTexturedVertex, u)));
+			glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(base, start + offsetof(ColoredTexturedVertex, color)));
+			glTexCoordPointer(2, GL_FLOAT, stride, at(base, start + offsetof(ColoredTexturedVertex, u)));
 		}
+	}
+
+	size_t OpenGL1_Batch::_stream()
+	{
+		detail::GlFunctions& f = detail::gl();
+		if (this->bufferOffset + this->vertexBytes > this->bufferSize)
+		{
+			this->bufferSize = std::max(this->bufferSize, this->vertexBytes);
+			f.bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)this->bufferSize, nullptr, GL_STREAM_DRAW);
+			this->bufferOffset = 0;
+		}
+		size_t offset = this->bufferOffset;
+		void* target = f.mapBufferRange(GL_ARRAY_BUFFER, (GLintptr)offset, (GLsizeiptr)this->vertexBytes,
+		                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+		if (target != nullptr)
+		{
+			std::memcpy(target, this->vertices.data(), this->vertexBytes);
+			f.unmapBuffer(GL_ARRAY_BUFFER);
+		}
+		else
+		{
+			// A driver that refuses the mapping still takes the data the slow way.
+			f.bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)this->bufferSize, nullptr, GL_STREAM_DRAW);
+			f.bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)this->vertexBytes, this->vertices.data(), GL_STREAM_DRAW);
+			this->bufferSize = this->vertexBytes;
+			offset = 0;
+		}
+		// Vertex arrays start on a 16-byte boundary.
+		this->bufferOffset = (offset + this->vertexBytes + 15) & ~(size_t)15;
+		return offset;
 	}
 
 	void OpenGL1_Batch::submit()
@@ -229,14 +265,15 @@ namespace vessa
 		{
 			return;
 		}
-		const unsigned char* base = this->vertices.data();
 		if (this->bufferObjects)
 		{
-			// New storage each time: the driver never waits for a draw still reading the old one.
-			detail::gl().bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)this->vertexBytes, this->vertices.data(), GL_STREAM_DRAW);
-			base = nullptr;
+			size_t offset = this->_stream();
+			this->_setPointers(nullptr, offset);
 		}
-		this->_setPointers(base);
+		else
+		{
+			this->_setPointers(this->vertices.data(), 0);
+		}
 		glDrawArrays(this->mode, 0, this->vertexCount);
 		++this->submissions;
 		this->vertexBytes = 0;

@@ -54,8 +54,15 @@ namespace vessa
 		unsigned int mode = 0;
 		bool bufferObjects = false;
 		unsigned int vertexBuffer = 0;
+		// The buffer object is filled front to back, each submission behind the last, and
+		// orphaned when full: no write ever waits for a draw still reading.
+		size_t bufferSize = 0;
+		size_t bufferOffset = 0;
 		int64_t submissions = 0;
 
-		void _setPointers(const unsigned char* base);
+		// base null: offsets into the bound buffer object.
+		void _setPointers(const unsigned char* base, size_t start);
+		// The offset in the buffer object the pending vertices were written to.
+		size_t _stream();
 	};
 } // namespace vessa

@@ -41,6 +41,8 @@ namespace vessa::detail
 		PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
 		PFNGLBINDBUFFERPROC bindBuffer = nullptr;
 		PFNGLBUFFERDATAPROC bufferData = nullptr;
+		PFNGLMAPBUFFERRANGEPROC mapBufferRange = nullptr;
+		PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
 
 		bool hasShaders() const { return this->createShader != nullptr && this->linkProgram != nullptr && this->uniform1i != nullptr; }
 		bool hasBufferObjects() const

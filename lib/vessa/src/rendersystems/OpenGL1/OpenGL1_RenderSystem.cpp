@@ -56,6 +56,8 @@ namespace vessa
 			load(f.deleteBuffers, "glDeleteBuffers");
 			load(f.bindBuffer, "glBindBuffer");
 			load(f.bufferData, "glBufferData");
+			load(f.mapBufferRange, "glMapBufferRange");
+			load(f.unmapBuffer, "glUnmapBuffer");
 		}
 	} // namespace detail
 
