@@ -19,14 +19,31 @@ namespace
 	const int warmUpFrames = 10;
 	const int measuredFrames = 100;
 
-	// Opens the library's own window and OpenGL back-end; false when no GL window can be made.
+	// The library's own window and OpenGL back-end, opened once for every scene: X servers under
+	// load at times refuse the quick reconnection a second start would need.
+	class Session
+	{
+	public:
+		bool open = false;
+
+		Session()
+		{
+			vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
+			vessa::RenderSystem::Options options;
+			options.vSync = false;
+			vessa::renderSystem->create(options);
+			this->open = vessa::createWindow(windowWidth, windowHeight, false, "render bench");
+		}
+		~Session() { vessa::destroy(); }
+		Session(const Session&) = delete;
+		Session& operator=(const Session&) = delete;
+	};
+
+	// False when no GL window can be made.
 	bool start()
 	{
-		vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
-		vessa::RenderSystem::Options options;
-		options.vSync = false;
-		vessa::renderSystem->create(options);
-		return vessa::createWindow(windowWidth, windowHeight, false, "render bench");
+		static Session session;
+		return session.open;
 	}
 
 	unsigned char channel(double value)
@@ -92,11 +109,15 @@ static void renderAnchorSprites(benchmark::State& state)
 	const int side = (int)state.range(1);
 	if (!start())
 	{
-		vessa::destroy();
 		state.SkipWithError("no OpenGL window could be made (set SDL_VIDEODRIVER=offscreen or DISPLAY)");
 		return;
 	}
 	vessa::Texture* texture = createAnchorTexture(side);
+	if (texture == nullptr)
+	{
+		state.SkipWithError("the sprite texture could not be made");
+		return;
+	}
 	for (int i = 0; i < warmUpFrames; ++i)
 	{
 		drawFrame(texture, count, (float)side);
@@ -107,7 +128,7 @@ static void renderAnchorSprites(benchmark::State& state)
 	}
 	state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 	state.counters["sprites"] = count;
-	vessa::destroy();
+	vessa::renderSystem->destroyTexture(texture);
 }
 BENCHMARK(renderAnchorSprites)
     ->Args({1000, 32})
