@@ -603,8 +603,8 @@ namespace vessa
 
 	template <class V> void OpenGL1_RenderSystem::_queue(const RenderOperation& operation, const V* vertices, int count)
 	{
-		// llvmpipe's fast path for triangle pairs that form a rectangle ignores a fragment shader's
-		// uniforms (Mesa 22): under a shader, strips stay strips.
+		// llvmpipe's linear rasteriser, which takes pairs of triangles that form a rectangle, loses
+		// a fragment shader's output (Mesa 22.3): under a shader each draw keeps its own primitive.
 		if (this->batching && this->shaderProgram == 0)
 		{
 			this->batch.add(operation, vertices, count);
