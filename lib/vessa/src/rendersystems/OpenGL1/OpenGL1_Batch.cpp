@@ -15,6 +15,8 @@ namespace vessa
 		// past the screen edge is clipped as a whole, at a cost that grows faster than its size:
 		// measured, a few hundred vertices per submission draw the sprite scenes fastest.
 		const int maxVertices = 480;
+		// 16-bit indices: a larger single draw goes unbatched.
+		const int maxIndexedVertices = 65535;
 		// The buffer object's size; it grows for a single larger draw.
 		const size_t streamBytes = (size_t)1 << 22;
 
@@ -62,6 +64,7 @@ namespace vessa
 	{
 		this->vertexBytes = 0;
 		this->vertexCount = 0;
+		this->indexCount = 0;
 		this->submissions = 0;
 		detail::GlFunctions& f = detail::gl();
 		this->bufferObjects = (useBufferObjects && f.hasBufferObjects());
@@ -80,6 +83,7 @@ namespace vessa
 	{
 		this->vertexBytes = 0;
 		this->vertexCount = 0;
+		this->indexCount = 0;
 		if (this->bufferObjects)
 		{
 			detail::GlFunctions& f = detail::gl();
@@ -98,64 +102,87 @@ namespace vessa
 			return;
 		}
 		unsigned int mode = GL_TRIANGLES;
+		int used = primitives * 3;
 		int added = primitives * 3;
-		if (operation == RenderOperation::LineList || operation == RenderOperation::LineStrip)
+		if (operation == RenderOperation::TriangleStrip || operation == RenderOperation::TriangleFan)
+		{
+			used = primitives + 2;
+		}
+		else if (operation == RenderOperation::LineList || operation == RenderOperation::LineStrip)
 		{
 			mode = GL_LINES;
+			used = (operation == RenderOperation::LineList ? primitives * 2 : primitives + 1);
 			added = primitives * 2;
 		}
 		else if (operation == RenderOperation::PointList)
 		{
 			mode = GL_POINTS;
-			added = primitives;
+			used = added = primitives;
+		}
+		if (used > maxIndexedVertices)
+		{
+			// Beyond what 16-bit indices reach: one submission of its own.
+			this->draw(operation, vertices, count);
+			return;
 		}
 		Layout layout = layoutOf<V>();
-		size_t bytes = (size_t)added * sizeof(V);
-		if (this->vertexCount > 0 && (mode != this->mode || layout != this->layout || this->vertexCount + added > maxVertices))
+		if (this->vertexCount > 0 && (mode != this->mode || layout != this->layout || this->vertexCount + used > maxVertices))
 		{
 			this->submit();
 		}
 		this->mode = mode;
 		this->layout = layout;
+		this->indexed = true;
+		size_t bytes = (size_t)used * sizeof(V);
 		if (this->vertices.size() < this->vertexBytes + bytes)
 		{
 			this->vertices.resize(std::max(this->vertices.size() * 2, this->vertexBytes + bytes));
 		}
-		V* out = reinterpret_cast<V*>(this->vertices.data() + this->vertexBytes);
+		if (this->indices.size() < (size_t)(this->indexCount + added))
+		{
+			this->indices.resize(std::max(this->indices.size() * 2, (size_t)(this->indexCount + added)));
+		}
+		std::memcpy(this->vertices.data() + this->vertexBytes, vertices, bytes);
+		uint16_t* out = this->indices.data() + this->indexCount;
+		int base = this->vertexCount;
 		if (operation == RenderOperation::TriangleStrip)
 		{
 			// GL's own order: every second triangle swaps its first two corners.
 			for (int i = 0; i < primitives; ++i, out += 3)
 			{
 				int odd = (i & 1);
-				out[0] = vertices[i + odd];
-				out[1] = vertices[i + 1 - odd];
-				out[2] = vertices[i + 2];
+				out[0] = (uint16_t)(base + i + odd);
+				out[1] = (uint16_t)(base + i + 1 - odd);
+				out[2] = (uint16_t)(base + i + 2);
 			}
 		}
 		else if (operation == RenderOperation::TriangleFan)
 		{
 			for (int i = 0; i < primitives; ++i, out += 3)
 			{
-				out[0] = vertices[0];
-				out[1] = vertices[i + 1];
-				out[2] = vertices[i + 2];
+				out[0] = (uint16_t)base;
+				out[1] = (uint16_t)(base + i + 1);
+				out[2] = (uint16_t)(base + i + 2);
 			}
 		}
 		else if (operation == RenderOperation::LineStrip)
 		{
 			for (int i = 0; i < primitives; ++i, out += 2)
 			{
-				out[0] = vertices[i];
-				out[1] = vertices[i + 1];
+				out[0] = (uint16_t)(base + i);
+				out[1] = (uint16_t)(base + i + 1);
 			}
 		}
 		else
 		{
-			std::memcpy(out, vertices, bytes);
+			for (int i = 0; i < added; ++i)
+			{
+				out[i] = (uint16_t)(base + i);
+			}
 		}
 		this->vertexBytes += bytes;
-		this->vertexCount += added;
+		this->vertexCount += used;
+		this->indexCount += added;
 	}
 
 	template <class V> void OpenGL1_Batch::draw(const RenderOperation& operation, const V* vertices, int count)
@@ -196,6 +223,7 @@ namespace vessa
 		std::memcpy(this->vertices.data(), vertices, bytes);
 		this->mode = mode;
 		this->layout = layoutOf<V>();
+		this->indexed = false;
 		this->vertexBytes = bytes;
 		this->vertexCount = used;
 		this->submit();
@@ -274,9 +302,18 @@ namespace vessa
 		{
 			this->_setPointers(this->vertices.data(), 0);
 		}
-		glDrawArrays(this->mode, 0, this->vertexCount);
+		if (this->indexed)
+		{
+			// The indices stay in client memory: no element buffer is ever bound.
+			glDrawElements(this->mode, this->indexCount, GL_UNSIGNED_SHORT, this->indices.data());
+		}
+		else
+		{
+			glDrawArrays(this->mode, 0, this->vertexCount);
+		}
 		++this->submissions;
 		this->vertexBytes = 0;
 		this->vertexCount = 0;
+		this->indexCount = 0;
 	}
 } // namespace vessa

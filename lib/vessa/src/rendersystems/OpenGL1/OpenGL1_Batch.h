@@ -8,9 +8,10 @@
 
 namespace vessa
 {
-	// Consecutive draws of equal state gathered into one submission through a streamed buffer
-	// object. Strips, fans and line strips become the triangles and lines GL would have made of
-	// them, corners in GL's order, so the pixels come out as from separate draws. The render
+	// Consecutive draws of equal state gathered into one indexed submission through a streamed
+	// buffer object. Strips, fans and line strips become the triangles and lines GL would have
+	// made of them, corners in GL's order, so the pixels come out as from separate draws; a quad
+	// stays four vertices, each transformed once. The render
 	// system submits before any state change or read-back; the batch knows nothing of that state.
 	class OpenGL1_Batch
 	{
@@ -47,8 +48,12 @@ namespace vessa
 
 	protected:
 		std::vector<unsigned char> vertices;
+		std::vector<uint16_t> indices;
 		size_t vertexBytes = 0;
 		int vertexCount = 0;
+		int indexCount = 0;
+		// False for a draw sent with its own primitive.
+		bool indexed = true;
 		Layout layout = Layout::Plain;
 		// GL_TRIANGLES, GL_LINES or GL_POINTS.
 		unsigned int mode = 0;
