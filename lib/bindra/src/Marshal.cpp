@@ -198,9 +198,9 @@ namespace bindra
 		const Stamp* liveStamp(lua_State* state, int table, bool needNative, const dstr* className = nullptr, dstr* receiverName = nullptr,
 		                       const void** nameTag = nullptr)
 		{
+			const Stamp* stamp = nullptr;
 			lua_pushlightuserdata(state, &stampTableKey);
 			lua_rawget(state, LUA_REGISTRYINDEX);
-			const Stamp* stamp = nullptr;
 			if (lua_istable(state, -1))
 			{
 				// Any value may be a key of the raw read; only object tables have a stamp.
@@ -208,21 +208,18 @@ namespace bindra
 				lua_rawget(state, -2);
 				// The side table keeps the stamp while the table at the index lives.
 				stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
-				lua_pop(state, 2);
-				// The name last taken from this class is still there.
-				if (stamp != nullptr && receiverName != nullptr && (*nameTag != stamp->pushedClass || !stamp->pushedClass->named))
-				{
-					const std::string& name = (stamp->pushedClass->named ? stamp->pushedClass->display : *className);
-					if (static_cast<const std::string&>(*receiverName) != name)
-					{
-						*receiverName = name;
-					}
-					*nameTag = stamp->pushedClass;
-				}
-			}
-			else
-			{
 				lua_pop(state, 1);
+			}
+			lua_pop(state, 1);
+			// The name last taken from this class is still there.
+			if (stamp != nullptr && receiverName != nullptr && (*nameTag != stamp->pushedClass || !stamp->pushedClass->named))
+			{
+				const std::string& name = (stamp->pushedClass->named ? stamp->pushedClass->display : *className);
+				if (static_cast<const std::string&>(*receiverName) != name)
+				{
+					*receiverName = name;
+				}
+				*nameTag = stamp->pushedClass;
 			}
 			if (stamp == nullptr && receiverName != nullptr)
 			{
@@ -239,6 +236,29 @@ namespace bindra
 				lua_pop(state, 1);
 			}
 			if (stamp == nullptr || stamp->block == nullptr || !stamp->block->alive.load(std::memory_order_acquire) ||
+			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
+			{
+				return nullptr;
+			}
+			return stamp;
+		}
+
+		// The common case of a bound method's receiver, read through the side table its entry carries (no registry
+		// lookup): argument 1, a table pushed for a live pointer (of a native object with needNative), of the class
+		// whose name receiverName already holds. Null sends the caller to liveStamp, which answers every other case.
+		inline const Stamp* entryStamp(lua_State* state, bool needNative, const void* nameTag)
+		{
+			// Only the entries made by pushEntry carry the marker, and with it the side table as upvalue 1.
+			if (lua_touserdata(state, lua_upvalueindex(2)) != &stampTableKey)
+			{
+				return nullptr;
+			}
+			lua_pushvalue(state, 1);
+			lua_rawget(state, lua_upvalueindex(1));
+			const auto* stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
+			lua_settop(state, -2);
+			if (stamp == nullptr || stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
+			    !stamp->block->alive.load(std::memory_order_acquire) ||
 			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
 			{
 				return nullptr;
@@ -464,16 +484,25 @@ namespace bindra
 
 		uint64_t classEpoch = 1;
 
-		Class* nativeObject(lua_State* state, int index, CastCache& cache, const dstr& className, dstr& receiverName)
+		Class* nativeObject(lua_State* state, int index, bool inEntry, CastCache& cache, const dstr& className, dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName, &cache.nameTag);
+			const Stamp* stamp = (inEntry && index == 1 ? entryStamp(state, true, cache.nameTag) : nullptr);
+			if (stamp != nullptr)
+			{
+				return static_cast<Class*>(const_cast<void*>(stamp->pointer));
+			}
+			stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName, &cache.nameTag);
 			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
 		}
 
-		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
+		void* weakObject(lua_State* state, int index, bool inEntry, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName, &cache.nameTag);
+			const Stamp* stamp = (inEntry && index == 1 ? entryStamp(state, false, cache.nameTag) : nullptr);
+			if (stamp == nullptr)
+			{
+				stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName, &cache.nameTag);
+			}
 			if (stamp == nullptr)
 			{
 				return nullptr;
@@ -533,6 +562,13 @@ namespace bindra
 			}
 			lua_pop(state, 1);
 			return accepted ? copy : nullptr;
+		}
+
+		void pushEntry(lua_State* state, lua_CFunction entry)
+		{
+			pushStampTable(state);
+			lua_pushlightuserdata(state, &stampTableKey);
+			lua_pushcclosure(state, entry, 2);
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)
