@@ -243,21 +243,43 @@ namespace bindra
 			return stamp;
 		}
 
-		// The common case of a bound method's receiver, read through the side table its entry carries (no registry
-		// lookup): argument 1, a table pushed for a live pointer (of a native object with needNative), of the class
-		// whose name receiverName already holds. Null sends the caller to liveStamp, which answers every other case.
+		// Upvalue 2 of an entry made by pushEntry: the stamp of its last receiver, which upvalue 3 holds, so that
+		// the stamp stays valid and no other table can take that table's address. A script calling one method on one
+		// object again and again finds its stamp without a table lookup.
+		struct EntryCache
+		{
+			// stampTableKey's address: an entry of ours, whose upvalue 1 is the side table
+			const char* marker;
+			const void* stamp;
+		};
+
+		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
+		// object with needNative), of the class whose name receiverName already holds. Null sends the caller to
+		// liveStamp, which answers every other case.
 		inline const Stamp* entryStamp(lua_State* state, bool needNative, const void* nameTag)
 		{
-			// Only the entries made by pushEntry carry the marker, and with it the side table as upvalue 1.
-			if (lua_touserdata(state, lua_upvalueindex(2)) != &stampTableKey)
+			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
+			if (cache == nullptr || cache->marker != &stampTableKey)
 			{
 				return nullptr;
 			}
-			lua_pushvalue(state, 1);
-			lua_rawget(state, lua_upvalueindex(1));
-			const auto* stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
-			lua_settop(state, -2);
-			if (stamp == nullptr || stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
+			if (cache->stamp == nullptr || !lua_rawequal(state, 1, lua_upvalueindex(3)))
+			{
+				// Any value may be a key of the raw read; only object tables have a stamp.
+				lua_pushvalue(state, 1);
+				lua_rawget(state, lua_upvalueindex(1));
+				const void* found = lua_touserdata(state, -1);
+				lua_settop(state, -2);
+				if (found == nullptr)
+				{
+					return nullptr;
+				}
+				lua_pushvalue(state, 1);
+				lua_replace(state, lua_upvalueindex(3));
+				cache->stamp = found;
+			}
+			const auto* stamp = static_cast<const Stamp*>(cache->stamp);
+			if (stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
 			    !stamp->block->alive.load(std::memory_order_acquire) ||
 			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
 			{
@@ -566,9 +588,12 @@ namespace bindra
 
 		void pushEntry(lua_State* state, lua_CFunction entry)
 		{
+			lua_checkstack(state, 4);
 			pushStampTable(state);
-			lua_pushlightuserdata(state, &stampTableKey);
-			lua_pushcclosure(state, entry, 2);
+			auto* cache = static_cast<EntryCache*>(lua_newuserdata(state, sizeof(EntryCache)));
+			*cache = EntryCache{&stampTableKey, nullptr};
+			lua_pushnil(state);
+			lua_pushcclosure(state, entry, 3);
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

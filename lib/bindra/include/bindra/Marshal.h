@@ -116,8 +116,8 @@ namespace bindra
 		// The object table's "__class_name" as display text; "" when absent.
 		dstr objectClassName(lua_State* state, int index);
 		void setArrayElement(lua_State* state, int table, int position);
-		// Pushes the entry of a bound function as a closure carrying the side table of the object stamps, so that its
-		// receiver checks skip the registry.
+		// Pushes the entry of a bound function as a closure carrying the side table of the object stamps and its last
+		// receiver, so that its receiver checks skip the registry (and, for the same receiver, the side table).
 		void pushEntry(lua_State* state, lua_CFunction entry);
 
 		// Bumped by every registration that can change which class derives from which, so that the receiver
