@@ -90,7 +90,8 @@ namespace
 	}
 
 	// A bound method called from a script: the method found through the class's method table, then the receiver
-	// (alive, of the method's class), argument count and signature checked.
+	// (alive, of the method's class), argument count and signature checked. The receiver is the one the entry
+	// checked last, as in a script working on one object.
 	void BM_BindraBoundMethodCall(benchmark::State& state)
 	{
 		State lua;
@@ -129,6 +130,29 @@ namespace
 		runCalls(state);
 	}
 	BENCHMARK(BM_BindraRawMethodCall);
+
+	// The same bound method on two objects in turn: the entry's remembered receiver never matches, so each call
+	// looks its receiver's stamp up.
+	void BM_BindraBoundMethodCallAlternatingReceivers(benchmark::State& state)
+	{
+		State lua;
+		Counter first;
+		Counter second;
+		lua_State* L = bindra::L;
+		bindra::pushObject(L, &first);
+		lua_setglobal(L, "first");
+		bindra::pushObject(L, &second);
+		lua_setglobal(L, "second");
+		luaL_loadstring(L, "for i = 1, 500 do first:add(1) second:add(1) end");
+		int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+		for (auto _ : state)
+		{
+			lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+			lua_call(L, 0, 0);
+		}
+		state.SetItemsProcessed(state.iterations() * 1000);
+	}
+	BENCHMARK(BM_BindraBoundMethodCallAlternatingReceivers);
 
 	// A method of a class with its own "__index": the bound "__index" finds the method, then the method runs.
 	void BM_BindraOwnIndexMethodCall(benchmark::State& state)
