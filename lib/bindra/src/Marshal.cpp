@@ -243,14 +243,19 @@ namespace bindra
 			return stamp;
 		}
 
-		// Upvalue 2 of an entry made by pushEntry: the stamp of its last receiver, which upvalue 3 holds, so that
-		// the stamp stays valid and no other table can take that table's address. A script calling one method on one
-		// object again and again finds its stamp without a table lookup.
+		// Upvalue 2 of an entry made by pushEntry: the stamps of its last receivers, which upvalues 3 onwards hold, so
+		// that the stamps stay valid and no other value can take those tables' addresses. A script calling a method on
+		// the same few objects again and again finds their stamps without a table lookup.
+		constexpr int entryReceivers = 4;
+
 		struct EntryCache
 		{
 			// stampTableKey's address: an entry of ours, whose upvalue 1 is the side table
 			const char* marker;
-			const void* stamp;
+			// the slot the next new receiver takes
+			int next;
+			const void* receivers[entryReceivers];
+			const void* stamps[entryReceivers];
 		};
 
 		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
@@ -259,13 +264,19 @@ namespace bindra
 		inline const Stamp* entryStamp(lua_State* state, bool needNative, const void* nameTag)
 		{
 			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
-			if (cache == nullptr || cache->marker != &stampTableKey)
+			if (cache == nullptr || cache->marker != &stampTableKey || lua_type(state, 1) != LUA_TTABLE)
 			{
 				return nullptr;
 			}
-			if (cache->stamp == nullptr || !lua_rawequal(state, 1, lua_upvalueindex(3)))
+			const void* receiver = lua_topointer(state, 1);
+			int slot = 0;
+			while (slot < entryReceivers && cache->receivers[slot] != receiver)
 			{
-				// Any value may be a key of the raw read; only object tables have a stamp.
+				++slot;
+			}
+			if (slot == entryReceivers)
+			{
+				// Any table may be a key of the raw read; only object tables have a stamp.
 				lua_pushvalue(state, 1);
 				lua_rawget(state, lua_upvalueindex(1));
 				const void* found = lua_touserdata(state, -1);
@@ -274,11 +285,14 @@ namespace bindra
 				{
 					return nullptr;
 				}
+				slot = cache->next;
+				cache->next = (slot + 1) % entryReceivers;
 				lua_pushvalue(state, 1);
-				lua_replace(state, lua_upvalueindex(3));
-				cache->stamp = found;
+				lua_replace(state, lua_upvalueindex(3 + slot));
+				cache->receivers[slot] = receiver;
+				cache->stamps[slot] = found;
 			}
-			const auto* stamp = static_cast<const Stamp*>(cache->stamp);
+			const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
 			if (stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
 			    !stamp->block->alive.load(std::memory_order_acquire) ||
 			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
@@ -588,12 +602,15 @@ namespace bindra
 
 		void pushEntry(lua_State* state, lua_CFunction entry)
 		{
-			lua_checkstack(state, 4);
+			lua_checkstack(state, 2 + entryReceivers);
 			pushStampTable(state);
 			auto* cache = static_cast<EntryCache*>(lua_newuserdata(state, sizeof(EntryCache)));
-			*cache = EntryCache{&stampTableKey, nullptr};
-			lua_pushnil(state);
-			lua_pushcclosure(state, entry, 3);
+			*cache = EntryCache{&stampTableKey, 0, {}, {}};
+			for (int i = 0; i < entryReceivers; ++i)
+			{
+				lua_pushnil(state);
+			}
+			lua_pushcclosure(state, entry, 2 + entryReceivers);
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

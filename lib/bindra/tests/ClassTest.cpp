@@ -599,6 +599,7 @@ namespace bindra::test
 		setGlobalObject("p", &this->puppy);
 		// The same dog pushed again, and pushed as its superclass: other tables, other receiver class names.
 		setGlobalObject("d2", &this->dog);
+		setGlobalObject("p2", &this->puppy);
 		pushObject(L, &this->dog, "zoo.Animal");
 		lua_setglobal(L, "asAnimal");
 		struct Case
@@ -613,6 +614,10 @@ namespace bindra::test
 		    {"table.concat({d:kind(), asAnimal:kind(), d2:kind(), p:kind(), d:kind(), asAnimal:kind()}, ',')",
 		     "zoo.Dog,zoo.Animal,zoo.Dog,zoo.Puppy,zoo.Dog,zoo.Animal"},
 		    {"table.concat({d:bark(), p:bark(), d:bark()}, ',')", "rex barks,bit barks,rex barks"},
+		    // More receivers in turn than a bound function keeps.
+		    {"(function() local t = {} for round = 1, 2 do for _, x in ipairs({a, d, p, d2, asAnimal, p2}) do t[#t + 1] = x:kind() end "
+		     "end return table.concat(t, ',') end)()",
+		     "zoo.Animal,zoo.Dog,zoo.Puppy,zoo.Dog,zoo.Animal,zoo.Puppy,zoo.Animal,zoo.Dog,zoo.Puppy,zoo.Dog,zoo.Animal,zoo.Puppy"},
 		};
 		for (const Case& c : cases)
 		{
