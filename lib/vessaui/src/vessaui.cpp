@@ -1,5 +1,7 @@
 #include "vessaui/vessaui.h"
 
+#include <atomic>
+
 #include "dorvik/Log.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Window.h"
@@ -25,7 +27,8 @@ namespace vessaui
 		dmap<dstr, AnimatorFactory> animatorFactories;
 		dmap<dstr, ImageFactory> imageFactories;
 		dmap<dstr, Dataset*> datasets;
-		bool registrySuspended = false;
+		// Read by include workers constructing and deleting their temporary datasets.
+		std::atomic<bool> registrySuspended{false};
 		bool debugEnabled = false;
 		mrect viewport;
 		bool limitCursorToViewport = false;
@@ -178,6 +181,16 @@ namespace vessaui
 	{
 		ImageFactory function = imageFactories.tryGet(className, nullptr);
 		return (function != nullptr ? function(texture, name, source) : nullptr);
+	}
+
+	bool hasObjectFactory(const dstr& className)
+	{
+		return objectFactories.hasKey(className);
+	}
+
+	bool hasAnimatorFactory(const dstr& className)
+	{
+		return animatorFactories.hasKey(className);
 	}
 
 	darray<dstr> getObjectFactoryNames()
@@ -335,7 +348,6 @@ namespace vessaui
 		{
 			return;
 		}
-		// Datasets hold no texts or textures yet; the notification lets labels resolve their keys again.
 		darray<Dataset*> holding;
 		for (auto& pair : datasets)
 		{
@@ -344,6 +356,11 @@ namespace vessaui
 				holding.add(pair.second);
 			}
 		}
+		for (Dataset* dataset : holding)
+		{
+			dataset->reloadTexts();
+		}
+		// A second pass: labels resolve their keys again once every dataset has its new texts.
 		for (Dataset* dataset : holding)
 		{
 			dataset->notifyEvent(Event::LocalizationChanged, nullptr);
