@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
@@ -37,21 +41,148 @@ namespace strova
 
 	namespace detail
 	{
+		// Byte-wise equality: dstr's own compares as C strings, measuring both each time.
+		// Names are short: up to 16 bytes they are compared as two overlapping words each, without a call.
+		inline bool sameText(const dstr& first, const dstr& second)
+		{
+			const size_t size = first.size();
+			if (size != second.size())
+			{
+				return false;
+			}
+			const char* a = first.data();
+			const char* b = second.data();
+			if (size >= 8 && size <= 16)
+			{
+				uint64_t words[4];
+				std::memcpy(&words[0], a, 8);
+				std::memcpy(&words[1], a + size - 8, 8);
+				std::memcpy(&words[2], b, 8);
+				std::memcpy(&words[3], b + size - 8, 8);
+				return words[0] == words[2] && words[1] == words[3];
+			}
+			if (size >= 4 && size < 8)
+			{
+				uint32_t words[4];
+				std::memcpy(&words[0], a, 4);
+				std::memcpy(&words[1], a + size - 4, 4);
+				std::memcpy(&words[2], b, 4);
+				std::memcpy(&words[3], b + size - 4, 4);
+				return words[0] == words[2] && words[1] == words[3];
+			}
+			return std::memcmp(a, b, size) == 0;
+		}
+		struct SameText
+		{
+			bool operator()(const dstr& first, const dstr& second) const { return sameText(first, second); }
+		};
+
+		// Object numbers by address for the writer, which looks up every object it meets: open addressing.
+		class ObjectNumbers
+		{
+		public:
+			void clear()
+			{
+				if (this->slots.size() > 65536 || this->count > 0)
+				{
+					this->slots.assign(std::min<size_t>(this->slots.size(), 65536), Slot{});
+				}
+				this->count = 0;
+			}
+			// The number stored for object; when there is none, stores number and answers -1.
+			int findOrAdd(const void* object, int number)
+			{
+				if ((this->count + 1) * 2 > this->slots.size())
+				{
+					this->grow();
+				}
+				const size_t mask = this->slots.size() - 1;
+				for (size_t i = hash(object) & mask;; i = (i + 1) & mask)
+				{
+					Slot& slot = this->slots[i];
+					if (slot.object == object)
+					{
+						return slot.number;
+					}
+					if (slot.object == nullptr)
+					{
+						slot = {object, number};
+						++this->count;
+						return -1;
+					}
+				}
+			}
+
+		private:
+			struct Slot
+			{
+				const void* object = nullptr;
+				int number = 0;
+			};
+			std::vector<Slot> slots;
+			size_t count = 0;
+
+			static size_t hash(const void* object) { return (size_t)(((uintptr_t)object >> 4) * 0x9E3779B97F4A7C15ull >> 20); }
+			void grow()
+			{
+				std::vector<Slot> old = std::move(this->slots);
+				this->slots.assign(std::max<size_t>(old.size() * 2, 1024), Slot{});
+				this->count = 0;
+				for (const Slot& slot : old)
+				{
+					if (slot.object != nullptr)
+					{
+						this->findOrAdd(slot.object, slot.number);
+					}
+				}
+			}
+		};
+
 		// Per-call state shared by every entry point; guarded by the entry points' lock.
 		struct State
 		{
 			dorvik::StreamBase* stream = nullptr;
 			darray<Serializable*> objects;
-			dmap<Serializable*, int> objectIds;
+			ObjectNumbers objectIds;
 			darray<dstr> strings;
-			dmap<dstr, int> stringIds;
+			std::unordered_map<dstr, int, std::hash<dstr>, SameText> stringIds;
+			// Numbers (1-based, 0 for none) of strings numbered lately; see _assignStringId.
+			int recentStrings[512] = {};
 			Header header;
 			// Bytes the binary reader may still take from the stream: counts are checked against it.
 			int64_t remaining = 0;
+			// What a read made, so that a read that fails can undo it: the objects it created, in order, and every
+			// slot it stored one of them into.
+			darray<Serializable*> created;
+			darray<SlotReset> resets;
+			// A binary read of a memory stream takes the bytes in place: the next byte and the end; null otherwise.
+			const unsigned char* cursor = nullptr;
+			const unsigned char* end = nullptr;
+			const unsigned char* inPlaceBegin = nullptr;
+			int64_t inPlaceStart = 0;
+			// Written bytes gathered before they go to the stream in large pieces.
+			unsigned char pending[1 << 16];
+			size_t pendingSize = 0;
 		};
 
-		State& state();
+		// Guarded by the entry points' lock; every read and write step reaches it, so it is one load away.
+		extern State* const currentState;
+		inline State& state()
+		{
+			return *currentState;
+		}
 		Header libraryHeader();
+
+		// Sets every stored slot back to null and deletes the objects the failed read created, last first.
+		void undoRead();
+		// Set while an entry point runs on this thread: containers then bind no sub-variable per element, as the
+		// readers and the writer go through the elements themselves.
+		void setElementBinding(bool bind);
+		// Stores a number read under a compatible numeric code into the member of code target at address.
+		template <class S> void storeCompatible(S value, unsigned char target, void* address);
+		// The address a scalar pointer of the code points at.
+		void* scalarAddress(Ptr* pointer, unsigned char code);
+		[[noreturn]] void failTooDeep();
 
 		// Throws dorvik::_Exception positioned at the given unit and line, with a printf-formatted text.
 		[[noreturn]] void fail(const char* unit, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -61,11 +192,46 @@ namespace strova
 		template <class T> T load()
 		{
 			T value;
+			State& current = state();
+			if (current.end - current.cursor >= (ptrdiff_t)sizeof(T))
+			{
+				std::memcpy(&value, current.cursor, sizeof(T));
+				current.cursor += sizeof(T);
+				current.remaining -= (int64_t)sizeof(T);
+				return value;
+			}
 			readBytes(&value, sizeof(T));
 			return value;
 		}
+		// From here on the binary read takes a memory stream's bytes in place; _finish moves the stream past them.
+		void beginInPlaceRead();
+
+		// Appends bytes to what the writer sends to the stream; flush sends them.
+		void flush();
+		void putLarge(const void* bytes, size_t count);
+		inline void put(const void* bytes, size_t count)
+		{
+			State& current = state();
+			if (current.pendingSize + count <= sizeof(current.pending))
+			{
+				std::memcpy(current.pending + current.pendingSize, bytes, count);
+				current.pendingSize += count;
+				return;
+			}
+			putLarge(bytes, count);
+		}
+		template <class T> void dump(T value)
+		{
+			put(&value, sizeof(T));
+		}
+		// The stream's form of a string: its length as a 32-bit number, then its bytes.
+		inline void dump(const dstr& value)
+		{
+			dump((int32_t)value.size());
+			put(value.data(), value.size());
+		}
 		// Refuses a stored count of elements of at least bytesEach bytes each that the rest of the stream cannot hold.
-		void checkCount(uint64_t count, uint64_t bytesEach, const dstr& what);
+		void checkCount(uint64_t count, uint64_t bytesEach, const char* what, const dstr& name = dstr());
 		// The fewest bytes one value of the code takes in the binary form.
 		uint32_t minimumSize(unsigned char code);
 
@@ -80,6 +246,7 @@ namespace strova
 				this->target = object;
 				return true;
 			}
+			SlotReset resetter() const override { return {&this->target, &resetPointer<Serializable>}; }
 
 		protected:
 			Serializable*& target;
@@ -90,20 +257,50 @@ namespace strova
 		{
 		public:
 			darray<Variable*> variables;
+			VariableList() = default;
 			explicit VariableList(darray<Variable*>&& variables) : variables(std::move(variables)) {}
 			~VariableList();
+			VariableList(VariableList&& other) noexcept : variables(std::move(other.variables)), first(other.first)
+			{
+				other.variables.clear();
+				other.first = 0;
+			}
 			VariableList(const VariableList&) = delete;
 			VariableList& operator=(const VariableList&) = delete;
 			// Index of the first variable with the name, -1 when none.
 			int find(const dstr& name) const;
 			void removeAt(int index);
+			// Takes the variable at index out of the list, leaving null in its place; the caller owns it.
+			Variable* takeAt(int index);
+			// The variables not taken, in order.
+			darray<Variable*> left() const;
+			// Deletes the variables not taken and empties the list.
+			void clear();
+
+		protected:
+			// Members are mostly stored in the order they are bound: the search starts after those taken from the front.
+			int first = 0;
+		};
+
+		// The element at index of an array of object pointers, seen as a slot.
+		class ElementSlot : public ObjectSlot
+		{
+		public:
+			ElementSlot(ArrayPtr* array, int index) : array(array), index(index) {}
+			Serializable* get() const override { return this->array->objectAt(this->index); }
+			bool set(Serializable* object) override { return this->array->setObjectAt(this->index, object); }
+			SlotReset resetter() const override { return this->array->resetterAt(this->index); }
+
+		protected:
+			ArrayPtr* array;
+			int index;
 		};
 
 		// Stores a loaded object into slot; an object of another class is refused with an exception.
 		void storeObject(ObjectSlot& slot, Serializable* object, const dstr& variableName);
 		// A new object from the factory stored into slot; deleted again when the slot refuses it.
 		Serializable* createObject(ObjectSlot& slot, const dstr& className, const dstr& variableName);
-		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const VariableList& missing);
+		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const darray<Variable*>& missing);
 	} // namespace detail
 
 	// Shared steps (Serialize.cpp, Deserialize.cpp, DeserializeXml.cpp, Utility.cpp).
@@ -111,8 +308,6 @@ namespace strova
 	void _finish();
 
 	void _writeObject(Serializable* object);
-	void _writeVariable(Variable* variable);
-	void _writeContainer(Variable* variable);
 	void _writeString(const dstr& string);
 	// (number, new?)
 	std::pair<uint32_t, bool> _assignObjectId(Serializable* object);
@@ -122,23 +317,15 @@ namespace strova
 	void _checkVersion();
 	bool _isCompatibleType(unsigned char first, unsigned char second);
 	Type::Identifier _readTypeCode();
-	void _readObject(ObjectSlot& target, const dstr& variableName);
-	void _readVariable(Type::Identifier code, Variable* variable, const dstr& variableName);
-	void _readCompatibleValue(Type::Identifier stored, Variable* variable);
-	void _readContainer(Variable* variable, Type::Identifier stored);
+	// Reads one object, its whole graph, into target; the slot's reset is kept when record is set.
+	void _readObject(ObjectSlot& target, const dstr& variableName, bool record);
 	void _readString(dstr& target);
+	// The string at the read position: the pool's own when it is a number read before, else read into scratch.
+	// The reference holds until the next string is read.
+	const dstr& readPooledString(dstr& scratch);
 	bool _getPooledString(uint32_t number, dstr& target);
-	bool _skipValue(Type::Identifier stored);
-	void _skipObject();
-	bool _skipContainer(Type::Identifier stored);
 
 	void _readXmlHeader(dorvikxml::Node* root, Header& header);
-	void _readXmlObject(dorvikxml::Node* node, ObjectSlot& target, const dstr& variableName);
+	void _readXmlObject(dorvikxml::Node* node, ObjectSlot& target, const dstr& variableName, bool record);
 	void _readXmlObjects(dorvikxml::Node* node, darray<Serializable*>& out);
-	void _readXmlVariable(Variable* variable, dorvikxml::Node* node, Type::Identifier code, const dstr& variableName);
-	void _readXmlCompatibleValue(Type::Identifier stored, dorvikxml::Node* node, Variable* variable);
-	void _readXmlContainer(dorvikxml::Node* node, Variable* variable, Type::Identifier stored);
-	bool _skipXmlValue(dorvikxml::Node* node, Type::Identifier code);
-	void _skipXmlObject(dorvikxml::Node* node);
-	bool _skipXmlContainer(dorvikxml::Node* node, Type::Identifier code);
 } // namespace strova

@@ -14,7 +14,10 @@ namespace strova
 
 	darray<Variable*> Serializable::getVariables()
 	{
-		return darray<Variable*>();
+		// Room for the members of most classes, which add theirs to this list: one allocation, not one per doubling.
+		darray<Variable*> variables;
+		variables.reserve(16);
+		return variables;
 	}
 
 	Serializable* Serializable::clone()

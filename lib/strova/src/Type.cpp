@@ -1,5 +1,7 @@
 #include "strova/Type.h"
 
+#include <array>
+
 #include "dorvik/Exception.h"
 
 namespace strova
@@ -30,6 +32,25 @@ namespace strova
 
 	Type::Identifier Type::Identifier::fromUint(unsigned int value)
 	{
+		// Every stored code is looked up: a table of the codes registered by the first lookup answers without the map.
+		static const std::array<bool, 256> known = []
+		{
+			std::array<bool, 256> codes{};
+			for (const auto& [code, name] : _registry())
+			{
+				if (code >= 0 && code <= 0xFF)
+				{
+					codes[(size_t)code] = true;
+				}
+			}
+			return codes;
+		}();
+		if (value <= 0xFF && known[value])
+		{
+			Identifier identifier;
+			identifier.value = (int)value;
+			return identifier;
+		}
 		if (value > 0xFF || !_registry().hasKey((int)value))
 		{
 			throw dorvik::_EnumerationValueNotExistsException((int)value, "Type", 62);

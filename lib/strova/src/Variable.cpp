@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Internal.h"
 #include "dorvik/Exception.h"
 
 namespace strova
@@ -28,13 +29,15 @@ namespace strova
 			return (I)value;
 		}
 
+		__attribute__((tls_model("initial-exec"))) thread_local bool elementsBound = true;
+
 		// Stores v converted from the stored type S into the member of declared code target.
-		template <class S> void store(S v, unsigned char target, Ptr* pointer)
+		template <class S> void store(S v, unsigned char target, void* address)
 		{
-			auto put = [pointer](auto converted)
+			auto put = [address](auto converted)
 			{
 				using D = decltype(converted);
-				*static_cast<VPtr<D>*>(pointer)->value = converted;
+				*static_cast<D*>(address) = converted;
 			};
 			if constexpr (std::is_integral_v<S>)
 			{
@@ -128,7 +131,74 @@ namespace strova
 		}
 	} // namespace
 
+	namespace detail
+	{
+		void setElementBinding(bool bind)
+		{
+			elementsBound = bind;
+		}
+
+		template <class S> void storeCompatible(S value, unsigned char target, void* address)
+		{
+			store(value, target, address);
+		}
+
+		template void storeCompatible(int8_t, unsigned char, void*);
+		template void storeCompatible(uint8_t, unsigned char, void*);
+		template void storeCompatible(int16_t, unsigned char, void*);
+		template void storeCompatible(uint16_t, unsigned char, void*);
+		template void storeCompatible(int32_t, unsigned char, void*);
+		template void storeCompatible(uint32_t, unsigned char, void*);
+		template void storeCompatible(int64_t, unsigned char, void*);
+		template void storeCompatible(uint64_t, unsigned char, void*);
+		template void storeCompatible(float, unsigned char, void*);
+		template void storeCompatible(double, unsigned char, void*);
+
+		void* scalarAddress(Ptr* pointer, unsigned char code)
+		{
+			switch (code)
+			{
+			case code::Int8:
+				return static_cast<VPtr<int8_t>*>(pointer)->value;
+			case code::UInt8:
+				return static_cast<VPtr<uint8_t>*>(pointer)->value;
+			case code::Int16:
+				return static_cast<VPtr<int16_t>*>(pointer)->value;
+			case code::UInt16:
+				return static_cast<VPtr<uint16_t>*>(pointer)->value;
+			case code::Int32:
+				return static_cast<VPtr<int32_t>*>(pointer)->value;
+			case code::UInt32:
+				return static_cast<VPtr<uint32_t>*>(pointer)->value;
+			case code::Int64:
+				return static_cast<VPtr<int64_t>*>(pointer)->value;
+			case code::UInt64:
+				return static_cast<VPtr<uint64_t>*>(pointer)->value;
+			case code::Float:
+				return static_cast<VPtr<float>*>(pointer)->value;
+			case code::Double:
+				return static_cast<VPtr<double>*>(pointer)->value;
+			case code::Bool:
+				return static_cast<VPtr<bool>*>(pointer)->value;
+			case code::Dstr:
+				return static_cast<VPtr<dstr>*>(pointer)->value;
+			case code::Dversion:
+				return static_cast<VPtr<dversion>*>(pointer)->value;
+			case code::Mrect:
+				return static_cast<VPtr<mrect>*>(pointer)->value;
+			case code::Mvec2:
+				return static_cast<VPtr<mvec2>*>(pointer)->value;
+			case code::Mvec3:
+				return static_cast<VPtr<mvec3>*>(pointer)->value;
+			default:
+				return nullptr;
+			}
+		}
+	} // namespace detail
+
 	Variable::Variable(const dstr& name) : name(name), type(new Type()) {}
+
+	Variable::Variable(dstr&& name) : name(std::move(name)), type(new Type()) {}
 
 	Variable::~Variable()
 	{
@@ -146,6 +216,10 @@ namespace strova
 	{
 		const int size = array->size();
 		this->containerSize = (uint32_t)size;
+		if (!elementsBound)
+		{
+			return;
+		}
 		for (int i = 0; i < size; ++i)
 		{
 			Variable* element = new Variable("");
@@ -219,7 +293,7 @@ namespace strova
 
 	template <class S> void Variable::_loadCompatible(S value)
 	{
-		store(value, this->type->getCode(), this->pointer);
+		store(value, this->type->getCode(), detail::scalarAddress(this->pointer, this->type->getCode()));
 	}
 
 	void Variable::loadCompatible(const int8_t& value)

@@ -1,6 +1,8 @@
 #include "strova/strova.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -42,9 +44,11 @@ namespace strova
 				}
 				callMutex().lock();
 				insideCall = true;
+				detail::setElementBinding(false);
 			}
 			~CallGuard()
 			{
+				detail::setElementBinding(true);
 				insideCall = false;
 				callMutex().unlock();
 			}
@@ -67,20 +71,35 @@ namespace strova
 		{
 			return header.version.major > 2 || (header.version.major == 2 && header.version.minor >= 7);
 		}
+
+		// Runs one read; when it throws, what it made is freed and the per-call state is cleared before the
+		// exception goes on, so the caller's output is as it was.
+		template <class Read> bool guardedRead(Read read)
+		{
+			try
+			{
+				read();
+			}
+			catch (...)
+			{
+				detail::undoRead();
+				_finish();
+				throw;
+			}
+			_finish();
+			return true;
+		}
 	} // namespace
 
 	namespace detail
 	{
-		State& state()
+		// Made when the library loads; never destroyed, so that nothing depends on the order of static destruction.
+		State* const currentState = []
 		{
-			static State* current = []
-			{
-				State* state = new State();
-				state->header = libraryHeader();
-				return state;
-			}();
-			return *current;
-		}
+			State* state = new State();
+			state->header = libraryHeader();
+			return state;
+		}();
 
 		Header libraryHeader()
 		{
@@ -101,13 +120,32 @@ namespace strova
 		}
 	} // namespace detail
 
+	void detail::undoRead()
+	{
+		State& current = state();
+		for (const SlotReset& reset : current.resets)
+		{
+			reset.reset(reset.address);
+		}
+		current.resets.clear();
+		for (int i = current.created.size() - 1; i >= 0; --i)
+		{
+			delete current.created[i];
+		}
+		current.created.clear();
+	}
+
 	void _start(dorvik::StreamBase* stream)
 	{
 		detail::State& state = detail::state();
+		state.created.clear();
+		state.resets.clear();
+		state.pendingSize = 0;
 		state.objects.clear();
 		state.objectIds.clear();
 		state.strings.clear();
 		state.stringIds.clear();
+		std::fill(std::begin(state.recentStrings), std::end(state.recentStrings), 0);
 		state.stream = stream;
 		state.remaining = stream != nullptr ? stream->size() - stream->position() : 0;
 	}
@@ -115,10 +153,22 @@ namespace strova
 	void _finish()
 	{
 		detail::State& state = detail::state();
+		detail::flush();
+		if (state.cursor != nullptr)
+		{
+			// The bytes taken in place are read: the stream goes on after them.
+			state.stream->seek(state.inPlaceStart + (state.cursor - state.inPlaceBegin), dorvik::StreamBase::SeekMode::Start);
+			state.cursor = nullptr;
+			state.end = nullptr;
+			state.inPlaceBegin = nullptr;
+		}
 		state.objects.clear();
 		state.objectIds.clear();
 		state.strings.clear();
 		state.stringIds.clear();
+		std::fill(std::begin(state.recentStrings), std::end(state.recentStrings), 0);
+		state.created.clear();
+		state.resets.clear();
 		state.stream = nullptr;
 		state.remaining = 0;
 	}
@@ -140,7 +190,15 @@ namespace strova
 		stream.dump(true);
 		stream.dump(true);
 		stream.dump((uint8_t)code::Object);
-		_writeObject(object);
+		try
+		{
+			_writeObject(object);
+		}
+		catch (...)
+		{
+			_finish();
+			throw;
+		}
 		_finish();
 		return true;
 	}
@@ -157,16 +215,18 @@ namespace strova
 			throw dorvik::_Exception("Given pointer to object for deserialization is not NULL.", "strova", 211);
 		}
 		_start(&stream);
-		detail::State& state = acceptHeader(&stream, _readHeader);
-		if (atLeast27(state.header) && _readTypeCode().value != code::Object)
-		{
-			_finish();
-			throw dorvik::_Exception("Cannot load object from file that does not contain an object!", "strova", 225);
-		}
-		detail::PlainSlot slot(out);
-		_readObject(slot, "");
-		_finish();
-		return true;
+		return guardedRead(
+		    [&]
+		    {
+			    detail::State& state = acceptHeader(&stream, _readHeader);
+			    detail::beginInPlaceRead();
+			    if (atLeast27(state.header) && _readTypeCode().value != code::Object)
+			    {
+				    throw dorvik::_Exception("Cannot load object from file that does not contain an object!", "strova", 225);
+			    }
+			    detail::PlainSlot slot(out);
+			    _readObject(slot, "", true);
+		    });
 	}
 
 	bool deserialize(dorvik::StreamBase& stream, darray<Serializable*>& out)
@@ -181,41 +241,46 @@ namespace strova
 			throw dorvik::_Exception("Output darray is not empty!", "strova", 233);
 		}
 		_start(&stream);
-		detail::State& state = acceptHeader(&stream, _readHeader);
-		uint32_t count = 0;
-		if (!atLeast27(state.header))
-		{
-			count = detail::load<uint32_t>();
-		}
-		else
-		{
-			bool valid = _readTypeCode().value == code::Darray;
-			if (valid)
-			{
-				count = detail::load<uint32_t>();
-				if (count == 0)
-				{
-					_finish();
-					return true;
-				}
-				valid = detail::load<uint32_t>() == 1 && _readTypeCode().value == code::Object;
-			}
-			if (!valid)
-			{
-				_finish();
-				throw dorvik::_Exception("Cannot load object from file that does not contain a darray<Serializable*>!", "strova", 233);
-			}
-		}
-		detail::checkCount(count, detail::minimumSize(code::Object), "objects of the array");
-		for (uint32_t i = 0; i < count; ++i)
-		{
-			Serializable* object = nullptr;
-			detail::PlainSlot slot(object);
-			_readObject(slot, "");
-			out.add(object);
-		}
-		_finish();
-		return true;
+		return guardedRead(
+		    [&]
+		    {
+			    detail::State& state = acceptHeader(&stream, _readHeader);
+			    detail::beginInPlaceRead();
+			    uint32_t count = 0;
+			    if (!atLeast27(state.header))
+			    {
+				    count = detail::load<uint32_t>();
+			    }
+			    else
+			    {
+				    bool valid = _readTypeCode().value == code::Darray;
+				    if (valid)
+				    {
+					    count = detail::load<uint32_t>();
+					    if (count == 0)
+					    {
+						    return;
+					    }
+					    valid = detail::load<uint32_t>() == 1 && _readTypeCode().value == code::Object;
+				    }
+				    if (!valid)
+				    {
+					    throw dorvik::_Exception("Cannot load object from file that does not contain a darray<Serializable*>!", "strova",
+					                             233);
+				    }
+			    }
+			    detail::checkCount(count, detail::minimumSize(code::Object), "objects of the array");
+			    // Collected apart: out only changes once every object is read.
+			    darray<Serializable*> objects;
+			    for (uint32_t i = 0; i < count; ++i)
+			    {
+				    Serializable* object = nullptr;
+				    detail::PlainSlot slot(object);
+				    _readObject(slot, "", false);
+				    objects.add(object);
+			    }
+			    out = std::move(objects);
+		    });
 	}
 
 	bool deserializeFromXml(dorvik::StreamBase& stream, Serializable*& out)
@@ -230,23 +295,24 @@ namespace strova
 			throw dorvik::_Exception("Given pointer to object for deserialization is not NULL.", "strova", 297);
 		}
 		_start(&stream);
-		dorvikxml::Document document(stream);
-		dorvikxml::Node* root = document.root();
-		detail::State& state = acceptHeader(root, _readXmlHeader);
-		dorvikxml::Node* element = root;
-		if (atLeast27(state.header))
-		{
-			if (root->children.size() != 1 || root->children[0]->name != "Object")
-			{
-				_finish();
-				throw dorvik::_Exception("Cannot load object from file that does not contain one object!", "strova", 313);
-			}
-			element = root->children[0];
-		}
-		detail::PlainSlot slot(out);
-		_readXmlObject(element, slot, "");
-		_finish();
-		return true;
+		return guardedRead(
+		    [&]
+		    {
+			    dorvikxml::Document document(stream);
+			    dorvikxml::Node* root = document.root();
+			    detail::State& state = acceptHeader(root, _readXmlHeader);
+			    dorvikxml::Node* element = root;
+			    if (atLeast27(state.header))
+			    {
+				    if (root->children.size() != 1 || root->children[0]->name != "Object")
+				    {
+					    throw dorvik::_Exception("Cannot load object from file that does not contain one object!", "strova", 313);
+				    }
+				    element = root->children[0];
+			    }
+			    detail::PlainSlot slot(out);
+			    _readXmlObject(element, slot, "", true);
+		    });
 	}
 
 	bool deserializeFromXml(dorvik::StreamBase& stream, darray<Serializable*>& out)
@@ -261,28 +327,33 @@ namespace strova
 			throw dorvik::_Exception("Output darray is not empty!", "strova", 322);
 		}
 		_start(&stream);
-		dorvikxml::Document document(stream);
-		dorvikxml::Node* root = document.root();
-		detail::State& state = acceptHeader(root, _readXmlHeader);
-		dorvikxml::Node* container = root;
-		if (atLeast27(state.header))
-		{
-			container = root->children.size() == 1 ? root->children[0] : nullptr;
-			if (container == nullptr || container->name != "Container" || container->getString("type", "00").unhex() != code::Darray)
-			{
-				_finish();
-				throw dorvik::_Exception("Cannot load object from file that does not contain a darray<\"Serializable*\">!", "strova", 322);
-			}
-			darray<dstr> subTypes = container->getString("sub_types", "00").split(',', -1, true);
-			if (subTypes.size() != 1 || subTypes[0].unhex() != code::Object)
-			{
-				_finish();
-				throw dorvik::_Exception("Cannot load object from file that does not contain a darray<Serializable*>!", "strova", 322);
-			}
-		}
-		_readXmlObjects(container, out);
-		_finish();
-		return true;
+		return guardedRead(
+		    [&]
+		    {
+			    dorvikxml::Document document(stream);
+			    dorvikxml::Node* root = document.root();
+			    detail::State& state = acceptHeader(root, _readXmlHeader);
+			    dorvikxml::Node* container = root;
+			    if (atLeast27(state.header))
+			    {
+				    container = root->children.size() == 1 ? root->children[0] : nullptr;
+				    if (container == nullptr || container->name != "Container" ||
+				        container->getString("type", "00").unhex() != code::Darray)
+				    {
+					    throw dorvik::_Exception("Cannot load object from file that does not contain a darray<\"Serializable*\">!",
+					                             "strova", 322);
+				    }
+				    darray<dstr> subTypes = container->getString("sub_types", "00").split(',', -1, true);
+				    if (subTypes.size() != 1 || subTypes[0].unhex() != code::Object)
+				    {
+					    throw dorvik::_Exception("Cannot load object from file that does not contain a darray<Serializable*>!", "strova",
+					                             322);
+				    }
+			    }
+			    darray<Serializable*> objects;
+			    _readXmlObjects(container, objects);
+			    out = std::move(objects);
+		    });
 	}
 
 	bool clone(Serializable* object, Serializable*& out)
@@ -296,14 +367,25 @@ namespace strova
 		detail::State& state = detail::state();
 		_start(&stream);
 		state.header = detail::libraryHeader();
-		_writeObject(object);
+		try
+		{
+			_writeObject(object);
+		}
+		catch (...)
+		{
+			_finish();
+			throw;
+		}
 		_finish();
 		stream.rewind();
 		_start(&stream);
 		state.header = detail::libraryHeader();
-		detail::PlainSlot slot(out);
-		_readObject(slot, "");
-		_finish();
-		return true;
+		return guardedRead(
+		    [&]
+		    {
+			    detail::beginInPlaceRead();
+			    detail::PlainSlot slot(out);
+			    _readObject(slot, "", true);
+		    });
 	}
 } // namespace strova

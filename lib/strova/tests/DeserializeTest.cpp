@@ -313,8 +313,8 @@ namespace strova::test
 		ASSERT_NE(ring->next, nullptr);
 		EXPECT_EQ(ring->next->next, ring->next);
 		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: R - Not all variables were previously saved: id",
-		                                   "WARNING: R - Variables not part of class definition: z,z",
-		                                   "WARNING: R - Not all variables were previously saved: id"));
+		                                             "WARNING: R - Variables not part of class definition: z,z",
+		                                             "WARNING: R - Not all variables were previously saved: id"));
 	}
 
 	TEST(DeserializeTest, ReferenceToAnEarlierObjectAndNullElements)
@@ -671,5 +671,184 @@ namespace strova::test
 		}
 		// Damage to values alone still loads.
 		EXPECT_GT(loaded, 0);
+	}
+} // namespace strova::test
+
+namespace strova::test
+{
+	namespace
+	{
+		// levels objects of class R, each written inline as the "next" of the one before; the last next is null.
+		Bytes nestedRings(int levels)
+		{
+			Bytes bytes = file();
+			for (int i = 0; i < levels; ++i)
+			{
+				bytes.u32((uint32_t)i + 1);
+				i == 0 ? bytes.newString(1, "R") : bytes.u32(1);
+				bytes.u32(1);
+				i == 0 ? bytes.newString(2, "next") : bytes.u32(2);
+				bytes.u8(0x62);
+			}
+			return bytes.u32(0);
+		}
+
+		// An A whose stored member "ghost" (unknown to A, so skipped) nests levels deep, object in object or
+		// array in array.
+		Bytes skippedNesting(int levels, bool objects)
+		{
+			Bytes bytes = file().u32(1).newString(1, "A").u32(1).newString(2, "ghost");
+			if (objects)
+			{
+				bytes.u8(0x62);
+				for (int i = 0; i < levels; ++i)
+				{
+					bytes.u32((uint32_t)i + 2);
+					i == 0 ? bytes.newString(3, "R") : bytes.u32(3);
+					bytes.u32(1);
+					i == 0 ? bytes.newString(4, "next") : bytes.u32(4);
+					bytes.u8(0x62);
+				}
+				return bytes.u32(0);
+			}
+			bytes.u8(0xA1);
+			for (int i = 0; i < levels; ++i)
+			{
+				bytes.u32(1).u32(1).u8(0xA1);
+			}
+			return bytes.u32(0);
+		}
+
+		// A chain of count objects linked one to the next; the writer puts each inside the one before it.
+		Ring* ringChain(int count)
+		{
+			Ring* head = new Ring();
+			Ring* last = head;
+			for (int i = 1; i < count; ++i)
+			{
+				last->next = new Ring();
+				last = last->next;
+				last->id = i;
+			}
+			return head;
+		}
+
+		int chainLength(const Ring* ring)
+		{
+			int length = 0;
+			for (; ring != nullptr; ring = ring->next)
+			{
+				EXPECT_EQ(ring->id, length);
+				if (ring->id != length)
+				{
+					break;
+				}
+				++length;
+			}
+			return length;
+		}
+
+		Tree* tree(int id)
+		{
+			Tree* node = new Tree();
+			node->id = id;
+			return node;
+		}
+	} // namespace
+
+	TEST(DeserializeTest, ChainOfTenThousandLinkedObjectsRoundTrips)
+	{
+		Ring* head = ringChain(10000);
+		const Bytes bytes = write(head);
+		EXPECT_EQ(chainLength(readAs<Ring>(bytes)), 10000);
+		Serializable* copy = nullptr;
+		ASSERT_TRUE(clone(head, copy));
+		EXPECT_EQ(chainLength(dynamic_cast<Ring*>(copy)), 10000);
+
+		// Linked through arrays: each object holds the next as the only element of its list.
+		darray<Offset*> chain;
+		for (int i = 0; i < 10000; ++i)
+		{
+			chain.add(new Offset());
+			chain[i]->id = i;
+			if (i > 0)
+			{
+				chain[i - 1]->list.add(chain[i]);
+			}
+		}
+		const Offset* read = readAs<Offset>(write(chain[0]));
+		int length = 0;
+		for (; read != nullptr && read->id == length; read = read->list.size() > 0 ? read->list[0] : nullptr)
+		{
+			++length;
+		}
+		EXPECT_EQ(length, 10000);
+	}
+
+	TEST(DeserializeTest, NestingDeeperThanTheLimitIsRefusedByName)
+	{
+		// The deepest file the readers take still reads.
+		int length = 0;
+		for (const Ring* ring = readAs<Ring>(nestedRings(maxNestingDepth)); ring != nullptr; ring = ring->next)
+		{
+			++length;
+		}
+		EXPECT_EQ(length, maxNestingDepth);
+		Tracked::deleteAll();
+
+		struct Case
+		{
+			const char* name;
+			Bytes bytes;
+		};
+		const Case cases[] = {
+		    {"objects read", nestedRings(maxNestingDepth + 1)},
+		    {"objects skipped", skippedNesting(maxNestingDepth + 1, true)},
+		    {"arrays skipped", skippedNesting(maxNestingDepth + 1, false)},
+		};
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			EXPECT_THAT(failure(c.bytes), EndsWith("Data nests deeper than the limit of 100000 levels (strova::maxNestingDepth)"));
+			EXPECT_EQ(Tracked::live(), 0);
+		}
+	}
+
+	TEST(DeserializeTest, ReadThatFailsPartWayFreesWhatItMadeAndLeavesTheOutputAlone)
+	{
+		// Objects that delete what their members hold, reached through a pointer, array elements and map values.
+		Tree* root = tree(1);
+		root->left = tree(2);
+		root->left->children.add(tree(3));
+		root->children.add(tree(4)).add(nullptr).add(tree(5));
+		root->byKey[7] = tree(6);
+		root->byKey[8] = tree(7);
+		root->byKey[8]->left = tree(8);
+		const int before = Tracked::live();
+		const Bytes bytes = write(root);
+		// Header and root type code.
+		const size_t start = 19;
+		const Bytes arrayFile = Bytes().header().u8(0xA1).u32(1).u32(1).u8(0x62).append(
+		    Bytes{std::vector<uint8_t>(bytes.data.begin() + start, bytes.data.end())});
+		for (size_t cut = start; cut < bytes.size(); ++cut)
+		{
+			SCOPED_TRACE(cut);
+			dorvik::Stream stream = bytes.prefix(cut).stream();
+			Serializable* out = nullptr;
+			EXPECT_THROW(deserialize(stream, out), dorvik::_Exception);
+			EXPECT_EQ(out, nullptr);
+			EXPECT_EQ(Tracked::live(), before);
+
+			dorvik::Stream arrayStream = arrayFile.prefix(cut + arrayFile.size() - bytes.size()).stream();
+			darray<Serializable*> objects;
+			EXPECT_THROW(deserialize(arrayStream, objects), dorvik::_Exception);
+			EXPECT_THAT(objects, IsEmpty());
+			EXPECT_EQ(Tracked::live(), before);
+		}
+		Tree* copy = readAs<Tree>(bytes);
+		ASSERT_NE(copy, nullptr);
+		EXPECT_EQ(copy->byKey[8]->left->id, 8);
+		delete copy;
+		delete root;
 	}
 } // namespace strova::test

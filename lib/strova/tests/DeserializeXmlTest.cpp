@@ -199,7 +199,7 @@ namespace strova::test
 		ASSERT_NE(ring->next, nullptr);
 		EXPECT_EQ(ring->next->next, ring->next);
 		EXPECT_THAT(log.lines("strova"), ElementsAre("WARNING: R - Not all variables were previously saved: id",
-		                                   "WARNING: R - Variables not part of class definition: z"));
+		                                             "WARNING: R - Variables not part of class definition: z"));
 	}
 
 	TEST(DeserializeXmlTest, ArraysAndMaps)
@@ -392,5 +392,53 @@ namespace strova::test
 		EXPECT_NE(out[0], nullptr);
 		EXPECT_EQ(out[1], nullptr);
 		EXPECT_EQ(out[2], out[0]);
+	}
+} // namespace strova::test
+
+namespace strova::test
+{
+	TEST(DeserializeXmlTest, LongChainOfLinkedObjectsReadsBack)
+	{
+		// Each object of the chain is the element inside the one before it, two elements a level: the document
+		// parser's own nesting limit, not the reader's, bounds how long a chain the XML form can hold.
+		const int count = 10000;
+		std::string text;
+		for (int i = 0; i < count; ++i)
+		{
+			text += "<Object name=\"R\"><v name=\"id\" type=\"05\" value=\"" + std::to_string(i) + "\"/><v name=\"next\" type=\"62\">";
+		}
+		text += "<Object id=\"0\"/>";
+		for (int i = 0; i < count; ++i)
+		{
+			text += "</v></Object>";
+		}
+		int length = 0;
+		for (const Ring* ring = readAs<Ring>(document(text)); ring != nullptr && ring->id == length; ring = ring->next)
+		{
+			++length;
+		}
+		EXPECT_EQ(length, count);
+	}
+
+	TEST(DeserializeXmlTest, ReadThatFailsPartWayFreesWhatItMadeAndLeavesTheOutputAlone)
+	{
+		// Objects that delete what their members hold; the last member of the root is of the wrong type.
+		const std::string child = "<Object name=\"test::Tree\"><v name=\"id\" type=\"05\" value=\"2\"/></Object>";
+		const std::string children =
+		    "<v name=\"children\" type=\"A1\" sub_types=\"62\"><e>" + child + "</e><e>" + child + "</e><e><Object id=\"2\"/></e></v>";
+		const std::string byKey = "<v name=\"byKey\" type=\"C1\" sub_types=\"05,62\"><k type=\"A1\" sub_types=\"05\"><e value=\"1\"/></k>"
+		                          "<w type=\"A1\" sub_types=\"62\"><e>" +
+		                          child + "</e></w></v>";
+		const std::string tree = "<Object name=\"test::Tree\"><v name=\"left\" type=\"62\">" + child + "</v>" + children + byKey +
+		                         "<v name=\"id\" type=\"81\" value=\"one\"/></Object>";
+		const int before = Tracked::live();
+		EXPECT_THAT(failure(document(tree)), EndsWith("Variable type of 'id' has changed. Expected: 05, Got: 81"));
+		EXPECT_EQ(Tracked::live(), before);
+
+		dorvik::Stream stream = streamOf(document("<Container type=\"A1\" sub_types=\"62\">" + tree + "</Container>"));
+		darray<Serializable*> objects;
+		EXPECT_THROW(deserializeFromXml(stream, objects), dorvik::_Exception);
+		EXPECT_THAT(objects, IsEmpty());
+		EXPECT_EQ(Tracked::live(), before);
 	}
 } // namespace strova::test

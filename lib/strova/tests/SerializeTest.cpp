@@ -314,3 +314,32 @@ namespace strova::test
 		}
 	}
 } // namespace strova::test
+
+namespace strova::test
+{
+	TEST(SerializeTest, GraphNestingDeeperThanTheReadersTakeIsRefused)
+	{
+		// A chain is written one object inside the next: one level more than the limit could never be read back.
+		Ring* head = new Ring();
+		Ring* last = head;
+		for (int i = 0; i < maxNestingDepth; ++i)
+		{
+			last->next = new Ring();
+			last = last->next;
+		}
+		dorvik::Stream stream;
+		try
+		{
+			serialize(stream, head);
+			ADD_FAILURE() << "no exception";
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			EXPECT_NE(std::string(e.getMessage()).find("deeper than the limit of 100000 levels (strova::maxNestingDepth)"),
+			          std::string::npos);
+		}
+		// One level less is written.
+		dorvik::Stream shorter;
+		EXPECT_TRUE(serialize(shorter, head->next));
+	}
+} // namespace strova::test

@@ -124,3 +124,36 @@ namespace strova::test
 		}
 	}
 } // namespace strova::test
+
+namespace strova::test
+{
+	TEST(UtilityTest, NamesAreEqualExactlyWhenEveryByteIs)
+	{
+		// Each length the comparison treats its own way, with the one different byte in the middle, at either
+		// end, or past a zero byte.
+		for (int length = 0; length <= 40; ++length)
+		{
+			SCOPED_TRACE(length);
+			std::string text;
+			for (int i = 0; i < length; ++i)
+			{
+				text += (char)('a' + i % 26);
+			}
+			const dstr name(text);
+			EXPECT_TRUE(detail::sameText(name, dstr(text)));
+			EXPECT_FALSE(detail::sameText(name, dstr(text + "x")));
+			for (int at : {0, length / 2, length - 1})
+			{
+				if (length == 0)
+				{
+					break;
+				}
+				std::string other = text;
+				other[(size_t)at] = '#';
+				EXPECT_FALSE(detail::sameText(name, dstr(other)));
+				other[(size_t)at] = '\0';
+				EXPECT_FALSE(detail::sameText(name, dstr(other)));
+			}
+		}
+	}
+} // namespace strova::test

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "dorvik/Exception.h"
+#include "dorvik/File.h"
 #include "dorvik/Stream.h"
 #include "strova/strova.h"
 #include "support/Bytes.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -250,5 +253,45 @@ namespace strova::test
 		first.join();
 		second.join();
 		EXPECT_EQ(failures.load(), 0);
+	}
+} // namespace strova::test
+
+namespace strova::test
+{
+	TEST(strovaTest, ReadingLeavesTheStreamRightAfterWhatWasRead)
+	{
+		// Two files back to back, then one byte more: from memory (read in place) and from a file on disk.
+		Point first;
+		first.x = 3;
+		Point second;
+		second.y = 9;
+		dorvik::Stream written;
+		serialize(written, &first);
+		const int64_t firstSize = written.size();
+		serialize(written, &second);
+		written.dump((uint8_t)0x7E);
+		const std::vector<uint8_t> bytes = bytesOf(written);
+
+		support::TempDir folder;
+		{
+			std::ofstream out("two.bin", std::ios::binary);
+			out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+		}
+		dorvik::Stream memory(bytes.data(), (int)bytes.size());
+		dorvik::File file;
+		file.open("two.bin", dorvik::FileBase::AccessMode::Read);
+		for (dorvik::StreamBase* stream : {(dorvik::StreamBase*)&memory, (dorvik::StreamBase*)&file})
+		{
+			Serializable* one = nullptr;
+			Serializable* two = nullptr;
+			ASSERT_TRUE(deserialize(*stream, one));
+			EXPECT_EQ(stream->position(), firstSize);
+			ASSERT_TRUE(deserialize(*stream, two));
+			EXPECT_EQ(stream->position(), (int64_t)bytes.size() - 1);
+			EXPECT_EQ(dynamic_cast<Point*>(one)->x, 3);
+			EXPECT_EQ(dynamic_cast<Point*>(two)->y, 9);
+			EXPECT_EQ(stream->loadUint8(), 0x7E);
+		}
+		file.close();
 	}
 } // namespace strova::test

@@ -256,6 +256,30 @@ namespace vessaui
 		}
 	}
 
+	void Animator::_updateAndWrite(float timeDelta, bool colorChannel)
+	{
+		float delayBefore = this->delay;
+		bool animatedBefore = this->isAnimated();
+		Animator::update(timeDelta);
+		if (!animatedBefore && !this->isAnimated() && !(delayBefore > 0.0f && this->delay <= 0.0f))
+		{
+			return;
+		}
+		float result = this->_calculateValue();
+		if (!colorChannel)
+		{
+			this->value = result;
+			this->_setObjectValue(result);
+			return;
+		}
+		result = std::min(std::max(result, 0.0f), 255.0f);
+		this->value = result;
+		if ((unsigned char)(int)result != (unsigned char)(int)this->_getObjectValue())
+		{
+			this->_setObjectValue(result);
+		}
+	}
+
 	void Animator::reset()
 	{
 		this->timer = 0.0f;

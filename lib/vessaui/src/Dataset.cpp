@@ -7,9 +7,11 @@
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
+#include "vessaui/BaseImage.h"
 #include "vessaui/BaseObject.h"
 #include "vessaui/Object.h"
 #include "vessaui/Style.h"
+#include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -85,6 +87,10 @@ namespace vessaui
 
 	void Dataset::update(float timeDelta)
 	{
+		for (auto& pair : this->textures)
+		{
+			pair.second->update(timeDelta);
+		}
 		if (this->root != nullptr && this->root->getParent() == nullptr && this->root->isAwake())
 		{
 			this->root->update(timeDelta);
@@ -193,8 +199,8 @@ namespace vessaui
 
 	bool Dataset::isLoaded() const
 	{
-		return (this->loaded || this->objects.size() > 0 || this->animators.size() > 0 || this->styles.size() > 0 ||
-		        this->texts.size() > 0);
+		return (this->loaded || this->objects.size() > 0 || this->animators.size() > 0 || this->textures.size() > 0 ||
+		        this->images.size() > 0 || this->styles.size() > 0 || this->texts.size() > 0);
 	}
 
 	bool Dataset::isAnimated() const
@@ -257,6 +263,84 @@ namespace vessaui
 		}
 		this->styles.removeKey(style->getName());
 		style->dataset = nullptr;
+	}
+
+	Texture* Dataset::getTexture(const dstr& name)
+	{
+		Texture* texture = this->textures.tryGet(name, nullptr);
+		if (texture == nullptr)
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectNotExistsException("Texture", name, this->name, __FILE__, __LINE__));
+		}
+		return texture;
+	}
+
+	BaseImage* Dataset::getImage(const dstr& name)
+	{
+		if (name == "null")
+		{
+			dlog::warn(logTag, "The 'null' image name has been deprecated. Use an empty string instead to define 'no image'.");
+			return nullptr;
+		}
+		BaseImage* image = this->images.tryGet(name, nullptr);
+		if (image == nullptr && this->owner != nullptr)
+		{
+			image = this->owner->images.tryGet(name, nullptr);
+		}
+		if (image != nullptr)
+		{
+			return image;
+		}
+		return resolve(
+		    this, this->images, "Image", name, [](Dataset* other, const dstr& rest) { return other->getImage(rest); }, true);
+	}
+
+	void Dataset::registerTexture(Texture* texture)
+	{
+		if (this->textures.hasKey(texture->getName()))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("Texture", texture->getName(), this->name, __FILE__, __LINE__));
+			return;
+		}
+		this->textures[texture->getName()] = texture;
+		texture->dataset = this;
+	}
+
+	void Dataset::registerImage(BaseImage* image)
+	{
+		if (this->images.hasKey(image->getName()))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("Image", image->getName(), this->name, __FILE__, __LINE__));
+			return;
+		}
+		this->images[image->getName()] = image;
+		image->dataset = this;
+	}
+
+	void Dataset::unregisterImage(BaseImage* image)
+	{
+		if (this->images.tryGet(image->getName(), nullptr) != image)
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectNotExistsException("Image", image->getName(), this->name, __FILE__, __LINE__));
+			return;
+		}
+		this->images.removeKey(image->getName());
+		image->dataset = nullptr;
+	}
+
+	void Dataset::unloadUnusedResources()
+	{
+		this->_clearXmlDocuments();
+		for (auto& pair : this->textures)
+		{
+			if (pair.second->isManaged() && pair.second->getUnusedTime() > 1.0f)
+			{
+				pair.second->unload();
+			}
+		}
 	}
 
 	void Dataset::registerObjects(BaseObject* object, bool setRootIfNone)
@@ -466,11 +550,6 @@ namespace vessaui
 			}
 		}
 		return result;
-	}
-
-	void Dataset::unloadUnusedResources()
-	{
-		this->_clearXmlDocuments();
 	}
 
 	void Dataset::processEvents()

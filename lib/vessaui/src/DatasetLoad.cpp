@@ -13,9 +13,11 @@
 #include "dorvikxml/Document.h"
 #include "vessa/Platform.h"
 #include "vessaui/Animator.h"
+#include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Object.h"
 #include "vessaui/Style.h"
+#include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -183,11 +185,25 @@ namespace vessaui
 			object->removeChildren(false);
 			delete object;
 		}
-		for (auto& pair : this->styles)
+		// Images before the textures they are cut from.
+		dmap<dstr, BaseImage*> ownedImages = this->images;
+		this->images.clear();
+		for (auto& pair : ownedImages)
 		{
 			delete pair.second;
 		}
+		dmap<dstr, Texture*> ownedTextures = this->textures;
+		this->textures.clear();
+		for (auto& pair : ownedTextures)
+		{
+			delete pair.second;
+		}
+		dmap<dstr, Style*> ownedStyles = this->styles;
 		this->styles.clear();
+		for (auto& pair : ownedStyles)
+		{
+			delete pair.second;
+		}
 		this->texts.clear();
 		this->root = nullptr;
 		this->loaded = false;
@@ -228,6 +244,14 @@ namespace vessaui
 		for (const dstr& path : this->textsPaths)
 		{
 			this->_loadTexts(this->_getTextsPath(path));
+		}
+	}
+
+	void Dataset::reloadTextures()
+	{
+		for (auto& pair : this->textures)
+		{
+			pair.second->reload(this->_makeLocalizedTextureFilename(pair.second->getOriginalFilename()));
 		}
 	}
 
@@ -446,6 +470,26 @@ namespace vessaui
 				throw;
 			}
 			release();
+		}
+		// Keyed here by their own names; an entry refused here stays with the other dataset, which
+		// deletes it.
+		dmap<dstr, BaseImage*> otherImages = other->images;
+		for (auto& pair : otherImages)
+		{
+			this->registerImage(pair.second);
+			if (pair.second->dataset == this)
+			{
+				other->images.removeKey(pair.first);
+			}
+		}
+		dmap<dstr, Texture*> otherTextures = other->textures;
+		for (auto& pair : otherTextures)
+		{
+			this->registerTexture(pair.second);
+			if (pair.second->dataset == this)
+			{
+				other->textures.removeKey(pair.first);
+			}
 		}
 		dmap<dstr, Style*> otherStyles = other->styles;
 		for (auto& pair : otherStyles)

@@ -1,14 +1,20 @@
 #include <memory>
 
 #include "dorvik/Dir.h"
+#include "dorvik/FileBase.h"
 #include "dorvik/Log.h"
 #include "dorvikxml/Document.h"
 #include "dorvikxml/Node.h"
+#include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
+#include "vessaui/CompositeImage.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/Image.h"
 #include "vessaui/Object.h"
 #include "vessaui/Style.h"
+#include "vessaui/Texture.h"
+#include "vessaui/TileImage.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -145,7 +151,19 @@ namespace vessaui
 				continue;
 			}
 			const dstr& name = child->name;
-			if (name == "Style")
+			if (name == "Texture")
+			{
+				this->_parseTexture(child);
+			}
+			else if (name == "CompositeImage")
+			{
+				this->_parseCompositeImage(child);
+			}
+			else if (name == "TextureGroup")
+			{
+				this->_parseTextureGroup(child);
+			}
+			else if (name == "Style")
 			{
 				this->_parseStyle(child);
 			}
@@ -161,6 +179,264 @@ namespace vessaui
 			else
 			{
 				this->_parseExternalXmlNode(child);
+			}
+		}
+	}
+
+	dstr Dataset::_makeLocalizedTextureFilename(const dstr& filename) const
+	{
+		dstr localization = getLocalization();
+		if (localization == "" || vessa::renderSystem == nullptr)
+		{
+			return filename;
+		}
+		dstr candidate = dorvik::Dir::normalize(
+		    dorvik::Dir::joinPaths(darray<dstr>{dorvik::Dir::baseDir(filename), localization, dorvik::Dir::baseName(filename)}));
+		dstr found = vessa::renderSystem->findTextureResource(candidate);
+		return (found != "" ? found : filename);
+	}
+
+	void Dataset::_parseTexture(dorvikxml::Node* node)
+	{
+		dstr filename = dorvik::Dir::normalize(node->getString("filename"));
+		dstr textureName = dorvik::Dir::baseName(filename);
+		if (this->textures.hasKey(textureName))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("Texture", textureName, this->name, __FILE__, __LINE__));
+			return;
+		}
+		bool prefixImages = (bool)node->getString("prefix_images", "1");
+		bool managed = (bool)node->getString("managed", "0");
+		vessa::Texture::LoadMode loadMode = getDefaultTextureLoadMode();
+		if (node->hasProperty("dynamic_load"))
+		{
+			dlog::warn(logTag, "'dynamic_load' is deprecated. Use 'managed' and 'load_mode' instead.");
+			bool dynamicLoad = (bool)node->getString("dynamic_load");
+			loadMode = (dynamicLoad ? vessa::Texture::LoadMode::OnDemand : vessa::Texture::LoadMode::Async);
+			managed = dynamicLoad;
+		}
+		if (node->hasProperty("load_mode"))
+		{
+			dstr value = node->getString("load_mode");
+			if (value == "immediate")
+			{
+				dlog::warn(logTag, "'load_mode=\"immediate\"' is deprecated. Defaulting to 'load_mode=\"async\"'.");
+				loadMode = vessa::Texture::LoadMode::Async;
+			}
+			else if (value == "on_demand")
+			{
+				loadMode = vessa::Texture::LoadMode::OnDemand;
+			}
+			else if (value == "async")
+			{
+				loadMode = vessa::Texture::LoadMode::Async;
+			}
+			else if (value == "async_deferred_upload")
+			{
+				loadMode = vessa::Texture::LoadMode::AsyncDeferredUpload;
+			}
+			else if (value == "async_on_demand")
+			{
+				dlog::warn(logTag, "'load_mode=\"async_on_demand\"' is deprecated. Use 'load_mode=\"async_deferred_upload\"' instead.");
+				loadMode = vessa::Texture::LoadMode::AsyncDeferredUpload;
+			}
+			else
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvik::_Exception("Load Mode '" + value + "' is not supported!", __FILE__, __LINE__));
+				return;
+			}
+		}
+		dstr fullFilename = dorvik::Dir::normalize(dorvik::Dir::joinPath(this->filepath, filename));
+		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
+		vessa::Texture* renderTexture =
+		    vessa::renderSystem->createTextureFromResource(fileToLoad, vessa::Texture::Type::Immutable, loadMode);
+		if (renderTexture == nullptr)
+		{
+			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));
+			return;
+		}
+		// Owned here until registered: a refused filter drops it with its render texture.
+		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, fullFilename, renderTexture, managed);
+		if (node->hasProperty("filter"))
+		{
+			dstr value = node->getString("filter");
+			if (value == "linear")
+			{
+				texture->setFilter(vessa::Texture::Filter::Linear);
+			}
+			else if (value == "nearest")
+			{
+				texture->setFilter(vessa::Texture::Filter::Nearest);
+			}
+			else
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvik::_Exception("Texture Filter '" + value + "' is not supported!", __FILE__, __LINE__));
+				return;
+			}
+		}
+		texture->setAddressMode((bool)node->getString("wrap", "0") ? vessa::Texture::AddressMode::Wrap
+		                                                           : vessa::Texture::AddressMode::Clamp);
+		Texture* registered = texture.release();
+		this->textures[textureName] = registered;
+		registered->dataset = this;
+		if (node->children.size() > 0)
+		{
+			for (dorvikxml::Node* child : node->children)
+			{
+				this->_parseTextureImage(child, registered, textureName, prefixImages);
+			}
+			return;
+		}
+		if (this->images.hasKey(textureName))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", textureName, this->name, __FILE__, __LINE__));
+			return;
+		}
+		// The header is enough for the size: the pixels load when the image is first drawn.
+		registered->loadMetaData();
+		Image* image = new Image(registered, filename, mrect(0.0f, 0.0f, (float)registered->getWidth(), (float)registered->getHeight()));
+		this->images[textureName] = image;
+		image->dataset = this;
+	}
+
+	void Dataset::_parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages)
+	{
+		bool legacyTile =
+		    (node->name == "Image" && (node->hasProperty("tile") || node->hasProperty("tile_w") || node->hasProperty("tile_h")));
+		if (legacyTile)
+		{
+			dlog::error(logTag, "Using 'tile', 'tile_w' and 'tile_h' in an 'Image' is deprecated. Use 'TileImage' instead. THIS FEATURE "
+			                    "WILL BE REMOVED SOON!");
+		}
+		dstr imageName = node->getString("name", "");
+		if (prefixImages)
+		{
+			imageName = textureName + "/" + imageName;
+		}
+		if (this->images.hasKey(imageName))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", imageName, this->name, __FILE__, __LINE__));
+			return;
+		}
+		mrect source = this->_readRect(node);
+		dmap<dstr, dstr> values = node->properties;
+		for (const dstr& geometryName : geometryList())
+		{
+			values.removeKey(geometryName);
+		}
+		BaseImage* image = nullptr;
+		if (!legacyTile)
+		{
+			image = createImage(node->name, texture, imageName, source);
+			if (image == nullptr)
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvikxml::_XMLException("Unknown class detected in XML file: " + node->name, node, __FILE__, __LINE__));
+				return;
+			}
+		}
+		else
+		{
+			mvec2 tile;
+			if (node->hasProperty("tile"))
+			{
+				tile = readVector(node->getString("tile"));
+			}
+			else
+			{
+				tile.x = node->getFloat("tile_w", 0.0f);
+				tile.y = node->getFloat("tile_h", 0.0f);
+			}
+			TileImage* tileImage = new TileImage(texture, imageName, source);
+			mvec2 stored = tileImage->getTile();
+			bool useTileCount = false;
+			stored.x = (tile.x < 0.0f ? -tile.x : (tile.x > 0.0f ? tile.x : stored.x));
+			stored.y = (tile.y < 0.0f ? -tile.y : (tile.y > 0.0f ? tile.y : stored.y));
+			useTileCount = (tile.x > 0.0f || tile.y > 0.0f);
+			tileImage->setTile(stored);
+			if (useTileCount)
+			{
+				tileImage->setUseTileCount(true);
+			}
+			if (_sgn(tile.x) != _sgn(tile.y))
+			{
+				dlog::warn(logTag, "'tile_w' and 'tile_h' have to be either both positive or negative!");
+			}
+			values.removeKey("tile");
+			values.removeKey("tile_w");
+			values.removeKey("tile_h");
+			image = tileImage;
+		}
+		this->images[imageName] = image;
+		image->dataset = this;
+		for (const auto& pair : values)
+		{
+			image->setProperty(pair.first, pair.second);
+		}
+	}
+
+	void Dataset::_parseCompositeImage(dorvikxml::Node* node)
+	{
+		dstr name = node->getString("name");
+		if (this->images.hasKey(name))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("CompositeImage", name, this->name, __FILE__, __LINE__));
+			return;
+		}
+		mvec2 size;
+		if (node->hasProperty("size"))
+		{
+			size = readVector(node->getString("size"));
+		}
+		else
+		{
+			size.x = node->getFloat("w");
+			size.y = node->getFloat("h");
+		}
+		// Owned here until registered: a missing attribute of a reference must not leak it.
+		std::unique_ptr<CompositeImage> image = std::make_unique<CompositeImage>(name, size);
+		for (dorvikxml::Node* child : node->children)
+		{
+			if (child->name != "ImageRef")
+			{
+				dlog::warnf(logTag, "Unknown node name '%s' in CompositeImage '%s'.", child->name.c_str(), name.c_str());
+				continue;
+			}
+			mrect rect = this->_readRect(child);
+			BaseImage* part = this->getImage(child->getString("name"));
+			// A missing part (its lookup reported under `nameExistence`) would be an entry that cannot be drawn.
+			if (part != nullptr)
+			{
+				image->addImageRef(part, rect);
+			}
+		}
+		CompositeImage* registered = image.release();
+		this->images[name] = registered;
+		registered->dataset = this;
+	}
+
+	void Dataset::_parseTextureGroup(dorvikxml::Node* node)
+	{
+		darray<dstr> names = node->getString("names").split(',', -1, true);
+		for (const dstr& first : names)
+		{
+			for (const dstr& second : names)
+			{
+				if (first == second)
+				{
+					continue;
+				}
+				Texture* a = this->getTexture(first);
+				Texture* b = this->getTexture(second);
+				// With `nameExistence` off a missing texture is null: nothing to link.
+				if (a != nullptr && b != nullptr)
+				{
+					a->addLink(b);
+				}
 			}
 		}
 	}

@@ -7,13 +7,19 @@
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
+#include "vessaui/Animators.h"
+#include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
+#include "vessaui/Image.h"
+#include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
 #include "vessaui/ObjectCallbackObject.h"
 #include "vessaui/ObjectContainer.h"
 #include "vessaui/ObjectFilledRect.h"
 #include "vessaui/ObjectRect.h"
+#include "vessaui/SkinImage.h"
+#include "vessaui/TileImage.h"
 
 namespace vessaui
 {
@@ -68,6 +74,23 @@ namespace vessaui
 		    &Container::createInstance,
 		    &FilledRect::createInstance,
 		    &Rect::createInstance,
+		};
+
+		// The animator kinds built so far; the widget kinds add their rows where they land.
+		const AnimatorFactory animatorClasses[] = {
+		    &Animators::AlphaChanger::createInstance, &Animators::BlueChanger::createInstance,   &Animators::GreenChanger::createInstance,
+		    &Animators::MoverX::createInstance,       &Animators::MoverY::createInstance,        &Animators::PivotMoverX::createInstance,
+		    &Animators::PivotMoverY::createInstance,  &Animators::RedChanger::createInstance,    &Animators::ResizerX::createInstance,
+		    &Animators::ResizerY::createInstance,     &Animators::Rotator::createInstance,       &Animators::ScalerX::createInstance,
+		    &Animators::ScalerY::createInstance,      &Animators::ZOrderChanger::createInstance,
+		};
+
+		// The image classes built from a texture rectangle; composites are made by their readers directly.
+		const ImageFactory imageClasses[] = {
+		    &Image::createInstance,
+		    &MinimalImage::createInstance,
+		    &SkinImage::createInstance,
+		    &TileImage::createInstance,
 		};
 
 		template <class F> void registerFactory(dmap<dstr, F>& factories, const char* kind, const dstr& className, F function)
@@ -131,6 +154,20 @@ namespace vessaui
 			dstr className = object->getClassName();
 			delete object;
 			registerObjectFactory(className, function);
+		}
+		for (AnimatorFactory function : animatorClasses)
+		{
+			Animator* animator = function("");
+			dstr className = animator->getClassName();
+			delete animator;
+			registerAnimatorFactory(className, function);
+		}
+		for (ImageFactory function : imageClasses)
+		{
+			BaseImage* image = function(nullptr, "", mrect());
+			dstr className = image->getClassName();
+			delete image;
+			registerImageFactory(className, function);
 		}
 	}
 
@@ -266,6 +303,22 @@ namespace vessaui
 		}
 	}
 
+	void unloadUnusedResources()
+	{
+		for (auto& pair : datasets)
+		{
+			pair.second->unloadUnusedResources();
+		}
+	}
+
+	void reloadTextures()
+	{
+		for (Dataset* dataset : datasets.values())
+		{
+			dataset->reloadTextures();
+		}
+	}
+
 	bool isDebugEnabled()
 	{
 		return debugEnabled;
@@ -359,6 +412,7 @@ namespace vessaui
 		for (Dataset* dataset : holding)
 		{
 			dataset->reloadTexts();
+			dataset->reloadTextures();
 		}
 		// A second pass: labels resolve their keys again once every dataset has its new texts.
 		for (Dataset* dataset : holding)
@@ -410,6 +464,16 @@ namespace vessaui
 	void hideCursor()
 	{
 		cursorVisible = false;
+	}
+
+	void drawCursor()
+	{
+		if (cursorImage == nullptr || !cursorVisible)
+		{
+			return;
+		}
+		cursorImage->draw(mrect(cursorPosition.x, cursorPosition.y, cursorImage->getSrcWidth(), cursorImage->getSrcHeight()),
+		                  vessa::Color::White);
 	}
 
 	BaseImage* getCursorImage()

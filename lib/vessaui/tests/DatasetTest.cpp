@@ -6,9 +6,13 @@
 #include "support/TestAnimator.h"
 #include "support/ThrownMessage.h"
 #include "support/UiFixture.h"
+#include "vessa/Image.h"
+#include "vessa/RenderSystem.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
+#include "vessaui/Image.h"
 #include "vessaui/Object.h"
+#include "vessaui/Texture.h"
 
 using support::thrownMessage;
 
@@ -288,4 +292,71 @@ TEST_F(DatasetTest, AClickTakesTheRoadFromInputToItsHandler)
 	vessaui::processEvents();
 	EXPECT_EQ(seen, (std::vector<std::string>{"ok:MouseDown@120", "ok:MouseUp@122", "ok:Click@122"}));
 	EXPECT_FALSE(cancel->pushed);
+}
+
+TEST_F(DatasetTest, ImagesAndTexturesAreHeldByNameAndOwned)
+{
+	vessa::Texture* pixels = this->render->createTexture(4, 4, vessa::Color::White, vessa::Image::Format::RGBA);
+	vessaui::Texture* texture = new vessaui::Texture("gfx/gui", "gfx/gui.png", pixels, true);
+	this->dataset->registerTexture(texture);
+	vessaui::Image* button = new vessaui::Image(texture, "button", mrect(0, 0, 4, 4));
+	vessaui::Image* dotted = new vessaui::Image(texture, "icon.png", mrect(0, 0, 2, 2));
+	this->dataset->registerImage(button);
+	this->dataset->registerImage(dotted);
+	EXPECT_EQ(texture->getDataset(), this->dataset);
+	EXPECT_EQ(this->dataset->getTexture("gfx/gui"), texture);
+	EXPECT_TRUE(this->dataset->isLoaded());
+
+	vessaui::Dataset other("other");
+	struct Case
+	{
+		vessaui::Dataset* asking;
+		const char* name;
+		vessaui::BaseImage* expected;
+	};
+	const Case cases[] = {
+	    {this->dataset, "button", button}, {this->dataset, "icon.png", dotted}, {&other, "menu.button", button},
+	    {&other, "menu.icon.png", dotted}, {this->dataset, "null", nullptr},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(c.asking->getImage(c.name), c.expected) << c.name;
+	}
+	EXPECT_EQ(this->uiLinesWith("The 'null' image name has been deprecated.").size(), 1u);
+	EXPECT_TRUE(this->dataset->hasImage("icon.png"));
+	EXPECT_FALSE(other.hasImage("menu.button")) << "only the dataset's own map";
+
+	EXPECT_NE(
+	    thrownMessage<vessaui::_ObjectNotExistsException>([&] { other.getImage("button"); }).find("] Image doesn't exist: button in other"),
+	    std::string::npos);
+	EXPECT_THROW(this->dataset->getTexture("gui"), vessaui::_ObjectNotExistsException);
+	vessaui::Image* twin = new vessaui::Image(texture, "button", mrect(0, 0, 1, 1));
+	EXPECT_THROW(this->dataset->registerImage(twin), vessaui::_ObjectExistsException);
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
+	this->dataset->registerImage(twin);
+	EXPECT_EQ(this->dataset->getImage("button"), button) << "the entry before stays";
+	EXPECT_EQ(twin->getDataset(), nullptr);
+	this->dataset->unregisterImage(twin);
+	EXPECT_EQ(this->dataset->getImage("missing"), nullptr);
+	delete twin;
+
+	this->dataset->unregisterImage(dotted);
+	EXPECT_EQ(dotted->getDataset(), nullptr);
+	EXPECT_FALSE(this->dataset->hasImage("icon.png"));
+	delete dotted;
+	// The rest goes with the dataset (the sanitizer sees a leak or a double delete).
+}
+
+TEST_F(DatasetTest, UpdateAccumulatesTheUnusedTimeOfLoadedManagedTextures)
+{
+	vessa::Texture* pixels = this->render->createTexture(4, 4, vessa::Color::White, vessa::Image::Format::RGBA);
+	vessaui::Texture* texture = new vessaui::Texture("atlas", "", pixels, true);
+	this->dataset->registerTexture(texture);
+	this->dataset->update(0.75f);
+	this->dataset->update(0.5f);
+	EXPECT_FLOAT_EQ(texture->getUnusedTime(), 1.25f);
+	vessaui::unloadUnusedResources();
+	EXPECT_FALSE(texture->isLoaded());
+	this->dataset->update(0.5f);
+	EXPECT_FLOAT_EQ(texture->getUnusedTime(), 1.25f) << "an unloaded texture is not idle";
 }

@@ -102,8 +102,9 @@ TEST_F(VessauiTest, AFactoryRegisteredUnderTheDeprecatedNameIsUsedWithoutWarning
 
 TEST_F(VessauiTest, DeprecatedAnimatorNamesWarnEvenWhileTheirKindIsMissing)
 {
-	EXPECT_EQ(vessaui::createAnimator("CenterMoverY", "mover"), nullptr);
-	EXPECT_EQ(this->uiLinesWith("'CenterMoverY' is deprecated. Use 'PivotMoverY' instead.").size(), 1u);
+	// The tile scrollers come with the image box.
+	EXPECT_EQ(vessaui::createAnimator("TiledScrollerX", "scroller"), nullptr);
+	EXPECT_EQ(this->uiLinesWith("'TiledScrollerX' is deprecated. Use 'TileScrollerX' instead.").size(), 1u);
 }
 
 TEST_F(VessauiTest, DuplicateFactoriesFollowTheFactoriesSwitch)

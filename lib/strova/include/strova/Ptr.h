@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -17,12 +18,23 @@
 
 namespace strova
 {
+	// Sets one stored object pointer back to null: a read that fails does so before it frees the objects it made,
+	// so that destructors which free their members see no object twice.
+	struct SlotReset
+	{
+		void* address;
+		void (*reset)(void* address);
+	};
+
 	// Polymorphic base of the typed member pointers.
 	class Ptr
 	{
 	public:
 		Ptr() = default;
 		virtual ~Ptr() = default;
+		// Made and freed by the thousand in every call: kept on a free list of the thread (src/Pool.cpp).
+		static void* operator new(size_t size);
+		static void operator delete(void* pointer, size_t size);
 		Ptr(const Ptr&) = delete;
 		Ptr& operator=(const Ptr&) = delete;
 	};
@@ -51,6 +63,11 @@ namespace strova
 		concept ObjectPointer = std::is_pointer_v<T> && SerializableClass<std::remove_pointer_t<T>>;
 
 		template <class> constexpr bool alwaysFalse = false;
+
+		template <class T> void resetPointer(void* address)
+		{
+			*static_cast<T**>(address) = nullptr;
+		}
 
 		// The type code of a member type; types without a code do not compile.
 		template <class T> constexpr unsigned char codeOf()
@@ -179,6 +196,8 @@ namespace strova
 		virtual Serializable* get() const = 0;
 		// Stores null or an object of the slot's class; any other object is refused and the slot is unchanged.
 		virtual bool set(Serializable* object) = 0;
+		// How to set the slot back to null once it is gone.
+		virtual SlotReset resetter() const = 0;
 	};
 
 	template <detail::SerializableClass T> class VPtr<T*> : public ObjectSlot
@@ -202,6 +221,7 @@ namespace strova
 			*value = typed;
 			return true;
 		}
+		SlotReset resetter() const override { return {value, &detail::resetPointer<T>}; }
 	};
 
 	// Typed operations on a bound array member, for binding and loading its elements.
@@ -213,6 +233,16 @@ namespace strova
 		virtual void grow(int count) = 0;
 		// A new pointer to the element at index, of the pointer kind of the element type.
 		virtual Ptr* element(int index) const = 0;
+		// The element at index itself, for the readers and the writer that go through the elements without binding each:
+		// elements are contiguous, so numbers are read and written as one block.
+		virtual void* address(int index) const = 0;
+		// Elements that are enumerations: the element at index; others: null.
+		virtual dorvik::Enumeration* enumerationAt(int index) const = 0;
+		// Elements that are object pointers: the object at index, storing one (refused as an ObjectSlot refuses), and
+		// the reset of the element; others: null, false, no reset.
+		virtual Serializable* objectAt(int index) const = 0;
+		virtual bool setObjectAt(int index, Serializable* object) = 0;
+		virtual SlotReset resetterAt(int index) const = 0;
 	};
 
 	template <class E> class VPtr<dorvik::Array<E>> : public ArrayPtr
@@ -225,6 +255,57 @@ namespace strova
 		int size() const override { return value->size(); }
 		void grow(int count) override { value->insertAt(value->size(), detail::newElement<E>(), count); }
 		Ptr* element(int index) const override { return new VPtr<E>(&(*value)[index]); }
+		void* address(int index) const override { return &(*value)[index]; }
+		dorvik::Enumeration* enumerationAt(int index) const override
+		{
+			if constexpr (detail::EnumerationClass<E>)
+			{
+				return &(*value)[index];
+			}
+			else
+			{
+				(void)index;
+				return nullptr;
+			}
+		}
+		Serializable* objectAt(int index) const override
+		{
+			if constexpr (detail::ObjectPointer<E>)
+			{
+				return (*value)[index];
+			}
+			else
+			{
+				(void)index;
+				return nullptr;
+			}
+		}
+		bool setObjectAt(int index, Serializable* object) override
+		{
+			if constexpr (detail::ObjectPointer<E>)
+			{
+				VPtr<E> slot(&(*value)[index]);
+				return slot.set(object);
+			}
+			else
+			{
+				(void)index;
+				(void)object;
+				return false;
+			}
+		}
+		SlotReset resetterAt(int index) const override
+		{
+			if constexpr (detail::ObjectPointer<E>)
+			{
+				return {&(*value)[index], &detail::resetPointer<std::remove_pointer_t<E>>};
+			}
+			else
+			{
+				(void)index;
+				return {nullptr, nullptr};
+			}
+		}
 	};
 
 	// Owns a temporary array: the keys or the values of a bound map member.
@@ -243,6 +324,8 @@ namespace strova
 		virtual bool empty() const = 0;
 		// Stores the i-th loaded key with the i-th loaded value, in key array order (a later equal key wins).
 		virtual void apply(Ptr* keysHolder, Ptr* valuesHolder) = 0;
+		// Maps of object pointers: adds the reset of every value.
+		virtual void addResetters(darray<SlotReset>& resets) = 0;
 	};
 
 	template <class K, class V> class VPtr<dorvik::Map<K, V>> : public MapPtr
@@ -261,6 +344,20 @@ namespace strova
 			for (int i = 0; i < keys.size(); ++i)
 			{
 				(*value)[keys[i]] = values[i];
+			}
+		}
+		void addResetters(darray<SlotReset>& resets) override
+		{
+			if constexpr (detail::ObjectPointer<V>)
+			{
+				for (auto& entry : *value)
+				{
+					resets.add({&entry.second, &detail::resetPointer<std::remove_pointer_t<V>>});
+				}
+			}
+			else
+			{
+				(void)resets;
 			}
 		}
 	};

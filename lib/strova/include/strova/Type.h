@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "dorvik/Array.h"
 #include "dorvik/Enumeration.h"
 
@@ -78,6 +80,9 @@ namespace strova
 		explicit Type(unsigned char code);
 		~Type();
 		Type(const Type&) = delete;
+		// Made and freed by the thousand in every call: kept on a free list of the thread (src/Pool.cpp).
+		static void* operator new(size_t size);
+		static void operator delete(void* pointer, size_t size);
 		Type& operator=(const Type&) = delete;
 
 		unsigned char getCode() const { return (unsigned char)this->identifier.value; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 #include "dorvik/Array.h"
@@ -11,7 +13,8 @@
 namespace strova
 {
 	// Binds one member of an object for one write or one read: its name, its type and a pointer to it.
-	// Containers also get one sub-variable per element (an array) or two array sub-variables (a map's keys and values).
+	// Containers also get one sub-variable per element (an array) or two array sub-variables (a map's keys and values);
+	// inside a serialisation call arrays get none, as the readers and the writer go through the elements themselves.
 	class Variable
 	{
 	public:
@@ -27,9 +30,13 @@ namespace strova
 		Ptr* valuesHolder = nullptr;
 
 		explicit Variable(const dstr& name);
+		explicit Variable(dstr&& name);
 		// Deletes the sub-variables, the type, the pointer and the holders; the bound member is untouched.
 		~Variable();
 		Variable(const Variable&) = delete;
+		// Made and freed by the thousand in every call: kept on a free list of the thread (src/Pool.cpp).
+		static void* operator new(size_t size);
+		static void operator delete(void* pointer, size_t size);
 		Variable& operator=(const Variable&) = delete;
 
 		// Takes the pointer, sets the member's type code (containers: also sub types and sub-variables); call once.
@@ -93,4 +100,5 @@ namespace strova
 
 // A new variable named after a member of the object whose getVariables runs, bound to that member.
 #define STROVA_VARIABLE(member)                                                                                                            \
-	((new ::strova::Variable(dstr(#member).trim()))->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
+	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
+	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))

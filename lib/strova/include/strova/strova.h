@@ -18,12 +18,17 @@ namespace dorvik
 // The entry points serialise each other through one process-wide lock; calling one from inside another (for example
 // from a getVariables) throws instead of deadlocking. The readers take their data as untrusted: a count larger than
 // the data left, truncated data, or an object of a class that a pointer member cannot hold throws dorvik::_Exception.
+// A read that throws first sets back to null every pointer it stored, then deletes every object it created, and leaves
+// its output as it was (null, or empty).
 namespace strova
 {
 	// "strova"
 	extern dstr logTag;
 	// The format version the writer writes: 3.0.
 	extern const dversion libraryVersion;
+	// The deepest nesting the readers and the writer take: objects written inside objects (a chain of references
+	// is written as one object inside the next) and containers inside them each count a level. Deeper data is refused.
+	constexpr int maxNestingDepth = 100000;
 
 	// Writes the header and the graph of object (null included) at the stream's position; true.
 	bool serialize(dorvik::StreamBase& stream, Serializable* object);

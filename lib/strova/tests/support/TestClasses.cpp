@@ -54,6 +54,7 @@ namespace strova::test
 		Registration<Offset> registerOffset("test::Offset");
 		Registration<Prebuilt> registerPrebuilt("test::Prebuilt");
 		Registration<All> registerAll("test::All");
+		Registration<Tree> registerTree("test::Tree");
 	} // namespace
 
 	Tracked::Tracked()
@@ -146,6 +147,29 @@ namespace strova::test
 		darray<Variable*> variables = Serializable::getVariables();
 		variables.add(STROVA_VARIABLE(first));
 		variables.add(STROVA_VARIABLE(second));
+		return variables;
+	}
+
+	Tree::~Tree()
+	{
+		delete this->left;
+		for (Tree* child : this->children)
+		{
+			delete child;
+		}
+		for (auto& [key, child] : this->byKey)
+		{
+			delete child;
+		}
+	}
+
+	darray<Variable*> Tree::getVariables()
+	{
+		darray<Variable*> variables = Serializable::getVariables();
+		variables.add(STROVA_VARIABLE(id));
+		variables.add(STROVA_VARIABLE(left));
+		variables.add(STROVA_VARIABLE(children));
+		variables.add(STROVA_VARIABLE(byKey));
 		return variables;
 	}
 

@@ -155,6 +155,19 @@ namespace strova::test
 		darray<Variable*> getVariables() override;
 	};
 
+	// Owns what its pointer members hold and deletes it, as game classes owning their children do.
+	class Tree : public Serializable, public Tracked
+	{
+	public:
+		int32_t id = 0;
+		Tree* left = nullptr;
+		darray<Tree*> children;
+		dmap<int32_t, Tree*> byKey;
+		~Tree() override;
+		dstr getClassName() const override { return "test::Tree"; }
+		darray<Variable*> getVariables() override;
+	};
+
 	// Every member type there is.
 	class All : public Serializable, public Tracked
 	{

@@ -111,5 +111,9 @@ namespace vessaui
 		void _inheritObjectValue();
 		bool _isPastEnd() const;
 		float _snap(float value) const;
+		// The kinds' update: the value is written while animated, in the step the animator expires
+		// and in the step its delay ends; a colour channel is clamped to 0..255 and written only when
+		// its byte changes.
+		void _updateAndWrite(float timeDelta, bool colorChannel);
 	};
 } // namespace vessaui

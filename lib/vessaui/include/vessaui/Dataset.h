@@ -27,12 +27,14 @@ namespace dorvikxml
 namespace vessaui
 {
 	class Animator;
+	class BaseImage;
 	class BaseObject;
 	class Object;
 	class Style;
+	class Texture;
 
-	// One UI document read from an XML file: it owns the objects, animators and styles registered in
-	// it and its texts, keeps the keyboard focus and the queue of triggered events. Registered by name
+	// One UI document read from an XML file: it owns the objects, animators, textures, images and
+	// styles registered in it and its texts, keeps the keyboard focus and the queue of triggered events. Registered by name
 	// in the library while it lives. Main thread only, except the temporary datasets that include
 	// workers load.
 	class Dataset : public EventReceiver
@@ -74,10 +76,15 @@ namespace vessaui
 		dstr getName() const override { return this->name; }
 		// Forwarded to every registered object, then every registered animator, in name order.
 		void notifyEvent(const dstr& type, EventArgs* args) override;
+		// The textures' idle bookkeeping, then the root's tree.
 		virtual void update(float timeDelta);
 		// Plain names, or "dataset.name" resolved in the named dataset.
 		virtual Object* getObject(const dstr& name);
 		virtual Animator* getAnimator(const dstr& name);
+		// Plain names only.
+		virtual Texture* getTexture(const dstr& name);
+		// The whole name first (image names may hold a full stop), then "dataset.name".
+		virtual BaseImage* getImage(const dstr& name);
 		// The whole name here, then in the owner, then "dataset.name".
 		virtual Style* getStyle(const dstr& name);
 		// The raw text, or "ERROR: Text '<key>' not found!".
@@ -109,11 +116,14 @@ namespace vessaui
 		const darray<dstr>& getTextsPaths() const { return this->textsPaths; }
 		void setTextsPaths(const darray<dstr>& value) { this->textsPaths = value; }
 		Dataset* getOwner() const { return this->owner; }
+		bool hasImage(const dstr& name) const { return this->images.hasKey(name); }
 		Object* getRoot() const { return this->root; }
 		void setRoot(Object* value) { this->root = value; }
 		Object* getFocusedObject() const { return this->focusedObject; }
 		dmap<dstr, Object*> getObjects() const { return this->objects; }
 		dmap<dstr, Animator*> getAnimators() const { return this->animators; }
+		dmap<dstr, Texture*> getTextures() const { return this->textures; }
+		dmap<dstr, BaseImage*> getImages() const { return this->images; }
 		// Animators, then objects over them: an object wins over an animator of the same name.
 		dmap<dstr, BaseObject*> getAllObjects() const;
 		dmap<dstr, Style*> getStyles() const { return this->styles; }
@@ -151,6 +161,15 @@ namespace vessaui
 		// Hands the style back to the caller.
 		void unregisterStyle(Style* style);
 
+		// Under its own name; a taken name is refused (_ObjectExistsException under `nameExistence`).
+		void registerTexture(Texture* texture);
+		void registerImage(BaseImage* image);
+		// Not deleted; a missing name: _ObjectNotExistsException under `nameExistence`.
+		void unregisterImage(BaseImage* image);
+		// Drops the parsed documents that loading kept, then unloads the managed textures that went
+		// undrawn for more than a second.
+		void unloadUnusedResources();
+
 		// Null acts as removeFocus.
 		void focus(Object* object);
 		void removeFocus();
@@ -180,8 +199,8 @@ namespace vessaui
 
 		// Empties the texts and reads every texts folder again for the current localization.
 		void reloadTexts();
-		// Drops the parsed documents that loading kept.
-		void unloadUnusedResources();
+		// Every texture from its file in the current localization's folder, or from its own file.
+		void reloadTextures();
 
 		void _queueEvent(Event* event, EventArgs* args);
 		// Reads the dataset XML of a stream as if it were the named file (the fuzz target's way in).
@@ -207,6 +226,8 @@ namespace vessaui
 		Object* root = nullptr;
 		dmap<dstr, Object*> objects;
 		dmap<dstr, Animator*> animators;
+		dmap<dstr, Texture*> textures;
+		dmap<dstr, BaseImage*> images;
 		dmap<dstr, Style*> styles;
 		dmap<dstr, dstr> texts;
 		darray<std::pair<Event*, EventArgs*>> eventQueue;
@@ -227,12 +248,20 @@ namespace vessaui
 		// The owner of the queued call learns that one call of it left this queue.
 		void _forgetQueuedCall(EventArgs* args);
 
+		// The file in the current localization's folder ("graphics/de/gui") when there is one, else the
+		// file itself.
+		dstr _makeLocalizedTextureFilename(const dstr& filename) const;
 		// The folder of the current localization, or of the default one when that is missing.
 		dstr _getTextsPath(const dstr& path) const;
 		dorvikxml::Document* _getXmlDocument(const dstr& filename);
 		void _clearXmlDocuments();
 		void _readFile(const dstr& filename);
+		void _parseTexture(dorvikxml::Node* node);
+		void _parseCompositeImage(dorvikxml::Node* node);
 		void _parseStyle(dorvikxml::Node* node);
+		void _parseTextureGroup(dorvikxml::Node* node);
+		// One child of a "Texture": a factory image or a legacy tile image.
+		void _parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages);
 		BaseObject* _parseRootObject(dorvikxml::Node* node);
 		BaseObject* _parseObject(dorvikxml::Node* node, BaseObject* parent, Style* style, const dstr& namePrefix, const dstr& nameSuffix,
 		                         const mvec2& offset);

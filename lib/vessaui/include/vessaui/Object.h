@@ -7,11 +7,11 @@
 #include "dorvik/Vector2.h"
 #include "vessa/Color.h"
 #include "vessa/Key.h"
+#include "vessaui/Animator.h"
 #include "vessaui/BaseObject.h"
 
 namespace vessaui
 {
-	class Animator;
 	class BaseImage;
 
 	// The visual node of the UI tree: a rectangle in its parent's space with pivot, scale, angle,
@@ -108,13 +108,13 @@ namespace vessaui
 		void setAlpha(unsigned char value) { this->color.a = value; }
 		bool isVisible() const { return this->visible; }
 		void setVisible(bool value) { this->visible = value; }
-		mvec2 getScale() const { return this->scale; }
-		void setScale(const mvec2& value) { this->scale = value; }
-		void setScale(float x, float y) { this->scale.set(x, y); }
-		float getScaleX() const { return this->scale.x; }
-		void setScaleX(float value) { this->scale.x = value; }
-		float getScaleY() const { return this->scale.y; }
-		void setScaleY(float value) { this->scale.y = value; }
+		mvec2 getScale() const { return this->scaleFactor; }
+		void setScale(const mvec2& value) { this->scaleFactor = value; }
+		void setScale(float x, float y) { this->scaleFactor.set(x, y); }
+		float getScaleX() const { return this->scaleFactor.x; }
+		void setScaleX(float value) { this->scaleFactor.x = value; }
+		float getScaleY() const { return this->scaleFactor.y; }
+		void setScaleY(float value) { this->scaleFactor.y = value; }
 		float getAngle() const { return this->angle; }
 		void setAngle(float value) { this->angle = value; }
 		bool isAnchorLeft() const { return this->anchorLeft; }
@@ -184,7 +184,85 @@ namespace vessaui
 		// Draws the object and its subtree with its transform and clip.
 		void draw();
 
-		// Owned by the object; updated after its children and deleted once disabled or expired.
+		// Dynamic animations: animators made on the spot, owned by the object, updated after its
+		// children and deleted once disabled or expired. Each general one makes one animator of its
+		// kind and leaves the others alone; with a duration of 0 or more it expires 1/speed seconds
+		// after its delay, running `duration` periods of the function from the phase `start`.
+		Animator* animateX(float offset, float amplitude, float speed,
+		                   const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                   float duration = 1.0f, float delay = 0.0f);
+		Animator* animateY(float offset, float amplitude, float speed,
+		                   const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                   float duration = 1.0f, float delay = 0.0f);
+		Animator* animateScaleX(float offset, float amplitude, float speed,
+		                        const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                        float duration = 1.0f, float delay = 0.0f);
+		Animator* animateScaleY(float offset, float amplitude, float speed,
+		                        const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                        float duration = 1.0f, float delay = 0.0f);
+		// animateScaleX, then animateScaleY, with the same settings.
+		darray<Animator*> animateScale(float offset, float amplitude, float speed,
+		                               const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear,
+		                               float start = 0.0f, float duration = 1.0f, float delay = 0.0f);
+		Animator* animateWidth(float offset, float amplitude, float speed,
+		                       const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                       float duration = 1.0f, float delay = 0.0f);
+		Animator* animateHeight(float offset, float amplitude, float speed,
+		                        const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                        float duration = 1.0f, float delay = 0.0f);
+		Animator* animateAngle(float offset, float amplitude, float speed,
+		                       const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                       float duration = 1.0f, float delay = 0.0f);
+		Animator* animatePivotX(float offset, float amplitude, float speed,
+		                        const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                        float duration = 1.0f, float delay = 0.0f);
+		Animator* animatePivotY(float offset, float amplitude, float speed,
+		                        const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                        float duration = 1.0f, float delay = 0.0f);
+		Animator* animateRed(float offset, float amplitude, float speed,
+		                     const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                     float duration = 1.0f, float delay = 0.0f);
+		Animator* animateGreen(float offset, float amplitude, float speed,
+		                       const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                       float duration = 1.0f, float delay = 0.0f);
+		Animator* animateBlue(float offset, float amplitude, float speed,
+		                      const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                      float duration = 1.0f, float delay = 0.0f);
+		Animator* animateAlpha(float offset, float amplitude, float speed,
+		                       const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                       float duration = 1.0f, float delay = 0.0f);
+		Animator* animateZOrder(float offset, float amplitude, float speed,
+		                        const Animator::AnimationFunction& function = Animator::AnimationFunction::Linear, float start = 0.0f,
+		                        float duration = 1.0f, float delay = 0.0f);
+		// Each deletes every dynamic animator of its kind at once.
+		void animateStopX();
+		void animateStopY();
+		void animateStopScaleX();
+		void animateStopScaleY();
+		void animateStopWidth();
+		void animateStopHeight();
+		void animateStopAngle();
+		void animateStopPivotX();
+		void animateStopPivotY();
+		void animateStopRed();
+		void animateStopGreen();
+		void animateStopBlue();
+		void animateStopAlpha();
+		void animateStopZOrder();
+		// Both movers; both scalers; everything.
+		void moveStop();
+		void scaleStop();
+		void animateStopAll();
+		bool hasDynamicAnimation() const { return (this->dynamicAnimators.size() > 0); }
+		// The target family: from the current value to the target in 1/speed seconds, replacing the
+		// earlier animations of the same kind.
+		void moveY(float y, float speed);
+		void move(const mvec2& position, float speed);
+		void scale(const mvec2& scale, float speed);
+		void fadeAlpha(unsigned char alpha, float speed);
+		// A fade to 0 after the delay, from whatever alpha the object has then; earlier fades stay.
+		void fadeAlphaQueue(float speed, float delay);
+
 		const darray<Animator*>& getDynamicAnimators() const { return this->dynamicAnimators; }
 		void _addDynamicAnimator(Animator* animator);
 		// The "anchors" list: each side set by whether it is named (or "all"); false for unknown words.
@@ -195,7 +273,8 @@ namespace vessaui
 		mvec2 pivot;
 		vessa::Color color;
 		bool visible = true;
-		mvec2 scale = mvec2(1.0f, 1.0f);
+		// Named apart from the scale() animation.
+		mvec2 scaleFactor = mvec2(1.0f, 1.0f);
 		float angle = 0.0f;
 		bool anchorLeft = true;
 		bool anchorRight = false;
@@ -233,6 +312,8 @@ namespace vessaui
 		// Refuses input while invisible, transparent or (derived) disabled.
 		bool _acceptsInput() const;
 		void _clearChildUnderCursorBelow();
+		// Deletes the dynamic animators the test picks, keeping the order of the others.
+		void _removeDynamicAnimators(bool (*matches)(const Animator* animator));
 		void _drawSubtree();
 	};
 } // namespace vessaui

@@ -70,6 +70,10 @@ namespace vessaui
 	darray<Dataset*> getDatasets();
 	// Drains the event queue of every registered dataset, in ascending name order.
 	void processEvents();
+	// Every registered dataset's unloadUnusedResources, in ascending name order.
+	void unloadUnusedResources();
+	// Every registered dataset's reloadTextures, in ascending name order.
+	void reloadTextures();
 
 	bool isDebugEnabled();
 	void setDebugEnabled(bool value);
@@ -96,6 +100,8 @@ namespace vessaui
 	bool isCursorVisible();
 	void showCursor();
 	void hideCursor();
+	// The cursor image at the cursor position in its own size, while one is set and the cursor shows.
+	void drawCursor();
 	BaseImage* getCursorImage();
 	void setCursorImage(BaseImage* value);
 	vessa::Texture::LoadMode getDefaultTextureLoadMode();

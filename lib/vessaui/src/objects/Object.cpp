@@ -16,6 +16,7 @@ namespace vessaui
 {
 	using detail::boolText;
 	using detail::textBool;
+	using detail::textVector;
 	using Type = PropertyDescription::Type;
 
 	const Object::HitTest Object::HitTest::Enabled("Enabled");
@@ -34,17 +35,6 @@ namespace vessaui
 		dstr vectorText(const mvec2& value)
 		{
 			return mivra::vector2ToString(value);
-		}
-
-		// Two comma-separated numbers; any other count throws as the render library's rectangle reader does.
-		mvec2 textVector(const dstr& text)
-		{
-			darray<dstr> parts = text.split(',');
-			if (parts.size() != 2)
-			{
-				DORVIK_THROW("Cannot convert string '" + text + "' to mivra::Vector2.");
-			}
-			return mvec2((float)parts[0].trim(), (float)parts[1].trim());
 		}
 
 		unsigned char textChannel(const dstr& value)
@@ -257,11 +247,11 @@ namespace vessaui
 	Object::Object(const dstr& name) : BaseObject(name) {}
 
 	Object::Object(const Object& other)
-	    : BaseObject(other), rect(other.rect), pivot(other.pivot), color(other.color), visible(other.visible), scale(other.scale),
-	      angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight), anchorTop(other.anchorTop),
-	      anchorBottom(other.anchorBottom), retainAnchorAspect(other.retainAnchorAspect), hitTest(other.hitTest), clip(other.clip),
-	      inheritAlpha(other.inheritAlpha), useDisabledAlpha(other.useDisabledAlpha), focusIndex(other.focusIndex),
-	      customHitTestFunction(other.customHitTestFunction), debugColor(other.debugColor)
+	    : BaseObject(other), rect(other.rect), pivot(other.pivot), color(other.color), visible(other.visible),
+	      scaleFactor(other.scaleFactor), angle(other.angle), anchorLeft(other.anchorLeft), anchorRight(other.anchorRight),
+	      anchorTop(other.anchorTop), anchorBottom(other.anchorBottom), retainAnchorAspect(other.retainAnchorAspect),
+	      hitTest(other.hitTest), clip(other.clip), inheritAlpha(other.inheritAlpha), useDisabledAlpha(other.useDisabledAlpha),
+	      focusIndex(other.focusIndex), customHitTestFunction(other.customHitTestFunction), debugColor(other.debugColor)
 	{
 		for (Animator* animator : other.dynamicAnimators)
 		{
@@ -544,9 +534,9 @@ namespace vessaui
 		if (this != root && this->parent != nullptr && this->parent != root)
 		{
 			mvec2 parentScale = this->parent->getDerivedScale(root);
-			return mvec2(this->scale.x * parentScale.x, this->scale.y * parentScale.y);
+			return mvec2(this->scaleFactor.x * parentScale.x, this->scaleFactor.y * parentScale.y);
 		}
-		return this->scale;
+		return this->scaleFactor;
 	}
 
 	bool Object::isDerivedVisible() const

@@ -16,7 +16,8 @@ namespace vessaui
 
 	void Object::draw()
 	{
-		if (!this->visible || this->color.a == 0 || std::fabs(this->scale.x) < scaleTolerance || std::fabs(this->scale.y) < scaleTolerance)
+		if (!this->visible || this->color.a == 0 || std::fabs(this->scaleFactor.x) < scaleTolerance ||
+		    std::fabs(this->scaleFactor.y) < scaleTolerance)
 		{
 			return;
 		}
@@ -71,9 +72,9 @@ namespace vessaui
 		{
 			matrix.rotate(this->angle, 0.0f, 0.0f, -1.0f);
 		}
-		if (this->scale.x != 1.0f || this->scale.y != 1.0f)
+		if (this->scaleFactor.x != 1.0f || this->scaleFactor.y != 1.0f)
 		{
-			matrix.scale(this->scale.x, this->scale.y, 1.0f);
+			matrix.scale(this->scaleFactor.x, this->scaleFactor.y, 1.0f);
 		}
 		render->setModelviewMatrix(matrix);
 		this->_draw();

@@ -40,7 +40,7 @@ namespace vessaui
 
 	bool Object::isPointInside(const mvec2& point)
 	{
-		if (std::fabs(this->scale.x) < scaleTolerance || std::fabs(this->scale.y) < scaleTolerance)
+		if (std::fabs(this->scaleFactor.x) < scaleTolerance || std::fabs(this->scaleFactor.y) < scaleTolerance)
 		{
 			return false;
 		}

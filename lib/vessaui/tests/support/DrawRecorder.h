@@ -11,11 +11,23 @@
 
 namespace support
 {
-	// Sees every rectangle the render system is asked to draw, with the state in force at that
-	// moment, and lets the draw go on to the back-end. The render system owns it: install() makes one.
+	// Sees every rectangle and textured triangle list the render system is asked to draw, with the
+	// state in force at that moment, and lets the draw go on to the back-end. The render system owns
+	// it: install() makes one.
 	class DrawRecorder : public vessa::RenderInterceptor
 	{
 	public:
+		struct TexturedCall
+		{
+			std::string operation;
+			std::vector<vessa::TexturedVertex> vertices;
+			vessa::Color color;
+			vessa::Texture* texture = nullptr;
+			std::string blendMode;
+			std::string colorMode;
+			float colorModeFactor = 0.0f;
+		};
+
 		struct Call
 		{
 			bool filled = false;
@@ -30,6 +42,7 @@ namespace support
 		};
 
 		std::vector<Call> calls;
+		std::vector<TexturedCall> textured;
 
 		static DrawRecorder* install()
 		{
@@ -40,6 +53,23 @@ namespace support
 
 		bool drawRect(const mrect& rect, const vessa::Color& color) override { return this->record(false, rect, color); }
 		bool drawFilledRect(const mrect& rect, const vessa::Color& color) override { return this->record(true, rect, color); }
+		bool render(const vessa::RenderOperation& operation, const vessa::TexturedVertex* vertices, int count,
+		            const vessa::Color& color) override
+		{
+			vessa::RenderSystem* render = vessa::renderSystem;
+			TexturedCall call;
+			call.operation = operation.getName();
+			call.vertices.assign(vertices, vertices + count);
+			call.color = color;
+			call.texture = render->getTexture();
+			call.blendMode = render->getBlendMode().getName();
+			call.colorMode = render->getColorMode().getName();
+			call.colorModeFactor = render->getColorModeFactor();
+			this->textured.push_back(call);
+			return false;
+		}
+
+		using vessa::RenderInterceptor::render;
 
 	private:
 		bool record(bool filled, const mrect& rect, const vessa::Color& color)

@@ -17,13 +17,16 @@ namespace support
 {
 	// A recording render system and an 800 x 600 window without a system window as the render
 	// library's globals, the UI library started on them, the log captured; everything the library
-	// keeps across start-ups is put back at the end.
+	// keeps across start-ups is put back at the end. With withRenderLibrary set (in the constructor)
+	// the render library is started on the same two, so that texture files decode and load
+	// asynchronously; it then owns and deletes them.
 	class UiTest : public ::testing::Test
 	{
 	protected:
 		LogCapture log;
 		FakeWindow* window = nullptr;
 		FakeRenderSystem* render = nullptr;
+		bool withRenderLibrary = false;
 
 		void SetUp() override
 		{
@@ -34,6 +37,10 @@ namespace support
 			this->render = new FakeRenderSystem();
 			vessa::renderSystem = this->render;
 			this->render->create(vessa::RenderSystem::Options());
+			if (this->withRenderLibrary)
+			{
+				vessa::init(vessa::RenderSystemType::Default, vessa::WindowType::Default);
+			}
 			vessaui::init();
 		}
 		void TearDown() override
@@ -46,6 +53,12 @@ namespace support
 			vessaui::setViewport(mrect());
 			vessaui::setTextureExtensionScales(darray<dstr>(), darray<float>());
 			vessa::setTextureExtensions(darray<dstr>{".jpt", ".png", ".jpg"});
+			vessaui::setTextureIdleUnloadTime(0.0f);
+			if (this->withRenderLibrary)
+			{
+				vessa::destroy();
+				return;
+			}
 			delete this->render;
 			vessa::renderSystem = nullptr;
 			delete this->window;
