@@ -38,6 +38,8 @@ namespace vessaui
 			_unregisterDataset(this->name);
 		}
 		this->unload();
+		// A read that failed on a dataset holding nothing leaves its documents to nobody else.
+		this->_clearXmlDocuments();
 		// What is left belongs to receivers that outlive this dataset (unregistered ones, itself).
 		while (this->eventQueue.size() > 0)
 		{

@@ -281,7 +281,16 @@ namespace vessaui
 		dorvikxml::Document* document = new dorvikxml::Document(stream);
 		delete this->xmlDocuments.tryGet(normalized, nullptr);
 		this->xmlDocuments[normalized] = document;
-		this->_readFile(normalized);
+		try
+		{
+			this->_readFile(normalized);
+		}
+		catch (...)
+		{
+			this->_clearXmlDocuments();
+			throw;
+		}
+		this->_clearXmlDocuments();
 	}
 
 	void Dataset::parseGlobalIncludeFile(const dstr& filename)
