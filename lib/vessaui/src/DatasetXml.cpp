@@ -5,6 +5,7 @@
 #include "dorvik/Log.h"
 #include "dorvikxml/Document.h"
 #include "dorvikxml/Node.h"
+#include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
@@ -296,8 +297,25 @@ namespace vessaui
 			return;
 		}
 		// The header is enough for the size: the pixels load when the image is first drawn.
-		registered->loadMetaData();
-		Image* image = new Image(registered, filename, mrect(0.0f, 0.0f, (float)registered->getWidth(), (float)registered->getHeight()));
+		mrect source;
+		if (renderTexture->isAsyncLoadQueued() || renderTexture->isLoadedAny())
+		{
+			// The loader thread writes the render texture's size while it decodes: the header is read
+			// apart, so that nothing here writes the same fields at the same time.
+			std::unique_ptr<vessa::Image> header(vessa::Image::readMetaDataFromResource(renderTexture->getFilename()));
+			if (header != nullptr)
+			{
+				source.w = (float)(int)((float)header->width * registered->getScale().x);
+				source.h = (float)(int)((float)header->height * registered->getScale().y);
+			}
+		}
+		else
+		{
+			registered->loadMetaData();
+			source.w = (float)registered->getWidth();
+			source.h = (float)registered->getHeight();
+		}
+		Image* image = new Image(registered, filename, source);
 		this->images[textureName] = image;
 		image->dataset = this;
 	}

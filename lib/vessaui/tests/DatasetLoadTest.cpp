@@ -193,7 +193,8 @@ TEST_F(DatasetLoadTest, ALocalizedTextureFileWinsWhereItExists)
 	vessaui::Texture* gui = dataset.getTexture("gui");
 	EXPECT_EQ(gui->getOriginalFilename(), "gui/graphics/gui");
 	EXPECT_EQ(gui->getFilename(), "gui/graphics/de/gui.png");
-	EXPECT_EQ(gui->getWidth(), 8);
+	EXPECT_TRUE(sameRect(dynamic_cast<vessaui::Image*>(dataset.getImage("gui"))->getSrcRect(), mrect(0, 0, 8, 8)))
+	    << "the whole-texture image has the size of the German file";
 	EXPECT_EQ(dataset.getTexture("icons")->getFilename(), "gui/graphics/icons.png") << "no German icons: the file itself";
 }
 
