@@ -6,6 +6,7 @@
 #include "dorvikxml/Node.h"
 #include "support/DatasetFiles.h"
 #include "support/ThrownMessage.h"
+#include "vessa/vessa.h"
 #include "vessaui/Animator.h"
 #include "vessaui/CompositeImage.h"
 #include "vessaui/Dataset.h"
@@ -417,4 +418,39 @@ TEST_F(DatasetLoadTest, QualifiedLookupsReachOtherDatasetsAndTypedLookupsThrow)
 	vessaui::setDebugExceptionsEnabled(true, true, true, true, true);
 	std::string message = thrownMessage<vessaui::_ObjectNotExistsException>([&] { hud.getImage("nowhere.star"); });
 	EXPECT_NE(message.find("Image doesn't exist: nowhere.star in hud"), std::string::npos) << message;
+}
+
+TEST_F(DatasetLoadTest, TexturesOfADatasetFileAnnounceLoadsAndUnloadsOnItsQueue)
+{
+	vessaui::Dataset dataset("gui/resources.gui", "gui");
+	dataset.load();
+	auto record = [](vessaui::EventArgs* args)
+	{ datasetEvents.push_back(std::string(args->type) + " " + std::string(((vessaui::Texture*)args->userData)->getName())); };
+	dataset.registerEvent(vessaui::Event::TextureLoaded, new vessaui::CallbackEvent(record));
+	dataset.registerEvent(vessaui::Event::TextureUnloaded, new vessaui::CallbackEvent(record));
+	vessaui::Texture* icons = dataset.getTexture("icons");
+	vessaui::Texture* gui = dataset.getTexture("gui");
+	ASSERT_TRUE(gui->getTexture()->waitForAsyncLoad(30.0f));
+	vessa::updateAsyncTextures();
+	dataset.processEvents();
+	datasetEvents.clear();
+
+	dataset.getImage("icons/star")->draw(mrect(0, 0, 8, 8), vessa::Color::White);
+	EXPECT_TRUE(icons->isLoaded()) << "an on-demand texture loads when it is drawn";
+	EXPECT_TRUE(datasetEvents.empty()) << "queued, not run";
+	dataset.processEvents();
+	EXPECT_EQ(datasetEvents, std::vector<std::string>{"TextureLoaded graphics/icons"}) << "its linked texture was loaded already";
+
+	datasetEvents.clear();
+	dataset.update(1.5f);
+	dataset.unloadUnusedResources();
+	EXPECT_FALSE(icons->isLoaded()) << "managed and unused for more than a second";
+	EXPECT_TRUE(gui->isLoaded()) << "not managed";
+	dataset.processEvents();
+	EXPECT_EQ(datasetEvents, std::vector<std::string>{"TextureUnloaded graphics/icons"});
+
+	dataset.reloadTextures();
+	EXPECT_EQ(gui->getFilename(), "gui/graphics/gui.png") << "the same file: nothing to do";
+	vessaui::setLocalization("de");
+	EXPECT_EQ(gui->getFilename(), "gui/graphics/de/gui.png");
 }
