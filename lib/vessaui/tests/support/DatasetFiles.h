@@ -14,7 +14,7 @@
 namespace support
 {
 	// The UI library on the recording render system in a fresh working folder that holds a copy of
-	// the dataset fixtures (tests/data) and the PNGs they name, written here: graphics/gui 16 x 16
+	// the dataset fixtures (tests/data, or OLVENA_TEST_DATA) and the PNGs they name, written here: graphics/gui 16 x 16
 	// (graphics/de/gui 8 x 8 for German), graphics/icons 16 x 16, graphics/plain 4 x 4, and the
 	// folder include's graphics/a, b and c.
 	class DatasetFileTest : public UiTest
@@ -27,8 +27,7 @@ namespace support
 		void SetUp() override
 		{
 			const char* data = std::getenv("OLVENA_TEST_DATA");
-			ASSERT_NE(data, nullptr) << "OLVENA_TEST_DATA is not set";
-			std::filesystem::copy(data, ".", std::filesystem::copy_options::recursive);
+			std::filesystem::copy(data != nullptr ? data : VESSAUI_TEST_DATA, ".", std::filesystem::copy_options::recursive);
 			UiTest::SetUp();
 			vessa::setTextureExtensions(darray<dstr>{".png"});
 			writePng("gui/graphics/gui.png", 16, 16, vessa::Color::Red);
