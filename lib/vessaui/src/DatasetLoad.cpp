@@ -372,6 +372,8 @@ namespace vessaui
 					{
 						Dataset* temporary = new Dataset(files[next], files[next], false);
 						temporary->owner = this;
+						temporary->nestingDepth = this->nestingDepth;
+						temporary->includeChain = this->includeChain;
 						loadedDatasets.list[next] = temporary;
 						worker->dataset = temporary;
 						worker->finished = false;

@@ -95,6 +95,31 @@ namespace vessaui
 		private:
 			int& depth;
 		};
+
+		// Keeps a file on the chain of files being read while it lives.
+		class ChainLink
+		{
+		public:
+			ChainLink(darray<dstr>& chain, const dstr& filename, const dorvikxml::Node* node) : chain(chain)
+			{
+				if (this->chain.has(filename))
+				{
+					dstr text = "Include cycle: ";
+					for (const dstr& link : this->chain)
+					{
+						text += link + " -> ";
+					}
+					throw dorvikxml::_XMLException(text + filename, node, __FILE__, __LINE__);
+				}
+				this->chain.add(filename);
+			}
+			~ChainLink() { this->chain.removeLast(); }
+			ChainLink(const ChainLink&) = delete;
+			ChainLink& operator=(const ChainLink&) = delete;
+
+		private:
+			darray<dstr>& chain;
+		};
 	} // namespace
 
 	void Dataset::_parseExternalXmlNode(dorvikxml::Node* /*node*/) {}
@@ -143,6 +168,7 @@ namespace vessaui
 		dorvikxml::Document* document = this->_getXmlDocument(normalized);
 		dorvikxml::Node* root = document->root();
 		NestingLevel level(this->nestingDepth, root);
+		ChainLink link(this->includeChain, normalized, root);
 		this->_parseExternalXmlNode(root);
 		dstr folder = dorvik::Dir::baseDir(normalized);
 		for (dorvikxml::Node* child : root->children)
@@ -758,6 +784,7 @@ namespace vessaui
 		dorvikxml::Document document(normalized);
 		dorvikxml::Node* root = document.root();
 		NestingLevel level(this->nestingDepth, root);
+		ChainLink link(this->includeChain, normalized, root);
 		BaseObject* result = nullptr;
 		for (dorvikxml::Node* child : root->children)
 		{

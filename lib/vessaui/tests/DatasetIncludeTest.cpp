@@ -141,3 +141,18 @@ TEST_F(DatasetIncludeTest, AGlobalPatternMatchesTheEndingWithTheTextBeforeTheSta
 	EXPECT_TRUE(host.hasObject("partA"));
 	EXPECT_EQ(host.getFilepath(), ".") << "set back after the include";
 }
+
+TEST_F(DatasetIncludeTest, AFolderThatIncludesItselfIsACycleNotAnEndlessDescent)
+{
+	support::TempDir::write("gui/loop/a.dts", "<D><Rect name=\"a\"/><Include path=\"*.dts\"/></D>");
+	support::TempDir::write("gui/loop/b.dts", "<D><Rect name=\"b\"/></D>");
+	for (int workers : workerCounts)
+	{
+		vessaui::Dataset::_setIncludeWorkerCount(workers);
+		vessaui::Dataset host("", "host");
+		std::string message = thrownMessage<dorvik::_Exception>([&] { host.parseGlobalInclude("gui/loop/*.dts"); });
+		EXPECT_NE(message.find("Include cycle: gui/loop/a.dts -> gui/loop/a.dts"), std::string::npos) << message;
+		EXPECT_FALSE(host.hasObject("b"));
+		EXPECT_FALSE(vessaui::_isDatasetRegistrySuspended());
+	}
+}

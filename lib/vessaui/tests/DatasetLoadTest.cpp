@@ -383,7 +383,18 @@ TEST_F(DatasetLoadTest, NestingWithoutEndStopsWithAnError)
 {
 	support::TempDir::write("gui/self.gui", "<D><Container name=\"c\"><Include path=\"self.gui\" name_prefix=\"x\"/></Container></D>");
 	vessaui::Dataset dataset("gui/self.gui");
-	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { dataset.load(); }).find("nested deeper than"), std::string::npos);
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { dataset.load(); }).find("Include cycle: gui/self.gui -> gui/self.gui"),
+	          std::string::npos);
+	support::TempDir::write("gui/first.gui", "<D><Include path=\"second.gui\"/></D>");
+	support::TempDir::write("gui/second.gui", "<D><Include path=\"first.gui\"/></D>");
+	vessaui::Dataset global("gui/first.gui");
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { global.load(); }).find("gui/first.gui -> gui/second.gui -> gui/first.gui"),
+	          std::string::npos);
+	support::TempDir::write("gui/twice.gui", "<D><Container name=\"c\"><Include path=\"include/inner.gui\"/>"
+	                                         "<Include path=\"include/inner.gui\" name_prefix=\"2\"/></Container></D>");
+	vessaui::Dataset twice("gui/twice.gui");
+	twice.load();
+	EXPECT_TRUE(twice.hasObject("2x")) << "a file included twice side by side is no cycle";
 	std::string deep;
 	for (int i = 0; i < 1000; ++i)
 	{

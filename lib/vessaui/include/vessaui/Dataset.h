@@ -236,6 +236,9 @@ namespace vessaui
 		// Object elements and includes being read, one inside the other; bounded so that a file that
 		// includes itself or nests without end stops with an error instead of the stack.
 		int nestingDepth = 0;
+		// The files being read, each inside the one before (a temporary dataset starts with its
+		// owner's): a file met again is an include cycle.
+		darray<dstr> includeChain;
 
 		// Called with the root element, then with every dataset-level element no reader claims.
 		virtual void _parseExternalXmlNode(dorvikxml::Node* node);
