@@ -34,9 +34,9 @@ namespace vessaui
 	class Texture;
 
 	// One UI document read from an XML file: it owns the objects, animators, textures, images and
-	// styles registered in it and its texts, keeps the keyboard focus and the queue of triggered events. Registered by name
-	// in the library while it lives. Main thread only, except the temporary datasets that include
-	// workers load.
+	// styles registered in it and its texts, keeps the keyboard focus and the queue of triggered
+	// events. Registered by name in the library while it lives. Main thread only, except the
+	// temporary datasets that include workers load.
 	class Dataset : public EventReceiver
 	{
 	public:
