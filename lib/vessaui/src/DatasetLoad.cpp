@@ -529,8 +529,7 @@ namespace vessaui
 		std::sort(names.begin(), names.end());
 		for (const dstr& name : names)
 		{
-			// A name shorter than head and tail together would let them overlap.
-			if (name.size() >= head.size() + tail.size() && name.startsWith(head) && name.endsWith(tail))
+			if (name.startsWith(head) && name.endsWith(tail))
 			{
 				this->parseObjectIncludeFile(dorvik::Dir::joinPath(folder, name), parent, style, "", "", mvec2());
 			}
