@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include <lualib.h>
 
 #include "bindra/bindra.h"
@@ -90,7 +92,8 @@ namespace
 	}
 
 	// A bound method called from a script: the method found through the class's method table, then the receiver
-	// (alive, of the method's class), argument count and signature checked.
+	// (alive, of the method's class), argument count and signature checked. The receiver is the one the entry
+	// checked last, as in a script working on one object.
 	void BM_BindraBoundMethodCall(benchmark::State& state)
 	{
 		State lua;
@@ -111,24 +114,90 @@ namespace
 		return 1;
 	}
 
-	void BM_BindraRawMethodCall(benchmark::State& state)
+	// The raw object shape: a table holding the pointer in "__cptr", with the metatable at that (absolute) index.
+	void pushRawObject(lua_State* L, Counter* counter, int metatable)
 	{
-		State lua;
-		Counter counter;
-		lua_State* L = bindra::L;
 		lua_newtable(L);
 		lua_pushliteral(L, "__cptr");
-		lua_pushlightuserdata(L, &counter);
+		lua_pushlightuserdata(L, counter);
 		lua_rawset(L, -3);
+		lua_pushvalue(L, metatable);
+		lua_setmetatable(L, -2);
+	}
+
+	// The metatable of raw objects: its "__index" a table holding the function.
+	void pushRawMetatable(lua_State* L)
+	{
 		lua_newtable(L);
 		lua_newtable(L);
 		lua_pushcfunction(L, &rawAdd);
 		lua_setfield(L, -2, "add");
 		lua_setfield(L, -2, "__index");
-		lua_setmetatable(L, -2);
+	}
+
+	void BM_BindraRawMethodCall(benchmark::State& state)
+	{
+		State lua;
+		Counter counter;
+		lua_State* L = bindra::L;
+		pushRawMetatable(L);
+		int metatable = lua_gettop(L);
+		pushRawObject(L, &counter, metatable);
+		lua_remove(L, metatable);
 		runCalls(state);
 	}
 	BENCHMARK(BM_BindraRawMethodCall);
+
+	// "for i = 1, 1000 do counters[i % n + 1]:add(1) end" over state.range(0) counters, pushed by push.
+	template <class Push> void runCallsInTurn(benchmark::State& state, Push push)
+	{
+		State lua;
+		std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
+		lua_State* L = bindra::L;
+		lua_newtable(L);
+		for (size_t i = 0; i < counters.size(); ++i)
+		{
+			push(L, &counters[i]);
+			lua_rawseti(L, -2, static_cast<int>(i) + 1);
+		}
+		lua_setglobal(L, "counters");
+		lua_settop(L, 0);
+		luaL_loadstring(L, "local n = #counters for i = 1, 1000 do counters[i % n + 1]:add(1) end");
+		int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+		for (auto _ : state)
+		{
+			lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+			lua_call(L, 0, 0);
+		}
+		state.SetItemsProcessed(state.iterations() * 1000);
+	}
+
+	// The same bound method on several objects in turn, as a script walking a list does: with two objects the
+	// entry still knows each receiver; with sixteen, each call looks its receiver's stamp up.
+	void BM_BindraBoundMethodCallReceiversInTurn(benchmark::State& state)
+	{
+		runCallsInTurn(state, [](lua_State* L, Counter* counter) { bindra::pushObject(L, counter); });
+	}
+	BENCHMARK(BM_BindraBoundMethodCallReceiversInTurn)->Arg(2)->Arg(16);
+
+	// Its floor: raw objects sharing one metatable, walked by the same script.
+	void BM_BindraRawMethodCallReceiversInTurn(benchmark::State& state)
+	{
+		int metatable = 0;
+		runCallsInTurn(state,
+		               [&metatable](lua_State* L, Counter* counter)
+		               {
+			               if (metatable == 0)
+			               {
+				               // Left below the list, which the set-up clears once the list is stored.
+				               pushRawMetatable(L);
+				               lua_insert(L, -2);
+				               metatable = lua_gettop(L) - 1;
+			               }
+			               pushRawObject(L, counter, metatable);
+		               });
+	}
+	BENCHMARK(BM_BindraRawMethodCallReceiversInTurn)->Arg(2)->Arg(16);
 
 	// A method of a class with its own "__index": the bound "__index" finds the method, then the method runs.
 	void BM_BindraOwnIndexMethodCall(benchmark::State& state)

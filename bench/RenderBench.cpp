@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <vector>
 
@@ -12,6 +10,8 @@
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 
+// The sprite anchor's scene (../shared/anchors/sprites), drawn the way the UI and the particles
+// will draw: one render call per sprite. Run it beside the anchor on the same display and cores.
 namespace
 {
 	const int windowWidth = 1280;
@@ -19,82 +19,105 @@ namespace
 	const int warmUpFrames = 10;
 	const int measuredFrames = 100;
 
-	// Opens the library's own window and OpenGL back-end; false when no GL window can be made.
+	// The library's own window and OpenGL back-end, opened once for every scene: X servers under
+	// load at times refuse the quick reconnection a second start would need.
+	class Session
+	{
+	public:
+		bool open = false;
+
+		Session()
+		{
+			vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
+			vessa::RenderSystem::Options options;
+			options.vSync = false;
+			vessa::renderSystem->create(options);
+			this->open = vessa::createWindow(windowWidth, windowHeight, false, "render bench");
+		}
+		~Session() { vessa::destroy(); }
+		Session(const Session&) = delete;
+		Session& operator=(const Session&) = delete;
+	};
+
+	// False when no GL window can be made.
 	bool start()
 	{
-		vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
-		vessa::RenderSystem::Options options;
-		options.vSync = false;
-		vessa::renderSystem->create(options);
-		return vessa::createWindow(windowWidth, windowHeight, false, "render bench");
+		static Session session;
+		return session.open;
 	}
 
-	// A frame counts once the GL has drawn it: a swap on an off-screen surface may return with the work still queued.
-	void finishFrame()
+	unsigned char channel(double value)
 	{
-		using Finish = void (*)();
-		static Finish finish = (Finish)dlsym(RTLD_DEFAULT, "glFinish");
-		if (finish != nullptr)
-		{
-			finish();
-		}
+		return (unsigned char)std::lround(value * 255.0);
 	}
 
-	// One frame as the game draws it: a clear, then one draw call per object, each its own rotated quad.
+	// Pixel (x, y) is (x/31 mod 1, y/31 mod 1, 0.5, ((x+y) mod 7)/6), as the anchor maps it.
+	vessa::Texture* createAnchorTexture(int size)
+	{
+		std::vector<unsigned char> pixels((size_t)size * size * 4);
+		for (int y = 0; y < size; ++y)
+		{
+			for (int x = 0; x < size; ++x)
+			{
+				unsigned char* p = &pixels[((size_t)y * size + x) * 4];
+				p[0] = channel(std::fmod(x / 31.0, 1.0));
+				p[1] = channel(std::fmod(y / 31.0, 1.0));
+				p[2] = channel(0.5);
+				p[3] = channel(((x + y) % 7) / 6.0);
+			}
+		}
+		vessa::Texture* texture = vessa::renderSystem->createTexture(size, size, pixels.data(), vessa::Image::Format::RGBA);
+		if (texture != nullptr)
+		{
+			texture->setFilter(vessa::Texture::Filter::Linear);
+		}
+		return texture;
+	}
+
+	// Clear to grey 0.2, then sprite i = 1..count untinted at ((i*37) mod 1248, (i*91) mod 688),
+	// turned by (i mod 360) * 0.0174 radians about its top-left corner; the swap ends the frame.
 	void drawFrame(vessa::Texture* texture, int count, float side)
 	{
 		vessa::RenderSystem* render = vessa::renderSystem;
-		render->clear(vessa::Color::Black, false);
+		render->clear(vessa::Color(51, 51, 51), false);
 		render->setTexture(texture);
 		render->setBlendMode(vessa::BlendMode::Alpha);
-		const float half = side * 0.5f;
-		const float corners[4][2] = {{-half, -half}, {half, -half}, {-half, half}, {half, half}};
+		const float corners[4][2] = {{0, 0}, {side, 0}, {0, side}, {side, side}};
 		const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-		vessa::TexturedVertex v[6];
-		for (int i = 0; i < count; ++i)
+		vessa::TexturedVertex v[4];
+		for (int i = 1; i <= count; ++i)
 		{
-			float angle = (float)(i % 360) * 3.14159265f / 180.0f;
+			float angle = (float)(i % 360) * 0.0174f;
 			float c = std::cos(angle);
 			float s = std::sin(angle);
-			float x = (float)((i * 37) % 1248) + half;
-			float y = (float)((i * 91) % 688) + half;
-			vessa::TexturedVertex corner[4];
+			float x = (float)((i * 37) % 1248);
+			float y = (float)((i * 91) % 688);
 			for (int k = 0; k < 4; ++k)
 			{
-				corner[k] = {x + corners[k][0] * c - corners[k][1] * s, y + corners[k][0] * s + corners[k][1] * c, 0.0f, uv[k][0],
-				             uv[k][1]};
+				v[k] = {x + corners[k][0] * c - corners[k][1] * s, y + corners[k][0] * s + corners[k][1] * c, 0.0f, uv[k][0], uv[k][1]};
 			}
-			v[0] = corner[0];
-			v[1] = corner[1];
-			v[2] = corner[2];
-			v[3] = corner[1];
-			v[4] = corner[3];
-			v[5] = corner[2];
-			render->render(vessa::RenderOperation::TriangleList, v, 6, vessa::Color(255, 255, 255, 200));
+			render->render(vessa::RenderOperation::TriangleStrip, v, 4, vessa::Color::White);
 		}
 		render->presentFrame();
-		finishFrame();
 	}
 } // namespace
 
-// range(0) quads of range(1) x range(1) pixels per frame, V-Sync off; fps is frames per second.
-static void renderRotatedQuads(benchmark::State& state)
+// range(0) sprites of range(1) x range(1) pixels per frame, V-Sync off; fps is frames per second.
+static void renderAnchorSprites(benchmark::State& state)
 {
 	const int count = (int)state.range(0);
 	const int side = (int)state.range(1);
 	if (!start())
 	{
-		vessa::destroy();
 		state.SkipWithError("no OpenGL window could be made (set SDL_VIDEODRIVER=offscreen or DISPLAY)");
 		return;
 	}
-	std::vector<unsigned char> pixels((size_t)side * side * 4);
-	for (size_t i = 0; i < pixels.size(); ++i)
+	vessa::Texture* texture = createAnchorTexture(side);
+	if (texture == nullptr)
 	{
-		// Opaque edges and a translucent middle, so blending does real work.
-		pixels[i] = (unsigned char)((i % 4 == 3) ? 128 + (i * 7) % 128 : (i * 13) % 256);
+		state.SkipWithError("the sprite texture could not be made");
+		return;
 	}
-	vessa::Texture* texture = vessa::renderSystem->createTexture(side, side, pixels.data(), vessa::Image::Format::RGBA);
 	for (int i = 0; i < warmUpFrames; ++i)
 	{
 		drawFrame(texture, count, (float)side);
@@ -104,10 +127,10 @@ static void renderRotatedQuads(benchmark::State& state)
 		drawFrame(texture, count, (float)side);
 	}
 	state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
-	state.counters["quads"] = count;
-	vessa::destroy();
+	state.counters["sprites"] = count;
+	vessa::renderSystem->destroyTexture(texture);
 }
-BENCHMARK(renderRotatedQuads)
+BENCHMARK(renderAnchorSprites)
     ->Args({1000, 32})
     ->Args({3000, 32})
     ->Args({10000, 32})

@@ -157,8 +157,10 @@ namespace bindra
 		this->state = callState;
 		int entryCount = lua_gettop(callState);
 		this->argumentCount = entryCount;
+		this->inEntry = !shapeStack;
 		Anchor receiver(callState, entryCount >= 1 && this->_anchorsReceiver());
-		dstr failure;
+		// A plain string: nothing to build or free on the way through when nothing fails.
+		std::string failure;
 		bool failed = false;
 		try
 		{
@@ -196,7 +198,7 @@ namespace bindra
 		}
 		if (failed)
 		{
-			error(callState, failure);
+			error(callState, dstr(std::move(failure)));
 		}
 		return this->resultCount;
 	}
@@ -320,23 +322,28 @@ namespace bindra
 
 	void Function::_checkArguments()
 	{
-		int count = std::min(this->argumentCount, (int)this->signature.size());
 		if (this->acceptedTypes.size() != this->signature.size())
 		{
 			this->_prepareSignature();
 		}
+		int count = std::min(this->argumentCount, (int)this->acceptedTypes.size());
+		const uint16_t* accepted = this->acceptedTypes.data();
 		for (int i = 1; i <= count; ++i)
 		{
 			// Lua's type codes start at LUA_TNONE (-1).
-			if ((this->acceptedTypes[i - 1] >> (lua_type(this->state, i) + 1)) & 1u)
+			if (!((accepted[i - 1] >> (lua_type(this->state, i) + 1)) & 1u))
 			{
-				continue;
+				this->_errorArgumentType(i);
 			}
-			char letter = this->signature[i - 1];
-			error(this->state,
-			      dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), i,
-			                     lua_typename(this->state, lua_type(this->state, i)), _argumentTypeName(letter).c_str()));
 		}
+	}
+
+	void Function::_errorArgumentType(int index)
+	{
+		char letter = this->signature[index - 1];
+		error(this->state,
+		      dorvik::format("Error calling %s, passed argument %d as a %s, expected %s", this->getCallDescription().c_str(), index,
+		                     lua_typename(this->state, lua_type(this->state, index)), _argumentTypeName(letter).c_str()));
 	}
 
 	void Function::_prepareSignature()

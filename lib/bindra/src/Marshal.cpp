@@ -198,9 +198,9 @@ namespace bindra
 		const Stamp* liveStamp(lua_State* state, int table, bool needNative, const dstr* className = nullptr, dstr* receiverName = nullptr,
 		                       const void** nameTag = nullptr)
 		{
+			const Stamp* stamp = nullptr;
 			lua_pushlightuserdata(state, &stampTableKey);
 			lua_rawget(state, LUA_REGISTRYINDEX);
-			const Stamp* stamp = nullptr;
 			if (lua_istable(state, -1))
 			{
 				// Any value may be a key of the raw read; only object tables have a stamp.
@@ -208,21 +208,18 @@ namespace bindra
 				lua_rawget(state, -2);
 				// The side table keeps the stamp while the table at the index lives.
 				stamp = static_cast<const Stamp*>(lua_touserdata(state, -1));
-				lua_pop(state, 2);
-				// The name last taken from this class is still there.
-				if (stamp != nullptr && receiverName != nullptr && (*nameTag != stamp->pushedClass || !stamp->pushedClass->named))
-				{
-					const std::string& name = (stamp->pushedClass->named ? stamp->pushedClass->display : *className);
-					if (static_cast<const std::string&>(*receiverName) != name)
-					{
-						*receiverName = name;
-					}
-					*nameTag = stamp->pushedClass;
-				}
-			}
-			else
-			{
 				lua_pop(state, 1);
+			}
+			lua_pop(state, 1);
+			// The name last taken from this class is still there.
+			if (stamp != nullptr && receiverName != nullptr && (*nameTag != stamp->pushedClass || !stamp->pushedClass->named))
+			{
+				const std::string& name = (stamp->pushedClass->named ? stamp->pushedClass->display : *className);
+				if (static_cast<const std::string&>(*receiverName) != name)
+				{
+					*receiverName = name;
+				}
+				*nameTag = stamp->pushedClass;
 			}
 			if (stamp == nullptr && receiverName != nullptr)
 			{
@@ -239,6 +236,65 @@ namespace bindra
 				lua_pop(state, 1);
 			}
 			if (stamp == nullptr || stamp->block == nullptr || !stamp->block->alive.load(std::memory_order_acquire) ||
+			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
+			{
+				return nullptr;
+			}
+			return stamp;
+		}
+
+		// Upvalue 2 of an entry made by pushEntry: the stamps of its last receivers, which upvalues 3 onwards hold, so
+		// that the stamps stay valid and no other value can take those tables' addresses. A script calling a method on
+		// the same few objects again and again finds their stamps without a table lookup.
+		constexpr int entryReceivers = 4;
+
+		struct EntryCache
+		{
+			// stampTableKey's address: an entry of ours, whose upvalue 1 is the side table
+			const char* marker;
+			// the slot the next new receiver takes
+			int next;
+			const void* receivers[entryReceivers];
+			const void* stamps[entryReceivers];
+		};
+
+		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
+		// object with needNative), of the class whose name receiverName already holds. Null sends the caller to
+		// liveStamp, which answers every other case.
+		inline const Stamp* entryStamp(lua_State* state, bool needNative, const void* nameTag)
+		{
+			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
+			if (cache == nullptr || cache->marker != &stampTableKey || lua_type(state, 1) != LUA_TTABLE)
+			{
+				return nullptr;
+			}
+			const void* receiver = lua_topointer(state, 1);
+			int slot = 0;
+			while (slot < entryReceivers && cache->receivers[slot] != receiver)
+			{
+				++slot;
+			}
+			if (slot == entryReceivers)
+			{
+				// Any table may be a key of the raw read; only object tables have a stamp.
+				lua_pushvalue(state, 1);
+				lua_rawget(state, lua_upvalueindex(1));
+				const void* found = lua_touserdata(state, -1);
+				lua_settop(state, -2);
+				if (found == nullptr)
+				{
+					return nullptr;
+				}
+				slot = cache->next;
+				cache->next = (slot + 1) % entryReceivers;
+				lua_pushvalue(state, 1);
+				lua_replace(state, lua_upvalueindex(3 + slot));
+				cache->receivers[slot] = receiver;
+				cache->stamps[slot] = found;
+			}
+			const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
+			if (stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
+			    !stamp->block->alive.load(std::memory_order_acquire) ||
 			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
 			{
 				return nullptr;
@@ -464,16 +520,25 @@ namespace bindra
 
 		uint64_t classEpoch = 1;
 
-		Class* nativeObject(lua_State* state, int index, CastCache& cache, const dstr& className, dstr& receiverName)
+		Class* nativeObject(lua_State* state, int index, bool inEntry, CastCache& cache, const dstr& className, dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName, &cache.nameTag);
+			const Stamp* stamp = (inEntry && index == 1 ? entryStamp(state, true, cache.nameTag) : nullptr);
+			if (stamp != nullptr)
+			{
+				return static_cast<Class*>(const_cast<void*>(stamp->pointer));
+			}
+			stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName, &cache.nameTag);
 			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
 		}
 
-		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
+		void* weakObject(lua_State* state, int index, bool inEntry, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName)
 		{
-			const Stamp* stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName, &cache.nameTag);
+			const Stamp* stamp = (inEntry && index == 1 ? entryStamp(state, false, cache.nameTag) : nullptr);
+			if (stamp == nullptr)
+			{
+				stamp = liveStamp(state, absoluteIndex(state, index), false, &className, &receiverName, &cache.nameTag);
+			}
 			if (stamp == nullptr)
 			{
 				return nullptr;
@@ -533,6 +598,19 @@ namespace bindra
 			}
 			lua_pop(state, 1);
 			return accepted ? copy : nullptr;
+		}
+
+		void pushEntry(lua_State* state, lua_CFunction entry)
+		{
+			lua_checkstack(state, 2 + entryReceivers);
+			pushStampTable(state);
+			auto* cache = static_cast<EntryCache*>(lua_newuserdata(state, sizeof(EntryCache)));
+			*cache = EntryCache{&stampTableKey, 0, {}, {}};
+			for (int i = 0; i < entryReceivers; ++i)
+			{
+				lua_pushnil(state);
+			}
+			lua_pushcclosure(state, entry, 2 + entryReceivers);
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

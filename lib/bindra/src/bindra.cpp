@@ -360,7 +360,7 @@ namespace bindra
 				return;
 			}
 			lua_pushstring(L, name.c_str());
-			lua_pushcfunction(L, entry);
+			detail::pushEntry(L, entry);
 			lua_settable(L, -3);
 			lua_settop(L, top);
 		}

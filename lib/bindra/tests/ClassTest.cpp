@@ -44,6 +44,13 @@ namespace bindra::test
 			}
 		};
 
+		// The class the receiver was pushed with.
+		struct Animal__kind : Method<Animal>
+		{
+			Animal__kind() : Method<Animal>("kind", "zoo.Animal") {}
+			void execute() override { this->pushString(this->receiverClassName); }
+		};
+
 		struct Animal__late : Method<Animal>
 		{
 			Animal__late() : Method<Animal>("late", "zoo.Animal") {}
@@ -213,6 +220,7 @@ namespace bindra::test
 				LuaTest::SetUp();
 				declareClass("zoo.Animal", _classBaseName(), "");
 				registerFunction(&entry<Animal__speak>, "speak");
+				registerFunction(&entry<Animal__kind>, "kind");
 				registerMetaFunction(&entry<Animal____tostring>, "__tostring");
 				registerCallFunction(&entry<Animal__alloc>);
 				endTable();
@@ -581,6 +589,75 @@ namespace bindra::test
 		forgetObject(box.get());
 		box.reset();
 		EXPECT_EQ(run("return box:get()"), dstr(AT) + "WeakMethod self-object is NULL!");
+	}
+
+	// A bound function remembers the receiver it last checked; each call must still answer for its own receiver.
+	TEST_F(ClassTest, AMethodCalledOnSeveralReceiversInTurnAnswersForEach)
+	{
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("d", &this->dog);
+		setGlobalObject("p", &this->puppy);
+		// The same dog pushed again, and pushed as its superclass: other tables, other receiver class names.
+		setGlobalObject("d2", &this->dog);
+		setGlobalObject("p2", &this->puppy);
+		pushObject(L, &this->dog, "zoo.Animal");
+		lua_setglobal(L, "asAnimal");
+		struct Case
+		{
+			const char* script;
+			const char* expected;
+		};
+		const Case cases[] = {
+		    {"(function() local t = {} for i = 1, 2 do t[#t + 1] = a:speak(); t[#t + 1] = d:speak(); t[#t + 1] = p:speak() end "
+		     "return table.concat(t, ',') end)()",
+		     "cat speaks,rex speaks,bit speaks,cat speaks,rex speaks,bit speaks"},
+		    {"table.concat({d:kind(), asAnimal:kind(), d2:kind(), p:kind(), d:kind(), asAnimal:kind()}, ',')",
+		     "zoo.Dog,zoo.Animal,zoo.Dog,zoo.Puppy,zoo.Dog,zoo.Animal"},
+		    {"table.concat({d:bark(), p:bark(), d:bark()}, ',')", "rex barks,bit barks,rex barks"},
+		    // More receivers in turn than a bound function keeps.
+		    {"(function() local t = {} for round = 1, 2 do for _, x in ipairs({a, d, p, d2, asAnimal, p2}) do t[#t + 1] = x:kind() end "
+		     "end return table.concat(t, ',') end)()",
+		     "zoo.Animal,zoo.Dog,zoo.Puppy,zoo.Dog,zoo.Animal,zoo.Puppy,zoo.Animal,zoo.Dog,zoo.Puppy,zoo.Dog,zoo.Animal,zoo.Puppy"},
+		};
+		for (const Case& c : cases)
+		{
+			EXPECT_EQ(eval(c.script), dstr(c.expected)) << c.script;
+		}
+		// A receiver of the wrong class right after a right one is still refused.
+		EXPECT_EQ(eval("d:bark()"), "rex barks");
+		EXPECT_EQ(run("zoo.Dog.bark(a)"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(eval("d:bark()"), "rex barks");
+	}
+
+	TEST_F(ClassTest, ObjectsDeletedAfterTheirMethodsRanAreStale)
+	{
+		auto doomed = std::make_unique<Dog>("ghost");
+		setGlobalObject("ghost", doomed.get());
+		setGlobalObject("alive", &this->dog);
+		auto box = std::make_unique<Box>();
+		setGlobalWeak("box", box.get(), "shop.Box");
+		EXPECT_EQ(eval("ghost:bark() .. ghost:bark()"), "ghost barksghost barks");
+		EXPECT_EQ(eval("box:get() + box:get()"), "14");
+		doomed.reset();
+		forgetObject(box.get());
+		box.reset();
+		EXPECT_EQ(run("ghost:bark()"), dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(run("box:get()"), dstr(AT) + "WeakMethod self-object is NULL!");
+		EXPECT_EQ(eval("alive:bark()"), "rex barks");
+		EXPECT_EQ(run("ghost:bark()"), dstr(AT) + "Method self-object is NULL!");
+	}
+
+	TEST_F(ClassTest, ACopiedPointerFieldNamesNoObjectEvenRightAfterItsObjectWasUsed)
+	{
+		Box box;
+		setGlobalWeak("box", &box, "shop.Box");
+		setGlobalObject("d", &this->dog);
+		EXPECT_EQ(eval("box:get()"), "7");
+		EXPECT_EQ(run("shop.Box.get({ __cptr = box.__cptr, __class_name = 'shop.Box' })"), dstr(AT) + "WeakMethod self-object is NULL!");
+		EXPECT_EQ(eval("d:bark()"), "rex barks");
+		EXPECT_EQ(run("zoo.Dog.bark(setmetatable({ __cptr = d.__cptr, __class_name = 'zoo.Dog' }, getmetatable(d)))"),
+		          dstr(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(eval("box:get()"), "7");
 	}
 
 	TEST_F(ClassTest, WeakObjectsWithoutTextOfTheirOwnShowTheirClass)

@@ -60,7 +60,8 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			Class* object = detail::nativeObject(this->state, 1, this->receiverType, this->className, this->receiverClassName);
+			Class* object =
+			    detail::nativeObject(this->state, 1, this->inEntry, this->receiverType, this->className, this->receiverClassName);
 			this->self = (object != nullptr ? detail::castObject<T>(object, this->receiverType) : nullptr);
 			if (this->self == nullptr)
 			{
@@ -88,8 +89,8 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			this->self = static_cast<T*>(
-			    detail::weakObject(this->state, 1, this->libraryName, this->receiverClass, this->className, this->receiverClassName));
+			this->self = static_cast<T*>(detail::weakObject(this->state, 1, this->inEntry, this->libraryName, this->receiverClass,
+			                                                this->className, this->receiverClassName));
 			if (this->self == nullptr)
 			{
 				warn(this->state, "WeakMethod self-object is NULL!");

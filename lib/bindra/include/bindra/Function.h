@@ -55,6 +55,8 @@ namespace bindra
 		bool checksDisabled = false;
 		// "__index"-style lookup: argument 1 is removed and _tryLookup runs before the body.
 		bool lookup = false;
+		// The call came through the native entry, so the running C function is this function's closure.
+		bool inEntry = false;
 		dstr libraryName;
 
 		virtual void _preCall(bool removeFirst);
@@ -71,6 +73,8 @@ namespace bindra
 		void _checkArguments();
 		// The count error of the current call.
 		[[noreturn, gnu::cold]] void _errorArgumentCount();
+		// The type error of argument index against its signature letter.
+		[[noreturn, gnu::cold]] void _errorArgumentType(int index);
 		void _removeFirstArgument();
 		[[noreturn]] void _errorPropertyNotFound(const dstr& key);
 		// The argument type error for an argument that may be of several kinds (letters).

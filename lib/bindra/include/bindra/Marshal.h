@@ -116,6 +116,9 @@ namespace bindra
 		// The object table's "__class_name" as display text; "" when absent.
 		dstr objectClassName(lua_State* state, int index);
 		void setArrayElement(lua_State* state, int table, int position);
+		// Pushes the entry of a bound function as a closure carrying the side table of the object stamps and its last
+		// receiver, so that its receiver checks skip the registry (and, for the same receiver, the side table).
+		void pushEntry(lua_State* state, lua_CFunction entry);
 
 		// Bumped by every registration that can change which class derives from which, so that the receiver
 		// verdicts remembered by bound methods are taken afresh.
@@ -146,8 +149,9 @@ namespace bindra
 		// The receivers of the three method kinds, as checkedObject gives them (libraryName is the class asked for),
 		// without copying names on the way. Each also sets receiverName: the class a native or weak object was pushed
 		// with, the "__class_name" text of a value object, or className when there is none.
-		Class* nativeObject(lua_State* state, int index, CastCache& cache, const dstr& className, dstr& receiverName);
-		void* weakObject(lua_State* state, int index, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
+		// inEntry: called inside a bound function's entry, whose upvalues may be read.
+		Class* nativeObject(lua_State* state, int index, bool inEntry, CastCache& cache, const dstr& className, dstr& receiverName);
+		void* weakObject(lua_State* state, int index, bool inEntry, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName);
 		void* wrapObject(lua_State* state, int index, const dstr& libraryName, size_t size, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName);

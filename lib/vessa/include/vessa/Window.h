@@ -15,6 +15,7 @@ namespace vessa
 {
 	class ControllerDelegate;
 	class Cursor;
+	class GlContext;
 	class KeyboardDelegate;
 	class MouseDelegate;
 	class SystemDelegate;
@@ -210,6 +211,8 @@ namespace vessa
 		virtual void* getBackendId() const = 0;
 		// Runs at the end of the render system's presentFrame.
 		virtual void _presentFrame() = 0;
+		// The OpenGL context this window layer owns; null when it offers none.
+		virtual GlContext* getGlContext() { return nullptr; }
 
 		// The main loop: frames until one fails or terminateMainLoop; every frame is presented.
 		virtual void enterMainLoop();

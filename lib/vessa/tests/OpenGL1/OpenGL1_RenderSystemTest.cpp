@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "dorvik/Exception.h"
 #include "rendersystems/OpenGL1/OpenGL1_RenderSystem.h"
 #include "rendersystems/OpenGL1/OpenGL1_Texture.h"
+#include "support/FakeWindow.h"
 #include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
@@ -20,6 +23,7 @@
 #include "vessa/Shader.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
+#include "windows/SDL2/SDL2_GlContext.h"
 
 using vessa::BlendMode;
 using vessa::Color;
@@ -30,20 +34,60 @@ using vessa::Texture;
 
 namespace
 {
-	// A hidden SDL window with nothing but its size and handle.
+	// The SDL back-end's context, recording what the render system asks of it.
+	class RecordingGlContext : public vessa::SDL2_GlContext
+	{
+	public:
+		std::vector<Attributes> prepared;
+		std::vector<int> swapIntervals;
+		int madeCurrent = 0;
+		int swaps = 0;
+		std::function<void()> onSwap;
+
+		bool prepare(const Attributes& attributes, dstr& error) override
+		{
+			this->prepared.push_back(attributes);
+			return vessa::SDL2_GlContext::prepare(attributes, error);
+		}
+		bool makeCurrent() override
+		{
+			++this->madeCurrent;
+			return vessa::SDL2_GlContext::makeCurrent();
+		}
+		void setSwapInterval(int interval) override
+		{
+			this->swapIntervals.push_back(interval);
+			vessa::SDL2_GlContext::setSwapInterval(interval);
+		}
+		void swap() override
+		{
+			++this->swaps;
+			if (this->onSwap)
+			{
+				this->onSwap();
+			}
+			vessa::SDL2_GlContext::swap();
+		}
+	};
+
+	// A hidden SDL window with nothing but its size, handle and the SDL back-end's GL context.
 	class GlTestWindow : public vessa::Window
 	{
 	public:
 		SDL_Window* sdlWindow = nullptr;
+		RecordingGlContext glContext;
 		int width = 64;
 		int height = 48;
 
-		GlTestWindow()
+		// After the render system's create, which sets the attributes the window takes.
+		bool open()
 		{
 			this->sdlWindow = SDL_CreateWindow("gl test", 0, 0, this->width, this->height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+			return (this->sdlWindow != nullptr);
 		}
 		~GlTestWindow() override
 		{
+			this->glContext.release();
 			if (this->sdlWindow != nullptr)
 			{
 				SDL_DestroyWindow(this->sdlWindow);
@@ -53,6 +97,7 @@ namespace
 		int getHeight() const override { return this->height; }
 		void* getBackendId() const override { return this->sdlWindow; }
 		void _presentFrame() override {}
+		vessa::GlContext* getGlContext() override { return &this->glContext; }
 	};
 
 	class OpenGL1Test : public ::testing::Test
@@ -71,13 +116,13 @@ namespace
 			options.depthBuffer = this->depthOption;
 			this->render = std::make_unique<vessa::OpenGL1_RenderSystem>();
 			vessa::renderSystem = this->render.get();
-			ASSERT_TRUE(this->render->create(options));
 			this->window = std::make_unique<GlTestWindow>();
-			if (this->window->sdlWindow == nullptr)
+			vessa::window = this->window.get();
+			ASSERT_TRUE(this->render->create(options));
+			if (!this->window->open())
 			{
 				OLVENA_SKIP_OR_FAIL("no GL-capable window: " << SDL_GetError());
 			}
-			vessa::window = this->window.get();
 			try
 			{
 				this->render->assignWindow(this->window.get());
@@ -501,4 +546,298 @@ TEST_F(OpenGL1Test, OutOfMemoryWarnsOnceAndRetriesOnce)
 	}
 	vessa::detail::glTextureCreationError = nullptr;
 	this->window->setSystemDelegate(nullptr);
+}
+
+namespace
+{
+	// A scene of many small draws with every kind of state change between them: textures,
+	// blend and colour modes, colours, matrices, vertex layouts and primitive kinds.
+	void drawMixedScene(vessa::OpenGL1_RenderSystem* render, Texture* first, Texture* second)
+	{
+		render->clear(Color(20, 40, 60), false);
+		for (int i = 0; i < 60; ++i)
+		{
+			float x = (float)((i * 7) % 58);
+			float y = (float)((i * 5) % 42);
+			render->setTexture(i % 13 < 9 ? first : second);
+			render->setBlendMode(i % 17 < 12 ? BlendMode::Alpha : BlendMode::Add);
+			// Turned quads as strips: half of their triangles have GL's swapped corner order.
+			float c = std::cos((float)i * 0.3f);
+			float s = std::sin((float)i * 0.3f);
+			vessa::TexturedVertex strip[4] = {{x, y, 0, 0, 0},
+			                                  {x + 6 * c, y + 6 * s, 0, 1, 0},
+			                                  {x - 6 * s, y + 6 * c, 0, 0, 1},
+			                                  {x + 6 * c - 6 * s, y + 6 * s + 6 * c, 0, 1, 1}};
+			// Overlapping neighbours of equal state: their order within one submission counts.
+			for (int k = 0; k < 3; ++k)
+			{
+				render->render(RenderOperation::TriangleStrip, strip, 4, Color(255, 255, 255, (unsigned char)(120 + i % 3 * 60)));
+				for (vessa::TexturedVertex& corner : strip)
+				{
+					corner.x += 1.5f;
+				}
+			}
+			if (i % 4 == 0)
+			{
+				uint32_t a = render->getNativeColorUInt(Color(255, 0, 0, 160));
+				uint32_t b = render->getNativeColorUInt(Color(0, 255, 0, 160));
+				vessa::ColoredVertex fan[5] = {
+				    {x + 3, y + 3, 0, a}, {x, y, 0, b}, {x + 6, y, 0, a}, {x + 6, y + 6, 0, b}, {x, y + 6, 0, a}};
+				render->render(RenderOperation::TriangleFan, fan, 5);
+			}
+			if (i % 5 == 0)
+			{
+				vessa::PlainVertex line[4] = {
+				    {x + 0.5f, y + 0.5f, 0}, {x + 9.5f, y + 2.5f, 0}, {x + 4.5f, y + 8.5f, 0}, {x + 0.5f, y + 0.5f, 0}};
+				render->render(RenderOperation::LineStrip, line, 4, Color::Yellow);
+				vessa::PlainVertex points[2] = {{x + 2.5f, y + 4.5f, 0}, {x + 7.5f, y + 1.5f, 0}};
+				render->render(RenderOperation::PointList, points, 2, Color::Cyan);
+			}
+			if (i % 7 == 0)
+			{
+				mivra::Matrix4 shifted;
+				shifted[12] = 1.0f;
+				shifted[13] = 2.0f;
+				render->setModelviewMatrix(shifted);
+			}
+			else if (i % 7 == 3)
+			{
+				render->setModelviewMatrix(mivra::Matrix4());
+			}
+			if (i % 11 == 0)
+			{
+				render->setColorMode(ColorMode::Lerp, 0.5f);
+			}
+			else if (i % 11 == 6)
+			{
+				render->setColorMode(ColorMode::Multiply);
+			}
+			uint32_t tint = render->getNativeColorUInt(Color(200, 150, 255, 200));
+			vessa::ColoredTexturedVertex list[6] = {{x + 1, y + 1, 0, tint, 0, 0}, {x + 4, y + 1, 0, tint, 1, 0},
+			                                        {x + 1, y + 4, 0, tint, 0, 1}, {x + 4, y + 1, 0, tint, 1, 0},
+			                                        {x + 4, y + 4, 0, tint, 1, 1}, {x + 1, y + 4, 0, tint, 0, 1}};
+			render->render(RenderOperation::TriangleList, list, 6);
+			render->drawFilledRect(mrect(x + 2, y + 3, 2, 2), Color(0, 0, 255, 100));
+		}
+		render->setModelviewMatrix(mivra::Matrix4());
+		render->setColorMode(ColorMode::Multiply);
+	}
+
+	std::vector<unsigned char> screenshot(vessa::RenderSystem* render)
+	{
+		std::unique_ptr<Image> shot(render->takeScreenshot(Image::Format::RGBA));
+		if (shot == nullptr)
+		{
+			return {};
+		}
+		return std::vector<unsigned char>(shot->data, shot->data + (size_t)shot->width * shot->height * 4);
+	}
+
+	// Where two screenshots first differ, for the failure message.
+	std::string firstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width)
+	{
+		for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+		{
+			if (a[i] != b[i])
+			{
+				size_t pixel = i / 4;
+				return "pixel (" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) + ")";
+			}
+		}
+		return "size " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+	}
+} // namespace
+
+TEST_F(OpenGL1Test, BatchedDrawsGiveThePixelsOfOneSubmissionPerDraw)
+{
+	const unsigned char checker[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 200, 255, 255, 255, 60};
+	Texture* first = this->render->createTexture(2, 2, checker, Image::Format::RGBA, Texture::Type::Managed);
+	Texture* second = this->render->createTexture(1, 1, Color(90, 200, 30, 220), Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(second, nullptr);
+
+	this->render->_setBatching(false);
+	int64_t before = this->render->_getBatch().getSubmissions();
+	drawMixedScene(this->render.get(), first, second);
+	std::vector<unsigned char> reference = screenshot(this->render.get());
+	int64_t unbatched = this->render->_getBatch().getSubmissions() - before;
+
+	this->render->_setBatching(true);
+	before = this->render->_getBatch().getSubmissions();
+	drawMixedScene(this->render.get(), first, second);
+	std::vector<unsigned char> batched = screenshot(this->render.get());
+	int64_t submissions = this->render->_getBatch().getSubmissions() - before;
+
+	ASSERT_FALSE(reference.empty());
+	EXPECT_TRUE(batched == reference) << "first difference at " << firstDifference(batched, reference, this->window->width);
+	EXPECT_LT(submissions, unbatched) << "equal-state neighbours share a submission";
+}
+
+TEST_F(OpenGL1Test, StatisticsCountTheCallsMadeNotTheSubmissions)
+{
+	this->render->presentFrame();
+	int64_t before = this->render->_getBatch().getSubmissions();
+	for (int i = 0; i < 50; ++i)
+	{
+		this->quad((float)i, 0, 4, 4, Color::White);
+		this->render->drawFilledRect(mrect((float)i, 10, 4, 4), Color::White);
+	}
+	EXPECT_EQ(this->render->getRenderCalls(), 100);
+	EXPECT_EQ(this->render->getVertexCount(), 50 * 6 + 50 * 4);
+	EXPECT_EQ(this->render->getTriangleCount(), 50 * 2 + 50 * 2);
+	this->render->presentFrame();
+	EXPECT_EQ(this->render->getLastFrameRenderCalls(), 100);
+	EXPECT_EQ(this->render->getLastFrameTriangleCount(), 200);
+	EXPECT_EQ(this->render->getRenderCalls(), 0);
+	// Textured and plain draws alternate, so each is its own submission; the frame's end sent them all.
+	EXPECT_EQ(this->render->_getBatch().getSubmissions() - before, 100);
+	EXPECT_FALSE(this->render->_getBatch().isPending());
+}
+
+TEST_F(OpenGL1Test, EachStateChangeAndReadBackSubmitsThePendingDraws)
+{
+	Texture* red = this->render->createTexture(1, 1, Color::Red, Image::Format::RGBA, Texture::Type::Managed);
+	Texture* green = this->render->createTexture(1, 1, Color::Green, Image::Format::RGBA, Texture::Type::Managed);
+	Texture* target = this->render->createTexture(8, 8, Color::Clear, Image::Format::RGBA, Texture::Type::RenderTarget);
+	ASSERT_NE(red, nullptr);
+	ASSERT_NE(green, nullptr);
+	ASSERT_NE(target, nullptr);
+	std::unique_ptr<vessa::PixelShader> shader(this->render->createPixelShader("void main() { gl_FragColor = vec4(1.0); }\n"));
+	ASSERT_NE(shader, nullptr);
+	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	mivra::Matrix4 shifted;
+	shifted[12] = 3.0f;
+	struct Case
+	{
+		std::string name;
+		std::function<void()> action;
+		bool submits;
+	};
+	const std::vector<Case> cases = {
+	    {"nothing", [] {}, false},
+	    {"the same texture again", [&] { render->setTexture(red); }, false},
+	    {"the same matrix again", [&] { render->setModelviewMatrix(render->getModelviewMatrix()); }, false},
+	    {"another texture", [&] { render->setTexture(green); }, true},
+	    {"blend mode", [&] { render->setBlendMode(BlendMode::Add); }, true},
+	    {"colour mode", [&] { render->setColorMode(ColorMode::Lerp, 0.5f); }, true},
+	    {"model-view matrix", [&] { render->setModelviewMatrix(shifted); }, true},
+	    {"projection", [&] { render->setOrthoProjection(mrect(0, 0, 32, 24)); }, true},
+	    {"viewport", [&] { render->setViewport(mrect(0, 0, 32, 24)); }, true},
+	    {"clear", [&] { render->clear(Color::Black, false); }, true},
+	    {"screenshot", [&] { delete render->takeScreenshot(Image::Format::RGBA); }, true},
+	    {"render target",
+	     [&]
+	     {
+		     render->setRenderTarget(target);
+		     render->setRenderTarget(nullptr);
+	     },
+	     true},
+	    {"update of the texture drawn", [&] { red->fillRect(0, 0, 1, 1, Color::Red); }, true},
+	    {"update of another texture", [&] { green->fillRect(0, 0, 1, 1, Color::Green); }, false},
+	    {"pixel shader",
+	     [&]
+	     {
+		     render->setPixelShader(shader.get());
+		     render->setPixelShader(nullptr);
+	     },
+	     true},
+	    {"end of frame", [&] { render->presentFrame(); }, true},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		render->setTexture(red);
+		render->setBlendMode(BlendMode::Alpha);
+		render->setColorMode(ColorMode::Multiply);
+		render->setModelviewMatrix(mivra::Matrix4());
+		render->setViewport(mrect(0, 0, 64, 48));
+		render->setOrthoProjection(mrect(0, 0, 64, 48));
+		this->quad(0, 0, 4, 4, Color::White);
+		render->_submitBatch();
+		int64_t before = render->_getBatch().getSubmissions();
+		this->quad(0, 0, 4, 4, Color::White);
+		c.action();
+		this->quad(8, 0, 4, 4, Color::White);
+		EXPECT_EQ(render->_getBatch().getSubmissions() - before, c.submits ? 1 : 0);
+		EXPECT_EQ(render->_getBatch().getPendingVertexCount(), c.submits ? 6 : 12);
+		render->_submitBatch();
+	}
+}
+
+TEST_F(OpenGL1Test, ChangingADrawnTexturePixelsOrStorageLeavesTheDrawsBeforeAsTheyWere)
+{
+	struct Case
+	{
+		std::string name;
+		std::function<void(vessa::RenderSystem*, Texture*&)> change;
+	};
+	const Case cases[] = {
+	    {"write", [](vessa::RenderSystem*, Texture*& texture) { texture->fillRect(0, 0, 1, 1, Color::Green); }},
+	    // A user lock holds the upload back until unlock.
+	    {"lock, write, unlock",
+	     [](vessa::RenderSystem*, Texture*& texture)
+	     {
+		     texture->lock();
+		     texture->fillRect(0, 0, 1, 1, Color::Green);
+		     texture->unlock();
+	     }},
+	    {"destroy",
+	     [](vessa::RenderSystem* render, Texture*& texture)
+	     {
+		     render->destroyTexture(texture);
+		     texture = nullptr;
+	     }},
+	    // Another texture's creation binds it for a moment; the draws keep theirs.
+	    {"create another", [](vessa::RenderSystem* render, Texture*&)
+	     { render->createTexture(2, 2, Color::Green, Image::Format::RGBA, Texture::Type::Volatile); }},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Texture* texture = this->render->createTexture(1, 1, Color::Red, Image::Format::RGBA, Texture::Type::Managed);
+		ASSERT_NE(texture, nullptr);
+		this->render->clear(Color::Black, false);
+		this->render->setTexture(texture);
+		this->quad(0, 0, 16, 16, Color::White);
+		c.change(this->render.get(), texture);
+		EXPECT_TRUE(near(this->pixel(5, 5), Color::Red));
+		this->render->setTexture(nullptr);
+		if (texture != nullptr)
+		{
+			this->render->destroyTexture(texture);
+		}
+	}
+}
+
+TEST_F(OpenGL1DepthTest, TheWindowLayersContextIsPreparedMadeCurrentAndSwappedAfterThePendingDraws)
+{
+	const RecordingGlContext& context = this->window->glContext;
+	ASSERT_EQ(context.prepared.size(), 1u);
+	EXPECT_TRUE(context.prepared[0].depthBuffer);
+	EXPECT_TRUE(context.prepared[0].compatibilityProfile);
+	EXPECT_EQ(context.madeCurrent, 1);
+	EXPECT_EQ(context.swapIntervals, std::vector<int>{0}) << "V-Sync off";
+
+	bool pendingAtSwap = true;
+	this->window->glContext.onSwap = [&] { pendingAtSwap = this->render->_getBatch().isPending(); };
+	int swaps = context.swaps;
+	this->quad(0, 0, 8, 8, Color::White);
+	this->render->presentFrame();
+	EXPECT_EQ(context.swaps, swaps + 1);
+	EXPECT_FALSE(pendingAtSwap);
+	this->window->glContext.onSwap = nullptr;
+}
+
+TEST(OpenGL1ContextTest, AWindowLayerWithoutAContextLeavesTheRenderSystemUncreated)
+{
+	support::LogCapture log;
+	support::FakeWindow window;
+	vessa::window = &window;
+	vessa::OpenGL1_RenderSystem render;
+	EXPECT_FALSE(render.create(vessa::RenderSystem::Options()));
+	vessa::window = nullptr;
+	std::vector<std::string> lines = log.lines();
+	EXPECT_NE(
+	    std::find(lines.begin(), lines.end(), "[vessa] ERROR: Unable to create OpenGL object! The window system offers no OpenGL context."),
+	    lines.end());
 }

@@ -3,10 +3,15 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+namespace vessa
+{
+	class GlContext;
+}
+
 namespace vessa::detail
 {
-	// The entry points beyond OpenGL 1.1, fetched through SDL once a context exists; null when the
-	// context lacks them.
+	// The entry points beyond OpenGL 1.1, fetched from the window layer's context once it exists;
+	// null when the context lacks them.
 	struct GlFunctions
 	{
 		PFNGLBLENDFUNCSEPARATEPROC blendFuncSeparate = nullptr;
@@ -32,10 +37,21 @@ namespace vessa::detail
 		PFNGLUNIFORM4FVPROC uniform4fv = nullptr;
 		PFNGLUNIFORM4IVPROC uniform4iv = nullptr;
 		PFNGLUNIFORM1IPROC uniform1i = nullptr;
+		PFNGLGENBUFFERSPROC genBuffers = nullptr;
+		PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+		PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+		PFNGLBUFFERDATAPROC bufferData = nullptr;
+		PFNGLMAPBUFFERRANGEPROC mapBufferRange = nullptr;
+		PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
 
 		bool hasShaders() const { return this->createShader != nullptr && this->linkProgram != nullptr && this->uniform1i != nullptr; }
+		bool hasBufferObjects() const
+		{
+			return this->genBuffers != nullptr && this->deleteBuffers != nullptr && this->bindBuffer != nullptr &&
+			       this->bufferData != nullptr;
+		}
 	};
 
 	GlFunctions& gl();
-	void loadGlFunctions();
+	void loadGlFunctions(GlContext& context);
 } // namespace vessa::detail

@@ -1,8 +1,8 @@
 #include "OpenGL1_RenderSystem.h"
 
-#include <SDL.h>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "OpenGL1_Functions.h"
 #include "OpenGL1_PixelShader.h"
@@ -10,6 +10,7 @@
 #include "OpenGL1_VertexShader.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "vessa/GlContext.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 
@@ -23,82 +24,61 @@ namespace vessa
 			return functions;
 		}
 
-		void loadGlFunctions()
+		void loadGlFunctions(GlContext& context)
 		{
 			GlFunctions& f = gl();
-			f.blendFuncSeparate = (PFNGLBLENDFUNCSEPARATEPROC)SDL_GL_GetProcAddress("glBlendFuncSeparate");
-			f.blendEquationSeparate = (PFNGLBLENDEQUATIONSEPARATEPROC)SDL_GL_GetProcAddress("glBlendEquationSeparate");
-			f.genFramebuffers = (PFNGLGENFRAMEBUFFERSPROC)SDL_GL_GetProcAddress("glGenFramebuffers");
-			f.deleteFramebuffers = (PFNGLDELETEFRAMEBUFFERSPROC)SDL_GL_GetProcAddress("glDeleteFramebuffers");
-			f.bindFramebuffer = (PFNGLBINDFRAMEBUFFERPROC)SDL_GL_GetProcAddress("glBindFramebuffer");
-			f.framebufferTexture2D = (PFNGLFRAMEBUFFERTEXTURE2DPROC)SDL_GL_GetProcAddress("glFramebufferTexture2D");
-			f.checkFramebufferStatus = (PFNGLCHECKFRAMEBUFFERSTATUSPROC)SDL_GL_GetProcAddress("glCheckFramebufferStatus");
-			f.clipControl = (PFNGLCLIPCONTROLPROC)SDL_GL_GetProcAddress("glClipControl");
-			f.createShader = (PFNGLCREATESHADERPROC)SDL_GL_GetProcAddress("glCreateShader");
-			f.shaderSource = (PFNGLSHADERSOURCEPROC)SDL_GL_GetProcAddress("glShaderSource");
-			f.compileShader = (PFNGLCOMPILESHADERPROC)SDL_GL_GetProcAddress("glCompileShader");
-			f.getShaderiv = (PFNGLGETSHADERIVPROC)SDL_GL_GetProcAddress("glGetShaderiv");
-			f.deleteShader = (PFNGLDELETESHADERPROC)SDL_GL_GetProcAddress("glDeleteShader");
-			f.createProgram = (PFNGLCREATEPROGRAMPROC)SDL_GL_GetProcAddress("glCreateProgram");
-			f.attachShader = (PFNGLATTACHSHADERPROC)SDL_GL_GetProcAddress("glAttachShader");
-			f.linkProgram = (PFNGLLINKPROGRAMPROC)SDL_GL_GetProcAddress("glLinkProgram");
-			f.getProgramiv = (PFNGLGETPROGRAMIVPROC)SDL_GL_GetProcAddress("glGetProgramiv");
-			f.useProgram = (PFNGLUSEPROGRAMPROC)SDL_GL_GetProcAddress("glUseProgram");
-			f.deleteProgram = (PFNGLDELETEPROGRAMPROC)SDL_GL_GetProcAddress("glDeleteProgram");
-			f.getUniformLocation = (PFNGLGETUNIFORMLOCATIONPROC)SDL_GL_GetProcAddress("glGetUniformLocation");
-			f.uniform4fv = (PFNGLUNIFORM4FVPROC)SDL_GL_GetProcAddress("glUniform4fv");
-			f.uniform4iv = (PFNGLUNIFORM4IVPROC)SDL_GL_GetProcAddress("glUniform4iv");
-			f.uniform1i = (PFNGLUNIFORM1IPROC)SDL_GL_GetProcAddress("glUniform1i");
+			auto load = [&context](auto& function, const char* name)
+			{ function = (std::remove_reference_t<decltype(function)>)context.getProcAddress(name); };
+			load(f.blendFuncSeparate, "glBlendFuncSeparate");
+			load(f.blendEquationSeparate, "glBlendEquationSeparate");
+			load(f.genFramebuffers, "glGenFramebuffers");
+			load(f.deleteFramebuffers, "glDeleteFramebuffers");
+			load(f.bindFramebuffer, "glBindFramebuffer");
+			load(f.framebufferTexture2D, "glFramebufferTexture2D");
+			load(f.checkFramebufferStatus, "glCheckFramebufferStatus");
+			load(f.clipControl, "glClipControl");
+			load(f.createShader, "glCreateShader");
+			load(f.shaderSource, "glShaderSource");
+			load(f.compileShader, "glCompileShader");
+			load(f.getShaderiv, "glGetShaderiv");
+			load(f.deleteShader, "glDeleteShader");
+			load(f.createProgram, "glCreateProgram");
+			load(f.attachShader, "glAttachShader");
+			load(f.linkProgram, "glLinkProgram");
+			load(f.getProgramiv, "glGetProgramiv");
+			load(f.useProgram, "glUseProgram");
+			load(f.deleteProgram, "glDeleteProgram");
+			load(f.getUniformLocation, "glGetUniformLocation");
+			load(f.uniform4fv, "glUniform4fv");
+			load(f.uniform4iv, "glUniform4iv");
+			load(f.uniform1i, "glUniform1i");
+			load(f.genBuffers, "glGenBuffers");
+			load(f.deleteBuffers, "glDeleteBuffers");
+			load(f.bindBuffer, "glBindBuffer");
+			load(f.bufferData, "glBufferData");
+			load(f.mapBufferRange, "glMapBufferRange");
+			load(f.unmapBuffer, "glUnmapBuffer");
 		}
 	} // namespace detail
 
 	namespace
 	{
-		GLenum primitiveType(const RenderOperation& operation)
+		// Whether the context's extension list names this one.
+		bool hasExtension(const char* name)
 		{
-			if (operation == RenderOperation::TriangleStrip)
+			const char* list = (const char*)glGetString(GL_EXTENSIONS);
+			size_t length = std::strlen(name);
+			while (list != nullptr && *list != '\0')
 			{
-				return GL_TRIANGLE_STRIP;
+				const char* end = std::strchr(list, ' ');
+				size_t size = (end != nullptr ? (size_t)(end - list) : std::strlen(list));
+				if (size == length && std::strncmp(list, name, length) == 0)
+				{
+					return true;
+				}
+				list = (end != nullptr ? end + 1 : nullptr);
 			}
-			if (operation == RenderOperation::LineList)
-			{
-				return GL_LINES;
-			}
-			if (operation == RenderOperation::LineStrip)
-			{
-				return GL_LINE_STRIP;
-			}
-			if (operation == RenderOperation::PointList)
-			{
-				return GL_POINTS;
-			}
-			if (operation == RenderOperation::TriangleFan)
-			{
-				return GL_TRIANGLE_FAN;
-			}
-			return GL_TRIANGLES;
-		}
-
-		// The vertices that make exactly the counted primitives.
-		int verticesOfPrimitives(const RenderOperation& operation, int primitives)
-		{
-			if (operation == RenderOperation::TriangleList)
-			{
-				return primitives * 3;
-			}
-			if (operation == RenderOperation::TriangleStrip || operation == RenderOperation::TriangleFan)
-			{
-				return primitives + 2;
-			}
-			if (operation == RenderOperation::LineList)
-			{
-				return primitives * 2;
-			}
-			if (operation == RenderOperation::LineStrip)
-			{
-				return primitives + 1;
-			}
-			return primitives;
+			return false;
 		}
 	} // namespace
 
@@ -107,14 +87,18 @@ namespace vessa
 		this->name = RenderSystemType::OpenGL1.getName();
 		// GL rasterises the same pixels as Direct3D with its half-pixel offset.
 		this->pixelOffset = 0.0f;
-		this->sdlWindow = nullptr;
-		this->glContext = nullptr;
+		this->context = nullptr;
+		this->contextCreated = false;
 		this->window = nullptr;
 		this->renderTarget = nullptr;
 		this->blackTexture = 0;
 		this->pixelShader = nullptr;
 		this->vertexShader = nullptr;
 		this->shaderProgram = 0;
+		this->batching = true;
+		this->boundTexture = 0;
+		this->boundFramebuffer = 0;
+		this->modelviewSent = false;
 	}
 
 	OpenGL1_RenderSystem::~OpenGL1_RenderSystem()
@@ -124,43 +108,45 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_deviceInit()
 	{
-		this->sdlWindow = nullptr;
-		this->glContext = nullptr;
+		this->context = nullptr;
+		this->contextCreated = false;
 		this->window = nullptr;
 		this->renderTarget = nullptr;
 		this->blackTexture = 0;
 		this->pixelShader = nullptr;
 		this->vertexShader = nullptr;
 		this->shaderProgram = 0;
+		this->batching = true;
+		this->boundTexture = 0;
+		this->boundFramebuffer = 0;
+		this->modelviewSent = false;
 	}
 
 	bool OpenGL1_RenderSystem::_deviceCreate(Options options)
 	{
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		GlContext* context = (vessa::window != nullptr ? vessa::window->getGlContext() : nullptr);
+		if (context == nullptr)
 		{
-			dlog::error(logTag, dstr("Unable to create OpenGL object! ") + SDL_GetError());
+			dlog::error(logTag, "Unable to create OpenGL object! The window system offers no OpenGL context.");
 			return false;
 		}
-		SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-		SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-		SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-		SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-		// No alpha in the back buffer, as Direct3D's X8R8G8B8: a compositor would show cleared areas through.
-		SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-		SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depthBuffer ? 16 : 0);
-		SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-		SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-		SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+		GlContext::Attributes attributes;
+		attributes.depthBuffer = options.depthBuffer;
+		dstr error;
+		if (!context->prepare(attributes, error))
+		{
+			dlog::error(logTag, "Unable to create OpenGL object! " + error);
+			return false;
+		}
+		this->context = context;
 		return true;
 	}
 
 	bool OpenGL1_RenderSystem::_deviceDestroy()
 	{
-		if (this->glContext != nullptr)
+		if (this->contextCreated)
 		{
+			this->batch.close();
 			if (this->blackTexture != 0)
 			{
 				glDeleteTextures(1, &this->blackTexture);
@@ -173,28 +159,36 @@ namespace vessa
 			}
 			this->pixelShader = nullptr;
 			this->vertexShader = nullptr;
-			SDL_GL_MakeCurrent((SDL_Window*)this->sdlWindow, nullptr);
-			SDL_GL_DeleteContext((SDL_GLContext)this->glContext);
 		}
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		if (this->context != nullptr)
+		{
+			this->context->release();
+		}
 		return true;
 	}
 
 	void OpenGL1_RenderSystem::_deviceAssignWindow(Window* window)
 	{
-		this->window = window;
-		this->sdlWindow = window->getBackendId();
-		SDL_GLContext context = SDL_GL_CreateContext((SDL_Window*)this->sdlWindow);
-		if (context == nullptr)
+		dstr error = "the render system was not created";
+		if (this->context == nullptr || !this->context->create(window, error) || !this->context->makeCurrent())
 		{
+			if (this->context != nullptr && this->context->isCreated())
+			{
+				error = "the context could not be made current";
+			}
 			// The caller closes the window: keep no handle to it.
 			this->window = nullptr;
-			this->sdlWindow = nullptr;
-			DORVIK_THROW(dstr("Unable to create OpenGL Device! ") + SDL_GetError());
+			DORVIK_THROW("Unable to create OpenGL Device! " + error);
 		}
-		this->glContext = context;
-		SDL_GL_SetSwapInterval(this->options.vSync ? 1 : 0);
-		detail::loadGlFunctions();
+		this->window = window;
+		this->contextCreated = true;
+		// A new context has GL's initial bindings.
+		this->boundTexture = 0;
+		this->boundFramebuffer = 0;
+		this->modelviewSent = false;
+		this->context->setSwapInterval(this->options.vSync ? 1 : 0);
+		detail::loadGlFunctions(*this->context);
+		this->batch.open(true);
 		this->_deviceSetup();
 		this->_deviceClear(false);
 		this->presentFrame();
@@ -232,48 +226,39 @@ namespace vessa
 		if (this->blackTexture == 0)
 		{
 			const unsigned char black[4] = {0, 0, 0, 255};
-			GLint previous = 0;
-			glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
 			glGenTextures(1, &this->blackTexture);
-			glBindTexture(GL_TEXTURE_2D, this->blackTexture);
+			this->_bindTextureTemporarily(this->blackTexture);
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 			glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
-			glBindTexture(GL_TEXTURE_2D, (GLuint)previous);
+			this->_restoreTextureBinding();
 		}
 	}
 
 	Texture* OpenGL1_RenderSystem::_deviceCreateTexture(bool fromResource)
 	{
-		return new OpenGL1_Texture(fromResource);
+		return new OpenGL1_Texture(this, fromResource);
 	}
 
 	int OpenGL1_RenderSystem::getVRam()
 	{
-		if (this->glContext == nullptr)
+		if (!this->contextCreated)
 		{
 			return 0;
 		}
-		const char* driver = SDL_GetCurrentVideoDriver();
-		if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+		int megabytes = 0;
+		if (this->context->queryVideoMemory(megabytes))
 		{
-			using QueryInteger = int (*)(int attribute, unsigned int* value);
-			auto query = (QueryInteger)SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA");
-			unsigned int value = 0;
-			// GLX_RENDERER_VIDEO_MEMORY_MESA
-			if (query != nullptr && query(0x8187, &value))
-			{
-				return (int)value;
-			}
+			return megabytes;
 		}
-		if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info"))
+		if (hasExtension("GL_NVX_gpu_memory_info"))
 		{
 			GLint kilobytes = 0;
 			glGetIntegerv(0x9049, &kilobytes);
 			return kilobytes / 1024;
 		}
-		if (SDL_GL_ExtensionSupported("GL_ATI_meminfo"))
+		if (hasExtension("GL_ATI_meminfo"))
 		{
 			GLint info[4] = {};
 			glGetIntegerv(0x87FC, info);
@@ -323,18 +308,29 @@ namespace vessa
 		int y = (int)rect.y;
 		int w = (int)rect.w;
 		int h = (int)rect.h;
+		this->_submitBatch();
 		// Top-left origin as on Direct3D.
 		glViewport(x, this->_glY(y, h), w, h);
 	}
 
 	void OpenGL1_RenderSystem::_setDeviceModelviewMatrix(const mivra::Matrix4& matrix)
 	{
+		// Callers mark the matrix changed after every in-place transform; one that ends where it
+		// started must not split the batch.
+		if (this->modelviewSent && std::memcmp(this->sentModelview.data, matrix.data, sizeof(matrix.data)) == 0)
+		{
+			return;
+		}
+		this->_submitBatch();
 		glMatrixMode(GL_MODELVIEW);
 		glLoadMatrixf(matrix.data);
+		this->sentModelview = matrix;
+		this->modelviewSent = true;
 	}
 
 	void OpenGL1_RenderSystem::_setDeviceProjectionMatrix(const mivra::Matrix4& matrix)
 	{
+		this->_submitBatch();
 		glMatrixMode(GL_PROJECTION);
 		if (this->renderTarget != nullptr)
 		{
@@ -357,6 +353,7 @@ namespace vessa
 		{
 			return;
 		}
+		this->_submitBatch();
 		if (enabled)
 		{
 			glEnable(GL_DEPTH_TEST);
@@ -374,6 +371,7 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_setDeviceRenderMode(bool useTexture, bool useColor)
 	{
+		this->_submitBatch();
 		if (useTexture)
 		{
 			glEnable(GL_TEXTURE_2D);
@@ -401,7 +399,30 @@ namespace vessa
 		{
 			id = ((OpenGL1_Texture*)texture)->glTexture;
 		}
-		glBindTexture(GL_TEXTURE_2D, id);
+		this->_bindTexture(id);
+	}
+
+	void OpenGL1_RenderSystem::_bindTexture(unsigned int glTexture)
+	{
+		if (glTexture != this->boundTexture)
+		{
+			this->_submitBatch();
+			glBindTexture(GL_TEXTURE_2D, glTexture);
+			this->boundTexture = glTexture;
+		}
+	}
+
+	void OpenGL1_RenderSystem::_bindTextureTemporarily(unsigned int glTexture)
+	{
+		if (glTexture != this->boundTexture)
+		{
+			glBindTexture(GL_TEXTURE_2D, glTexture);
+		}
+	}
+
+	void OpenGL1_RenderSystem::_restoreTextureBinding()
+	{
+		glBindTexture(GL_TEXTURE_2D, this->boundTexture);
 	}
 
 	void OpenGL1_RenderSystem::_setDeviceTextureFilter(const Texture::Filter& filter)
@@ -420,6 +441,7 @@ namespace vessa
 			dlog::warn(logTag, "Trying to set unsupported texture filter!");
 			return;
 		}
+		this->_submitBatch();
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, value);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, value);
 	}
@@ -440,6 +462,7 @@ namespace vessa
 			dlog::warn(logTag, "Trying to set unsupported texture address mode!");
 			return;
 		}
+		this->_submitBatch();
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, value);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, value);
 	}
@@ -451,6 +474,12 @@ namespace vessa
 		{
 			return;
 		}
+		if (mode != BlendMode::Alpha && mode != BlendMode::Add && mode != BlendMode::Subtract && mode != BlendMode::Overwrite)
+		{
+			dlog::warn(logTag, "Trying to set unsupported blend mode!");
+			return;
+		}
+		this->_submitBatch();
 		if (mode == BlendMode::Alpha)
 		{
 			f.blendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
@@ -466,14 +495,10 @@ namespace vessa
 			f.blendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
 			f.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 		}
-		else if (mode == BlendMode::Overwrite)
+		else
 		{
 			f.blendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
 			f.blendFuncSeparate(GL_SRC_ALPHA, GL_ZERO, GL_ONE, GL_ZERO);
-		}
-		else
-		{
-			dlog::warn(logTag, "Trying to set unsupported blend mode!");
 		}
 	}
 
@@ -484,6 +509,7 @@ namespace vessa
 			dlog::warn(logTag, "Trying to set unsupported color mode!");
 			return;
 		}
+		this->_submitBatch();
 		// The byte wraps as on Direct3D: a factor of 2.0 gives 254.
 		unsigned char f = (unsigned char)(int)(factor * 255.0f);
 		if (!useColor)
@@ -530,6 +556,7 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_clear(const Color& color, bool target, bool depth)
 	{
+		this->_submitBatch();
 		// Direct3D clears only the current viewport.
 		const mrect& viewport = this->deviceState->viewport;
 		int h = (int)viewport.h;
@@ -574,57 +601,78 @@ namespace vessa
 		this->_clear(Color::Clear, false, true);
 	}
 
-	void OpenGL1_RenderSystem::_draw(const RenderOperation& operation, int count)
+	template <class V> void OpenGL1_RenderSystem::_queue(const RenderOperation& operation, const V* vertices, int count)
 	{
-		int primitives = _numPrimitives(operation, count);
-		if (primitives > 0)
+		// llvmpipe's linear rasteriser, which takes pairs of triangles that form a rectangle, loses
+		// a fragment shader's output (Mesa 22.3): under a shader each draw keeps its own primitive.
+		if (this->batching && this->shaderProgram == 0)
 		{
-			glDrawArrays(primitiveType(operation), 0, verticesOfPrimitives(operation, primitives));
+			this->batch.add(operation, vertices, count);
 		}
+		else
+		{
+			this->batch.draw(operation, vertices, count);
+		}
+	}
+
+	void OpenGL1_RenderSystem::_submitBatch()
+	{
+		if (this->batch.isPending())
+		{
+			this->batch.submit();
+		}
+	}
+
+	void OpenGL1_RenderSystem::_submitBatchBefore(unsigned int glTexture, bool renderTarget)
+	{
+		// The pending draws sample the bound texture, and may draw into any render target.
+		if (this->batch.isPending() && (renderTarget || glTexture == this->boundTexture))
+		{
+			this->batch.submit();
+		}
+	}
+
+	void OpenGL1_RenderSystem::_setBatching(bool value)
+	{
+		this->_submitBatch();
+		this->batching = value;
 	}
 
 	void OpenGL1_RenderSystem::_deviceRender(const RenderOperation& operation, const ColoredTexturedVertex* vertices, int count)
 	{
-		glVertexPointer(3, GL_FLOAT, sizeof(ColoredTexturedVertex), &vertices->x);
-		glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ColoredTexturedVertex), &vertices->color);
-		glTexCoordPointer(2, GL_FLOAT, sizeof(ColoredTexturedVertex), &vertices->u);
-		this->_draw(operation, count);
+		this->_queue(operation, vertices, count);
 	}
 
 	void OpenGL1_RenderSystem::_deviceRender(const RenderOperation& operation, const ColoredVertex* vertices, int count)
 	{
-		glVertexPointer(3, GL_FLOAT, sizeof(ColoredVertex), &vertices->x);
-		glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ColoredVertex), &vertices->color);
-		this->_draw(operation, count);
+		this->_queue(operation, vertices, count);
 	}
 
 	void OpenGL1_RenderSystem::_deviceRender(const RenderOperation& operation, const TexturedVertex* vertices, int count)
 	{
-		glVertexPointer(3, GL_FLOAT, sizeof(TexturedVertex), &vertices->x);
-		glTexCoordPointer(2, GL_FLOAT, sizeof(TexturedVertex), &vertices->u);
-		this->_draw(operation, count);
+		this->_queue(operation, vertices, count);
 	}
 
 	void OpenGL1_RenderSystem::_deviceRender(const RenderOperation& operation, const PlainVertex* vertices, int count)
 	{
-		glVertexPointer(3, GL_FLOAT, sizeof(PlainVertex), &vertices->x);
-		this->_draw(operation, count);
+		this->_queue(operation, vertices, count);
 	}
 
 	void OpenGL1_RenderSystem::presentFrame()
 	{
+		this->_submitBatch();
 		RenderSystem::presentFrame();
-		if (this->sdlWindow != nullptr && this->glContext != nullptr)
+		if (this->contextCreated)
 		{
 			// Unlike Direct3D's copy swap the back buffer is undefined afterwards; frames start with a clear.
-			SDL_GL_SwapWindow((SDL_Window*)this->sdlWindow);
+			this->context->swap();
 		}
 	}
 
 	void OpenGL1_RenderSystem::_deviceChangeResolution(int width, int height, bool fullscreen)
 	{
 		(void)fullscreen;
-		if (this->glContext == nullptr)
+		if (!this->contextCreated)
 		{
 			return;
 		}
@@ -639,7 +687,7 @@ namespace vessa
 
 	Image* OpenGL1_RenderSystem::takeScreenshot(const Image::Format& format)
 	{
-		if (this->glContext == nullptr || this->window == nullptr)
+		if (!this->contextCreated || this->window == nullptr)
 		{
 			dlog::error(logTag, "Failed to grab screenshot, no device.");
 			return nullptr;
@@ -651,15 +699,13 @@ namespace vessa
 			dlog::error(logTag, "Failed to grab screenshot, the window has no size.");
 			return nullptr;
 		}
-		this->_bindFramebuffer(0);
+		this->_submitBatch();
 		size_t rowSize = (size_t)width * 4;
 		std::unique_ptr<unsigned char[]> pixels(new unsigned char[rowSize * height]);
+		this->_bindFramebufferTemporarily(0);
 		glReadBuffer(GL_BACK);
 		glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.get());
-		if (this->renderTarget != nullptr)
-		{
-			this->_bindFramebuffer(((OpenGL1_Texture*)this->renderTarget)->_getFramebuffer());
-		}
+		this->_restoreFramebufferBinding();
 		if (glGetError() != GL_NO_ERROR)
 		{
 			dlog::error(logTag, "Failed to grab screenshot, glReadPixels() call failed.");
@@ -692,9 +738,39 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_bindFramebuffer(unsigned int framebuffer)
 	{
-		if (detail::gl().bindFramebuffer != nullptr)
+		if (detail::gl().bindFramebuffer != nullptr && framebuffer != this->boundFramebuffer)
+		{
+			this->_submitBatch();
+			detail::gl().bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+			this->boundFramebuffer = framebuffer;
+		}
+	}
+
+	void OpenGL1_RenderSystem::_forgetTexture(unsigned int glTexture, unsigned int framebuffer)
+	{
+		if (glTexture != 0 && glTexture == this->boundTexture)
+		{
+			this->boundTexture = 0;
+		}
+		if (framebuffer != 0 && framebuffer == this->boundFramebuffer)
+		{
+			this->boundFramebuffer = 0;
+		}
+	}
+
+	void OpenGL1_RenderSystem::_bindFramebufferTemporarily(unsigned int framebuffer)
+	{
+		if (detail::gl().bindFramebuffer != nullptr && framebuffer != this->boundFramebuffer)
 		{
 			detail::gl().bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+		}
+	}
+
+	void OpenGL1_RenderSystem::_restoreFramebufferBinding()
+	{
+		if (detail::gl().bindFramebuffer != nullptr)
+		{
+			detail::gl().bindFramebuffer(GL_FRAMEBUFFER, this->boundFramebuffer);
 		}
 	}
 
@@ -710,6 +786,7 @@ namespace vessa
 				return;
 			}
 		}
+		this->_submitBatch();
 		this->_bindFramebuffer(framebuffer);
 		this->renderTarget = texture;
 		// The target height and the row order changed: the viewport and the projection follow.
@@ -719,18 +796,19 @@ namespace vessa
 
 	darray<RenderSystem::DisplayMode> OpenGL1_RenderSystem::getDisplayModes()
 	{
-		int count = SDL_GetNumDisplayModes(0);
-		for (int i = 0; i < count; ++i)
+		GlContext* context =
+		    (this->context != nullptr ? this->context : (vessa::window != nullptr ? vessa::window->getGlContext() : nullptr));
+		if (context == nullptr)
 		{
-			SDL_DisplayMode mode;
-			if (SDL_GetDisplayMode(0, i, &mode) == 0)
-			{
-				DisplayMode entry;
-				entry.width = mode.w;
-				entry.height = mode.h;
-				entry.refreshRate = mode.refresh_rate;
-				this->displayModes.add(entry);
-			}
+			return this->displayModes;
+		}
+		for (const GlContext::DisplayMode& mode : context->getDisplayModes())
+		{
+			DisplayMode entry;
+			entry.width = mode.width;
+			entry.height = mode.height;
+			entry.refreshRate = mode.refreshRate;
+			this->displayModes.add(entry);
 		}
 		return this->displayModes;
 	}
@@ -760,10 +838,11 @@ namespace vessa
 	void OpenGL1_RenderSystem::_linkShaders()
 	{
 		detail::GlFunctions& f = detail::gl();
-		if (this->glContext == nullptr || !f.hasShaders())
+		if (!this->contextCreated || !f.hasShaders())
 		{
 			return;
 		}
+		this->_submitBatch();
 		if (this->shaderProgram != 0)
 		{
 			f.useProgram(0);
@@ -810,6 +889,7 @@ namespace vessa
 	{
 		if (this->shaderProgram != 0 && shader == this->pixelShader)
 		{
+			this->_submitBatch();
 			shader->_getStage().upload(this->shaderProgram);
 		}
 	}
@@ -818,6 +898,7 @@ namespace vessa
 	{
 		if (this->shaderProgram != 0 && shader == this->vertexShader)
 		{
+			this->_submitBatch();
 			shader->_getStage().upload(this->shaderProgram);
 		}
 	}

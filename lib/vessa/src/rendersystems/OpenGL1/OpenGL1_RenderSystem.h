@@ -1,16 +1,18 @@
 #pragma once
 
+#include "OpenGL1_Batch.h"
 #include "vessa/RenderSystem.h"
 
 namespace vessa
 {
+	class GlContext;
 	class OpenGL1_PixelShader;
 	class OpenGL1_Texture;
 	class OpenGL1_VertexShader;
 
-	// The render back-end on fixed-function OpenGL in a compatibility context: draws from caller
-	// memory through client vertex arrays, colour modes through the texture-environment combiner.
-	// Every GL call happens on the main thread.
+	// The render back-end on fixed-function OpenGL in a compatibility context: consecutive draws of
+	// equal state go to GL as one submission, colour modes through the texture-environment
+	// combiner. The window layer owns the context. Every GL call happens on the main thread.
 	class OpenGL1_RenderSystem : public RenderSystem
 	{
 		friend class OpenGL1_Texture;
@@ -46,6 +48,20 @@ namespace vessa
 		void _updateShaderConstants(const OpenGL1_VertexShader* shader);
 		void _forgetShader(const OpenGL1_PixelShader* shader);
 		void _forgetShader(const OpenGL1_VertexShader* shader);
+		// Sends the pending draws to GL; every state change and read-back runs it first.
+		void _submitBatch();
+		// Before a texture's pixels or storage change: the pending draws still see the old ones.
+		void _submitBatchBefore(unsigned int glTexture, bool renderTarget);
+		// Test seams: off, every draw is its own submission.
+		void _setBatching(bool value);
+		const OpenGL1_Batch& _getBatch() const { return this->batch; }
+		// Binds for a texture operation and back to what the render system last sent.
+		void _bindTextureTemporarily(unsigned int glTexture);
+		void _restoreTextureBinding();
+		void _bindFramebufferTemporarily(unsigned int framebuffer);
+		void _restoreFramebufferBinding();
+		// GL drops the bindings of deleted objects to 0; so does the shadow.
+		void _forgetTexture(unsigned int glTexture, unsigned int framebuffer);
 		void _deviceChangeResolution(int width, int height, bool fullscreen) override;
 
 		void _setDeviceViewport(const mrect& rect) override;
@@ -67,9 +83,9 @@ namespace vessa
 		void _deviceRender(const RenderOperation& operation, const PlainVertex* vertices, int count) override;
 
 	protected:
-		// SDL_Window* and SDL_GLContext, kept opaque so no SDL type leaks out of this folder.
-		void* sdlWindow;
-		void* glContext;
+		// Borrowed from the window layer from create to destroy.
+		GlContext* context;
+		bool contextCreated;
 		Window* window;
 		Texture* renderTarget;
 		// Bound for a null texture: samples opaque black like an empty Direct3D stage.
@@ -77,11 +93,19 @@ namespace vessa
 		OpenGL1_PixelShader* pixelShader;
 		OpenGL1_VertexShader* vertexShader;
 		unsigned int shaderProgram;
+		OpenGL1_Batch batch;
+		bool batching;
+		// What GL has bound, as this back-end last set it; GL is never asked.
+		unsigned int boundTexture;
+		unsigned int boundFramebuffer;
+		bool modelviewSent;
+		mivra::Matrix4 sentModelview;
 
 		void _clear(const Color& color, bool target, bool depth);
 		// The GL row of a rectangle whose top is at row y in Direct3D's top-left convention.
 		int _glY(int y, int h) const;
-		void _draw(const RenderOperation& operation, int count);
+		template <class V> void _queue(const RenderOperation& operation, const V* vertices, int count);
+		void _bindTexture(unsigned int glTexture);
 		void _bindFramebuffer(unsigned int framebuffer);
 		void _linkShaders();
 	};

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <memory>
 
 #include "OpenGL1_Functions.h"
+#include "OpenGL1_RenderSystem.h"
 #include "dorvik/Log.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Window.h"
@@ -26,17 +26,13 @@ namespace vessa
 		class BindingGuard
 		{
 		public:
-			explicit BindingGuard(GLuint texture)
-			{
-				glGetIntegerv(GL_TEXTURE_BINDING_2D, &this->previous);
-				glBindTexture(GL_TEXTURE_2D, texture);
-			}
-			~BindingGuard() { glBindTexture(GL_TEXTURE_2D, (GLuint)this->previous); }
+			BindingGuard(OpenGL1_RenderSystem* owner, GLuint texture) : owner(owner) { owner->_bindTextureTemporarily(texture); }
+			~BindingGuard() { this->owner->_restoreTextureBinding(); }
 			BindingGuard(const BindingGuard&) = delete;
 			BindingGuard& operator=(const BindingGuard&) = delete;
 
 		private:
-			GLint previous = 0;
+			OpenGL1_RenderSystem* owner;
 		};
 
 		// Clips a rectangle to a w x h area; false when nothing is left.
@@ -64,8 +60,8 @@ namespace vessa
 		}
 	} // namespace
 
-	OpenGL1_Texture::OpenGL1_Texture(bool fromResource)
-	    : Texture(fromResource), glTexture(0), framebuffer(0), glInternalFormat(0), glFormat(0)
+	OpenGL1_Texture::OpenGL1_Texture(OpenGL1_RenderSystem* owner, bool fromResource)
+	    : Texture(fromResource), owner(owner), glTexture(0), framebuffer(0), glInternalFormat(0), glFormat(0)
 	{
 	}
 
@@ -105,7 +101,7 @@ namespace vessa
 		{
 		}
 		glGenTextures(1, &this->glTexture);
-		BindingGuard binding(this->glTexture);
+		BindingGuard binding(this->owner, this->glTexture);
 		// A single level: with more declared the texture would be incomplete.
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 		GLint filter = (this->filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR);
@@ -114,10 +110,8 @@ namespace vessa
 		GLint wrap = (this->addressMode == AddressMode::Wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-		// Zeros, so Volatile textures start cleared; the pixels are written by the caller.
-		size_t size = (size_t)this->width * this->height * 4;
-		std::unique_ptr<unsigned char[]> zeros(new unsigned char[size]());
-		glTexImage2D(GL_TEXTURE_2D, 0, this->glInternalFormat, this->width, this->height, 0, this->glFormat, GL_UNSIGNED_BYTE, zeros.get());
+		// Storage only: every creation writes the whole picture right after, so filling it first is wasted.
+		glTexImage2D(GL_TEXTURE_2D, 0, this->glInternalFormat, this->width, this->height, 0, this->glFormat, GL_UNSIGNED_BYTE, nullptr);
 		GLenum error = glGetError();
 		if (detail::glTextureCreationError != nullptr)
 		{
@@ -172,6 +166,8 @@ namespace vessa
 		{
 			return false;
 		}
+		this->owner->_submitBatchBefore(this->glTexture, this->framebuffer != 0);
+		this->owner->_forgetTexture(this->glTexture, this->framebuffer);
 		if (this->framebuffer != 0 && vessa::detail::gl().deleteFramebuffers != nullptr)
 		{
 			vessa::detail::gl().deleteFramebuffers(1, &this->framebuffer);
@@ -187,13 +183,11 @@ namespace vessa
 		vessa::detail::GlFunctions& f = vessa::detail::gl();
 		if (this->framebuffer == 0 && this->glTexture != 0 && f.genFramebuffers != nullptr)
 		{
-			GLint previous = 0;
-			glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 			f.genFramebuffers(1, &this->framebuffer);
-			f.bindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
+			this->owner->_bindFramebufferTemporarily(this->framebuffer);
 			f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, this->glTexture, 0);
 			bool complete = (f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
-			f.bindFramebuffer(GL_FRAMEBUFFER, (GLuint)previous);
+			this->owner->_restoreFramebufferBinding();
 			if (!complete)
 			{
 				f.deleteFramebuffers(1, &this->framebuffer);
@@ -218,12 +212,11 @@ namespace vessa
 			{
 				return lock;
 			}
+			this->owner->_submitBatchBefore(this->glTexture, true);
 			unsigned char* buffer = new unsigned char[Image::getByteSize(this->width, this->height, native)];
-			GLint previous = 0;
-			glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-			vessa::detail::gl().bindFramebuffer(GL_FRAMEBUFFER, target);
+			this->owner->_bindFramebufferTemporarily(target);
 			glReadPixels(0, 0, this->width, this->height, this->glFormat, GL_UNSIGNED_BYTE, buffer);
-			vessa::detail::gl().bindFramebuffer(GL_FRAMEBUFFER, (GLuint)previous);
+			this->owner->_restoreFramebufferBinding();
 			lock.activateLock(x, y, w, h, 0, 0, buffer, this->width, this->height, native);
 			lock.systemBuffer = buffer;
 			lock.renderTarget = true;
@@ -249,7 +242,8 @@ namespace vessa
 		}
 		if (update && this->glTexture != 0)
 		{
-			BindingGuard binding(this->glTexture);
+			this->owner->_submitBatchBefore(this->glTexture, this->framebuffer != 0);
+			BindingGuard binding(this->owner, this->glTexture);
 			if (lock.renderTarget)
 			{
 				glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, this->width, this->height, this->glFormat, GL_UNSIGNED_BYTE, lock.data);
@@ -306,7 +300,8 @@ namespace vessa
 		}
 		x += tx - dx;
 		y += ty - dy;
-		BindingGuard binding(this->glTexture);
+		this->owner->_submitBatchBefore(this->glTexture, this->framebuffer != 0);
+		BindingGuard binding(this->owner, this->glTexture);
 		glPixelStorei(GL_UNPACK_ROW_LENGTH, srcWidth);
 		glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
 		glPixelStorei(GL_UNPACK_SKIP_ROWS, y);

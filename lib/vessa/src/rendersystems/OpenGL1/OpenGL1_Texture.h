@@ -11,6 +11,8 @@ namespace vessa
 		extern unsigned int (*glTextureCreationError)(unsigned int error);
 	} // namespace detail
 
+	class OpenGL1_RenderSystem;
+
 	// The device side of a texture: one GL texture object of a single level, and a framebuffer
 	// object when it is drawn into.
 	class OpenGL1_Texture : public Texture
@@ -18,7 +20,7 @@ namespace vessa
 		friend class OpenGL1_RenderSystem;
 
 	public:
-		explicit OpenGL1_Texture(bool fromResource);
+		OpenGL1_Texture(OpenGL1_RenderSystem* owner, bool fromResource);
 		~OpenGL1_Texture() override;
 
 		unsigned int _getGlTexture() const { return this->glTexture; }
@@ -33,6 +35,8 @@ namespace vessa
 		                      const Image::Format& srcFormat) override;
 
 	protected:
+		// Keeps the GL bindings and the pending draws that texture operations must respect.
+		OpenGL1_RenderSystem* owner;
 		unsigned int glTexture;
 		unsigned int framebuffer;
 		// Internal format and upload format from the native format; 0 until assigned.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "SDL2_EventTranslation.h"
+#include "SDL2_GlContext.h"
 #include "vessa/Window.h"
 
 namespace vessa
@@ -32,6 +33,7 @@ namespace vessa
 		int getHeight() const override;
 		void* getBackendId() const override { return this->sdlWindow; }
 		void _presentFrame() override {}
+		GlContext* getGlContext() override { return &this->glContext; }
 		// False at once without a system window, so a loop over a window that failed ends.
 		bool updateOneFrame() override;
 		void checkEvents() override;
@@ -46,6 +48,8 @@ namespace vessa
 		dstr lastTitle;
 		bool fpsDisplay;
 		detail::SdlInputState inputState;
+		// The render system borrows it between its create and destroy.
+		SDL2_GlContext glContext;
 
 		void _refreshCursor() override;
 		void _updateCursorPosition();
