@@ -308,6 +308,12 @@ TEST_F(DatasetLoadTest, ObjectTreesFollowRectStylesNamesAndIncludes)
 	EXPECT_EQ(dataset.getObject("p_title_1")->getX(), 3) << "the offset moves only the included root";
 	EXPECT_TRUE(dataset.getObject("p_button_1")->isVisible()) << "a type mismatch changes nothing";
 	EXPECT_FALSE(dataset.hasStyle("ignoredHere"));
+	int unnamedInPanel = 0;
+	for (vessaui::Object* child : panel->getChildObjects())
+	{
+		unnamedInPanel += (child->getName().startsWith("Rect") ? 1 : 0);
+	}
+	EXPECT_EQ(unnamedInPanel, 1) << "a generated name takes neither prefix nor suffix";
 	EXPECT_EQ(this->count("ERROR: Found object 'p_button_1' in 'gui/include/panel.gui', but found type 'Rect' instead of expected "
 	                      "type 'Container'!"),
 	          1);
