@@ -36,6 +36,19 @@ namespace vessaui
 			return list;
 		}
 
+		// Sizes first: most attribute names differ in length from every listed one.
+		bool isListed(const darray<dstr>& list, const dstr& name)
+		{
+			for (const dstr& entry : list)
+			{
+				if (static_cast<const std::string&>(entry) == static_cast<const std::string&>(name))
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
 		mvec2 readVector(const dstr& text)
 		{
 			mvec2 result;
@@ -686,7 +699,7 @@ namespace vessaui
 		}
 		for (const auto& pair : node->properties)
 		{
-			if (!objectList().has(pair.first))
+			if (!isListed(objectList(), pair.first))
 			{
 				created->setProperty(pair.first, pair.second);
 			}
