@@ -450,16 +450,17 @@ namespace vessa
 
 	bool Texture::loadMetaData()
 	{
+		// The size fields are shared with an asynchronous decoder of this texture: read and written under the mutex.
 		{
 			dorvik::Mutex::ScopeLock lock(&this->mutex);
 			if (this->loaded || this->data != nullptr || this->dataAsync != nullptr)
 			{
 				return true;
 			}
-		}
-		if (this->type == Type::Volatile || this->type == Type::RenderTarget || (this->width != 0 && this->height != 0))
-		{
-			return true;
+			if (this->type == Type::Volatile || this->type == Type::RenderTarget || (this->width != 0 && this->height != 0))
+			{
+				return true;
+			}
 		}
 		if (this->filename == "")
 		{
@@ -472,13 +473,20 @@ namespace vessa
 			dlog::error(logTag, "Failed to load texture: " + this->_getInternalName());
 			return false;
 		}
-		this->width = image->width;
-		this->height = image->height;
-		this->format = image->format;
-		this->internalFormat = image->internalFormat;
-		if (this->internalFormat != 0)
 		{
-			this->compressedSize = image->compressedSize;
+			dorvik::Mutex::ScopeLock lock(&this->mutex);
+			// A decoder that finished meanwhile already set the same header's values.
+			if (this->dataAsync == nullptr && !this->loaded)
+			{
+				this->width = image->width;
+				this->height = image->height;
+				this->format = image->format;
+				this->internalFormat = image->internalFormat;
+				if (this->internalFormat != 0)
+				{
+					this->compressedSize = image->compressedSize;
+				}
+			}
 		}
 		delete image;
 		return true;
@@ -571,17 +579,20 @@ namespace vessa
 			this->asyncLoadDiscarded = false;
 			return;
 		}
+		// loadMetaData may set the format meanwhile on the main thread.
+		Image::Format requested = this->format;
 		lock.release();
 		dlog::write(logTag, "Loading async texture: " + this->_getInternalName());
 		dstr logicalName = "." + dorvik::File::extensionOf(this->filename);
-		Image* image = (this->format == Image::Format::Invalid ? Image::createFromStream(*stream, logicalName)
-		                                                       : Image::createFromStream(*stream, logicalName, this->format));
+		Image* image = (requested == Image::Format::Invalid ? Image::createFromStream(*stream, logicalName)
+		                                                    : Image::createFromStream(*stream, logicalName, requested));
 		if (image != nullptr)
 		{
 			image = this->_processImage(image);
 		}
 		if (image != nullptr)
 		{
+			lock.acquire(&this->mutex);
 			this->width = image->width;
 			this->height = image->height;
 			this->format = image->format;
@@ -590,7 +601,6 @@ namespace vessa
 			{
 				this->compressedSize = image->compressedSize;
 			}
-			lock.acquire(&this->mutex);
 			if (this->asyncLoadQueued && !this->asyncLoadDiscarded)
 			{
 				this->_assignFormat();

@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "dorvik/Exception.h"
 #include "dorvik/Map.h"
 #include "vessa/vessa.h"
@@ -12,6 +14,13 @@ namespace vessa
 			static dmap<dstr, int> counters;
 			return counters;
 		}
+
+		// Dataset include workers name the objects of their files at the same time.
+		std::mutex& nameCountersMutex()
+		{
+			static std::mutex mutex;
+			return mutex;
+		}
 	} // namespace
 
 	dstr generateName(const dstr& prefix)
@@ -22,8 +31,11 @@ namespace vessa
 		{
 			DORVIK_THROW("Called vessa::generateName() with an illegal string, cannot end with a number character: " + prefix);
 		}
-		int& counter = nameCounters()[prefix];
-		++counter;
+		int counter = 0;
+		{
+			std::lock_guard<std::mutex> lock(nameCountersMutex());
+			counter = ++nameCounters()[prefix];
+		}
 		return prefix.replace(".", "_") + dstr(counter);
 	}
 } // namespace vessa

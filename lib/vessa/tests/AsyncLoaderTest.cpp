@@ -723,3 +723,18 @@ TEST_F(AsyncLoaderTest, AShortTimeoutEndsTheWaitWhileTheDecoderIsHeld)
 	EXPECT_TRUE(texture->waitForAsyncLoad());
 	EXPECT_TRUE(texture->isLoadedAsync() || texture->isLoaded());
 }
+
+TEST_F(AsyncLoaderTest, MetaDataReadWhileTheDecoderRunsAgreesWithTheDecodedPicture)
+{
+	// The size fields are written by the decoder and by loadMetaData: ThreadSanitizer sees both sides here.
+	this->decoders.reset(1);
+	writePng("meta.png", Color::Green);
+	support::FakeTexture* texture = this->make("meta");
+	ASSERT_NE(texture, nullptr);
+	ASSERT_TRUE(support::waitFor([this]() { return this->decoders.taken().size() == 1; }));
+	this->decoders.release();
+	EXPECT_TRUE(texture->loadMetaData());
+	EXPECT_TRUE(texture->waitForAsyncLoad());
+	EXPECT_EQ(texture->getWidth(), 2);
+	EXPECT_EQ(texture->getHeight(), 2);
+}

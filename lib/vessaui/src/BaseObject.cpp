@@ -8,6 +8,7 @@
 #include "vessaui/Dataset.h"
 #include "vessaui/DestructionHook.h"
 #include "vessaui/Object.h"
+#include "vessaui/Style.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -308,5 +309,27 @@ namespace vessaui
 		{
 			object->update(timeDelta);
 		}
+	}
+
+	void BaseObject::applyStyle(Style* style)
+	{
+		if (style == nullptr)
+		{
+			return;
+		}
+		dmap<dstr, dstr> values = style->findProperties(this->getClassName());
+		for (const auto& pair : values)
+		{
+			this->setProperty(pair.first, pair.second);
+		}
+	}
+
+	void BaseObject::applyStyleByName(const dstr& name)
+	{
+		if (name == "" || this->dataset == nullptr)
+		{
+			return;
+		}
+		this->applyStyle(this->dataset->getStyle(name));
 	}
 } // namespace vessaui

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "dorvik/Dir.h"
+#include "dorvik/File.h"
 #include "dorvik/Log.h"
+#include "dorvikxml/Document.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
@@ -10,15 +13,25 @@
 #include "vessaui/BaseObject.h"
 #include "vessaui/DestructionHook.h"
 #include "vessaui/Object.h"
+#include "vessaui/Style.h"
 #include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
 {
-	Dataset::Dataset(const dstr& name) : name(name)
+	Dataset::Dataset(const dstr& filename, const dstr& name, bool useNameAsFolder)
 	{
 		this->dataset = this;
-		_registerDataset(name, this);
+		// normalize makes "." of the empty name, which would be a file to read.
+		this->filename = (filename != "" ? dorvik::Dir::normalize(filename) : dstr());
+		this->filepath = Dataset::_makeFilePath(this->filename, name, useNameAsFolder);
+		this->name = name;
+		if (this->name == "")
+		{
+			this->name = dorvik::File::withoutExtension(dorvik::Dir::baseName(this->filename));
+		}
+		this->textsPaths.add(getDefaultTextsPath());
+		_registerDataset(this->name, this);
 	}
 
 	Dataset::~Dataset()
@@ -28,34 +41,9 @@ namespace vessaui
 		{
 			_unregisterDataset(this->name);
 		}
-		// The dataset goes as a whole: no focus events for its own objects.
-		this->focusedObject = nullptr;
-		this->root = nullptr;
-		dmap<dstr, Object*> ownedObjects = this->objects;
-		dmap<dstr, Animator*> ownedAnimators = this->animators;
-		this->objects.clear();
-		this->animators.clear();
-		for (auto& pair : ownedObjects)
-		{
-			delete pair.second;
-		}
-		for (auto& pair : ownedAnimators)
-		{
-			delete pair.second;
-		}
-		// Images before the textures they are cut from.
-		dmap<dstr, BaseImage*> ownedImages = this->images;
-		dmap<dstr, Texture*> ownedTextures = this->textures;
-		this->images.clear();
-		this->textures.clear();
-		for (auto& pair : ownedImages)
-		{
-			delete pair.second;
-		}
-		for (auto& pair : ownedTextures)
-		{
-			delete pair.second;
-		}
+		this->unload();
+		// A read that failed on a dataset holding nothing leaves its documents to nobody else.
+		this->_clearXmlDocuments();
 		// What is left belongs to receivers that outlive this dataset (unregistered ones, itself).
 		while (this->eventQueue.size() > 0)
 		{
@@ -63,6 +51,32 @@ namespace vessaui
 			this->_forgetQueuedCall(entry.second);
 			delete entry.second;
 		}
+	}
+
+	dstr Dataset::_makeFilePath(const dstr& filename, const dstr& name, bool useNameAsFolder)
+	{
+		if (useNameAsFolder && name != "")
+		{
+			if (!name.contains('/'))
+			{
+				dstr extension = dorvik::File::extensionOf(filename);
+				dstr tail = name + "." + extension;
+				if (filename.endsWith(tail))
+				{
+					return dorvik::Dir::normalize(filename.replace(tail, ""));
+				}
+			}
+			else
+			{
+				dstr tail = dorvik::Dir::baseDir(name);
+				dstr candidate = dorvik::Dir::baseDir(filename);
+				if (candidate.endsWith(tail))
+				{
+					return dorvik::Dir::normalize(candidate.replace(tail, ""));
+				}
+			}
+		}
+		return dorvik::Dir::normalize(dorvik::Dir::baseDir(filename));
 	}
 
 	void Dataset::notifyEvent(const dstr& type, EventArgs* args)
@@ -160,10 +174,101 @@ namespace vessaui
 		           false) != nullptr;
 	}
 
+	Style* Dataset::getStyle(const dstr& name)
+	{
+		Style* style = this->styles.tryGet(name, nullptr);
+		if (style == nullptr && this->owner != nullptr)
+		{
+			style = this->owner->styles.tryGet(name, nullptr);
+		}
+		if (style != nullptr)
+		{
+			return style;
+		}
+		return resolve(
+		    this, this->styles, "Style", name, [](Dataset* other, const dstr& rest) { return other->getStyle(rest); }, true);
+	}
+
+	dmap<dstr, BaseObject*> Dataset::getAllObjects() const
+	{
+		dmap<dstr, BaseObject*> result;
+		for (auto& pair : this->animators)
+		{
+			result[pair.first] = pair.second;
+		}
+		for (auto& pair : this->objects)
+		{
+			result[pair.first] = pair.second;
+		}
+		return result;
+	}
+
 	bool Dataset::isLoaded() const
 	{
 		return (this->loaded || this->objects.size() > 0 || this->animators.size() > 0 || this->textures.size() > 0 ||
-		        this->images.size() > 0);
+		        this->images.size() > 0 || this->styles.size() > 0 || this->texts.size() > 0);
+	}
+
+	bool Dataset::isAnimated() const
+	{
+		for (auto& pair : this->objects)
+		{
+			if (pair.second->isAnimated())
+			{
+				return true;
+			}
+		}
+		for (auto& pair : this->animators)
+		{
+			if (pair.second->isAnimated())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool Dataset::isWaitingAnimation() const
+	{
+		for (auto& pair : this->objects)
+		{
+			if (pair.second->isWaitingAnimation())
+			{
+				return true;
+			}
+		}
+		for (auto& pair : this->animators)
+		{
+			if (pair.second->isWaitingAnimation())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void Dataset::registerStyle(Style* style)
+	{
+		if (this->styles.hasKey(style->getName()))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("Style", style->getName(), this->name, __FILE__, __LINE__));
+			return;
+		}
+		this->styles[style->getName()] = style;
+		style->dataset = this;
+	}
+
+	void Dataset::unregisterStyle(Style* style)
+	{
+		if (this->styles.tryGet(style->getName(), nullptr) != style)
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectNotExistsException("Style", style->getName(), this->name, __FILE__, __LINE__));
+			return;
+		}
+		this->styles.removeKey(style->getName());
+		style->dataset = nullptr;
 	}
 
 	Texture* Dataset::getTexture(const dstr& name)
@@ -184,6 +289,10 @@ namespace vessaui
 			return nullptr;
 		}
 		BaseImage* image = this->images.tryGet(name, nullptr);
+		if (image == nullptr && this->owner != nullptr)
+		{
+			image = this->owner->images.tryGet(name, nullptr);
+		}
 		if (image != nullptr)
 		{
 			return image;
@@ -230,6 +339,7 @@ namespace vessaui
 
 	void Dataset::unloadUnusedResources()
 	{
+		this->_clearXmlDocuments();
 		for (auto& pair : this->textures)
 		{
 			if (pair.second->isManaged() && pair.second->getUnusedTime() > 1.0f)
@@ -377,6 +487,75 @@ namespace vessaui
 		Object* former = this->focusedObject;
 		this->focusedObject = nullptr;
 		former->triggerEvent(Event::FocusLost, (void*)nullptr);
+	}
+
+	namespace
+	{
+		bool canTakeFocus(Object* object, bool strict)
+		{
+			if (!object->isEnabled() || !object->isVisible() || object->getAlpha() == 0)
+			{
+				return false;
+			}
+			Object* parent = object->getParent();
+			return (!strict || parent == nullptr || (parent->isDerivedEnabled() && parent->isDerivedVisible()));
+		}
+	} // namespace
+
+	int Dataset::getFocusedObjectIndex() const
+	{
+		Object* object = this->focusedObject;
+		if (object == nullptr || !object->isEnabled() || !object->isVisible() || object->getAlpha() == 0)
+		{
+			return -1;
+		}
+		return object->getFocusIndex();
+	}
+
+	bool Dataset::trySetFocusedObjectByIndex(int index, bool strict)
+	{
+		if (index < 0)
+		{
+			this->removeFocus();
+			return true;
+		}
+		for (auto& pair : this->objects)
+		{
+			if (pair.second->getFocusIndex() == index && canTakeFocus(pair.second, strict))
+			{
+				this->focus(pair.second);
+				return true;
+			}
+		}
+		return false;
+	}
+
+	darray<int> Dataset::findPossibleFocusIndices(bool strict)
+	{
+		darray<int> result;
+		for (auto& pair : this->objects)
+		{
+			int index = pair.second->getFocusIndex();
+			if (index >= 0 && canTakeFocus(pair.second, strict))
+			{
+				result.add(index);
+			}
+		}
+		return result;
+	}
+
+	darray<int> Dataset::findAllFocusIndices()
+	{
+		darray<int> result;
+		for (auto& pair : this->objects)
+		{
+			int index = pair.second->getFocusIndex();
+			if (index >= 0)
+			{
+				result.add(index);
+			}
+		}
+		return result;
 	}
 
 	void Dataset::processEvents()

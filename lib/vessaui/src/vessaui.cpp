@@ -1,5 +1,7 @@
 #include "vessaui/vessaui.h"
 
+#include <atomic>
+
 #include "dorvik/Log.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Window.h"
@@ -31,7 +33,8 @@ namespace vessaui
 		dmap<dstr, AnimatorFactory> animatorFactories;
 		dmap<dstr, ImageFactory> imageFactories;
 		dmap<dstr, Dataset*> datasets;
-		bool registrySuspended = false;
+		// Read by include workers constructing and deleting their temporary datasets.
+		std::atomic<bool> registrySuspended{false};
 		bool debugEnabled = false;
 		mrect viewport;
 		bool limitCursorToViewport = false;
@@ -217,6 +220,16 @@ namespace vessaui
 		return (function != nullptr ? function(texture, name, source) : nullptr);
 	}
 
+	bool hasObjectFactory(const dstr& className)
+	{
+		return objectFactories.hasKey(className);
+	}
+
+	bool hasAnimatorFactory(const dstr& className)
+	{
+		return animatorFactories.hasKey(className);
+	}
+
 	darray<dstr> getObjectFactoryNames()
 	{
 		return objectFactories.keys();
@@ -295,6 +308,14 @@ namespace vessaui
 		for (auto& pair : datasets)
 		{
 			pair.second->unloadUnusedResources();
+		}
+	}
+
+	void reloadTextures()
+	{
+		for (Dataset* dataset : datasets.values())
+		{
+			dataset->reloadTextures();
 		}
 	}
 
@@ -380,7 +401,6 @@ namespace vessaui
 		{
 			return;
 		}
-		// Datasets hold no texts or textures yet; the notification lets labels resolve their keys again.
 		darray<Dataset*> holding;
 		for (auto& pair : datasets)
 		{
@@ -389,6 +409,12 @@ namespace vessaui
 				holding.add(pair.second);
 			}
 		}
+		for (Dataset* dataset : holding)
+		{
+			dataset->reloadTexts();
+			dataset->reloadTextures();
+		}
+		// A second pass: labels resolve their keys again once every dataset has its new texts.
 		for (Dataset* dataset : holding)
 		{
 			dataset->notifyEvent(Event::LocalizationChanged, nullptr);

@@ -360,3 +360,51 @@ TEST_F(DatasetTest, UpdateAccumulatesTheUnusedTimeOfLoadedManagedTextures)
 	this->dataset->update(0.5f);
 	EXPECT_FLOAT_EQ(texture->getUnusedTime(), 1.25f) << "an unloaded texture is not idle";
 }
+
+TEST_F(DatasetTest, FocusIndicesFollowTheNameOrderOfTheirObjects)
+{
+	vessaui::Object* parent = this->focusable("parent");
+	vessaui::Object* a = this->focusable("a");
+	vessaui::Object* b = this->focusable("b");
+	vessaui::Object* c = this->focusable("c");
+	vessaui::Object* hidden = this->focusable("hidden");
+	a->setFocusIndex(5);
+	b->setFocusIndex(2);
+	c->setFocusIndex(2);
+	hidden->setFocusIndex(7);
+	hidden->setVisible(false);
+	parent->addChild(c);
+	parent->setEnabled(false);
+	EXPECT_EQ(this->dataset->findPossibleFocusIndices(false), (darray<int>{5, 2, 2}));
+	EXPECT_EQ(this->dataset->findPossibleFocusIndices(true), (darray<int>{5, 2})) << "strict: c's parent is disabled";
+	EXPECT_EQ(this->dataset->findAllFocusIndices(), (darray<int>{5, 2, 2, 7}));
+
+	EXPECT_TRUE(this->dataset->trySetFocusedObjectByIndex(-1)) << "nothing focused, still true";
+	EXPECT_TRUE(this->dataset->trySetFocusedObjectByIndex(2));
+	EXPECT_EQ(this->dataset->getFocusedObject(), b) << "of two with one index the name first in order";
+	EXPECT_EQ(this->dataset->getFocusedObjectIndex(), 2);
+	EXPECT_FALSE(this->dataset->trySetFocusedObjectByIndex(7));
+	EXPECT_EQ(this->dataset->getFocusedObject(), b) << "a failed try keeps the focus";
+	b->setAlpha(0);
+	EXPECT_EQ(this->dataset->getFocusedObjectIndex(), -1) << "a transparent holder has no index";
+	this->dataset->processEvents();
+	focusEvents.clear();
+	EXPECT_TRUE(this->dataset->trySetFocusedObjectByIndex(-1));
+	EXPECT_EQ(this->dataset->getFocusedObject(), nullptr);
+	this->dataset->processEvents();
+	EXPECT_EQ(focusEvents, std::vector<std::string>{"b:FocusLost"});
+}
+
+TEST_F(DatasetTest, AllObjectsListsAnimatorsUnderObjectsOfTheSameName)
+{
+	vessaui::Object* root = new vessaui::Object("root");
+	support::TestAnimator* animator = new support::TestAnimator("anim");
+	root->addChild(animator);
+	this->dataset->registerObjects(root);
+	dmap<dstr, vessaui::BaseObject*> all = this->dataset->getAllObjects();
+	EXPECT_EQ(all.keys(), (darray<dstr>{"anim", "root"}));
+	ASSERT_TRUE(animator->isAnimated());
+	EXPECT_TRUE(this->dataset->isAnimated());
+	this->dataset->destroyObjects(animator);
+	EXPECT_FALSE(this->dataset->isAnimated());
+}

@@ -9,6 +9,7 @@ namespace vessaui
 {
 	class Animator;
 	class Object;
+	class Style;
 
 	// What objects and animators share: a name unique in its dataset, a tag, a parent with two child
 	// lists (not owned), enabled, awake, a z order, and properties read and written as strings.
@@ -68,6 +69,10 @@ namespace vessaui
 		bool isAncestor(const BaseObject* other) const;
 
 		bool hasProperty(const dstr& name) const;
+		// The style's values for this class, in name order; refused values are passed over.
+		void applyStyle(Style* style);
+		// The dataset's style of that name; nothing for the empty name or without a dataset.
+		void applyStyleByName(const dstr& name);
 
 		static bool _compareZOrder(const Object* a, const Object* b);
 

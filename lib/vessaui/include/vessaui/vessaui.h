@@ -52,6 +52,9 @@ namespace vessaui
 	Object* createObject(const dstr& className, const dstr& name);
 	Animator* createAnimator(const dstr& className, const dstr& name);
 	BaseImage* createImage(const dstr& className, Texture* texture, const dstr& name, const mrect& source);
+	// Whether the class name itself has a factory (deprecated names do not count).
+	bool hasObjectFactory(const dstr& className);
+	bool hasAnimatorFactory(const dstr& className);
 	darray<dstr> getObjectFactoryNames();
 	darray<dstr> getAnimatorFactoryNames();
 	darray<dstr> getImageFactoryNames();
@@ -69,6 +72,8 @@ namespace vessaui
 	void processEvents();
 	// Every registered dataset's unloadUnusedResources, in ascending name order.
 	void unloadUnusedResources();
+	// Every registered dataset's reloadTextures, in ascending name order.
+	void reloadTextures();
 
 	bool isDebugEnabled();
 	void setDebugEnabled(bool value);

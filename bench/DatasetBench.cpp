@@ -1,0 +1,161 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "support/FakeRenderSystem.h"
+#include "support/FakeWindow.h"
+#include "vessa/Platform.h"
+#include "vessa/vessa.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/vessaui.h"
+
+// Dataset loading: a generated file of 2,000 objects read into a dataset, beside rapidxml alone
+// parsing the same text; and a folder include of 40 such files (50 objects each) on one worker and
+// on the machine's count.
+namespace
+{
+	const int objectCount = 2000;
+	const int folderFiles = 40;
+
+	// Containers of ten rectangles each, with a style, a few properties and an animator per container.
+	std::string generateDataset(int objects, const std::string& prefix)
+	{
+		std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dataset>\n";
+		xml += "\t<Style name=\"" + prefix + "style\"><Rect alpha=\"200\"/><Object visible=\"1\"/></Style>\n";
+		xml += "\t<Container name=\"" + prefix + "root\" rect=\"0,0,1024,768\">\n";
+		int made = 1;
+		for (int group = 0; made < objects; ++group)
+		{
+			std::string name = prefix + "group" + std::to_string(group);
+			xml += "\t\t<Container name=\"" + name + "\" position=\"" + std::to_string(group) + ",10\" size=\"100,100\" style=\"" + prefix +
+			       "style\">\n";
+			xml += "\t\t\t<MoverX name=\"" + name + "_mover\" amplitude=\"4\" speed=\"2\"/>\n";
+			++made;
+			for (int i = 0; i < 9 && made < objects; ++i, ++made)
+			{
+				xml += "\t\t\t<Rect name=\"" + name + "_" + std::to_string(i) + "\" x=\"" + std::to_string(i * 10) +
+				       "\" y=\"5\" w=\"8\" h=\"8\" color=\"FF8040\" z_order=\"" + std::to_string(i) + "\"/>\n";
+			}
+			xml += "\t\t</Container>\n";
+		}
+		xml += "\t</Container>\n</Dataset>\n";
+		return xml;
+	}
+
+	void writeFile(const std::filesystem::path& path, const std::string& text)
+	{
+		std::filesystem::create_directories(path.parent_path());
+		std::ofstream out(path, std::ios::binary | std::ios::trunc);
+		out << text;
+	}
+
+	// The UI library on the recording back-end in a temporary working folder holding the files.
+	struct Library
+	{
+		std::filesystem::path previous = std::filesystem::current_path();
+		std::filesystem::path folder;
+		support::FakeWindow* window = new support::FakeWindow();
+		support::FakeRenderSystem* render = new support::FakeRenderSystem();
+
+		Library()
+		{
+			std::string pattern = (std::filesystem::temp_directory_path() / "olvena-dataset-bench-XXXXXX").string();
+			if (::mkdtemp(pattern.data()) == nullptr)
+			{
+				std::perror("mkdtemp");
+				std::abort();
+			}
+			this->folder = pattern;
+			std::filesystem::current_path(this->folder);
+			writeFile("ui/big.gui", generateDataset(objectCount, ""));
+			std::string host = "<Host><Include path=\"parts/*.dts\"/></Host>";
+			writeFile("ui/host.gui", host);
+			for (int i = 0; i < folderFiles; ++i)
+			{
+				writeFile("ui/parts/part" + std::to_string(100 + i) + ".dts",
+				          generateDataset(objectCount / folderFiles, "f" + std::to_string(i) + "_"));
+			}
+			dorvik::Log::levelWrite = false;
+			vessa::_fillSymbolicColors();
+			vessa::window = this->window;
+			vessa::renderSystem = this->render;
+			this->render->create(vessa::RenderSystem::Options());
+			vessaui::init();
+		}
+		~Library()
+		{
+			vessaui::destroy();
+			delete this->render;
+			vessa::renderSystem = nullptr;
+			delete this->window;
+			vessa::window = nullptr;
+			dorvik::Log::levelWrite = true;
+			std::filesystem::current_path(this->previous);
+			std::error_code ignored;
+			std::filesystem::remove_all(this->folder, ignored);
+		}
+	};
+
+	void loadOnce(benchmark::State& state, const char* file)
+	{
+		vessaui::Dataset dataset(file, "bench");
+		dataset.load();
+		if (dataset.getObjects().size() < objectCount * 9 / 10)
+		{
+			state.SkipWithError("the dataset lost objects");
+		}
+		dataset.processEvents();
+	}
+} // namespace
+
+static void BM_DatasetLoad2000Objects(benchmark::State& state)
+{
+	Library library;
+	for (auto _ : state)
+	{
+		loadOnce(state, "ui/big.gui");
+	}
+	state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_DatasetLoad2000Objects)->Unit(benchmark::kMillisecond);
+
+static void BM_RapidxmlParseOfTheSameFile(benchmark::State& state)
+{
+	Library library;
+	std::ifstream in("ui/big.gui", std::ios::binary);
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	for (auto _ : state)
+	{
+		std::vector<char> buffer(text.begin(), text.end());
+		buffer.push_back('\0');
+		rapidxml::xml_document<char> document;
+		document.parse<rapidxml::parse_no_data_nodes>(buffer.data());
+		benchmark::DoNotOptimize(document.first_node());
+	}
+	state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(BM_RapidxmlParseOfTheSameFile)->Unit(benchmark::kMillisecond);
+
+// Argument: the worker count (0: the cores less one).
+static void BM_DatasetFolderInclude40Files(benchmark::State& state)
+{
+	Library library;
+	vessaui::Dataset::_setIncludeWorkerCount((int)state.range(0));
+	state.SetLabel(std::to_string(vessaui::Dataset::_getIncludeWorkerCount()) + " workers");
+	for (auto _ : state)
+	{
+		loadOnce(state, "ui/host.gui");
+	}
+	vessaui::Dataset::_setIncludeWorkerCount(0);
+}
+BENCHMARK(BM_DatasetFolderInclude40Files)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

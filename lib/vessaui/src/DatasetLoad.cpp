@@ -1,0 +1,539 @@
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "dorvik/Dir.h"
+#include "dorvik/File.h"
+#include "dorvik/Log.h"
+#include "dorvik/Resource.h"
+#include "dorvik/Stream.h"
+#include "dorvikxml/Document.h"
+#include "vessa/Platform.h"
+#include "vessaui/Animator.h"
+#include "vessaui/BaseImage.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Object.h"
+#include "vessaui/Style.h"
+#include "vessaui/Texture.h"
+#include "vessaui/vessaui.h"
+
+namespace vessaui
+{
+	struct Dataset::XmlLoadThread::Board
+	{
+		std::mutex mutex;
+		std::condition_variable changed;
+	};
+
+	namespace
+	{
+		// Main thread only, like the includes that read it.
+		int includeWorkerCount = 0;
+
+		// Puts a folder back on every way out of an include.
+		class FilepathRestorer
+		{
+		public:
+			FilepathRestorer(dstr& filepath, const dstr& value) : filepath(filepath), saved(filepath) { filepath = value; }
+			~FilepathRestorer() { this->filepath = this->saved; }
+			FilepathRestorer(const FilepathRestorer&) = delete;
+			FilepathRestorer& operator=(const FilepathRestorer&) = delete;
+			const dstr& getSaved() const { return this->saved; }
+
+		private:
+			dstr& filepath;
+			dstr saved;
+		};
+
+		// Suspends the dataset registry while temporary datasets live; a nested include (a worker's
+		// file that includes a folder itself) finds it suspended and leaves it so.
+		class RegistrySuspension
+		{
+		public:
+			RegistrySuspension() : wasSuspended(_isDatasetRegistrySuspended())
+			{
+				if (!this->wasSuspended)
+				{
+					_setDatasetRegistrySuspended(true);
+				}
+			}
+			~RegistrySuspension()
+			{
+				if (!this->wasSuspended)
+				{
+					_setDatasetRegistrySuspended(false);
+				}
+			}
+			RegistrySuspension(const RegistrySuspension&) = delete;
+			RegistrySuspension& operator=(const RegistrySuspension&) = delete;
+
+		private:
+			bool wasSuspended;
+		};
+
+		// Temporary datasets not merged yet; deleted while the registry is still suspended.
+		class TemporaryDatasets
+		{
+		public:
+			std::vector<Dataset*> list;
+
+			TemporaryDatasets() = default;
+			~TemporaryDatasets()
+			{
+				for (Dataset* dataset : this->list)
+				{
+					delete dataset;
+				}
+			}
+			TemporaryDatasets(const TemporaryDatasets&) = delete;
+			TemporaryDatasets& operator=(const TemporaryDatasets&) = delete;
+		};
+	} // namespace
+
+	Dataset::XmlLoadThread::XmlLoadThread() : dorvik::Thread(&XmlLoadThread::_run, "vessaui async dorvikxml") {}
+
+	void Dataset::XmlLoadThread::_run(dorvik::Thread* thread)
+	{
+		XmlLoadThread* self = static_cast<XmlLoadThread*>(thread);
+		std::exception_ptr error;
+		try
+		{
+			self->dataset->load();
+		}
+		catch (...)
+		{
+			error = std::current_exception();
+		}
+		std::lock_guard<std::mutex> lock(self->board->mutex);
+		self->error = error;
+		self->finished = true;
+		self->board->changed.notify_all();
+	}
+
+	int Dataset::_getIncludeWorkerCount()
+	{
+		if (includeWorkerCount > 0)
+		{
+			return includeWorkerCount;
+		}
+		return std::max(vessa::getSystemInfo().cpuCores - 1, 1);
+	}
+
+	void Dataset::_setIncludeWorkerCount(int value)
+	{
+		includeWorkerCount = std::max(value, 0);
+	}
+
+	void Dataset::load()
+	{
+		if (this->filename != "")
+		{
+			for (const dstr& path : this->textsPaths)
+			{
+				this->_loadTexts(this->_getTextsPath(path));
+			}
+			try
+			{
+				this->_readFile(this->filename);
+			}
+			catch (dorvik::_Exception& e)
+			{
+				dlog::error(logTag, e.getFullMessage());
+				this->_clearXmlDocuments();
+				// A plain copy: the message and trace stay, the class becomes the base library's.
+				throw dorvik::_Exception(e);
+			}
+			this->_clearXmlDocuments();
+		}
+		this->loaded = true;
+		this->update(0.0f);
+		this->triggerEvent(Event::DatasetLoaded, (void*)nullptr);
+	}
+
+	void Dataset::unload()
+	{
+		if (!this->isLoaded())
+		{
+			return;
+		}
+		this->_clearXmlDocuments();
+		// Everything goes: no focus events for objects that are being deleted.
+		this->focusedObject = nullptr;
+		dmap<dstr, Animator*> ownedAnimators = this->animators;
+		this->animators.clear();
+		for (auto& pair : ownedAnimators)
+		{
+			if (pair.second->getParent() != nullptr)
+			{
+				pair.second->getParent()->removeChild(pair.second);
+			}
+			delete pair.second;
+		}
+		dmap<dstr, Object*> ownedObjects = this->objects;
+		this->objects.clear();
+		for (auto& pair : ownedObjects)
+		{
+			Object* object = pair.second;
+			if (object->getParent() != nullptr)
+			{
+				object->getParent()->removeChild(object);
+			}
+			// Children still attached are deleted in their own turn; none may point back here.
+			object->removeChildren(false);
+			delete object;
+		}
+		// Images before the textures they are cut from.
+		dmap<dstr, BaseImage*> ownedImages = this->images;
+		this->images.clear();
+		for (auto& pair : ownedImages)
+		{
+			delete pair.second;
+		}
+		dmap<dstr, Texture*> ownedTextures = this->textures;
+		this->textures.clear();
+		for (auto& pair : ownedTextures)
+		{
+			delete pair.second;
+		}
+		dmap<dstr, Style*> ownedStyles = this->styles;
+		this->styles.clear();
+		for (auto& pair : ownedStyles)
+		{
+			delete pair.second;
+		}
+		this->texts.clear();
+		this->root = nullptr;
+		this->loaded = false;
+		this->triggerEvent(Event::DatasetUnloaded, (void*)nullptr);
+	}
+
+	dstr Dataset::_getTextsPath(const dstr& path) const
+	{
+		dstr base = (path != "" ? dorvik::Dir::joinPath(this->filepath, path) : this->filepath);
+		dstr localized = dorvik::Dir::normalize(dorvik::Dir::joinPath(base, getLocalization()));
+		if (dorvik::ResourceDir::exists(localized))
+		{
+			return localized;
+		}
+		return dorvik::Dir::normalize(dorvik::Dir::joinPath(base, getDefaultLocalization()));
+	}
+
+	void Dataset::_loadTexts(const dstr& path)
+	{
+		dlog::write(logTag, "Loading texts: " + path);
+		darray<dstr> files = dorvik::ResourceDir::files(path, true);
+		for (const dstr& file : files)
+		{
+			dorvik::Resource resource;
+			resource.open(file);
+			dstr data = resource.read();
+			resource.close();
+			if (data.size() > 0)
+			{
+				Dataset::_parseTexts(data, this->texts);
+			}
+		}
+	}
+
+	void Dataset::reloadTexts()
+	{
+		this->texts.clear();
+		for (const dstr& path : this->textsPaths)
+		{
+			this->_loadTexts(this->_getTextsPath(path));
+		}
+	}
+
+	void Dataset::reloadTextures()
+	{
+		for (auto& pair : this->textures)
+		{
+			pair.second->reload(this->_makeLocalizedTextureFilename(pair.second->getOriginalFilename()));
+		}
+	}
+
+	dorvikxml::Document* Dataset::_getXmlDocument(const dstr& filename)
+	{
+		dorvikxml::Document* document = this->xmlDocuments.tryGet(filename, nullptr);
+		if (document == nullptr)
+		{
+			document = new dorvikxml::Document(filename);
+			this->xmlDocuments[filename] = document;
+		}
+		return document;
+	}
+
+	void Dataset::_clearXmlDocuments()
+	{
+		for (auto& pair : this->xmlDocuments)
+		{
+			delete pair.second;
+		}
+		this->xmlDocuments.clear();
+	}
+
+	void Dataset::_readStream(dorvik::StreamBase& stream, const dstr& filename)
+	{
+		dstr normalized = dorvik::Dir::normalize(filename);
+		dorvikxml::Document* document = new dorvikxml::Document(stream);
+		delete this->xmlDocuments.tryGet(normalized, nullptr);
+		this->xmlDocuments[normalized] = document;
+		try
+		{
+			this->_readFile(normalized);
+		}
+		catch (...)
+		{
+			this->_clearXmlDocuments();
+			throw;
+		}
+		this->_clearXmlDocuments();
+	}
+
+	void Dataset::parseGlobalIncludeFile(const dstr& filename)
+	{
+		FilepathRestorer restorer(this->filepath, dorvik::Dir::normalize(dorvik::Dir::baseDir(filename)));
+		this->_readFile(filename);
+	}
+
+	void Dataset::parseGlobalInclude(const dstr& path, bool optional)
+	{
+		dstr normalized = dorvik::Dir::normalize(path);
+		dstr folder = dorvik::Dir::normalize(dorvik::Dir::baseDir(normalized));
+		FilepathRestorer restorer(this->filepath, folder);
+		int count = 1;
+		if (!normalized.contains('*'))
+		{
+			this->_readFile(normalized);
+		}
+		else
+		{
+			bool folderExists = dorvik::ResourceDir::exists(folder);
+			if (!optional && !folderExists)
+			{
+				throw dorvik::_Exception(dorvik::format("Failed parsing dataset include dir '%s' (included from '%s'), dir not found.",
+				                                        folder.c_str(), restorer.getSaved().c_str()),
+				                         __FILE__, __LINE__);
+			}
+			dstr pattern = dorvik::Dir::baseName(normalized).replace("*", "");
+			darray<dstr> files;
+			if (folderExists)
+			{
+				for (const dstr& name : dorvik::ResourceDir::files(folder, false))
+				{
+					if (name.endsWith(pattern))
+					{
+						files.add(dorvik::Dir::normalize(dorvik::Dir::joinPath(folder, name)));
+					}
+				}
+			}
+			std::sort(files.begin(), files.end());
+			count = files.size();
+			dlog::writef(logTag, "Parsing include: '%s', %d files found", normalized.c_str(), count);
+			this->_parseIncludeFiles(files);
+		}
+		dlog::writef(logTag, "Parsed dataset include command: '%s', %d files parsed", normalized.c_str(), count);
+	}
+
+	void Dataset::_parseIncludeFiles(const darray<dstr>& files)
+	{
+		RegistrySuspension suspension;
+		TemporaryDatasets loadedDatasets;
+		loadedDatasets.list.resize(files.size(), nullptr);
+		std::exception_ptr firstError;
+		{
+			XmlLoadThread::Board board;
+			// Destroyed before the board: every worker has been joined by then.
+			std::vector<std::unique_ptr<XmlLoadThread>> workers;
+			std::vector<int> fileIndices;
+			int workerCount = Dataset::_getIncludeWorkerCount();
+			for (int i = 0; i < workerCount; ++i)
+			{
+				workers.push_back(std::make_unique<XmlLoadThread>());
+				workers.back()->board = &board;
+				fileIndices.push_back(-1);
+			}
+			int next = 0;
+			int busy = 0;
+			while (true)
+			{
+				// After a failure no new file is started; the running ones end and are joined.
+				for (int i = 0; i < workerCount && next < files.size() && firstError == nullptr; ++i)
+				{
+					XmlLoadThread* worker = workers[i].get();
+					if (worker->dataset != nullptr)
+					{
+						continue;
+					}
+					try
+					{
+						Dataset* temporary = new Dataset(files[next], files[next], false);
+						temporary->owner = this;
+						temporary->nestingDepth = this->nestingDepth;
+						temporary->includeChain = this->includeChain;
+						loadedDatasets.list[next] = temporary;
+						worker->dataset = temporary;
+						worker->finished = false;
+						worker->error = nullptr;
+						fileIndices[i] = next;
+						++next;
+						worker->start();
+						++busy;
+					}
+					catch (...)
+					{
+						worker->dataset = nullptr;
+						firstError = std::current_exception();
+					}
+				}
+				if (busy == 0)
+				{
+					break;
+				}
+				std::vector<XmlLoadThread*> done;
+				{
+					std::unique_lock<std::mutex> lock(board.mutex);
+					board.changed.wait(lock,
+					                   [&]
+					                   {
+						                   for (auto& worker : workers)
+						                   {
+							                   if (worker->finished)
+							                   {
+								                   return true;
+							                   }
+						                   }
+						                   return false;
+					                   });
+					for (auto& worker : workers)
+					{
+						if (worker->finished)
+						{
+							worker->finished = false;
+							done.push_back(worker.get());
+						}
+					}
+				}
+				for (XmlLoadThread* worker : done)
+				{
+					// The join makes the worker's writes to its dataset visible here.
+					worker->stop();
+					if (worker->error != nullptr && firstError == nullptr)
+					{
+						firstError = worker->error;
+					}
+					worker->error = nullptr;
+					worker->dataset = nullptr;
+					--busy;
+				}
+			}
+		}
+		if (firstError != nullptr)
+		{
+			std::rethrow_exception(firstError);
+		}
+		// Merged only now: while workers ran they read this dataset's styles through their owner.
+		for (Dataset*& temporary : loadedDatasets.list)
+		{
+			this->_mergeDataset(temporary);
+			delete temporary;
+			temporary = nullptr;
+		}
+	}
+
+	void Dataset::_mergeDataset(Dataset* other)
+	{
+		Object* otherRoot = other->root;
+		if (otherRoot != nullptr)
+		{
+			darray<BaseObject*> entries;
+			entries.add(otherRoot);
+			entries.add(otherRoot->getDescendants());
+			// What registered here is held here, on failure too; the rest goes with the other dataset.
+			auto release = [&]
+			{
+				for (BaseObject* entry : entries)
+				{
+					if (entry->getDataset() == this)
+					{
+						if (other->objects.tryGet(entry->getName(), nullptr) == entry)
+						{
+							other->objects.removeKey(entry->getName());
+						}
+						else if (other->animators.tryGet(entry->getName(), nullptr) == entry)
+						{
+							other->animators.removeKey(entry->getName());
+						}
+					}
+				}
+				other->root = nullptr;
+			};
+			try
+			{
+				this->registerObjects(otherRoot, false);
+			}
+			catch (...)
+			{
+				release();
+				throw;
+			}
+			release();
+		}
+		// Keyed here by their own names; an entry refused here stays with the other dataset, which
+		// deletes it.
+		dmap<dstr, BaseImage*> otherImages = other->images;
+		for (auto& pair : otherImages)
+		{
+			this->registerImage(pair.second);
+			if (pair.second->dataset == this)
+			{
+				other->images.removeKey(pair.first);
+			}
+		}
+		dmap<dstr, Texture*> otherTextures = other->textures;
+		for (auto& pair : otherTextures)
+		{
+			this->registerTexture(pair.second);
+			if (pair.second->dataset == this)
+			{
+				other->textures.removeKey(pair.first);
+			}
+		}
+		dmap<dstr, Style*> otherStyles = other->styles;
+		for (auto& pair : otherStyles)
+		{
+			this->registerStyle(pair.second);
+			if (pair.second->dataset == this)
+			{
+				other->styles.removeKey(pair.first);
+			}
+		}
+	}
+
+	BaseObject* Dataset::parseObjectInclude(const dstr& path, BaseObject* parent, Style* style, const dstr& namePrefix,
+	                                        const dstr& nameSuffix, const mvec2& offset)
+	{
+		if (!path.contains('*'))
+		{
+			return this->parseObjectIncludeFile(path, parent, style, namePrefix, nameSuffix, offset);
+		}
+		dstr folder = dorvik::Dir::baseDir(path);
+		dstr pattern = dorvik::Dir::baseName(path);
+		dstr head;
+		dstr tail;
+		pattern.splitOnce("*", head, tail);
+		darray<dstr> names = dorvik::ResourceDir::files(folder, false);
+		std::sort(names.begin(), names.end());
+		for (const dstr& name : names)
+		{
+			if (name.startsWith(head) && name.endsWith(tail))
+			{
+				this->parseObjectIncludeFile(dorvik::Dir::joinPath(folder, name), parent, style, "", "", mvec2());
+			}
+		}
+		return nullptr;
+	}
+} // namespace vessaui

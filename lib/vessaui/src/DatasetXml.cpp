@@ -1,0 +1,818 @@
+#include <memory>
+
+#include "dorvik/Dir.h"
+#include "dorvik/FileBase.h"
+#include "dorvik/Log.h"
+#include "dorvikxml/Document.h"
+#include "dorvikxml/Node.h"
+#include "vessa/Image.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
+#include "vessaui/Animator.h"
+#include "vessaui/CompositeImage.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Image.h"
+#include "vessaui/Object.h"
+#include "vessaui/Style.h"
+#include "vessaui/Texture.h"
+#include "vessaui/TileImage.h"
+#include "vessaui/vessaui.h"
+
+namespace vessaui
+{
+	namespace
+	{
+		const char* const geometryListText = "name,rect,position,size,x,y,w,h";
+
+		const darray<dstr>& geometryList()
+		{
+			static const darray<dstr> list = dstr(geometryListText).split(',');
+			return list;
+		}
+
+		const darray<dstr>& objectList()
+		{
+			static const darray<dstr> list = geometryList() + darray<dstr>{"style"};
+			return list;
+		}
+
+		// Sizes first: most attribute names differ in length from every listed one.
+		bool isListed(const darray<dstr>& list, const dstr& name)
+		{
+			for (const dstr& entry : list)
+			{
+				if (static_cast<const std::string&>(entry) == static_cast<const std::string&>(name))
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		mvec2 readVector(const dstr& text)
+		{
+			mvec2 result;
+			if (!mivra::parseVector2(text, result))
+			{
+				DORVIK_THROW("Cannot convert string '" + text + "' to mivra::Vector2.");
+			}
+			return result;
+		}
+
+		enum class Kind
+		{
+			None,
+			Object,
+			Animator,
+		};
+
+		// What an element inside an object tree declares, and its class.
+		Kind kindOf(const dorvikxml::Node* node, dstr& className)
+		{
+			if (node->name == "Object" || node->name == "Animator")
+			{
+				className = node->getString("type", "");
+				return (node->name == "Object" ? Kind::Object : Kind::Animator);
+			}
+			className = node->name;
+			if (hasObjectFactory(node->name))
+			{
+				return Kind::Object;
+			}
+			return (hasAnimatorFactory(node->name) ? Kind::Animator : Kind::None);
+		}
+
+		bool isSkippedChild(const dorvikxml::Node* node)
+		{
+			return (node->type == dorvikxml::Node::Type::Comment || node->type == dorvikxml::Node::Type::Text);
+		}
+
+		// Counts one level of nesting while it lives.
+		class NestingLevel
+		{
+		public:
+			NestingLevel(int& depth, const dorvikxml::Node* node) : depth(depth)
+			{
+				if (this->depth >= Dataset::MAX_NESTING_DEPTH)
+				{
+					throw dorvikxml::_XMLException(
+					    dorvik::format("Elements and includes nested deeper than %d levels.", Dataset::MAX_NESTING_DEPTH), node, __FILE__,
+					    __LINE__);
+				}
+				++this->depth;
+			}
+			~NestingLevel() { --this->depth; }
+			NestingLevel(const NestingLevel&) = delete;
+			NestingLevel& operator=(const NestingLevel&) = delete;
+
+		private:
+			int& depth;
+		};
+
+		// Keeps a file on the chain of files being read while it lives.
+		class ChainLink
+		{
+		public:
+			ChainLink(darray<dstr>& chain, const dstr& filename, const dorvikxml::Node* node) : chain(chain)
+			{
+				if (this->chain.has(filename))
+				{
+					dstr text = "Include cycle: ";
+					for (const dstr& link : this->chain)
+					{
+						text += link + " -> ";
+					}
+					throw dorvikxml::_XMLException(text + filename, node, __FILE__, __LINE__);
+				}
+				this->chain.add(filename);
+			}
+			~ChainLink() { this->chain.removeLast(); }
+			ChainLink(const ChainLink&) = delete;
+			ChainLink& operator=(const ChainLink&) = delete;
+
+		private:
+			darray<dstr>& chain;
+		};
+	} // namespace
+
+	void Dataset::_parseExternalXmlNode(dorvikxml::Node* /*node*/) {}
+
+	BaseObject* Dataset::_parseExternalXmlObject(dorvikxml::Node* /*node*/, const dstr& /*name*/, const mrect& /*rect*/)
+	{
+		return nullptr;
+	}
+
+	mrect Dataset::_readRect(dorvikxml::Node* node) const
+	{
+		mrect result;
+		if (node->hasProperty("rect"))
+		{
+			return vessa::stringToRectangle(node->getString("rect"));
+		}
+		if (node->hasProperty("position"))
+		{
+			mvec2 position = readVector(node->getString("position"));
+			result.x = position.x;
+			result.y = position.y;
+		}
+		else
+		{
+			result.x = node->getFloat("x", 0.0f);
+			result.y = node->getFloat("y", 0.0f);
+		}
+		if (node->hasProperty("size"))
+		{
+			mvec2 size = readVector(node->getString("size"));
+			result.w = size.x;
+			result.h = size.y;
+		}
+		else
+		{
+			result.w = node->getFloat("w", 0.0f);
+			result.h = node->getFloat("h", 0.0f);
+		}
+		return result;
+	}
+
+	void Dataset::_readFile(const dstr& filename)
+	{
+		dstr normalized = dorvik::Dir::normalize(filename);
+		dlog::write(logTag, "Parsing dataset file: " + normalized);
+		dorvikxml::Document* document = this->_getXmlDocument(normalized);
+		dorvikxml::Node* root = document->root();
+		NestingLevel level(this->nestingDepth, root);
+		ChainLink link(this->includeChain, normalized, root);
+		this->_parseExternalXmlNode(root);
+		dstr folder = dorvik::Dir::baseDir(normalized);
+		for (dorvikxml::Node* child : root->children)
+		{
+			if (child->type == dorvikxml::Node::Type::Comment)
+			{
+				continue;
+			}
+			const dstr& name = child->name;
+			if (name == "Texture")
+			{
+				this->_parseTexture(child);
+			}
+			else if (name == "CompositeImage")
+			{
+				this->_parseCompositeImage(child);
+			}
+			else if (name == "TextureGroup")
+			{
+				this->_parseTextureGroup(child);
+			}
+			else if (name == "Style")
+			{
+				this->_parseStyle(child);
+			}
+			else if (name == "Include")
+			{
+				dstr path = dorvik::Dir::normalize(dorvik::Dir::joinPath(folder, child->getString("path")));
+				this->parseGlobalInclude(path, (bool)child->getString("optional", ""));
+			}
+			else if (name == "Object" || hasObjectFactory(name))
+			{
+				this->_parseRootObject(child);
+			}
+			else
+			{
+				this->_parseExternalXmlNode(child);
+			}
+		}
+	}
+
+	dstr Dataset::_makeLocalizedTextureFilename(const dstr& filename) const
+	{
+		dstr localization = getLocalization();
+		if (localization == "" || vessa::renderSystem == nullptr)
+		{
+			return filename;
+		}
+		dstr candidate = dorvik::Dir::normalize(
+		    dorvik::Dir::joinPaths(darray<dstr>{dorvik::Dir::baseDir(filename), localization, dorvik::Dir::baseName(filename)}));
+		dstr found = vessa::renderSystem->findTextureResource(candidate);
+		return (found != "" ? found : filename);
+	}
+
+	void Dataset::_parseTexture(dorvikxml::Node* node)
+	{
+		dstr filename = dorvik::Dir::normalize(node->getString("filename"));
+		dstr textureName = dorvik::Dir::baseName(filename);
+		if (this->textures.hasKey(textureName))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("Texture", textureName, this->name, __FILE__, __LINE__));
+			return;
+		}
+		bool prefixImages = (bool)node->getString("prefix_images", "1");
+		bool managed = (bool)node->getString("managed", "0");
+		vessa::Texture::LoadMode loadMode = getDefaultTextureLoadMode();
+		if (node->hasProperty("dynamic_load"))
+		{
+			dlog::warn(logTag, "'dynamic_load' is deprecated. Use 'managed' and 'load_mode' instead.");
+			bool dynamicLoad = (bool)node->getString("dynamic_load");
+			loadMode = (dynamicLoad ? vessa::Texture::LoadMode::OnDemand : vessa::Texture::LoadMode::Async);
+			managed = dynamicLoad;
+		}
+		if (node->hasProperty("load_mode"))
+		{
+			dstr value = node->getString("load_mode");
+			if (value == "immediate")
+			{
+				dlog::warn(logTag, "'load_mode=\"immediate\"' is deprecated. Defaulting to 'load_mode=\"async\"'.");
+				loadMode = vessa::Texture::LoadMode::Async;
+			}
+			else if (value == "on_demand")
+			{
+				loadMode = vessa::Texture::LoadMode::OnDemand;
+			}
+			else if (value == "async")
+			{
+				loadMode = vessa::Texture::LoadMode::Async;
+			}
+			else if (value == "async_deferred_upload")
+			{
+				loadMode = vessa::Texture::LoadMode::AsyncDeferredUpload;
+			}
+			else if (value == "async_on_demand")
+			{
+				dlog::warn(logTag, "'load_mode=\"async_on_demand\"' is deprecated. Use 'load_mode=\"async_deferred_upload\"' instead.");
+				loadMode = vessa::Texture::LoadMode::AsyncDeferredUpload;
+			}
+			else
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvik::_Exception("Load Mode '" + value + "' is not supported!", __FILE__, __LINE__));
+				return;
+			}
+		}
+		dstr fullFilename = dorvik::Dir::normalize(dorvik::Dir::joinPath(this->filepath, filename));
+		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
+		vessa::Texture* renderTexture =
+		    vessa::renderSystem->createTextureFromResource(fileToLoad, vessa::Texture::Type::Immutable, loadMode);
+		if (renderTexture == nullptr)
+		{
+			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));
+			return;
+		}
+		// Owned here until registered: a refused filter drops it with its render texture.
+		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, fullFilename, renderTexture, managed);
+		if (node->hasProperty("filter"))
+		{
+			dstr value = node->getString("filter");
+			if (value == "linear")
+			{
+				texture->setFilter(vessa::Texture::Filter::Linear);
+			}
+			else if (value == "nearest")
+			{
+				texture->setFilter(vessa::Texture::Filter::Nearest);
+			}
+			else
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvik::_Exception("Texture Filter '" + value + "' is not supported!", __FILE__, __LINE__));
+				return;
+			}
+		}
+		texture->setAddressMode((bool)node->getString("wrap", "0") ? vessa::Texture::AddressMode::Wrap
+		                                                           : vessa::Texture::AddressMode::Clamp);
+		Texture* registered = texture.release();
+		this->textures[textureName] = registered;
+		registered->dataset = this;
+		if (node->children.size() > 0)
+		{
+			for (dorvikxml::Node* child : node->children)
+			{
+				this->_parseTextureImage(child, registered, textureName, prefixImages);
+			}
+			return;
+		}
+		if (this->images.hasKey(textureName))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", textureName, this->name, __FILE__, __LINE__));
+			return;
+		}
+		// The header is enough for the size: the pixels load when the image is first drawn.
+		mrect source;
+		if (renderTexture->isAsyncLoadQueued() || renderTexture->isLoadedAny())
+		{
+			// The loader thread writes the render texture's size while it decodes: the header is read
+			// apart, so that nothing here writes the same fields at the same time.
+			std::unique_ptr<vessa::Image> header(vessa::Image::readMetaDataFromResource(renderTexture->getFilename()));
+			if (header != nullptr)
+			{
+				source.w = (float)(int)((float)header->width * registered->getScale().x);
+				source.h = (float)(int)((float)header->height * registered->getScale().y);
+			}
+		}
+		else
+		{
+			registered->loadMetaData();
+			source.w = (float)registered->getWidth();
+			source.h = (float)registered->getHeight();
+		}
+		Image* image = new Image(registered, filename, source);
+		this->images[textureName] = image;
+		image->dataset = this;
+	}
+
+	void Dataset::_parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages)
+	{
+		bool legacyTile =
+		    (node->name == "Image" && (node->hasProperty("tile") || node->hasProperty("tile_w") || node->hasProperty("tile_h")));
+		if (legacyTile)
+		{
+			dlog::error(logTag, "Using 'tile', 'tile_w' and 'tile_h' in an 'Image' is deprecated. Use 'TileImage' instead. THIS FEATURE "
+			                    "WILL BE REMOVED SOON!");
+		}
+		dstr imageName = node->getString("name", "");
+		if (prefixImages)
+		{
+			imageName = textureName + "/" + imageName;
+		}
+		if (this->images.hasKey(imageName))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", imageName, this->name, __FILE__, __LINE__));
+			return;
+		}
+		mrect source = this->_readRect(node);
+		dmap<dstr, dstr> values = node->properties;
+		for (const dstr& geometryName : geometryList())
+		{
+			values.removeKey(geometryName);
+		}
+		BaseImage* image = nullptr;
+		if (!legacyTile)
+		{
+			image = createImage(node->name, texture, imageName, source);
+			if (image == nullptr)
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvikxml::_XMLException("Unknown class detected in XML file: " + node->name, node, __FILE__, __LINE__));
+				return;
+			}
+		}
+		else
+		{
+			mvec2 tile;
+			if (node->hasProperty("tile"))
+			{
+				tile = readVector(node->getString("tile"));
+			}
+			else
+			{
+				tile.x = node->getFloat("tile_w", 0.0f);
+				tile.y = node->getFloat("tile_h", 0.0f);
+			}
+			TileImage* tileImage = new TileImage(texture, imageName, source);
+			mvec2 stored = tileImage->getTile();
+			bool useTileCount = false;
+			stored.x = (tile.x < 0.0f ? -tile.x : (tile.x > 0.0f ? tile.x : stored.x));
+			stored.y = (tile.y < 0.0f ? -tile.y : (tile.y > 0.0f ? tile.y : stored.y));
+			useTileCount = (tile.x > 0.0f || tile.y > 0.0f);
+			tileImage->setTile(stored);
+			if (useTileCount)
+			{
+				tileImage->setUseTileCount(true);
+			}
+			if (_sgn(tile.x) != _sgn(tile.y))
+			{
+				dlog::warn(logTag, "'tile_w' and 'tile_h' have to be either both positive or negative!");
+			}
+			values.removeKey("tile");
+			values.removeKey("tile_w");
+			values.removeKey("tile_h");
+			image = tileImage;
+		}
+		this->images[imageName] = image;
+		image->dataset = this;
+		for (const auto& pair : values)
+		{
+			image->setProperty(pair.first, pair.second);
+		}
+	}
+
+	void Dataset::_parseCompositeImage(dorvikxml::Node* node)
+	{
+		dstr name = node->getString("name");
+		if (this->images.hasKey(name))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException("CompositeImage", name, this->name, __FILE__, __LINE__));
+			return;
+		}
+		mvec2 size;
+		if (node->hasProperty("size"))
+		{
+			size = readVector(node->getString("size"));
+		}
+		else
+		{
+			size.x = node->getFloat("w");
+			size.y = node->getFloat("h");
+		}
+		// Owned here until registered: a missing attribute of a reference must not leak it.
+		std::unique_ptr<CompositeImage> image = std::make_unique<CompositeImage>(name, size);
+		for (dorvikxml::Node* child : node->children)
+		{
+			if (child->name != "ImageRef")
+			{
+				dlog::warnf(logTag, "Unknown node name '%s' in CompositeImage '%s'.", child->name.c_str(), name.c_str());
+				continue;
+			}
+			mrect rect = this->_readRect(child);
+			BaseImage* part = this->getImage(child->getString("name"));
+			// A missing part (its lookup reported under `nameExistence`) would be an entry that cannot be drawn.
+			if (part != nullptr)
+			{
+				image->addImageRef(part, rect);
+			}
+		}
+		CompositeImage* registered = image.release();
+		this->images[name] = registered;
+		registered->dataset = this;
+	}
+
+	void Dataset::_parseTextureGroup(dorvikxml::Node* node)
+	{
+		darray<dstr> names = node->getString("names").split(',', -1, true);
+		for (const dstr& first : names)
+		{
+			for (const dstr& second : names)
+			{
+				if (first == second)
+				{
+					continue;
+				}
+				Texture* a = this->getTexture(first);
+				Texture* b = this->getTexture(second);
+				// With `nameExistence` off a missing texture is null: nothing to link.
+				if (a != nullptr && b != nullptr)
+				{
+					a->addLink(b);
+				}
+			}
+		}
+	}
+
+	void Dataset::_parseStyle(dorvikxml::Node* node)
+	{
+		dstr name = node->getString("name");
+		if (this->styles.hasKey(name))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Style", name, this->name, __FILE__, __LINE__));
+			return;
+		}
+		Style* style = nullptr;
+		if (node->hasProperty("base"))
+		{
+			dstr baseName = node->getString("base");
+			try
+			{
+				Style* base = this->getStyle(baseName);
+				if (base != nullptr)
+				{
+					style = base->clone();
+					style->setName(name);
+				}
+				else
+				{
+					dlog::error(logTag, "Cannot find Base-Style '" + baseName + "'!");
+				}
+			}
+			catch (dorvik::_Exception& e)
+			{
+				dlog::error(logTag, "Cannot find Base-Style '" + baseName + "':" + e.getMessage());
+			}
+		}
+		if (style == nullptr)
+		{
+			style = new Style(name);
+		}
+		this->styles[name] = style;
+		style->dataset = this;
+		for (dorvikxml::Node* child : node->children)
+		{
+			if (isSkippedChild(child) && child->type == dorvikxml::Node::Type::Comment)
+			{
+				continue;
+			}
+			dstr className;
+			Kind kind = kindOf(child, className);
+			if (kind == Kind::None)
+			{
+				dlog::warn(logTag, "Object/Animator type '" + child->name + "' not found! It might not be registered in vessaui.");
+				continue;
+			}
+			dmap<dstr, dstr> values = child->properties;
+			bool hadGeometry = false;
+			for (const dstr& geometryName : geometryList())
+			{
+				hadGeometry = values.removeKey(geometryName) || hadGeometry;
+			}
+			if (hadGeometry)
+			{
+				dlog::error(logTag, dstr("Using properties '") + geometryListText + "' in Style is not allowed!");
+			}
+			values.removeKey("type");
+			if (kind == Kind::Object)
+			{
+				style->addObjectProperties(className, values);
+			}
+			else
+			{
+				style->addAnimatorProperties(className, values);
+			}
+		}
+	}
+
+	BaseObject* Dataset::_parseRootObject(dorvikxml::Node* node)
+	{
+		Style style("");
+		return this->_parseObject(node, nullptr, &style, "", "", mvec2());
+	}
+
+	BaseObject* Dataset::_parseObject(dorvikxml::Node* node, BaseObject* parent, Style* style, const dstr& namePrefix,
+	                                  const dstr& nameSuffix, const mvec2& offset)
+	{
+		NestingLevel level(this->nestingDepth, node);
+		if (node->name == "Include")
+		{
+			return this->_parseObjectIncludeNode(node, parent, style, namePrefix, nameSuffix, offset);
+		}
+		dstr className;
+		Kind kind = kindOf(node, className);
+		if (kind == Kind::None)
+		{
+			return nullptr;
+		}
+		dstr name = (node->hasProperty("name") ? namePrefix + node->getString("name") + nameSuffix : vessa::generateName(className));
+		mrect rect;
+		if (kind == Kind::Object)
+		{
+			rect = this->_readRect(node);
+			rect.x += offset.x;
+			rect.y += offset.y;
+		}
+		if (kind == Kind::Object ? this->objects.hasKey(name) : this->animators.hasKey(name))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence,
+			              _ObjectExistsException(kind == Kind::Object ? "Object" : "Animator", name, this->name, __FILE__, __LINE__));
+			return nullptr;
+		}
+		BaseObject* created = nullptr;
+		if (kind == Kind::Object)
+		{
+			Object* object = createObject(className, name);
+			if (object != nullptr)
+			{
+				object->setRect(rect);
+			}
+			created = object;
+		}
+		else
+		{
+			created = createAnimator(className, name);
+		}
+		if (created == nullptr)
+		{
+			std::unique_ptr<BaseObject> external(this->_parseExternalXmlObject(node, name, rect));
+			if (Object* object = dynamic_cast<Object*>(external.get()))
+			{
+				object->setRect(rect);
+				kind = Kind::Object;
+				created = external.release();
+			}
+			else if (dynamic_cast<Animator*>(external.get()) != nullptr)
+			{
+				kind = Kind::Animator;
+				created = external.release();
+			}
+			else
+			{
+				VESSAUI_RAISE(getDebugExceptions().xmlContent,
+				              dorvikxml::_XMLException("Unknown class detected in XML file: " + className, node, __FILE__, __LINE__));
+				return nullptr;
+			}
+		}
+		// Owned here until it is registered: a throwing property setter must not leak it.
+		std::unique_ptr<BaseObject> pending(created);
+		created->dataset = this;
+		EventArgs args(Event::RegisteredInDataset, this);
+		created->notifyEvent(Event::RegisteredInDataset, &args);
+		std::unique_ptr<Style> madeStyle;
+		Style* chosen = style;
+		if (node->hasProperty("style"))
+		{
+			dstr styleName = node->getString("style");
+			if (styleName == "")
+			{
+				madeStyle = std::make_unique<Style>("");
+				chosen = madeStyle.get();
+			}
+			else
+			{
+				Style* found = nullptr;
+				bool threw = false;
+				try
+				{
+					found = this->getStyle(styleName);
+				}
+				catch (dorvik::_Exception& e)
+				{
+					threw = true;
+					dlog::error(logTag, "Cannot find Style '" + styleName + "':" + e.getMessage());
+				}
+				if (found != nullptr)
+				{
+					madeStyle.reset(style != nullptr ? style->clone() : new Style(""));
+					madeStyle->inject(found);
+					chosen = madeStyle.get();
+				}
+				else if (!threw)
+				{
+					dlog::error(logTag, "Cannot find Style '" + styleName + "'!");
+				}
+			}
+		}
+		created->applyStyle(chosen);
+		pending.release();
+		if (kind == Kind::Object)
+		{
+			Object* object = static_cast<Object*>(created);
+			this->objects[name] = object;
+			if (this->root == nullptr)
+			{
+				this->root = object;
+			}
+		}
+		else
+		{
+			this->animators[name] = static_cast<Animator*>(created);
+		}
+		if (Object* parentObject = dynamic_cast<Object*>(parent))
+		{
+			parentObject->addChild(created);
+		}
+		for (const auto& pair : node->properties)
+		{
+			if (!isListed(objectList(), pair.first))
+			{
+				created->setProperty(pair.first, pair.second);
+			}
+		}
+		if (kind == Kind::Object)
+		{
+			for (dorvikxml::Node* child : node->children)
+			{
+				if (!isSkippedChild(child))
+				{
+					this->_parseObject(child, created, chosen, namePrefix, nameSuffix, mvec2());
+				}
+			}
+		}
+		return created;
+	}
+
+	BaseObject* Dataset::_parseObjectIncludeNode(dorvikxml::Node* node, BaseObject* parent, Style* style, const dstr& namePrefix,
+	                                             const dstr& nameSuffix, const mvec2& offset)
+	{
+		mvec2 newOffset = offset;
+		if (node->hasProperty("position"))
+		{
+			newOffset += readVector(node->getString("position"));
+		}
+		else
+		{
+			newOffset.x += node->getFloat("x", 0.0f);
+			newOffset.y += node->getFloat("y", 0.0f);
+		}
+		dstr path = dorvik::Dir::joinPath(this->filepath, node->getString("path"));
+		dstr newPrefix = node->getString("name_prefix", "") + namePrefix;
+		dstr newSuffix = nameSuffix + node->getString("name_suffix", "");
+		BaseObject* included = this->parseObjectInclude(path, parent, style, newPrefix, newSuffix, newOffset);
+		if (included == nullptr)
+		{
+			return nullptr;
+		}
+		for (dorvikxml::Node* child : node->children)
+		{
+			if (isSkippedChild(child) || child->name != "Property")
+			{
+				continue;
+			}
+			if (!child->hasProperty("object"))
+			{
+				dlog::errorf(logTag, "No object specified for property in '%s'!", path.c_str());
+				continue;
+			}
+			dstr targetName = newPrefix + child->getString("object") + newSuffix;
+			BaseObject* target = (included->getName() == targetName ? included : included->findDescendantByName(targetName));
+			if (target == nullptr)
+			{
+				dlog::errorf(logTag, "Could not find object '%s' in '%s'!", targetName.c_str(), path.c_str());
+				continue;
+			}
+			if (child->hasProperty("type") && child->getString("type") != target->getClassName())
+			{
+				dlog::errorf(logTag, "Found object '%s' in '%s', but found type '%s' instead of expected type '%s'!", targetName.c_str(),
+				             path.c_str(), target->getClassName().c_str(), child->getString("type").c_str());
+				continue;
+			}
+			if (child->hasProperty("name"))
+			{
+				dstr written = child->getString("name");
+				dstr newName = newPrefix + written + newSuffix;
+				if (this->hasObject(newName))
+				{
+					dlog::errorf(logTag, "Cannot set name '%s' for object '%s' in '%s', object already exists in '%s'!", written.c_str(),
+					             targetName.c_str(), path.c_str(), this->name.c_str());
+				}
+				else
+				{
+					this->unregisterObjects(target);
+					target->setName(newName);
+					this->registerObjects(target, false);
+				}
+			}
+			for (const auto& pair : child->properties)
+			{
+				if (pair.first != "type" && pair.first != "object" && pair.first != "name")
+				{
+					target->setProperty(pair.first, pair.second);
+				}
+			}
+		}
+		return included;
+	}
+
+	BaseObject* Dataset::parseObjectIncludeFile(const dstr& filename, BaseObject* parent, Style* style, const dstr& namePrefix,
+	                                            const dstr& nameSuffix, const mvec2& offset)
+	{
+		dstr normalized = dorvik::Dir::normalize(filename);
+		dlog::write(logTag, "Parsing object include file: " + normalized);
+		dorvikxml::Document document(normalized);
+		dorvikxml::Node* root = document.root();
+		NestingLevel level(this->nestingDepth, root);
+		ChainLink link(this->includeChain, normalized, root);
+		BaseObject* result = nullptr;
+		for (dorvikxml::Node* child : root->children)
+		{
+			dstr className;
+			if (child->type == dorvikxml::Node::Type::Comment || kindOf(child, className) == Kind::None)
+			{
+				continue;
+			}
+			if (result != nullptr)
+			{
+				dlog::errorf(logTag, "Detected multiple roots in '%s'. Ignoring other root objects.", normalized.c_str());
+				break;
+			}
+			result = this->_parseObject(child, parent, style, namePrefix, nameSuffix, offset);
+		}
+		return result;
+	}
+} // namespace vessaui

@@ -1,0 +1,92 @@
+#include "vessaui/Style.h"
+
+#include "dorvik/Log.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/vessaui.h"
+
+namespace vessaui
+{
+	namespace
+	{
+		void mergeInto(dmap<dstr, dstr>& target, const dmap<dstr, dstr>& values)
+		{
+			for (const auto& pair : values)
+			{
+				target[pair.first] = pair.second;
+			}
+		}
+
+		void mergeClasses(dmap<dstr, dmap<dstr, dstr>>& target, const dmap<dstr, dmap<dstr, dstr>>& values)
+		{
+			for (const auto& pair : values)
+			{
+				mergeInto(target[pair.first], pair.second);
+			}
+		}
+
+		void addProperties(dmap<dstr, dstr>& defaults, dmap<dstr, dmap<dstr, dstr>>& classes, const dstr& className,
+		                   const dmap<dstr, dstr>& values)
+		{
+			mergeInto(className == "" ? defaults : classes[className], values);
+		}
+	} // namespace
+
+	Style::Style(const dstr& name) : name(name) {}
+
+	Style::Style(const Style& other)
+	    : Cloneable(), name(other.name), objectDefaults(other.objectDefaults), animatorDefaults(other.animatorDefaults),
+	      objectClassProperties(other.objectClassProperties), animatorClassProperties(other.animatorClassProperties)
+	{
+	}
+
+	dstr Style::getFullName() const
+	{
+		return (this->dataset != nullptr ? this->dataset->getName() + "." + this->name : this->name);
+	}
+
+	dmap<dstr, dstr> Style::findProperties(const dstr& className) const
+	{
+		dmap<dstr, dstr> result;
+		if (hasObjectFactory(className))
+		{
+			result = this->objectDefaults;
+			auto it = this->objectClassProperties.find(className);
+			if (it != this->objectClassProperties.end())
+			{
+				mergeInto(result, it->second);
+			}
+		}
+		else if (hasAnimatorFactory(className))
+		{
+			result = this->animatorDefaults;
+			auto it = this->animatorClassProperties.find(className);
+			if (it != this->animatorClassProperties.end())
+			{
+				mergeInto(result, it->second);
+			}
+		}
+		else
+		{
+			dlog::warn(logTag, "Class '" + className + "' not registered in vessaui!");
+		}
+		return result;
+	}
+
+	void Style::inject(const Style* other)
+	{
+		mergeInto(this->objectDefaults, other->objectDefaults);
+		mergeInto(this->animatorDefaults, other->animatorDefaults);
+		mergeClasses(this->objectClassProperties, other->objectClassProperties);
+		mergeClasses(this->animatorClassProperties, other->animatorClassProperties);
+	}
+
+	void Style::addObjectProperties(const dstr& className, const dmap<dstr, dstr>& values)
+	{
+		addProperties(this->objectDefaults, this->objectClassProperties, className, values);
+	}
+
+	void Style::addAnimatorProperties(const dstr& className, const dmap<dstr, dstr>& values)
+	{
+		addProperties(this->animatorDefaults, this->animatorClassProperties, className, values);
+	}
+} // namespace vessaui

@@ -1,0 +1,473 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dorvikxml/Node.h"
+#include "support/DatasetFiles.h"
+#include "support/ThrownMessage.h"
+#include "vessa/vessa.h"
+#include "vessaui/Animator.h"
+#include "vessaui/CompositeImage.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Exception.h"
+#include "vessaui/Image.h"
+#include "vessaui/Object.h"
+#include "vessaui/ObjectContainer.h"
+#include "vessaui/ObjectFilledRect.h"
+#include "vessaui/ObjectRect.h"
+#include "vessaui/SkinImage.h"
+#include "vessaui/Style.h"
+#include "vessaui/Texture.h"
+#include "vessaui/TileImage.h"
+
+using support::thrownMessage;
+using LoadMode = vessa::Texture::LoadMode;
+
+namespace
+{
+	std::vector<std::string> datasetEvents;
+
+	void recordDatasetEvent(vessaui::EventArgs* args)
+	{
+		datasetEvents.push_back(std::string(args->type));
+	}
+
+	bool sameRect(const mrect& a, const mrect& b)
+	{
+		return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+	}
+
+	class DatasetLoadTest : public support::DatasetFileTest
+	{
+	protected:
+		void SetUp() override
+		{
+			support::DatasetFileTest::SetUp();
+			datasetEvents.clear();
+		}
+
+		// A dataset file written here, loaded into a new dataset of that name; the caller deletes it.
+		vessaui::Dataset* loadText(const std::string& name, const std::string& xml)
+		{
+			support::TempDir::write("gui/" + name + ".gui", xml);
+			vessaui::Dataset* dataset = new vessaui::Dataset("gui/" + name + ".gui");
+			dataset->load();
+			return dataset;
+		}
+	};
+} // namespace
+
+TEST_F(DatasetLoadTest, ConstructionDerivesTheNameAndTheFolderOfRelativePaths)
+{
+	struct Case
+	{
+		const char* filename;
+		const char* name;
+		bool useNameAsFolder;
+		const char* expectedName;
+		const char* expectedFilepath;
+	};
+	const Case cases[] = {
+	    {"graphics/gui.dts", "", false, "gui", "graphics"},
+	    {"gui/menu/game/hud.gui", "menu/game/hud", true, "menu/game/hud", "gui"},
+	    {"gui/menu/game/hud.gui", "menu/game/hud", false, "menu/game/hud", "gui/menu/game"},
+	    {"gui/./menu//hud.gui", "hud", true, "hud", "gui/menu"},
+	    {"gui/pause.gui", "other", true, "other", "gui"},
+	    {"gui/menu/pause.gui", "game/pause", true, "game/pause", "gui/menu"},
+	};
+	for (const Case& c : cases)
+	{
+		vessaui::Dataset dataset(c.filename, c.name, c.useNameAsFolder);
+		EXPECT_EQ(dataset.getName(), c.expectedName) << c.filename;
+		EXPECT_EQ(dataset.getFilepath(), c.expectedFilepath) << c.filename << " as " << c.name;
+		EXPECT_EQ(vessaui::getDatasetByName(c.expectedName), &dataset);
+	}
+	vessaui::Dataset fileless("", "fileless");
+	EXPECT_EQ(fileless.getFilename(), "");
+	fileless.load();
+	EXPECT_TRUE(fileless.isLoaded()) << "a dataset without a file still becomes loaded";
+}
+
+TEST_F(DatasetLoadTest, LoadAndUnloadQueueTheirEventsAndUnloadEmptiesEverything)
+{
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, false);
+	vessaui::Dataset dataset("gui/objects.gui");
+	dataset.registerEvent(vessaui::Event::DatasetLoaded, new vessaui::CallbackEvent(&recordDatasetEvent));
+	dataset.registerEvent(vessaui::Event::DatasetUnloaded, new vessaui::CallbackEvent(&recordDatasetEvent));
+	dataset.load();
+	EXPECT_TRUE(datasetEvents.empty()) << "queued, not run";
+	dataset.processEvents();
+	EXPECT_EQ(datasetEvents, std::vector<std::string>{"DatasetLoaded"});
+	EXPECT_EQ(this->count("Parsing dataset file: gui/objects.gui"), 1);
+	ASSERT_NE(dataset.getRoot(), nullptr);
+	dataset.focus(dataset.getObject("geometry"));
+	dataset.unload();
+	dataset.unload();
+	dataset.processEvents();
+	EXPECT_EQ(datasetEvents, (std::vector<std::string>{"DatasetLoaded", "DatasetUnloaded"})) << "the second unload had nothing to do";
+	EXPECT_FALSE(dataset.isLoaded());
+	EXPECT_EQ(dataset.getRoot(), nullptr);
+	EXPECT_EQ(dataset.getFocusedObject(), nullptr);
+	EXPECT_TRUE(dataset.getObjects().empty());
+	EXPECT_TRUE(dataset.getStyles().empty());
+	dataset.load();
+	EXPECT_NE(dataset.getObject("root"), nullptr) << "a dataset may be loaded again";
+}
+
+TEST_F(DatasetLoadTest, ResourceElementsMakeTexturesImagesCompositesGroupsAndStyles)
+{
+	vessaui::Dataset dataset("gui/resources.gui", "gui");
+	dataset.load();
+	EXPECT_EQ(dataset.getTextures().keys(), (darray<dstr>{"gui", "icons", "plain"}));
+
+	vessaui::Texture* gui = dataset.getTexture("gui");
+	EXPECT_EQ(gui->getName(), "graphics/gui") << "its own name keeps the folder";
+	EXPECT_EQ(gui->getOriginalFilename(), "gui/graphics/gui");
+	EXPECT_EQ(gui->getDataset(), &dataset);
+	auto* whole = dynamic_cast<vessaui::Image*>(dataset.getImage("gui"));
+	ASSERT_NE(whole, nullptr);
+	EXPECT_EQ(whole->getName(), "graphics/gui");
+	EXPECT_TRUE(sameRect(whole->getSrcRect(), mrect(0, 0, 16, 16)));
+	EXPECT_FALSE(gui->isLoaded()) << "the size came from the file's header";
+
+	vessaui::Texture* icons = dataset.getTexture("icons");
+	EXPECT_EQ(icons->getLoadMode(), LoadMode::OnDemand);
+	EXPECT_TRUE(icons->isManaged());
+	EXPECT_EQ(icons->getFilter(), vessa::Texture::Filter::Nearest);
+	EXPECT_EQ(icons->getAddressMode(), vessa::Texture::AddressMode::Wrap);
+	EXPECT_EQ(gui->getAddressMode(), vessa::Texture::AddressMode::Clamp);
+	auto* star = dynamic_cast<vessaui::Image*>(dataset.getImage("icons/star"));
+	ASSERT_NE(star, nullptr);
+	EXPECT_EQ(star->getColor(), vessa::Color(255, 0, 0, 128));
+	EXPECT_EQ(star->getTexture(), icons);
+	auto* frame = dynamic_cast<vessaui::SkinImage*>(dataset.getImage("icons/frame"));
+	ASSERT_NE(frame, nullptr);
+	EXPECT_TRUE(sameRect(frame->getSrcRect(), mrect(8, 0, 8, 8)));
+	auto* stripes = dynamic_cast<vessaui::TileImage*>(dataset.getImage("icons/stripes"));
+	ASSERT_NE(stripes, nullptr);
+	EXPECT_TRUE(sameRect(stripes->getSrcRect(), mrect(0, 8, 16, 8)));
+	EXPECT_EQ(stripes->getTile(), mvec2(4, 4));
+
+	auto* legacy = dynamic_cast<vessaui::TileImage*>(dataset.getImage("icons/legacy"));
+	ASSERT_NE(legacy, nullptr) << "an Image with tile attributes is a tile image";
+	EXPECT_EQ(legacy->getTile(), mvec2(32, 4));
+	EXPECT_TRUE(legacy->isUseTileCount());
+	EXPECT_EQ(this->count("ERROR: Using 'tile', 'tile_w' and 'tile_h' in an 'Image' is deprecated."), 1);
+	EXPECT_EQ(this->count("WARNING: 'tile_w' and 'tile_h' have to be either both positive or negative!"), 1);
+
+	EXPECT_EQ(dataset.getTexture("plain")->getLoadMode(), LoadMode::Async) << "immediate is read as async";
+	EXPECT_EQ(this->count("WARNING: 'load_mode=\"immediate\"' is deprecated. Defaulting to 'load_mode=\"async\"'."), 1);
+	EXPECT_TRUE(dataset.hasImage("dot")) << "without prefixing";
+	EXPECT_TRUE(dataset.hasImage("")) << "a nameless image without prefixing";
+	EXPECT_FALSE(dataset.hasImage("plain/dot"));
+
+	auto* badge = dynamic_cast<vessaui::CompositeImage*>(dataset.getImage("badge"));
+	ASSERT_NE(badge, nullptr);
+	ASSERT_EQ(badge->getImageRefs().size(), 2);
+	EXPECT_EQ(badge->getImageRefs()[0].image, star);
+	EXPECT_EQ(badge->getImageRefs()[1].image, dataset.getImage("dot"));
+	EXPECT_TRUE(sameRect(badge->getImageRefs()[1].rect, mrect(16, 0, 16, 16)));
+	EXPECT_EQ(this->count("WARNING: Unknown node name 'Frame' in CompositeImage 'badge'."), 1);
+
+	EXPECT_EQ(gui->getLinks(), darray<vessaui::Texture*>{icons}) << "linked once, both ways, not with itself";
+	EXPECT_EQ(icons->getLinks(), darray<vessaui::Texture*>{gui});
+
+	vessaui::Style* base = dataset.getStyle("base");
+	EXPECT_EQ(base->findProperties("FilledRect"), (dmap<dstr, dstr>{{"alpha", "128"}, {"color", "00FF00"}}));
+	EXPECT_EQ(base->findProperties("MoverX"), (dmap<dstr, dstr>{{"amplitude", "3"}}));
+	vessaui::Style* derived = dataset.getStyle("derived");
+	EXPECT_EQ(derived->getFullName(), "gui.derived");
+	EXPECT_EQ(derived->findProperties("FilledRect"), (dmap<dstr, dstr>{{"alpha", "255"}, {"color", "00FF00"}}))
+	    << "a copy of the base, the geometry removed";
+	EXPECT_EQ(this->count("ERROR: Using properties 'name,rect,position,size,x,y,w,h' in Style is not allowed!"), 1);
+	EXPECT_EQ(this->count("WARNING: Object/Animator type 'Label' not found! It might not be registered in vessaui."), 1);
+	EXPECT_TRUE(dataset.getStyle("orphan")->getObjectDefaults().empty());
+	EXPECT_EQ(this->count("ERROR: Cannot find Base-Style 'missing':"), 1) << "the lookup threw under the name switch";
+}
+
+TEST_F(DatasetLoadTest, ALocalizedTextureFileWinsWhereItExists)
+{
+	vessaui::setLocalization("de");
+	vessaui::Dataset dataset("gui/resources.gui");
+	dataset.load();
+	vessaui::Texture* gui = dataset.getTexture("gui");
+	EXPECT_EQ(gui->getOriginalFilename(), "gui/graphics/gui");
+	EXPECT_EQ(gui->getFilename(), "gui/graphics/de/gui.png");
+	EXPECT_TRUE(sameRect(dynamic_cast<vessaui::Image*>(dataset.getImage("gui"))->getSrcRect(), mrect(0, 0, 8, 8)))
+	    << "the whole-texture image has the size of the German file";
+	EXPECT_EQ(dataset.getTexture("icons")->getFilename(), "gui/graphics/icons.png") << "no German icons: the file itself";
+}
+
+TEST_F(DatasetLoadTest, TextureLoadModesFiltersAndTheirSwitches)
+{
+	struct Case
+	{
+		const char* attributes;
+		LoadMode mode;
+		bool managed;
+		const char* warning;
+	};
+	const Case cases[] = {
+	    {"", LoadMode::Async, false, nullptr},
+	    {"load_mode=\"on_demand\"", LoadMode::OnDemand, false, nullptr},
+	    {"load_mode=\"async\"", LoadMode::Async, false, nullptr},
+	    {"load_mode=\"async_deferred_upload\"", LoadMode::AsyncDeferredUpload, false, nullptr},
+	    {"load_mode=\"async_on_demand\"", LoadMode::AsyncDeferredUpload, false, "'load_mode=\"async_on_demand\"' is deprecated."},
+	    {"dynamic_load=\"1\"", LoadMode::OnDemand, true, "'dynamic_load' is deprecated."},
+	    {"dynamic_load=\"false\" managed=\"1\"", LoadMode::Async, false, "'dynamic_load' is deprecated."},
+	    {"dynamic_load=\"1\" load_mode=\"async\"", LoadMode::Async, true, "'dynamic_load' is deprecated."},
+	};
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		std::string name = "mode" + std::to_string(index++);
+		vessaui::Dataset* dataset = this->loadText(name, std::string("<D><Texture filename=\"graphics/gui\" ") + c.attributes + "/></D>");
+		vessaui::Texture* texture = dataset->getTexture("gui");
+		EXPECT_EQ(texture->getLoadMode(), c.mode) << c.attributes;
+		EXPECT_EQ(texture->getTexture()->getLoadMode(), c.mode) << c.attributes;
+		EXPECT_EQ(texture->isManaged(), c.managed) << c.attributes;
+		if (c.warning != nullptr)
+		{
+			EXPECT_EQ(this->count(c.warning), 1) << c.attributes;
+		}
+		delete dataset;
+		this->log.clear();
+	}
+
+	vessaui::Dataset dataset("gui/bad.gui", "bad");
+	support::TempDir::write("gui/bad.gui", "<D><Texture filename=\"graphics/gui\" load_mode=\"eager\"/></D>");
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { dataset.load(); }).find("Load Mode 'eager' is not supported!"), std::string::npos);
+	vessaui::setDebugExceptionsEnabled(true, true, true, true, false);
+	for (const char* xml : {"<D><Texture filename=\"graphics/gui\" load_mode=\"eager\"/></D>",
+	                        "<D><Texture filename=\"graphics/icons\" filter=\"blurry\"><Image name=\"a\"/></Texture></D>",
+	                        "<D><Texture filename=\"graphics/missing\"/></D>"})
+	{
+		support::TempDir::write("gui/bad.gui", xml);
+		vessaui::setDebugExceptionsEnabled(false, true, true, true, false);
+		dataset.unload();
+		dataset.load();
+		EXPECT_TRUE(dataset.getTextures().empty()) << xml;
+		EXPECT_TRUE(dataset.getImages().empty()) << xml;
+	}
+	vessaui::setDebugExceptionsEnabled(true, true, true, true, true);
+	dataset.unload();
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { dataset.load(); }).find("gui/graphics/missing"), std::string::npos)
+	    << "a file the render library cannot open, under the texture-files switch";
+}
+
+TEST_F(DatasetLoadTest, ObjectTreesFollowRectStylesNamesAndIncludes)
+{
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, false);
+	vessaui::Dataset dataset("gui/objects.gui");
+	dataset.load();
+	vessaui::Object* root = dataset.getObject("root");
+	EXPECT_EQ(dataset.getRoot(), root);
+	EXPECT_TRUE(sameRect(root->getRect(), mrect(1, 2, 300, 200))) << "rect wins over position, size and x";
+	EXPECT_TRUE(sameRect(dataset.getObject("geometry")->getRect(), mrect(10, 20, 30, 40)));
+	EXPECT_TRUE(sameRect(dataset.getObject("defaults")->getRect(), mrect(0, 0, 0, 0)));
+	EXPECT_EQ(dataset.getObject("ordered")->getScale(), mvec2(3, 2)) << "scale, then scale_x: the attributes go in name order";
+	EXPECT_EQ(dataset.getObject<vessaui::Rect>("typed")->getWidth(), 5);
+
+	// Styles: inherited, combined, fresh, missing.
+	EXPECT_EQ(dataset.getObject("dimmed")->getAlpha(), 100);
+	EXPECT_FALSE(dataset.getObject("dimmed")->isVisible());
+	vessaui::Object* dimmedRed = dataset.getObject("dimmedRed");
+	EXPECT_EQ(dimmedRed->getColor().r, 255) << "the named style is injected over the inherited one";
+	EXPECT_FALSE(dimmedRed->isVisible());
+	EXPECT_TRUE(dataset.getObject("fresh")->isVisible()) << "style=\"\" starts empty";
+	EXPECT_EQ(dataset.getObject("freshChild")->getAlpha(), 255);
+	EXPECT_EQ(dataset.getObject("missingStyle")->getAlpha(), 100) << "the inherited style stays";
+	EXPECT_EQ(this->count("ERROR: Cannot find Style 'nothing'!"), 1);
+
+	// Passed over, unknown and duplicate elements.
+	EXPECT_FALSE(dataset.hasObject("unknown"));
+	EXPECT_FALSE(dataset.hasObject("underUnknown")) << "an unknown class's children are not read";
+	EXPECT_FALSE(dataset.hasObject("passedOver"));
+	EXPECT_EQ(this->count("passedOver"), 0);
+	EXPECT_FALSE(dataset.hasObject("underDuplicate")) << "a duplicate skips its subtree";
+	EXPECT_EQ(dataset.getObject("geometry")->getParent(), root);
+	vessaui::Animator* slide = dataset.getAnimator("slide");
+	EXPECT_EQ(slide->getParent(), root);
+	EXPECT_EQ(slide->getAmplitude(), 8.0f);
+	int generated = 0;
+	for (auto& pair : dataset.getObjects())
+	{
+		generated += (pair.first.startsWith("Rect") && pair.second->getParent() == root ? 1 : 0);
+	}
+	EXPECT_EQ(generated, 1) << "a nameless element gets a generated name";
+
+	// The panel include: offset, prefix and suffix, Property children.
+	vessaui::Object* panel = dataset.getObject("p_renamedPanel_1");
+	EXPECT_FALSE(dataset.hasObject("p_panel_1"));
+	EXPECT_EQ(panel->getParent(), root);
+	EXPECT_EQ(panel->getX(), 101);
+	EXPECT_EQ(panel->getY(), 12);
+	EXPECT_EQ(panel->getAlpha(), 77);
+	EXPECT_EQ(dataset.getObject("p_title_1")->getZOrder(), 9);
+	EXPECT_EQ(dataset.getObject("p_title_1")->getX(), 3) << "the offset moves only the included root";
+	EXPECT_TRUE(dataset.getObject("p_button_1")->isVisible()) << "a type mismatch changes nothing";
+	EXPECT_FALSE(dataset.hasStyle("ignoredHere"));
+	int unnamedInPanel = 0;
+	for (vessaui::Object* child : panel->getChildObjects())
+	{
+		unnamedInPanel += (child->getName().startsWith("Rect") ? 1 : 0);
+	}
+	EXPECT_EQ(unnamedInPanel, 1) << "a generated name takes neither prefix nor suffix";
+	EXPECT_EQ(this->count("ERROR: Found object 'p_button_1' in 'gui/include/panel.gui', but found type 'Rect' instead of expected "
+	                      "type 'Container'!"),
+	          1);
+	EXPECT_EQ(this->count("ERROR: Could not find object 'p_ghost_1' in 'gui/include/panel.gui'!"), 1);
+	EXPECT_EQ(this->count("ERROR: No object specified for property in 'gui/include/panel.gui'!"), 1);
+	EXPECT_EQ(this->count("ERROR: Cannot set name 'renamedPanel' for object 'p_button_1' in 'gui/include/panel.gui', object already "
+	                      "exists in 'objects'!"),
+	          1);
+
+	// Nested includes wrap their prefixes; a second root is refused.
+	EXPECT_EQ(dataset.getObject("b_a_x")->getParent(), dataset.getObject("a_outer"));
+	EXPECT_FALSE(dataset.hasObject("b_a_y"));
+	EXPECT_EQ(this->count("ERROR: Detected multiple roots in 'gui/include/inner.gui'. Ignoring other root objects."), 1);
+
+	// A head*tail object include: names that start with the head and end with the tail.
+	EXPECT_EQ(dataset.getObject("partA")->getParent(), root);
+	EXPECT_EQ(dataset.getObject("partB")->getParent(), root);
+	EXPECT_FALSE(dataset.hasObject("partOther"));
+	EXPECT_FALSE(dataset.hasObject("partXml"));
+
+	// A second top-level object has no parent and is not the root; a top-level animator is no object.
+	EXPECT_EQ(dataset.getObject("secondRoot")->getParent(), nullptr);
+	EXPECT_EQ(dataset.getObject("secondChild")->getParent(), dataset.getObject("secondRoot"));
+	EXPECT_FALSE(dataset.hasAnimator("topAnimator"));
+}
+
+TEST_F(DatasetLoadTest, DataErrorsThrowUnderTheirSwitchesAndLeaveWhatCameBefore)
+{
+	struct Case
+	{
+		const char* xml;
+		const char* message;
+		const char* before;
+	};
+	const Case cases[] = {
+	    {"<D><Rect name=\"a\"/><Object type=\"Nope\" name=\"b\"/></D>", "Unknown class detected in XML file: Nope", "a"},
+	    {"<D><Rect name=\"a\"/><Rect name=\"a\"/></D>", "Object already exists: a in", "a"},
+	    {"<D><Rect name=\"a\"/><CompositeImage name=\"c\" size=\"1,1\"><ImageRef/></CompositeImage></D>",
+	     "XML property doesn't exist: name", "a"},
+	    {"<D><Rect name=\"a\"/><CompositeImage name=\"c\"/></D>", "XML property doesn't exist: w", "a"},
+	    {"<D><Rect name=\"a\"/><Rect name=\"b\" rect=\"1,2,3\"/></D>", "Cannot convert string '1,2,3'", "a"},
+	    {"<D><Rect name=\"a\"/><Include path=\"nowhere.gui\"/></D>", "nowhere.gui", "a"},
+	    {"<D><Rect name=\"a\"/>", "", nullptr},
+	};
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		std::string name = "error" + std::to_string(index++);
+		support::TempDir::write("gui/" + name + ".gui", c.xml);
+		vessaui::Dataset dataset("gui/" + name + ".gui");
+		std::string message = thrownMessage<dorvik::_Exception>([&] { dataset.load(); });
+		EXPECT_NE(message.find(c.message), std::string::npos) << c.xml << "\n" << message;
+		EXPECT_FALSE(dataset.isLoaded() && dataset.getObjects().empty()) << c.xml;
+		if (c.before != nullptr)
+		{
+			EXPECT_TRUE(dataset.hasObject(c.before)) << c.xml;
+		}
+	}
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
+	vessaui::Dataset* dataset =
+	    this->loadText("ghosts", "<D><Texture filename=\"graphics/gui\"/><CompositeImage name=\"c\" w=\"1\" h=\"1\">"
+	                             "<ImageRef name=\"ghost\"/><ImageRef name=\"gui\"/></CompositeImage>"
+	                             "<TextureGroup names=\"gui,ghost\"/></D>");
+	auto* composite = dynamic_cast<vessaui::CompositeImage*>(dataset->getImage("c"));
+	ASSERT_NE(composite, nullptr);
+	ASSERT_EQ(composite->getImageRefs().size(), 1) << "with the name switch off a missing image is no entry";
+	EXPECT_EQ(composite->getImageRefs()[0].image, dataset->getImage("gui"));
+	EXPECT_TRUE(dataset->getTexture("gui")->getLinks().empty()) << "nothing is linked with a missing texture";
+	delete dataset;
+}
+
+TEST_F(DatasetLoadTest, NestingWithoutEndStopsWithAnError)
+{
+	support::TempDir::write("gui/self.gui", "<D><Container name=\"c\"><Include path=\"self.gui\" name_prefix=\"x\"/></Container></D>");
+	vessaui::Dataset dataset("gui/self.gui");
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { dataset.load(); }).find("Include cycle: gui/self.gui -> gui/self.gui"),
+	          std::string::npos);
+	support::TempDir::write("gui/first.gui", "<D><Include path=\"second.gui\"/></D>");
+	support::TempDir::write("gui/second.gui", "<D><Include path=\"first.gui\"/></D>");
+	vessaui::Dataset global("gui/first.gui");
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { global.load(); }).find("gui/first.gui -> gui/second.gui -> gui/first.gui"),
+	          std::string::npos);
+	support::TempDir::write("gui/twice.gui", "<D><Container name=\"c\"><Include path=\"include/inner.gui\"/>"
+	                                         "<Include path=\"include/inner.gui\" name_prefix=\"2\"/></Container></D>");
+	vessaui::Dataset twice("gui/twice.gui");
+	twice.load();
+	EXPECT_TRUE(twice.hasObject("2x")) << "a file included twice side by side is no cycle";
+	std::string deep;
+	for (int i = 0; i < 1000; ++i)
+	{
+		deep += "<Container>";
+	}
+	for (int i = 0; i < 1000; ++i)
+	{
+		deep += "</Container>";
+	}
+	support::TempDir::write("gui/deep.gui", "<D>" + deep + "</D>");
+	vessaui::Dataset deepDataset("gui/deep.gui");
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { deepDataset.load(); }).find("nested deeper than"), std::string::npos);
+}
+
+TEST_F(DatasetLoadTest, QualifiedLookupsReachOtherDatasetsAndTypedLookupsThrow)
+{
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, false);
+	vessaui::Dataset gui("gui/resources.gui", "gui");
+	gui.load();
+	vessaui::Dataset hud("gui/objects.gui", "hud");
+	hud.load();
+	EXPECT_EQ(hud.getImage("gui.icons/star"), gui.getImage("icons/star"));
+	EXPECT_EQ(hud.getStyle("gui.base"), gui.getStyle("base"));
+	EXPECT_EQ(gui.getObject("hud.partA"), hud.getObject("partA"));
+	EXPECT_TRUE(gui.hasObject("hud.partA"));
+	EXPECT_FALSE(gui.hasObject("nowhere.partA"));
+	EXPECT_EQ(hud.getObject<vessaui::Container>("root"), hud.getObject("root"));
+	EXPECT_NE(thrownMessage<vessaui::_InvalidObjectTypeCast>([&] { hud.getObject<vessaui::FilledRect>("root"); })
+	              .find("Object 'root' found in dataset 'hud' but dynamic cast failed."),
+	          std::string::npos);
+	EXPECT_NE(thrownMessage<vessaui::_InvalidObjectTypeCast>([&] { hud.getObject<vessaui::Rect>("missing"); }), "no exception");
+	vessaui::setDebugExceptionsEnabled(true, true, true, true, true);
+	std::string message = thrownMessage<vessaui::_ObjectNotExistsException>([&] { hud.getImage("nowhere.star"); });
+	EXPECT_NE(message.find("Image doesn't exist: nowhere.star in hud"), std::string::npos) << message;
+}
+
+TEST_F(DatasetLoadTest, TexturesOfADatasetFileAnnounceLoadsAndUnloadsOnItsQueue)
+{
+	vessaui::Dataset dataset("gui/resources.gui", "gui");
+	dataset.load();
+	auto record = [](vessaui::EventArgs* args)
+	{ datasetEvents.push_back(std::string(args->type) + " " + std::string(((vessaui::Texture*)args->userData)->getName())); };
+	dataset.registerEvent(vessaui::Event::TextureLoaded, new vessaui::CallbackEvent(record));
+	dataset.registerEvent(vessaui::Event::TextureUnloaded, new vessaui::CallbackEvent(record));
+	vessaui::Texture* icons = dataset.getTexture("icons");
+	vessaui::Texture* gui = dataset.getTexture("gui");
+	ASSERT_TRUE(gui->getTexture()->waitForAsyncLoad(30.0f));
+	vessa::updateAsyncTextures();
+	dataset.processEvents();
+	datasetEvents.clear();
+
+	dataset.getImage("icons/star")->draw(mrect(0, 0, 8, 8), vessa::Color::White);
+	EXPECT_TRUE(icons->isLoaded()) << "an on-demand texture loads when it is drawn";
+	EXPECT_TRUE(datasetEvents.empty()) << "queued, not run";
+	dataset.processEvents();
+	EXPECT_EQ(datasetEvents, std::vector<std::string>{"TextureLoaded graphics/icons"}) << "its linked texture was loaded already";
+
+	datasetEvents.clear();
+	dataset.update(1.5f);
+	dataset.unloadUnusedResources();
+	EXPECT_FALSE(icons->isLoaded()) << "managed and unused for more than a second";
+	EXPECT_TRUE(gui->isLoaded()) << "not managed";
+	dataset.processEvents();
+	EXPECT_EQ(datasetEvents, std::vector<std::string>{"TextureUnloaded graphics/icons"});
+
+	dataset.reloadTextures();
+	EXPECT_EQ(gui->getFilename(), "gui/graphics/gui.png") << "the same file: nothing to do";
+	vessaui::setLocalization("de");
+	EXPECT_EQ(gui->getFilename(), "gui/graphics/de/gui.png");
+}
