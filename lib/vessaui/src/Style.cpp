@@ -2,6 +2,7 @@
 
 #include "dorvik/Log.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/DestructionHook.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -37,6 +38,11 @@ namespace vessaui
 	    : Cloneable(), name(other.name), objectDefaults(other.objectDefaults), animatorDefaults(other.animatorDefaults),
 	      objectClassProperties(other.objectClassProperties), animatorClassProperties(other.animatorClassProperties)
 	{
+	}
+
+	Style::~Style()
+	{
+		_notifyDestroyed(this);
 	}
 
 	dstr Style::getFullName() const

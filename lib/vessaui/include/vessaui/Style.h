@@ -20,6 +20,7 @@ namespace vessaui
 		// The copy belongs to no dataset.
 		Style(const Style& other);
 		Style& operator=(const Style& other) = delete;
+		~Style() override;
 
 		Style* clone() const override { return new Style(*this); }
 
