@@ -6,6 +6,7 @@
 #include "vessaui/BaseImage.h"
 #include "vessaui/BaseObject.h"
 #include "vessaui/Object.h"
+#include "vessaui/Style.h"
 #include "vessaui/vessaui.h"
 
 // The Lua class "vessaui.Dataset".
@@ -49,25 +50,6 @@ namespace vessaui::api
 			return object;
 		}
 
-		template <class T> bool anyAnswers(Dataset* dataset, bool (BaseObject::*query)() const)
-		{
-			for (const auto& [name, object] : dataset->getObjects())
-			{
-				if ((object->*query)())
-				{
-					return true;
-				}
-			}
-			for (const auto& [name, animator] : dataset->getAnimators())
-			{
-				if ((animator->*query)())
-				{
-					return true;
-				}
-			}
-			return false;
-		}
-
 		// The new node goes into the parent's dataset; one the parent refuses (a taken name) is deleted. The
 		// parent is checked before the node is made.
 		template <class T> void attachNew(C& c, Object* parent, T* node, const dstr& kind, const char* pushedClass)
@@ -96,7 +78,16 @@ namespace vessaui::api
 		{
 			Dataset* dataset = c.receiver();
 			const dstr key = c.string(1);
-			if (key == "focused_object")
+			if (key == "filepath")
+			{
+				c.pushString(dataset->getFilepath());
+			}
+			else if (key == "texts_paths")
+			{
+				bindra::pushStringArray(c.lua(), dataset->getTextsPaths());
+				c.pushed();
+			}
+			else if (key == "focused_object")
 			{
 				c.pushWeak(dataset->getFocusedObject(), objectClass);
 			}
@@ -114,20 +105,30 @@ namespace vessaui::api
 			}
 			else if (key == "all_objects")
 			{
-				dmap<dstr, BaseObject*> all;
-				for (const auto& [name, object] : dataset->getObjects())
-				{
-					all[name] = object;
-				}
-				for (const auto& [name, animator] : dataset->getAnimators())
-				{
-					all[name] = animator;
-				}
-				pushRegistry(c, all, baseObjectClass);
+				pushRegistry(c, dataset->getAllObjects(), baseObjectClass);
 			}
 			else if (key == "images")
 			{
 				pushRegistry(c, dataset->getImages(), baseImageClass);
+			}
+			else if (key == "styles")
+			{
+				pushRegistry(c, dataset->getStyles(), styleClass);
+			}
+			else if (key == "texts")
+			{
+				lua_State* state = c.lua();
+				lua_newtable(state);
+				for (const auto& [textKey, text] : dataset->getTextsMap())
+				{
+					bindra::pushString(state, text);
+					lua_setfield(state, -2, textKey.c_str());
+				}
+				c.pushed();
+			}
+			else if (key == "focused_object_index")
+			{
+				c.pushNumber(dataset->getFocusedObjectIndex());
 			}
 			else if (!c.superclass("__index"))
 			{
@@ -153,15 +154,50 @@ namespace vessaui::api
 		    {"__tostring", "", nullptr, [](C& c) { c.pushString("<vessaui.Dataset '" + c.receiver()->getName() + "'>"); }},
 		};
 
+		// A style operand of the include functions: a value that is no object table is no style; an object of
+		// another class is refused.
+		Style* styleOrNone(C& c, int index)
+		{
+			return c.type(index) == LUA_TTABLE ? c.weak<Style>(index, styleClass) : nullptr;
+		}
+
+		template <BaseObject* (Dataset::*parse)(const dstr&, BaseObject*, Style*, const dstr&, const dstr&, const mvec2&)>
+		void parseInclude(C& c)
+		{
+			BaseObject* parent = nodeArgument(c, 2);
+			Style* style = styleOrNone(c, 3);
+			const mvec2 offset = *c.wrap<mvec2>(6, "mvec2");
+			c.pushWeak((c.receiver()->*parse)(c.string(1), parent, style, c.string(4), c.string(5), offset), baseObjectClass);
+		}
+
 		constexpr bindra::Row<WeakMethod<Dataset>> methodRows[] = {
 		    {"isLoaded", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isLoaded()); }},
-		    {"isAnimated", "", nullptr, [](C& c) { c.pushBool(anyAnswers<BaseObject>(c.receiver(), &BaseObject::isAnimated)); }},
-		    {"isWaitingAnimation", "", nullptr,
-		     [](C& c) { c.pushBool(anyAnswers<BaseObject>(c.receiver(), &BaseObject::isWaitingAnimation)); }},
+		    {"isAnimated", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isAnimated()); }},
+		    {"isWaitingAnimation", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isWaitingAnimation()); }},
+		    {"load", "", nullptr, [](C& c) { c.receiver()->load(); }},
+		    {"unload", "", nullptr, [](C& c) { c.receiver()->unload(); }},
 		    {"registerObjects", "wb", "12", [](C& c) { c.receiver()->registerObjects(nodeArgument(c, 1), c.count() < 2 || c.flag(2)); }},
 		    {"unregisterObjects", "w", nullptr, [](C& c) { c.receiver()->unregisterObjects(nodeArgument(c, 1)); }},
 		    {"registerImage", "w", nullptr, [](C& c) { c.receiver()->registerImage(c.weak<BaseImage>(1, baseImageClass)); }},
 		    {"unregisterImage", "w", nullptr, [](C& c) { c.receiver()->unregisterImage(c.weak<BaseImage>(1, baseImageClass)); }},
+		    {"registerStyle", "w", nullptr, [](C& c) { c.receiver()->registerStyle(c.weak<Style>(1, styleClass)); }},
+		    {"unregisterStyle", "w", nullptr, [](C& c) { c.receiver()->unregisterStyle(c.weak<Style>(1, styleClass)); }},
+		    // The dataset keeps no named plain callbacks: nothing to call.
+		    {"triggerCallback", "s", nullptr, [](C&) {}},
+		    {"trySetFocusedObjectByIndex", "nb", "12",
+		     [](C& c) { c.pushBool(c.receiver()->trySetFocusedObjectByIndex(c.integer(1), c.count() >= 2 && c.flag(2))); }},
+		    {"findPossibleFocusIndices", "b", nullptr,
+		     [](C& c)
+		     {
+			     bindra::pushIntArray(c.lua(), c.receiver()->findPossibleFocusIndices(c.flag(1)));
+			     c.pushed();
+		     }},
+		    {"findAllFocusIndices", "", nullptr,
+		     [](C& c)
+		     {
+			     bindra::pushIntArray(c.lua(), c.receiver()->findAllFocusIndices());
+			     c.pushed();
+		     }},
 		    {"unloadUnusedResources", "", nullptr, [](C& c) { c.receiver()->unloadUnusedResources(); }},
 		    {"destroyObjects", "?", nullptr,
 		     [](C& c)
@@ -185,11 +221,28 @@ namespace vessaui::api
 		    {"getObject", "s", nullptr, [](C& c) { c.pushWeak(c.receiver()->getObject(c.string(1)), objectClass); }},
 		    {"getAnimator", "s", nullptr, [](C& c) { c.pushWeak(c.receiver()->getAnimator(c.string(1)), animatorClass); }},
 		    {"getImage", "s", nullptr, [](C& c) { c.pushWeak(c.receiver()->getImage(c.string(1)), baseImageClass); }},
+		    {"getStyle", "s", nullptr, [](C& c) { c.pushWeak(c.receiver()->getStyle(c.string(1)), styleClass); }},
 		    {"hasImage", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasImage(c.string(1))); }},
+		    {"hasStyle", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasStyle(c.string(1))); }},
 		    {"hasObject", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasObject(c.string(1))); }},
 		    {"hasAnimator", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasAnimator(c.string(1))); }},
+		    {"getTextEntry", "s", nullptr, [](C& c) { c.pushString(c.receiver()->getTextEntry(c.string(1))); }},
+		    {"hasTextEntry", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasTextEntry(c.string(1))); }},
+		    {"getText", "s", nullptr, [](C& c) { c.pushString(c.receiver()->getText(c.string(1))); }},
+		    {"getTexts", "t", nullptr,
+		     [](C& c)
+		     {
+			     bindra::pushStringArray(c.lua(), c.receiver()->getTexts(bindra::getStringArray(c.lua(), 1)));
+			     c.pushed();
+		     }},
+		    {"reloadTexts", "", nullptr, [](C& c) { c.receiver()->reloadTexts(); }},
+		    {"reloadTextures", "", nullptr, [](C& c) { c.receiver()->reloadTextures(); }},
 		    {"focus", "w", nullptr, [](C& c) { c.receiver()->focus(objectArgument(c, 1)); }},
 		    {"removeFocus", "", nullptr, [](C& c) { c.receiver()->removeFocus(); }},
+		    {"parseGlobalInclude", "s", nullptr, [](C& c) { c.receiver()->parseGlobalInclude(c.string(1), false); }},
+		    {"parseGlobalIncludeFile", "s", nullptr, [](C& c) { c.receiver()->parseGlobalIncludeFile(c.string(1)); }},
+		    {"parseObjectInclude", "sw?ssl", nullptr, &parseInclude<&Dataset::parseObjectInclude>},
+		    {"parseObjectIncludeFile", "sw?ssl", nullptr, &parseInclude<&Dataset::parseObjectIncludeFile>},
 		    {"createObject", "ssw", nullptr,
 		     [](C& c)
 		     {

@@ -9,6 +9,7 @@
 #include "vessaui/BaseObject.h"
 #include "vessaui/Cloneable.h"
 #include "vessaui/DestructionHook.h"
+#include "vessaui/Style.h"
 
 // The Lua classes "vessaui.Cloneable" and "vessaui.EventReceiver".
 namespace vessaui::api
@@ -42,6 +43,10 @@ namespace vessaui::api
 			     else if (auto* image = dynamic_cast<BaseImage*>(copy))
 			     {
 				     c.pushWeak(image, baseImageClass);
+			     }
+			     else if (auto* style = dynamic_cast<Style*>(copy))
+			     {
+				     c.pushWeak(style, styleClass);
 			     }
 			     else
 			     {
