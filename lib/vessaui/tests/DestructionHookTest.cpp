@@ -7,6 +7,7 @@
 #include "vessaui/DestructionHook.h"
 #include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
+#include "vessaui/Style.h"
 #include "vessaui/Texture.h"
 
 namespace
@@ -49,10 +50,12 @@ namespace
 		dataset->registerTexture(texture);
 		auto* image = new vessaui::MinimalImage(texture, "dot", mrect(0, 0, 1, 1));
 		dataset->registerImage(image);
+		auto* style = new vessaui::Style("faded");
+		dataset->registerStyle(style);
 		EXPECT_TRUE(destroyed.empty());
 
 		delete dataset;
-		EXPECT_EQ(destroyed, (std::multiset<const void*>{dataset, root, child, texture, image}));
+		EXPECT_EQ(destroyed, (std::multiset<const void*>{dataset, root, child, texture, image, style}));
 	}
 
 	TEST_F(DestructionHookTest, NoHookCallsNothing)
