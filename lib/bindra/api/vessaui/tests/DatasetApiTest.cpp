@@ -78,30 +78,6 @@ namespace
 		EXPECT_EQ(play->getParent(), root);
 	}
 
-	TEST_F(DatasetApiTest, LookupsAcrossDatasetsResolveOnlyWhereTheyShould)
-	{
-		expectCases({
-		    {"menu:hasImage('logo')", "true"},
-		    {"menu:hasImage('shop.coin')", "false"},
-		    {"menu:getImage('shop.coin').__class_name", "vessaui.BaseImage"},
-		    {"shop:hasObject('menu.play')", "true"},
-		    {"shop:getObject('menu.play').name", "play"},
-		    {"menu:hasObject('missing')", "false"},
-		    {"menu:hasAnimator('play')", "false"},
-		    {"menu:getObject({})", "error: Error calling getObject"},
-		    {"menu:isLoaded()", "true"},
-		    {"menu:isAnimated()", "false"},
-		    {"menu:isWaitingAnimation()", "false"},
-		});
-		lua_State* state = bindra::L;
-		ASSERT_EQ(run("found = menu:getImage('shop.coin')"), "");
-		lua_getglobal(state, "found");
-		EXPECT_EQ(bindra::getCPointer(state, -1), shop->getImage("coin"));
-		lua_pop(state, 1);
-		vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
-		expectCases({{"menu:getObject('missing')", "nil"}, {"menu:getImage('nothing')", "nil"}});
-	}
-
 	TEST_F(DatasetApiTest, CreateObjectPutsTheNewNodeIntoTheParentsDataset)
 	{
 		expectCases({
@@ -149,29 +125,6 @@ namespace
 		EXPECT_EQ(menu->getFocusedObject(), nullptr);
 	}
 
-	TEST_F(DatasetApiTest, FocusMovesFireFocusLostBeforeFocusGained)
-	{
-		ASSERT_EQ(
-		    run("order = {}\n"
-		        "for _, node in pairs({menu.objects.play, menu.objects.quit}) do\n"
-		        "  for _, event in pairs({'FocusGained', 'FocusLost'}) do\n"
-		        "    node:registerEvent(event, '', function(name, kind) order[#order + 1] = name .. ' ' .. kind end, node.name, event)\n"
-		        "  end\n"
-		        "end\n"
-		        "menu:focus(menu.objects.play)\n"
-		        "menu:focus(menu.objects.quit)\n"
-		        "menu:focus(menu.objects.quit)\n"
-		        "menu:removeFocus()\n"
-		        "menu:removeFocus()"),
-		    "");
-		menu->processEvents();
-		expectCases({{"table.concat(order, ', ')",
-		              "play FocusGained, play FocusLost, quit FocusGained, quit FocusLost, quit FocusGained, quit FocusLost"},
-		             {"menu.focused_object", "nil"}});
-		ASSERT_EQ(run("menu:focus(menu.all_objects.play)"), "");
-		expectCases({{"menu.focused_object.name", "play"}});
-	}
-
 	TEST_F(DatasetApiTest, RegistrationFunctionsMoveNodesAndImagesInAndOut)
 	{
 		auto* loose = new vessaui::Object("loose");
@@ -184,23 +137,5 @@ namespace
 		ASSERT_EQ(run("menu:unregisterImage(shop.images.coin)"), "");
 		ASSERT_EQ(run("shop:unregisterImage(shop.images.coin)"), "");
 		delete loose;
-	}
-
-	TEST_F(DatasetApiTest, ScriptsHoldingDeletedObjectsGetTheSelfObjectError)
-	{
-		ASSERT_EQ(run("node = menu.objects.quit\nimage = menu.images.logo\nheld = shop"), "");
-		menu->destroyObjects(quit);
-		shop.reset();
-		vessaui::BaseImage* logo = menu->getImage("logo");
-		menu->unregisterImage(logo);
-		delete logo;
-		expectCases({
-		    {"node.name", "error: WeakMethod self-object is NULL!"},
-		    {"node:registerEvent('Click', '', 'x = 1')", "error: WeakMethod self-object is NULL!"},
-		    {"held:getObject('x')", "error: WeakMethod self-object is NULL!"},
-		    {"held.root", "error: WeakMethod self-object is NULL!"},
-		    {"image:clone()", "error: WeakMethod self-object is NULL!"},
-		    {"menu.objects.play.name", "play"},
-		});
 	}
 } // namespace

@@ -102,12 +102,17 @@ namespace
 		    {"menu:hasObject('shop.shopRoot')", "true"},
 		    {"menu:getObject('shop.shopRoot').name", "shopRoot"},
 		    {"shop:hasImage('coin')", "true"},
+		    {"menu:hasAnimator('play')", "false"},
+		    {"menu:getObject({})", "error: Error calling getObject"},
 		});
 		lua_State* state = bindra::L;
 		ASSERT_EQ(run("found = menu:getImage('shop.coin')"), "");
 		lua_getglobal(state, "found");
 		EXPECT_EQ(bindra::getCPointer(state, -1), shop->getImage("coin"));
 		lua_pop(state, 1);
+		// Unknown names give nil while the name-existence exceptions are off.
+		vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
+		expectCases({{"menu:getObject('missing')", "nil"}, {"menu:getImage('nothing')", "nil"}, {"menu:getStyle('nothing')", "nil"}});
 	}
 
 	TEST_F(DatasetXmlTest, TextsRawResolvedAndReloaded)
@@ -148,7 +153,11 @@ namespace
 		        "menu:removeFocus()"),
 		    "");
 		menu->processEvents();
-		expectCases({{"table.concat(order, ', ')", "quit FocusLost, play FocusGained, play FocusLost, play FocusGained, play FocusLost"}});
+		expectCases({{"table.concat(order, ', ')", "quit FocusLost, play FocusGained, play FocusLost, play FocusGained, play FocusLost"},
+		             {"menu.focused_object", "nil"}});
+		// A UI object pushed under its base class is still one.
+		ASSERT_EQ(run("menu:focus(menu.all_objects.quit)"), "");
+		expectCases({{"menu.focused_object.name", "quit"}});
 	}
 
 	TEST_F(DatasetXmlTest, HandlersOnLoadedNodesRunWhenTheQueueDrains)
@@ -187,8 +196,8 @@ namespace
 
 	TEST_F(DatasetXmlTest, AGlobalIncludeOfAMissingFolderRaisesTheLibrarysMessage)
 	{
-		expectCases({{"menu:parseGlobalInclude('gui/nowhere/*.gui')",
-		              "error: Failed parsing dataset include dir 'gui/nowhere' (included from '"}});
+		expectCases(
+		    {{"menu:parseGlobalInclude('gui/nowhere/*.gui')", "error: Failed parsing dataset include dir 'gui/nowhere' (included from '"}});
 	}
 
 	TEST_F(DatasetXmlTest, StylesRegisterAndANeverLoadedDatasetWithOneStyleIsLoaded)
