@@ -5,6 +5,7 @@
 
 #include "bindra_lettra/api.h"
 #include "lettra/Font.h"
+#include "lettra/FontIconMap.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "lettrattf/lettrattf.h"
@@ -188,6 +189,25 @@ namespace
 		ASSERT_NE(eight, nullptr);
 		EXPECT_FLOAT_EQ(eight->getLineHeight(), 24.0f);
 		EXPECT_FLOAT_EQ(renderer().getFont("four")->getLineHeight(), renderer().getFont("four")->getHeight());
+	}
+
+	TEST_F(LettraApiTest, CreateFontIconMapTakesItsNumbersInOrderAndZeroForTheMissingOnes)
+	{
+		support::TempDir::write("icons/readme.txt", "no icons yet");
+		expectCases({
+		    {"do lettra.renderer:createFontIconMap('icons', 'full', 2, 1, -1, 3, 4, 5) return lettra.renderer:hasFont('full') end", "true"},
+		    {"do lettra.renderer:createFontIconMap('icons', 'short', 0.5, 7) return lettra.renderer:hasFont('short') end", "true"},
+		});
+		auto* full = dynamic_cast<lettra::FontIconMap*>(renderer().getFont("full"));
+		auto* shortForm = dynamic_cast<lettra::FontIconMap*>(renderer().getFont("short"));
+		ASSERT_NE(full, nullptr);
+		ASSERT_NE(shortForm, nullptr);
+		EXPECT_FLOAT_EQ(full->getScale(), 2.0f);
+		EXPECT_EQ(full->getOffset(), mvec2(1.0f, -1.0f));
+		EXPECT_FLOAT_EQ(full->getSpacing(), 3.0f);
+		EXPECT_FLOAT_EQ(shortForm->getScale(), 0.5f);
+		EXPECT_EQ(shortForm->getOffset(), mvec2(7.0f, 0.0f));
+		EXPECT_FLOAT_EQ(shortForm->getSpacing(), 0.0f);
 	}
 
 	TEST_F(LettraApiTest, MeasuringWithAndWithoutAFontName)
