@@ -198,8 +198,12 @@ namespace vessauiparticle
 	{
 		mvec2 point = this->_pointInSpaceObject();
 		mvec2 half(this->spaceObject->getWidth() * 0.5f, this->spaceObject->getHeight() * 0.5f);
-		this->emitter->position = mvec3(this->capturedPosition.x + point.x - this->bindPoint.x - half.x,
-		                                this->capturedPosition.y + point.y - this->bindPoint.y - half.y, this->capturedPosition.z);
+		// A Space object scaled to nothing has no local position to give: the emitter stays where it was.
+		if (std::isfinite(point.x) && std::isfinite(point.y))
+		{
+			this->emitter->position = mvec3(this->capturedPosition.x + point.x - this->bindPoint.x - half.x,
+			                                this->capturedPosition.y + point.y - this->bindPoint.y - half.y, this->capturedPosition.z);
+		}
 		float turn = this->bindAngle - this->getDerivedAngle();
 		this->emitter->direction.min = rotated(this->capturedDirectionMin, turn);
 		this->emitter->direction.max = rotated(this->capturedDirectionMax, turn);
