@@ -1,5 +1,7 @@
 #include "vessauiparticle/Base.h"
 
+#include <mutex>
+
 #include "Resize.h"
 #include "dorvik/Dir.h"
 #include "vessaparticle/Emitter.h"
@@ -14,6 +16,18 @@ namespace vessauiparticle
 {
 	using Type = vessaui::PropertyDescription::Type;
 
+	namespace
+	{
+		// Include workers of a dataset create particle objects side by side, and the particle
+		// library's caches are for one thread at a time; the main thread waits for the workers, so
+		// this one lock is all that stands between them. Nothing is called back while it is held.
+		std::mutex& particleLibraryMutex()
+		{
+			static std::mutex mutex;
+			return mutex;
+		}
+	} // namespace
+
 	Base::Base(const dstr& name) : vessaui::Object(name) {}
 
 	Base::Base(const Base& other)
@@ -21,6 +35,7 @@ namespace vessauiparticle
 	{
 		if (other.system != nullptr)
 		{
+			std::lock_guard<std::mutex> lock(particleLibraryMutex());
 			this->system = new vessaparticle::System(*other.system);
 		}
 	}
@@ -177,7 +192,10 @@ namespace vessauiparticle
 		{
 			path = dorvik::Dir::joinPath(dataset->getFilepath(), path);
 		}
-		this->system = vessaparticle::loadSystem(dorvik::Dir::normalize(path), "");
+		{
+			std::lock_guard<std::mutex> lock(particleLibraryMutex());
+			this->system = vessaparticle::loadSystem(dorvik::Dir::normalize(path), "");
+		}
 		this->_resizeSystem();
 	}
 

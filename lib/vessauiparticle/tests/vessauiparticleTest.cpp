@@ -109,3 +109,39 @@ namespace
 		EXPECT_EQ(second->getSystem()->spaces[0]->particles.size(), 0);
 	}
 } // namespace
+
+namespace
+{
+	TEST_F(LibraryTest, ParticleObjectsOfAFolderIncludeLoadOnSeveralWorkers)
+	{
+		vessauiparticle::setDefaultPath("../../graphics/particles");
+		vessaui::Dataset::_setIncludeWorkerCount(4);
+		auto host = std::make_unique<vessaui::Dataset>("gui/host.gui");
+		host->load();
+		vessaui::Dataset::_setIncludeWorkerCount(0);
+		darray<vessaparticle::System*> systems;
+		for (const char* part : {"a", "b", "c", "d", "e", "f"})
+		{
+			SCOPED_TRACE(part);
+			std::string p = part;
+			auto* spark = host->getObject<vessauiparticle::Particle>("spark_" + p);
+			auto* stage = host->getObject<vessauiparticle::Particle>("stage_" + p);
+			auto* burst = host->getObject<vessauiparticle::System>("burst_" + p);
+			ASSERT_NE(spark->getSystem(), nullptr);
+			ASSERT_NE(stage->getSystem(), nullptr);
+			ASSERT_NE(burst->getSystem(), nullptr);
+			EXPECT_EQ(spark->getSystem()->filename, "graphics/particles/spark.xml");
+			EXPECT_EQ(burst->getSystem()->filename, "graphics/particles/burst.xml");
+			EXPECT_EQ(spark->getDataset(), host.get());
+			systems.add(spark->getSystem());
+			systems.add(stage->getSystem());
+		}
+		systems.removeDuplicates();
+		EXPECT_EQ(systems.size(), 12) << "every object owns its own copy";
+		// Each file's root is merged as a root of its own.
+		host->getObject("part_a")->update(0.5f);
+		this->render->batches.clear();
+		host->getObject("part_a")->draw();
+		EXPECT_EQ(this->render->batches.size(), 2u) << "the sparkle and the stage's jet";
+	}
+} // namespace
