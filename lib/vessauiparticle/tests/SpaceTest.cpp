@@ -194,4 +194,24 @@ namespace
 		EXPECT_EQ(space->getSpace(), nullptr);
 		EXPECT_EQ(this->stage->getSpaceObjects().size(), 1);
 	}
+
+	TEST_F(SpaceTest, ObjectsTakenOutOfTheirDatasetLetGoOnTheirNextUpdate)
+	{
+		this->bindView();
+		vessauiparticle::Emitter* nozzle = this->addEmitter("nozzle", mrect(40.0f, 50.0f, 100.0f, 50.0f));
+		this->dataset->update(0.1f);
+		ASSERT_NE(nozzle->getEmitter(), nullptr);
+		this->root->unregisterChild(this->view);
+		// Out of the dataset nobody deletes them but the test.
+		std::unique_ptr<vessaui::Object> view(this->view);
+		std::unique_ptr<vessaui::Object> child(nozzle);
+		view->update(0.1f);
+		EXPECT_EQ(this->view->getSystemObject(), nullptr);
+		EXPECT_EQ(this->view->getSpace(), nullptr);
+		EXPECT_EQ(this->stage->getSpaceObjects().size(), 0);
+		EXPECT_EQ(nozzle->getSpaceObject(), nullptr);
+		EXPECT_EQ(nozzle->getEmitter(), nullptr);
+		EXPECT_EQ(this->view->getProperty("system_object"), "stage") << "the names stay for a later dataset";
+		EXPECT_EQ(this->view->getEmitterObjects().size(), 0);
+	}
 } // namespace
