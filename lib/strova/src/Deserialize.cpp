@@ -340,24 +340,9 @@ namespace strova
 			bool beginObject(ObjectSlot& slot, const dstr& name, bool record)
 			{
 				detail::State& state = detail::state();
-				if (state.header.objectNumbers)
+				if (state.header.objectNumbers && detail::storeKnownObject(slot, detail::load<uint32_t>(), name, record))
 				{
-					const uint32_t number = detail::load<uint32_t>();
-					if (number == 0)
-					{
-						slot.set(nullptr);
-						return false;
-					}
-					if (number <= (uint32_t)state.objects.size())
-					{
-						Serializable* known = state.objects[(int)number - 1];
-						detail::storeObject(slot, known, name);
-						if (record && known != nullptr)
-						{
-							state.resets.add(slot.resetter());
-						}
-						return false;
-					}
+					return false;
 				}
 				// The pool's string or the scratch: good until the next string is read, after the frame has its copy.
 				const dstr& className = readPooledString(this->scratch);
@@ -784,6 +769,27 @@ namespace strova
 				DORVIK_THROW(dorvik::format("Variable '%s' cannot hold an object of class '%s'", variableName.c_str(),
 				                            object->getClassName().c_str()));
 			}
+		}
+
+		bool storeKnownObject(ObjectSlot& slot, uint32_t number, const dstr& variableName, bool record)
+		{
+			State& state = detail::state();
+			if (number == 0)
+			{
+				slot.set(nullptr);
+				return true;
+			}
+			if (number > (uint32_t)state.objects.size())
+			{
+				return false;
+			}
+			Serializable* known = state.objects[(int)number - 1];
+			storeObject(slot, known, variableName);
+			if (record && known != nullptr)
+			{
+				state.resets.add(slot.resetter());
+			}
+			return true;
 		}
 
 		Serializable* createObject(ObjectSlot& slot, const dstr& className, const dstr& variableName)

@@ -258,24 +258,9 @@ namespace strova
 			{
 				detail::State& state = detail::state();
 				Node* element = objectElement(node);
-				if (element->hasProperty("id"))
+				if (element->hasProperty("id") && detail::storeKnownObject(slot, element->getUInt("id"), name, record))
 				{
-					const uint32_t id = element->getUInt("id");
-					if (id == 0)
-					{
-						slot.set(nullptr);
-						return false;
-					}
-					if (id <= (uint32_t)state.objects.size())
-					{
-						Serializable* known = state.objects[(int)id - 1];
-						detail::storeObject(slot, known, name);
-						if (record && known != nullptr)
-						{
-							state.resets.add(slot.resetter());
-						}
-						return false;
-					}
+					return false;
 				}
 				const dstr className = element->getString("name");
 				Serializable* object = slot.get();

@@ -298,6 +298,9 @@ namespace strova
 
 		// Stores a loaded object into slot; an object of another class is refused with an exception.
 		void storeObject(ObjectSlot& slot, Serializable* object, const dstr& variableName);
+		// A reference to an object already read (number counted from 1; 0 is null) stored into slot; false
+		// when the number is new and the object itself follows. record: the slot is reset if the read fails.
+		bool storeKnownObject(ObjectSlot& slot, uint32_t number, const dstr& variableName, bool record);
 		// A new object from the factory stored into slot; deleted again when the slot refuses it.
 		Serializable* createObject(ObjectSlot& slot, const dstr& className, const dstr& variableName);
 		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const darray<Variable*>& missing);

@@ -144,6 +144,32 @@ namespace vessaui
 			}
 			return nullptr;
 		}
+
+		// Adds a resource under its name unless the name is taken (the nameExistence switch decides the failure).
+		template <class T> bool enter(Dataset* self, dmap<dstr, T*>& map, T* item, const char* typeWord)
+		{
+			if (map.hasKey(item->getName()))
+			{
+				VESSAUI_RAISE(getDebugExceptions().nameExistence,
+				              _ObjectExistsException(typeWord, item->getName(), self->getName(), __FILE__, __LINE__));
+				return false;
+			}
+			map[item->getName()] = item;
+			return true;
+		}
+
+		// Removes a resource that is registered under its name, else fails like a missing name.
+		template <class T> bool leave(Dataset* self, dmap<dstr, T*>& map, T* item, const char* typeWord)
+		{
+			if (map.tryGet(item->getName(), nullptr) != item)
+			{
+				VESSAUI_RAISE(getDebugExceptions().nameExistence,
+				              _ObjectNotExistsException(typeWord, item->getName(), self->getName(), __FILE__, __LINE__));
+				return false;
+			}
+			map.removeKey(item->getName());
+			return true;
+		}
 	} // namespace
 
 	Object* Dataset::getObject(const dstr& name)
@@ -249,26 +275,18 @@ namespace vessaui
 
 	void Dataset::registerStyle(Style* style)
 	{
-		if (this->styles.hasKey(style->getName()))
+		if (enter(this, this->styles, style, "Style"))
 		{
-			VESSAUI_RAISE(getDebugExceptions().nameExistence,
-			              _ObjectExistsException("Style", style->getName(), this->name, __FILE__, __LINE__));
-			return;
+			style->dataset = this;
 		}
-		this->styles[style->getName()] = style;
-		style->dataset = this;
 	}
 
 	void Dataset::unregisterStyle(Style* style)
 	{
-		if (this->styles.tryGet(style->getName(), nullptr) != style)
+		if (leave(this, this->styles, style, "Style"))
 		{
-			VESSAUI_RAISE(getDebugExceptions().nameExistence,
-			              _ObjectNotExistsException("Style", style->getName(), this->name, __FILE__, __LINE__));
-			return;
+			style->dataset = nullptr;
 		}
-		this->styles.removeKey(style->getName());
-		style->dataset = nullptr;
 	}
 
 	Texture* Dataset::getTexture(const dstr& name)
@@ -303,38 +321,26 @@ namespace vessaui
 
 	void Dataset::registerTexture(Texture* texture)
 	{
-		if (this->textures.hasKey(texture->getName()))
+		if (enter(this, this->textures, texture, "Texture"))
 		{
-			VESSAUI_RAISE(getDebugExceptions().nameExistence,
-			              _ObjectExistsException("Texture", texture->getName(), this->name, __FILE__, __LINE__));
-			return;
+			texture->dataset = this;
 		}
-		this->textures[texture->getName()] = texture;
-		texture->dataset = this;
 	}
 
 	void Dataset::registerImage(BaseImage* image)
 	{
-		if (this->images.hasKey(image->getName()))
+		if (enter(this, this->images, image, "Image"))
 		{
-			VESSAUI_RAISE(getDebugExceptions().nameExistence,
-			              _ObjectExistsException("Image", image->getName(), this->name, __FILE__, __LINE__));
-			return;
+			image->dataset = this;
 		}
-		this->images[image->getName()] = image;
-		image->dataset = this;
 	}
 
 	void Dataset::unregisterImage(BaseImage* image)
 	{
-		if (this->images.tryGet(image->getName(), nullptr) != image)
+		if (leave(this, this->images, image, "Image"))
 		{
-			VESSAUI_RAISE(getDebugExceptions().nameExistence,
-			              _ObjectNotExistsException("Image", image->getName(), this->name, __FILE__, __LINE__));
-			return;
+			image->dataset = nullptr;
 		}
-		this->images.removeKey(image->getName());
-		image->dataset = nullptr;
 	}
 
 	void Dataset::unloadUnusedResources()

@@ -4,10 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "support/KeepGlLoaded.h"
-#include "support/LogCapture.h"
-#include "support/RequireDisplay.h"
 #include "support/TempDir.h"
+#include "support/UiGlFixture.h"
 #include "support/UiTextures.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
@@ -26,56 +24,19 @@ namespace
 	const Color quadrants[2][2] = {{Color(255, 0, 0), Color(0, 255, 0)}, {Color(0, 0, 255), Color(255, 255, 0)}};
 	const Color included(0, 200, 100);
 
-	// The OpenGL back-end on a hidden window with the UI library started on it, in a fresh working
-	// folder that holds a dataset, an included folder and their pictures.
-	class DatasetDrawGlTest : public ::testing::Test
+	// A fresh working folder holds a dataset, an included folder and their pictures.
+	class DatasetDrawGlTest : public support::UiGlFixture
 	{
 	protected:
 		support::TempDir folder;
-		support::LogCapture log;
-		bool renderStarted = false;
-		bool uiStarted = false;
 
-		void SetUp() override
-		{
-			if (std::getenv("DISPLAY") == nullptr)
-			{
-				setenv("SDL_VIDEODRIVER", "offscreen", 0);
-			}
-			support::keepGlLoaded();
-			vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
-			this->renderStarted = true;
-			vessa::RenderSystem::Options options;
-			options.vSync = false;
-			vessa::renderSystem->create(options);
-			if (!vessa::createWindow(screenSize, screenSize, false, "ui dataset gl test"))
-			{
-				OLVENA_SKIP_OR_FAIL("no GL-capable window");
-			}
-			vessaui::init();
-			this->uiStarted = true;
-			vessa::renderSystem->setViewport(mrect(0, 0, screenSize, screenSize));
-			vessa::renderSystem->setOrthoProjection(mrect(0, 0, screenSize, screenSize));
-		}
+		DatasetDrawGlTest() : UiGlFixture(screenSize, screenSize, "ui dataset gl test") {}
 		void TearDown() override
 		{
 			vessaui::Dataset::_setIncludeWorkerCount(0);
-			if (this->uiStarted)
-			{
-				vessaui::destroy();
-			}
-			if (this->renderStarted)
-			{
-				vessa::destroy();
-			}
+			UiGlFixture::TearDown();
 		}
 	};
-
-	Color pixel(const vessa::Image* shot, int x, int y)
-	{
-		const unsigned char* p = shot->data + (size_t)(y * shot->width + x) * 4;
-		return Color(p[0], p[1], p[2], 255);
-	}
 } // namespace
 
 TEST_F(DatasetDrawGlTest, ImagesOfALoadedDatasetAndOfAWorkersFileDrawTheirTexels)

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/KeepGlLoaded.h"
-#include "support/LogCapture.h"
-#include "support/RequireDisplay.h"
+#include "support/UiGlFixture.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
@@ -18,54 +16,11 @@ namespace
 	const int screenWidth = 64;
 	const int screenHeight = 48;
 
-	// The render library's OpenGL back-end on a hidden window (off-screen SDL without a display),
-	// the UI library started on it.
-	class ObjectDrawGlTest : public ::testing::Test
+	class ObjectDrawGlTest : public support::UiGlFixture
 	{
 	protected:
-		support::LogCapture log;
-		bool renderStarted = false;
-		bool uiStarted = false;
-
-		void SetUp() override
-		{
-			if (std::getenv("DISPLAY") == nullptr)
-			{
-				setenv("SDL_VIDEODRIVER", "offscreen", 0);
-			}
-			support::keepGlLoaded();
-			vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
-			this->renderStarted = true;
-			vessa::RenderSystem::Options options;
-			options.vSync = false;
-			vessa::renderSystem->create(options);
-			if (!vessa::createWindow(screenWidth, screenHeight, false, "ui gl test"))
-			{
-				OLVENA_SKIP_OR_FAIL("no GL-capable window");
-			}
-			vessaui::init();
-			this->uiStarted = true;
-			vessa::renderSystem->setViewport(mrect(0, 0, screenWidth, screenHeight));
-			vessa::renderSystem->setOrthoProjection(mrect(0, 0, screenWidth, screenHeight));
-		}
-		void TearDown() override
-		{
-			if (this->uiStarted)
-			{
-				vessaui::destroy();
-			}
-			if (this->renderStarted)
-			{
-				vessa::destroy();
-			}
-		}
+		ObjectDrawGlTest() : UiGlFixture(screenWidth, screenHeight, "ui gl test") {}
 	};
-
-	vessa::Color pixel(const vessa::Image* shot, int x, int y)
-	{
-		const unsigned char* p = shot->data + (size_t)(y * shot->width + x) * 4;
-		return vessa::Color(p[0], p[1], p[2], 255);
-	}
 } // namespace
 
 TEST_F(ObjectDrawGlTest, ARotatedFillIsCutAtItsParentsClip)
