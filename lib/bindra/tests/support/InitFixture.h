@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,10 +54,13 @@ namespace support
 		// Runs a chunk: "" on success, else the error text.
 		dstr run(const dstr& code) { return luaRun(bindra::L, code); }
 
-		// A case file is a Lua chunk returning an array of {code, expected} pairs, checked as LuaCases;
-		// the chunk may set up globals the cases use.
-		void expectScriptCases(const std::string& path)
+		// A case file of the test data folder (OLVENA_TEST_DATA) is a Lua chunk returning an array of
+		// {code, expected} pairs, checked as LuaCases; the chunk may set up globals the cases use.
+		void expectScriptCases(const std::string& name)
 		{
+			const char* data = std::getenv("OLVENA_TEST_DATA");
+			ASSERT_NE(data, nullptr) << "OLVENA_TEST_DATA is not set";
+			const std::string path = std::string(data) + "/" + name;
 			std::ifstream file(path);
 			ASSERT_TRUE(file.good()) << path;
 			std::stringstream text;

@@ -14,7 +14,7 @@ namespace
 
 	TEST_F(ColorTest, ScriptCasesGiveTheValuesTabled)
 	{
-		expectScriptCases(OLVENA_SCRIPTS "/color.lua");
+		expectScriptCases("color.lua");
 	}
 
 	// Every named colour is checked against the render library's own constant of that name.
@@ -82,7 +82,7 @@ namespace
 		const darray<dstr> savedExtensions = vessa::getTextureExtensions();
 		const int savedUploads = vessa::maxAsyncTextureUploadsPerFrame;
 		const int savedWaiting = vessa::maxWaitingAsyncTextures;
-		expectScriptCases(OLVENA_SCRIPTS "/module.lua");
+		expectScriptCases("module.lua");
 		EXPECT_EQ(vessa::getTextureExtensions(), (darray<dstr>{".jpt", "7"}));
 		EXPECT_EQ(vessa::maxAsyncTextureUploadsPerFrame.load(), -2);
 		EXPECT_EQ(vessa::maxWaitingAsyncTextures.load(), 4);
