@@ -673,6 +673,99 @@ TEST_F(OpenGL1Test, BatchedDrawsGiveThePixelsOfOneSubmissionPerDraw)
 	EXPECT_LT(submissions, unbatched) << "equal-state neighbours share a submission";
 }
 
+namespace
+{
+	// Turned, overlapping textured squares, every third tinted, the rest white: with the colour
+	// of the state or, for vertexColours, the same colour in every vertex.
+	void drawTintedAndUntinted(vessa::OpenGL1_RenderSystem* render, Texture* texture, bool vertexColours)
+	{
+		render->clear(Color(20, 40, 60), false);
+		render->setTexture(texture);
+		for (int i = 0; i < 80; ++i)
+		{
+			float x = (float)((i * 7) % 54) + 0.3f;
+			float y = (float)((i * 5) % 38) + 0.6f;
+			float c = std::cos((float)i * 0.37f) * 9.0f;
+			float s = std::sin((float)i * 0.37f) * 9.0f;
+			const float corners[4][4] = {{x, y, 0, 0}, {x + c, y + s, 1, 0}, {x - s, y + c, 0, 1}, {x + c - s, y + s + c, 1, 1}};
+			render->setBlendMode(i % 10 < 7 ? BlendMode::Alpha : BlendMode::Add);
+			Color color = (i % 3 == 0 ? Color(200, 150, 255, 200) : Color::White);
+			if (vertexColours)
+			{
+				uint32_t native = render->getNativeColorUInt(color);
+				vessa::ColoredTexturedVertex v[4];
+				for (int k = 0; k < 4; ++k)
+				{
+					v[k] = {corners[k][0], corners[k][1], 0, native, corners[k][2], corners[k][3]};
+				}
+				render->render(RenderOperation::TriangleStrip, v, 4);
+			}
+			else
+			{
+				vessa::TexturedVertex v[4];
+				for (int k = 0; k < 4; ++k)
+				{
+					v[k] = {corners[k][0], corners[k][1], 0, corners[k][2], corners[k][3]};
+				}
+				render->render(RenderOperation::TriangleStrip, v, 4, color);
+			}
+		}
+	}
+} // namespace
+
+TEST_F(OpenGL1Test, UntintedTexturedDrawsMatchTheSameDrawsWithWhiteVertexColours)
+{
+	const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 200, 250, 240, 230, 60};
+	Texture* texture = this->render->createTexture(2, 2, texels, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(texture, nullptr);
+	texture->setFilter(Texture::Filter::Linear);
+	for (bool batching : {true, false})
+	{
+		this->render->_setBatching(batching);
+		drawTintedAndUntinted(this->render.get(), texture, true);
+		std::vector<unsigned char> reference = screenshot(this->render.get());
+		drawTintedAndUntinted(this->render.get(), texture, false);
+		std::vector<unsigned char> stateColour = screenshot(this->render.get());
+		ASSERT_FALSE(reference.empty());
+		EXPECT_TRUE(stateColour == reference) << "batching " << batching << ", first difference at "
+		                                      << firstDifference(stateColour, reference, this->window->width);
+	}
+	this->render->_setBatching(true);
+	this->render->destroyTexture(texture);
+}
+
+TEST_F(OpenGL1Test, LongFramesAreHandedToGlInPartsAndEachFrameCountsAfresh)
+{
+	struct Case
+	{
+		int frames;
+		int squaresPerFrame;
+		bool flushed;
+	};
+	// Four vertices a square; the swap ends each frame.
+	const Case cases[] = {
+	    {1, 100, false},
+	    {1, 3000, true},
+	    {3, 1000, false},
+	};
+	for (const Case& c : cases)
+	{
+		this->render->presentFrame();
+		int64_t before = this->render->_getBatch().getFlushes();
+		for (int frame = 0; frame < c.frames; ++frame)
+		{
+			for (int i = 0; i < c.squaresPerFrame; ++i)
+			{
+				float x = (float)(i % 60);
+				vessa::TexturedVertex v[4] = {{x, 2, 0, 0, 0}, {x + 2, 2, 0, 1, 0}, {x, 4, 0, 0, 1}, {x + 2, 4, 0, 1, 1}};
+				this->render->render(RenderOperation::TriangleStrip, v, 4, Color::White);
+			}
+			this->render->presentFrame();
+		}
+		EXPECT_EQ(this->render->_getBatch().getFlushes() > before, c.flushed) << c.frames << " x " << c.squaresPerFrame;
+	}
+}
+
 TEST_F(OpenGL1Test, StatisticsCountTheCallsMadeNotTheSubmissions)
 {
 	this->render->presentFrame();

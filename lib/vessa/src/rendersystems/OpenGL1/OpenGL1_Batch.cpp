@@ -15,6 +15,12 @@ namespace vessa
 		// past the screen edge is clipped as a whole, at a cost that grows faster than its size:
 		// measured, a few hundred vertices per submission draw the sprite scenes fastest.
 		const int maxVertices = 480;
+		// Vertices submitted before GL is told to flush. llvmpipe bins a frame's triangles until a
+		// flush and rasterises them only then: a frame of many small sprites spills the binned
+		// data out of the cache before the rasteriser reads it back, and its scene memory is
+		// taken from the kernel anew each frame. Measured, a few thousand vertices per flush draw
+		// the small-sprite scene about a third faster and leave the large sprites as fast.
+		const int flushVertices = 6144;
 		// 16-bit indices: a larger single draw goes unbatched.
 		const int maxIndexedVertices = 65535;
 		// The buffer object's size; it grows for a single larger draw.
@@ -66,6 +72,8 @@ namespace vessa
 		this->vertexCount = 0;
 		this->indexCount = 0;
 		this->submissions = 0;
+		this->unflushedVertices = 0;
+		this->flushes = 0;
 		detail::GlFunctions& f = detail::gl();
 		this->bufferObjects = (useBufferObjects && f.hasBufferObjects());
 		if (this->bufferObjects)
@@ -312,6 +320,13 @@ namespace vessa
 			glDrawArrays(this->mode, 0, this->vertexCount);
 		}
 		++this->submissions;
+		this->unflushedVertices += this->vertexCount;
+		if (this->unflushedVertices >= flushVertices)
+		{
+			glFlush();
+			++this->flushes;
+			this->unflushedVertices = 0;
+		}
 		this->vertexBytes = 0;
 		this->vertexCount = 0;
 		this->indexCount = 0;

@@ -34,6 +34,8 @@ namespace vessa
 		int getPendingVertexCount() const { return this->vertexCount; }
 		// GL submissions since the context was made; for tests and statistics of the back-end.
 		int64_t getSubmissions() const { return this->submissions; }
+		// Flushes asked of GL within frames, to hand long frames to the rasteriser in parts.
+		int64_t getFlushes() const { return this->flushes; }
 
 		// With a context: streams through buffer objects when the context has them.
 		void open(bool useBufferObjects);
@@ -45,6 +47,8 @@ namespace vessa
 		// Submits what is pending, then this draw alone with its own primitive, as GL gets it unbatched.
 		template <class V> void draw(const RenderOperation& operation, const V* vertices, int count);
 		void submit();
+		// The buffer swap flushed GL: the next frame counts its vertices afresh.
+		void frameEnded() { this->unflushedVertices = 0; }
 
 	protected:
 		std::vector<unsigned char> vertices;
@@ -64,6 +68,8 @@ namespace vessa
 		size_t bufferSize = 0;
 		size_t bufferOffset = 0;
 		int64_t submissions = 0;
+		int unflushedVertices = 0;
+		int64_t flushes = 0;
 
 		// base null: offsets into the bound buffer object.
 		void _setPointers(const unsigned char* base, size_t start);

@@ -531,7 +531,15 @@ namespace vessa
 		glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
 		glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
 		glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_COLOR);
-		if (mode == ColorMode::Multiply)
+		if (mode == ColorMode::Multiply && !useColor && color == Color::White)
+		{
+			// Untinted: the texel times white is the texel, so the colour need not reach the
+			// rasteriser at all; Mesa then interpolates one attribute less per fragment.
+			glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+			glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+			glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+		}
+		else if (mode == ColorMode::Multiply)
 		{
 			glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
 			glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
@@ -667,6 +675,7 @@ namespace vessa
 			// Unlike Direct3D's copy swap the back buffer is undefined afterwards; frames start with a clear.
 			this->context->swap();
 		}
+		this->batch.frameEnded();
 	}
 
 	void OpenGL1_RenderSystem::_deviceChangeResolution(int width, int height, bool fullscreen)
