@@ -28,6 +28,10 @@ namespace bindra
 		double number(int index) const { return lua_tonumber(this->state, index); }
 		int integer(int index) const { return toInt(lua_tonumber(this->state, index)); }
 		bool flag(int index) { return this->getBool(index); }
+		// An optional argument: the fallback past the last one.
+		dstr string(int index, const dstr& fallback) { return index <= this->argumentCount ? this->getString(index) : fallback; }
+		double number(int index, double fallback) const { return index <= this->argumentCount ? number(index) : fallback; }
+		bool flag(int index, bool fallback) { return index <= this->argumentCount ? this->getBool(index) : fallback; }
 		bool isStringAt(int index) { return index <= this->argumentCount && this->isString(index); }
 		bool isNumberAt(int index) { return index <= this->argumentCount && this->isNumber(index); }
 		bool isBoolAt(int index) { return index <= this->argumentCount && this->isBool(index); }
@@ -154,6 +158,64 @@ namespace bindra
 	template <class Base, const Row<Base>* rows, size_t count, const char* const* owner> void registerRows()
 	{
 		registerRows<Base, rows, owner>(std::make_index_sequence<count>());
+	}
+
+	// A property of a class as a row, for the __index and __newindex rows: read pushes the value (null:
+	// write-only); write stores argument 2 and is false when it refuses that value (null: read-only).
+	template <class Base> struct PropertyRow
+	{
+		const char* name;
+		void (*read)(Call<Base>& call);
+		bool (*write)(Call<Base>& call);
+	};
+
+	// A property write for a numeric setter: numbers and numeric strings only.
+	template <auto setter, class Base> bool writeNumber(Call<Base>& call)
+	{
+		if (!call.isNumberAt(2))
+		{
+			return false;
+		}
+		(call.receiver()->*setter)(call.number(2));
+		return true;
+	}
+
+	namespace detail
+	{
+		template <class Base, size_t N> const PropertyRow<Base>* findProperty(const PropertyRow<Base> (&rows)[N], const dstr& key)
+		{
+			for (const PropertyRow<Base>& row : rows)
+			{
+				if (key == row.name)
+				{
+					return &row;
+				}
+			}
+			return nullptr;
+		}
+	} // namespace detail
+
+	// The body of an __index row over a property table; the name is argument 1.
+	template <class Base, size_t N> void readProperty(Call<Base>& call, const PropertyRow<Base> (&rows)[N])
+	{
+		const dstr key = call.string(1);
+		const PropertyRow<Base>* row = detail::findProperty(rows, key);
+		if (row == nullptr || row->read == nullptr)
+		{
+			call.propertyNotFound(key);
+		}
+		row->read(call);
+	}
+
+	// The body of an __newindex row over a property table: a refused value reads as an unknown property.
+	template <class Base, size_t N> void writeProperty(Call<Base>& call, const PropertyRow<Base> (&rows)[N])
+	{
+		const dstr key = call.string(1);
+		const PropertyRow<Base>* row = detail::findProperty(rows, key);
+		if (row == nullptr || row->write == nullptr || !row->write(call))
+		{
+			call.propertyNotFound(key);
+		}
 	}
 
 	// The value registry of an enumeration class of the base library as name -> number, for registerEnumeration.
