@@ -1,7 +1,9 @@
 #include "sonra/AudioManager.h"
 
-#include "api/Binding.h"
+#include <iterator>
+
 #include "api/api.h"
+#include "bindra/Rows.h"
 #include "sonra/Category.h"
 #include "sonra/Player.h"
 #include "sonra/Sound.h"
@@ -12,7 +14,7 @@ namespace sonra::api
 {
 	namespace
 	{
-		using C = Call<AudioManager>;
+		using C = bindra::Call<bindra::WeakMethod<AudioManager>>;
 		using Lock = dorvik::Mutex::ScopeLock;
 
 		inline constexpr const char* managerText = "<sonra.AudioManager>";
@@ -31,14 +33,14 @@ namespace sonra::api
 		// Plays by name with the defaults of absent arguments: no fade, once, full gain.
 		template <void (AudioManager::*operation)(const dstr&, float, bool, float)> void playByName(C& c)
 		{
-			(c.receiver()->*operation)(c.string(1), c.number(2, 0.0f), c.flag(3, false), c.number(4, 1.0f));
+			(c.receiver()->*operation)(c.string(1), (float)c.number(2, 0.0), c.flag(3, false), (float)c.number(4, 1.0));
 		}
 
 		template <void (AudioManager::*operation)(const dstr&, float)> void stopByName(C& c)
 		{
 			const dstr name = c.string(1);
 			Lock lock(&c.receiver()->getMutex());
-			(c.receiver()->*operation)(name, c.number(2, 0.0f));
+			(c.receiver()->*operation)(name, (float)c.number(2, 0.0));
 		}
 
 		template <bool (AudioManager::*query)(const dstr&)> void askByName(C& c)
@@ -52,15 +54,15 @@ namespace sonra::api
 			c.pushBool(result);
 		}
 
-		constexpr MethodRow<AudioManager> methods[] = {
-		    {"createCategory", "snn", -1,
+		constexpr bindra::Row<bindra::WeakMethod<AudioManager>> methods[] = {
+		    {"createCategory", "snn", nullptr,
 		     [](C& c)
 		     {
 			     const BufferMode bufferMode = bufferModeOf(c, 2);
 			     const SourceMode sourceMode = sourceModeOf(c, 3);
-			     c.pushObject(c.receiver()->createCategory(c.string(1), bufferMode, sourceMode), categoryClass);
+			     c.pushWeak(c.receiver()->createCategory(c.string(1), bufferMode, sourceMode), categoryClass);
 		     }},
-		    {"getCategory", "s", -1,
+		    {"getCategory", "s", nullptr,
 		     [](C& c)
 		     {
 			     const dstr name = c.string(1);
@@ -69,10 +71,10 @@ namespace sonra::api
 				     Lock lock(&c.receiver()->getMutex());
 				     category = c.receiver()->getCategory(name);
 			     }
-			     c.pushObject(category, categoryClass);
+			     c.pushWeak(category, categoryClass);
 		     }},
-		    {"hasCategory", "s", -1, [](C& c) { c.pushBool(c.receiver()->hasCategory(c.string(1))); }},
-		    {"createSound", "sss", 2,
+		    {"hasCategory", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasCategory(c.string(1))); }},
+		    {"createSound", "sss", "23",
 		     [](C& c)
 		     {
 			     const dstr filename = c.string(1);
@@ -83,9 +85,9 @@ namespace sonra::api
 				     Lock lock(&c.receiver()->getMutex());
 				     sound = c.receiver()->createSound(filename, categoryName, prefix);
 			     }
-			     c.pushObject(sound, soundClass);
+			     c.pushWeak(sound, soundClass);
 		     }},
-		    {"getSound", "s", -1,
+		    {"getSound", "s", nullptr,
 		     [](C& c)
 		     {
 			     const dstr name = c.string(1);
@@ -94,14 +96,14 @@ namespace sonra::api
 				     Lock lock(&c.receiver()->getMutex());
 				     sound = c.receiver()->getSound(name);
 			     }
-			     c.pushObject(sound, soundClass);
+			     c.pushWeak(sound, soundClass);
 		     }},
-		    {"hasSound", "s", -1, [](C& c) { c.pushBool(c.receiver()->hasSound(c.string(1))); }},
-		    {"destroySound", "l", -1,
+		    {"hasSound", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasSound(c.string(1))); }},
+		    {"destroySound", "l", nullptr,
 		     [](C& c)
 		     {
 			     // Only a sound the manager holds: any other table is refused, its pointer never used.
-			     const void* object = c.pointer(1);
+			     const void* object = bindra::getCPointer(c.lua(), 1);
 			     AudioManager* audio = c.receiver();
 			     {
 				     Lock lock(&audio->getMutex());
@@ -116,14 +118,14 @@ namespace sonra::api
 			     }
 			     c.fail("Audio Manager: destroySound needs a sound of the manager!");
 		     }},
-		    {"destroySoundsWithPrefix", "s", -1,
+		    {"destroySoundsWithPrefix", "s", nullptr,
 		     [](C& c)
 		     {
 			     const dstr prefix = c.string(1);
 			     Lock lock(&c.receiver()->getMutex());
 			     c.receiver()->destroySoundsWithPrefix(prefix);
 		     }},
-		    {"createSoundsFromPath", "sss", 1,
+		    {"createSoundsFromPath", "sss", "123",
 		     [](C& c)
 		     {
 			     if (c.count() == 3)
@@ -135,7 +137,7 @@ namespace sonra::api
 				     c.receiver()->createSoundsFromPath(c.string(1), c.string(2, ""));
 			     }
 		     }},
-		    {"createPlayer", "s", -1,
+		    {"createPlayer", "s", nullptr,
 		     [](C& c)
 		     {
 			     const dstr name = c.string(1);
@@ -144,13 +146,13 @@ namespace sonra::api
 				     Lock lock(&c.receiver()->getMutex());
 				     player = c.receiver()->createPlayer(name);
 			     }
-			     c.pushObject(player, playerClass);
+			     c.pushWeak(player, playerClass);
 		     }},
-		    {"destroyPlayer", "l", -1,
+		    {"destroyPlayer", "l", nullptr,
 		     [](C& c)
 		     {
 			     // Only a player made by createPlayer: the manager's own players end by themselves.
-			     const void* object = c.pointer(1);
+			     const void* object = bindra::getCPointer(c.lua(), 1);
 			     AudioManager* audio = c.receiver();
 			     Player* player = nullptr;
 			     {
@@ -169,22 +171,22 @@ namespace sonra::api
 			     }
 			     audio->destroyPlayer(player);
 		     }},
-		    {"play", "snbn", 1, &playByName<&AudioManager::play>},
-		    {"playAsync", "snbn", 1, &playByName<&AudioManager::playAsync>},
-		    {"stop", "sn", 1, &stopByName<&AudioManager::stop>},
-		    {"stopFirst", "sn", 1, &stopByName<&AudioManager::stopFirst>},
-		    {"stopAll", "n", 0,
+		    {"play", "snbn", "1234", &playByName<&AudioManager::play>},
+		    {"playAsync", "snbn", "1234", &playByName<&AudioManager::playAsync>},
+		    {"stop", "sn", "12", &stopByName<&AudioManager::stop>},
+		    {"stopFirst", "sn", "12", &stopByName<&AudioManager::stopFirst>},
+		    {"stopAll", "n", "01",
 		     [](C& c)
 		     {
 			     Lock lock(&c.receiver()->getMutex());
-			     c.receiver()->stopAll(c.number(1, 0.0f));
+			     c.receiver()->stopAll((float)c.number(1, 0.0));
 		     }},
-		    {"stopCategory", "sn", 1, &stopByName<&AudioManager::stopCategory>},
-		    {"isAnyPlaying", "s", -1, &askByName<&AudioManager::isAnyPlaying>},
-		    {"isAnyFading", "s", -1, &askByName<&AudioManager::isAnyFading>},
-		    {"isAnyFadingIn", "s", -1, &askByName<&AudioManager::isAnyFadingIn>},
-		    {"isAnyFadingOut", "s", -1, &askByName<&AudioManager::isAnyFadingOut>},
-		    {"clearMemory", "", -1,
+		    {"stopCategory", "sn", "12", &stopByName<&AudioManager::stopCategory>},
+		    {"isAnyPlaying", "s", nullptr, &askByName<&AudioManager::isAnyPlaying>},
+		    {"isAnyFading", "s", nullptr, &askByName<&AudioManager::isAnyFading>},
+		    {"isAnyFadingIn", "s", nullptr, &askByName<&AudioManager::isAnyFadingIn>},
+		    {"isAnyFadingOut", "s", nullptr, &askByName<&AudioManager::isAnyFadingOut>},
+		    {"clearMemory", "", nullptr,
 		     [](C& c)
 		     {
 			     Lock lock(&c.receiver()->getMutex());
@@ -193,7 +195,7 @@ namespace sonra::api
 		};
 
 		// Plain fields are read without the lock; the global gain's accessors take it themselves.
-		constexpr PropertyRow<AudioManager> properties[] = {
+		constexpr bindra::PropertyRow<bindra::WeakMethod<AudioManager>> properties[] = {
 		    {"name", [](C& c) { c.pushString(c.receiver()->getName()); }, nullptr},
 		    {"sampling_rate", [](C& c) { c.pushNumber(c.receiver()->getSamplingRate()); }, nullptr},
 		    {"channels", [](C& c) { c.pushNumber(c.receiver()->getChannels()); }, nullptr},
@@ -201,24 +203,23 @@ namespace sonra::api
 		    {"enabled", [](C& c) { c.pushBool(c.receiver()->isEnabled()); }, nullptr},
 		    {"suspended", [](C& c) { c.pushBool(c.receiver()->isSuspended()); }, nullptr},
 		    {"idle_player_unload_time", [](C& c) { c.pushNumber(c.receiver()->getIdlePlayerUnloadTime()); },
-		     [](AudioManager* self, float value) { self->setIdlePlayerUnloadTime(value); }},
-		    {"global_gain", [](C& c) { c.pushNumber(c.receiver()->getGlobalGain()); },
-		     [](AudioManager* self, float value) { self->setGlobalGain(value); }},
+		     &bindra::writeNumber<&AudioManager::setIdlePlayerUnloadTime>},
+		    {"global_gain", [](C& c) { c.pushNumber(c.receiver()->getGlobalGain()); }, &bindra::writeNumber<&AudioManager::setGlobalGain>},
 		};
 
-		constexpr size_t propertyCount = sizeof(properties) / sizeof(properties[0]);
-		constexpr int methodCount = (int)(sizeof(methods) / sizeof(methods[0]));
-		static_assert(methodCount == 22);
+		constexpr bindra::Row<bindra::WeakMethod<AudioManager>> metaRows[] = {
+		    {"__index", "s", nullptr, [](C& c) { bindra::readProperty(c, properties); }, bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writeProperty(c, properties); }, bindra::RowLookup},
+		    {"__tostring", "", nullptr, [](C& c) { c.pushString(managerText); }},
+		};
+		static_assert(std::size(methods) == 22);
 	} // namespace
 
 	void registerManagerClass()
 	{
-		using bindra::entry;
 		bindra::declareWeakClass(managerClass, "bindra.WeakClass");
-		bindra::registerMetaFunction(&entry<PropertyIndex<AudioManager, properties, propertyCount, &managerClass>>, "__index");
-		bindra::registerMetaFunction(&entry<PropertyNewIndex<AudioManager, properties, propertyCount, &managerClass>>, "__newindex");
-		bindra::registerMetaFunction(&entry<FixedText<AudioManager, &managerClass, &managerText>>, "__tostring");
-		registerMethods<AudioManager, methods, &managerClass>(std::make_integer_sequence<int, methodCount>());
+		bindra::registerRows<bindra::WeakMethod<AudioManager>, metaRows, std::size(metaRows), &managerClass>();
+		bindra::registerRows<bindra::WeakMethod<AudioManager>, methods, std::size(methods), &managerClass>();
 		bindra::endTable();
 	}
 } // namespace sonra::api

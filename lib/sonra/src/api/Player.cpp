@@ -1,7 +1,9 @@
 #include "sonra/Player.h"
 
-#include "api/Binding.h"
+#include <iterator>
+
 #include "api/api.h"
+#include "bindra/Rows.h"
 #include "sonra/AudioManager.h"
 #include "sonra/Buffer.h"
 #include "sonra/sonra.h"
@@ -12,7 +14,7 @@ namespace sonra::api
 {
 	namespace
 	{
-		using C = Call<Player>;
+		using C = bindra::Call<bindra::WeakMethod<Player>>;
 
 		inline constexpr const char* playerText = "sonra.Player";
 
@@ -41,44 +43,43 @@ namespace sonra::api
 			dorvik::Mutex* held;
 		};
 
-		constexpr MethodRow<Player> methods[] = {
-		    {"play", "nb", 0,
+		constexpr bindra::Row<bindra::WeakMethod<Player>> methods[] = {
+		    {"play", "nb", "012",
 		     [](C& c)
 		     {
-			     const float fadeTime = c.number(1, 0.0f);
+			     const float fadeTime = (float)c.number(1, 0.0);
 			     const bool looping = c.flag(2, false);
 			     ManagerLock lock;
 			     c.receiver()->play(fadeTime, looping);
 		     }},
-		    {"playAsync", "nb", 0,
+		    {"playAsync", "nb", "012",
 		     [](C& c)
 		     {
-			     const float fadeTime = c.number(1, 0.0f);
+			     const float fadeTime = (float)c.number(1, 0.0);
 			     const bool looping = c.flag(2, false);
 			     ManagerLock lock;
 			     c.receiver()->playAsync(fadeTime, looping);
 		     }},
-		    {"stop", "n", 0,
+		    {"stop", "n", "01",
 		     [](C& c)
 		     {
-			     const float fadeTime = c.number(1, 0.0f);
+			     const float fadeTime = (float)c.number(1, 0.0);
 			     ManagerLock lock;
 			     c.receiver()->stop(fadeTime);
 		     }},
-		    {"pause", "n", 0,
+		    {"pause", "n", "01",
 		     [](C& c)
 		     {
-			     const float fadeTime = c.number(1, 0.0f);
+			     const float fadeTime = (float)c.number(1, 0.0);
 			     ManagerLock lock;
 			     c.receiver()->pause(fadeTime);
 		     }},
 		};
-		constexpr int methodCount = (int)(sizeof(methods) / sizeof(methods[0]));
 
-		constexpr PropertyRow<Player> properties[] = {
-		    {"gain", [](C& c) { c.pushNumber(c.receiver()->getGain()); }, [](Player* self, float value) { self->setGain(value); }},
-		    {"pitch", [](C& c) { c.pushNumber(c.receiver()->getPitch()); }, [](Player* self, float value) { self->setPitch(value); }},
-		    {"sound", [](C& c) { c.pushObject(c.receiver()->getSound(), soundClass); }, nullptr},
+		constexpr bindra::PropertyRow<bindra::WeakMethod<Player>> properties[] = {
+		    {"gain", [](C& c) { c.pushNumber(c.receiver()->getGain()); }, &bindra::writeNumber<&Player::setGain>},
+		    {"pitch", [](C& c) { c.pushNumber(c.receiver()->getPitch()); }, &bindra::writeNumber<&Player::setPitch>},
+		    {"sound", [](C& c) { c.pushWeak(c.receiver()->getSound(), soundClass); }, nullptr},
 		    {"name", [](C& c) { c.pushString(c.receiver()->getName()); }, nullptr},
 		    {"filename", [](C& c) { c.pushString(c.receiver()->getFilename()); }, nullptr},
 		    {"duration", [](C& c) { c.pushNumber(c.receiver()->getDuration()); }, nullptr},
@@ -88,7 +89,7 @@ namespace sonra::api
 		    {"source_size", [](C& c) { c.pushNumber(c.receiver()->getSourceSize()); }, nullptr},
 		    {"time_position", [](C& c) { c.pushNumber(c.receiver()->getTimePosition()); }, nullptr},
 		    {"sample_position", [](C& c) { c.pushNumber(c.receiver()->getSamplePosition()); }, nullptr},
-		    {"category", [](C& c) { c.pushObject(c.receiver()->getCategory(), categoryClass); }, nullptr},
+		    {"category", [](C& c) { c.pushWeak(c.receiver()->getCategory(), categoryClass); }, nullptr},
 		    {"playing", [](C& c) { c.pushBool(c.receiver()->isPlaying()); }, nullptr},
 		    {"async_play_queued", [](C& c) { c.pushBool(c.receiver()->isAsyncPlayQueued()); }, nullptr},
 		    {"paused", [](C& c) { c.pushBool(c.receiver()->isPaused()); }, nullptr},
@@ -97,17 +98,19 @@ namespace sonra::api
 		    {"fading_out", [](C& c) { c.pushBool(c.receiver()->isFadingOut()); }, nullptr},
 		    {"looping", [](C& c) { c.pushBool(c.receiver()->isLooping()); }, nullptr},
 		};
-		constexpr size_t propertyCount = sizeof(properties) / sizeof(properties[0]);
+
+		constexpr bindra::Row<bindra::WeakMethod<Player>> metaRows[] = {
+		    {"__index", "s", nullptr, [](C& c) { bindra::readProperty(c, properties); }, bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writeProperty(c, properties); }, bindra::RowLookup},
+		    {"__tostring", "", nullptr, [](C& c) { c.pushString(playerText); }},
+		};
 	} // namespace
 
 	void registerPlayerClass()
 	{
-		using bindra::entry;
 		bindra::declareWeakClass(playerClass, "bindra.WeakClass");
-		bindra::registerMetaFunction(&entry<PropertyIndex<Player, properties, propertyCount, &playerClass>>, "__index");
-		bindra::registerMetaFunction(&entry<PropertyNewIndex<Player, properties, propertyCount, &playerClass>>, "__newindex");
-		bindra::registerMetaFunction(&entry<FixedText<Player, &playerClass, &playerText>>, "__tostring");
-		registerMethods<Player, methods, &playerClass>(std::make_integer_sequence<int, methodCount>());
+		bindra::registerRows<bindra::WeakMethod<Player>, metaRows, std::size(metaRows), &playerClass>();
+		bindra::registerRows<bindra::WeakMethod<Player>, methods, std::size(methods), &playerClass>();
 		bindra::endTable();
 	}
 } // namespace sonra::api

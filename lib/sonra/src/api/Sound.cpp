@@ -1,7 +1,9 @@
 #include "sonra/Sound.h"
 
-#include "api/Binding.h"
+#include <iterator>
+
 #include "api/api.h"
+#include "bindra/Rows.h"
 #include "sonra/Buffer.h"
 
 // The Lua class "sonra.Sound": read-only; a write reaches the base kind's __newindex and fails.
@@ -9,14 +11,14 @@ namespace sonra::api
 {
 	namespace
 	{
-		using C = Call<Sound>;
+		using C = bindra::Call<bindra::WeakMethod<Sound>>;
 
 		inline constexpr const char* soundText = "sonra.Sound";
 
-		constexpr PropertyRow<Sound> properties[] = {
+		constexpr bindra::PropertyRow<bindra::WeakMethod<Sound>> properties[] = {
 		    {"name", [](C& c) { c.pushString(c.receiver()->getName()); }, nullptr},
 		    {"filename", [](C& c) { c.pushString(c.receiver()->getFilename()); }, nullptr},
-		    {"category", [](C& c) { c.pushObject(c.receiver()->getCategory(), categoryClass); }, nullptr},
+		    {"category", [](C& c) { c.pushWeak(c.receiver()->getCategory(), categoryClass); }, nullptr},
 		    {"size", [](C& c) { c.pushNumber(c.receiver()->getSize()); }, nullptr},
 		    {"source_size", [](C& c) { c.pushNumber(c.receiver()->getSourceSize()); }, nullptr},
 		    {"channels", [](C& c) { c.pushNumber(c.receiver()->getChannels()); }, nullptr},
@@ -28,15 +30,17 @@ namespace sonra::api
 		    {"streamed", [](C& c) { c.pushBool(c.receiver()->isStreamed()); }, nullptr},
 		    {"loaded", [](C& c) { c.pushBool(c.receiver()->isLoaded()); }, nullptr},
 		};
-		constexpr size_t propertyCount = sizeof(properties) / sizeof(properties[0]);
+
+		constexpr bindra::Row<bindra::WeakMethod<Sound>> metaRows[] = {
+		    {"__index", "s", nullptr, [](C& c) { bindra::readProperty(c, properties); }, bindra::RowLookup},
+		    {"__tostring", "", nullptr, [](C& c) { c.pushString(soundText); }},
+		};
 	} // namespace
 
 	void registerSoundClass()
 	{
-		using bindra::entry;
 		bindra::declareWeakClass(soundClass, "bindra.WeakClass");
-		bindra::registerMetaFunction(&entry<PropertyIndex<Sound, properties, propertyCount, &soundClass>>, "__index");
-		bindra::registerMetaFunction(&entry<FixedText<Sound, &soundClass, &soundText>>, "__tostring");
+		bindra::registerRows<bindra::WeakMethod<Sound>, metaRows, std::size(metaRows), &soundClass>();
 		bindra::endTable();
 	}
 } // namespace sonra::api

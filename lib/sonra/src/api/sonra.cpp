@@ -1,4 +1,7 @@
 #include "sonra/sonra.h"
+
+#include <iterator>
+
 #include "api/api.h"
 #include "bindra/Function.h"
 #include "bindra/Marshal.h"
@@ -10,31 +13,29 @@ namespace sonra::api
 {
 	namespace
 	{
-		// The table's own keys are found first; this answers only what it does not hold.
-		class sonra__index : public bindra::Function
-		{
-		public:
-			sonra__index() : Function("sonra__index", "sonra", "s") { this->lookup = true; }
+		inline constexpr const char* moduleName = "sonra";
 
-		protected:
-			void execute() override
-			{
-				const dstr key = this->getString(1);
-				if (key != "manager")
-				{
-					this->_errorPropertyNotFound(key);
-				}
-				// Read at each access: nil before the library starts and after it stops.
-				bindra::pushWeakObject(this->state, sonra::manager, managerClass);
-				++this->resultCount;
-			}
+		constexpr bindra::Row<bindra::Function> moduleRows[] = {
+		    // The table's own keys are found first; this answers only what it does not hold.
+		    {"sonra__index", "s", nullptr,
+		     [](bindra::Call<bindra::Function>& c)
+		     {
+			     const dstr key = c.string(1);
+			     if (key != "manager")
+			     {
+				     c.propertyNotFound(key);
+			     }
+			     // Read at each access: nil before the library starts and after it stops.
+			     c.pushWeak(sonra::manager, managerClass);
+		     },
+		     bindra::RowLookup, "__index"},
 		};
 	} // namespace
 
 	void registerModule()
 	{
-		bindra::beginTable("sonra");
-		bindra::registerMetaFunction(&bindra::entry<sonra__index>, "__index");
+		bindra::beginTable(moduleName);
+		bindra::registerRows<bindra::Function, moduleRows, std::size(moduleRows), &moduleName>();
 		bindra::endTable();
 		bindra::setMetatable("sonra", "sonra.__class_metatable");
 	}
