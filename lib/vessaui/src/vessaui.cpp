@@ -12,6 +12,7 @@
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
 #include "vessaui/Image.h"
+#include "vessaui/Label.h"
 #include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
 #include "vessaui/ObjectCallbackObject.h"
@@ -70,10 +71,8 @@ namespace vessaui
 
 		// The object classes built so far; each later widget adds its row where its unit lands.
 		const ObjectFactory objectClasses[] = {
-		    &CallbackObject::createInstance,
-		    &Container::createInstance,
-		    &FilledRect::createInstance,
-		    &Rect::createInstance,
+		    &CallbackObject::createInstance, &Container::createInstance, &FilledRect::createInstance,
+		    &Label::createInstance,          &Rect::createInstance,
 		};
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.

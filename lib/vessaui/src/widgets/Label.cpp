@@ -1,0 +1,84 @@
+#include "vessaui/Label.h"
+
+namespace vessaui
+{
+	Label::Label(const dstr& name) : Object(name), LabelBase()
+	{
+		this->text = "Label: " + name;
+		this->debugColor = vessa::Color(vessa::Color::Aqua.r, vessa::Color::Aqua.g, vessa::Color::Aqua.b, 32);
+	}
+
+	Label::Label(const Label& other) : Object(other), LabelBase(other) {}
+
+	Object* Label::createInstance(const dstr& name)
+	{
+		return new Label(name);
+	}
+
+	darray<PropertyDescription> Label::getPropertyDescriptions() const
+	{
+		return Object::getPropertyDescriptions() + LabelBase::getPropertyDescriptions();
+	}
+
+	dstr Label::getProperty(const dstr& name)
+	{
+		dstr result = LabelBase::getProperty(name);
+		return (result != "" ? result : Object::getProperty(name));
+	}
+
+	bool Label::setProperty(const dstr& name, const dstr& value)
+	{
+		return (LabelBase::setProperty(name, value) || Object::setProperty(name, value));
+	}
+
+	void Label::notifyEvent(const dstr& type, EventArgs* args)
+	{
+		LabelBase::notifyEvent(type, args);
+	}
+
+	bool Label::triggerEvent(const dstr& type, void* userData)
+	{
+		return EventReceiver::triggerEvent(type, userData);
+	}
+
+	bool Label::triggerEvent(const dstr& type, const dstr& string, void* userData)
+	{
+		return EventReceiver::triggerEvent(type, string, userData);
+	}
+
+	bool Label::triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string, void* userData)
+	{
+		return EventReceiver::triggerEvent(type, buttonCode, string, userData);
+	}
+
+	bool Label::triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string, void* userData)
+	{
+		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);
+	}
+
+	bool Label::triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string)
+	{
+		return EventReceiver::triggerEvent(type, keyCode, string);
+	}
+
+	bool Label::triggerEvent(const dstr& type, const vessa::Key& keyCode)
+	{
+		return EventReceiver::triggerEvent(type, keyCode);
+	}
+
+	dstr Label::getAutoScaledFont()
+	{
+		this->_updateAutoScaledFont(mrect(-this->pivot.x, -this->pivot.y, this->rect.w, this->rect.h));
+		return this->autoScaledFont;
+	}
+
+	void Label::_draw()
+	{
+		vessa::Color color = this->getDerivedColor();
+		vessa::Color background = this->backgroundColor;
+		background.a = (unsigned char)(color.a * (1.0f / 255.0f) * this->backgroundColor.a);
+		mrect area(-this->pivot.x, -this->pivot.y, this->rect.w, this->rect.h);
+		this->_drawBackground(area, color, background);
+		this->_drawLabel(area, color);
+	}
+} // namespace vessaui
