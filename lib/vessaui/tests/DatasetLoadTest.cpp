@@ -181,7 +181,7 @@ TEST_F(DatasetLoadTest, ResourceElementsMakeTexturesImagesCompositesGroupsAndSty
 	EXPECT_EQ(derived->findProperties("FilledRect"), (dmap<dstr, dstr>{{"alpha", "255"}, {"color", "00FF00"}}))
 	    << "a copy of the base, the geometry removed";
 	EXPECT_EQ(this->count("ERROR: Using properties 'name,rect,position,size,x,y,w,h' in Style is not allowed!"), 1);
-	EXPECT_EQ(this->count("WARNING: Object/Animator type 'Label' not found! It might not be registered in vessaui."), 1);
+	EXPECT_EQ(this->count("WARNING: Object/Animator type 'Gauge' not found! It might not be registered in vessaui."), 1);
 	EXPECT_TRUE(dataset.getStyle("orphan")->getObjectDefaults().empty());
 	EXPECT_EQ(this->count("ERROR: Cannot find Base-Style 'missing':"), 1) << "the lookup threw under the name switch";
 }

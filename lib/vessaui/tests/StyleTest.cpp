@@ -49,13 +49,13 @@ TEST_F(StyleTest, FindPropertiesTakesTheKindsDefaultsAndTheClassesOwnEntry)
 	    {"RedRect", {{"alpha", "128"}, {"visible", "0"}}},
 	    {"MoverX", {{"amplitude", "5"}, {"speed", "2"}}},
 	    {"MoverY", {{"speed", "2"}}},
-	    {"Label", {}},
+	    {"Gauge", {}},
 	};
 	for (const Case& c : cases)
 	{
 		EXPECT_EQ(style.findProperties(c.className), c.expected) << c.className;
 	}
-	EXPECT_EQ(this->uiLinesWith("WARNING: Class 'Label' not registered in vessaui!").size(), 1u);
+	EXPECT_EQ(this->uiLinesWith("WARNING: Class 'Gauge' not registered in vessaui!").size(), 1u);
 }
 
 TEST_F(StyleTest, InjectMergesWithTheInjectedValuesWinning)
