@@ -12,6 +12,7 @@
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
 #include "vessaui/Image.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
