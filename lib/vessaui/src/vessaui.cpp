@@ -13,6 +13,7 @@
 #include "vessaui/Exception.h"
 #include "vessaui/Image.h"
 #include "vessaui/ImageBox.h"
+#include "vessaui/ImageButton.h"
 #include "vessaui/Label.h"
 #include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
@@ -21,7 +22,9 @@
 #include "vessaui/ObjectFilledRect.h"
 #include "vessaui/ObjectRect.h"
 #include "vessaui/SkinImage.h"
+#include "vessaui/TextImageButton.h"
 #include "vessaui/TileImage.h"
+#include "vessaui/ToggleButton.h"
 
 namespace vessaui
 {

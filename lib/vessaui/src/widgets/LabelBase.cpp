@@ -580,7 +580,8 @@ namespace vessaui
 
 	void LabelBase::_drawLabel(const mrect& rect, const vessa::Color& drawColor)
 	{
-		if (this->text == "")
+		// Without a text renderer (a program that shows no text) there is nothing to draw with.
+		if (this->text == "" || lettra::renderer == nullptr)
 		{
 			return;
 		}
