@@ -21,6 +21,7 @@
 #include "vessaui/ObjectContainer.h"
 #include "vessaui/ObjectFilledRect.h"
 #include "vessaui/ObjectRect.h"
+#include "vessaui/ProgressBar.h"
 #include "vessaui/SkinImage.h"
 #include "vessaui/TextImageButton.h"
 #include "vessaui/TileImage.h"
