@@ -82,11 +82,15 @@ namespace vessaui
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.
 		const AnimatorFactory animatorClasses[] = {
-		    &Animators::AlphaChanger::createInstance, &Animators::BlueChanger::createInstance,   &Animators::GreenChanger::createInstance,
-		    &Animators::MoverX::createInstance,       &Animators::MoverY::createInstance,        &Animators::PivotMoverX::createInstance,
-		    &Animators::PivotMoverY::createInstance,  &Animators::RedChanger::createInstance,    &Animators::ResizerX::createInstance,
-		    &Animators::ResizerY::createInstance,     &Animators::Rotator::createInstance,       &Animators::ScalerX::createInstance,
-		    &Animators::ScalerY::createInstance,      &Animators::ZOrderChanger::createInstance,
+		    &Animators::AlphaChanger::createInstance,   &Animators::BlueChanger::createInstance,
+		    &Animators::GreenChanger::createInstance,   &Animators::MoverX::createInstance,
+		    &Animators::MoverY::createInstance,         &Animators::PivotMoverX::createInstance,
+		    &Animators::PivotMoverY::createInstance,    &Animators::RedChanger::createInstance,
+		    &Animators::ResizerX::createInstance,       &Animators::ResizerY::createInstance,
+		    &Animators::Rotator::createInstance,        &Animators::ScalerX::createInstance,
+		    &Animators::ScalerY::createInstance,        &Animators::ZOrderChanger::createInstance,
+		    &Animators::FrameAnimation::createInstance, &Animators::ProgressChanger::createInstance,
+		    &Animators::TileScrollerX::createInstance,  &Animators::TileScrollerY::createInstance,
 		};
 
 		// The image classes built from a texture rectangle; composites are made by their readers directly.

@@ -7,6 +7,7 @@
 #include "support/ThrownMessage.h"
 #include "support/UiFixture.h"
 #include "vessa/vessa.h"
+#include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Exception.h"
 #include "vessaui/Object.h"
@@ -100,10 +101,11 @@ TEST_F(VessauiTest, AFactoryRegisteredUnderTheDeprecatedNameIsUsedWithoutWarning
 	EXPECT_TRUE(this->uiLinesWith("deprecated").empty());
 }
 
-TEST_F(VessauiTest, DeprecatedAnimatorNamesWarnEvenWhileTheirKindIsMissing)
+TEST_F(VessauiTest, DeprecatedAnimatorNamesMakeTheirNewKindAfterAWarning)
 {
-	// The tile scrollers come with the image box.
-	EXPECT_EQ(vessaui::createAnimator("TiledScrollerX", "scroller"), nullptr);
+	std::unique_ptr<vessaui::Animator> scroller(vessaui::createAnimator("TiledScrollerX", "scroller"));
+	ASSERT_NE(scroller, nullptr);
+	EXPECT_EQ(scroller->getClassName(), "TileScrollerX");
 	EXPECT_EQ(this->uiLinesWith("'TiledScrollerX' is deprecated. Use 'TileScrollerX' instead.").size(), 1u);
 }
 

@@ -9,7 +9,7 @@ namespace vessaui
 
 	// The animator kinds that drive one value of their parent object. Each is a Kind over a binding
 	// that names the class and reads and writes the value; the colour channels write only when the
-	// byte changes. The kinds that need widgets (progress, tile scroll, frames) come with them.
+	// byte changes.
 	namespace Animators
 	{
 		template <class Binding> class Kind : public Animator
@@ -58,7 +58,47 @@ namespace vessaui
 		VESSAUI_ANIMATOR_BINDING(GreenChanger, true);
 		VESSAUI_ANIMATOR_BINDING(BlueChanger, true);
 		VESSAUI_ANIMATOR_BINDING(ZOrderChanger, false);
+		// The progress of a ProgressBase parent, unclamped; another parent logs an error.
+		VESSAUI_ANIMATOR_BINDING(ProgressChanger, false);
+		// The scroll of the tile image an image box parent shows; another parent or image logs an error.
+		VESSAUI_ANIMATOR_BINDING(TileScrollerX, false);
+		VESSAUI_ANIMATOR_BINDING(TileScrollerY, false);
 
 #undef VESSAUI_ANIMATOR_BINDING
+
+		// Steps an image box parent through the images base name + number, from the first frame on.
+		class FrameAnimation : public Animator
+		{
+		public:
+			explicit FrameAnimation(const dstr& name) : Animator(name) {}
+
+			FrameAnimation* clone() const override { return new FrameAnimation(*this); }
+			dstr getClassName() const override { return "FrameAnimation"; }
+			darray<PropertyDescription> getPropertyDescriptions() const override;
+			// Shows the first image at once on attachment.
+			void notifyEvent(const dstr& type, EventArgs* args) override;
+			// Only with a base name and frames.
+			bool isAnimated() const override;
+			dstr getProperty(const dstr& name) override;
+			bool setProperty(const dstr& name, const dstr& value) override;
+			void update(float timeDelta) override;
+
+			dstr getBaseName() const { return this->baseName; }
+			void setBaseName(const dstr& value) { this->baseName = value; }
+			int getFirstFrame() const { return this->firstFrame; }
+			void setFirstFrame(int value) { this->firstFrame = value; }
+			int getFrameCount() const { return this->frameCount; }
+			void setFrameCount(int value) { this->frameCount = value; }
+
+			static Animator* createInstance(const dstr& name) { return new FrameAnimation(name); }
+
+		protected:
+			dstr baseName;
+			int firstFrame = 0;
+			int frameCount = 0;
+
+			float _getObjectValue() override { return 0.0f; }
+			void _setObjectValue(float) override {}
+		};
 	} // namespace Animators
 } // namespace vessaui
