@@ -76,8 +76,9 @@ namespace vessaui
 
 		// The object classes built so far; each later widget adds its row where its unit lands.
 		const ObjectFactory objectClasses[] = {
-		    &CallbackObject::createInstance, &Container::createInstance, &FilledRect::createInstance,
-		    &Label::createInstance,          &Rect::createInstance,
+		    &CallbackObject::createInstance, &Container::createInstance, &FilledRect::createInstance,      &ImageBox::createInstance,
+		    &ImageButton::createInstance,    &Label::createInstance,     &OptionButton::createInstance,    &ProgressBar::createInstance,
+		    &ProgressCircle::createInstance, &Rect::createInstance,      &TextImageButton::createInstance, &ToggleButton::createInstance,
 		};
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.

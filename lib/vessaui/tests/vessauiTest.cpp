@@ -329,3 +329,22 @@ TEST_F(VessauiTest, SignOfAFloat)
 		EXPECT_EQ(vessaui::_sgn(c.first), c.second) << c.first;
 	}
 }
+
+TEST_F(VessauiTest, EveryWidgetAndAnimatorKindIsMadeByItsClassName)
+{
+	for (const char* name :
+	     {"ImageBox", "ImageButton", "Label", "OptionButton", "ProgressBar", "ProgressCircle", "TextImageButton", "ToggleButton"})
+	{
+		std::unique_ptr<vessaui::Object> object(vessaui::createObject(name, "made"));
+		ASSERT_NE(object, nullptr) << name;
+		EXPECT_EQ(object->getClassName(), name);
+		std::unique_ptr<vessaui::Object> copy(object->clone());
+		EXPECT_EQ(copy->getClassName(), name);
+	}
+	for (const char* name : {"FrameAnimation", "ProgressChanger", "TileScrollerX", "TileScrollerY", "PivotMoverX"})
+	{
+		std::unique_ptr<vessaui::Animator> animator(vessaui::createAnimator(name, "made"));
+		ASSERT_NE(animator, nullptr) << name;
+		EXPECT_EQ(animator->getClassName(), name);
+	}
+}
