@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
 #include "support/ButtonFixture.h"
+#include "support/MonoFont.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/MinimalImage.h"
 #include "vessaui/TextImageButton.h"
@@ -281,4 +284,54 @@ TEST_F(ImageButtonTest, TextButtonBackgroundsFollowTheState)
 		this->root->onMouseCancel(vessa::Key::MouseL);
 		++index;
 	}
+}
+
+TEST_F(ImageButtonTest, TextButtonTextColoursFollowTheState)
+{
+	lettra::Renderer* saved = lettra::renderer;
+	lettra::renderer = new lettra::Renderer();
+	lettra::renderer->registerFont(new support::MonoFont("Mono"));
+	vessaui::TextImageButton* text = this->widget<vessaui::TextImageButton>("text", mrect(300, 100, 50, 30));
+	text->setText("ab");
+	struct Case
+	{
+		const char* name;
+		std::vector<std::pair<const char*, const char*>> properties;
+		mvec2 cursor;
+		bool press;
+		bool enabled;
+		vessa::Color color;
+	};
+	const mvec2 over(325, 115);
+	const Case cases[] = {
+	    {"idle", {}, outside, false, true, vessa::Color(255, 255, 255, 255)},
+	    {"hovered, no colour", {}, over, false, true, vessa::Color(255, 255, 255, 255)},
+	    {"pushed, no colour: the dim default is not used", {}, over, true, true, vessa::Color(255, 255, 255, 255)},
+	    {"hovered", {{"hover_text_color", "FF0000"}}, over, false, true, vessa::Color(255, 0, 0, 255)},
+	    {"pushed", {{"pushed_text_color", "00FF00"}}, over, true, true, vessa::Color(0, 255, 0, 255)},
+	    {"disabled, not faded again", {{"disabled_text_color", "0000FF"}}, outside, false, false, vessa::Color(0, 0, 255, 255)},
+	};
+	for (const Case& c : cases)
+	{
+		for (const auto& [name, value] : c.properties)
+		{
+			text->setProperty(name, value);
+		}
+		text->setEnabled(true);
+		this->moveCursor(c.cursor);
+		if (c.press)
+		{
+			this->down(vessa::Key::MouseL);
+		}
+		text->setEnabled(c.enabled);
+		this->dataset->update(0.0f);
+		this->recorder->textured.clear();
+		text->draw();
+		ASSERT_FALSE(this->draws().empty()) << c.name;
+		EXPECT_EQ(this->draws().back().color, c.color) << c.name;
+		this->root->onMouseCancel(vessa::Key::MouseL);
+	}
+	EXPECT_EQ(text->getTextColor(), vessa::Color(255, 255, 255, 255)) << "put back after drawing";
+	delete lettra::renderer;
+	lettra::renderer = saved;
 }
