@@ -296,3 +296,24 @@ TEST_F(LabelTest, AClonedLabelComputesItsAutoScaleAgain)
 	EXPECT_EQ(copy->getAutoScaledFont(), font);
 	delete copy;
 }
+
+TEST_F(LabelTest, TheRendererReceivesTheTaggedTextTheFontAndTheNegatedOffset)
+{
+	vessaui::Label label("l");
+	label.setRect(mrect(0, 0, 80, 20));
+	label.setText("hi");
+	label.setFont("Mono");
+	label.setProperty("text_formatting", "0");
+	label.setProperty("effect", "border");
+	label.setProperty("text_offset", "3,4");
+	label.setProperty("text_color", "FF8000");
+	lettra::renderer->clearCache();
+	label.draw();
+	ASSERT_EQ(lettra::renderer->getCacheText().getOrder().size(), 1u);
+	const lettra::CacheEntryText& drawn = lettra::renderer->getCacheText().getOrder().back();
+	EXPECT_EQ(drawn.text, "[b][-]hi");
+	EXPECT_EQ(drawn.fontName, "Mono");
+	EXPECT_EQ(drawn.offset, mvec2(-3, -4));
+	EXPECT_EQ(drawn.rect, mrect(-40, -10, 80, 20));
+	EXPECT_EQ(drawn.color, vessa::Color(255, 128, 0, 255));
+}
