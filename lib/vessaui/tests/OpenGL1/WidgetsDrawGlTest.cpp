@@ -8,10 +8,8 @@
 #include "lettra/lettra.h"
 #include "lettrattf/FontTtf.h"
 #include "lettrattf/lettrattf.h"
-#include "support/KeepGlLoaded.h"
-#include "support/LogCapture.h"
-#include "support/RequireDisplay.h"
 #include "support/TempDir.h"
+#include "support/UiGlFixture.h"
 #include "support/UiTextures.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
@@ -39,60 +37,26 @@ namespace
 		++clicks;
 	}
 
-	// The OpenGL back-end on a hidden window, the text library with DejaVu Sans as its default font
-	// and the UI library, in a fresh working folder.
-	class WidgetsDrawGlTest : public ::testing::Test
+	// The text library with DejaVu Sans as its default font under the UI library, in a fresh working folder.
+	class WidgetsDrawGlTest : public support::UiGlFixture
 	{
 	protected:
 		support::TempDir folder;
-		support::LogCapture log;
-		bool renderStarted = false;
-		bool textStarted = false;
-		bool uiStarted = false;
 
-		void SetUp() override
+		WidgetsDrawGlTest() : UiGlFixture(screenSize, screenSize, "ui widgets gl test") {}
+		void startBelowUi() override
 		{
-			if (std::getenv("DISPLAY") == nullptr)
-			{
-				setenv("SDL_VIDEODRIVER", "offscreen", 0);
-			}
-			support::keepGlLoaded();
-			vessa::init(vessa::RenderSystemType::OpenGL1, vessa::WindowType::SDL);
-			this->renderStarted = true;
-			vessa::RenderSystem::Options options;
-			options.vSync = false;
-			vessa::renderSystem->create(options);
-			if (!vessa::createWindow(screenSize, screenSize, false, "ui widgets gl test"))
-			{
-				OLVENA_SKIP_OR_FAIL("no GL-capable window");
-			}
 			lettra::init();
 			lettrattf::init();
-			this->textStarted = true;
 			lettra::renderer->registerFont(
 			    new lettrattf::FontTtf("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Sans", 20.0f, 1.0f, 24.0f));
-			vessaui::init();
-			this->uiStarted = true;
-			vessa::renderSystem->setViewport(mrect(0, 0, screenSize, screenSize));
-			vessa::renderSystem->setOrthoProjection(mrect(0, 0, screenSize, screenSize));
 			clicks = 0;
 		}
-		void TearDown() override
+		void stopBelowUi() override
 		{
-			if (this->uiStarted)
-			{
-				vessaui::destroy();
-			}
-			if (this->textStarted)
-			{
-				lettra::renderer->destroyAllFonts();
-				lettrattf::destroy();
-				lettra::destroy();
-			}
-			if (this->renderStarted)
-			{
-				vessa::destroy();
-			}
+			lettra::renderer->destroyAllFonts();
+			lettrattf::destroy();
+			lettra::destroy();
 		}
 
 		std::unique_ptr<vessa::Image> frame(vessaui::Dataset& dataset)
@@ -102,12 +66,6 @@ namespace
 			return std::unique_ptr<vessa::Image>(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
 		}
 	};
-
-	Color pixel(const vessa::Image* shot, int x, int y)
-	{
-		const unsigned char* p = shot->data + (size_t)(y * shot->width + x) * 4;
-		return Color(p[0], p[1], p[2], 255);
-	}
 
 	bool isBackground(const Color& c)
 	{

@@ -40,6 +40,7 @@ namespace support
 			{
 				OLVENA_SKIP_OR_FAIL("no GL-capable window");
 			}
+			this->startBelowUi();
 			vessaui::init();
 			this->uiStarted = true;
 			vessa::renderSystem->setViewport(mrect(0, 0, (float)this->width, (float)this->height));
@@ -50,12 +51,18 @@ namespace support
 			if (this->uiStarted)
 			{
 				vessaui::destroy();
+				this->stopBelowUi();
 			}
 			if (this->renderStarted)
 			{
 				vessa::destroy();
 			}
 		}
+
+		// Libraries the UI sits on besides the render library (text, say): started once the window exists,
+		// stopped after the UI library.
+		virtual void startBelowUi() {}
+		virtual void stopBelowUi() {}
 
 		// An opaque pixel of a screenshot taken with takeScreenshot (RGBA rows, top first).
 		static vessa::Color pixel(const vessa::Image* shot, int x, int y)
