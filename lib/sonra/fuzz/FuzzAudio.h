@@ -13,20 +13,12 @@
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
 #include "sonra/Source.h"
+#include "support/FuzzSupport.h"
 #include "support/LargestAllocation.h"
 
 // What the audio readers' fuzz targets do with one input.
 namespace fuzz
 {
-	inline void silenceLog()
-	{
-		dorvik::Log::levelWrite = false;
-		dorvik::Log::levelError = false;
-		dorvik::Log::levelWarn = false;
-		dorvik::Log::levelDebug = false;
-		dorvik::Log::outputEnabled = false;
-	}
-
 	// Every byte a load claims to have written is read, so a short buffer shows under the sanitizer.
 	inline void touch(dorvik::Stream& stream)
 	{
@@ -94,28 +86,5 @@ namespace fuzz
 			std::abort();
 		}
 		return 0;
-	}
-
-	inline std::filesystem::path seedFolder(int argc, char** argv)
-	{
-		if (argc != 2)
-		{
-			std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-			std::exit(2);
-		}
-		return argv[1];
-	}
-
-	inline void writeSeed(const std::filesystem::path& folder, const char* kind, const char* name, const std::string& bytes)
-	{
-		std::error_code error;
-		std::filesystem::create_directories(folder / kind, error);
-		std::ofstream out(folder / kind / name, std::ios::binary | std::ios::trunc);
-		out.write(bytes.data(), (std::streamsize)bytes.size());
-		if (error || !out.good())
-		{
-			std::fprintf(stderr, "Cannot write %s/%s in %s\n", kind, name, folder.c_str());
-			std::exit(1);
-		}
 	}
 } // namespace fuzz

@@ -16,6 +16,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
 #include "strova/strova.h"
+#include "support/FuzzSupport.h"
 
 // The classes the serialiser's fuzzers read graphs of, and what every fuzzer does with one input.
 namespace fuzz
@@ -130,11 +131,7 @@ namespace fuzz
 	{
 		static const bool done = []
 		{
-			dorvik::Log::levelWrite = false;
-			dorvik::Log::levelError = false;
-			dorvik::Log::levelWarn = false;
-			dorvik::Log::levelDebug = false;
-			dorvik::Log::outputEnabled = false;
+			silenceLog();
 			registerMade<Node>("fuzz::Node");
 			registerMade<Inner>("fuzz::Inner");
 			return true;
@@ -217,30 +214,5 @@ namespace fuzz
 			    }
 		    });
 		return 0;
-	}
-
-	// A seed writer's one argument, the folder to write into; exits with its usage otherwise.
-	inline std::filesystem::path seedFolder(int argc, char** argv)
-	{
-		if (argc != 2)
-		{
-			std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-			std::exit(2);
-		}
-		return argv[1];
-	}
-
-	// One starting input of a fuzzer: <folder>/<kind>/<name>. Exits the seed writer on failure.
-	inline void writeSeed(const std::filesystem::path& folder, const char* kind, const char* name, const std::string& bytes)
-	{
-		std::error_code error;
-		std::filesystem::create_directories(folder / kind, error);
-		std::ofstream out(folder / kind / name, std::ios::binary | std::ios::trunc);
-		out.write(bytes.data(), (std::streamsize)bytes.size());
-		if (error || !out.good())
-		{
-			std::fprintf(stderr, "Cannot write %s/%s in %s\n", kind, name, folder.c_str());
-			std::exit(1);
-		}
 	}
 } // namespace fuzz

@@ -13,21 +13,12 @@
 
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
+#include "support/FuzzSupport.h"
 #include "vessa/Image.h"
 
 // What every image decoder's fuzz target does with one input.
 namespace fuzz
 {
-	// Millions of refused inputs must not each format and print a log line.
-	inline void silenceLog()
-	{
-		dorvik::Log::levelWrite = false;
-		dorvik::Log::levelError = false;
-		dorvik::Log::levelWarn = false;
-		dorvik::Log::levelDebug = false;
-		dorvik::Log::outputEnabled = false;
-	}
-
 	// A decoded image must hold every byte its size and format claim: reading them all lets the
 	// address sanitizer catch a buffer that is shorter.
 	inline void checkImage(const vessa::Image* image, bool pixels)
@@ -82,30 +73,5 @@ namespace fuzz
 			checkImage(image.get(), true);
 		}
 		return 0;
-	}
-
-	// A seed writer's one argument, the folder to write into; exits with its usage otherwise.
-	inline std::filesystem::path seedFolder(int argc, char** argv)
-	{
-		if (argc != 2)
-		{
-			std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-			std::exit(2);
-		}
-		return argv[1];
-	}
-
-	// One starting input of a fuzzer: <folder>/<kind>/<name>. Exits the seed writer on failure.
-	inline void writeSeed(const std::filesystem::path& folder, const char* kind, const char* name, const std::vector<unsigned char>& bytes)
-	{
-		std::error_code error;
-		std::filesystem::create_directories(folder / kind, error);
-		std::ofstream out(folder / kind / name, std::ios::binary | std::ios::trunc);
-		out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-		if (error || !out.good())
-		{
-			std::fprintf(stderr, "Cannot write %s/%s in %s\n", kind, name, folder.c_str());
-			std::exit(1);
-		}
 	}
 } // namespace fuzz

@@ -6,19 +6,12 @@
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
 #include "dorvikxml/Document.h"
+#include "support/FuzzSupport.h"
 
 // Any text is parsed and its whole tree read, or refused with _XMLException; nothing else may happen.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static const bool silenced = []
-	{
-		dorvik::Log::levelWrite = false;
-		dorvik::Log::levelError = false;
-		dorvik::Log::levelWarn = false;
-		dorvik::Log::levelDebug = false;
-		dorvik::Log::outputEnabled = false;
-		return true;
-	}();
+	static const bool silenced = (fuzz::silenceLog(), true);
 	(void)silenced;
 	if (size > (size_t)INT_MAX)
 	{

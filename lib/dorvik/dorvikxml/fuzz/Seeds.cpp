@@ -1,29 +1,12 @@
 // Writes the starting inputs of the XML document fuzzer: small documents using every construct the parser knows.
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace
-{
-	bool writeSeed(const std::filesystem::path& folder, const char* name, const std::string& text)
-	{
-		std::error_code error;
-		std::filesystem::create_directories(folder / "document", error);
-		std::ofstream out(folder / "document" / name, std::ios::binary | std::ios::trunc);
-		out << text;
-		return !error && out.good();
-	}
-} // namespace
+#include "support/FuzzSupport.h"
 
 int main(int argc, char** argv)
 {
-	if (argc != 2)
-	{
-		std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-		return 2;
-	}
-	const std::filesystem::path folder = argv[1];
+	const std::filesystem::path folder = fuzz::seedFolder(argc, argv);
 	const struct
 	{
 		const char* name;
@@ -42,11 +25,7 @@ int main(int argc, char** argv)
 	};
 	for (const auto& seed : seeds)
 	{
-		if (!writeSeed(folder, seed.name, seed.text))
-		{
-			std::fprintf(stderr, "Cannot write document/%s in %s\n", seed.name, folder.c_str());
-			return 1;
-		}
+		fuzz::writeSeed(folder, "document", seed.name, seed.text);
 	}
 	return 0;
 }
