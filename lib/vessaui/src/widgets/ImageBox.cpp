@@ -1,5 +1,6 @@
 #include "vessaui/ImageBox.h"
 
+#include "ImageSlots.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -80,17 +81,12 @@ namespace vessaui
 
 	void ImageBox::setImageByName(const dstr& name)
 	{
-		this->setImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setImage(detail::imageNamed(this, name));
 	}
 
 	bool ImageBox::trySetImageByName(const dstr& name)
 	{
-		if (this->imageName == name)
-		{
-			return false;
-		}
-		this->setImageByName(name);
-		return true;
+		return detail::trySetByName(this->imageName, name, [this](const dstr& value) { this->setImageByName(value); });
 	}
 
 	void ImageBox::resizeToFitImage()

@@ -1,20 +1,12 @@
 #include "vessaui/ImageButton.h"
 
+#include "ImageSlots.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Image.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
 {
-	namespace
-	{
-		void storeImage(BaseImage* value, BaseImage*& image, dstr& imageName)
-		{
-			image = value;
-			imageName = (value != nullptr ? value->getFullName() : dstr());
-		}
-	} // namespace
-
 	ImageButton::ImageButton(const dstr& name) : ImageBox(name), ButtonBase() {}
 
 	Object* ImageButton::createInstance(const dstr& name)
@@ -109,62 +101,47 @@ namespace vessaui
 
 	void ImageButton::setHoverImage(BaseImage* value)
 	{
-		storeImage(value, this->hoverImage, this->hoverImageName);
+		detail::storeImage(value, this->hoverImage, this->hoverImageName);
 	}
 
 	void ImageButton::setPushedImage(BaseImage* value)
 	{
-		storeImage(value, this->pushedImage, this->pushedImageName);
+		detail::storeImage(value, this->pushedImage, this->pushedImageName);
 	}
 
 	void ImageButton::setDisabledImage(BaseImage* value)
 	{
-		storeImage(value, this->disabledImage, this->disabledImageName);
+		detail::storeImage(value, this->disabledImage, this->disabledImageName);
 	}
 
 	void ImageButton::setHoverImageByName(const dstr& name)
 	{
-		this->setHoverImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setHoverImage(detail::imageNamed(this, name));
 	}
 
 	void ImageButton::setPushedImageByName(const dstr& name)
 	{
-		this->setPushedImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setPushedImage(detail::imageNamed(this, name));
 	}
 
 	void ImageButton::setDisabledImageByName(const dstr& name)
 	{
-		this->setDisabledImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setDisabledImage(detail::imageNamed(this, name));
 	}
 
 	bool ImageButton::trySetHoverImageByName(const dstr& name)
 	{
-		if (this->hoverImageName == name)
-		{
-			return false;
-		}
-		this->setHoverImageByName(name);
-		return true;
+		return detail::trySetByName(this->hoverImageName, name, [this](const dstr& value) { this->setHoverImageByName(value); });
 	}
 
 	bool ImageButton::trySetPushedImageByName(const dstr& name)
 	{
-		if (this->pushedImageName == name)
-		{
-			return false;
-		}
-		this->setPushedImageByName(name);
-		return true;
+		return detail::trySetByName(this->pushedImageName, name, [this](const dstr& value) { this->setPushedImageByName(value); });
 	}
 
 	bool ImageButton::trySetDisabledImageByName(const dstr& name)
 	{
-		if (this->disabledImageName == name)
-		{
-			return false;
-		}
-		this->setDisabledImageByName(name);
-		return true;
+		return detail::trySetByName(this->disabledImageName, name, [this](const dstr& value) { this->setDisabledImageByName(value); });
 	}
 
 	darray<BaseImage*> ImageButton::_findUsedImages()

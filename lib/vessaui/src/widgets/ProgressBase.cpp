@@ -1,20 +1,12 @@
 #include "vessaui/ProgressBase.h"
 
+#include "ImageSlots.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
 
 namespace vessaui
 {
-	namespace
-	{
-		void storeImage(BaseImage* value, BaseImage*& image, dstr& imageName)
-		{
-			image = value;
-			imageName = (value != nullptr ? value->getFullName() : dstr());
-		}
-	} // namespace
-
 	darray<PropertyDescription> ProgressBase::getPropertyDescriptions() const
 	{
 		using Type = PropertyDescription::Type;
@@ -29,17 +21,17 @@ namespace vessaui
 
 	void ProgressBase::setProgressImage(BaseImage* value)
 	{
-		storeImage(value, this->progressImage, this->progressImageName);
+		detail::storeImage(value, this->progressImage, this->progressImageName);
 	}
 
 	void ProgressBase::setAntiProgressImage(BaseImage* value)
 	{
-		storeImage(value, this->antiProgressImage, this->antiProgressImageName);
+		detail::storeImage(value, this->antiProgressImage, this->antiProgressImageName);
 	}
 
 	void ProgressBase::setMaskImage(BaseImage* value)
 	{
-		storeImage(value, this->maskImage, this->maskImageName);
+		detail::storeImage(value, this->maskImage, this->maskImageName);
 	}
 
 	BaseImage* ProgressBase::_findImage(const dstr& name)
@@ -70,32 +62,18 @@ namespace vessaui
 
 	bool ProgressBase::trySetProgressImageByName(const dstr& name)
 	{
-		if (this->progressImageName == name)
-		{
-			return false;
-		}
-		this->setProgressImageByName(name);
-		return true;
+		return detail::trySetByName(this->progressImageName, name, [this](const dstr& value) { this->setProgressImageByName(value); });
 	}
 
 	bool ProgressBase::trySetAntiProgressImageByName(const dstr& name)
 	{
-		if (this->antiProgressImageName == name)
-		{
-			return false;
-		}
-		this->setAntiProgressImageByName(name);
-		return true;
+		return detail::trySetByName(this->antiProgressImageName, name,
+		                            [this](const dstr& value) { this->setAntiProgressImageByName(value); });
 	}
 
 	bool ProgressBase::trySetMaskImageByName(const dstr& name)
 	{
-		if (this->maskImageName == name)
-		{
-			return false;
-		}
-		this->setMaskImageByName(name);
-		return true;
+		return detail::trySetByName(this->maskImageName, name, [this](const dstr& value) { this->setMaskImageByName(value); });
 	}
 
 	dstr ProgressBase::getProperty(const dstr& name)

@@ -1,5 +1,6 @@
 #include "vessaui/ToggleButton.h"
 
+#include "ImageSlots.h"
 #include "PropertyTable.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
@@ -7,15 +8,6 @@
 
 namespace vessaui
 {
-	namespace
-	{
-		void storeImage(BaseImage* value, BaseImage*& image, dstr& imageName)
-		{
-			image = value;
-			imageName = (value != nullptr ? value->getFullName() : dstr());
-		}
-	} // namespace
-
 	Object* ToggleButton::createInstance(const dstr& name)
 	{
 		return new ToggleButton(name);
@@ -91,82 +83,65 @@ namespace vessaui
 
 	void ToggleButton::setToggledImage(BaseImage* value)
 	{
-		storeImage(value, this->toggledImage, this->toggledImageName);
+		detail::storeImage(value, this->toggledImage, this->toggledImageName);
 	}
 
 	void ToggleButton::setToggledHoverImage(BaseImage* value)
 	{
-		storeImage(value, this->toggledHoverImage, this->toggledHoverImageName);
+		detail::storeImage(value, this->toggledHoverImage, this->toggledHoverImageName);
 	}
 
 	void ToggleButton::setToggledPushedImage(BaseImage* value)
 	{
-		storeImage(value, this->toggledPushedImage, this->toggledPushedImageName);
+		detail::storeImage(value, this->toggledPushedImage, this->toggledPushedImageName);
 	}
 
 	void ToggleButton::setToggledDisabledImage(BaseImage* value)
 	{
-		storeImage(value, this->toggledDisabledImage, this->toggledDisabledImageName);
+		detail::storeImage(value, this->toggledDisabledImage, this->toggledDisabledImageName);
 	}
 
 	void ToggleButton::setToggledImageByName(const dstr& name)
 	{
-		this->setToggledImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setToggledImage(detail::imageNamed(this, name));
 	}
 
 	void ToggleButton::setToggledHoverImageByName(const dstr& name)
 	{
-		this->setToggledHoverImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setToggledHoverImage(detail::imageNamed(this, name));
 	}
 
 	void ToggleButton::setToggledPushedImageByName(const dstr& name)
 	{
-		this->setToggledPushedImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setToggledPushedImage(detail::imageNamed(this, name));
 	}
 
 	void ToggleButton::setToggledDisabledImageByName(const dstr& name)
 	{
-		this->setToggledDisabledImage(name != "" ? _findObjectImage(this, name) : nullptr);
+		this->setToggledDisabledImage(detail::imageNamed(this, name));
 	}
 
 	bool ToggleButton::trySetToggledImageByName(const dstr& name)
 	{
-		if (this->toggledImageName == name)
-		{
-			return false;
-		}
-		this->setToggledImageByName(name);
-		return true;
+		return detail::trySetByName(this->toggledImageName, name, [this](const dstr& value) { this->setToggledImageByName(value); });
 	}
 
 	bool ToggleButton::trySetToggledHoverImageByName(const dstr& name)
 	{
-		if (this->toggledHoverImageName == name)
-		{
-			return false;
-		}
-		this->setToggledHoverImageByName(name);
-		return true;
+		return detail::trySetByName(this->toggledHoverImageName, name,
+		                            [this](const dstr& value) { this->setToggledHoverImageByName(value); });
 	}
 
 	bool ToggleButton::trySetToggledPushedImageByName(const dstr& name)
 	{
-		if (this->toggledPushedImageName == name)
-		{
-			return false;
-		}
-		this->setToggledPushedImageByName(name);
-		return true;
+		return detail::trySetByName(this->toggledPushedImageName, name,
+		                            [this](const dstr& value) { this->setToggledPushedImageByName(value); });
 	}
 
 	bool ToggleButton::trySetToggledDisabledImageByName(const dstr& name)
 	{
-		if (this->toggledDisabledImageName == name)
-		{
-			return false;
-		}
-		this->setToggledDisabledImageByName(name);
-		return true;
+		return detail::trySetByName(this->toggledDisabledImageName, name,
+		                            [this](const dstr& value) { this->setToggledDisabledImageByName(value); });
 	}
 
 	darray<BaseImage*> ToggleButton::_findUsedImages()
