@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "dorvik/Array.h"
+#include "dorvik/Map.h"
+#include "dorvik/String.h"
+#include "dorvik/Thread.h"
+#include "vessa/Key.h"
+#include "vessa/SystemDelegate.h"
+
+namespace sonra
+{
+	class MultiPlaylist;
+}
+namespace vessaui
+{
+	class Dataset;
+}
+
+namespace vantor
+{
+	class Context;
+	namespace menu
+	{
+		class Dialog;
+		class Overlay;
+		class Transition;
+	} // namespace menu
+	namespace scene
+	{
+		class Base;
+	}
+
+	// Owns the scenes, menus, datasets and playlist groups and drives them frame by frame; the
+	// window's system-event delegate.
+	class SceneManager : public vessa::SystemDelegate
+	{
+	public:
+		using Factory = std::function<scene::Base*()>;
+
+		SceneManager(menu::Transition* transition, bool useAsyncLoading);
+		~SceneManager() override;
+		SceneManager(const SceneManager&) = delete;
+		SceneManager& operator=(const SceneManager&) = delete;
+
+		bool running = false;
+		bool active = true;
+		bool finished = false;
+		bool useAsyncLoading = false;
+		bool justSetUp = true;
+		bool asyncLoadPending = true;
+		bool settingUpScene = false;
+		float timeDelta = 0.0f;
+		float time = 0.0f;
+		int frameCount = 0;
+		int savedUploadLimit = -1;
+
+		scene::Base* getScene() const { return scene; }
+		scene::Base* getNextScene() const { return nextScene; }
+		const dstr& getSceneName() const { return sceneName; }
+		const dstr& getPreviousSceneName() const { return previousSceneName; }
+		menu::Transition* getTransition() const { return transition; }
+		const darray<dstr>& getActiveDatasets() const { return activeDatasets; }
+		darray<vessaui::Dataset*> getDatasets() const { return datasets; }
+		darray<menu::Overlay*> getOverlays() const { return overlays; }
+		darray<menu::Dialog*> getDialogs() const { return dialogs; }
+		const dmap<dstr, sonra::MultiPlaylist*>& getPlaylists() const { return playlists; }
+		bool isLoadingThreadRunning() const { return loadingThread.isRunning(); }
+
+		void registerScene(const dstr& name, Factory factory);
+		bool switchScene(const dstr& name);
+		void switchPreviousScene();
+		void restartScene();
+		void finish() { finished = true; }
+		bool isSceneLoading() const;
+
+		void registerDataset(vessaui::Dataset* dataset);
+		vessaui::Dataset* findDataset(const dstr& name) const;
+		void activateDataset(const dstr& name, bool load);
+		void deactivateDataset(const dstr& name);
+		void registerOverlay(menu::Overlay* overlay);
+		void registerDialog(menu::Dialog* dialog);
+		menu::Overlay* findOverlay(const dstr& name) const;
+		menu::Dialog* findDialog(const dstr& name) const;
+
+		void registerPlaylist(const dstr& name, sonra::MultiPlaylist* group);
+		void tryPlayPlaylist(const dstr& name, bool shuffle);
+		void stopPlaylists(float fadeTime);
+		void pausePlaylists(float fadeTime);
+		void enablePlaylists();
+		void disablePlaylists();
+		void stopAudio();
+
+		// The frame-rate and memory text of the debug display.
+		static dstr makeDebugText(int fps, uint64_t ramBytes, int64_t vramBytes);
+
+		bool trySceneRefresh();
+		void blockInput();
+		menu::Overlay* getActiveOverlay() const;
+		// The overlays last to first, the transition menu, the scene, the dialogs last to first.
+		darray<Context*> getContexts() const;
+
+		// The event pass the global object runs before the frame.
+		void _processEvents();
+		void update(float timeDelta);
+
+		bool onQuit(bool canCancel) override;
+		void onWindowSizeChanged(int width, int height, bool fullscreen) override;
+		void onWindowFocusChanged(bool focused) override;
+		void onInputModeChanged(const vessa::InputMode& mode) override;
+		void onVirtualKeyboardChanged(bool visible, float heightRatio) override;
+		void onLowMemoryWarning() override;
+
+	protected:
+		class LoadingThread : public dorvik::Thread
+		{
+		public:
+			explicit LoadingThread(SceneManager* owner);
+			SceneManager* owner;
+		};
+
+		scene::Base* scene = nullptr;
+		scene::Base* nextScene = nullptr;
+		dstr sceneName;
+		dstr previousSceneName;
+		dmap<dstr, Factory> sceneFactories;
+		darray<vessaui::Dataset*> datasets;
+		darray<dstr> activeDatasets;
+		darray<menu::Overlay*> overlays;
+		darray<menu::Dialog*> dialogs;
+		menu::Transition* transition = nullptr;
+		dmap<dstr, sonra::MultiPlaylist*> playlists;
+		LoadingThread loadingThread;
+
+		bool _isSceneLive() const;
+		void _start();
+		// False when the frame ends in the switch step.
+		bool _switchStep();
+		void _regularPath();
+		void _setupScene();
+		void _loadSceneAsync();
+		void _updatePass();
+		void _drawPass();
+		void _drawDebugText();
+		void _serveDebugKeys(float& delta);
+
+		static void _loadSceneAsyncRoutine(dorvik::Thread* thread);
+	};
+} // namespace vantor

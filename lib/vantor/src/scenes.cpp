@@ -1,0 +1,18 @@
+#include "vantor/scene/Base.h"
+
+namespace vantor::scene
+{
+	Base::Base(const dstr& name) : Context(name) {}
+
+	void Base::playPlaylist() {}
+
+	void Base::setup()
+	{
+		running = true;
+	}
+
+	void Base::finish()
+	{
+		finished = true;
+	}
+} // namespace vantor::scene

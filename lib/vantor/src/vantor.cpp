@@ -1,0 +1,66 @@
+#include "vantor/vantor.h"
+
+#include "dorvik/Log.h"
+#include "vantor/Context.h"
+#include "vantor/Global.h"
+#include "vantor/Input.h"
+#include "vantor/SceneManager.h"
+#include "vantor/TransitionManager.h"
+#include "vessa/Key.h"
+
+namespace vantor
+{
+	dstr logTag = "vantor";
+
+	Global* global = nullptr;
+	SceneManager* sceneManager = nullptr;
+	Input* input = nullptr;
+	TransitionManager* transitionManager = nullptr;
+	GameState* gameState = nullptr;
+	TempState* tempState = nullptr;
+
+	namespace
+	{
+		const dversion version(6, 0, 0, 0);
+	}
+
+	dversion getVersion()
+	{
+		return version;
+	}
+
+	void init(Global* global, GameState* gameState, TempState* tempState, bool useAsyncLoading)
+	{
+		dlog::write(logTag, "Initializing VANTOR: " + version.toString(3));
+		vantor::global = global;
+		vantor::gameState = gameState;
+		vantor::tempState = tempState;
+		menu::Transition* transition = global->createTransition();
+		sceneManager = new SceneManager(transition, useAsyncLoading);
+		transitionManager = new TransitionManager(transition);
+		input = new Input();
+		input->registerKey(vessa::Key::F2);
+		input->registerKey(vessa::Key::F6);
+		input->registerKey(vessa::Key::F7);
+		input->registerKey(vessa::Key::F8);
+	}
+
+	void destroy()
+	{
+		dlog::write(logTag, "Destroying VANTOR.");
+		delete input;
+		input = nullptr;
+		delete transitionManager;
+		transitionManager = nullptr;
+		delete sceneManager;
+		sceneManager = nullptr;
+		if (global != nullptr)
+		{
+			delete global->preLoading;
+			global->preLoading = nullptr;
+		}
+		global = nullptr;
+		gameState = nullptr;
+		tempState = nullptr;
+	}
+} // namespace vantor
