@@ -54,6 +54,7 @@ TEST_F(StartupTest, DestroyDeletesWhatInitMadeAndClearsTheAccessors)
 	EXPECT_EQ((Journal{"menu.deleted", "transition.deleted"}), journal);
 	EXPECT_EQ("Destroying VANTOR.", vantorLines().back());
 	vantor::init(global, &gameState, &tempState, false);
+	window->setSystemDelegate(vantor::sceneManager);
 }
 
 TEST_F(StartupTest, TheFirstSynchronousFrameLoadsThenRunsTheEventPassAndTheFrame)
@@ -97,6 +98,7 @@ TEST_F(StartupTest, AnExceptionInAFrameIsShownAndEndsTheMainLoop)
 		SCOPED_TRACE(c.exitOnError);
 		vantor::destroy();
 		vantor::init(global, &gameState, &tempState, false);
+		window->setSystemDelegate(vantor::sceneManager);
 		registerScene("broken");
 		manager()->switchScene("broken");
 		global->exitOnError = c.exitOnError;

@@ -132,10 +132,15 @@ namespace support
 			UiTest::SetUp();
 			this->global = new TestGlobal(this->journal);
 			vantor::init(this->global, &this->gameState, &this->tempState, false);
+			this->window->setSystemDelegate(vantor::sceneManager);
 		}
 		void TearDown() override
 		{
-			vantor::destroy();
+			this->window->setSystemDelegate(nullptr);
+			if (vantor::sceneManager != nullptr)
+			{
+				vantor::destroy();
+			}
 			delete this->global;
 			UiTest::TearDown();
 		}
