@@ -1,14 +1,10 @@
 #include "vantor/menu/Base.h"
 #include "vantor/menu/Transition.h"
+#include "vessaui/Object.h"
 
 namespace vantor::menu
 {
 	Base::Base(const dstr& name) : Context(name) {}
-
-	bool Base::isVisible() const
-	{
-		return false;
-	}
 
 	bool Base::isVisibilityAnimated() const
 	{
@@ -17,7 +13,11 @@ namespace vantor::menu
 
 	bool Base::isShownForInput() const
 	{
-		return this->isVisible();
+		if (root == nullptr)
+		{
+			return this->isVisible();
+		}
+		return (root->isVisible() && root->getAlpha() > 0 && root->getHitTest() != vessaui::Object::HitTest::DisabledRecursive);
 	}
 
 	void Transition::onTransitionStart(int /*mode*/, float /*speed*/) {}

@@ -9,10 +9,12 @@ namespace vantor::scene
 	void Base::setup()
 	{
 		running = true;
+		Context::setup();
 	}
 
 	void Base::finish()
 	{
 		finished = true;
+		Context::finish();
 	}
 } // namespace vantor::scene

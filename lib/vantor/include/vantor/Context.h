@@ -1,46 +1,138 @@
 #pragma once
 
+#include "dorvik/Array.h"
+#include "dorvik/Map.h"
+#include "dorvik/Rectangle.h"
 #include "dorvik/String.h"
+#include "dorvik/Vector2.h"
 #include "vessa/InputMode.h"
+#include "vessa/Key.h"
 
+namespace vessa
+{
+	class Button;
+}
 namespace vessaui
 {
 	class Dataset;
-}
+	class EventArgs;
+	class Object;
+} // namespace vessaui
 
 namespace vantor
 {
-	// Base of every scene, menu, dialog and overlay: what the scene manager drives every frame.
+	namespace menu
+	{
+		class Base;
+	}
+
+	// Base of every scene, menu, dialog and overlay: one UI dataset named after the context, child
+	// contexts that follow it through every call, and the per-frame rules for input.
 	class Context
 	{
 	public:
 		explicit Context(const dstr& name = "");
 		virtual ~Context();
+		Context(const Context&) = delete;
+		Context& operator=(const Context&) = delete;
 
-		// Seconds a pending scene switch still waits for this context.
+		// Recomputed at the start of every update.
+		bool inputAllowed = false;
+		bool updateAllowed = true;
+		bool displayUpdateAllowed = true;
+		dstr textsPath;
+		Context* modalMenu = nullptr;
+		menu::Base* focusMenu = nullptr;
+		Context* owner = nullptr;
+		float time = 0.0f;
+		// Input stays blocked while it is above 0; a pending scene switch waits for the scene's.
 		float waitTime = 0.0f;
+		int frameCount = 0;
+		bool fitRootEnabled = true;
 
 		// The custom name, else the name.
 		dstr getName() const { return customName != "" ? customName : name; }
+		const dstr& getCustomName() const { return customName; }
 		void setCustomName(const dstr& value) { customName = value; }
 		vessaui::Dataset* getDataset() const { return dataset; }
+		vessaui::Object* getRoot() const { return root; }
+		const darray<Context*>& getMenus() const { return menus; }
+		const dmap<vessaui::Object*, mrect>& getTouchAreas() const { return touchAreas; }
+		dstr getDatasetPath() const;
+		// Every descendant, depth first, each child before its own children.
+		darray<Context*> getAllMenus() const;
+		Context* getMenu(const dstr& name) const;
+		// The modal menu, else the first child that leads to one.
+		Context* getModalMenu() const;
+		// "" and null without a dataset.
+		dstr getText(const dstr& key) const;
+		vessaui::Object* getObject(const dstr& name) const;
+		virtual void blockInput();
+		void waitFor(float seconds);
+		void registerTouchArea(vessaui::Object* object);
+		void cullTouchAreas(float offset, float limit);
 
-		virtual void setup() {}
-		virtual void update() {}
-		// The update of a context behind an always-modal overlay.
-		virtual void updateInactive() {}
-		virtual void draw() {}
-		virtual void processEvents() {}
-		// Keeps input away from this context for the current frame.
-		virtual void blockInput() {}
-		virtual void refresh() {}
+		virtual bool isVisible() const;
+		virtual void setVisible(bool value);
+		virtual bool isEnabled() const;
+		virtual void setEnabled(bool value);
+		virtual bool isAnimated() const;
+		virtual bool isWaitingAnimation() const;
+		virtual void processEvents();
+		virtual void setup();
+		virtual void finish();
+		virtual void update();
+		virtual void updateInactive();
+		virtual void draw();
+		virtual bool refresh();
+		virtual void show();
+		virtual void hide();
+		virtual void enable();
+		virtual void disable();
+		virtual void onDialogResult(const dstr& dialogName, int buttonIndex, const dstr& inputContext);
+		virtual bool onMouseDown(const vessa::Key& key);
+		virtual bool onMouseUp(const vessa::Key& key);
+		virtual bool onMouseCancel(const vessa::Key& key);
+		virtual bool onMouseMove();
+		virtual bool onMouseScroll(float x, float y);
+		virtual bool onKeyDown(const vessa::Key& key);
+		virtual bool onKeyUp(const vessa::Key& key);
+		virtual bool onChar(unsigned int charCode);
+		virtual bool onTouch(const darray<mvec2>& touches);
+		virtual bool onButtonDown(const vessa::Button& button);
+		virtual bool onButtonUp(const vessa::Button& button);
 		virtual void onWindowSizeChanged(int width, int height, bool fullscreen);
 		virtual void onFocusChanged(bool focused);
 		virtual void onInputModeChanged(const vessa::InputMode& mode);
+		virtual vessaui::Object* createDataset();
+		virtual void fitRoot();
 
 	protected:
 		dstr name;
 		dstr customName;
 		vessaui::Dataset* dataset = nullptr;
+		vessaui::Object* root = nullptr;
+		darray<Context*> menus;
+		dmap<vessaui::Object*, mrect> touchAreas;
+
+		virtual void _createMenus() {}
+		virtual void _registerButtons() {}
+		virtual void _startUpdate();
+		virtual void _finishUpdate() {}
+		virtual void _updateInput() {}
+		virtual void _updateMenus();
+		virtual void _update() {}
+		virtual void _updateInactive() {}
+		// Handles the queued clicks; the button machinery fills it in.
+		virtual void _updateCallbacks() {}
+
+		// Input reaches this context's own dataset.
+		bool _takesInput() const { return (inputAllowed && displayUpdateAllowed && dataset != nullptr); }
+		// The button machinery's state.
+		virtual void _clearCallbackQueue() {}
+
+	public:
+		virtual bool isCallbackQueued() const { return false; }
+		virtual bool clearPreselection() { return false; }
 	};
 } // namespace vantor

@@ -19,6 +19,8 @@ namespace vantor
 		bool running = false;
 		bool starting = false;
 		bool finishing = false;
+		// A running transition that waits for input lets contexts take it.
+		bool waitingForInput = false;
 		int mode = 0;
 		float startSpeed = 1.0f;
 

@@ -28,7 +28,11 @@ namespace support
 	template <class B> class Recorded : public B
 	{
 	public:
-		Recorded(const dstr& name, Journal& journal) : B(name), journal(journal) {}
+		// Without a dataset unless asked: the name then is only the custom name.
+		Recorded(const dstr& name, Journal& journal, bool withDataset = false) : B(withDataset ? name : dstr("")), journal(journal)
+		{
+			this->setCustomName(name);
+		}
 		~Recorded() override { note("deleted"); }
 
 		Journal& journal;
@@ -39,12 +43,20 @@ namespace support
 			B::setup();
 			note("setup");
 		}
+		void blockInput() override
+		{
+			B::blockInput();
+			note("blockInput");
+		}
 		void update() override { note("update"); }
 		void updateInactive() override { note("updateInactive"); }
 		void draw() override { note("draw"); }
 		void processEvents() override { note("processEvents"); }
-		void blockInput() override { note("blockInput"); }
-		void refresh() override { note("refresh"); }
+		bool refresh() override
+		{
+			note("refresh");
+			return false;
+		}
 		void onFocusChanged(bool focused) override { note(focused ? "focus" : "blur"); }
 		void onInputModeChanged(const vessa::InputMode& /*mode*/) override { note("inputMode"); }
 		void onWindowSizeChanged(int width, int height, bool /*fullscreen*/) override
@@ -60,7 +72,7 @@ namespace support
 		// Thrown from update when set.
 		bool throwInUpdate = false;
 
-		vantor::scene::Base* recreate() override { return new TestScene(this->name, this->journal); }
+		vantor::scene::Base* recreate() override { return new TestScene(this->getName(), this->journal); }
 		void playPlaylist() override { note("playPlaylist"); }
 		void finish() override
 		{

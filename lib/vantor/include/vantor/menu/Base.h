@@ -13,11 +13,8 @@ namespace vantor::menu
 		// Takes all input while visible and makes the scene and the dialogs inactive.
 		bool always_modal = false;
 
-		virtual bool isVisible() const;
 		virtual bool isVisibilityAnimated() const;
-		// Visible through its root object, hit-testable (used for always-modal overlays).
+		// The root visible, not transparent and hit-testable: an always-modal overlay then takes the input.
 		virtual bool isShownForInput() const;
-		virtual void hide() {}
-		virtual bool isWaitingAnimation() const { return false; }
 	};
 } // namespace vantor::menu
