@@ -7,9 +7,14 @@
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
 #include "dorvik/Thread.h"
+#include "dorvik/Vector2.h"
 #include "vessa/Key.h"
 #include "vessa/SystemDelegate.h"
 
+namespace vessa
+{
+	class Button;
+}
 namespace sonra
 {
 	class MultiPlaylist;
@@ -106,6 +111,20 @@ namespace vantor
 		void _processEvents();
 		void update(float timeDelta);
 
+		// The input recorder's events: to the active always-modal overlay, else to the shown
+		// overlays and the live scene.
+		void onMouseDown(const vessa::Key& key);
+		void onMouseUp(const vessa::Key& key);
+		void onMouseCancel(const vessa::Key& key);
+		void onMouseMove();
+		void onMouseScroll(float x, float y);
+		void onKeyDown(const vessa::Key& key);
+		void onKeyUp(const vessa::Key& key);
+		void onChar(unsigned int charCode);
+		void onTouch(const darray<mvec2>& touches);
+		void onButtonDown(const vessa::Button& button);
+		void onButtonUp(const vessa::Button& button);
+
 		bool onQuit(bool canCancel) override;
 		void onWindowSizeChanged(int width, int height, bool fullscreen) override;
 		void onWindowFocusChanged(bool focused) override;
@@ -147,5 +166,7 @@ namespace vantor
 		void _serveDebugKeys(float& delta);
 
 		static void _loadSceneAsyncRoutine(dorvik::Thread* thread);
+		// rootCall gives the event to an overlay's root object, sceneCall to the scene.
+		template <class R, class S> void _dispatch(R rootCall, S sceneCall);
 	};
 } // namespace vantor
