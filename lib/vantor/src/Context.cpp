@@ -94,7 +94,7 @@ namespace vantor
 	void Context::blockInput()
 	{
 		inputAllowed = false;
-		_clearCallbackQueue();
+		callbackQueue.clear();
 		if (dataset != nullptr)
 		{
 			dataset->onMouseCancel(vessa::Key::None);
@@ -198,7 +198,7 @@ namespace vantor
 		}
 		_registerButtons();
 		inputAllowed = false;
-		_clearCallbackQueue();
+		callbackQueue.clear();
 		refresh();
 	}
 

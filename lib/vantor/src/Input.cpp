@@ -31,20 +31,32 @@ namespace vantor
 		down[key] = false;
 	}
 
+	void Input::onMouseUp(const vessa::Key& /*key*/)
+	{
+		mouseWentUp = true;
+	}
+
 	void Input::update()
 	{
 		triggered.clear();
-		for (const vessa::Key& key : keys)
+		pressed.clear();
+		for (const vessa::Key& key : wentDown)
 		{
-			triggered[key] = wentDown.has(key);
-			pressed[key] = down.tryGet(key, false) || triggered[key];
+			triggered[key] = true;
 		}
+		for (auto& pair : down)
+		{
+			pressed[pair.first] = pair.second || triggered.tryGet(pair.first, false);
+		}
+		mouseReleased = mouseWentUp;
+		mouseWentUp = false;
 		wentDown.clear();
 	}
 
 	void Input::resetInput()
 	{
 		wentDown.clear();
+		mouseWentUp = false;
 	}
 
 	void Input::resetState()
@@ -52,5 +64,6 @@ namespace vantor
 		pressed.clear();
 		triggered.clear();
 		down.clear();
+		mouseReleased = false;
 	}
 } // namespace vantor

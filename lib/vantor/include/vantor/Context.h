@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/Rectangle.h"
@@ -49,6 +51,16 @@ namespace vantor
 		float waitTime = 0.0f;
 		int frameCount = 0;
 		bool fitRootEnabled = true;
+		// Object name to sound name for the objects of soundButtons; "" is silent.
+		dmap<dstr, dstr> buttonSounds;
+		bool tutorialFilterEnabled = false;
+		darray<vessaui::Object*> tutorialExemptButtons;
+		darray<vessaui::Object*> preselectableButtons;
+		dstr confirmButtonName;
+		dstr cancelButtonName;
+
+		// Receives the clicked object; true when the click was consumed.
+		using ButtonCallback = std::function<bool(vessaui::Object*)>;
 
 		// The custom name, else the name.
 		dstr getName() const { return customName != "" ? customName : name; }
@@ -119,20 +131,32 @@ namespace vantor
 		virtual void _registerButtons() {}
 		virtual void _startUpdate();
 		virtual void _finishUpdate() {}
-		virtual void _updateInput() {}
+		virtual void _updateInput();
 		virtual void _updateMenus();
 		virtual void _update() {}
 		virtual void _updateInactive() {}
-		// Handles the queued clicks; the button machinery fills it in.
-		virtual void _updateCallbacks() {}
+		// Runs at most one consumed queued click, then drops the rest.
+		void _updateCallbacks();
 
 		// Input reaches this context's own dataset.
 		bool _takesInput() const { return (inputAllowed && displayUpdateAllowed && dataset != nullptr); }
-		// The button machinery's state.
-		virtual void _clearCallbackQueue() {}
+
+		darray<vessaui::Object*> callbackQueue;
+		dmap<vessaui::Object*, ButtonCallback> buttonCallbacks;
+		darray<vessaui::Object*> soundButtons;
+		vessaui::Object* preselectedButton = nullptr;
+
+		// Binds a callback to the object's "Click"; a second binding replaces the first.
+		void _registerButton(vessaui::Object* object, ButtonCallback callback);
+		virtual void _queueCallback(vessaui::EventArgs* args);
+		virtual bool _onButtonClick(vessaui::Object* object);
+		virtual bool _isButtonAllowed(vessaui::Object* object);
+		void _clickNamed(const dstr& name, const darray<vessa::Key>& keys, bool& found);
 
 	public:
-		virtual bool isCallbackQueued() const { return false; }
-		virtual bool clearPreselection() { return false; }
+		bool isCallbackQueued() const;
+		bool preselectButton(vessaui::Object* object);
+		bool clearPreselection();
+		vessaui::Object* getPreselectedButton() const { return preselectedButton; }
 	};
 } // namespace vantor

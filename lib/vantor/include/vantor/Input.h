@@ -19,6 +19,13 @@ namespace vantor
 		// Went down since the previous frame.
 		bool isKeyTriggered(const vessa::Key& key) const;
 
+		// Keys that click a context's confirm and cancel buttons, in the order they are tried.
+		darray<vessa::Key> confirmKeys;
+		darray<vessa::Key> cancelKeys;
+		// The mouse went up in this frame.
+		bool isMouseReleased() const { return mouseReleased; }
+		void onMouseUp(const vessa::Key& key);
+
 		// Records a key going down or up; the next update turns it into states.
 		void onKeyDown(const vessa::Key& key);
 		void onKeyUp(const vessa::Key& key);
@@ -36,5 +43,7 @@ namespace vantor
 		dmap<vessa::Key, bool> pressed;
 		dmap<vessa::Key, bool> triggered;
 		darray<vessa::Key> wentDown;
+		bool mouseWentUp = false;
+		bool mouseReleased = false;
 	};
 } // namespace vantor

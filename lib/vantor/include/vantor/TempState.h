@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+
 namespace vantor
 {
 	// Base of the application's state that lives only while the program runs.
@@ -10,5 +13,10 @@ namespace vantor
 
 		// Progress of the scene loaded on the loading thread, 0 to 1.
 		float loading_progress = 0.0f;
+
+		// The tutorial filter: whether the object named by the parts may be clicked now.
+		virtual bool checkSelect(const darray<dstr>& /*parts*/) { return true; }
+		// A click the tutorial counted.
+		virtual void increaseTutorialStepIndex() {}
 	};
 } // namespace vantor

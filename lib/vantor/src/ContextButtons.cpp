@@ -1,0 +1,232 @@
+// The context's click pipeline: clicks queue their object, update runs at most one callback.
+#include "dorvik/Log.h"
+#include "vantor/Context.h"
+#include "vantor/Global.h"
+#include "vantor/Input.h"
+#include "vantor/SceneManager.h"
+#include "vantor/TempState.h"
+#include "vantor/vantor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/ButtonBase.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Event.h"
+#include "vessaui/Object.h"
+
+namespace vantor
+{
+	namespace
+	{
+		const dstr preselectedSuffix = "_preselected";
+
+		vessaui::Object* marker(vessaui::Object* object)
+		{
+			return dynamic_cast<vessaui::Object*>(object->findChildByName(object->getName() + preselectedSuffix));
+		}
+	} // namespace
+
+	void Context::_registerButton(vessaui::Object* object, ButtonCallback callback)
+	{
+		buttonCallbacks[object] = std::move(callback);
+		if (dynamic_cast<vessaui::ButtonBase*>(object) != nullptr && !soundButtons.has(object))
+		{
+			soundButtons.add(object);
+		}
+		object->registerEvent(vessaui::Event::Click, new vessaui::MemberCallbackEvent<Context>(this, &Context::_queueCallback));
+	}
+
+	void Context::_queueCallback(vessaui::EventArgs* args)
+	{
+		if (args->object != nullptr)
+		{
+			callbackQueue.add(args->object);
+		}
+	}
+
+	bool Context::isCallbackQueued() const
+	{
+		if (callbackQueue.size() > 0)
+		{
+			return true;
+		}
+		for (Context* menu : menus)
+		{
+			if (menu->isCallbackQueued())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void Context::_updateCallbacks()
+	{
+		vessaui::Object* preselected = preselectedButton;
+		while (inputAllowed && callbackQueue.size() > 0)
+		{
+			vessaui::Object* object = callbackQueue.removeFirst();
+			if (_onButtonClick(object))
+			{
+				if (sceneManager != nullptr)
+				{
+					sceneManager->blockInput();
+				}
+				// A context outside the manager's lists is blocked too.
+				inputAllowed = false;
+				break;
+			}
+		}
+		if (preselectedButton != preselected && preselectedButton != nullptr)
+		{
+			if (sceneManager != nullptr)
+			{
+				sceneManager->blockInput();
+			}
+			inputAllowed = false;
+		}
+		else if (preselectedButton == preselected && input != nullptr && input->isMouseReleased())
+		{
+			clearPreselection();
+		}
+		callbackQueue.clear();
+	}
+
+	bool Context::_onButtonClick(vessaui::Object* object)
+	{
+		bool consumed = false;
+		if (buttonCallbacks.hasKey(object) && _isButtonAllowed(object))
+		{
+			bool touch = (vessa::window != nullptr && vessa::window->getInputMode() == vessa::InputMode::Touch);
+			if (touch && preselectableButtons.has(object) && object != preselectedButton)
+			{
+				preselectButton(object);
+			}
+			else
+			{
+				if (tutorialFilterEnabled && !tutorialExemptButtons.has(object) && tempState != nullptr)
+				{
+					tempState->increaseTutorialStepIndex();
+				}
+				// Copied: the callback may bind the object again.
+				ButtonCallback callback = buttonCallbacks[object];
+				if (callback(object))
+				{
+					clearPreselection();
+				}
+				consumed = true;
+			}
+		}
+		else
+		{
+			clearPreselection();
+		}
+		if (soundButtons.has(object) && global != nullptr)
+		{
+			// No entry: the default click sound; an empty entry: silence.
+			if (!buttonSounds.hasKey(object->getName()))
+			{
+				global->playSound("");
+			}
+			else if (buttonSounds[object->getName()] != "")
+			{
+				global->playSound(buttonSounds[object->getName()]);
+			}
+		}
+		return consumed;
+	}
+
+	bool Context::_isButtonAllowed(vessaui::Object* object)
+	{
+		if (!tutorialFilterEnabled || tutorialExemptButtons.has(object))
+		{
+			return true;
+		}
+		if (object == nullptr)
+		{
+			return false;
+		}
+		dstr fullName = object->getFullName();
+		darray<dstr> parts;
+		int dot = (int)fullName.find('.');
+		if (dot < 0)
+		{
+			parts.add(fullName);
+		}
+		else
+		{
+			parts.add(fullName.subString(0, dot));
+			parts.add(fullName.subString(dot + 1, (int)fullName.size() - dot - 1));
+		}
+		parts.removeAll("");
+		return (tempState == nullptr || tempState->checkSelect(parts));
+	}
+
+	void Context::_updateInput()
+	{
+		if (!isVisible() || !isEnabled() || input == nullptr || dataset == nullptr)
+		{
+			return;
+		}
+		bool found = false;
+		if (confirmButtonName != "")
+		{
+			_clickNamed(confirmButtonName, input->confirmKeys, found);
+		}
+		if (!found && cancelButtonName != "")
+		{
+			_clickNamed(cancelButtonName, input->cancelKeys, found);
+		}
+	}
+
+	void Context::_clickNamed(const dstr& name, const darray<vessa::Key>& keys, bool& found)
+	{
+		for (const vessa::Key& key : keys)
+		{
+			if (input->isKeyTriggered(key))
+			{
+				vessaui::Object* object = dataset->getObject(name);
+				if (object == nullptr)
+				{
+					return;
+				}
+				found = true;
+				if (object->isDerivedEnabled() && object->isDerivedVisible())
+				{
+					// Queued like a real click: the callback runs in the next frame.
+					object->triggerEvent(vessaui::Event::Click, vessa::Key::MouseL);
+				}
+				return;
+			}
+		}
+	}
+
+	bool Context::preselectButton(vessaui::Object* object)
+	{
+		clearPreselection();
+		preselectedButton = object;
+		vessaui::Object* child = marker(object);
+		if (child == nullptr)
+		{
+			return false;
+		}
+		child->setVisible(true);
+		return true;
+	}
+
+	bool Context::clearPreselection()
+	{
+		vessaui::Object* object = preselectedButton;
+		preselectedButton = nullptr;
+		if (object == nullptr)
+		{
+			return false;
+		}
+		vessaui::Object* child = marker(object);
+		if (child == nullptr)
+		{
+			return false;
+		}
+		child->setVisible(false);
+		return true;
+	}
+} // namespace vantor
