@@ -14,7 +14,12 @@
 #include "vantor/menu/Transition.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include <chrono>
+#include <thread>
+
+#include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/Object.h"
 #include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
 
@@ -390,6 +395,59 @@ namespace vantor
 			tempState->loading_progress = 0.8f;
 		}
 		_setupScene();
+		if (tempState != nullptr)
+		{
+			tempState->loading_progress = 0.9f;
+		}
+		darray<Context*> contexts;
+		contexts.add(scene);
+		contexts.add(scene->getAllMenus());
+		darray<vessaui::BaseImage*> images;
+		for (Context* context : contexts)
+		{
+			if (context->getDataset() == nullptr)
+			{
+				continue;
+			}
+			for (auto& pair : context->getDataset()->getObjects())
+			{
+				vessaui::Object* object = pair.second;
+				if (object->isVisible() && object->getAlpha() > 0 &&
+				    (object->getParent() == nullptr || object->getParent()->isDerivedVisible()))
+				{
+					images.add(object->findUsedImages());
+				}
+			}
+		}
+		darray<vessaui::Texture*> pending;
+		for (vessaui::Texture* texture : vessaui::BaseImage::findTextures(images))
+		{
+			if (texture->getTexture() == nullptr || !texture->isLoaded())
+			{
+				texture->loadAsync(false);
+				pending.add(texture);
+			}
+		}
+		int total = pending.size();
+		while (pending.size() > 0)
+		{
+			if (tempState != nullptr)
+			{
+				tempState->loading_progress = 0.9f + 0.1f * (float)(total - pending.size()) / (float)total;
+			}
+			// The uploads happen in the main thread's frames, which offer nothing to wait on.
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			darray<vessaui::Texture*> still;
+			for (vessaui::Texture* texture : pending)
+			{
+				// A load that failed is neither loaded nor queued: waiting for it would never end.
+				if (!texture->isLoaded() && (texture->isLoadedAny() || texture->isAsyncLoadQueued()))
+				{
+					still.add(texture);
+				}
+			}
+			pending = still;
+		}
 		if (tempState != nullptr)
 		{
 			tempState->loading_progress = 1.0f;

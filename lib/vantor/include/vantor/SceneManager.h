@@ -73,6 +73,8 @@ namespace vantor
 		darray<menu::Dialog*> getDialogs() const { return dialogs; }
 		const dmap<dstr, sonra::MultiPlaylist*>& getPlaylists() const { return playlists; }
 		bool isLoadingThreadRunning() const { return loadingThread.isRunning(); }
+		// Blocks until the loading thread has ended (tests and shut-down).
+		void waitForLoadingThread() { loadingThread.join(); }
 
 		void registerScene(const dstr& name, Factory factory);
 		bool switchScene(const dstr& name);
@@ -138,6 +140,8 @@ namespace vantor
 		public:
 			explicit LoadingThread(SceneManager* owner);
 			SceneManager* owner;
+			// Waits for the routine without asking it to stop.
+			void join() { _join(); }
 		};
 
 		scene::Base* scene = nullptr;
