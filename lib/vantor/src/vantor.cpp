@@ -1,6 +1,8 @@
 #include "vantor/vantor.h"
 
+#include "bindra/State.h"
 #include "dorvik/Log.h"
+#include "sonra/sonra.h"
 #include "vantor/Context.h"
 #include "vantor/Global.h"
 #include "vantor/Input.h"
@@ -43,6 +45,12 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
+		// The framework's own Lua classes come with the classes themselves; the audio library's
+		// are registered here, before it starts, on the application's Lua state.
+		if (bindra::L != nullptr)
+		{
+			sonra::api::registerClasses();
+		}
 	}
 
 	void destroy()

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <lualib.h>
+
+#include "bindra/State.h"
 #include "support/Framework.h"
 #include "vessa/MouseDelegate.h"
 
@@ -138,4 +141,18 @@ TEST_F(StartupTest, DrawingThePreLoadingWithoutOneOnlyWarns)
 {
 	global->_drawPreLoading();
 	EXPECT_EQ("WARNING: Can't render pre-loading, it does not exist!", vantorLines().back());
+}
+
+TEST_F(StartupTest, InitRegistersTheAudioLuaApiOnTheApplicationsState)
+{
+	vantor::destroy();
+	bindra::L = luaL_newstate();
+	luaL_openlibs(bindra::L);
+	vantor::init(global, &gameState, &tempState, false);
+	window->setSystemDelegate(vantor::sceneManager);
+	lua_getglobal(bindra::L, "sonra");
+	EXPECT_TRUE(lua_istable(bindra::L, -1));
+	lua_pop(bindra::L, 1);
+	lua_close(bindra::L);
+	bindra::L = nullptr;
 }
