@@ -263,3 +263,28 @@ TEST_F(ButtonTest, ARealMouseClickOnADatasetButtonReachesItsCallbackOnce)
 	frame();
 	EXPECT_EQ((Journal{"play clicked"}), clicks());
 }
+
+TEST_F(ButtonTest, AShownAlwaysModalOverlayTakesTheClickAwayFromTheScene)
+{
+	auto* modal = new vantor::menu::Overlay("square");
+	modal->always_modal = true;
+	manager()->registerOverlay(modal);
+	modal->setup();
+	vessaui::setCursorPosition(mvec2(150.0f, 130.0f));
+	struct Case
+	{
+		bool shown;
+		Journal expected;
+	};
+	for (const Case& c : {Case{true, {}}, Case{false, {"play clicked"}}})
+	{
+		SCOPED_TRACE(c.shown);
+		modal->setVisible(c.shown);
+		EXPECT_EQ(c.shown ? modal : nullptr, manager()->getActiveOverlay());
+		manager()->onMouseDown(vessa::Key::MouseL);
+		manager()->onMouseUp(vessa::Key::MouseL);
+		frame();
+		frame();
+		EXPECT_EQ(c.expected, clicks());
+	}
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include <lualib.h>
 
@@ -155,4 +157,50 @@ TEST_F(StartupTest, InitRegistersTheAudioLuaApiOnTheApplicationsState)
 	lua_pop(bindra::L, 1);
 	lua_close(bindra::L);
 	bindra::L = nullptr;
+}
+
+TEST_F(StartupTest, AsynchronousStartUpLoadsOnAThreadWhileFramesOnlyStoreTheTimeStep)
+{
+	// The hook holds the loading thread until the test lets it go.
+	struct Gated : support::TestGlobal
+	{
+		using TestGlobal::TestGlobal;
+		std::mutex mutex;
+		std::condition_variable changed;
+		bool open = false;
+		void _loadResourcesAsync() override
+		{
+			std::unique_lock<std::mutex> lock(mutex);
+			changed.wait(lock, [this] { return open; });
+		}
+	};
+	vantor::destroy();
+	Gated gated(journal);
+	vantor::init(&gated, &gameState, &tempState, true);
+	journal.clear();
+	registerScene("menu");
+	manager()->switchScene("menu");
+	struct Case
+	{
+		float delta;
+		float stored;
+	};
+	for (const Case& c : {Case{-1.0f, 0.0f}, Case{0.5f, 0.2f}, Case{0.05f, 0.05f}})
+	{
+		EXPECT_TRUE(gated.onUpdate(c.delta));
+		EXPECT_TRUE(gated.loading);
+		EXPECT_FALSE(gated.started);
+		EXPECT_FLOAT_EQ(c.stored, manager()->timeDelta);
+	}
+	// Only the main-thread part ran, once; no event pass and no frame.
+	EXPECT_EQ((Journal{"global._loadResources"}), journal);
+	EXPECT_FALSE(manager()->running);
+	{
+		std::lock_guard<std::mutex> lock(gated.mutex);
+		gated.open = true;
+	}
+	gated.changed.notify_all();
+	vantor::destroy();
+	vantor::init(global, &gameState, &tempState, false);
+	window->setSystemDelegate(vantor::sceneManager);
 }
