@@ -10,6 +10,7 @@
 #include "vessaui/Animators.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/EditBox.h"
 #include "vessaui/Exception.h"
 #include "vessaui/Image.h"
 #include "vessaui/ImageBox.h"
@@ -76,9 +77,10 @@ namespace vessaui
 
 		// The object classes built so far; each later widget adds its row where its unit lands.
 		const ObjectFactory objectClasses[] = {
-		    &CallbackObject::createInstance, &Container::createInstance, &FilledRect::createInstance,      &ImageBox::createInstance,
-		    &ImageButton::createInstance,    &Label::createInstance,     &OptionButton::createInstance,    &ProgressBar::createInstance,
-		    &ProgressCircle::createInstance, &Rect::createInstance,      &TextImageButton::createInstance, &ToggleButton::createInstance,
+		    &CallbackObject::createInstance, &Container::createInstance,      &FilledRect::createInstance, &EditBox::createInstance,
+		    &ImageBox::createInstance,       &ImageButton::createInstance,    &Label::createInstance,      &OptionButton::createInstance,
+		    &ProgressBar::createInstance,    &ProgressCircle::createInstance, &Rect::createInstance,       &TextImageButton::createInstance,
+		    &ToggleButton::createInstance,
 		};
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.
