@@ -23,6 +23,7 @@
 #include "vessaui/ObjectFilledRect.h"
 #include "vessaui/ObjectRect.h"
 #include "vessaui/ProgressBar.h"
+#include "vessaui/ScrollArea.h"
 #include "vessaui/SkinImage.h"
 #include "vessaui/TextImageButton.h"
 #include "vessaui/TileImage.h"
@@ -77,10 +78,10 @@ namespace vessaui
 
 		// The object classes built so far; each later widget adds its row where its unit lands.
 		const ObjectFactory objectClasses[] = {
-		    &CallbackObject::createInstance, &Container::createInstance,      &FilledRect::createInstance, &EditBox::createInstance,
-		    &ImageBox::createInstance,       &ImageButton::createInstance,    &Label::createInstance,      &OptionButton::createInstance,
-		    &ProgressBar::createInstance,    &ProgressCircle::createInstance, &Rect::createInstance,       &TextImageButton::createInstance,
-		    &ToggleButton::createInstance,
+		    &CallbackObject::createInstance,  &Container::createInstance,      &FilledRect::createInstance, &EditBox::createInstance,
+		    &ImageBox::createInstance,        &ImageButton::createInstance,    &Label::createInstance,      &OptionButton::createInstance,
+		    &ProgressBar::createInstance,     &ProgressCircle::createInstance, &Rect::createInstance,       &ScrollArea::createInstance,
+		    &TextImageButton::createInstance, &ToggleButton::createInstance,
 		};
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.

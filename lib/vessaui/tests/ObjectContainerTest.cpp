@@ -4,6 +4,7 @@
 
 #include "support/UiFixture.h"
 #include "vessaui/ObjectContainer.h"
+#include "vessaui/ScrollArea.h"
 
 namespace
 {
@@ -37,4 +38,21 @@ TEST_F(ObjectContainerTest, DefaultsAndCopies)
 	EXPECT_EQ(copy->getScrollArea(), nullptr) << "a copy has no scroll area until one is attached";
 	EXPECT_EQ(copy->getDebugColor(), vessa::Color(255, 0, 0, 32));
 	container.setScrollArea(nullptr);
+}
+
+TEST_F(ObjectContainerTest, ResizingClampsTheScrollAreasOffset)
+{
+	vessaui::Container container("box");
+	container.setSize(200, 200);
+	vessaui::ScrollArea area("area");
+	area.setSize(400, 1000);
+	container.addChild(&area);
+	ASSERT_EQ(container.getScrollArea(), &area);
+	area.setScrollOffset(200, 800);
+	container.setSize(300, 400);
+	EXPECT_EQ(area.getScrollOffset(), mvec2(100, 600)) << "the far end moves back to cover the container";
+	container.setSize(500, 1200);
+	EXPECT_EQ(area.getScrollOffset(), mvec2(0, 0)) << "an area that fits sits in the corner";
+	container.removeChild(&area);
+	EXPECT_EQ(container.getScrollArea(), nullptr);
 }

@@ -1,5 +1,9 @@
 #include "vessaui/ObjectContainer.h"
 
+#include "dorvik/Util.h"
+#include "vessaui/Event.h"
+#include "vessaui/ScrollArea.h"
+
 namespace vessaui
 {
 	Container::Container(const dstr& name) : Object(name)
@@ -11,9 +15,14 @@ namespace vessaui
 
 	void Container::notifyEvent(const dstr& type, EventArgs* args)
 	{
-		(void)type;
 		(void)args;
-		// Re-clamping the scroll area on "Resized" comes with the scroll area.
+		if (type == Event::Resized && this->scrollArea != nullptr)
+		{
+			// Setting the offset again clamps it into the new size.
+			this->scrollArea->setScrollOffset((float)dorvik::roundInt(-this->scrollArea->getX()),
+			                                  (float)dorvik::roundInt(-this->scrollArea->getY()));
+			this->scrollArea->_updateOobChildren();
+		}
 	}
 
 	Object* Container::createInstance(const dstr& name)
