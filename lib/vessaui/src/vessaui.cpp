@@ -24,6 +24,8 @@
 #include "vessaui/ObjectRect.h"
 #include "vessaui/ProgressBar.h"
 #include "vessaui/ScrollArea.h"
+#include "vessaui/ScrollBar.h"
+#include "vessaui/ScrollBarButtons.h"
 #include "vessaui/SkinImage.h"
 #include "vessaui/TextImageButton.h"
 #include "vessaui/TileImage.h"
@@ -78,10 +80,26 @@ namespace vessaui
 
 		// The object classes built so far; each later widget adds its row where its unit lands.
 		const ObjectFactory objectClasses[] = {
-		    &CallbackObject::createInstance,  &Container::createInstance,      &FilledRect::createInstance, &EditBox::createInstance,
-		    &ImageBox::createInstance,        &ImageButton::createInstance,    &Label::createInstance,      &OptionButton::createInstance,
-		    &ProgressBar::createInstance,     &ProgressCircle::createInstance, &Rect::createInstance,       &ScrollArea::createInstance,
-		    &TextImageButton::createInstance, &ToggleButton::createInstance,
+		    &CallbackObject::createInstance,
+		    &Container::createInstance,
+		    &FilledRect::createInstance,
+		    &EditBox::createInstance,
+		    &ImageBox::createInstance,
+		    &ImageButton::createInstance,
+		    &Label::createInstance,
+		    &OptionButton::createInstance,
+		    &ProgressBar::createInstance,
+		    &ProgressCircle::createInstance,
+		    &Rect::createInstance,
+		    &ScrollArea::createInstance,
+		    &ScrollBarH::createInstance,
+		    &ScrollBarV::createInstance,
+		    &ScrollBarButtonBackground::createInstance,
+		    &ScrollBarButtonSlider::createInstance,
+		    &ScrollBarButtonForward::createInstance,
+		    &ScrollBarButtonBackward::createInstance,
+		    &TextImageButton::createInstance,
+		    &ToggleButton::createInstance,
 		};
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.

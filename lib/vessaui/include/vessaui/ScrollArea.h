@@ -60,6 +60,10 @@ namespace vessaui
 		void setOptimizeOobChildrenAwake(bool value) { this->optimizeOobChildrenAwake = value; }
 		bool isDragging() const { return this->dragging; }
 		mvec2 getSpeed() const { return this->speed; }
+		mvec2 getInertiaTime() const { return this->inertiaTime; }
+		mvec2 getInertiaStartOffset() const { return this->inertiaStartOffset; }
+		// Where the coasting on one axis (0: x, 1: y) is measured from, and how long it has run.
+		void _setInertiaStart(int axis, float offset, float time);
 		void setSpeed(const mvec2& value) { this->speed = value; }
 
 		mvec2 getScrollOffset() const { return mvec2(-this->rect.x, -this->rect.y); }

@@ -9,6 +9,7 @@
 #include "vessa/vessa.h"
 #include "vessaui/Event.h"
 #include "vessaui/ObjectContainer.h"
+#include "vessaui/ScrollBar.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -225,7 +226,24 @@ namespace vessaui
 	{
 		this->inertiaStartOffset = this->getScrollOffset();
 		this->inertiaTime = mvec2();
-		// The scroll bars align the coasting to their grid once they exist in the tree.
+		Container* container = dynamic_cast<Container*>(this->parent);
+		if (container != nullptr)
+		{
+			if (container->_getScrollBarH() != nullptr)
+			{
+				container->_getScrollBarH()->_adjustSpeedToGrid();
+			}
+			if (container->_getScrollBarV() != nullptr)
+			{
+				container->_getScrollBarV()->_adjustSpeedToGrid();
+			}
+		}
+	}
+
+	void ScrollArea::_setInertiaStart(int axis, float offset, float time)
+	{
+		(axis == 0 ? this->inertiaStartOffset.x : this->inertiaStartOffset.y) = offset;
+		(axis == 0 ? this->inertiaTime.x : this->inertiaTime.y) = time;
 	}
 
 	void ScrollArea::_updateOobChildren()
@@ -380,8 +398,21 @@ namespace vessaui
 			this->hoverIncludesChildren = false;
 			if (hover == this)
 			{
+				float h = (this->swapScrollWheels ? y : x);
+				float v = (this->swapScrollWheels ? x : y);
+				Container* container = (Container*)this->parent;
+				ScrollBar* bars[] = {container->_getScrollBarV(), container->_getScrollBarH()};
+				bool scrolled = false;
+				for (ScrollBar* bar : bars)
+				{
+					if (bar != nullptr)
+					{
+						bar->addScrollValue(bar->_calcScrollMove(h, v));
+						scrolled = true;
+					}
+				}
 				// Without scroll bars the children get the wheel, turned as the area turns it.
-				return (this->swapScrollWheels ? Object::onMouseScroll(y, x) : Object::onMouseScroll(x, y));
+				return (scrolled || Object::onMouseScroll(h, v));
 			}
 		}
 		return Object::onMouseScroll(x, y);
