@@ -16,6 +16,7 @@
 #include "vessaui/ImageBox.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/Label.h"
+#include "vessaui/ListBox.h"
 #include "vessaui/MinimalImage.h"
 #include "vessaui/Object.h"
 #include "vessaui/ObjectCallbackObject.h"
@@ -86,6 +87,8 @@ namespace vessaui
 		    &EditBox::createInstance,
 		    &ImageBox::createInstance,
 		    &ImageButton::createInstance,
+		    &ListBox::createInstance,
+		    &ListBoxItem::createInstance,
 		    &Label::createInstance,
 		    &OptionButton::createInstance,
 		    &ProgressBar::createInstance,
