@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/ButtonFixture.h"
+#include "support/DatasetFiles.h"
 #include "support/DrawRecorder.h"
 #include "vessaui/ListBox.h"
 #include "vessaui/ScrollArea.h"
@@ -188,4 +189,30 @@ TEST_F(ListBoxTest, DestroyedAndDetachedItemsLeaveTheList)
 	this->root->addChild(c);
 	EXPECT_EQ(c->getListBox(), nullptr);
 	EXPECT_EQ(this->uiLinesWith("ListBoxItem 'c' not attached to object of class ListBox!").size(), 1u);
+}
+
+namespace
+{
+	class ListBoxFileTest : public support::DatasetFileTest
+	{
+	};
+} // namespace
+
+TEST_F(ListBoxFileTest, ItemsWrittenInsideAListInADatasetFileJoinItInOrder)
+{
+	vessaui::Dataset dataset("gui/lists.gui");
+	dataset.load();
+	vessaui::ListBox* list = dataset.getObject<vessaui::ListBox>("fruit");
+	ASSERT_EQ(list->getItemCount(), 3);
+	const char* names[] = {"apple", "pear", "plum"};
+	for (int i = 0; i < 3; ++i)
+	{
+		vessaui::ListBoxItem* item = list->getItems()[i];
+		EXPECT_EQ(item->getName(), names[i]);
+		EXPECT_EQ(item->getRect(), mrect(0, i * 20.0f, 200, 20)) << i;
+		EXPECT_EQ(item->getParent(), list->getScrollArea());
+	}
+	EXPECT_EQ(list->getSelectedIndex(), -1) << "the selection was written before the items existed";
+	list->update(0.0f);
+	EXPECT_FALSE(list->getItems()[2]->isVisible()) << "it starts where the 40 high view ends";
 }
