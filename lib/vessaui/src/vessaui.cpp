@@ -12,6 +12,7 @@
 #include "vessaui/Dataset.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/Exception.h"
+#include "vessaui/GridView.h"
 #include "vessaui/Image.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/ImageButton.h"
@@ -84,6 +85,10 @@ namespace vessaui
 		    &CallbackObject::createInstance,
 		    &Container::createInstance,
 		    &FilledRect::createInstance,
+		    &GridView::createInstance,
+		    &GridViewRow::createInstance,
+		    &GridViewRowTemplate::createInstance,
+		    &GridViewCell::createInstance,
 		    &EditBox::createInstance,
 		    &ImageBox::createInstance,
 		    &ImageButton::createInstance,
