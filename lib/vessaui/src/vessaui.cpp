@@ -32,6 +32,7 @@
 #include "vessaui/TextImageButton.h"
 #include "vessaui/TileImage.h"
 #include "vessaui/ToggleButton.h"
+#include "vessaui/TreeView.h"
 
 namespace vessaui
 {
@@ -108,6 +109,11 @@ namespace vessaui
 		    &ScrollBarButtonBackward::createInstance,
 		    &TextImageButton::createInstance,
 		    &ToggleButton::createInstance,
+		    &TreeView::createInstance,
+		    &TreeViewNode::createInstance,
+		    &TreeViewExpander::createInstance,
+		    &TreeViewImage::createInstance,
+		    &TreeViewLabel::createInstance,
 		};
 
 		// The animator kinds built so far; the widget kinds add their rows where they land.

@@ -78,7 +78,13 @@ namespace vessaui
 		void _setGridView(GridView* value) { this->gridView = value; }
 		const darray<GridViewCell*>& getCells() const { return this->cells; }
 		void _appendCell(GridViewCell* cell) { this->cells.add(cell); }
-		void _removeCell(GridViewCell* cell) { this->cells.remove(cell); }
+		void _removeCell(GridViewCell* cell)
+		{
+			if (this->cells.has(cell))
+			{
+				this->cells.remove(cell);
+			}
+		}
 
 		static Object* createInstance(const dstr& name);
 
