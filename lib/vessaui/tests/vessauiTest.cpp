@@ -4,14 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "support/DatasetFiles.h"
 #include "support/ThrownMessage.h"
 #include "support/UiFixture.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/EditBox.h"
+#include "vessaui/Event.h"
 #include "vessaui/Exception.h"
+#include "vessaui/ListBox.h"
 #include "vessaui/Object.h"
 #include "vessaui/ObjectFilledRect.h"
+#include "vessaui/ScrollArea.h"
+#include "vessaui/ScrollBar.h"
 #include "vessaui/vessaui.h"
 
 using support::thrownMessage;
@@ -347,4 +353,59 @@ TEST_F(VessauiTest, EveryWidgetAndAnimatorKindIsMadeByItsClassName)
 		ASSERT_NE(animator, nullptr) << name;
 		EXPECT_EQ(animator->getClassName(), name);
 	}
+}
+
+TEST_F(VessauiTest, TheFactoryRosterIsCompleteAfterStartUp)
+{
+	darray<dstr> objects = vessaui::getObjectFactoryNames();
+	EXPECT_EQ(objects.size(), 31);
+	EXPECT_EQ(vessaui::getAnimatorFactoryNames().size(), 18);
+	EXPECT_EQ(vessaui::getImageFactoryNames().size(), 4);
+	for (const dstr& name : objects)
+	{
+		std::unique_ptr<vessaui::Object> object(vessaui::createObject(name, "made"));
+		ASSERT_NE(object, nullptr) << name;
+		EXPECT_EQ(object->getClassName(), name);
+		std::unique_ptr<vessaui::Object> copy(object->clone());
+		EXPECT_EQ(copy->getClassName(), name);
+	}
+}
+
+namespace
+{
+	class VessauiFileTest : public support::DatasetFileTest
+	{
+	};
+
+	int clicks = 0;
+
+	void countClick(vessaui::EventArgs*)
+	{
+		++clicks;
+	}
+} // namespace
+
+TEST_F(VessauiFileTest, AScreenOfWidgetsLoadsAndAClickRunsItsHandler)
+{
+	// Owned by the library's registry from here on: destroy deletes it.
+	vessaui::Dataset* dataset = new vessaui::Dataset("gui/roster.gui");
+	dataset->load();
+	EXPECT_EQ(dataset->getObject<vessaui::ListBox>("saves")->getItemCount(), 2);
+	EXPECT_EQ(dataset->getObject<vessaui::EditBox>("player")->getText(), "cook");
+	vessaui::ScrollArea* shelves = dataset->getObject<vessaui::ScrollArea>("shelves");
+	EXPECT_TRUE(shelves->isScrollable());
+	EXPECT_EQ(dataset->getObject<vessaui::Container>("pantry")->_getScrollBarV(), dataset->getObject<vessaui::ScrollBarV>("shelvesBar"));
+	clicks = 0;
+	dataset->getObject("play")->registerEvent("Click", new vessaui::CallbackEvent(&countClick));
+	vessaui::setCursorPosition(mvec2(50, 30));
+	dataset->getRoot()->clearChildUnderCursor();
+	dataset->onMouseDown(vessa::Key::MouseL);
+	vessaui::processEvents();
+	dataset->onMouseUp(vessa::Key::MouseL);
+	EXPECT_EQ(clicks, 0) << "queued until the events are processed";
+	vessaui::processEvents();
+	EXPECT_EQ(clicks, 1);
+	vessaui::destroy();
+	EXPECT_TRUE(vessaui::getDatasets().empty());
+	vessaui::init();
 }
