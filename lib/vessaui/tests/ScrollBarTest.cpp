@@ -312,3 +312,28 @@ TEST_F(ScrollBarTest, ABackgroundClickPagesTowardsThePoint)
 		EXPECT_EQ(this->area->getScrollOffsetX(), end);
 	}
 }
+
+TEST_F(ScrollBarTest, DraggingTheSliderScrollsAndAReleaseOutsideLeavesTheContent)
+{
+	this->area->setInertia(0);
+	vessaui::ScrollBarButtonBackground* background = new vessaui::ScrollBarButtonBackground("track");
+	background->setRect(mrect(0, 0, 200, 10));
+	this->barH->registerChild(background);
+	vessaui::ScrollBarButtonSlider* slider = new vessaui::ScrollBarButtonSlider("thumb");
+	slider->setRect(mrect(0, 0, 50, 10));
+	this->barH->registerChild(slider);
+	// The bar's track starts at (100, 290) on the screen; the slider is grabbed 10 units in.
+	this->moveCursor(mvec2(110, 295));
+	this->root->onMouseDown(Key::MouseL);
+	vessaui::processEvents();
+	EXPECT_EQ(this->barH->getGrabOffset(), mvec2(10, 5));
+	this->moveCursor(mvec2(185, 295));
+	EXPECT_EQ(this->area->getScrollOffsetX(), 375) << "the slider's start at half of its track";
+	EXPECT_EQ(slider->getX(), 75);
+	this->moveCursor(mvec2(185, 400));
+	this->root->onMouseUp(Key::MouseL);
+	vessaui::processEvents();
+	this->area->update(0.1f);
+	EXPECT_EQ(this->area->getScrollOffsetX(), 375);
+	EXPECT_FALSE(this->area->isScrolling());
+}
