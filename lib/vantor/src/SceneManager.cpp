@@ -1,5 +1,7 @@
 #include "vantor/SceneManager.h"
 
+#include <cstdint>
+
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
@@ -14,9 +16,7 @@
 #include "vantor/menu/Transition.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
-#include <chrono>
-#include <thread>
-
+#include "vessa/AsyncLoader.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Object.h"
@@ -429,14 +429,10 @@ namespace vantor
 			}
 		}
 		int total = pending.size();
-		while (pending.size() > 0)
+		while (true)
 		{
-			if (tempState != nullptr)
-			{
-				tempState->loading_progress = 0.9f + 0.1f * (float)(total - pending.size()) / (float)total;
-			}
-			// The uploads happen in the main thread's frames, which offer nothing to wait on.
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			// Taken before the look: a step in between ends the wait at once.
+			uint64_t steps = vessa::getAsyncTextureUploadSteps();
 			darray<vessaui::Texture*> still;
 			for (vessaui::Texture* texture : pending)
 			{
@@ -447,6 +443,16 @@ namespace vantor
 				}
 			}
 			pending = still;
+			if (pending.size() == 0)
+			{
+				break;
+			}
+			if (tempState != nullptr)
+			{
+				tempState->loading_progress = 0.9f + 0.1f * (float)(total - pending.size()) / (float)total;
+			}
+			// The uploads happen in the main thread's frames; the timeout only guards a stalled main loop.
+			vessa::waitForAsyncTextureUploads(steps, 0.1f);
 		}
 		if (tempState != nullptr)
 		{

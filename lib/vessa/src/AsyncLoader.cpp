@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <mutex>
 
 #include "AsyncLoader.h"
 #include "AsyncLoaderSeam.h"
@@ -56,6 +57,19 @@ namespace vessa
 		int mostStreamsWaiting = 0;
 		std::atomic<void (*)(Texture*)> decodeHook(nullptr);
 		std::atomic<int> readerPasses(0);
+		// The per-frame step's count, apart from asyncTextureMutex: a waiter holds no other lock.
+		std::mutex uploadStepMutex;
+		std::condition_variable uploadStepDone;
+		uint64_t uploadSteps = 0;
+
+		void finishUploadStep()
+		{
+			{
+				std::lock_guard<std::mutex> lock(uploadStepMutex);
+				++uploadSteps;
+			}
+			uploadStepDone.notify_all();
+		}
 
 		// Under the mutex.
 		void advanceProgress()
@@ -344,6 +358,7 @@ namespace vessa
 		}
 		if (renderSystem == nullptr)
 		{
+			finishUploadStep();
 			return;
 		}
 		int limit = maxAsyncTextureUploadsPerFrame.load();
@@ -360,6 +375,25 @@ namespace vessa
 				}
 			}
 		}
+		finishUploadStep();
+	}
+
+	uint64_t getAsyncTextureUploadSteps()
+	{
+		std::lock_guard<std::mutex> lock(uploadStepMutex);
+		return uploadSteps;
+	}
+
+	bool waitForAsyncTextureUploads(uint64_t seen, float timeout)
+	{
+		std::unique_lock<std::mutex> lock(uploadStepMutex);
+		auto ran = [seen]() { return uploadSteps != seen; };
+		if (timeout <= 0.0f)
+		{
+			uploadStepDone.wait(lock, ran);
+			return true;
+		}
+		return uploadStepDone.wait_for(lock, std::chrono::duration<float>(timeout), ran);
 	}
 
 	namespace detail

@@ -738,3 +738,49 @@ TEST_F(AsyncLoaderTest, MetaDataReadWhileTheDecoderRunsAgreesWithTheDecodedPictu
 	EXPECT_EQ(texture->getWidth(), 2);
 	EXPECT_EQ(texture->getHeight(), 2);
 }
+
+TEST_F(AsyncLoaderTest, AThreadWaitingForTheUploadStepWakesAfterItHasUploaded)
+{
+	writePng("wake.png", Color::Green);
+	support::FakeTexture* texture = this->make("wake");
+	ASSERT_NE(texture, nullptr);
+	ASSERT_TRUE(texture->waitForAsyncLoad(0.0f));
+	ASSERT_FALSE(texture->isLoaded());
+	uint64_t seen = vessa::getAsyncTextureUploadSteps();
+	bool woke = false;
+	bool loadedWhenWoken = false;
+	std::thread waiter(
+	    [&]()
+	    {
+		    woke = vessa::waitForAsyncTextureUploads(seen, 0.0f);
+		    loadedWhenWoken = texture->isLoaded();
+	    });
+	vessa::updateAsyncTextures();
+	waiter.join();
+	EXPECT_TRUE(woke);
+	EXPECT_TRUE(loadedWhenWoken) << "the count moves only after the step's uploads";
+	EXPECT_EQ(vessa::getAsyncTextureUploadSteps(), seen + 1);
+}
+
+TEST_F(AsyncLoaderTest, AnUploadStepWaitAnswersAtOnceForAStepAlreadySeenAndTimesOutWithoutOne)
+{
+	// A step without a render system still counts: the main loop ran it.
+	vessa::renderSystem = nullptr;
+	uint64_t before = vessa::getAsyncTextureUploadSteps();
+	vessa::updateAsyncTextures();
+	vessa::renderSystem = &this->render;
+	uint64_t now = vessa::getAsyncTextureUploadSteps();
+	EXPECT_EQ(now, before + 1);
+	struct Case
+	{
+		uint64_t seen;
+		float timeout;
+		bool expected;
+	};
+	const Case cases[] = {{before, 0.0f, true}, {before, 0.01f, true}, {now, 0.01f, false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.seen << " " << c.timeout);
+		EXPECT_EQ(vessa::waitForAsyncTextureUploads(c.seen, c.timeout), c.expected);
+	}
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace vessa
 {
@@ -21,4 +22,9 @@ namespace vessa
 	bool prioritizeAsyncTextureLoad(Texture* texture);
 	// True from the reader's start until a per-frame step has joined it.
 	bool isAsyncTextureLoaderRunning();
+	// How many per-frame upload steps (updateAsyncTextures) have ended.
+	uint64_t getAsyncTextureUploadSteps();
+	// Blocks until the step count differs from seen, for at most timeout seconds (0 or less = no
+	// limit); true when a step ended. Lets another thread wait for the main thread's uploads.
+	bool waitForAsyncTextureUploads(uint64_t seen, float timeout);
 } // namespace vessa
