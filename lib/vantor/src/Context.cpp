@@ -1,5 +1,7 @@
 #include "vantor/Context.h"
 
+#include "vessaui/Event.h"
+
 #include <cmath>
 
 #include "dorvik/Dir.h"
@@ -35,6 +37,14 @@ namespace vantor
 			delete menu;
 		}
 		delete dataset;
+		for (auto& pair : luaButtonEvents)
+		{
+			delete pair.second;
+		}
+		for (vessaui::Event* event : retiredLuaButtonEvents)
+		{
+			delete event;
+		}
 	}
 
 	dstr Context::getDatasetPath() const

@@ -1,4 +1,7 @@
 // The context's click pipeline: clicks queue their object, update runs at most one callback.
+#include "bindra_vessaui/CallbackFunctionEvent.h"
+#include "bindra_vessaui/CallbackScriptEvent.h"
+#include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "vantor/Context.h"
 #include "vantor/Global.h"
@@ -227,6 +230,86 @@ namespace vantor
 			return false;
 		}
 		child->setVisible(false);
+		return true;
+	}
+
+	void Context::_registerLuaButtonCallback(vessaui::Object* object)
+	{
+		_registerButton(object, [this](vessaui::Object* clicked) { return _callLuaButton(clicked); });
+	}
+
+	void Context::_setLuaButtonEvent(vessaui::Object* object, vessaui::Event* event, bool preselectable)
+	{
+		if (luaButtonEvents.hasKey(object))
+		{
+			vessaui::Event* old = luaButtonEvents[object];
+			luaButtonEvents.removeKey(object);
+			// A callback that binds its own button again must not lose the event it runs in.
+			if (old == runningLuaButtonEvent)
+			{
+				retiredLuaButtonEvents.add(old);
+			}
+			else
+			{
+				delete old;
+			}
+		}
+		_registerLuaButtonCallback(object);
+		if (preselectable && !preselectableButtons.has(object))
+		{
+			preselectableButtons.add(object);
+		}
+		luaButtonEvents[object] = event;
+	}
+
+	void Context::registerLuaButton(vessaui::Object* object, const dstr& script, const dstr& environment)
+	{
+		_setLuaButtonEvent(object, new bindra::CallbackScriptEvent(script, environment), false);
+	}
+
+	void Context::registerLuaButton(vessaui::Object* object, int functionReference, const darray<int>& argumentReferences)
+	{
+		_setLuaButtonEvent(object, new bindra::CallbackFunctionEvent(functionReference, argumentReferences), false);
+	}
+
+	void Context::registerLuaButtonPreselectable(vessaui::Object* object, const dstr& script, const dstr& environment)
+	{
+		_setLuaButtonEvent(object, new bindra::CallbackScriptEvent(script, environment), true);
+	}
+
+	void Context::registerLuaButtonPreselectable(vessaui::Object* object, int functionReference, const darray<int>& argumentReferences)
+	{
+		_setLuaButtonEvent(object, new bindra::CallbackFunctionEvent(functionReference, argumentReferences), true);
+	}
+
+	bool Context::_callLuaButton(vessaui::Object* object)
+	{
+		if (!luaButtonEvents.hasKey(object))
+		{
+			return true;
+		}
+		vessaui::Event* event = luaButtonEvents[object];
+		vessaui::EventArgs args(vessaui::Event::Click, object);
+		vessaui::Event* outer = runningLuaButtonEvent;
+		runningLuaButtonEvent = event;
+		try
+		{
+			event->execute(&args);
+		}
+		catch (dorvik::_Exception& e)
+		{
+			// A script callback raises its Lua error; like a function callback's it ends here, logged.
+			dlog::error(logTag, "Callback Error:\n" + e.getMessage());
+		}
+		runningLuaButtonEvent = outer;
+		if (outer == nullptr)
+		{
+			for (vessaui::Event* retired : retiredLuaButtonEvents)
+			{
+				delete retired;
+			}
+			retiredLuaButtonEvents.clear();
+		}
 		return true;
 	}
 } // namespace vantor

@@ -17,6 +17,7 @@ namespace vessa
 namespace vessaui
 {
 	class Dataset;
+	class Event;
 	class EventArgs;
 	class Object;
 } // namespace vessaui
@@ -145,6 +146,11 @@ namespace vantor
 		dmap<vessaui::Object*, ButtonCallback> buttonCallbacks;
 		darray<vessaui::Object*> soundButtons;
 		vessaui::Object* preselectedButton = nullptr;
+		// The Lua callback of each Lua button, owned; buttonCallbacks holds _callLuaButton for them.
+		dmap<vessaui::Object*, vessaui::Event*> luaButtonEvents;
+		// The Lua callback running now, and the ones replaced while it ran: deleted once it returns.
+		vessaui::Event* runningLuaButtonEvent = nullptr;
+		darray<vessaui::Event*> retiredLuaButtonEvents;
 
 		// Binds a callback to the object's "Click"; a second binding replaces the first.
 		void _registerButton(vessaui::Object* object, ButtonCallback callback);
@@ -152,11 +158,24 @@ namespace vantor
 		virtual bool _onButtonClick(vessaui::Object* object);
 		virtual bool _isButtonAllowed(vessaui::Object* object);
 		void _clickNamed(const dstr& name, const darray<vessa::Key>& keys, bool& found);
+		void _registerLuaButtonCallback(vessaui::Object* object);
+		// Runs the object's Lua callback; always consumed (a Lua error is logged by the event).
+		bool _callLuaButton(vessaui::Object* object);
+		// Takes over event, replacing (and deleting) an earlier one of the object.
+		void _setLuaButtonEvent(vessaui::Object* object, vessaui::Event* event, bool preselectable);
 
 	public:
 		bool isCallbackQueued() const;
 		bool preselectButton(vessaui::Object* object);
 		bool clearPreselection();
 		vessaui::Object* getPreselectedButton() const { return preselectedButton; }
+		// Bind a Lua callback to the object's clicks: a script run in the named environment ("" = the
+		// globals), or a function with its arguments (registry references, taken over). A second
+		// binding replaces the first. The preselectable forms also make the object preselectable in
+		// touch input mode.
+		void registerLuaButton(vessaui::Object* object, const dstr& script, const dstr& environment);
+		void registerLuaButton(vessaui::Object* object, int functionReference, const darray<int>& argumentReferences);
+		void registerLuaButtonPreselectable(vessaui::Object* object, const dstr& script, const dstr& environment);
+		void registerLuaButtonPreselectable(vessaui::Object* object, int functionReference, const darray<int>& argumentReferences);
 	};
 } // namespace vantor
