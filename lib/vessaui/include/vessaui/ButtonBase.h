@@ -72,6 +72,13 @@ namespace vessaui
 		virtual bool _mouseMove();
 		virtual bool _buttonDown(const vessa::Button& buttonCode);
 		virtual bool _buttonUp(const vessa::Button& buttonCode);
+		// Presses of the items a selection container lists (list items, grid cells, tree nodes): the button's
+		// own handling, then the item's events; a click or trigger selects the item first.
+		virtual void _selectItem() {}
+		bool _itemMouseDown(const vessa::Key& keyCode);
+		bool _itemMouseUp(const vessa::Key& keyCode);
+		bool _itemButtonDown(const vessa::Button& buttonCode);
+		bool _itemButtonUp(const vessa::Button& buttonCode);
 		virtual bool _checkHover();
 	};
 } // namespace vessaui

@@ -161,6 +161,7 @@ namespace vessaui
 		Object* _findHoverObject() override;
 		void _leave();
 		void _draw() override;
+		void _selectItem() override;
 		bool _mouseDown(const vessa::Key& keyCode) override;
 		bool _mouseUp(const vessa::Key& keyCode) override;
 		void _mouseCancel(const vessa::Key& keyCode) override;

@@ -90,6 +90,7 @@ namespace vessaui
 		vessa::Color itemBackgroundColor = vessa::Color(0, 0, 0, 0);
 
 		void _draw() override;
+		void _selectItem() override;
 		bool _mouseDown(const vessa::Key& keyCode) override;
 		bool _mouseUp(const vessa::Key& keyCode) override;
 		void _mouseCancel(const vessa::Key& keyCode) override;

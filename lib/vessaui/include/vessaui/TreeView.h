@@ -125,6 +125,7 @@ namespace vessaui
 
 		void _select();
 		void _draw() override;
+		void _selectItem() override;
 		bool _mouseDown(const vessa::Key& keyCode) override;
 		bool _mouseUp(const vessa::Key& keyCode) override;
 		void _mouseCancel(const vessa::Key& keyCode) override;

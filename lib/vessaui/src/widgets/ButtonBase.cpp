@@ -189,4 +189,58 @@ namespace vessaui
 	{
 		return (this->_findHoverObject() != nullptr);
 	}
+
+	bool ButtonBase::_itemMouseDown(const vessa::Key& keyCode)
+	{
+		if (ButtonBase::_mouseDown(keyCode))
+		{
+			this->triggerEvent("MouseDown", keyCode);
+			return true;
+		}
+		return false;
+	}
+
+	bool ButtonBase::_itemMouseUp(const vessa::Key& keyCode)
+	{
+		bool click = ButtonBase::_mouseUp(keyCode);
+		bool handled = false;
+		if (this->hovered)
+		{
+			handled = this->triggerEvent("MouseUp", keyCode);
+		}
+		if (click)
+		{
+			this->_selectItem();
+			this->triggerEvent("Click", keyCode);
+			return true;
+		}
+		return handled;
+	}
+
+	bool ButtonBase::_itemButtonDown(const vessa::Button& buttonCode)
+	{
+		if (ButtonBase::_buttonDown(buttonCode))
+		{
+			this->triggerEvent("ButtonDown", buttonCode, "");
+			return true;
+		}
+		return false;
+	}
+
+	bool ButtonBase::_itemButtonUp(const vessa::Button& buttonCode)
+	{
+		bool click = ButtonBase::_buttonUp(buttonCode);
+		bool handled = false;
+		if (this->hovered)
+		{
+			handled = this->triggerEvent("ButtonUp", buttonCode, "");
+		}
+		if (click)
+		{
+			this->_selectItem();
+			this->triggerEvent("ButtonTrigger", buttonCode, "");
+			return true;
+		}
+		return handled;
+	}
 } // namespace vessaui

@@ -608,31 +608,19 @@ namespace vessaui
 		}
 	}
 
+	void GridViewCell::_selectItem()
+	{
+		this->_selectThis();
+	}
+
 	bool GridViewCell::_mouseDown(const vessa::Key& keyCode)
 	{
-		if (ButtonBase::_mouseDown(keyCode))
-		{
-			this->triggerEvent("MouseDown", keyCode);
-			return true;
-		}
-		return false;
+		return this->_itemMouseDown(keyCode);
 	}
 
 	bool GridViewCell::_mouseUp(const vessa::Key& keyCode)
 	{
-		bool click = ButtonBase::_mouseUp(keyCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("MouseUp", keyCode);
-		}
-		if (click)
-		{
-			this->_selectThis();
-			this->triggerEvent("Click", keyCode);
-			return true;
-		}
-		return handled;
+		return this->_itemMouseUp(keyCode);
 	}
 
 	void GridViewCell::_mouseCancel(const vessa::Key& keyCode)
@@ -647,28 +635,11 @@ namespace vessaui
 
 	bool GridViewCell::_buttonDown(const vessa::Button& buttonCode)
 	{
-		if (ButtonBase::_buttonDown(buttonCode))
-		{
-			this->triggerEvent("ButtonDown", buttonCode, "");
-			return true;
-		}
-		return false;
+		return this->_itemButtonDown(buttonCode);
 	}
 
 	bool GridViewCell::_buttonUp(const vessa::Button& buttonCode)
 	{
-		bool click = ButtonBase::_buttonUp(buttonCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("ButtonUp", buttonCode, "");
-		}
-		if (click)
-		{
-			this->_selectThis();
-			this->triggerEvent("ButtonTrigger", buttonCode, "");
-			return true;
-		}
-		return handled;
+		return this->_itemButtonUp(buttonCode);
 	}
 } // namespace vessaui

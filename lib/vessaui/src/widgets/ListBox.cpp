@@ -337,31 +337,19 @@ namespace vessaui
 		}
 	}
 
+	void ListBoxItem::_selectItem()
+	{
+		this->_select();
+	}
+
 	bool ListBoxItem::_mouseDown(const vessa::Key& keyCode)
 	{
-		if (ButtonBase::_mouseDown(keyCode))
-		{
-			this->triggerEvent("MouseDown", keyCode);
-			return true;
-		}
-		return false;
+		return this->_itemMouseDown(keyCode);
 	}
 
 	bool ListBoxItem::_mouseUp(const vessa::Key& keyCode)
 	{
-		bool click = ButtonBase::_mouseUp(keyCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("MouseUp", keyCode);
-		}
-		if (click)
-		{
-			this->_select();
-			this->triggerEvent("Click", keyCode);
-			return true;
-		}
-		return handled;
+		return this->_itemMouseUp(keyCode);
 	}
 
 	void ListBoxItem::_mouseCancel(const vessa::Key& keyCode)
@@ -376,28 +364,11 @@ namespace vessaui
 
 	bool ListBoxItem::_buttonDown(const vessa::Button& buttonCode)
 	{
-		if (ButtonBase::_buttonDown(buttonCode))
-		{
-			this->triggerEvent("ButtonDown", buttonCode, "");
-			return true;
-		}
-		return false;
+		return this->_itemButtonDown(buttonCode);
 	}
 
 	bool ListBoxItem::_buttonUp(const vessa::Button& buttonCode)
 	{
-		bool click = ButtonBase::_buttonUp(buttonCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("ButtonUp", buttonCode, "");
-		}
-		if (click)
-		{
-			this->_select();
-			this->triggerEvent("ButtonTrigger", buttonCode, "");
-			return true;
-		}
-		return handled;
+		return this->_itemButtonUp(buttonCode);
 	}
 } // namespace vessaui

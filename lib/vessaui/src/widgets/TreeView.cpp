@@ -578,31 +578,19 @@ namespace vessaui
 		}
 	}
 
+	void TreeViewNode::_selectItem()
+	{
+		this->_select();
+	}
+
 	bool TreeViewNode::_mouseDown(const vessa::Key& keyCode)
 	{
-		if (ButtonBase::_mouseDown(keyCode))
-		{
-			this->triggerEvent("MouseDown", keyCode);
-			return true;
-		}
-		return false;
+		return this->_itemMouseDown(keyCode);
 	}
 
 	bool TreeViewNode::_mouseUp(const vessa::Key& keyCode)
 	{
-		bool click = ButtonBase::_mouseUp(keyCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("MouseUp", keyCode);
-		}
-		if (click)
-		{
-			this->_select();
-			this->triggerEvent("Click", keyCode);
-			return true;
-		}
-		return handled;
+		return this->_itemMouseUp(keyCode);
 	}
 
 	void TreeViewNode::_mouseCancel(const vessa::Key& keyCode)
@@ -617,29 +605,12 @@ namespace vessaui
 
 	bool TreeViewNode::_buttonDown(const vessa::Button& buttonCode)
 	{
-		if (ButtonBase::_buttonDown(buttonCode))
-		{
-			this->triggerEvent("ButtonDown", buttonCode, "");
-			return true;
-		}
-		return false;
+		return this->_itemButtonDown(buttonCode);
 	}
 
 	bool TreeViewNode::_buttonUp(const vessa::Button& buttonCode)
 	{
-		bool click = ButtonBase::_buttonUp(buttonCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("ButtonUp", buttonCode, "");
-		}
-		if (click)
-		{
-			this->_select();
-			this->triggerEvent("ButtonTrigger", buttonCode, "");
-			return true;
-		}
-		return handled;
+		return this->_itemButtonUp(buttonCode);
 	}
 
 	namespace
