@@ -17,4 +17,5 @@ namespace vessaui::api
 	void registerCloneableClass();
 	void registerEventReceiverClass();
 	void registerDatasetClass();
+	void registerBaseObjectClass();
 } // namespace vessaui::api

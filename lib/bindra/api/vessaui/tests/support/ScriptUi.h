@@ -23,7 +23,7 @@ namespace support
 			vessaui::api::registerCloneableClass();
 			vessaui::api::registerEventReceiverClass();
 			vessaui::api::registerDatasetClass();
-			declare(vessaui::api::baseObjectClass, vessaui::api::eventReceiverClass);
+			vessaui::api::registerBaseObjectClass();
 			declare(vessaui::api::objectClass, vessaui::api::baseObjectClass);
 			declare(vessaui::api::animatorClass, vessaui::api::baseObjectClass);
 			declare(vessaui::api::baseImageClass, vessaui::api::cloneableClass);
