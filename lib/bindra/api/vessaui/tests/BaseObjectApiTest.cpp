@@ -24,7 +24,6 @@ namespace
 		void SetUp() override
 		{
 			ScriptUiTest::SetUp();
-			declare(vessaui::api::styleClass, vessaui::api::cloneableClass);
 			this->menu = std::make_unique<vessaui::Dataset>("menu");
 			this->root = new vessaui::Object("root");
 			this->panel = new vessaui::Container("panel");

@@ -60,7 +60,6 @@ namespace
 			this->shop->load();
 			setGlobal("menu", this->menu.get(), vessaui::api::datasetClass);
 			setGlobal("shop", this->shop.get(), vessaui::api::datasetClass);
-			declare(vessaui::api::styleClass, vessaui::api::cloneableClass);
 		}
 		void TearDown() override
 		{

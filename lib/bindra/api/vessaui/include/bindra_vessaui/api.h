@@ -13,9 +13,13 @@ namespace vessaui::api
 	inline constexpr const char* animatorClass = "vessaui.Animator";
 	inline constexpr const char* baseImageClass = "vessaui.BaseImage";
 	inline constexpr const char* styleClass = "vessaui.Style";
+	inline constexpr const char* textureClass = "vessaui.Texture";
 
 	void registerCloneableClass();
 	void registerEventReceiverClass();
 	void registerDatasetClass();
 	void registerBaseObjectClass();
+	void registerBaseImageClass();
+	void registerTextureClass();
+	void registerStyleClass();
 } // namespace vessaui::api

@@ -11,9 +11,9 @@
 
 namespace support
 {
-	// The UI library on its fakes, then bindra::init, then the receiver and dataset classes. The node and
-	// image classes that results are pushed under are declared empty here, with their superclasses, so
-	// that operands are checked against the real class chain.
+	// The UI library on its fakes, then bindra::init, then the module's classes. The object and animator
+	// classes that results are pushed under are declared empty here, with their superclasses, so that
+	// operands are checked against the real class chain.
 	class ScriptUiTest : public InitLuaTestOn<UiTest>
 	{
 	protected:
@@ -26,7 +26,9 @@ namespace support
 			vessaui::api::registerBaseObjectClass();
 			declare(vessaui::api::objectClass, vessaui::api::baseObjectClass);
 			declare(vessaui::api::animatorClass, vessaui::api::baseObjectClass);
-			declare(vessaui::api::baseImageClass, vessaui::api::cloneableClass);
+			vessaui::api::registerBaseImageClass();
+			vessaui::api::registerTextureClass();
+			vessaui::api::registerStyleClass();
 		}
 
 		static void declare(const char* name, const char* superclass)
