@@ -11,8 +11,8 @@
 
 namespace support
 {
-	// The UI library on its fakes, then bindra::init, then the module's classes. The object and animator
-	// classes that results are pushed under are declared empty here, with their superclasses, so that
+	// The UI library on its fakes, then bindra::init, then the module's classes. The object class that
+	// results are pushed under is declared empty here, with its superclass, so that
 	// operands are checked against the real class chain.
 	class ScriptUiTest : public InitLuaTestOn<UiTest>
 	{
@@ -25,7 +25,7 @@ namespace support
 			vessaui::api::registerDatasetClass();
 			vessaui::api::registerBaseObjectClass();
 			declare(vessaui::api::objectClass, vessaui::api::baseObjectClass);
-			declare(vessaui::api::animatorClass, vessaui::api::baseObjectClass);
+			vessaui::api::registerAnimatorClass();
 			vessaui::api::registerBaseImageClass();
 			vessaui::api::registerTextureClass();
 			vessaui::api::registerStyleClass();
