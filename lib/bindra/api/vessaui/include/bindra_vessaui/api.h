@@ -19,6 +19,7 @@ namespace vessaui::api
 	void registerEventReceiverClass();
 	void registerDatasetClass();
 	void registerBaseObjectClass();
+	void registerObjectClass();
 	void registerAnimatorClass();
 	void registerBaseImageClass();
 	void registerTextureClass();

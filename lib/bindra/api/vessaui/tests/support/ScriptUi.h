@@ -11,9 +11,7 @@
 
 namespace support
 {
-	// The UI library on its fakes, then bindra::init, then the module's classes. The object class that
-	// results are pushed under is declared empty here, with its superclass, so that
-	// operands are checked against the real class chain.
+	// The UI library on its fakes, then bindra::init, then the module's classes.
 	class ScriptUiTest : public InitLuaTestOn<UiTest>
 	{
 	protected:
@@ -24,7 +22,7 @@ namespace support
 			vessaui::api::registerEventReceiverClass();
 			vessaui::api::registerDatasetClass();
 			vessaui::api::registerBaseObjectClass();
-			declare(vessaui::api::objectClass, vessaui::api::baseObjectClass);
+			vessaui::api::registerObjectClass();
 			vessaui::api::registerAnimatorClass();
 			vessaui::api::registerBaseImageClass();
 			vessaui::api::registerTextureClass();
