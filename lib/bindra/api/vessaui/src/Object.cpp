@@ -2,8 +2,12 @@
 
 #include "NodeKeys.h"
 #include "bindra_vessa/api.h"
+#include "dorvik/Exception.h"
+#include "dorvik/Log.h"
 #include "vessa/Color.h"
+#include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
+#include "vessaui/vessaui.h"
 
 // The Lua class "vessaui.Object": colour, images, tree editing, focus, hit testing and derived geometry.
 namespace vessaui::api
@@ -148,6 +152,39 @@ namespace vessaui::api
 			}
 		}
 
+		using Start = Animator* (Object::*)(float, float, float, const Animator::AnimationFunction&, float, float, float);
+		using Stop = void (Object::*)();
+
+		// Offset, amplitude and speed, then the optional function code, start periods, duration periods and
+		// delay. An unknown code is logged and starts nothing.
+		template <Start start> void animate(C& c)
+		{
+			const int n = c.count();
+			Animator::AnimationFunction function = Animator::AnimationFunction::Linear;
+			if (n >= 4)
+			{
+				const int code = bindra::toInt(c.number(4));
+				try
+				{
+					function = Animator::AnimationFunction(code);
+				}
+				catch (const dorvik::_EnumerationValueNotExistsException&)
+				{
+					dlog::errorf(vessaui::logTag, "Cannot use animation_function '%d', it does not exist!", code);
+					return;
+				}
+			}
+			auto optional = [&](int index, float fallback) { return n >= index ? (float)c.number(index) : fallback; };
+			Animator* animator = (c.receiver()->*start)((float)c.number(1), (float)c.number(2), (float)c.number(3), function,
+			                                            optional(5, 0.0f), optional(6, 1.0f), optional(7, 0.0f));
+			c.pushWeak(animator, animatorClass);
+		}
+
+		template <Stop stop> void animateStop(C& c)
+		{
+			(c.receiver()->*stop)();
+		}
+
 		constexpr bindra::Row<WeakMethod<Object>> rows[] = {
 		    {"__index", "s", nullptr, &index, bindra::RowLookup},
 		    {"__newindex", "s?", nullptr, &newIndex, bindra::RowLookup},
@@ -185,6 +222,35 @@ namespace vessaui::api
 		    {"isDerivedVisible", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isDerivedVisible()); }},
 		    {"hasDynamicAnimation", "", nullptr, [](C& c) { c.pushBool(c.receiver()->hasDynamicAnimation()); }},
 		    {"resetPivot", "", nullptr, [](C& c) { c.receiver()->resetPivot(); }},
+		    {"animateX", "nnnnnnn", "34567", &animate<&Object::animateX>},
+		    {"animateY", "nnnnnnn", "34567", &animate<&Object::animateY>},
+		    {"animateScaleX", "nnnnnnn", "34567", &animate<&Object::animateScaleX>},
+		    {"animateScaleY", "nnnnnnn", "34567", &animate<&Object::animateScaleY>},
+		    {"animateWidth", "nnnnnnn", "34567", &animate<&Object::animateWidth>},
+		    {"animateHeight", "nnnnnnn", "34567", &animate<&Object::animateHeight>},
+		    {"animateAngle", "nnnnnnn", "34567", &animate<&Object::animateAngle>},
+		    {"animatePivotX", "nnnnnnn", "34567", &animate<&Object::animatePivotX>},
+		    {"animatePivotY", "nnnnnnn", "34567", &animate<&Object::animatePivotY>},
+		    {"animateRed", "nnnnnnn", "34567", &animate<&Object::animateRed>},
+		    {"animateGreen", "nnnnnnn", "34567", &animate<&Object::animateGreen>},
+		    {"animateBlue", "nnnnnnn", "34567", &animate<&Object::animateBlue>},
+		    {"animateAlpha", "nnnnnnn", "34567", &animate<&Object::animateAlpha>},
+		    {"animateZOrder", "nnnnnnn", "34567", &animate<&Object::animateZOrder>},
+		    {"animateStopX", "", nullptr, &animateStop<&Object::animateStopX>},
+		    {"animateStopY", "", nullptr, &animateStop<&Object::animateStopY>},
+		    {"animateStopScaleX", "", nullptr, &animateStop<&Object::animateStopScaleX>},
+		    {"animateStopScaleY", "", nullptr, &animateStop<&Object::animateStopScaleY>},
+		    {"animateStopWidth", "", nullptr, &animateStop<&Object::animateStopWidth>},
+		    {"animateStopHeight", "", nullptr, &animateStop<&Object::animateStopHeight>},
+		    {"animateStopAngle", "", nullptr, &animateStop<&Object::animateStopAngle>},
+		    {"animateStopPivotX", "", nullptr, &animateStop<&Object::animateStopPivotX>},
+		    {"animateStopPivotY", "", nullptr, &animateStop<&Object::animateStopPivotY>},
+		    {"animateStopRed", "", nullptr, &animateStop<&Object::animateStopRed>},
+		    {"animateStopGreen", "", nullptr, &animateStop<&Object::animateStopGreen>},
+		    {"animateStopBlue", "", nullptr, &animateStop<&Object::animateStopBlue>},
+		    {"animateStopAlpha", "", nullptr, &animateStop<&Object::animateStopAlpha>},
+		    {"animateStopZOrder", "", nullptr, &animateStop<&Object::animateStopZOrder>},
+		    {"animateStopAll", "", nullptr, &animateStop<&Object::animateStopAll>},
 		};
 	} // namespace
 
