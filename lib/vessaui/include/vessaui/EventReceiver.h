@@ -63,3 +63,32 @@ namespace vessaui
 		void _removeQueuedCalls(Event* event);
 	};
 } // namespace vessaui
+
+// A widget that mixes in an interface declaring the triggerEvent family (ButtonBase, LabelBase, ...) answers it
+// with the receiver's own: one line in the class body instead of six forwarders.
+#define VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER                                                                                               \
+	bool triggerEvent(const dstr& type, void* userData = nullptr) override                                                                 \
+	{                                                                                                                                      \
+		return EventReceiver::triggerEvent(type, userData);                                                                                \
+	}                                                                                                                                      \
+	bool triggerEvent(const dstr& type, const dstr& string, void* userData = nullptr) override                                             \
+	{                                                                                                                                      \
+		return EventReceiver::triggerEvent(type, string, userData);                                                                        \
+	}                                                                                                                                      \
+	bool triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string = "", void* userData = nullptr) override       \
+	{                                                                                                                                      \
+		return EventReceiver::triggerEvent(type, buttonCode, string, userData);                                                            \
+	}                                                                                                                                      \
+	bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string = "",                         \
+	                  void* userData = nullptr) override                                                                                   \
+	{                                                                                                                                      \
+		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);                                                     \
+	}                                                                                                                                      \
+	bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string) override                                            \
+	{                                                                                                                                      \
+		return EventReceiver::triggerEvent(type, keyCode, string);                                                                         \
+	}                                                                                                                                      \
+	bool triggerEvent(const dstr& type, const vessa::Key& keyCode) override                                                                \
+	{                                                                                                                                      \
+		return EventReceiver::triggerEvent(type, keyCode);                                                                                 \
+	}

@@ -20,13 +20,7 @@ namespace vessaui
 		dstr getProperty(const dstr& name) override;
 		bool setProperty(const dstr& name, const dstr& value) override;
 		void notifyEvent(const dstr& type, EventArgs* args) override;
-		bool triggerEvent(const dstr& type, void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const dstr& string, void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string = "", void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string = "",
-		                  void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode) override;
+		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
 		Dataset* getDataset() const override { return this->dataset; }
 		dstr getAutoScaledFont() override;
 

@@ -68,13 +68,7 @@ namespace vessaui
 		int getFocusIndex() const override { return this->focusIndex; }
 		Object* getParent() const override { return this->parent; }
 		Dataset* getDataset() const override { return this->dataset; }
-		bool triggerEvent(const dstr& type, void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const dstr& string, void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string = "", void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string = "",
-		                  void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode) override;
+		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
 
 		ListBox* getListBox() const { return this->listBox; }
 		void _setListBox(ListBox* value) { this->listBox = value; }

@@ -21,13 +21,7 @@ namespace vessaui
 		void notifyEvent(const dstr& type, EventArgs* args) override;
 		Dataset* getDataset() const override { return this->dataset; }
 		dstr getAutoScaledFont() override;
-		bool triggerEvent(const dstr& type, void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const dstr& string, void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string = "", void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string = "",
-		                  void* userData = nullptr) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string) override;
-		bool triggerEvent(const dstr& type, const vessa::Key& keyCode) override;
+		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
 
 		vessa::Color getHoverTextColor() const { return this->hoverTextColor; }
 		vessa::Color getPushedTextColor() const { return this->pushedTextColor; }

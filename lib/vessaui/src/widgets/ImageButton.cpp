@@ -62,36 +62,6 @@ namespace vessaui
 		return (ButtonBase::setProperty(name, value) || ImageBox::setProperty(name, value));
 	}
 
-	bool ImageButton::triggerEvent(const dstr& type, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, userData);
-	}
-
-	bool ImageButton::triggerEvent(const dstr& type, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, string, userData);
-	}
-
-	bool ImageButton::triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool ImageButton::triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool ImageButton::triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, string);
-	}
-
-	bool ImageButton::triggerEvent(const dstr& type, const vessa::Key& keyCode)
-	{
-		return EventReceiver::triggerEvent(type, keyCode);
-	}
-
 	void ImageButton::setImage(BaseImage* value)
 	{
 		ImageBox::setImage(value);

@@ -36,36 +36,6 @@ namespace vessaui
 		LabelBase::notifyEvent(type, args);
 	}
 
-	bool Label::triggerEvent(const dstr& type, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, userData);
-	}
-
-	bool Label::triggerEvent(const dstr& type, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, string, userData);
-	}
-
-	bool Label::triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool Label::triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool Label::triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, string);
-	}
-
-	bool Label::triggerEvent(const dstr& type, const vessa::Key& keyCode)
-	{
-		return EventReceiver::triggerEvent(type, keyCode);
-	}
-
 	dstr Label::getAutoScaledFont()
 	{
 		this->_updateAutoScaledFont(mrect(-this->pivot.x, -this->pivot.y, this->rect.w, this->rect.h));

@@ -200,36 +200,6 @@ namespace vessaui
 		return new ListBoxItem(name);
 	}
 
-	bool ListBoxItem::triggerEvent(const dstr& type, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, userData);
-	}
-
-	bool ListBoxItem::triggerEvent(const dstr& type, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, string, userData);
-	}
-
-	bool ListBoxItem::triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool ListBoxItem::triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool ListBoxItem::triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, string);
-	}
-
-	bool ListBoxItem::triggerEvent(const dstr& type, const vessa::Key& keyCode)
-	{
-		return EventReceiver::triggerEvent(type, keyCode);
-	}
-
 	void ListBoxItem::notifyEvent(const dstr& type, EventArgs* args)
 	{
 		Label::notifyEvent(type, args);

@@ -76,37 +76,6 @@ namespace vessaui
 		return this->autoScaledFont;
 	}
 
-	bool TextImageButton::triggerEvent(const dstr& type, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const dstr& type, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, string, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string,
-	                                   void* userData)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool TextImageButton::triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, string);
-	}
-
-	bool TextImageButton::triggerEvent(const dstr& type, const vessa::Key& keyCode)
-	{
-		return EventReceiver::triggerEvent(type, keyCode);
-	}
-
 	void TextImageButton::_draw()
 	{
 		ImageButton::_draw();

@@ -331,36 +331,6 @@ namespace vessaui
 		this->treeView = nullptr;
 	}
 
-	bool TreeViewNode::triggerEvent(const dstr& type, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, userData);
-	}
-
-	bool TreeViewNode::triggerEvent(const dstr& type, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, string, userData);
-	}
-
-	bool TreeViewNode::triggerEvent(const dstr& type, const vessa::Button& buttonCode, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, buttonCode, string, userData);
-	}
-
-	bool TreeViewNode::triggerEvent(const dstr& type, const vessa::Key& keyCode, const mvec2& position, const dstr& string, void* userData)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, position, string, userData);
-	}
-
-	bool TreeViewNode::triggerEvent(const dstr& type, const vessa::Key& keyCode, const dstr& string)
-	{
-		return EventReceiver::triggerEvent(type, keyCode, string);
-	}
-
-	bool TreeViewNode::triggerEvent(const dstr& type, const vessa::Key& keyCode)
-	{
-		return EventReceiver::triggerEvent(type, keyCode);
-	}
-
 	void TreeViewNode::notifyEvent(const dstr& type, EventArgs* args)
 	{
 		Container::notifyEvent(type, args);
