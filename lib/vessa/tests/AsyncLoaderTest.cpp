@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -164,8 +166,25 @@ namespace
 			EXPECT_EQ(::mkfifo("gate.png", 0600), 0);
 			return this->makeLoose("gate.png");
 		}
+		// Blocks until the reader has the pipe open, then holds the write end so its read waits for openGate.
+		static void waitUntilGateIsRead()
+		{
+			// Only succeeds once a reader has the pipe open.
+			ASSERT_TRUE(
+			    support::waitFor([]() { return gateWriter >= 0 || (gateWriter = ::open("gate.png", O_WRONLY | O_NONBLOCK)) >= 0; }));
+		}
 		// Writes nothing and closes: the blocked read ends with an empty file.
-		static void openGate() { std::ofstream("gate.png", std::ios::binary).close(); }
+		static void openGate()
+		{
+			if (gateWriter >= 0)
+			{
+				::close(gateWriter);
+				gateWriter = -1;
+				return;
+			}
+			std::ofstream("gate.png", std::ios::binary).close();
+		}
+		static inline int gateWriter = -1;
 		darray<Texture*> queue()
 		{
 			int streams = 0;
@@ -312,6 +331,8 @@ TEST_F(AsyncLoaderTest, QueueingTwiceAppendsOnce)
 TEST_F(AsyncLoaderTest, PrioritisingMovesATextureToTheFrontOfTheUnreadPart)
 {
 	support::FakeTexture* gate = this->makeGate();
+	// Otherwise the reader may take a prioritised file before the pipe.
+	waitUntilGateIsRead();
 	std::vector<support::FakeTexture*> textures;
 	for (int i = 0; i < 4; ++i)
 	{

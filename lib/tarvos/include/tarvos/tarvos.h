@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include "dorvik/String.h"
+#include "dorvik/Version.h"
+
+// The game framework: the world of one level on top of the scene framework. Its framework-wide
+// values live here; every pointer is null before start-up and after shut-down. Main thread only.
+namespace tarvos
+{
+	class DataManager;
+	class GameState;
+	class TempState;
+	class TextureUsageTracker;
+	namespace data
+	{
+		class MapObject;
+	}
+	namespace game
+	{
+		class MapObject;
+	}
+	namespace menu::overlay
+	{
+		class LuaConsole;
+		class LuaError;
+	} // namespace menu::overlay
+
+	// Builds a new map object bound to the definition; the caller owns it.
+	using MapObjectFactory = game::MapObject* (*)(data::MapObject* definition);
+
+	extern dversion version;
+	// "tarvos": the tag of every log line of the framework.
+	extern dstr logTag;
+
+	// Not owned: the application's objects and the developer overlays.
+	extern menu::overlay::LuaError* errorOverlay;
+	extern menu::overlay::LuaConsole* consoleOverlay;
+	extern DataManager* dataManager;
+	extern GameState* gameState;
+	extern TempState* tempState;
+	// Owned by the framework between start-up and shut-down.
+	extern TextureUsageTracker* textureUsageTracker;
+
+	extern std::map<dstr, MapObjectFactory> mapObjectFactories;
+	// Empty: the script dump stays off.
+	extern dstr scriptDumpPath;
+
+	// Throws dorvik::_Exception when the type name is taken.
+	void registerMapObjectFactory(const dstr& typeName, MapObjectFactory factory);
+	// Throws dorvik::_Exception when the type name is not registered.
+	void unregisterMapObjectFactory(const dstr& typeName);
+	// Null when no factory is registered under the type name.
+	game::MapObject* createMapObject(const dstr& typeName, data::MapObject* definition);
+	dstr getScriptDumpPath();
+} // namespace tarvos
