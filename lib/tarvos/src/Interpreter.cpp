@@ -335,6 +335,11 @@ namespace tarvos
 		int total = 0;
 		for (SequenceScript* script : this->scripts)
 		{
+			// Its actions are counted once its turn has loaded it, still within this pass.
+			if (!script->isLoaded())
+			{
+				return;
+			}
 			total += std::max(script->actionCount, 0);
 		}
 		if (run.keepGoing && run.completedSinceWait >= total)
