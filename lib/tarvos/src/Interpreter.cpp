@@ -70,8 +70,7 @@ namespace tarvos
 	class Interpreter::RunScope
 	{
 	public:
-		explicit RunScope(Interpreter& interpreter)
-		    : interpreter(interpreter), previous(currentInterpreter), top(lua_gettop(bindra::L))
+		explicit RunScope(Interpreter& interpreter) : interpreter(interpreter), previous(currentInterpreter), top(lua_gettop(bindra::L))
 		{
 			interpreter.selfId = ownerIdOf(interpreter.owner);
 			currentInterpreter = &interpreter;
@@ -283,8 +282,8 @@ namespace tarvos
 		run.immediate = immediate;
 		RunScope scope(*this);
 		lua_State* state = bindra::L;
-		while (!this->paused && run.keepGoing && !this->waitWhileActive && this->waitingTime <= 0.0f && this->index < this->scripts.size() &&
-		       this->resetQueued == 0)
+		while (!this->paused && run.keepGoing && !this->waitWhileActive && this->waitingTime <= 0.0f &&
+		       this->index < this->scripts.size() && this->resetQueued == 0)
 		{
 			SequenceScript* script = this->scripts.at(this->index);
 			if (!script->loadActions(this->selfId))

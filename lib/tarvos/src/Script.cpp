@@ -27,7 +27,8 @@ namespace tarvos
 		dlog::error(logTag, message);
 	}
 
-	Script::Script(const dstr& name, const dstr& filename) : name(name), filename(filename.empty() ? dstr() : dorvik::Dir::normalize(filename))
+	Script::Script(const dstr& name, const dstr& filename)
+	    : name(name), filename(filename.empty() ? dstr() : dorvik::Dir::normalize(filename))
 	{
 	}
 
@@ -73,8 +74,8 @@ namespace tarvos
 		this->stream.clear();
 		if (leavesResourceRoot(normalized))
 		{
-			reportScriptError(dorvik::format("Cannot load script '%s', '%s' lies outside the resource folder!", this->name.c_str(),
-			                                 normalized.c_str()));
+			reportScriptError(
+			    dorvik::format("Cannot load script '%s', '%s' lies outside the resource folder!", this->name.c_str(), normalized.c_str()));
 			return false;
 		}
 		try

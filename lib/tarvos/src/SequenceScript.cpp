@@ -125,8 +125,8 @@ namespace tarvos
 	{
 		if (valueCount != 1)
 		{
-			refuseActions(dorvik::format("Actions table not valid: Too many returned values! Expected 1, got %d!", valueCount), this->rawScript,
-			              header);
+			refuseActions(dorvik::format("Actions table not valid: Too many returned values! Expected 1, got %d!", valueCount),
+			              this->rawScript, header);
 		}
 		lua_State* state = bindra::L;
 		const int table = lua_gettop(state);

@@ -304,7 +304,8 @@ namespace tarvos::test
 
 		const darray<dstr> reports = this->tarvosLines("Interpreter Error");
 		ASSERT_EQ(reports.size(), 2);
-		EXPECT_EQ(std::string(reports[0]), "Interpreter Error (function 0):\nLua Internal Error\nstring '\n\tfunction()\n\t\terror({})\n\tend,'");
+		EXPECT_EQ(std::string(reports[0]),
+		          "Interpreter Error (function 0):\nLua Internal Error\nstring '\n\tfunction()\n\t\terror({})\n\tend,'");
 		EXPECT_EQ(std::string(reports[1]),
 		          "Interpreter Error (function 1):\nplain\nstring '\n\tfunction()\n\t\terror('plain', 0)\n\tend,'");
 	}
@@ -339,8 +340,9 @@ namespace tarvos::test
 		Interpreter inner;
 		this->publish("outer", this->interpreter.get());
 		this->publish("inner", &inner);
-		this->queue({"log(currentIs('outer')) inner:registerScript({'log(currentIs(\"inner\")) tarvos.actions.startWaiting(5)'}, false, true) "
-		             "log(currentIs('outer')) tarvos.actions.startWaiting(7)"});
+		this->queue(
+		    {"log(currentIs('outer')) inner:registerScript({'log(currentIs(\"inner\")) tarvos.actions.startWaiting(5)'}, false, true) "
+		     "log(currentIs('outer')) tarvos.actions.startWaiting(7)"});
 
 		EXPECT_TRUE(this->interpreter->executeImmediately());
 
@@ -435,7 +437,8 @@ namespace tarvos::test
 		ASSERT_EQ(this->interpreter->scripts.size(), 2);
 		EXPECT_EQ(this->interpreter->scripts[0]->index, 2);
 		EXPECT_FALSE(this->interpreter->scripts[0]->isLoaded());
-		EXPECT_EQ(std::string(this->interpreter->scripts[0]->rawScript), std::string(makeActionsScript({"log('a')", "tarvos.actions.startWaiting(1)", "log('b')"})));
+		EXPECT_EQ(std::string(this->interpreter->scripts[0]->rawScript),
+		          std::string(makeActionsScript({"log('a')", "tarvos.actions.startWaiting(1)", "log('b')"})));
 		EXPECT_EQ(std::string(this->interpreter->scripts[1]->filename), "scripts/second.lua");
 		EXPECT_FLOAT_EQ(this->interpreter->waitingTime, 1.0f);
 		EXPECT_TRUE(this->interpreter->advance(1.5f));

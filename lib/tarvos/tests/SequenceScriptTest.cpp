@@ -68,8 +68,8 @@ namespace tarvos::test
 			}
 			EXPECT_FALSE(completed);
 			ASSERT_EQ(reports.size(), 1) << c.chunk;
-			EXPECT_EQ(std::string(reports[0]),
-			          "[SequenceScript:145] " + std::string(c.report) + "\nContext: name: cook, raw script -> \nC++ file: SequenceScript:145");
+			EXPECT_EQ(std::string(reports[0]), "[SequenceScript:145] " + std::string(c.report) +
+			                                       "\nContext: name: cook, raw script -> \nC++ file: SequenceScript:145");
 		}
 	}
 

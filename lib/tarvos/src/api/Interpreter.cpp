@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "api/actions.h"
 #include "bindra/Rows.h"
 #include "dorvik/Dir.h"
-#include "api/actions.h"
 #include "tarvos/ScriptBuilder.h"
 
 // The Lua class "tarvos.Interpreter".

@@ -16,29 +16,32 @@ namespace tarvos::test
 
 	TEST_F(ActionsModuleTest, OutsideARunBothFunctionsRaiseAndLog)
 	{
-		support::expectLuaCases(bindra::L, {
-		                                       {"tarvos.actions.waitWhile(true)", "error: Cannot call 'waitWhile' outside of an Actions Interpreter!"},
-		                                       {"tarvos.actions.startWaiting(1)", "error: Cannot call 'startWaiting' outside of an Actions Interpreter!"},
-		                                   });
+		support::expectLuaCases(
+		    bindra::L, {
+		                   {"tarvos.actions.waitWhile(true)", "error: Cannot call 'waitWhile' outside of an Actions Interpreter!"},
+		                   {"tarvos.actions.startWaiting(1)", "error: Cannot call 'startWaiting' outside of an Actions Interpreter!"},
+		               });
 		EXPECT_EQ(this->countLogged("ERROR: Cannot call 'waitWhile' outside of an Actions Interpreter!"), 1);
 		EXPECT_EQ(this->countLogged("ERROR: Cannot call 'startWaiting' outside of an Actions Interpreter!"), 1);
 	}
 
 	TEST_F(ActionsModuleTest, ArgumentKindsAreChecked)
 	{
-		support::expectLuaCases(bindra::L, {
-		                                       {"tarvos.actions.waitWhile(nil)", "error: Error calling waitWhile(bool), passed argument 1 as a nil"},
-		                                       {"tarvos.actions.waitWhile(1)", "error: Error calling waitWhile(bool), passed argument 1 as a number"},
-		                                       {"tarvos.actions.waitWhile()", "error: Cannot call waitWhile(bool)! 0 arguments"},
-		                                       {"tarvos.actions.waitWhile(true, true)", "error: Cannot call waitWhile(bool)! 2 arguments"},
-		                                       {"tarvos.actions.startWaiting('2')", "error: Error calling startWaiting(number), passed argument 1 as a string"},
-		                                       {"tarvos.actions.startWaiting(true)", "error: Error calling startWaiting"},
-		                                   });
+		support::expectLuaCases(
+		    bindra::L, {
+		                   {"tarvos.actions.waitWhile(nil)", "error: Error calling waitWhile(bool), passed argument 1 as a nil"},
+		                   {"tarvos.actions.waitWhile(1)", "error: Error calling waitWhile(bool), passed argument 1 as a number"},
+		                   {"tarvos.actions.waitWhile()", "error: Cannot call waitWhile(bool)! 0 arguments"},
+		                   {"tarvos.actions.waitWhile(true, true)", "error: Cannot call waitWhile(bool)! 2 arguments"},
+		                   {"tarvos.actions.startWaiting('2')", "error: Error calling startWaiting(number), passed argument 1 as a string"},
+		                   {"tarvos.actions.startWaiting(true)", "error: Error calling startWaiting"},
+		               });
 	}
 
 	TEST_F(ActionsModuleTest, WaitsThatAreNotPositiveAndFalseHoldsDoNothing)
 	{
-		this->queue({"log('a') tarvos.actions.startWaiting(0) tarvos.actions.startWaiting(-2) tarvos.actions.waitWhile(false)", "log('b')"});
+		this->queue(
+		    {"log('a') tarvos.actions.startWaiting(0) tarvos.actions.startWaiting(-2) tarvos.actions.waitWhile(false)", "log('b')"});
 
 		EXPECT_TRUE(this->interpreter->executeImmediately());
 
