@@ -1,7 +1,5 @@
 #include "tarvos/Interpreter.h"
 
-#include <set>
-
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "dorvik/Util.h"
@@ -119,7 +117,8 @@ namespace tarvos
 		variables.add(STROVA_VARIABLE(scripts));
 		variables.add(STROVA_VARIABLE(index));
 		variables.add(STROVA_VARIABLE(looping));
-		variables.add(STROVA_VARIABLE(executing));
+		this->savedExecuting = this->executing;
+		variables.add((new strova::Variable("executing"))->assign(new strova::VPtr<bool>(&this->savedExecuting)));
 		variables.add(STROVA_VARIABLE(resetQueued));
 		variables.add(STROVA_VARIABLE(paused));
 		variables.add(STROVA_VARIABLE(waitingTime));
@@ -128,11 +127,15 @@ namespace tarvos
 
 	void Interpreter::_sanitizeQueue()
 	{
-		std::set<SequenceScript*> seen;
 		for (int i = 0; i < this->scripts.size();)
 		{
 			SequenceScript* script = this->scripts.at(i);
-			if (script == nullptr || !seen.insert(script).second)
+			bool repeated = false;
+			for (int k = 0; k < i && !repeated; ++k)
+			{
+				repeated = (this->scripts.at(k) == script);
+			}
+			if (script == nullptr || repeated)
 			{
 				this->scripts.removeAt(i);
 				continue;

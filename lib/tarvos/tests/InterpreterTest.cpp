@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "dorvik/Stream.h"
@@ -444,6 +445,47 @@ namespace tarvos::test
 		EXPECT_TRUE(this->interpreter->advance(1.5f));
 		EXPECT_EQ(this->calls(), "a,b,file");
 		EXPECT_FALSE(this->interpreter->hasScripts());
+	}
+
+	TEST_F(InterpreterTest, AGameSavedDuringARunLoadsAnInterpreterThatRuns)
+	{
+		this->queue({"log('a')"});
+		this->interpreter->executing = true;
+		dorvik::Stream stream;
+		ASSERT_TRUE(strova::serialize(stream, this->interpreter.get()));
+		this->interpreter->executing = false;
+		stream.rewind();
+		strova::Serializable* object = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, object));
+		this->interpreter.reset(dynamic_cast<Interpreter*>(object));
+		ASSERT_NE(this->interpreter, nullptr);
+
+		EXPECT_FALSE(this->interpreter->executing);
+		EXPECT_TRUE(this->interpreter->executeImmediately());
+		EXPECT_EQ(this->calls(), "a");
+	}
+
+	TEST_F(InterpreterTest, AnExceptionLeavingARunPutsTheRunStateBack)
+	{
+		interpreterHooks::environmentName = []() -> dstr { throw std::runtime_error("no map"); };
+		Interpreter outer;
+		currentInterpreter = &outer;
+		this->queue({"log('a')"});
+		this->interpreter->resetQueued = 1;
+		const int top = lua_gettop(bindra::L);
+
+		// The queued reset keeps the run from reaching an action: nothing throws.
+		EXPECT_FALSE(this->interpreter->executeImmediately());
+		EXPECT_FALSE(this->interpreter->hasScripts());
+		this->queue({"log('a')"});
+		EXPECT_THROW(this->interpreter->executeImmediately(), std::runtime_error);
+
+		EXPECT_EQ(lua_gettop(bindra::L), top);
+		EXPECT_EQ(currentInterpreter, &outer);
+		EXPECT_FALSE(this->interpreter->executing);
+		EXPECT_FALSE(this->interpreter->waitWhileActive);
+		EXPECT_EQ(std::string(this->interpreter->selfId), "");
+		currentInterpreter = nullptr;
 	}
 
 	TEST_F(InterpreterTest, AQueueWithNullOrRepeatedScriptsFromASaveIsCleanedUp)

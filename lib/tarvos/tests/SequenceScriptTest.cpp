@@ -76,8 +76,10 @@ namespace tarvos::test
 	TEST_F(SequenceScriptTest, ChunksThatDoNotCompileOrFailAreReportedAndLeaveTheQueue)
 	{
 		const ChunkCase cases[] = {
-		    {"return { function() end", "Syntax Error: "},
-		    {"error('no kitchen today')", "no kitchen today"},
+		    {"return { function() end", "[Utility:54] Syntax Error: <>:1: '}' expected near '<eof>'\nContext: string 'return { function() "
+		                                "end'\nC++ file: Utility:54"},
+		    {"error('no kitchen today')",
+		     "[bindra:277] <>:1: no kitchen today\nContext: string 'error('no kitchen today')'\nC++ file: bindra:277"},
 		};
 		for (const ChunkCase& c : cases)
 		{
@@ -91,9 +93,9 @@ namespace tarvos::test
 			EXPECT_FALSE(this->interpreter->executeImmediately());
 
 			EXPECT_EQ(lua_gettop(bindra::L), top);
-			const darray<dstr> errors = this->tarvosLines(c.report);
+			const darray<dstr> errors = this->tarvosLines("Context: ");
 			ASSERT_EQ(errors.size(), 1) << c.chunk;
-			EXPECT_TRUE(errors[0].contains(c.chunk)) << errors[0];
+			EXPECT_EQ(std::string(errors[0]), c.report);
 			// The failed script left; the next one runs at the next run.
 			EXPECT_EQ(this->interpreter->scripts.size(), 1);
 			EXPECT_TRUE(this->interpreter->executeImmediately());

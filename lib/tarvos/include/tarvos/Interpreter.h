@@ -36,6 +36,9 @@ namespace tarvos
 		dstr selfId;
 		// A missing action environment was reported and is not reported again until an action runs.
 		bool environmentReported = false;
+		// What "executing" is saved and read through: a game saved from inside an action would otherwise
+		// load an interpreter whose guard never lets it run again.
+		bool savedExecuting = false;
 
 		explicit Interpreter(game::MapObject* owner = nullptr);
 		~Interpreter() override;
