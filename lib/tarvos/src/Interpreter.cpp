@@ -1,5 +1,7 @@
 #include "tarvos/Interpreter.h"
 
+#include <algorithm>
+
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "dorvik/Util.h"
