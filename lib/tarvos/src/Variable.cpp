@@ -125,8 +125,7 @@ namespace tarvos
 		{
 			return true;
 		}
-		dlog::error(logTag,
-		            dorvik::format("Cannot set variable '%s', not of type '%s'!", this->name.c_str(), wanted.getName().c_str()));
+		dlog::error(logTag, dorvik::format("Cannot set variable '%s', not of type '%s'!", this->name.c_str(), wanted.getName().c_str()));
 		return false;
 	}
 
@@ -238,7 +237,6 @@ namespace tarvos
 
 	dstr Variable::toString() const
 	{
-		return dorvik::format("<Variable (%s) %s = '%s'>", this->type.getName().c_str(), this->name.c_str(),
-		                      this->valueToString().c_str());
+		return dorvik::format("<Variable (%s) %s = '%s'>", this->type.getName().c_str(), this->name.c_str(), this->valueToString().c_str());
 	}
 } // namespace tarvos

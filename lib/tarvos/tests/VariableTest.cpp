@@ -19,8 +19,8 @@ namespace tarvos::test
 		using ::testing::ElementsAre;
 		using ::testing::IsEmpty;
 
-		const std::vector<Type> allTypes = {Type::Invalid,   Type::Int,      Type::Float,      Type::Bool,
-		                                    Type::String,    Type::Mvec2,    Type::Position2,  Type::IntArray,
+		const std::vector<Type> allTypes = {Type::Invalid,    Type::Int,         Type::Float,     Type::Bool,
+		                                    Type::String,     Type::Mvec2,       Type::Position2, Type::IntArray,
 		                                    Type::FloatArray, Type::StringArray, Type::Mvec2Array};
 
 		struct Writer
@@ -40,12 +40,22 @@ namespace tarvos::test
 		     [](const Variable& v) { return v.valueMvec2 == mvec2(1, 2); }},
 		    {Type::Position2, [](Variable& v) { return v.setPosition2(ludra::Position2(3, 4)); },
 		     [](const Variable& v) { return v.valuePosition2 == ludra::Position2(3, 4); }},
-		    {Type::IntArray, [](Variable& v) { return v.setIntArray({1, 2}); },
-		     [](const Variable& v) { return v.valueIntArray == darray<int>{1, 2}; }},
+		    {Type::IntArray,
+		     [](Variable& v) {
+			     return v.setIntArray({1, 2});
+		     },
+		     [](const Variable& v) {
+			     return v.valueIntArray == darray<int>{1, 2};
+		     }},
 		    {Type::FloatArray, [](Variable& v) { return v.setFloatArray({1.5f}); },
 		     [](const Variable& v) { return v.valueFloatArray == darray<float>{1.5f}; }},
-		    {Type::StringArray, [](Variable& v) { return v.setStringArray({"a", "b"}); },
-		     [](const Variable& v) { return v.valueStringArray == darray<dstr>{"a", "b"}; }},
+		    {Type::StringArray,
+		     [](Variable& v) {
+			     return v.setStringArray({"a", "b"});
+		     },
+		     [](const Variable& v) {
+			     return v.valueStringArray == darray<dstr>{"a", "b"};
+		     }},
 		    {Type::Mvec2Array, [](Variable& v) { return v.setMvec2Array({mvec2(5, 6)}); },
 		     [](const Variable& v) { return v.valueMvec2Array.size() == 1 && v.valueMvec2Array[0] == mvec2(5, 6); }},
 		};
@@ -142,11 +152,26 @@ namespace tarvos::test
 		    {Type::String, [](Variable& v) { v.valueString = "a b"; }, "a b"},
 		    {Type::Mvec2, [](Variable& v) { v.valueMvec2 = mvec2(1, 2); }, "1.000000,2.000000"},
 		    {Type::Position2, [](Variable& v) { v.valuePosition2 = ludra::Position2(3, -4); }, "3,-4"},
-		    {Type::IntArray, [](Variable& v) { v.valueIntArray = {1, -2, 3}; }, "1\t-2\t3"},
+		    {Type::IntArray,
+		     [](Variable& v) {
+			     v.valueIntArray = {1, -2, 3};
+		     },
+		     "1\t-2\t3"},
 		    {Type::IntArray, [](Variable&) {}, ""},
-		    {Type::FloatArray, [](Variable& v) { v.valueFloatArray = {1, 2}; }, "1.000000\t2.000000"},
-		    {Type::StringArray, [](Variable& v) { v.valueStringArray = {"x", "", "y"}; }, "x\t\ty"},
-		    {Type::Mvec2Array, [](Variable& v) { v.valueMvec2Array = {mvec2(1, 2), mvec2(0.5f, 0)}; },
+		    {Type::FloatArray,
+		     [](Variable& v) {
+			     v.valueFloatArray = {1, 2};
+		     },
+		     "1.000000\t2.000000"},
+		    {Type::StringArray,
+		     [](Variable& v) {
+			     v.valueStringArray = {"x", "", "y"};
+		     },
+		     "x\t\ty"},
+		    {Type::Mvec2Array,
+		     [](Variable& v) {
+			     v.valueMvec2Array = {mvec2(1, 2), mvec2(0.5f, 0)};
+		     },
 		     "1.000000,2.000000\t0.500000,0.000000"},
 		};
 		for (const Case& c : cases)
@@ -164,16 +189,16 @@ namespace tarvos::test
 	TEST(VariableTest, TypeCodesAndTheirFixedFailurePosition)
 	{
 		EXPECT_EQ(Type::getValues(), (dmap<int, dstr>{{0, "Invalid"},
-		                                               {101, "Int"},
-		                                               {102, "Float"},
-		                                               {103, "Bool"},
-		                                               {201, "String"},
-		                                               {301, "Mvec2"},
-		                                               {302, "Position2"},
-		                                               {1101, "IntArray"},
-		                                               {1102, "FloatArray"},
-		                                               {1201, "StringArray"},
-		                                               {1301, "Mvec2Array"}}));
+		                                              {101, "Int"},
+		                                              {102, "Float"},
+		                                              {103, "Bool"},
+		                                              {201, "String"},
+		                                              {301, "Mvec2"},
+		                                              {302, "Position2"},
+		                                              {1101, "IntArray"},
+		                                              {1102, "FloatArray"},
+		                                              {1201, "StringArray"},
+		                                              {1301, "Mvec2Array"}}));
 		EXPECT_EQ(Type(1301), Type::Mvec2Array);
 		EXPECT_EQ(support::thrownMessage<dorvik::_EnumerationValueNotExistsException>([] { Type unknown(5); }),
 		          "[Variable:32] enum value does not exist: 5");
@@ -228,8 +253,7 @@ namespace tarvos::test
 			names.add(member->name);
 			delete member;
 		}
-		EXPECT_EQ(names, (darray<dstr>{"name", "type", "valueInt", "valueFloat", "valueBool", "valueString", "valueMvec2",
-		                               "valuePosition2", "valueIntArray", "valueFloatArray", "valueStringArray",
-		                               "valueMvec2Array"}));
+		EXPECT_EQ(names, (darray<dstr>{"name", "type", "valueInt", "valueFloat", "valueBool", "valueString", "valueMvec2", "valuePosition2",
+		                               "valueIntArray", "valueFloatArray", "valueStringArray", "valueMvec2Array"}));
 	}
 } // namespace tarvos::test

@@ -74,10 +74,7 @@ namespace tarvos::data::api
 		    {"__newindex", "s?", nullptr, [](C<Base>& c) { c.propertyNotFound(c.string(1)); }, bindra::RowLookup},
 		    {"__tostring", "", nullptr,
 		     [](C<Base>& c)
-		     {
-			     c.pushString(
-			         dorvik::format("<%s '%s'>", c.receiver()->getLuaClassName().c_str(), c.receiver()->name.c_str()));
-		     }},
+		     { c.pushString(dorvik::format("<%s '%s'>", c.receiver()->getLuaClassName().c_str(), c.receiver()->name.c_str())); }},
 		};
 
 		constexpr P<Viewable> viewableProperties[] = {
@@ -102,11 +99,9 @@ namespace tarvos::data::api
 		    {"idle_animation_enabled", [](C<MapObject>& c) { c.pushBool(c.receiver()->idleAnimationEnabled); }, nullptr},
 		    {"move_animation_enabled", [](C<MapObject>& c) { c.pushBool(c.receiver()->moveAnimationEnabled); }, nullptr},
 		    {"idle_frame_animation_name", [](C<MapObject>& c) { c.pushString(c.receiver()->idleFrameAnimationName); }, nullptr},
-		    {"idle_particle_animation_name", [](C<MapObject>& c) { c.pushString(c.receiver()->idleParticleAnimationName); },
-		     nullptr},
+		    {"idle_particle_animation_name", [](C<MapObject>& c) { c.pushString(c.receiver()->idleParticleAnimationName); }, nullptr},
 		    {"move_frame_animation_name", [](C<MapObject>& c) { c.pushString(c.receiver()->moveFrameAnimationName); }, nullptr},
-		    {"move_particle_animation_name", [](C<MapObject>& c) { c.pushString(c.receiver()->moveParticleAnimationName); },
-		     nullptr},
+		    {"move_particle_animation_name", [](C<MapObject>& c) { c.pushString(c.receiver()->moveParticleAnimationName); }, nullptr},
 		    {"use_border", [](C<MapObject>& c) { c.pushBool(c.receiver()->useBorder); }, nullptr},
 		    {"use_shadow", [](C<MapObject>& c) { c.pushBool(c.receiver()->useShadow); }, nullptr},
 		    {"awake", [](C<MapObject>& c) { c.pushBool(c.receiver()->awake); }, nullptr},
@@ -147,8 +142,7 @@ namespace tarvos::data::api
 		};
 
 		constexpr bindra::Row<M<ParticleAnimation>> particleAnimationRows[] = {
-		    {"__index", "s", nullptr, [](C<ParticleAnimation>& c) { readOrPassOn(c, particleAnimationProperties); },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<ParticleAnimation>& c) { readOrPassOn(c, particleAnimationProperties); }, bindra::RowLookup},
 		};
 
 		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>
@@ -198,7 +192,7 @@ namespace tarvos::data
 
 	void ParticleAnimation::_registerLuaMethods()
 	{
-		api::declare<ParticleAnimation, api::particleAnimationRows, std::size(api::particleAnimationRows),
-		             &api::particleAnimationClass>(api::animationClass);
+		api::declare<ParticleAnimation, api::particleAnimationRows, std::size(api::particleAnimationRows), &api::particleAnimationClass>(
+		    api::animationClass);
 	}
 } // namespace tarvos::data

@@ -147,8 +147,7 @@ namespace tarvos::test
 		    {"FloatArray.value = {1, 2}", Type::FloatArray, "1.000000\t2.000000", nullptr},
 		    {"StringArray.value = {'a', 'b'}", Type::StringArray, "a\tb", nullptr},
 		    {"Mvec2Array.value = {mvec2(1, 2)}", Type::Mvec2Array, "1.000000,2.000000", nullptr},
-		    {"Mvec2Array.value = {mvec2(1, 2), 3}", Type::Mvec2Array, "",
-		     "ERROR: Setting incorrect value type for variable 'mvec2array'!"},
+		    {"Mvec2Array.value = {mvec2(1, 2), 3}", Type::Mvec2Array, "", "ERROR: Setting incorrect value type for variable 'mvec2array'!"},
 		    {"Invalid.value = 1", Type::Invalid, "", "ERROR: Cannot set variable 'invalid', not of type 'Float'!"},
 		    {"Invalid.value = {}", Type::Invalid, "", "ERROR: Setting incorrect value type for variable 'invalid'!"},
 		};
