@@ -20,19 +20,38 @@ namespace vessaui::api
 		// The plain functions carry no library name: only the two metamethods look keys up in the module.
 		const char* const noLibrary = "";
 
-		// A property write stores v and is true when the row accepts its type; a refused type reads as an
-		// unknown key.
+		// The setting of each property, read and written by type; a write is false for a value of a type
+		// its row does not take, which then reads as an unknown key.
+		template <bool (*getter)()> void readBool(C& c)
+		{
+			c.pushBool(getter());
+		}
+		template <void (*setter)(bool)> bool writeBool(C& c)
+		{
+			if (c.type(2) != LUA_TBOOLEAN)
+			{
+				return false;
+			}
+			setter(c.flag(2));
+			return true;
+		}
+		template <dstr (*getter)()> void readText(C& c)
+		{
+			c.pushString(getter());
+		}
+		// A string or a number, as its text.
+		template <void (*setter)(const dstr&)> bool writeText(C& c)
+		{
+			if (!c.isStringAt(2))
+			{
+				return false;
+			}
+			setter(c.string(2));
+			return true;
+		}
+
 		constexpr bindra::PropertyRow<Function> properties[] = {
-		    {"debug_enabled", [](C& c) { c.pushBool(vessaui::isDebugEnabled()); },
-		     [](C& c)
-		     {
-			     if (c.type(2) != LUA_TBOOLEAN)
-			     {
-				     return false;
-			     }
-			     vessaui::setDebugEnabled(c.flag(2));
-			     return true;
-		     }},
+		    {"debug_enabled", &readBool<&vessaui::isDebugEnabled>, &writeBool<&vessaui::setDebugEnabled>},
 		    {"viewport",
 		     [](C& c)
 		     {
@@ -49,56 +68,11 @@ namespace vessaui::api
 			     vessaui::setViewport(*rectangle);
 			     return true;
 		     }},
-		    {"limit_cursor_to_viewport", [](C& c) { c.pushBool(vessaui::isLimitCursorToViewport()); },
-		     [](C& c)
-		     {
-			     if (c.type(2) != LUA_TBOOLEAN)
-			     {
-				     return false;
-			     }
-			     vessaui::setLimitCursorToViewport(c.flag(2));
-			     return true;
-		     }},
-		    {"hover_effect_enabled", [](C& c) { c.pushBool(vessaui::isHoverEffectEnabled()); },
-		     [](C& c)
-		     {
-			     if (c.type(2) != LUA_TBOOLEAN)
-			     {
-				     return false;
-			     }
-			     vessaui::setHoverEffectEnabled(c.flag(2));
-			     return true;
-		     }},
-		    {"default_texts_path", [](C& c) { c.pushString(vessaui::getDefaultTextsPath()); },
-		     [](C& c)
-		     {
-			     if (!c.isStringAt(2))
-			     {
-				     return false;
-			     }
-			     vessaui::setDefaultTextsPath(c.string(2));
-			     return true;
-		     }},
-		    {"default_localization", [](C& c) { c.pushString(vessaui::getDefaultLocalization()); },
-		     [](C& c)
-		     {
-			     if (!c.isStringAt(2))
-			     {
-				     return false;
-			     }
-			     vessaui::setDefaultLocalization(c.string(2));
-			     return true;
-		     }},
-		    {"localization", [](C& c) { c.pushString(vessaui::getLocalization()); },
-		     [](C& c)
-		     {
-			     if (!c.isStringAt(2))
-			     {
-				     return false;
-			     }
-			     vessaui::setLocalization(c.string(2));
-			     return true;
-		     }},
+		    {"limit_cursor_to_viewport", &readBool<&vessaui::isLimitCursorToViewport>, &writeBool<&vessaui::setLimitCursorToViewport>},
+		    {"hover_effect_enabled", &readBool<&vessaui::isHoverEffectEnabled>, &writeBool<&vessaui::setHoverEffectEnabled>},
+		    {"default_texts_path", &readText<&vessaui::getDefaultTextsPath>, &writeText<&vessaui::setDefaultTextsPath>},
+		    {"default_localization", &readText<&vessaui::getDefaultLocalization>, &writeText<&vessaui::setDefaultLocalization>},
+		    {"localization", &readText<&vessaui::getLocalization>, &writeText<&vessaui::setLocalization>},
 		    {"supported_localizations",
 		     [](C& c)
 		     {
