@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -369,5 +370,45 @@ namespace tarvos::test
 		EXPECT_EQ(loaded->loopDelay, animation.loopDelay);
 		EXPECT_EQ(loaded->delay, animation.delay);
 		EXPECT_EQ(loaded->currentLoop, animation.currentLoop);
+	}
+	TEST(RunningAnimationTest, DefinitionsWithImpossibleNumbersStillEnd)
+	{
+		const float nan = std::nanf("");
+		const float inf = INFINITY;
+		struct Case
+		{
+			float duration;
+			float minLoopDelay;
+			float maxLoopDelay;
+			float speedVariance;
+			int frames;
+		};
+		const Case cases[] = {
+		    {nan, 0, 0, 0, 4},         {inf, 0, 0, 0, 4},
+		    {-inf, 0, 0, 0, 4},        {1, nan, nan, 0, 4},
+		    {1, -inf, inf, 0, 4},      {1, 0, 0, inf, 4},
+		    {1, 0, 0, 3.0f, 4},        {1e-30f, 0, 0, 0, 4},
+		    {1, 0, 0, 0, 2147483647},  {1e30f, -1e30f, 1e30f, 0, -5},
+		    {1, -5.0f, 1.0f, 0.5f, 3}, {1e-9f, 0, 0, 0, 1000000000},
+		};
+		for (const Case& c : cases)
+		{
+			data::FrameAnimation definition;
+			definition.duration = c.duration;
+			definition.minLoopDelay = c.minLoopDelay;
+			definition.maxLoopDelay = c.maxLoopDelay;
+			definition.speedVariance = c.speedVariance;
+			definition.frames = c.frames;
+			dorvik::srand(3);
+			game::FrameAnimation animation;
+			animation.bind(&definition);
+			for (float step : {0.2f, 0.0f, 5.0f, 1e20f, inf})
+			{
+				animation.advance(step);
+				const int frame = animation.getFrame();
+				EXPECT_GE(frame, 0);
+				EXPECT_LT(frame, std::max(c.frames, 1));
+			}
+		}
 	}
 } // namespace tarvos::test
