@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "dorvik/Exception.h"
+#include "strova/Factory.h"
 #include "support/ThrownMessage.h"
 #include "tarvos/tarvos.h"
 
@@ -54,6 +57,19 @@ namespace tarvos::test
 		scriptDumpPath = "";
 		EXPECT_EQ(copy, "dump");
 		EXPECT_EQ(getScriptDumpPath(), "");
+	}
+
+	TEST(FrameworkStateTest, SerialisableClassesCreateThemselvesByName)
+	{
+		for (const char* name : {"tarvos::data::Viewable", "tarvos::data::MapObject", "tarvos::data::Base", "tarvos::game::Animation",
+		                         "tarvos::game::Viewable", "tarvos::game::Base", "tarvos::data::Interactable", "tarvos::Variable",
+		                         "tarvos::game::ParticleAnimation", "tarvos::game::FrameAnimation", "tarvos::data::Animation",
+		                         "tarvos::data::ParticleAnimation", "tarvos::data::FrameAnimation"})
+		{
+			std::unique_ptr<strova::Serializable> object(strova::Factory::create(name));
+			ASSERT_NE(object, nullptr) << name;
+			EXPECT_EQ(object->getClassName(), name);
+		}
 	}
 
 	TEST_F(FactoryRegistryTest, CreateCallsTheFactoryOfTheExactTypeName)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include "dorvik/String.h"
 #include "dorvik/Version.h"
-#include <map>
 
 // The game framework: the world of one level on top of the scene framework. Its framework-wide
 // values live here; every pointer is null before start-up and after shut-down. Main thread only.
