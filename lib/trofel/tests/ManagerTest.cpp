@@ -39,7 +39,16 @@ namespace
 			}
 		}
 
-		std::vector<dstr> lines() const { return this->log.lines("trofel"); }
+		// Plain strings, so that a failure prints them as text.
+		std::vector<std::string> lines() const
+		{
+			std::vector<std::string> result;
+			for (const dstr& line : this->log.lines("trofel"))
+			{
+				result.push_back(line);
+			}
+			return result;
+		}
 	};
 
 	std::string progressOf(trofel::Manager& manager)
@@ -86,7 +95,7 @@ TEST(ManagerTest, StartsAsTheDefaultSystemWithoutOnlineServiceOrGui)
 	f.log.clear();
 	EXPECT_FALSE(base.showNativeGui());
 	EXPECT_FALSE(base.connect());
-	EXPECT_EQ(f.lines(), (std::vector<dstr>{
+	EXPECT_EQ(f.lines(), (std::vector<std::string>{
 	                         "WARNING: The achievement system 'Default Achievement System' does not have a native GUI!",
 	                         "WARNING: The achievement system 'Default Achievement System' does not have online support!",
 	                     }));
@@ -98,7 +107,7 @@ TEST(ManagerTest, AchievementsAreRegisteredOnce)
 	EXPECT_TRUE(f.manager.registerAchievements(ids));
 	EXPECT_FALSE(f.manager.registerAchievements({"other"}));
 	EXPECT_EQ(f.manager.getRegisteredIds(), ids);
-	EXPECT_EQ(f.lines(), std::vector<dstr>{"ERROR: Achievements cannot be registered twice!"});
+	EXPECT_EQ(f.lines(), std::vector<std::string>{"ERROR: Achievements cannot be registered twice!"});
 }
 
 TEST(ManagerTest, TranslationIdsAreReplacedAndLoggedInKeyOrder)
@@ -108,7 +117,7 @@ TEST(ManagerTest, TranslationIdsAreReplacedAndLoggedInKeyOrder)
 	f.log.clear();
 	f.manager.setTranslationIds({{"roses", "ach_3"}, {"kettle", "ach_2"}});
 	EXPECT_EQ(f.manager.getTranslationIds(), (dmap<dstr, dstr>{{"kettle", "ach_2"}, {"roses", "ach_3"}}));
-	EXPECT_EQ(f.lines(), (std::vector<dstr>{"Setting translation IDs:", "kettle -> ach_2", "roses -> ach_3"}));
+	EXPECT_EQ(f.lines(), (std::vector<std::string>{"Setting translation IDs:", "kettle -> ach_2", "roses -> ach_3"}));
 }
 
 TEST(ManagerTest, ProgressOnlyRisesAndSmallMovesAreKeptButNotReported)
@@ -121,7 +130,7 @@ TEST(ManagerTest, ProgressOnlyRisesAndSmallMovesAreKeptButNotReported)
 		bool allowDecrease;
 		float stored;
 		bool reported;
-		std::vector<dstr> lines;
+		std::vector<std::string> lines;
 	};
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	const Case cases[] = {
@@ -182,7 +191,7 @@ TEST(ManagerTest, ProfilesAreCreatedWithEveryIdAndSelected)
 	EXPECT_EQ(f.manager.getSelectedProfile(), "anna");
 	EXPECT_TRUE(f.manager.hasProfile("anna"));
 	EXPECT_EQ(progressOf(f.manager), "mill=0.000000 kettle=0.000000 roses=0.000000");
-	EXPECT_EQ(f.lines(), (std::vector<dstr>{
+	EXPECT_EQ(f.lines(), (std::vector<std::string>{
 	                         "Created profile: anna",
 	                         "Selected profile: anna",
 	                         "Achievement 'mill': 0%",
@@ -237,7 +246,7 @@ TEST(ManagerTest, DeletingTheLastProfileSelectsNone)
 	ASSERT_TRUE(f.manager.deleteProfile("anna", "anna"));
 	EXPECT_EQ(f.manager.getSelectedProfile(), "");
 	EXPECT_TRUE(f.manager.getProfileNames().empty());
-	EXPECT_EQ(f.lines(), (std::vector<dstr>{
+	EXPECT_EQ(f.lines(), (std::vector<std::string>{
 	                         "Deleted profile: anna",
 	                         "Selected profile: ",
 	                         "ERROR: Cannot get achievements, no profiles exist!",
@@ -273,7 +282,7 @@ TEST(ManagerTest, ProfileOperationsRefuseEmptyAndUnknownNames)
 		f.manager.createProfile("bert");
 		f.log.clear();
 		EXPECT_FALSE(each.call(f.manager));
-		EXPECT_EQ(f.lines(), std::vector<dstr>{each.line});
+		EXPECT_EQ(f.lines(), std::vector<std::string>{each.line});
 		EXPECT_EQ(f.manager.getProfileNames(), (darray<dstr>{"anna", "bert"}));
 		EXPECT_EQ(f.manager.getSelectedProfile(), "bert");
 		EXPECT_FALSE(f.manager.hasProfile(""));
@@ -289,7 +298,7 @@ TEST(ManagerTest, LookupsExplainWhyThereIsNothingToGive)
 		bool profile;
 		bool selected;
 		const char* id;
-		std::vector<dstr> lines;
+		std::vector<std::string> lines;
 	};
 	const Case cases[] = {
 	    {"nothing registered",
@@ -328,10 +337,10 @@ TEST(ManagerTest, LookupsExplainWhyThereIsNothingToGive)
 		EXPECT_EQ(f.manager.getAchievement(each.id), nullptr);
 		EXPECT_EQ(f.manager.updateAchievement(each.id), nullptr);
 		EXPECT_EQ(f.manager.getAchievements().size(), each.selected ? 3 : 0);
-		std::vector<dstr> expected;
-		for (const dstr& line : each.lines)
+		std::vector<std::string> expected;
+		for (const std::string& line : each.lines)
 		{
-			if (line.startsWith("ERROR: Cannot get achievement '"))
+			if (dstr(line).startsWith("ERROR: Cannot get achievement '"))
 			{
 				// getAchievement and updateAchievement each report it.
 				expected.push_back(line);
@@ -443,7 +452,7 @@ TEST(ManagerTest, UpdateHandsQueuedResultsToTheDelegateInOrder)
 	}
 	f.manager.update(0.016f);
 
-	EXPECT_EQ(f.lines(), (std::vector<dstr>{
+	EXPECT_EQ(f.lines(), (std::vector<std::string>{
 	                         "Connected to achievement service",
 	                         "ERROR: Failed connecting to achievement service: no route",
 	                         "Received online achievements: 3",
