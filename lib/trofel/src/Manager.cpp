@@ -545,14 +545,20 @@ namespace trofel
 		this->selectedProfile = "";
 	}
 
+	dstr Manager::_folder() const
+	{
+		// An empty path would join to the root folder: it means the working folder.
+		return this->path.empty() ? dstr(".") : this->path;
+	}
+
 	dstr Manager::_storeFilename() const
 	{
-		return dorvik::Dir::joinPath(this->path, store::fileName);
+		return dorvik::Dir::joinPath(this->_folder(), store::fileName);
 	}
 
 	void Manager::_readStore()
 	{
-		dstr folder = dorvik::Dir::joinPath(this->path, store::legacyFolderName);
+		dstr folder = dorvik::Dir::joinPath(this->_folder(), store::legacyFolderName);
 		if (dorvik::Dir::exists(folder))
 		{
 			this->_readLegacyFolder(folder);
@@ -592,7 +598,7 @@ namespace trofel
 				continue;
 			}
 			// The folder goes below: keep what could not be read for whoever wants to look at it.
-			dstr aside = dorvik::Dir::joinPath(this->path, store::legacyFolderName + "." + file + ".bad");
+			dstr aside = dorvik::Dir::joinPath(this->_folder(), store::legacyFolderName + "." + file + ".bad");
 			bool moved = dorvik::File::move(filename, aside);
 			dlog::errorf(logTag, "Achievement file '%s' cannot be read (%s)%s", filename.c_str(), error.c_str(),
 			             moved ? dorvik::format(", moved aside as '%s'.", aside.c_str()).c_str() : ".");
@@ -632,11 +638,12 @@ namespace trofel
 
 	bool Manager::_writeStore()
 	{
-		if (!dorvik::Dir::exists(this->path))
+		dstr folder = this->_folder();
+		if (!dorvik::Dir::exists(folder))
 		{
-			dorvik::Dir::create(this->path);
+			dorvik::Dir::create(folder);
 		}
-		if (!dorvik::Dir::exists(this->path))
+		if (!dorvik::Dir::exists(folder))
 		{
 			return false;
 		}

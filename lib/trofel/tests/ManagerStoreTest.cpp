@@ -209,15 +209,26 @@ TEST(ManagerStoreTest, NothingIsSavedBeforeRegistration)
 	EXPECT_FALSE(fs::exists("trofel.bin"));
 }
 
-TEST(ManagerStoreTest, TheFolderIsCreatedWhenMissing)
+TEST(ManagerStoreTest, TheStoreGoesIntoTheFolderGivenCreatedWhenMissing)
 {
-	TempDir temp;
-	LogCapture log;
-	FakeDelegate delegate;
-	trofel::Manager manager(temp.path("per/user"), &delegate);
-	manager.registerAchievements(ids);
-	ASSERT_TRUE(manager.createProfile("anna"));
-	EXPECT_TRUE(fs::exists("per/user/trofel.bin"));
+	struct Case
+	{
+		const char* path;
+		const char* store;
+	};
+	for (const Case& each : {Case{"per/user", "per/user/trofel.bin"}, Case{"per/user/", "per/user/trofel.bin"}, Case{"", "trofel.bin"}})
+	{
+		SCOPED_TRACE(each.path);
+		TempDir temp;
+		LogCapture log;
+		FakeDelegate delegate;
+		trofel::Manager manager(each.path, &delegate);
+		manager.registerAchievements(ids);
+		ASSERT_TRUE(manager.createProfile("anna"));
+		EXPECT_TRUE(fs::exists(each.store));
+		ASSERT_TRUE(manager.load());
+		EXPECT_EQ(manager.getProfileNames(), darray<dstr>{"anna"});
+	}
 }
 
 TEST(ManagerStoreTest, AFailedWriteKeepsTheOldStoreAndWarns)

@@ -125,6 +125,7 @@ namespace trofel
 		void _selectProfile(const dstr& name);
 		void _setupGenericProfile();
 		void _clear();
+		dstr _folder() const;
 		dstr _storeFilename() const;
 		// The store's profiles: the older folder layout when present, else the store file.
 		void _readStore();
