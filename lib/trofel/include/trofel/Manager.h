@@ -66,6 +66,12 @@ namespace trofel
 		virtual bool save();
 		// Hands the online results queued since the last call to the delegate.
 		virtual void update(float timeDelta);
+
+	protected:
+		// Called when the store is loaded while connected.
+		virtual void _onOnlineReady();
+
+	public:
 		virtual bool send();
 
 		const dstr& getName() const { return this->name; }
@@ -116,9 +122,6 @@ namespace trofel
 		// Guards onlineResults alone.
 		dorvik::Mutex mutex;
 		darray<OnlineResult> onlineResults;
-
-		// Called when the store is loaded while connected.
-		virtual void _onOnlineReady();
 
 		// Any thread: queues a result for the next update.
 		void _addOnlineResult(const OnlineResult& result);
