@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dorvik/Random.h"
+#include "dorvik/Util.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "tarvos/data/Animation.h"
@@ -29,15 +30,8 @@ namespace tarvos::game
 
 	float Animation::_randomIn(float min, float max)
 	{
-		if (!(min < max))
-		{
-			return min;
-		}
-		const double r = (double)dorvik::rand30();
-		const float result = (float)((double)min + r * ((double)max - (double)min) / 1073741824.0);
-		// Rounding to float can land on max itself (dorvik::randomFloat's float arithmetic does for the
-		// largest r); the range stays half-open.
-		return result < max ? result : std::nextafter(max, min);
+		// Equal bounds draw nothing; the range is half-open.
+		return dorvik::randomFloat(min, max);
 	}
 
 	void Animation::_bind(data::Animation* definition)

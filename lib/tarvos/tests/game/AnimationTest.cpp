@@ -11,6 +11,7 @@
 #include "dorvik/Stream.h"
 #include "strova/Variable.h"
 #include "strova/strova.h"
+#include "support/LargestDrawSeed.h"
 #include "tarvos/data/FrameAnimation.h"
 #include "tarvos/data/ParticleAnimation.h"
 #include "tarvos/game/FrameAnimation.h"
@@ -33,30 +34,6 @@ namespace tarvos::test
 				results.push_back(dorvik::rand());
 			}
 			return results;
-		}
-
-		// A seed after which the generator's next two results are both 0x7FFF, so r is 2^30 - 1.
-		uint32_t seedForLargestDraw()
-		{
-			const uint32_t a = 214013u;
-			const uint32_t c = 2531011u;
-			// The inverse of a modulo 2^32 by Newton's iteration.
-			uint32_t inverse = a;
-			for (int i = 0; i < 5; ++i)
-			{
-				inverse *= 2u - a * inverse;
-			}
-			for (uint32_t low = 0; low < 0x20000u; ++low)
-			{
-				const uint32_t first = 0x7FFF0000u | (low & 0xFFFFu) | ((low >> 16) << 31);
-				const uint32_t second = first * a + c;
-				if (((second >> 16) & 0x7FFFu) == 0x7FFFu)
-				{
-					return (first - c) * inverse;
-				}
-			}
-			ADD_FAILURE() << "no such seed";
-			return 0;
 		}
 
 		struct Step
@@ -293,9 +270,9 @@ namespace tarvos::test
 			EXPECT_LT(animation.loopDelay, 0.75f);
 		}
 		// The largest 30-bit number still gives a value below the upper bound.
-		dorvik::srand(seedForLargestDraw());
+		dorvik::srand(support::seedForLargestDraw());
 		EXPECT_LT(game::Animation::_randomIn(0.0f, 1.0f), 1.0f);
-		dorvik::srand(seedForLargestDraw());
+		dorvik::srand(support::seedForLargestDraw());
 		EXPECT_EQ((dorvik::rand() << 15) | dorvik::rand(), (1 << 30) - 1);
 	}
 
