@@ -13,6 +13,11 @@ namespace ludra::pather
 	class Path;
 }
 
+namespace strova
+{
+	class ObjectSlot;
+}
+
 namespace tarvos
 {
 	class Interpreter;
@@ -118,7 +123,6 @@ namespace tarvos::game
 		void _applyDataDefaults() override;
 		void _updateReferences() override;
 		void _resetFromData() override;
-		float getBaseScale() const override;
 		// Finds the definition of type "MapObject" by dataName through the data manager (null when
 		// none), then _updateReferences.
 		virtual void _resolveDataObject();
@@ -254,5 +258,8 @@ namespace tarvos::game
 		extern MapObject* (*selectedObject)();
 		// A new path on the running map's graph (the caller owns it); null without map or way.
 		extern ludra::pather::Path* (*findPath)(const ludra::Position2& from, const ludra::Position2& to);
+		// The saved mapLayer member: a new slot over it, made by the map layer's unit, where the layer
+		// class is complete (new strova::VPtr<MapLayer*>(member)). Until then the layer saves as null.
+		extern strova::ObjectSlot* (*mapLayerSlot)(MapLayer** member);
 	} // namespace mapObjectHooks
 } // namespace tarvos::game
