@@ -66,13 +66,15 @@ namespace tarvos
 			return dorvik::Dir::joinPath(dataManager->getPath(), gameState->map->filepath);
 		}
 
-		const bool hooksInstalled = (GameState::_installInterpreterHooks(), true);
+		const bool hooksInstalled = (GameState::_installHooks(), true);
 	} // namespace
 
-	void GameState::_installInterpreterHooks()
+	void GameState::_installHooks()
 	{
 		interpreterHooks::environmentName = &runningMapLuaName;
 		interpreterHooks::scriptFolder = &runningMapFolder;
+		game::mapObjectHooks::findPath = [](const ludra::Position2& from, const ludra::Position2& to) -> ludra::pather::Path*
+		{ return (gameState != nullptr && gameState->map != nullptr) ? gameState->map->findPath(from, to) : nullptr; };
 	}
 
 	GameState::GameState() = default;

@@ -70,9 +70,9 @@ namespace tarvos
 		Interpreter* getInterpreter() const { return this->interpreter; }
 		darray<Variable*> getVariablesCopy() const { return this->variables; }
 
-		// Points the interpreters' action environment and script folder at the running map of the
-		// framework's game state.
-		static void _installInterpreterHooks();
+		// Points the interpreters' action environment and script folder, and the map objects' path
+		// search, at the running map of the framework's game state.
+		static void _installHooks();
 		// Opens the Lua class "tarvos.GameState".
 		static void _registerLuaMethods();
 

@@ -3,12 +3,18 @@
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "tarvos/game/Map.h"
+#include "tarvos/game/MapObject.h"
 
 namespace tarvos::game
 {
 	namespace
 	{
 		strova::Registration<MapLayer> registration("tarvos::game::MapLayer");
+
+		// Map objects save their layer through this unit, where the layer class is complete.
+		const bool layerSlotInstalled = (
+		    mapObjectHooks::mapLayerSlot = [](MapLayer** member) -> strova::ObjectSlot* { return new strova::VPtr<MapLayer*>(member); },
+		    true);
 
 		mvec2 mapOffset()
 		{
