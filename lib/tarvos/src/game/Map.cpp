@@ -101,7 +101,7 @@ namespace tarvos::game
 		{
 			for (ludra::pather::Graph::Node* node : graph->getNodes())
 			{
-				if (node->position == position)
+				if (node != nullptr && node->position == position)
 				{
 					return node;
 				}
