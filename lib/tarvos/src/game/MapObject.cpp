@@ -86,6 +86,7 @@ namespace tarvos::game
 
 	MapObject::~MapObject()
 	{
+		this->_sanitizeOwned();
 		delete this->frameAnimation;
 		this->frameAnimation = nullptr;
 		delete this->particleAnimation;
@@ -190,8 +191,20 @@ namespace tarvos::game
 		this->_updateReferences();
 	}
 
+	void MapObject::_sanitizeOwned()
+	{
+		this->variables.removeAll(nullptr);
+		this->variables.removeDuplicates();
+		if (this->path != nullptr)
+		{
+			this->path->positions.removeAll(nullptr);
+			this->path->positions.removeDuplicates();
+		}
+	}
+
 	void MapObject::_updateReferences()
 	{
+		this->_sanitizeOwned();
 		if (this->data != this->mapObjectData)
 		{
 			this->_setDefinition(dynamic_cast<data::MapObject*>(this->data));
@@ -229,10 +242,7 @@ namespace tarvos::game
 		this->variableIndex.clear();
 		for (Variable* variable : this->variables)
 		{
-			if (variable != nullptr)
-			{
-				this->variableIndex[variable->name] = variable;
-			}
+			this->variableIndex[variable->name] = variable;
 		}
 	}
 

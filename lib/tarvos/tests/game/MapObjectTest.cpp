@@ -644,4 +644,42 @@ namespace tarvos::test
 		EXPECT_EQ(loaded->getImageName(), cook->getImageName());
 		EXPECT_EQ(loaded->frameAnimation->time, cook->frameAnimation->time);
 	}
+
+	TEST(MapObjectTest, RepeatedAndNullEntriesOfADamagedSaveAreKeptOnce)
+	{
+		game::MapObject saved;
+		auto* count = new Variable("count", Variable::Type::Int);
+		auto* first = new Position2(5, 0);
+		auto* second = new Position2(5, 5);
+		// As a damaged file would hold them; put right below before this object goes.
+		saved.variables = {count, nullptr, count};
+		saved.path = new ludra::pather::Path(Position2(0, 0), Position2(5, 5), {first, nullptr, first, second});
+		dorvik::Stream stream;
+		ASSERT_TRUE(strova::serialize(stream, &saved));
+		saved.variables = {count};
+		saved.path->positions = {first, second};
+
+		stream.rewind();
+		strova::Serializable* read = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, read));
+		std::unique_ptr<game::MapObject> loaded(dynamic_cast<game::MapObject*>(read));
+		ASSERT_NE(loaded, nullptr);
+		ASSERT_EQ(loaded->variables.size(), 3);
+		EXPECT_EQ(loaded->variables[0], loaded->variables[2]);
+		loaded->_resolveDataObject();
+		ASSERT_EQ(loaded->variables.size(), 1);
+		EXPECT_EQ(loaded->getVariable("count"), loaded->variables[0]);
+		ASSERT_NE(loaded->path, nullptr);
+		ASSERT_EQ(loaded->path->positions.size(), 2);
+		EXPECT_EQ(*loaded->path->positions[0], Position2(5, 0));
+		EXPECT_EQ(*loaded->path->positions[1], Position2(5, 5));
+		loaded->advance(1.0f);
+		EXPECT_EQ(loaded->mapPosition, Position2(5, 5));
+
+		// Deleted straight after loading as well, without being resolved.
+		stream.rewind();
+		read = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, read));
+		delete read;
+	}
 } // namespace tarvos::test
