@@ -9,6 +9,7 @@
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "strova/strova.h"
+#include "support/ActionsFixture.h"
 #include "support/DefinitionWorld.h"
 #include "support/LogCapture.h"
 #include "support/ThrownMessage.h"
@@ -681,5 +682,36 @@ namespace tarvos::test
 		read = nullptr;
 		ASSERT_TRUE(strova::deserialize(stream, read));
 		delete read;
+	}
+
+	namespace
+	{
+		// A Lua state with the interpreter's classes and the environment its actions run in.
+		class MapObjectScriptTest : public ActionsTest
+		{
+		};
+	} // namespace
+
+	TEST_F(MapObjectScriptTest, LoadedObjectsInterpreterGoesOnWithTheNextAction)
+	{
+		game::MapObject cook;
+		cook.id = "cook_2";
+		cook.interpreter->addScript(scriptOf({"log('first')", "tarvos.actions.startWaiting(1)", "log('second')", "log('third')"}));
+		ASSERT_TRUE(cook.interpreter->executeImmediately());
+		ASSERT_EQ(calls(), "first");
+
+		dorvik::Stream stream;
+		ASSERT_TRUE(strova::serialize(stream, &cook));
+		stream.rewind();
+		strova::Serializable* read = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, read));
+		std::unique_ptr<game::MapObject> loaded(dynamic_cast<game::MapObject*>(read));
+		ASSERT_NE(loaded, nullptr);
+		EXPECT_EQ(loaded->interpreter->owner, loaded.get());
+		EXPECT_NE(std::string(loaded->interpreter->toString()).find("self-ID: 'cook_2'"), std::string::npos);
+		EXPECT_FALSE(loaded->interpreter->advance(0.5f));
+		EXPECT_EQ(calls(), "first");
+		EXPECT_TRUE(loaded->interpreter->advance(0.6f));
+		EXPECT_EQ(calls(), "first,second,third");
 	}
 } // namespace tarvos::test
