@@ -400,18 +400,13 @@ namespace tarvos::game
 		{
 			return true;
 		}
-		bool result = false;
-		try
+		// Owners may answer through their own override, so the walk stays recursive.
+		struct Leave
 		{
-			result = this->owner->isVisible();
-		}
-		catch (...)
-		{
-			visibilityWalk.erase(this);
-			throw;
-		}
-		visibilityWalk.erase(this);
-		return result;
+			const MapObject* object;
+			~Leave() { visibilityWalk.erase(this->object); }
+		} leave{this};
+		return this->owner->isVisible();
 	}
 
 	ludra::Position2 MapObject::getMapSize() const
