@@ -36,7 +36,7 @@ namespace tarvos::game
 	{
 		strova::Registration<MapObject> registration("tarvos::game::MapObject");
 
-		// The position the variable errors report: the unit the map files were first written with.
+		// The fixed source position of the variable errors, which scripts and log readers match on.
 		const char* const variableErrorSource = "GameMapObject";
 
 		// Stands in for the layer slot until the map layer's unit installs its own: saves null and
