@@ -36,8 +36,16 @@ namespace tarvos::game
 	{
 		strova::Registration<MapObject> registration("tarvos::game::MapObject");
 
-		// The fixed source position of the variable errors, which scripts and log readers match on.
-		const char* const variableErrorSource = "GameMapObject";
+		// The variable errors name a fixed source position, which scripts and log readers match on.
+		[[noreturn]] void throwVariableError(bool taken, const dstr& name, const dstr& container)
+		{
+			const char* const source = "GameMapObject";
+			if (taken)
+			{
+				throw vessaui::_ObjectExistsException("Variable", name, container, source, 777);
+			}
+			throw vessaui::_ObjectNotExistsException("Variable", name, container, source, 788);
+		}
 
 		// Stands in for the layer slot until the map layer's unit installs its own: saves null and
 		// takes back only null, so the member list keeps its shape.
@@ -455,7 +463,7 @@ namespace tarvos::game
 	{
 		if (this->variableIndex.hasKey(variable->name))
 		{
-			throw vessaui::_ObjectExistsException("Variable", variable->name, this->id, variableErrorSource, 777);
+			throwVariableError(true, variable->name, this->id);
 		}
 		this->variables.add(variable);
 		this->variableIndex[variable->name] = variable;
@@ -465,7 +473,7 @@ namespace tarvos::game
 	{
 		if (!this->variableIndex.hasKey(variable->name))
 		{
-			throw vessaui::_ObjectNotExistsException("Variable", variable->name, this->id, variableErrorSource, 788);
+			throwVariableError(false, variable->name, this->id);
 		}
 		this->variables.remove(variable);
 		this->variableIndex.removeKey(variable->name);
