@@ -4,9 +4,11 @@
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
 #include "vantor/Context.h"
+#include "vantor/GameState.h"
 #include "vantor/Global.h"
 #include "vantor/Input.h"
 #include "vantor/SceneManager.h"
+#include "vantor/TempState.h"
 #include "vantor/TransitionManager.h"
 #include "vessa/Key.h"
 
@@ -45,11 +47,13 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
-		// The framework's own Lua classes come with the classes themselves; the audio library's
-		// are registered here, before it starts, on the application's Lua state.
+		// The audio library's Lua API is registered here, before it starts, on the application's Lua
+		// state, then the framework's classes.
 		if (bindra::L != nullptr)
 		{
 			sonra::api::registerClasses();
+			GameState::_registerLuaMethods();
+			TempState::_registerLuaMethods();
 		}
 	}
 
