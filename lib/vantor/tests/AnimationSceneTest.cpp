@@ -146,8 +146,8 @@ TEST_F(AnimationSceneTest, ReturnOrEscapeSkipsWithTheClickSoundAndOnlyOnce)
 		const char* buttonSound; // nullptr: none registered
 		std::vector<std::string> sounds;
 	};
-	for (const Case& c : {Case{vessa::Key::Return, nullptr, {"click"}}, Case{vessa::Key::Escape, "boing", {"boing"}},
-	                      Case{vessa::Key::Space, nullptr, {}}})
+	for (const Case& c :
+	     {Case{vessa::Key::Return, nullptr, {"click"}}, Case{vessa::Key::Escape, "boing", {"boing"}}, Case{vessa::Key::Space, nullptr, {}}})
 	{
 		SCOPED_TRACE(c.key.getName().c_str());
 		manager()->restartScene();
