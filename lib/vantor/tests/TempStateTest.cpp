@@ -2,14 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <lauxlib.h>
 #include <lualib.h>
 
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
+#include "support/Framework.h"
+#include "support/LogCapture.h"
 #include "support/LuaCases.h"
+#include "support/TempDir.h"
 #include "vantor/GameState.h"
 #include "vantor/vantor.h"
+#include "vessaui/Event.h"
+#include "vessaui/Object.h"
+#include "vessaui/vessaui.h"
 
 namespace
 {
@@ -17,6 +28,7 @@ namespace
 	class TempStateTest : public ::testing::Test
 	{
 	protected:
+		support::LogCapture log;
 		vantor::GameState game;
 		vantor::TempState temp;
 
@@ -203,4 +215,92 @@ TEST_F(TempStateLuaTest, TheGameStateClassInheritsTheBaseClassSurface)
 	                                       {"game.spoon", "error: Cannot find property"},
 	                                   });
 	game._clear();
+}
+
+namespace
+{
+	// The panel dataset with three buttons that note the game state's tutorial step when they run.
+	class FilteredPanel : public vantor::scene::Base
+	{
+	public:
+		explicit FilteredPanel(std::vector<std::string>& ran) : Base("panel"), ran(ran) {}
+		std::vector<std::string>& ran;
+		Base* recreate() override { return new FilteredPanel(ran); }
+		void click(const char* name) { getObject(name)->triggerEvent(vessaui::Event::Click, vessa::Key::MouseL); }
+
+	protected:
+		void _registerButtons() override
+		{
+			for (const char* name : {"play", "quit", "mute"})
+			{
+				_registerButton(getObject(name),
+				                [this](vessaui::Object* object)
+				                {
+					                ran.push_back(std::string(object->getName().c_str()) + " " +
+					                              std::to_string(vantor::gameState->tutorialStepIndex));
+					                return true;
+				                });
+			}
+		}
+	};
+
+	class TutorialClickTest : public support::FrameworkTest
+	{
+	protected:
+		support::TempDir folder;
+		std::vector<std::string> ran;
+		FilteredPanel* panel = nullptr;
+
+		void SetUp() override
+		{
+			const char* data = std::getenv("OLVENA_TEST_DATA");
+			std::filesystem::copy(data != nullptr ? data : VANTOR_TEST_DATA, ".", std::filesystem::copy_options::recursive);
+			FrameworkTest::SetUp();
+			vessaui::setViewport(mrect(0.0f, 0.0f, 800.0f, 600.0f));
+			std::vector<std::string>& ran = this->ran;
+			manager()->registerScene("panel", [&ran]() { return new FilteredPanel(ran); });
+			manager()->switchScene("panel");
+			panel = static_cast<FilteredPanel*>(manager()->getScene());
+			for (int i = 0; i < 3; ++i)
+			{
+				frame();
+			}
+			panel->tutorialFilterEnabled = true;
+			gameState.tutorialActive = true;
+		}
+		void frame()
+		{
+			manager()->_processEvents();
+			manager()->update(0.016f);
+		}
+		// Clicks, then the frame that serves the click and one that lets input through again.
+		void clickAndServe(const char* name)
+		{
+			panel->click(name);
+			frame();
+			frame();
+		}
+	};
+} // namespace
+
+TEST_F(TutorialClickTest, OnlyTheListedObjectOfTheListedDatasetRunsAndItsStepIsCountedFirst)
+{
+	tempState.selectGuiData = list({"panel", "quit"});
+	tempState.tutorialStepIndex = 4;
+	clickAndServe("play");
+	EXPECT_TRUE(ran.empty());
+	clickAndServe("quit");
+	// The step reached the game state before the callback ran.
+	EXPECT_EQ((std::vector<std::string>{"quit 4"}), ran);
+	// Nothing listed: every filtered click is refused, an exempt object still runs without a step.
+	tempState.clearSelectData();
+	tempState.tutorialStepIndex = 5;
+	panel->tutorialExemptButtons.add(panel->getObject("mute"));
+	clickAndServe("quit");
+	clickAndServe("mute");
+	EXPECT_EQ((std::vector<std::string>{"quit 4", "mute 4"}), ran);
+	// The tutorial over: everything runs again.
+	gameState.tutorialActive = false;
+	clickAndServe("play");
+	EXPECT_EQ((std::vector<std::string>{"quit 4", "mute 4", "play 4"}), ran);
 }
