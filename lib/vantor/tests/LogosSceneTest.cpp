@@ -271,3 +271,21 @@ TEST_F(LogosSceneTest, AnEmptyOrMissingFolderFinishesInTheFirstUpdate)
 		splash->finished = true;
 	}
 }
+
+TEST_F(LogosSceneTest, ABrokenFileOrADurationOfZeroEndsNoRun)
+{
+	std::filesystem::create_directories("logos");
+	support::writePng("logos/a.png", 64, 64);
+	std::ofstream("logos/b.png", std::ios::binary) << "not a picture";
+	start();
+	ASSERT_EQ(2, splash->logos.size());
+	EXPECT_EQ("b", splash->logos[1]->getName());
+	showAt(4.0f);
+	EXPECT_EQ("image_16_9:b", shown());
+	// Nothing to divide by: the logos count as shown, and nothing is skipped.
+	splash->logo_duration = 0.0f;
+	showAt(1.0f);
+	EXPECT_EQ(1, finishedCalls);
+	EXPECT_EQ(0, splash->_skipLogo());
+	EXPECT_EQ(1.0f, splash->time);
+}

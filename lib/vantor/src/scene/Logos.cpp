@@ -226,8 +226,10 @@ namespace vantor::scene
 	void Logos::_updateMenus()
 	{
 		Base::_updateMenus();
-		int index = (int)(time / logo_duration);
-		if (index >= logos.size())
+		// Compared before the cast: a duration that is not positive (or a huge time) would make the
+		// slot number overflow an int.
+		float slot = (logo_duration > 0.0f ? time / logo_duration : HUGE_VALF);
+		if (!(slot < (float)logos.size()))
 		{
 			if (!finished)
 			{
@@ -235,6 +237,7 @@ namespace vantor::scene
 			}
 			return;
 		}
+		int index = (slot > 0.0f ? (int)slot : 0);
 		float t = _slotTime();
 		int alpha = 255;
 		if (t < fade_duration)
@@ -295,6 +298,10 @@ namespace vantor::scene
 
 	int Logos::_skipLogo()
 	{
+		if (!(logo_duration > 0.0f) || !(time / logo_duration < 1.0e9f))
+		{
+			return 0;
+		}
 		float t = _slotTime();
 		if (t >= logo_duration - fade_duration)
 		{
