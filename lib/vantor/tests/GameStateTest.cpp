@@ -18,6 +18,7 @@
 #include "strova/Variable.h"
 #include "strova/strova.h"
 #include "support/Framework.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace
@@ -216,4 +217,22 @@ TEST_F(GameStateTest, StartUpRegistersBothStateClassesOnTheApplicationsLuaState)
 	}
 	lua_close(bindra::L);
 	bindra::L = nullptr;
+}
+
+TEST_F(GameStateSaveTest, ASaveOfTheFrameworkClassIsRefusedByAGamesOwnState)
+{
+	vantor::GameState plain;
+	plain.setup();
+	plain.start();
+	plain.time = 30.0;
+	std::string file = folder.path() + "/plain.sav";
+	manager.save(&plain, file.c_str());
+	plain._clear();
+	PantryState live;
+	ludra::gameState = &live;
+	live.jars = 4;
+	support::LogCapture log;
+	EXPECT_FALSE(manager.load(file.c_str()));
+	EXPECT_EQ(4, live.jars);
+	EXPECT_EQ(0.0, live.time);
 }
