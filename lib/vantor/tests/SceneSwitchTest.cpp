@@ -85,7 +85,7 @@ TEST_F(SceneSwitchTest, ScenesAreStartedSetUpFinishedAndReplacedFrameByFrame)
 	    // The manager starts: the first scene's music comes before its setup.
 	    {nullptr,
 	     {"menu.blockInput", "menu.playPlaylist", "transition.refresh", "transition.setup", "transition.inputMode", "transition.draw"}},
-	    // Set up (adapting to the input mode), then its input blocked so the setup frame's clicks do not reach it.
+	    // Set up, then its input blocked so the setup frame's clicks do not reach it.
 	    {nullptr,
 	     {"menu.refresh", "menu.inputMode", "menu.setup", "transition.update", "menu.update", "menu.draw", "transition.draw",
 	      "menu.blockInput"}},
