@@ -24,8 +24,6 @@ namespace vantor::scene
 		// A dataset object whose click ends the animation.
 		dstr skip_button_name;
 
-		const dmap<vessaui::Object*, Handler>& getAnimationButtons() const { return animationButtons; }
-
 	protected:
 		dmap<vessaui::Object*, Handler> animationButtons;
 
