@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/ObservableLua.h"
+#include "support/Yard.h"
 #include "vantor/IObservableAnimator.h"
 
 namespace
@@ -47,6 +48,24 @@ namespace
 		using Crate::Crate;
 		dstr getLuaClassName() const override { return "test.Barrel"; }
 		dstr getLuaMetatableName() const override { return "test.Barrel.__class_metatable"; }
+	};
+
+	// The yard dataset on a fake window with a script state holding the observable classes.
+	class ScriptedYardTest : public support::YardTest
+	{
+	protected:
+		void SetUp() override
+		{
+			YardTest::SetUp();
+			bindra::init("", "");
+			vantor::api::registerIObservableClass();
+			vantor::api::registerIObservableAnimatorClass();
+		}
+		void TearDown() override
+		{
+			bindra::destroy();
+			YardTest::TearDown();
+		}
 	};
 } // namespace
 
@@ -428,4 +447,30 @@ TEST_F(IObservableApiTest, FailedCallsKeepNoReferences)
 		run("vantor.IObservable.isAnimated({})");
 	}
 	EXPECT_EQ(registrySize(), before);
+}
+
+TEST_F(ScriptedYardTest, WhatAScriptSetsAndAnimatesReachesTheObserversUiObject)
+{
+	support::Crate crate;
+	crate.width = 50.0f;
+	crate.height = 40.0f;
+	support::CrateObserver observer(&crate, this->yard, "crate_view");
+	observer.useObjectSize = false;
+	bindra::pushObject(bindra::L, &crate);
+	lua_setglobal(bindra::L, "crate");
+	ASSERT_EQ(std::string(support::luaRun(bindra::L, "crate.position = mvec2(12, 7) crate.z_order = 4.8 "
+	                                                 "crate.color = vessa.Color(10, 20, 30, 255) crate:animateAlpha(255, -255, 2)")),
+	          "");
+
+	crate.updateAnimators(0.25f);
+	observer.update();
+	vessaui::Object* view = this->object("crate_view");
+	EXPECT_EQ(view->getRect(), mrect(12.0f, 7.0f, 50.0f, 40.0f));
+	EXPECT_EQ(view->getZOrder(), 4);
+	EXPECT_EQ(view->getColor(), vessa::Color(10, 20, 30, 127));
+
+	crate.updateAnimators(0.25f);
+	observer.update();
+	EXPECT_EQ(view->getColor().a, 0);
+	EXPECT_EQ(support::luaEval(bindra::L, "crate:isWaitingAnimation()"), "false");
 }
