@@ -88,6 +88,9 @@ TEST_F(IObservableAnimatorApiTest, PropertyWritesConvertAndRefuse)
 	    {"animator.speed = 0.5 return animator.speed", "0.5"},
 	    {"animator.speed = 0 return animator.speed == animator.speed and animator.speed > 0 and animator.speed < 0.0000011", "true"},
 	    {"animator.speed = -4 return animator.speed < 0.0000011 and animator.speed > 0", "true"},
+	    // Not a number: the floors take it too.
+	    {"animator.speed = 0/0 return animator.speed > 0 and animator.speed < 0.0000011", "true"},
+	    {"animator.delay = 0/0 return animator.delay", "0"},
 	    {"animator.offset = 'x'", "error: Cannot find property: vantor.IObservableAnimator.offset"},
 	    {"animator.offset = 7 return animator.offset", "7"},
 	    {"animator.multiplier = 2 return animator.multiplier", "2"},

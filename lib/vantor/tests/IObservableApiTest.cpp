@@ -115,6 +115,18 @@ TEST_F(IObservableApiTest, PropertiesReadTheObservable)
 	});
 }
 
+TEST_F(IObservableApiTest, TheClassTablesHoldTheirMethods)
+{
+	const char* const countFunctions = "local n = 0 for k, v in pairs(%s) do if type(v) == 'function' then n = n + 1 end end return n";
+	expectCases({
+	    {dorvik::format(countFunctions, "vantor.IObservable"), "31"},
+	    {dorvik::format(countFunctions, "vantor.IObservableAnimator"), "0"},
+	    {"type(vantor.IObservable.isWaitingAnimation)", "function"},
+	    {"type(vantor.IObservable.animateStopAlpha)", "function"},
+	    {"vantor.IObservable.animate", "nil"},
+	});
+}
+
 TEST_F(IObservableApiTest, ValuesReadAreCopies)
 {
 	expectCases({
