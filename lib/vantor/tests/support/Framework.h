@@ -145,9 +145,16 @@ namespace support
 			this->global = new TestGlobal(this->journal);
 			vantor::init(this->global, &this->gameState, &this->tempState, false);
 			this->window->setSystemDelegate(vantor::sceneManager);
+			// As the application installs it: the controller delegate stays unset.
+			this->window->setKeyboardDelegate(vantor::input);
+			this->window->setMouseDelegate(vantor::input);
+			this->window->setTouchDelegate(vantor::input);
 		}
 		void TearDown() override
 		{
+			this->window->setKeyboardDelegate(nullptr);
+			this->window->setMouseDelegate(nullptr);
+			this->window->setTouchDelegate(nullptr);
 			this->window->setSystemDelegate(nullptr);
 			if (vantor::sceneManager != nullptr)
 			{
@@ -166,5 +173,15 @@ namespace support
 		// The journal from now on.
 		void clearJournal() { this->journal.clear(); }
 		std::vector<dstr> vantorLines() const { return this->log.lines("vantor"); }
+		// Events through the window's own queue and dispatch, as a frame's input arrives.
+		void queueMouse(const vessa::Window::MouseInputEvent::Type& type, const mvec2& position, const vessa::Key& key = vessa::Key::MouseL)
+		{
+			this->window->queueMouseEvent(type, position, key);
+		}
+		void queueKey(bool down, const vessa::Key& key)
+		{
+			this->window->queueKeyEvent(down ? vessa::Window::KeyInputEvent::Type::Down : vessa::Window::KeyInputEvent::Type::Up, key, 0);
+		}
+		void deliver() { this->window->checkEvents(); }
 	};
 } // namespace support
