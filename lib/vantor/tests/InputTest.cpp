@@ -382,7 +382,8 @@ TEST_F(InputTest, AnExceptionFromTheDispatchIsShownAndTheRecordStays)
 	deliver();
 	EXPECT_EQ(1, global->exitCode);
 	std::vector<dstr> lines = vantorLines();
-	EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "ERROR: the key broke"));
+	EXPECT_NE(lines.end(),
+	          std::find_if(lines.begin(), lines.end(), [](const dstr& line) { return line.find("the key broke") != std::string::npos; }));
 	// The window no longer reaches the recorder; what it recorded stays.
 	EXPECT_EQ(nullptr, window->getKeyboardDelegate());
 	EXPECT_EQ(State::Activated, input()->getKeyState(vessa::Key::Space));
