@@ -19,6 +19,9 @@ namespace vantor::menu
 
 		explicit Base(Context* owner = nullptr, const dstr& name = "");
 
+		dstr getLuaClassName() const override { return "vantor.menu.Base"; }
+		dstr getLuaMetatableName() const override { return "vantor.menu.Base.__class_metatable"; }
+
 		// Becomes its owner's modal menu whenever it is shown.
 		bool always_modal = false;
 		// Shown (true) or hidden (false) at the end of setup.

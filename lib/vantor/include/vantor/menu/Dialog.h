@@ -14,6 +14,9 @@ namespace vantor::menu
 	public:
 		explicit Dialog(const dstr& name = "", int buttonCount = 1);
 
+		dstr getLuaClassName() const override { return "vantor.menu.Dialog"; }
+		dstr getLuaMetatableName() const override { return "vantor.menu.Dialog.__class_metatable"; }
+
 		int getButtonCount() const { return buttonCount; }
 		Context* getCaller() const { return caller; }
 

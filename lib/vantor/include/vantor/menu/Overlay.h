@@ -11,6 +11,9 @@ namespace vantor::menu
 	public:
 		explicit Overlay(const dstr& name = "");
 
+		dstr getLuaClassName() const override { return "vantor.menu.Overlay"; }
+		dstr getLuaMetatableName() const override { return "vantor.menu.Overlay.__class_metatable"; }
+
 	protected:
 		ButtonMap overlayButtons;
 

@@ -17,6 +17,9 @@ namespace vantor::menu
 	public:
 		explicit Transition(const dstr& name = "");
 
+		dstr getLuaClassName() const override { return "vantor.menu.Transition"; }
+		dstr getLuaMetatableName() const override { return "vantor.menu.Transition.__class_metatable"; }
+
 		virtual void onTransitionStart(int mode, float speed);
 		virtual void onTransitionFinish(int mode, float speed);
 		virtual void onWaitForInputStart();
