@@ -25,6 +25,16 @@ namespace
 			note("keyDown " + std::string(key.getName().c_str()));
 			return false;
 		}
+		bool onChar(unsigned int charCode) override
+		{
+			note("char " + std::to_string(charCode));
+			return false;
+		}
+		bool onTouch(const darray<mvec2>& touches) override
+		{
+			note("touch " + std::to_string(touches.size()));
+			return false;
+		}
 		bool onButtonDown(const vessa::Button& button) override
 		{
 			note("buttonDown " + std::string(button.getName().c_str()));
@@ -357,6 +367,25 @@ TEST_F(InputTest, KeyEventsAreRecordedBeforeTheSceneSeesThem)
 	deliver();
 	EXPECT_EQ((Journal{"listener.keyDown Return"}), journal);
 	EXPECT_EQ(State::Activated, input()->getKeyState(vessa::Key::Return));
+}
+
+TEST_F(InputTest, CharactersAndTouchesArePassedOnUnrecorded)
+{
+	startListener();
+	window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, vessa::Key::A, 'a');
+	// A second finger turns the press into touch snapshots.
+	window->queueTouchEvent(MouseType::Down, mvec2(10.0f, 10.0f), 0);
+	window->queueTouchEvent(MouseType::Down, mvec2(50.0f, 10.0f), 1);
+	deliver();
+	Journal seen;
+	for (const std::string& entry : journal)
+	{
+		if (entry.find("char") != std::string::npos || entry.find("touch") != std::string::npos)
+		{
+			seen.push_back(entry);
+		}
+	}
+	EXPECT_EQ((Journal{"listener.char 97", "listener.touch 2"}), seen);
 }
 
 TEST_F(InputTest, AnExceptionFromTheDispatchIsShownAndTheRecordStays)

@@ -287,3 +287,19 @@ TEST_F(TransitionManagerTest, TheFrameworksOwnMenuFinishesInTheFrameAfterTheStar
 	EXPECT_FALSE(manager.running);
 	EXPECT_FALSE(manager.finishing);
 }
+
+TEST_F(TransitionManagerTest, AnObjectTheMenuHandsOutAtTheStartStopsAnimating)
+{
+	struct Handing : public vantor::menu::Transition
+	{
+		vessaui::Object object = vessaui::Object("spinner");
+		vessaui::Object* getTransitionObject() override { return &object; }
+	};
+	Handing handing;
+	handing.object.animateAngle(0.0f, 90.0f, 1.0f);
+	ASSERT_TRUE(handing.object.hasDynamicAnimation());
+	vantor::TransitionManager manager(&handing);
+	manager.activate(0, 1.0f, 1.0f, false);
+	manager.start();
+	EXPECT_FALSE(handing.object.hasDynamicAnimation());
+}
