@@ -408,6 +408,13 @@ def stage(source, run, jobs):
     check_datasets(source, table)
     for tool, package in (("rsvg-convert", "librsvg2-bin"), ("sox", "sox"), ("oggenc", "vorbis-tools")):
         require_tool(tool, package)
+    fonts = []
+    for name, package, filename, required in read_fonts(source):
+        target = find_package_file(package, filename)
+        if target is not None:
+            fonts.append((name, (package, target)))
+        elif required:
+            raise SystemExit("content: the font '%s' needs the Debian package %s (file %s): install it" % (name, package, filename))
     shapes = load_shapes(source)
     cache_path = os.path.join(run, ".content-cache.json")
     try:
@@ -481,22 +488,17 @@ def stage(source, run, jobs):
         for future in futures:
             future.result()
 
-    # Fonts: links to the files of Debian's packages.
-    for name, package, filename, required in read_fonts(source):
+    # Fonts: links to the files of Debian's packages (found before any work starts).
+    for name, target in fonts:
         rel = os.path.join("data", "gui", "fonts", name)
-        target = find_package_file(package, filename)
-        if target is None:
-            if required:
-                raise SystemExit("content: the font '%s' needs the Debian package %s (file %s): install it" % (name, package, filename))
-            continue
         path = os.path.join(run, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        if not (os.path.islink(path) and os.readlink(path) == target):
+        if not (os.path.islink(path) and os.readlink(path) == target[1]):
             if os.path.lexists(path):
                 os.unlink(path)
-            os.symlink(target, path)
+            os.symlink(target[1], path)
         expected.add(rel)
-        provenance.append((rel, "debian:" + package))
+        provenance.append((rel, "debian:" + target[0]))
 
     # Whatever no source makes any more goes (a local configuration stays).
     for top in ("data", "cfg"):
