@@ -196,6 +196,9 @@ def glyph_svg(glyph, cx, cy, r, fill):
         return "".join('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx + dx * r, cy, r * 0.25, fill) for dx in (-0.7, 0.0, 0.7))
     if glyph == "bubble":
         return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (cx, cy, r, r * 0.7, fill)
+    kitchen = _kitchen_glyph(glyph, cx, cy, r, fill)
+    if kitchen is not None:
+        return kitchen
     # Any other glyph: its first letter.
     return text(cx, cy + r * 0.5, glyph[:1].upper(), r * 1.5, fill)
 
@@ -347,3 +350,64 @@ def cursor(w, h):
     body = '<polygon points="%s" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % (
         " ".join("%.1f,%.1f" % p for p in points), colour("butter"), colour("chocolate"))
     return document(w, h, body)
+
+
+def _kitchen_glyph(glyph, cx, cy, r, fill):
+    """Kitchen things for the achievement badges, drawn in one colour inside a box of +-r."""
+
+    def rect(x, y, w, h, rx=0.0):
+        return '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            cx + x * r, cy + y * r, w * r, h * r, rx * r, fill)
+
+    def ellipse(x, y, rx, ry, stroke=None):
+        if stroke is not None:
+            return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (
+                cx + x * r, cy + y * r, rx * r, ry * r, fill, stroke * r)
+        return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (cx + x * r, cy + y * r, rx * r, ry * r, fill)
+
+    def poly(*points):
+        return '<polygon points="%s" fill="%s"/>' % (" ".join("%.1f,%.1f" % (cx + x * r, cy + y * r) for x, y in points), fill)
+
+    def line(x0, y0, x1, y1, width):
+        return '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+            cx + x0 * r, cy + y0 * r, cx + x1 * r, cy + y1 * r, fill, width * r)
+
+    if glyph == "mill":
+        return ellipse(0, -0.75, 0.25, 0.2) + rect(-0.35, -0.6, 0.7, 1.55, 0.2)
+    if glyph == "spoon":
+        return ellipse(0, -0.5, 0.35, 0.45) + line(0, 0, 0, 1.0, 0.22)
+    if glyph == "pan":
+        return ellipse(-0.25, 0.1, 0.65, 0.65) + line(0.3, -0.2, 1.0, -0.9, 0.22)
+    if glyph == "bottle":
+        return rect(-0.15, -1.0, 0.3, 0.5, 0.05) + rect(-0.45, -0.55, 0.9, 1.55, 0.25)
+    if glyph == "knife":
+        return poly((-0.2, -1.0), (0.25, -0.2), (0.25, 0.1), (-0.2, 0.1)) + rect(-0.25, 0.1, 0.5, 0.9, 0.15)
+    if glyph == "jar":
+        return rect(-0.45, -0.95, 0.9, 0.3, 0.08) + rect(-0.6, -0.6, 1.2, 1.6, 0.3)
+    if glyph == "trophy":
+        return (poly((-0.7, -0.9), (0.7, -0.9), (0.45, 0.0), (-0.45, 0.0)) + ellipse(0, 0.0, 0.45, 0.25)
+                + rect(-0.12, 0.1, 0.24, 0.5) + rect(-0.5, 0.6, 1.0, 0.35, 0.1)
+                + ellipse(-0.75, -0.55, 0.25, 0.3, stroke=0.12) + ellipse(0.75, -0.55, 0.25, 0.3, stroke=0.12))
+    if glyph == "blender":
+        return poly((-0.55, -1.0), (0.55, -1.0), (0.35, 0.3), (-0.35, 0.3)) + rect(-0.6, 0.35, 1.2, 0.65, 0.15)
+    if glyph == "pot":
+        return rect(-0.8, -0.45, 1.6, 0.2, 0.1) + rect(-0.65, -0.3, 1.3, 1.2, 0.25) + rect(-0.2, -0.75, 0.4, 0.25, 0.1)
+    if glyph == "plates":
+        return ellipse(0, 0.55, 0.95, 0.3) + ellipse(0, 0.1, 0.95, 0.3) + ellipse(0, -0.35, 0.95, 0.3)
+    if glyph == "flower":
+        petals = "".join(ellipse(0.45 * math.cos(math.radians(a)), -0.2 + 0.45 * math.sin(math.radians(a)), 0.3, 0.3)
+                         for a in range(0, 360, 72))
+        return petals + line(0, 0.2, 0, 1.0, 0.14)
+    if glyph == "rose":
+        return ellipse(0, -0.3, 0.55, 0.5) + ellipse(0, -0.35, 0.3, 0.25, stroke=0.08) + line(0, 0.2, 0, 1.0, 0.14) + poly(
+            (0, 0.55), (0.45, 0.3), (0.35, 0.65))
+    if glyph == "whisk":
+        return ellipse(0, -0.35, 0.4, 0.65, stroke=0.14) + ellipse(0, -0.35, 0.15, 0.65, stroke=0.1) + line(0, 0.3, 0, 1.0, 0.22)
+    if glyph == "box":
+        return rect(-0.8, -0.55, 1.6, 0.3, 0.05) + rect(-0.7, -0.2, 1.4, 1.1, 0.1)
+    if glyph == "scale":
+        return rect(-0.75, 0.35, 1.5, 0.6, 0.15) + ellipse(0, 0.65, 0.25, 0.2) + rect(-0.1, -0.3, 0.2, 0.7) + ellipse(0, -0.45, 0.85, 0.18)
+    if glyph == "kettle":
+        return (ellipse(0, 0.2, 0.7, 0.7) + poly((0.5, 0.0), (1.0, -0.45), (1.0, -0.3), (0.6, 0.3))
+                + ellipse(0, -0.7, 0.45, 0.35, stroke=0.12))
+    return None

@@ -489,3 +489,37 @@ TEST_F(Content, EveryNinePatchSourceHoldsItsSkinRectangleWithBordersAround)
 	EXPECT_GT(tile.w, 8.0f);
 	EXPECT_GT(tile.h, 8.0f);
 }
+
+TEST_F(Content, TheStarBannersHaveGermanPicturesThatTheGermanLocalizationPicks)
+{
+	struct Case
+	{
+		const char* language;
+		const char* texture;
+		bool german;
+	};
+	const Case cases[] = {
+	    {"de", "text_1_stars_reached", true}, {"de", "text_3_stars_reached", true},  {"de", "text_2_stars_reached_glow_add", false},
+	    {"de", "button_menu", false},         {"en", "text_1_stars_reached", false}, {"en", "text_3_stars_reached", false},
+	};
+	for (const char* language : {"en", "de"})
+	{
+		vessaui::setLocalization(language);
+		this->loadSharedDatasets();
+		for (const Case& c : cases)
+		{
+			if (std::string(c.language) != language)
+			{
+				continue;
+			}
+			SCOPED_TRACE(std::string(language) + " " + c.texture);
+			vessaui::Texture* texture = this->gui->getTexture(c.texture);
+			ASSERT_NE(texture, nullptr);
+			dstr file = texture->getTexture()->getFilename();
+			EXPECT_EQ(file.contains("/de/"), c.german) << file.c_str();
+		}
+		delete this->texts;
+		delete this->gui;
+		delete this->game;
+	}
+}

@@ -72,6 +72,13 @@ ACHIEVEMENT_IDS = ["mill", "spoon", "pan", "oil", "knife_holder", "jar_spice", "
                    "pot", "plates", "viola_flowers", "balsam_flowers", "roses", "mixer", "tea_box", "jam", "jar_mint",
                    "scale", "kettle"]
 
+ACHIEVEMENT_GLYPHS = {
+    "mill": "mill", "spoon": "spoon", "pan": "pan", "oil": "bottle", "knife_holder": "knife", "jar_spice": "jar",
+    "trophy": "trophy", "blender": "blender", "milk": "bottle", "egg_timer": "clock", "pot": "pot", "plates": "plates",
+    "viola_flowers": "flower", "balsam_flowers": "flower", "roses": "rose", "mixer": "whisk", "tea_box": "box", "jam": "jar",
+    "jar_mint": "jar", "scale": "scale", "kettle": "kettle",
+}
+
 STAR_BANNERS = {
     "en": ["1 Star reached!", "2 Stars reached!", "3 Stars reached!"],
     "de": ["1 Stern erreicht!", "2 Sterne erreicht!", "3 Sterne erreicht!"],
@@ -145,11 +152,12 @@ def image_table():
     add("gui", "gui/icon_store_disabled", 56, 56, "badge", fill="grey", stroke="grey_dark", glyph="cart")
     add("gui", "gui/icon_menu", 56, 56, "badge", fill="tomato", stroke="tomato_dark", glyph="menu")
     add("gui", "gui/icon_menu_disabled", 56, 56, "badge", fill="grey", stroke="grey_dark", glyph="menu")
-    # Collections.
-    for index, name in enumerate(ACHIEVEMENT_IDS):
-        add("gui", "achievements/%s_on" % name, 96, 96, "badge", fill="butter", stroke="gold_dark", glyph=name, glyph_colour="chocolate",
+    # Collections: each achievement shows its kitchen thing, bright when won and greyed before.
+    for name in ACHIEVEMENT_IDS:
+        glyph = ACHIEVEMENT_GLYPHS[name]
+        add("gui", "achievements/%s_on" % name, 96, 96, "badge", fill="butter", stroke="gold_dark", glyph=glyph, glyph_colour="chocolate",
             square=True)
-        add("gui", "achievements/%s_off" % name, 96, 96, "badge", fill="grey", stroke="grey_dark", glyph=name, glyph_colour="white",
+        add("gui", "achievements/%s_off" % name, 96, 96, "badge", fill="grey", stroke="grey_dark", glyph=glyph, glyph_colour="white",
             square=True)
     add("gui", "flags/en", 96, 64, "union_flag")
     add("gui", "flags/de", 96, 64, "flag", stripes=["#1A1A1A", "#D22F27", "#F7C600"])
