@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentFixture.h"
+#include "support/ContentFixture.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageButton.h"

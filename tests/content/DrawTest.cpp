@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "ContentFixture.h"
+#include "support/ContentFixture.h"
 #include "vessa/Color.h"
 #include "vessa/Image.h"
 #include "vessaui/Object.h"

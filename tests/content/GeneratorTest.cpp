@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "RunFolder.h"
+#include "support/RunFolder.h"
 #include "support/TempDir.h"
 
 namespace

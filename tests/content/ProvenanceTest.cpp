@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "RunFolder.h"
+#include "support/RunFolder.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "RunFolder.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
+#include "support/RunFolder.h"
 #include "vessaui/Dataset.h"
 
 namespace

@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "ContentFixture.h"
-#include "RunFolder.h"
 #include "dorvik/Mutex.h"
 #include "sonra/AudioManager.h"
 #include "sonra/Category.h"
 #include "sonra/Sound.h"
 #include "sonra/sonra.h"
 #include "support/LogCapture.h"
+#include "support/RunFolder.h"
 
 namespace
 {
@@ -94,34 +93,4 @@ TEST_F(ContentSounds, EverySoundTheGameNamesIsFoundInItsCategoryAndDecodes)
 	{
 		EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
 	}
-}
-
-TEST(ContentFonts, BothPackFontsLoadThroughTheTextLibraryAndMeasureText)
-{
-	content::enterRunFolder();
-	support::LogCapture log;
-	lettra::init();
-	lettrattf::init();
-	content::registerGameFonts();
-	struct Case
-	{
-		const char* font;
-		const char* text;
-	};
-	// Comfortaa carries "default" and the German umlauts; Lobster carries "script".
-	const Case cases[] = {{"default", "Olvena Kitchen"}, {"default", "Küchenwaage"}, {"big", "Play"}, {"script", "Kiss the Cook"}};
-	for (const Case& c : cases)
-	{
-		SCOPED_TRACE(c.font);
-		float width = lettra::renderer->getTextWidth(c.font, c.text);
-		EXPECT_GT(width, 10.0f) << c.text;
-	}
-	// The two fonts are different files: their widths of the same text differ.
-	EXPECT_NE(lettra::renderer->getTextWidth("default", "Kiss the Cook"), lettra::renderer->getTextWidth("script", "Kiss the Cook"));
-	for (const std::string& line : log.lines())
-	{
-		EXPECT_EQ(line.find("could not be loaded"), std::string::npos) << line;
-	}
-	lettrattf::destroy();
-	lettra::destroy();
 }

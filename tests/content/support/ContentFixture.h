@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "RunFolder.h"
 #include "dorvik/Array.h"
 #include "dorvik/Exception.h"
 #include "dorvik/String.h"
@@ -19,6 +18,7 @@
 #include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
 #include "support/RequireDisplay.h"
+#include "support/RunFolder.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
