@@ -1,5 +1,6 @@
 #include "vantor/vantor.h"
 
+#include "api/api.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
@@ -45,11 +46,16 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
-		// The framework's own Lua classes come with the classes themselves; the audio library's
-		// are registered here, before it starts, on the application's Lua state.
+		// The audio library's classes are registered here, before it starts, on the application's
+		// Lua state; the framework's follow in their fixed order.
 		if (bindra::L != nullptr)
 		{
 			sonra::api::registerClasses();
+			api::registerTransitionManagerClass();
+			api::registerMenuBaseClass();
+			api::registerMenuDialogClass();
+			api::registerMenuOverlayClass();
+			api::registerMenuTransitionClass();
 		}
 	}
 
