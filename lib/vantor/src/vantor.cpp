@@ -1,5 +1,6 @@
 #include "vantor/vantor.h"
 
+#include "api/IObservableApi.h"
 #include "api/api.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
@@ -51,6 +52,8 @@ namespace vantor
 		if (bindra::L != nullptr)
 		{
 			sonra::api::registerClasses();
+			api::registerIObservableClass();
+			api::registerIObservableAnimatorClass();
 			api::registerTransitionManagerClass();
 			api::registerMenuBaseClass();
 			api::registerMenuDialogClass();
