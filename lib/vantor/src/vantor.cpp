@@ -1,5 +1,7 @@
 #include "vantor/vantor.h"
 
+#include "api/IObservableApi.h"
+#include "api/api.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
@@ -47,13 +49,20 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
-		// The audio library's Lua API is registered here, before it starts, on the application's Lua
-		// state, then the framework's classes.
+		// The audio library's classes are registered here, before it starts, on the application's
+		// Lua state; the framework's follow in their fixed order.
 		if (bindra::L != nullptr)
 		{
 			sonra::api::registerClasses();
+			api::registerIObservableClass();
+			api::registerIObservableAnimatorClass();
 			GameState::_registerLuaMethods();
 			TempState::_registerLuaMethods();
+			api::registerTransitionManagerClass();
+			api::registerMenuBaseClass();
+			api::registerMenuDialogClass();
+			api::registerMenuOverlayClass();
+			api::registerMenuTransitionClass();
 		}
 	}
 

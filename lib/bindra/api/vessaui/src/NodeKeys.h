@@ -68,12 +68,7 @@ namespace vessaui::api::node
 		}
 		else if (key == "properties")
 		{
-			darray<dstr> names;
-			for (const PropertyDescription& description : node->getPropertyDescriptions())
-			{
-				names.add(description.getName());
-			}
-			bindra::pushStringArray(c.lua(), names);
+			bindra::pushStringArray(c.lua(), node->getPropertyDescriptions().mapped(&_propertyName));
 			c.pushed();
 		}
 		else

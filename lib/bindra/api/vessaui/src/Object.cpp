@@ -48,16 +48,12 @@ namespace vessaui::api
 		// Every element must be an mvec2; a hole or another value is the argument's error.
 		darray<mvec2> pointsArgument(C& c, int index)
 		{
-			darray<mvec2> points;
-			for (mvec2* point : bindra::getVector2Array(c.lua(), index))
+			const darray<mvec2*> pointers = bindra::getVector2Array(c.lua(), index);
+			if (pointers.has(nullptr))
 			{
-				if (point == nullptr)
-				{
-					c.typeError(index, "t");
-				}
-				points.add(*point);
+				c.typeError(index, "t");
 			}
-			return points;
+			return pointers.mapped(&_vector2FromPointer);
 		}
 
 		void pushPoint(C& c, const mvec2& point)

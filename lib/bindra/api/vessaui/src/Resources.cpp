@@ -44,12 +44,7 @@ namespace vessaui::api
 			const darray<PropertyDescription> descriptions = image->getPropertyDescriptions();
 			if (key == "properties")
 			{
-				darray<dstr> names;
-				for (const PropertyDescription& description : descriptions)
-				{
-					names.add(description.getName());
-				}
-				bindra::pushStringArray(c.lua(), names);
+				bindra::pushStringArray(c.lua(), descriptions.mapped(&_propertyName));
 				c.pushed();
 			}
 			else if (const PropertyDescription* description = findDescription(descriptions, key))

@@ -193,6 +193,22 @@ namespace
 		});
 	}
 
+	TEST_F(DatasetXmlTest, AnObjectElementInAStyleGivesTheDefaultsOfEveryObject)
+	{
+		expectCases({
+		    {"menu.styles.faded:findProperties('Rect').alpha", "100"},
+		    {"menu.styles.faded:findProperties('Container').alpha", "100"},
+		    {"menu.styles.faded:findProperties('Label').alpha", "100"},
+		    // The base class has no factory of its own: the style knows nothing for it.
+		    {"next(menu.styles.faded:findProperties('Object'))", "nil"},
+		    {"next(menu.styles.faded:findProperties('MoverX'))", "nil"},
+		    {"do menu.objects.play:applyStyleByName('faded') return menu.objects.play.alpha end", "100"},
+		    {"do local panel = menu:parseObjectIncludeFile('gui/panel.gui', menu.root, menu.styles.faded, 's_', '', mvec2(0, 0)) "
+		     "return panel.alpha .. ' ' .. menu.objects.s_label.alpha end",
+		     "100 100"},
+		});
+	}
+
 	TEST_F(DatasetXmlTest, AGlobalIncludeOfAMissingFolderRaisesTheLibrarysMessage)
 	{
 		expectCases(

@@ -9,7 +9,7 @@ namespace
 {
 	// A dataset "menu": root (0,0 400x300) > panel (100,50 200x100) > (back, front), both at 0,0 50x50 in
 	// the panel, front added last so it is on top; a loose object "stray" in no dataset. Scripts see each
-	// by its name as vessaui.Object.
+	// by its name as vessaui.Object, and the dataset as menu.
 	class ObjectApiTest : public support::ScriptUiTest
 	{
 	protected:
@@ -40,6 +40,7 @@ namespace
 			this->panel->addChild(this->back);
 			this->panel->addChild(this->front);
 			this->menu->registerObjects(this->root, true);
+			setGlobal("menu", this->menu.get(), vessaui::api::datasetClass);
 			this->stray.reset(make("stray", mrect(0, 0, 10, 10)));
 		}
 		void TearDown() override
@@ -122,6 +123,80 @@ namespace
 		    {"stray.dataset", "nil"},
 		    {"root:addChild(menu)", "error: passed argument 1"},
 		});
+		EXPECT_EQ(front->getParent(), panel);
+	}
+
+	TEST_F(ObjectApiTest, AddChildOfANodeThatHasAParentIsRefused)
+	{
+		expectCases({
+		    {"root:addChild(front)", "error: "},
+		    {"front.parent.name", "panel"},
+		    {"#root.children", "1"},
+		    {"panel:removeChild(stray)", "error: "},
+		    {"do root:addChild(stray) return stray.parent.name .. ' ' .. tostring(stray.dataset) end", "root nil"},
+		    {"do root:removeChild(stray) return tostring(stray.parent) end", "nil"},
+		});
+		// With the switch off the library refuses without raising: the child stays where it was.
+		vessaui::setDebugExceptionsEnabled(false, false, false, false, false);
+		expectCases({{"do root:addChild(front) return front.parent.name end", "panel"}, {"#root.children", "1"}});
+		EXPECT_EQ(front->getParent(), panel);
+		EXPECT_EQ(panel->getChildObjects().size(), 2);
+	}
+
+	TEST_F(ObjectApiTest, TheChildUnderTheCursorIsKeptForTheFrame)
+	{
+		vessaui::setCursorPosition(mvec2(110, 60));
+		expectCases({
+		    {"root:getChildUnderCursor().name", "front"},
+		    {"root:isCursorInside()", "true"},
+		    {"front:isCursorInside()", "true"},
+		    {"do vessaui.cursor_position = mvec2(250, 60) return root:getChildUnderCursor().name end", "front"},
+		    {"front:isCursorInside()", "false"},
+		});
+		menu->update(0.0f);
+		expectCases({
+		    {"root:getChildUnderCursor().name", "panel"},
+		    {"do vessaui.cursor_position = mvec2(500, 500) return tostring(root:getChildUnderCursor()) end", "<Object 'panel'>"},
+		});
+		menu->update(0.0f);
+		expectCases({{"root:getChildUnderCursor()", "nil"}, {"root:isCursorInside()", "false"}});
+	}
+
+	TEST_F(ObjectApiTest, FocusFollowsTheDatasetAndANodeInNoDatasetIgnoresIt)
+	{
+		expectCases({
+		    {"front:isFocused()", "false"},
+		    {"do front:setFocused(true) return front:isFocused() end", "true"},
+		    {"menu.focused_object.name", "front"},
+		    {"do back:setFocused(false) return front:isFocused() end", "true"},
+		    {"do back:setFocused(true) return tostring(front:isFocused()) .. ' ' .. tostring(back:isFocused()) end", "false true"},
+		    {"do back:setFocused(false) return tostring(menu.focused_object) end", "nil"},
+		    {"do stray:setFocused(true) return stray:isFocused() end", "false"},
+		    {"front:setFocused()", "error: Cannot call"},
+		});
+		EXPECT_EQ(menu->getFocusedObject(), nullptr);
+	}
+
+	TEST_F(ObjectApiTest, CloneTreeCopiesTheSubtreeOwnedByNobodyUntilRegistered)
+	{
+		expectCases({
+		    {"do panel.alpha = 77 copy = panel:cloneTree() return copy.__class_name .. ' ' .. copy.name .. ' ' .. copy.alpha end",
+		     "vessaui.Object panel 77"},
+		    {"tostring(copy.parent) .. ' ' .. tostring(copy.dataset)", "nil nil"},
+		    {"#copy.children_objects", "2"},
+		    {"copy.children_objects[1].name .. ',' .. copy.children_objects[2].name", "back,front"},
+		    {"copy.children_objects[2].parent == copy", "false"},
+		    {"rawequal(copy.children_objects[2].parent.__cptr, copy.__cptr)", "true"},
+		    {"copy.children_objects[2] ~= front and copy.children_objects[2].__cptr ~= front.__cptr", "true"},
+		    // The names are taken in the dataset: registering the copy there is refused and leaves it loose.
+		    {"root:registerChild(copy)", "error: "},
+		    {"tostring(copy.parent)", "nil"},
+		    {"do copy.name = 'panel2' for _, c in ipairs(copy.children_objects) do c.name = c.name .. '2' end "
+		     "root:registerChild(copy) return copy.dataset.name .. ' ' .. copy.parent.name end",
+		     "menu root"},
+		    {"menu:getObject('front2').parent.name", "panel2"},
+		});
+		EXPECT_EQ(panel->getChildObjects().size(), 2);
 		EXPECT_EQ(front->getParent(), panel);
 	}
 

@@ -65,6 +65,9 @@ namespace
 		     "k.rect and k.color_mode_factor) end)()",
 		     "true"},
 		    {"#logo.properties", "23"},
+		    // An image lists its own properties first, then the plain image's, then the base image's.
+		    {"(function() local p = logo.properties return table.concat({p[1], p[4], p[5], p[9], p[10], p[23]}, ',') end)()",
+		     "color,color_mode_factor,rect,texture,name,clip_h"},
 		    {"(function() local r = logo.rect return r.x..','..r.y..','..r.w..','..r.h end)()", "0,0,8,8"},
 		    {"do logo.w = 300 return logo.w end", "300"},
 		    {"do logo.w = '12' return logo.w end", "12"},

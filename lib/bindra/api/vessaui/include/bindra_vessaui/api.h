@@ -1,7 +1,12 @@
 #pragma once
 
-// The Lua classes of the UI library's receivers and datasets. The module "vessaui" calls these
-// registrations in this order when it opens; each declares its class on bindra::L.
+#include "dorvik/String.h"
+#include "dorvik/Vector2.h"
+#include "vessaui/PropertyDescription.h"
+
+// The Lua module "vessaui": the UI library's settings and functions and the classes of its datasets,
+// nodes and resources. bindra::init opens it at the UI layer; registerClasses calls the class
+// registrations in this order, each declaring its class on bindra::L.
 namespace vessaui::api
 {
 	inline constexpr const char* cloneableClass = "vessaui.Cloneable";
@@ -24,4 +29,13 @@ namespace vessaui::api
 	void registerBaseImageClass();
 	void registerTextureClass();
 	void registerStyleClass();
+
+	// The module table, its properties and functions, every class above, vessaui.Animator.AnimationFunction
+	// and vessaui.Event. Called by bindra::init.
+	void registerClasses();
+
+	// Mappings for arrays that cross into Lua: a property description to its name (the "properties" keys),
+	// a point pointer (never null) to its copy.
+	dstr _propertyName(const PropertyDescription& description);
+	mvec2 _vector2FromPointer(mvec2* const& pointer);
 } // namespace vessaui::api

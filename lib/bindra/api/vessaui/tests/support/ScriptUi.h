@@ -11,30 +11,10 @@
 
 namespace support
 {
-	// The UI library on its fakes, then bindra::init, then the module's classes.
+	// The UI library on its fakes, then bindra::init, which opens the module "vessaui" with its classes.
 	class ScriptUiTest : public InitLuaTestOn<UiTest>
 	{
 	protected:
-		void SetUp() override
-		{
-			InitLuaTestOn<UiTest>::SetUp();
-			vessaui::api::registerCloneableClass();
-			vessaui::api::registerEventReceiverClass();
-			vessaui::api::registerDatasetClass();
-			vessaui::api::registerBaseObjectClass();
-			vessaui::api::registerObjectClass();
-			vessaui::api::registerAnimatorClass();
-			vessaui::api::registerBaseImageClass();
-			vessaui::api::registerTextureClass();
-			vessaui::api::registerStyleClass();
-		}
-
-		static void declare(const char* name, const char* superclass)
-		{
-			bindra::declareWeakClass(name, superclass);
-			bindra::endTable();
-		}
-
 		// Makes the global name refer to the native object under the class.
 		static void setGlobal(const char* name, const void* object, const char* className)
 		{
