@@ -9,6 +9,7 @@
 #include <lauxlib.h>
 #include <lualib.h>
 
+#include "bindra/Modules.h"
 #include "bindra/State.h"
 #include "dorvik/Stream.h"
 #include "ludra/Profile.h"
@@ -204,8 +205,8 @@ TEST_F(GameStateSaveTest, TheFrameworkStateIsSavedUnderItsOwnClassNameAndMadeFre
 TEST_F(GameStateTest, StartUpRegistersBothStateClassesOnTheApplicationsLuaState)
 {
 	vantor::destroy();
-	bindra::L = luaL_newstate();
-	luaL_openlibs(bindra::L);
+	// The framework's classes need the binding layer's own (mvec2, vessa.Color) on the state.
+	bindra::init("", "");
 	vantor::init(global, &gameState, &tempState, false);
 	window->setSystemDelegate(vantor::sceneManager);
 	for (const char* code : {"return vantor.GameState", "return vantor.TempState", "return ludra.GameState", "return ludra.TempState"})
@@ -215,8 +216,8 @@ TEST_F(GameStateTest, StartUpRegistersBothStateClassesOnTheApplicationsLuaState)
 		EXPECT_TRUE(lua_istable(bindra::L, -1));
 		lua_pop(bindra::L, 1);
 	}
-	lua_close(bindra::L);
-	bindra::L = nullptr;
+	vantor::destroy();
+	bindra::destroy();
 }
 
 TEST_F(GameStateSaveTest, ASaveOfTheFrameworkClassIsRefusedByAGamesOwnState)

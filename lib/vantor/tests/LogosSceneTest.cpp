@@ -227,6 +227,18 @@ TEST_F(LogosSceneTest, ASkipFadesTheLogoOutFromWhereItWasAndADoubleSkipDoesNothi
 	EXPECT_EQ(0, alpha);
 }
 
+TEST_F(LogosSceneTest, AMouseClickSkipsTheLogo)
+{
+	writeLogos();
+	start();
+	splash->time = 1.0f;
+	queueMouse(vessa::Window::MouseInputEvent::Type::Down, mvec2(10.0f, 10.0f));
+	queueMouse(vessa::Window::MouseInputEvent::Type::Up, mvec2(10.0f, 10.0f));
+	deliver();
+	frame(0.0f);
+	EXPECT_FLOAT_EQ(2.5f, splash->time);
+}
+
 TEST_F(LogosSceneTest, TheBoxesFollowTheRootByAspect)
 {
 	start();

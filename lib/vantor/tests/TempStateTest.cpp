@@ -10,11 +10,13 @@
 #include <lauxlib.h>
 #include <lualib.h>
 
+#include "api/IObservableApi.h"
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
 #include "support/Framework.h"
 #include "support/LogCapture.h"
 #include "support/LuaCases.h"
+#include "support/Observables.h"
 #include "support/TempDir.h"
 #include "vantor/GameState.h"
 #include "vantor/vantor.h"
@@ -188,6 +190,25 @@ TEST_F(TempStateLuaTest, OtherKeysAndRefusedValuesGoToTheBaseClass)
 	                                       {"tostring(temp)", "<vantor.TempState>"},
 	                                   });
 	EXPECT_EQ(6, temp.tutorialStepIndex);
+}
+
+TEST_F(TempStateLuaTest, TheTrackedObjectIsAnObservableOrNothing)
+{
+	vantor::api::registerIObservableClass();
+	support::Crate crate;
+	temp.setTrackedObject(&crate);
+	bindra::pushObject(bindra::L, &crate);
+	lua_setglobal(bindra::L, "crate");
+	support::expectLuaCases(bindra::L,
+	                        {
+	                            {"tostring(temp.tracked_object) == tostring(crate)", "true"},
+	                            {"do temp.tracked_object = 5 end", "error: Cannot find property"},
+	                            // An object that is no observable tracks nothing.
+	                            {"do temp.tracked_object = game return temp.tracked_object end", "nil"},
+	                            {"do temp.tracked_object = crate return tostring(temp.tracked_object) == tostring(crate) end", "true"},
+	                        });
+	EXPECT_EQ(&crate, temp.getTrackedObject());
+	temp.setTrackedObject(nullptr);
 }
 
 TEST_F(TempStateLuaTest, MethodsFilterClearAndCountSteps)

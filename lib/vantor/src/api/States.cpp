@@ -8,6 +8,7 @@
 #include "ludra/GameState.h"
 #include "ludra/TempState.h"
 #include "vantor/GameState.h"
+#include "vantor/IObservable.h"
 #include "vantor/TempState.h"
 
 namespace vantor
@@ -57,7 +58,12 @@ namespace vantor
 		{
 			const dstr key = c.string(1);
 			darray<dstr>* list = selectList(c.receiver(), key);
-			if (list != nullptr)
+			if (key == "tracked_object")
+			{
+				bindra::pushObject(c.lua(), dynamic_cast<bindra::Class*>(c.receiver()->getTrackedObject()));
+				c.pushed();
+			}
+			else if (list != nullptr)
 			{
 				bindra::pushStringArray(c.lua(), *list);
 				c.pushed();
@@ -72,7 +78,15 @@ namespace vantor
 		{
 			const dstr key = c.string(1);
 			darray<dstr>* list = selectList(c.receiver(), key);
-			if (list != nullptr && c.isTableAt(2))
+			// A native object of any class; one that is no observable tracks nothing.
+			void* object = (key == "tracked_object" && c.isTableAt(2))
+			                   ? bindra::detail::checkedObject(c.lua(), 2, bindra::detail::ObjectKind::Native, "", 0)
+			                   : nullptr;
+			if (object != nullptr)
+			{
+				c.receiver()->setTrackedObject(dynamic_cast<IObservable*>(static_cast<bindra::Class*>(object)));
+			}
+			else if (list != nullptr && c.isTableAt(2))
 			{
 				// The values in the order next walks them.
 				*list = bindra::getStringArray(c.lua(), 2);

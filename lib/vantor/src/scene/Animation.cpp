@@ -35,11 +35,7 @@ namespace vantor::scene
 	void Animation::_registerAnimationButton(vessaui::Object* object, Handler handler)
 	{
 		animationButtons[object] = handler;
-		if (dynamic_cast<vessaui::ButtonBase*>(object) != nullptr && !soundButtons.has(object))
-		{
-			soundButtons.add(object);
-		}
-		object->registerEvent(vessaui::Event::Click, new vessaui::MemberCallbackEvent<Context>(this, &Animation::_queueCallback));
+		_bindClick(object);
 	}
 
 	bool Animation::_onSkipButton(vessaui::Object* /*object*/)
@@ -101,23 +97,7 @@ namespace vantor::scene
 		bool consumed = false;
 		if (animationButtons.hasKey(object) && _isButtonAllowed(object))
 		{
-			bool touch = (vessa::window != nullptr && vessa::window->getInputMode() == vessa::InputMode::Touch);
-			if (touch && preselectableButtons.has(object) && object != preselectedButton)
-			{
-				preselectButton(object);
-			}
-			else
-			{
-				if (tutorialFilterEnabled && !tutorialExemptButtons.has(object) && tempState != nullptr)
-				{
-					tempState->increaseTutorialStepIndex();
-				}
-				if ((this->*animationButtons[object])(object))
-				{
-					clearPreselection();
-				}
-				consumed = true;
-			}
+			consumed = _serveButton(object, [this](vessaui::Object* button) { return (this->*animationButtons[button])(button); });
 		}
 		else
 		{

@@ -44,19 +44,6 @@ namespace vantor::scene
 		{
 			return name.subString(0, (int)name.size() - count);
 		}
-
-		// Any mouse key went down this frame.
-		template <class R> bool mouseTriggered(const R& recorder)
-		{
-			if constexpr (requires { recorder.isMouseTriggered(); })
-			{
-				return recorder.isMouseTriggered();
-			}
-			else
-			{
-				return recorder.isKeyTriggered(vessa::Key::MouseL);
-			}
-		}
 	} // namespace
 
 	Logos::Logos(const dstr& name, const dstr& playlistName) : Base(name, playlistName) {}
@@ -286,7 +273,7 @@ namespace vantor::scene
 		{
 			return;
 		}
-		if (mouseTriggered(*input) || input->isKeyTriggered(vessa::Key::Return) || input->isKeyTriggered(vessa::Key::Escape))
+		if (input->isMouseTriggered() || input->isKeyTriggered(vessa::Key::Return) || input->isKeyTriggered(vessa::Key::Escape))
 		{
 			if (global != nullptr)
 			{
