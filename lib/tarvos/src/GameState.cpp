@@ -94,7 +94,7 @@ namespace tarvos
 
 	darray<strova::Variable*> GameState::getVariables()
 	{
-		darray<strova::Variable*> members = ludra::GameState::getVariables();
+		darray<strova::Variable*> members = vantor::GameState::getVariables();
 		members.add(STROVA_VARIABLE(mapName));
 		members.add(STROVA_VARIABLE(map));
 		members.add(STROVA_VARIABLE(interpreter));
@@ -135,11 +135,6 @@ namespace tarvos
 				this->variableIndex[variable->name] = variable;
 			}
 		}
-	}
-
-	void GameState::_update()
-	{
-		this->time += frameTime();
 	}
 
 	void GameState::update()
@@ -192,7 +187,7 @@ namespace tarvos
 		{
 			mapHooks::releasing(this->map, nullptr);
 		}
-		ludra::GameState::_swapData(other);
+		vantor::GameState::_swapData(other);
 		std::swap(this->mapName, loaded->mapName);
 		std::swap(this->map, loaded->map);
 		std::swap(this->interpreter, loaded->interpreter);
@@ -207,7 +202,7 @@ namespace tarvos
 		{
 			return;
 		}
-		ludra::GameState::_clear();
+		vantor::GameState::_clear();
 		this->_deleteMap();
 		delete this->interpreter;
 		this->interpreter = nullptr;

@@ -62,6 +62,7 @@ namespace tarvos::test
 				LevelTest::SetUp();
 				bindra::lib_mvec2::registerClasses();
 				ludra::api::registerClasses();
+				vantor::GameState::_registerLuaMethods();
 				Variable::_registerLuaMethods();
 				GameState::_registerLuaMethods();
 				// The map's own Lua class comes with the map's Lua functions; a bare class stands in for it.

@@ -3,7 +3,6 @@
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
-#include "ludra/GameState.h"
 #include "vantor/GameState.h"
 
 namespace tarvos
@@ -17,7 +16,7 @@ namespace tarvos
 
 	// The saved state of the level being played: the running map (a clone of a definition), the map to
 	// switch to, an optional game-level interpreter and the global typed variables.
-	class GameState : public ludra::GameState, public vantor::GameState
+	class GameState : public vantor::GameState
 	{
 	public:
 		// Not empty: a map switch is pending.
@@ -80,7 +79,6 @@ namespace tarvos
 		dmap<dstr, Variable*> variableIndex;
 
 		void _setup() override;
-		void _update() override;
 		// False (and the refusal logged) while a run of an interpreter of the running map is on the Lua stack.
 		bool _checkNotExecuting(const char* operation) const;
 		void _deleteMap();

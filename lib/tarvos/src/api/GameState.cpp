@@ -10,7 +10,7 @@
 #include "tarvos/game/Map.h"
 #include "tarvos/tarvos.h"
 
-// The Lua class "tarvos.GameState"; writes and unknown keys go to "ludra.GameState".
+// The Lua class "tarvos.GameState"; writes and unknown keys go to "vantor.GameState".
 namespace tarvos::api
 {
 	namespace
@@ -120,7 +120,7 @@ namespace tarvos
 {
 	void GameState::_registerLuaMethods()
 	{
-		bindra::declareClass(api::gameStateClass, "ludra.GameState", "");
+		bindra::declareClass(api::gameStateClass, "vantor.GameState", "");
 		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::gameStateClass>();
 		bindra::endTable();
 	}
