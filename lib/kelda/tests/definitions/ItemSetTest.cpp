@@ -5,25 +5,14 @@
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/MapItemGenerator.h"
-#include "strova/Variable.h"
 #include "support/Definitions.h"
+#include "support/Members.h"
 
 namespace kelda::test
 {
 	namespace
 	{
 		using Boost = data::ItemSet::UpgradeBoostBase;
-
-		darray<dstr> memberNames(strova::Serializable& object)
-		{
-			darray<dstr> names;
-			for (strova::Variable* member : object.getVariables())
-			{
-				names.add(member->name);
-				delete member;
-			}
-			return names;
-		}
 
 		class ItemSetDefinitionTest : public DefinitionsTest
 		{

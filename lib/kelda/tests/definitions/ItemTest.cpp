@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "kelda/data/Item.h"
-#include "strova/Variable.h"
 #include "support/Definitions.h"
+#include "support/Members.h"
 
 namespace kelda::test
 {
@@ -11,17 +11,6 @@ namespace kelda::test
 	{
 		using ::testing::ElementsAre;
 		using ::testing::HasSubstr;
-
-		darray<dstr> memberNames(strova::Serializable& object)
-		{
-			darray<dstr> names;
-			for (strova::Variable* member : object.getVariables())
-			{
-				names.add(member->name);
-				delete member;
-			}
-			return names;
-		}
 
 		class ItemDefinitionTest : public DefinitionsTest
 		{
