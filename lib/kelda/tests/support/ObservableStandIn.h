@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kelda::test
+{
+	// Until the scene framework opens "vantor.IObservable" itself: a stand-in that answers and takes
+	// "visible" and ends its chain with the property error; then "tarvos.game.Viewable" on top of it.
+	void declareObservableStandIn();
+} // namespace kelda::test
