@@ -3,11 +3,6 @@
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 
-namespace tarvos::data
-{
-	class MapObject;
-}
-
 namespace kelda
 {
 	namespace data
@@ -32,7 +27,5 @@ namespace kelda
 		virtual darray<data::MapItemProcessor*> getMapItemProcessors() const = 0;
 		virtual data::Item* findItem(const dstr& name) const = 0;
 		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
-		// The map-object definition entered under that type key ("MapObject", "Upgradable", ...).
-		virtual tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const = 0;
 	};
 } // namespace kelda

@@ -30,7 +30,7 @@ namespace kelda::game
 
 	void Item::setDataObject(data::Item* definition)
 	{
-		this->data = definition;
+		this->itemData = definition;
 		this->viewableData = definition;
 		// dataName and the Base's pointer, then the defaults.
 		Viewable::setDataObject(definition);
@@ -44,7 +44,7 @@ namespace kelda::game
 			// Kept, so the save is not thrown away; it answers empty from now on.
 			dlog::warnf(logTag, "Item '%s' has no definition any more!", this->dataName.c_str());
 		}
-		this->data = definition;
+		this->itemData = definition;
 		this->viewableData = definition;
 		this->_rebindDataObject(definition);
 		return definition != nullptr;
@@ -52,22 +52,22 @@ namespace kelda::game
 
 	darray<dstr> Item::getCategories() const
 	{
-		return this->data != nullptr ? this->data->categories : darray<dstr>();
+		return this->itemData != nullptr ? this->itemData->categories : darray<dstr>();
 	}
 
 	darray<dstr> Item::getRecipe() const
 	{
-		return this->data != nullptr ? this->data->recipe : darray<dstr>();
+		return this->itemData != nullptr ? this->itemData->recipe : darray<dstr>();
 	}
 
 	darray<dstr> Item::getExpandedRecipe() const
 	{
-		return this->data != nullptr ? this->data->getExpandedRecipe() : darray<dstr>();
+		return this->itemData != nullptr ? this->itemData->getExpandedRecipe() : darray<dstr>();
 	}
 
 	darray<dstr> Item::getCompleteComboSequence() const
 	{
-		return this->data != nullptr ? this->data->getCompleteComboSequence() : darray<dstr>();
+		return this->itemData != nullptr ? this->itemData->getCompleteComboSequence() : darray<dstr>();
 	}
 
 	void Item::update(float timeDelta)

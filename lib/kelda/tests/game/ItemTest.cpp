@@ -51,7 +51,7 @@ namespace kelda::test
 		tarvos::game::Viewable viewable;
 		EXPECT_EQ(memberNames(item), memberNames(viewable) + darray<dstr>{"time"});
 		EXPECT_EQ(item.time, 0.0);
-		EXPECT_EQ(item.data, nullptr);
+		EXPECT_EQ(item.itemData, nullptr);
 		std::unique_ptr<strova::Serializable> created(strova::Factory::create("kelda::game::Item"));
 		EXPECT_NE(dynamic_cast<game::Item*>(created.get()), nullptr);
 	}
@@ -73,9 +73,9 @@ namespace kelda::test
 		data::Item* sandwich = data.findItem("sandwich");
 		game::Item item;
 		item.setDataObject(sandwich);
-		EXPECT_EQ(item.data, sandwich);
+		EXPECT_EQ(item.itemData, sandwich);
 		EXPECT_EQ(item.viewableData, sandwich);
-		EXPECT_EQ(static_cast<tarvos::game::Base&>(item).data, sandwich);
+		EXPECT_EQ(item.data, sandwich);
 		EXPECT_EQ(item.dataName, "sandwich");
 		EXPECT_EQ(item.getImageName(), "sandwich.png");
 		EXPECT_EQ(item.getScaleX(), 0.75f);
@@ -100,12 +100,12 @@ namespace kelda::test
 		EXPECT_EQ(loaded->dataName, "club");
 		EXPECT_EQ(loaded->time, 1.5);
 		EXPECT_EQ(loaded->positionCenter, mvec2(40, 20));
-		EXPECT_EQ(loaded->data, nullptr);
+		EXPECT_EQ(loaded->itemData, nullptr);
 		EXPECT_TRUE(loaded->_resolveDataObject());
 		data::Item* club = data.findItem("club");
-		EXPECT_EQ(loaded->data, club);
+		EXPECT_EQ(loaded->itemData, club);
 		EXPECT_EQ(loaded->viewableData, club);
-		EXPECT_EQ(static_cast<tarvos::game::Base&>(*loaded).data, club);
+		EXPECT_EQ(loaded->data, club);
 		EXPECT_EQ(loaded->getCompleteComboSequence(), club->getCompleteComboSequence());
 		EXPECT_EQ(keldaLines().size(), 0u);
 	}
@@ -120,9 +120,9 @@ namespace kelda::test
 		forget("sandwich");
 		EXPECT_FALSE(loaded->_resolveDataObject());
 		EXPECT_THAT(keldaLines(), ElementsAre("WARNING: Item 'sandwich' has no definition any more!"));
-		EXPECT_EQ(loaded->data, nullptr);
+		EXPECT_EQ(loaded->itemData, nullptr);
 		EXPECT_EQ(loaded->viewableData, nullptr);
-		EXPECT_EQ(static_cast<tarvos::game::Base&>(*loaded).data, nullptr);
+		EXPECT_EQ(loaded->data, nullptr);
 		EXPECT_EQ(loaded->dataName, "sandwich");
 		EXPECT_EQ(loaded->time, 2.0);
 		EXPECT_EQ(loaded->getCategories().size(), 0);
@@ -149,7 +149,7 @@ namespace kelda::test
 		forget("bread");
 		data.items.add(replacement);
 		EXPECT_TRUE(loaded->_resolveDataObject());
-		EXPECT_EQ(loaded->data, replacement);
+		EXPECT_EQ(loaded->itemData, replacement);
 		EXPECT_EQ(loaded->getCategories(), darray<dstr>{"new"});
 	}
 } // namespace kelda::test

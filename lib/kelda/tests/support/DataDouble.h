@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelda/DataLookup.h"
+#include "tarvos/data/MapObject.h"
 #include "support/DataLoading.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,8 @@ namespace kelda::test
 		darray<data::MapItemProcessor*> getMapItemProcessors() const override { return this->mapItemProcessors; }
 		data::Item* findItem(const dstr& name) const override;
 		data::Upgradable* findUpgradable(const dstr& name) const override;
-		tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const override;
+		// Under the type key "MapObject" only.
+		tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const;
 
 		data::ItemSet* findItemSet(const dstr& name) const;
 		data::MapItem* findMapItem(const dstr& name) const;

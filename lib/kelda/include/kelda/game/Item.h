@@ -16,7 +16,7 @@ namespace kelda::game
 	public:
 		// Not owned, not saved; the same pointer as the Viewable's and the Base's definition. Null for an
 		// item read from a save whose definition is gone: every property then answers empty.
-		data::Item* data = nullptr;
+		data::Item* itemData = nullptr;
 		// Seconds, summed from update.
 		double time = 0.0;
 
