@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kelda/DataLookup.h"
-#include "tarvos/data/MapObject.h"
 #include "support/DataLoading.h"
 #include "support/TempDir.h"
+#include "tarvos/data/MapObject.h"
 
 namespace kelda
 {
