@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "bindra/Rows.h"
-#include "tarvos/game/Viewable.h"
+#include "tarvos/game/MapObject.h"
 #include "vantor/IObservable.h"
 
 namespace kelda::test
@@ -32,7 +32,37 @@ namespace kelda::test
 		    {"__index", "s", nullptr, [](C& c) { bindra::readProperty(c, observableProperties); }, bindra::RowLookup},
 		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writeProperty(c, observableProperties); }, bindra::RowLookup},
 		};
+
+		using MapObjectMethod = bindra::Method<tarvos::game::MapObject>;
+		using MapObjectCall = bindra::Call<MapObjectMethod>;
+
+		const char* const mapObjectClass = "tarvos.game.MapObject";
+
+		constexpr bindra::Row<MapObjectMethod> mapObjectRows[] = {
+		    {"__index", "s", nullptr,
+		     [](MapObjectCall& c)
+		     {
+			     if (c.string(1) == "id")
+			     {
+				     c.pushString(c.receiver()->id);
+			     }
+			     else if (!c.superclass("__index"))
+			     {
+				     c.propertyNotFound(c.string(1));
+			     }
+		     },
+		     bindra::RowLookup},
+		};
 	} // namespace
+
+	void declareInteractableStandIn()
+	{
+		bindra::declareClass(mapObjectClass, "tarvos.game.Viewable", "");
+		bindra::registerRows<MapObjectMethod, mapObjectRows, std::size(mapObjectRows), &mapObjectClass>();
+		bindra::endTable();
+		bindra::declareClass("tarvos.game.Interactable", mapObjectClass, "");
+		bindra::endTable();
+	}
 
 	void declareObservableStandIn()
 	{
