@@ -115,6 +115,13 @@ namespace kelda::test
 		EXPECT_EQ(self.getExpandedRecipe(), (darray<dstr>{"bread", "cheese"}));
 		EXPECT_THAT(keldaLines(), ElementsAre(HasSubstr("'sandwich' forms a cycle: sandwich > sandwich")));
 		EXPECT_EQ(self.getCompleteComboSequence(), (darray<dstr>{"bread", "sandwich", "cheese", "bread", "sandwich", "cheese"}));
+		// Nothing but itself: the expansion stays empty and is computed on every call, logged once.
+		data::Item& loop = item("tomato");
+		loop.recipe = {"tomato"};
+		EXPECT_EQ(loop.getExpandedRecipe().size(), 0);
+		EXPECT_EQ(loop.getExpandedRecipe().size(), 0);
+		EXPECT_EQ(keldaLines().size(), 2u);
+		EXPECT_EQ(keldaLines()[1], "ERROR: Recipe of item 'tomato' forms a cycle: tomato > tomato");
 	}
 
 	TEST_F(ItemDefinitionTest, TheCachesAreNeverInvalidated)
