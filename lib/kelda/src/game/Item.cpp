@@ -36,6 +36,24 @@ namespace kelda::game
 		Viewable::setDataObject(definition);
 	}
 
+	void Item::setDataObject(tarvos::data::Base* definition)
+	{
+		data::Item* item = dynamic_cast<data::Item*>(definition);
+		if (item == nullptr)
+		{
+			dlog::errorf(logTag, "Definition '%s' is not an item definition!", definition != nullptr ? definition->name.c_str() : "");
+			return;
+		}
+		this->setDataObject(item);
+	}
+
+	void Item::_rebindDataObject(tarvos::data::Base* definition)
+	{
+		this->itemData = dynamic_cast<data::Item*>(definition);
+		this->viewableData = this->itemData;
+		Viewable::_rebindDataObject(this->itemData);
+	}
+
 	bool Item::_resolveDataObject()
 	{
 		data::Item* definition = dataLookup != nullptr ? dataLookup->findItem(this->dataName) : nullptr;
@@ -44,8 +62,6 @@ namespace kelda::game
 			// Kept, so the save is not thrown away; it answers empty from now on.
 			dlog::warnf(logTag, "Item '%s' has no definition any more!", this->dataName.c_str());
 		}
-		this->itemData = definition;
-		this->viewableData = definition;
 		this->_rebindDataObject(definition);
 		return definition != nullptr;
 	}

@@ -89,6 +89,31 @@ namespace kelda::test
 		EXPECT_EQ(bread.getExpandedRecipe().size(), 0);
 	}
 
+	TEST_F(InventoryItemTest, TheUntypedBindingsReachEveryPointer)
+	{
+		data::Item* cheese = data.findItem("cheese");
+		game::Item item;
+		tarvos::game::Base& base = item;
+		base.setDataObject(cheese);
+		EXPECT_EQ(item.itemData, cheese);
+		EXPECT_EQ(item.viewableData, cheese);
+		EXPECT_EQ(item.dataName, "cheese");
+		data::Item* bread = data.findItem("bread");
+		base._rebindDataObject(bread);
+		EXPECT_EQ(item.itemData, bread);
+		EXPECT_EQ(item.viewableData, bread);
+		EXPECT_EQ(item.data, bread);
+		// dataName stays with a rebinding.
+		EXPECT_EQ(item.dataName, "cheese");
+		// Another kind of definition: refused, nothing changes.
+		tarvos::data::Viewable picture;
+		picture.name = "picture";
+		base.setDataObject(&picture);
+		EXPECT_EQ(item.itemData, bread);
+		EXPECT_EQ(item.dataName, "cheese");
+		EXPECT_THAT(keldaLines(), ElementsAre("ERROR: Definition 'picture' is not an item definition!"));
+	}
+
 	TEST_F(InventoryItemTest, RebindsToItsDefinitionAfterASaveRoundTrip)
 	{
 		game::Item item;

@@ -31,6 +31,10 @@ namespace kelda::game
 
 		// Stores the definition in all three pointers and dataName, then applies its defaults.
 		void setDataObject(data::Item* definition);
+		// The same through the untyped pointer; a definition of another class leaves the item unbound.
+		void setDataObject(tarvos::data::Base* definition) override;
+		// All three pointers (dataName stays), then _updateReferences.
+		void _rebindDataObject(tarvos::data::Base* definition) override;
 		// After a load: finds the definition again by dataName; false, with a warning, when it is gone.
 		bool _resolveDataObject();
 
