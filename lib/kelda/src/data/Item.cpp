@@ -63,12 +63,12 @@ namespace kelda::data
 			if (start >= 0)
 			{
 				// A data file made the recipe loop back: that branch is not followed. Reported once per
-				// cycle: every item on it is marked.
-				bool reported = false;
+				// cycle: every item on it is marked, and a cycle whose items are all marked is known.
+				bool reported = true;
 				dstr cycle;
 				for (int i = start; i < path.size(); ++i)
 				{
-					reported = reported || path[i]->recipeCycleReported;
+					reported = reported && path[i]->recipeCycleReported;
 					path[i]->recipeCycleReported = true;
 					cycle += path[i]->name + " > ";
 				}

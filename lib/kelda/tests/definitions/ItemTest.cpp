@@ -124,6 +124,17 @@ namespace kelda::test
 		EXPECT_EQ(keldaLines()[1], "ERROR: Recipe of item 'tomato' forms a cycle: tomato > tomato");
 	}
 
+	TEST_F(ItemDefinitionTest, TwoCyclesThroughOneItemAreBothReported)
+	{
+		// cheese > sandwich > cheese besides sandwich > club > sandwich.
+		item("cheese").recipe = {"sandwich"};
+		item("club").recipe = {"sandwich", "tomato"};
+		item("sandwich").recipe = {"cheese", "club"};
+		EXPECT_EQ(item("sandwich").getExpandedRecipe(), (darray<dstr>{"tomato"}));
+		EXPECT_THAT(keldaLines(), ElementsAre("ERROR: Recipe of item 'cheese' forms a cycle: sandwich > cheese > sandwich",
+		                                      "ERROR: Recipe of item 'club' forms a cycle: sandwich > club > sandwich"));
+	}
+
 	TEST_F(ItemDefinitionTest, TheCachesAreNeverInvalidated)
 	{
 		data.computeDerived();

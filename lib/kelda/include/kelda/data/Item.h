@@ -35,7 +35,7 @@ namespace kelda::data
 		darray<dstr> expandedRecipe;
 		darray<dstr> completeComboSequence;
 		bool completeComboSequenceComputed = false;
-		// Set once a cycle through this item has been logged, so a recomputed empty expansion logs no more.
+		// Set once a cycle through this item has been logged, so a recomputed expansion logs no more.
 		bool recipeCycleReported = false;
 
 		// path: the items being expanded, outermost first.

@@ -6,7 +6,7 @@
 namespace kelda::game
 {
 	// A fixture the player buys up level by level. For every level it keeps ordinary map objects built
-	// from the definition's decorations; only the current level's are visible. Level −1 is the state
+	// from the definition's decorations; only the current level's are visible. Level -1 is the state
 	// without any Level record (nothing to show).
 	class Upgradable : public tarvos::game::Interactable
 	{
