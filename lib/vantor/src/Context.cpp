@@ -282,7 +282,7 @@ namespace vantor
 		scene::Base* scene = manager->getScene();
 		bool loading = (manager->settingUpScene || manager->isLoadingThreadRunning());
 		if (scene == nullptr || !scene->running || scene->finished || loading || waitTime > 0.0f ||
-		    (transitionManager != nullptr && transitionManager->running && !transitionManager->waitingForInput))
+		    (transitionManager != nullptr && transitionManager->running && !transitionManager->waitForInput))
 		{
 			inputAllowed = false;
 		}

@@ -1,12 +1,16 @@
 #include "vantor/vantor.h"
 
+#include "api/IObservableApi.h"
+#include "api/api.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
 #include "vantor/Context.h"
+#include "vantor/GameState.h"
 #include "vantor/Global.h"
 #include "vantor/Input.h"
 #include "vantor/SceneManager.h"
+#include "vantor/TempState.h"
 #include "vantor/TransitionManager.h"
 #include "vessa/Key.h"
 
@@ -45,11 +49,20 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
-		// The framework's own Lua classes come with the classes themselves; the audio library's
-		// are registered here, before it starts, on the application's Lua state.
+		// The audio library's classes are registered here, before it starts, on the application's
+		// Lua state; the framework's follow in their fixed order.
 		if (bindra::L != nullptr)
 		{
 			sonra::api::registerClasses();
+			api::registerIObservableClass();
+			api::registerIObservableAnimatorClass();
+			GameState::_registerLuaMethods();
+			TempState::_registerLuaMethods();
+			api::registerTransitionManagerClass();
+			api::registerMenuBaseClass();
+			api::registerMenuDialogClass();
+			api::registerMenuOverlayClass();
+			api::registerMenuTransitionClass();
 		}
 	}
 

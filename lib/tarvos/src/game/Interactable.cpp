@@ -70,7 +70,7 @@ namespace tarvos::game
 		// Both name the running map: without one there is nowhere to run the script.
 		const dstr folder = (interpreterHooks::scriptFolder != nullptr ? interpreterHooks::scriptFolder() : dstr());
 		const dstr environment = (interpreterHooks::environmentName != nullptr ? interpreterHooks::environmentName() : dstr());
-		if (environment == "")
+		if (folder == "" || environment == "")
 		{
 			dlog::errorf(logTag, "Cannot run activation script '%s' of '%s': no map is running!", this->activationScript.c_str(),
 			             this->id.c_str());

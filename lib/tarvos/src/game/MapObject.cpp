@@ -36,8 +36,16 @@ namespace tarvos::game
 	{
 		strova::Registration<MapObject> registration("tarvos::game::MapObject");
 
-		// The position the variable errors report: the unit the map files were first written with.
-		const char* const variableErrorSource = "GameMapObject";
+		// The variable errors name a fixed source position, which scripts and log readers match on.
+		[[noreturn]] void throwVariableError(bool taken, const dstr& name, const dstr& container)
+		{
+			const char* const source = "GameMapObject";
+			if (taken)
+			{
+				throw vessaui::_ObjectExistsException("Variable", name, container, source, 777);
+			}
+			throw vessaui::_ObjectNotExistsException("Variable", name, container, source, 788);
+		}
 
 		// Stands in for the layer slot until the map layer's unit installs its own: saves null and
 		// takes back only null, so the member list keeps its shape.
@@ -86,6 +94,7 @@ namespace tarvos::game
 
 	MapObject::~MapObject()
 	{
+		this->_sanitizeOwned();
 		delete this->frameAnimation;
 		this->frameAnimation = nullptr;
 		delete this->particleAnimation;
@@ -190,8 +199,20 @@ namespace tarvos::game
 		this->_updateReferences();
 	}
 
+	void MapObject::_sanitizeOwned()
+	{
+		this->variables.removeAll(nullptr);
+		this->variables.removeDuplicates();
+		if (this->path != nullptr)
+		{
+			this->path->positions.removeAll(nullptr);
+			this->path->positions.removeDuplicates();
+		}
+	}
+
 	void MapObject::_updateReferences()
 	{
+		this->_sanitizeOwned();
 		if (this->data != this->mapObjectData)
 		{
 			this->_setDefinition(dynamic_cast<data::MapObject*>(this->data));
@@ -229,10 +250,7 @@ namespace tarvos::game
 		this->variableIndex.clear();
 		for (Variable* variable : this->variables)
 		{
-			if (variable != nullptr)
-			{
-				this->variableIndex[variable->name] = variable;
-			}
+			this->variableIndex[variable->name] = variable;
 		}
 	}
 
@@ -390,18 +408,13 @@ namespace tarvos::game
 		{
 			return true;
 		}
-		bool result = false;
-		try
+		// Owners may answer through their own override, so the walk stays recursive.
+		struct Leave
 		{
-			result = this->owner->isVisible();
-		}
-		catch (...)
-		{
-			visibilityWalk.erase(this);
-			throw;
-		}
-		visibilityWalk.erase(this);
-		return result;
+			const MapObject* object;
+			~Leave() { visibilityWalk.erase(this->object); }
+		} leave{this};
+		return this->owner->isVisible();
 	}
 
 	ludra::Position2 MapObject::getMapSize() const
@@ -450,7 +463,7 @@ namespace tarvos::game
 	{
 		if (this->variableIndex.hasKey(variable->name))
 		{
-			throw vessaui::_ObjectExistsException("Variable", variable->name, this->id, variableErrorSource, 777);
+			throwVariableError(true, variable->name, this->id);
 		}
 		this->variables.add(variable);
 		this->variableIndex[variable->name] = variable;
@@ -460,7 +473,7 @@ namespace tarvos::game
 	{
 		if (!this->variableIndex.hasKey(variable->name))
 		{
-			throw vessaui::_ObjectNotExistsException("Variable", variable->name, this->id, variableErrorSource, 788);
+			throwVariableError(false, variable->name, this->id);
 		}
 		this->variables.remove(variable);
 		this->variableIndex.removeKey(variable->name);

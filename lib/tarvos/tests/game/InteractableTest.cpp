@@ -259,13 +259,16 @@ namespace tarvos::test
 	TEST_F(InteractableTest, WithoutARunningMapTheScriptDoesNotRun)
 	{
 		writeFile("maps/kitchen/open_door.lua", "log('opened')");
-		interpreterHooks::environmentName = nullptr;
 		auto door = interactable("hatch");
 		door->activationScript = "open_door.lua";
+		interpreterHooks::environmentName = nullptr;
+		EXPECT_FALSE(door->activate());
+		interpreterHooks::environmentName = []() { return dstr("test_map"); };
+		interpreterHooks::scriptFolder = []() { return dstr(); };
 		EXPECT_FALSE(door->activate());
 		EXPECT_EQ(door->activationLocks, 0);
 		EXPECT_EQ(calls(), "");
-		EXPECT_EQ(tarvosLines("Cannot run activation script"),
-		          (darray<dstr>{"Cannot run activation script 'open_door.lua' of 'hatch_1': no map is running!"}));
+		const dstr line = "Cannot run activation script 'open_door.lua' of 'hatch_1': no map is running!";
+		EXPECT_EQ(tarvosLines("Cannot run activation script"), (darray<dstr>{line, line}));
 	}
 } // namespace tarvos::test

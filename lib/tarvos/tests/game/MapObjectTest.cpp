@@ -9,6 +9,7 @@
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "strova/strova.h"
+#include "support/ActionsFixture.h"
 #include "support/DefinitionWorld.h"
 #include "support/LogCapture.h"
 #include "support/ThrownMessage.h"
@@ -643,5 +644,74 @@ namespace tarvos::test
 		EXPECT_EQ(loaded->offsetZ, cook->offsetZ);
 		EXPECT_EQ(loaded->getImageName(), cook->getImageName());
 		EXPECT_EQ(loaded->frameAnimation->time, cook->frameAnimation->time);
+	}
+
+	TEST(MapObjectTest, RepeatedAndNullEntriesOfADamagedSaveAreKeptOnce)
+	{
+		game::MapObject saved;
+		auto* count = new Variable("count", Variable::Type::Int);
+		auto* first = new Position2(5, 0);
+		auto* second = new Position2(5, 5);
+		// As a damaged file would hold them; put right below before this object goes.
+		saved.variables = {count, nullptr, count};
+		saved.path = new ludra::pather::Path(Position2(0, 0), Position2(5, 5), {first, nullptr, first, second});
+		dorvik::Stream stream;
+		ASSERT_TRUE(strova::serialize(stream, &saved));
+		saved.variables = {count};
+		saved.path->positions = {first, second};
+
+		stream.rewind();
+		strova::Serializable* read = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, read));
+		std::unique_ptr<game::MapObject> loaded(dynamic_cast<game::MapObject*>(read));
+		ASSERT_NE(loaded, nullptr);
+		ASSERT_EQ(loaded->variables.size(), 3);
+		EXPECT_EQ(loaded->variables[0], loaded->variables[2]);
+		loaded->_resolveDataObject();
+		ASSERT_EQ(loaded->variables.size(), 1);
+		EXPECT_EQ(loaded->getVariable("count"), loaded->variables[0]);
+		ASSERT_NE(loaded->path, nullptr);
+		ASSERT_EQ(loaded->path->positions.size(), 2);
+		EXPECT_EQ(*loaded->path->positions[0], Position2(5, 0));
+		EXPECT_EQ(*loaded->path->positions[1], Position2(5, 5));
+		loaded->advance(1.0f);
+		EXPECT_EQ(loaded->mapPosition, Position2(5, 5));
+
+		// Deleted straight after loading as well, without being resolved.
+		stream.rewind();
+		read = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, read));
+		delete read;
+	}
+
+	namespace
+	{
+		// A Lua state with the interpreter's classes and the environment its actions run in.
+		class MapObjectScriptTest : public ActionsTest
+		{
+		};
+	} // namespace
+
+	TEST_F(MapObjectScriptTest, LoadedObjectsInterpreterGoesOnWithTheNextAction)
+	{
+		game::MapObject cook;
+		cook.id = "cook_2";
+		cook.interpreter->addScript(scriptOf({"log('first')", "tarvos.actions.startWaiting(1)", "log('second')", "log('third')"}));
+		ASSERT_TRUE(cook.interpreter->executeImmediately());
+		ASSERT_EQ(calls(), "first");
+
+		dorvik::Stream stream;
+		ASSERT_TRUE(strova::serialize(stream, &cook));
+		stream.rewind();
+		strova::Serializable* read = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, read));
+		std::unique_ptr<game::MapObject> loaded(dynamic_cast<game::MapObject*>(read));
+		ASSERT_NE(loaded, nullptr);
+		EXPECT_EQ(loaded->interpreter->owner, loaded.get());
+		EXPECT_NE(std::string(loaded->interpreter->toString()).find("self-ID: 'cook_2'"), std::string::npos);
+		EXPECT_FALSE(loaded->interpreter->advance(0.5f));
+		EXPECT_EQ(calls(), "first");
+		EXPECT_TRUE(loaded->interpreter->advance(0.6f));
+		EXPECT_EQ(calls(), "first,second,third");
 	}
 } // namespace tarvos::test

@@ -243,6 +243,9 @@ namespace tarvos::game
 		bool _hasFrameImage() const;
 		void _deleteFrameAnimation();
 		void _deleteParticleAnimation();
+		// A map file or save game may hold null or repeated entries in the owned arrays: each is kept
+		// once, so nothing is deleted twice or walked to through null.
+		void _sanitizeOwned();
 	};
 
 	// Where a map object reaches the framework's shared objects (data manager, temporary state, running
