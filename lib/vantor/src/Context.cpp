@@ -30,6 +30,16 @@ namespace vantor
 
 	Context::Context(const dstr& name) : name(name) {}
 
+	dstr Context::getLuaClassName() const
+	{
+		return "vantor.Context";
+	}
+
+	dstr Context::getLuaMetatableName() const
+	{
+		return "vantor.Context.__class_metatable";
+	}
+
 	Context::~Context()
 	{
 		for (Context* menu : menus)

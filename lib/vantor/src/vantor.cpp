@@ -1,5 +1,6 @@
 #include "vantor/vantor.h"
 
+#include "api/vantor.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
@@ -45,11 +46,17 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
-		// The framework's own Lua classes come with the classes themselves; the audio library's
-		// are registered here, before it starts, on the application's Lua state.
+		// The module first, then the audio library's API (before that library starts), then the
+		// classes, superclasses before the classes that copy them.
 		if (bindra::L != nullptr)
 		{
+			api::registerModule();
 			sonra::api::registerClasses();
+			api::registerContextClass();
+			api::registerSceneManagerClass();
+			api::registerEmptyClass("vantor.scene.AnimationSequence", "vantor.scene.Animation");
+			api::registerEmptyClass("vantor.scene.Store", "vantor.scene.Base");
+			api::registerEmptyClass("vantor.menu.Tutorial", "vantor.menu.Base");
 		}
 	}
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "bindra/Marshal.h"
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/Rectangle.h"
@@ -30,14 +31,18 @@ namespace vantor
 	}
 
 	// Base of every scene, menu, dialog and overlay: one UI dataset named after the context, child
-	// contexts that follow it through every call, and the per-frame rules for input.
-	class Context
+	// contexts that follow it through every call, and the per-frame rules for input. Scripts see it as
+	// "vantor.Context" or a class derived from it; deleting it makes their references stale.
+	class Context : public bindra::Class
 	{
 	public:
 		explicit Context(const dstr& name = "");
-		virtual ~Context();
+		~Context() override;
 		Context(const Context&) = delete;
 		Context& operator=(const Context&) = delete;
+
+		dstr getLuaClassName() const override;
+		dstr getLuaMetatableName() const override;
 
 		// Recomputed at the start of every update.
 		bool inputAllowed = false;
@@ -65,6 +70,8 @@ namespace vantor
 
 		// The custom name, else the name.
 		dstr getName() const { return customName != "" ? customName : name; }
+		// The name given at construction.
+		const dstr& getRootName() const { return name; }
 		const dstr& getCustomName() const { return customName; }
 		void setCustomName(const dstr& value) { customName = value; }
 		vessaui::Dataset* getDataset() const { return dataset; }
