@@ -15,8 +15,7 @@
 #include "vantor/scene/Base.h"
 #include "vessaui/Dataset.h"
 
-// The Lua class "vantor.SceneManager". Every property is read-only: the base kind's __newindex refuses
-// all writes.
+// The Lua class "vantor.SceneManager". Every property is read-only.
 namespace vantor::api
 {
 	namespace
@@ -108,6 +107,9 @@ namespace vantor::api
 
 		constexpr bindra::Row<M> metaRows[] = {
 		    {"__index", "s", nullptr, [](C& c) { bindra::readProperty(c, properties); }, bindra::RowLookup},
+		    // The base kind's own refuses writes only for classes with a superclass table; this class is
+		    // declared straight on the base kind, so it refuses them itself.
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writeProperty(c, properties); }, bindra::RowLookup},
 		    {"__tostring", "", nullptr, [](C& c) { c.pushString("<" + c.receiver()->getLuaClassName() + ">"); }},
 		};
 

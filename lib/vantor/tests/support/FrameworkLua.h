@@ -75,13 +75,15 @@ namespace support
 	protected:
 		TempDir folder;
 		std::unique_ptr<SilentAudio> audio;
+		// The audio library's SDL back-end on the dummy driver, where players must really play.
+		bool sdlAudio = false;
 		CounterScene* scene = nullptr;
 
 		void SetUp() override
 		{
 			const char* data = std::getenv("OLVENA_TEST_DATA");
 			std::filesystem::copy(data != nullptr ? data : VANTOR_TEST_DATA, ".", std::filesystem::copy_options::recursive);
-			audio = std::make_unique<SilentAudio>();
+			audio = std::make_unique<SilentAudio>(sdlAudio);
 			bindra::init("", "");
 			FrameworkTest::SetUp();
 			bindra::declareClass("test.Tray", "vantor.Context", "");
