@@ -72,6 +72,24 @@ namespace
 		vantor::scene::Base* recreate() override { return new Scene(name, count); }
 	};
 
+	// Shown over the scene without taking its input, as the frame's heads-up displays are.
+	class Hud : public vantor::menu::Overlay
+	{
+	public:
+		explicit Hud(const dstr& name) : vantor::menu::Overlay(name)
+		{
+			always_modal = false;
+			visible_on_setup = true;
+		}
+	};
+
+	// A dialog whose built dataset has no numbered buttons.
+	class Notice : public vantor::menu::Dialog
+	{
+	public:
+		explicit Notice(const dstr& name) : vantor::menu::Dialog(name, 0) {}
+	};
+
 	class BenchGlobal : public vantor::Global
 	{
 	public:
@@ -97,9 +115,9 @@ static void sceneFrameRecording(benchmark::State& state)
 		vantor::GameState gameState;
 		vantor::TempState tempState;
 		vantor::init(&global, &gameState, &tempState, false);
-		vantor::sceneManager->registerOverlay(new Built<vantor::menu::Overlay>("hud", 20));
-		vantor::sceneManager->registerOverlay(new Built<vantor::menu::Overlay>("tips", 10));
-		vantor::sceneManager->registerDialog(new Built<vantor::menu::Dialog>("confirm", 10));
+		vantor::sceneManager->registerOverlay(new Built<Hud>("hud", 20));
+		vantor::sceneManager->registerOverlay(new Built<Hud>("tips", 10));
+		vantor::sceneManager->registerDialog(new Built<Notice>("confirm", 10));
 		vantor::sceneManager->registerScene("kitchen", [] { return new Scene("kitchen", objectCount); });
 		vantor::sceneManager->switchScene("kitchen");
 		for (int i = 0; i < 5; ++i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "FileSystem.h"
@@ -126,6 +127,33 @@ namespace dorvik
 		Dir::create(Dir::baseDir(target));
 		// rename replaces an existing target in one step: a failed move never loses it.
 		return _fsRename(source, target);
+	}
+
+	bool File::writeAtomically(const String& path, const void* bytes, int64_t count)
+	{
+		String target = Dir::normalize(path);
+		if (target.empty() || count < 0 || count > INT32_MAX)
+		{
+			return false;
+		}
+		String folder = Dir::baseDir(target);
+		Dir::create(folder);
+		String temporary = target + ".tmp";
+		FILE* file = _fsOpenFile(temporary, "wb");
+		if (file == nullptr)
+		{
+			return false;
+		}
+		bool written = (count == 0 || std::fwrite(bytes, 1, (size_t)count, file) == (size_t)count);
+		written = _fsSyncFile(file) && written;
+		written = (std::fclose(file) == 0) && written;
+		if (!written || !_fsRename(temporary, target))
+		{
+			_fsRemoveFile(temporary);
+			return false;
+		}
+		_fsSyncDirectory(folder);
+		return true;
 	}
 
 	String File::readWhole(const String& path, const String& delimiter)

@@ -103,6 +103,23 @@ namespace dorvik
 		return result;
 	}
 
+	bool _fsSyncFile(FILE* file)
+	{
+		return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+	}
+
+	bool _fsSyncDirectory(const String& path)
+	{
+		int folder = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		if (folder < 0)
+		{
+			return false;
+		}
+		bool synced = (::fsync(folder) == 0);
+		::close(folder);
+		return synced;
+	}
+
 	bool _fsRename(const String& oldPath, const String& newPath)
 	{
 		if (int injected = injectedFailure("rename", newPath))

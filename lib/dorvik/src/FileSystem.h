@@ -20,6 +20,10 @@ namespace dorvik
 	FileInfo _fsGetInfo(const String& path);
 	// Replaces an existing target atomically.
 	bool _fsRename(const String& oldPath, const String& newPath);
+	// Pushes the file's buffered bytes to the disk.
+	bool _fsSyncFile(FILE* file);
+	// A rename reaches the disk only with its directory.
+	bool _fsSyncDirectory(const String& path);
 	bool _fsMakeDirectory(const String& path);
 	bool _fsRemoveFile(const String& path);
 	bool _fsRemoveDirectory(const String& path);

@@ -38,8 +38,9 @@ namespace dorvik
 		{
 			return min;
 		}
-		float r = (float)rand30();
-		return r * (max - min) * twoToMinus30 + min;
+		// In double: a float draw of 2^30 - 1 rounds to 2^30 and would return max.
+		float value = (float)((double)rand30() * ((double)max - (double)min) * twoToMinus30 + (double)min);
+		return value < max ? value : std::nextafter(max, min);
 	}
 
 	float randomFloat(float max)
@@ -48,8 +49,8 @@ namespace dorvik
 		{
 			return 0.0f;
 		}
-		float r = (float)rand30();
-		return r * max * twoToMinus30;
+		float value = (float)((double)rand30() * (double)max * twoToMinus30);
+		return value < max ? value : std::nextafter(max, 0.0f);
 	}
 
 	float floorFloat(float x)

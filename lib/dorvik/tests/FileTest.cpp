@@ -364,6 +364,42 @@ TEST(File, FailedMoveKeepsTheTarget)
 	EXPECT_EQ(TempDir::read("save.tmp"), "next save");
 }
 
+TEST(File, WriteAtomicallyReplacesTheTargetAndLeavesNoTemporary)
+{
+	TempDir temp;
+	TempDir::write("store.bin", "old store");
+	const std::string bytes("new\0store\r\n", 12);
+	EXPECT_TRUE(File::writeAtomically("store.bin", bytes.data(), (int64_t)bytes.size()));
+	EXPECT_EQ(TempDir::read("store.bin"), bytes);
+	EXPECT_FALSE(fs::exists("store.bin.tmp"));
+
+	EXPECT_TRUE(File::writeAtomically("new/folder/empty.bin", nullptr, 0));
+	EXPECT_TRUE(fs::exists("new/folder/empty.bin"));
+	EXPECT_EQ(fs::file_size("new/folder/empty.bin"), 0u);
+}
+
+TEST(File, FailedAtomicWriteKeepsTheTarget)
+{
+	struct Case
+	{
+		const char* operation;
+		const char* pathEnd;
+	};
+	for (const Case& each : {Case{"open", "store.bin.tmp"}, Case{"rename", "store.bin"}})
+	{
+		SCOPED_TRACE(each.operation);
+		TempDir temp;
+		TempDir::write("store.bin", "old store");
+		{
+			InjectedFailure failure(each.operation, each.pathEnd, EIO);
+			EXPECT_FALSE(File::writeAtomically("store.bin", "new", 3));
+			EXPECT_EQ(failure.calls(), 1);
+		}
+		EXPECT_EQ(TempDir::read("store.bin"), "old store");
+		EXPECT_FALSE(fs::exists("store.bin.tmp"));
+	}
+}
+
 TEST(File, ReadWhole)
 {
 	TempDir temp;

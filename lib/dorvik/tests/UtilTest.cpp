@@ -14,6 +14,7 @@
 #include "dorvik/Random.h"
 #include "dorvik/Stream.h"
 #include "dorvik/Util.h"
+#include "support/LargestDrawSeed.h"
 #include "support/LogCapture.h"
 
 namespace
@@ -183,15 +184,15 @@ TEST(Util, randomFloatUsesThirtyBitsFromTwoDraws)
 	for (const Case& c : cases)
 	{
 		dorvik::srand(4242);
-		float r = (float)((dorvik::rand() << 15) | dorvik::rand());
-		float expected = r * (c.max - c.min) * (1.0f / 1073741824.0f) + c.min;
+		double r = (double)((dorvik::rand() << 15) | dorvik::rand());
+		float expected = (float)(r * ((double)c.max - (double)c.min) / 1073741824.0 + (double)c.min);
 		dorvik::srand(4242);
 		EXPECT_EQ(expected, dorvik::randomFloat(c.min, c.max)) << c.min << " " << c.max;
 
 		if (c.max > 0.0f)
 		{
 			dorvik::srand(4242);
-			EXPECT_EQ(r * c.max * (1.0f / 1073741824.0f), dorvik::randomFloat(c.max)) << c.max;
+			EXPECT_EQ((float)(r * (double)c.max / 1073741824.0), dorvik::randomFloat(c.max)) << c.max;
 		}
 	}
 }
@@ -233,6 +234,24 @@ TEST(Util, randomFloatStaysInItsRange)
 		ASSERT_GE(b, 0.0f);
 		ASSERT_LT(b, 10.0f);
 	}
+}
+
+TEST(Util, randomFloatStaysBelowItsBoundForTheLargestDraw)
+{
+	// In float arithmetic 2^30 - 1 rounds to 2^30 and the draw returned the bound itself.
+	struct Case
+	{
+		float min, max;
+	} cases[] = {{0.0f, 1.0f}, {-5.0f, 5.0f}, {100.0f, 100.5f}, {1.0f, 1.0000001f}};
+	for (const Case& c : cases)
+	{
+		dorvik::srand(support::seedForLargestDraw());
+		EXPECT_LT(dorvik::randomFloat(c.min, c.max), c.max) << c.min << " " << c.max;
+		dorvik::srand(support::seedForLargestDraw());
+		EXPECT_LT(dorvik::randomFloat(c.max), c.max) << c.max;
+	}
+	dorvik::srand(support::seedForLargestDraw());
+	EXPECT_EQ((dorvik::rand() << 15) | dorvik::rand(), (1 << 30) - 1);
 }
 
 TEST(Util, crc32OfKnownTexts)

@@ -1,8 +1,5 @@
 #include "ludra/FileManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "dorvik/Dir.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
@@ -14,59 +11,19 @@ namespace ludra
 {
 	namespace detail
 	{
-		// A file that can be pushed to the disk before it is renamed over the file it replaces.
-		class SyncedFile : public dorvik::File
-		{
-		public:
-			void sync()
-			{
-				this->_checkOpen();
-				if (std::fflush(this->handle) != 0 || ::fsync(::fileno(this->handle)) != 0)
-				{
-					DORVIK_THROW(dorvik::format("'%s' could not be written to the disk!", this->filename.c_str()));
-				}
-			}
-		};
-
 		static dstr temporaryName(const dstr& filename)
 		{
+			// The name dorvik::File::writeAtomically writes before its rename.
 			return filename + ".tmp";
-		}
-
-		// The rename itself reaches the disk only with its folder.
-		static void syncFolder(const dstr& filename)
-		{
-			int folder = ::open(dorvik::Dir::baseDir(filename).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-			if (folder >= 0)
-			{
-				::fsync(folder);
-				::close(folder);
-			}
 		}
 
 		// Replaces the file in one step: a crash leaves the old file or the new one, never a cut one.
 		static void replaceFile(const dstr& filename, const void* bytes, int64_t count)
 		{
-			dorvik::Dir::create(dorvik::Dir::baseDir(filename));
-			dstr temporary = temporaryName(filename);
+			if (!dorvik::File::writeAtomically(filename, bytes, count))
 			{
-				SyncedFile file;
-				file.open(temporary, dorvik::FileBase::AccessMode::Write);
-				if (count > 0 && file.writeRaw(bytes, (int)count) != (int)count)
-				{
-					file.close();
-					dorvik::File::remove(temporary);
-					DORVIK_THROW(dorvik::format("'%s' could not be written!", temporary.c_str()));
-				}
-				file.sync();
-				file.close();
+				DORVIK_THROW(dorvik::format("'%s' could not be written!", filename.c_str()));
 			}
-			if (!dorvik::File::move(temporary, filename))
-			{
-				dorvik::File::remove(temporary);
-				DORVIK_THROW(dorvik::format("'%s' could not be renamed to '%s'!", temporary.c_str(), filename.c_str()));
-			}
-			syncFolder(filename);
 		}
 	} // namespace detail
 

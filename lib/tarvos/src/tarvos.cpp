@@ -41,5 +41,8 @@ namespace tarvos
 		return entry == mapObjectFactories.end() ? nullptr : entry->second(definition);
 	}
 
-	dstr getScriptDumpPath() { return scriptDumpPath; }
+	dstr getScriptDumpPath()
+	{
+		return scriptDumpPath;
+	}
 } // namespace tarvos

@@ -30,16 +30,6 @@ namespace vantor
 
 	Context::Context(const dstr& name) : name(name) {}
 
-	dstr Context::getLuaClassName() const
-	{
-		return "vantor.Context";
-	}
-
-	dstr Context::getLuaMetatableName() const
-	{
-		return "vantor.Context.__class_metatable";
-	}
-
 	Context::~Context()
 	{
 		for (Context* menu : menus)
@@ -292,7 +282,7 @@ namespace vantor
 		scene::Base* scene = manager->getScene();
 		bool loading = (manager->settingUpScene || manager->isLoadingThreadRunning());
 		if (scene == nullptr || !scene->running || scene->finished || loading || waitTime > 0.0f ||
-		    (transitionManager != nullptr && transitionManager->running && !transitionManager->waitingForInput))
+		    (transitionManager != nullptr && transitionManager->running && !transitionManager->waitForInput))
 		{
 			inputAllowed = false;
 		}

@@ -31,6 +31,11 @@ namespace vantor
 	void Context::_registerButton(vessaui::Object* object, ButtonCallback callback)
 	{
 		buttonCallbacks[object] = std::move(callback);
+		_bindClick(object);
+	}
+
+	void Context::_bindClick(vessaui::Object* object)
+	{
 		if (dynamic_cast<vessaui::ButtonBase*>(object) != nullptr && !soundButtons.has(object))
 		{
 			soundButtons.add(object);
@@ -99,30 +104,39 @@ namespace vantor
 		bool consumed = false;
 		if (buttonCallbacks.hasKey(object) && _isButtonAllowed(object))
 		{
-			bool touch = (vessa::window != nullptr && vessa::window->getInputMode() == vessa::InputMode::Touch);
-			if (touch && preselectableButtons.has(object) && object != preselectedButton)
-			{
-				preselectButton(object);
-			}
-			else
-			{
-				if (tutorialFilterEnabled && !tutorialExemptButtons.has(object) && tempState != nullptr)
-				{
-					tempState->increaseTutorialStepIndex();
-				}
-				// Copied: the callback may bind the object again.
-				ButtonCallback callback = buttonCallbacks[object];
-				if (callback(object))
-				{
-					clearPreselection();
-				}
-				consumed = true;
-			}
+			// Copied: the callback may bind the object again.
+			ButtonCallback callback = buttonCallbacks[object];
+			consumed = _serveButton(object, callback);
 		}
 		else
 		{
 			clearPreselection();
 		}
+		_playClickSound(object);
+		return consumed;
+	}
+
+	bool Context::_serveButton(vessaui::Object* object, const ButtonCallback& callback)
+	{
+		bool touch = (vessa::window != nullptr && vessa::window->getInputMode() == vessa::InputMode::Touch);
+		if (touch && preselectableButtons.has(object) && object != preselectedButton)
+		{
+			preselectButton(object);
+			return false;
+		}
+		if (tutorialFilterEnabled && !tutorialExemptButtons.has(object) && tempState != nullptr)
+		{
+			tempState->increaseTutorialStepIndex();
+		}
+		if (callback(object))
+		{
+			clearPreselection();
+		}
+		return true;
+	}
+
+	void Context::_playClickSound(vessaui::Object* object)
+	{
 		if (soundButtons.has(object) && global != nullptr)
 		{
 			// No entry: the default click sound; an empty entry: silence.
@@ -135,7 +149,6 @@ namespace vantor
 				global->playSound(buttonSounds[object->getName()]);
 			}
 		}
-		return consumed;
 	}
 
 	bool Context::_isButtonAllowed(vessaui::Object* object)
@@ -173,11 +186,11 @@ namespace vantor
 		bool found = false;
 		if (confirmButtonName != "")
 		{
-			_clickNamed(confirmButtonName, input->confirmKeys, found);
+			_clickNamed(confirmButtonName, input->getConfirmKeys(), found);
 		}
 		if (!found && cancelButtonName != "")
 		{
-			_clickNamed(cancelButtonName, input->cancelKeys, found);
+			_clickNamed(cancelButtonName, input->getCancelKeys(), found);
 		}
 	}
 

@@ -216,11 +216,7 @@ namespace vantor
 				scene->finish();
 				if (transitionManager->activated)
 				{
-					transitionManager->activated = false;
-					transitionManager->running = true;
-					transitionManager->starting = true;
-					transitionManager->finishing = false;
-					transition->onTransitionStart(transitionManager->mode, transitionManager->startSpeed);
+					transitionManager->start();
 				}
 				if (nextScene == nullptr || ((scene->stop_playlist_on_leave || nextScene->stop_playlist_on_enter) &&
 				                             scene->playlist_name != nextScene->playlist_name))

@@ -1,5 +1,7 @@
 #include "vantor/vantor.h"
 
+#include "api/IObservableApi.h"
+#include "api/api.h"
 #include "api/vantor.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
@@ -47,15 +49,22 @@ namespace vantor
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
 		// The module first, then the audio library's API (before that library starts), then the
-		// classes, superclasses before the classes that copy them.
+		// framework's classes in their fixed order, superclasses before the classes that copy them.
 		if (bindra::L != nullptr)
 		{
 			api::registerModule();
 			sonra::api::registerClasses();
 			api::registerContextClass();
+			api::registerIObservableClass();
+			api::registerIObservableAnimatorClass();
 			api::registerSceneManagerClass();
+			api::registerTransitionManagerClass();
 			api::registerEmptyClass("vantor.scene.AnimationSequence", "vantor.scene.Animation");
 			api::registerEmptyClass("vantor.scene.Store", "vantor.scene.Base");
+			api::registerMenuBaseClass();
+			api::registerMenuDialogClass();
+			api::registerMenuOverlayClass();
+			api::registerMenuTransitionClass();
 			api::registerEmptyClass("vantor.menu.Tutorial", "vantor.menu.Base");
 		}
 	}

@@ -207,7 +207,10 @@ TEST_F(ButtonTest, InTouchModeTheFirstClickPreselectsAndTheSecondRuns)
 	frame();
 	EXPECT_TRUE(mark->isVisible());
 	frame();
-	vantor::input->onMouseUp(vessa::Key::MouseL);
+	// A click on an empty spot.
+	queueMouse(vessa::Window::MouseInputEvent::Type::Down, mvec2(700.0f, 500.0f));
+	queueMouse(vessa::Window::MouseInputEvent::Type::Up, mvec2(700.0f, 500.0f));
+	deliver();
 	frame();
 	frame();
 	EXPECT_FALSE(mark->isVisible());
@@ -220,8 +223,9 @@ TEST_F(ButtonTest, InTouchModeTheFirstClickPreselectsAndTheSecondRuns)
 
 TEST_F(ButtonTest, AConfirmKeyClicksTheButtonAndItsCallbackRunsNextFrame)
 {
-	vantor::input->confirmKeys = darray<vessa::Key>{vessa::Key::Return};
-	vantor::input->cancelKeys = darray<vessa::Key>{vessa::Key::Escape};
+	// The application registers the keys it wants tracked.
+	vantor::input->registerKey(vessa::Key::Return);
+	vantor::input->registerKey(vessa::Key::Escape);
 	struct Case
 	{
 		const char* confirm;

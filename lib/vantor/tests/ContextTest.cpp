@@ -136,7 +136,7 @@ TEST_F(ContextTest, TheAllowedFlagsAreRecomputedEveryUpdate)
 	     []
 	     {
 		     vantor::transitionManager->running = true;
-		     vantor::transitionManager->waitingForInput = true;
+		     vantor::transitionManager->waitForInput = true;
 	     },
 	     true, true},
 	};
@@ -157,7 +157,7 @@ TEST_F(ContextTest, TheAllowedFlagsAreRecomputedEveryUpdate)
 		}
 		manager()->settingUpScene = false;
 		vantor::transitionManager->running = false;
-		vantor::transitionManager->waitingForInput = false;
+		vantor::transitionManager->waitForInput = false;
 	}
 }
 

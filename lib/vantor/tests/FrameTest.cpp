@@ -114,7 +114,10 @@ TEST_F(FrameTest, UpdateAndDrawPassesRunInTheirOrder)
 {
 	auto* modal = new TestOverlay("modal", journal);
 	modal->always_modal = true;
-	manager()->registerOverlay(new TestOverlay("hints", journal));
+	// Overlays are always modal unless told otherwise.
+	auto* hints = new TestOverlay("hints", journal);
+	hints->always_modal = false;
+	manager()->registerOverlay(hints);
 	manager()->registerOverlay(modal);
 	manager()->registerDialog(new TestDialog("confirm", journal));
 	manager()->registerDialog(new TestDialog("quit", journal));

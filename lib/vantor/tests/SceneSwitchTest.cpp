@@ -82,9 +82,10 @@ TEST_F(SceneSwitchTest, ScenesAreStartedSetUpFinishedAndReplacedFrameByFrame)
 		Journal expected;
 	};
 	const Step steps[] = {
-	    // The manager starts: the first scene's music comes before its setup.
+	    // The manager starts: the first scene's music comes before its setup; a menu's setup refreshes twice.
 	    {nullptr,
-	     {"menu.blockInput", "menu.playPlaylist", "transition.refresh", "transition.setup", "transition.inputMode", "transition.draw"}},
+	     {"menu.blockInput", "menu.playPlaylist", "transition.refresh", "transition.refresh", "transition.setup", "transition.inputMode",
+	      "transition.draw"}},
 	    // Set up, then its input blocked so the setup frame's clicks do not reach it.
 	    {nullptr, {"menu.refresh", "menu.setup", "transition.update", "menu.update", "menu.draw", "transition.draw", "menu.blockInput"}},
 	    {nullptr, {"menu.blockInput", "menu.playPlaylist", "transition.update", "menu.update", "menu.draw", "transition.draw"}},

@@ -8,6 +8,7 @@
 
 #include "bindra/State.h"
 #include "support/Framework.h"
+#include "support/LuaCases.h"
 #include "vessa/MouseDelegate.h"
 
 using support::Journal;
@@ -148,15 +149,17 @@ TEST_F(StartupTest, DrawingThePreLoadingWithoutOneOnlyWarns)
 TEST_F(StartupTest, InitRegistersTheAudioLuaApiOnTheApplicationsState)
 {
 	vantor::destroy();
-	bindra::L = luaL_newstate();
-	luaL_openlibs(bindra::L);
+	// The application's state comes from the binding layer, whose value classes the framework's use.
+	bindra::init("", "");
 	vantor::init(global, &gameState, &tempState, false);
 	window->setSystemDelegate(vantor::sceneManager);
 	lua_getglobal(bindra::L, "sonra");
 	EXPECT_TRUE(lua_istable(bindra::L, -1));
 	lua_pop(bindra::L, 1);
-	lua_close(bindra::L);
-	bindra::L = nullptr;
+	EXPECT_EQ("4", support::luaValue(bindra::L, "vantor.menu.Base.visibility_animation_speed"));
+	EXPECT_EQ("table", support::luaValue(bindra::L, "type(vantor.TransitionManager)"));
+	vantor::destroy();
+	bindra::destroy();
 }
 
 TEST_F(StartupTest, AsynchronousStartUpLoadsOnAThreadWhileFramesOnlyStoreTheTimeStep)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dorvik/Dir.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/String.h"
@@ -30,6 +32,10 @@ namespace dorvik
 		static bool remove(const String& path);
 		// Replaces an existing target in one step and creates the target's directory.
 		static bool move(const String& oldPath, const String& newPath);
+		// Writes a temporary file beside the target, pushes it to the disk and renames it over the
+		// target: a crash leaves the old file or the new one, never a cut one. Creates the target's
+		// directory; false (the target untouched, no temporary left) when any step fails.
+		static bool writeAtomically(const String& path, const void* bytes, int64_t count);
 		// Carriage returns are dropped.
 		static String readWhole(const String& path, const String& delimiter = "");
 		static String extensionOf(const String& path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+
 #include "dorvik/String.h"
 #include "dorvik/Version.h"
 

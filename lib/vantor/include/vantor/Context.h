@@ -41,8 +41,8 @@ namespace vantor
 		Context(const Context&) = delete;
 		Context& operator=(const Context&) = delete;
 
-		dstr getLuaClassName() const override;
-		dstr getLuaMetatableName() const override;
+		dstr getLuaClassName() const override { return "vantor.Context"; }
+		dstr getLuaMetatableName() const override { return "vantor.Context.__class_metatable"; }
 
 		// Recomputed at the start of every update.
 		bool inputAllowed = false;
@@ -163,6 +163,11 @@ namespace vantor
 		void _registerButton(vessaui::Object* object, ButtonCallback callback);
 		virtual void _queueCallback(vessaui::EventArgs* args);
 		virtual bool _onButtonClick(vessaui::Object* object);
+		// The click sound and the queued "Click" of a bound object.
+		void _bindClick(vessaui::Object* object);
+		// Preselection in touch mode, the tutorial step, then the callback; true when the callback ran.
+		bool _serveButton(vessaui::Object* object, const ButtonCallback& callback);
+		void _playClickSound(vessaui::Object* object);
 		virtual bool _isButtonAllowed(vessaui::Object* object);
 		void _clickNamed(const dstr& name, const darray<vessa::Key>& keys, bool& found);
 		void _registerLuaButtonCallback(vessaui::Object* object);

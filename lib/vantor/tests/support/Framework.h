@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,13 @@ namespace support
 		using vantor::Global::_drawPreLoading;
 
 		vantor::Context* createPreLoading() override { return nullptr; }
-		vantor::menu::Transition* createTransition() override { return new TestTransition("transition", journal); }
+		// Makes the transition menu when set.
+		std::function<vantor::menu::Transition*()> transitionFactory;
+
+		vantor::menu::Transition* createTransition() override
+		{
+			return (transitionFactory ? transitionFactory() : new TestTransition("transition", journal));
+		}
 		void onQuit(bool) override { journal.push_back("global.onQuit"); }
 		void onWindowFocusChanged(bool focused) override { journal.push_back(focused ? "global.focus" : "global.blur"); }
 		void onLowMemoryWarning() override { journal.push_back("global.onLowMemoryWarning"); }
@@ -138,16 +145,26 @@ namespace support
 		TestGlobal* global = nullptr;
 		vantor::GameState gameState;
 		vantor::TempState tempState;
+		// The application's transition menu when set before SetUp; else a recorded one.
+		std::function<vantor::menu::Transition*()> transitionFactory;
 
 		void SetUp() override
 		{
 			UiTest::SetUp();
 			this->global = new TestGlobal(this->journal);
+			this->global->transitionFactory = this->transitionFactory;
 			vantor::init(this->global, &this->gameState, &this->tempState, false);
 			this->window->setSystemDelegate(vantor::sceneManager);
+			// As the application installs it: the controller delegate stays unset.
+			this->window->setKeyboardDelegate(vantor::input);
+			this->window->setMouseDelegate(vantor::input);
+			this->window->setTouchDelegate(vantor::input);
 		}
 		void TearDown() override
 		{
+			this->window->setKeyboardDelegate(nullptr);
+			this->window->setMouseDelegate(nullptr);
+			this->window->setTouchDelegate(nullptr);
 			this->window->setSystemDelegate(nullptr);
 			if (vantor::sceneManager != nullptr)
 			{
@@ -166,5 +183,15 @@ namespace support
 		// The journal from now on.
 		void clearJournal() { this->journal.clear(); }
 		std::vector<dstr> vantorLines() const { return this->log.lines("vantor"); }
+		// Events through the window's own queue and dispatch, as a frame's input arrives.
+		void queueMouse(const vessa::Window::MouseInputEvent::Type& type, const mvec2& position, const vessa::Key& key = vessa::Key::MouseL)
+		{
+			this->window->queueMouseEvent(type, position, key);
+		}
+		void queueKey(bool down, const vessa::Key& key)
+		{
+			this->window->queueKeyEvent(down ? vessa::Window::KeyInputEvent::Type::Down : vessa::Window::KeyInputEvent::Type::Up, key, 0);
+		}
+		void deliver() { this->window->checkEvents(); }
 	};
 } // namespace support

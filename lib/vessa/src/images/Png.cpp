@@ -39,6 +39,8 @@ namespace vessa
 			}
 		};
 
+		void ignoreWarning(png_structp, png_const_charp) {}
+
 		// Everything between setjmp and libpng's longjmp: no object with a destructor may be created here.
 		bool runPng(PngDecode* decode, bool metaData)
 		{
@@ -129,7 +131,9 @@ namespace vessa
 			stream.seek(-8);
 			std::unique_ptr<PngDecode> decode(new PngDecode());
 			decode->bytesPresent = std::min(byteCount, detail::bytesLeft(stream));
-			decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+			// A header read still walks the image data to find a cut file, without decoding it; libpng
+			// then warns of unread data on every such read.
+			decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, metaData ? ignoreWarning : nullptr);
 			if (decode->png == nullptr)
 			{
 				return nullptr;

@@ -1,0 +1,413 @@
+"""Parametric flat shapes of the pack, written as SVG text for rsvg-convert.
+
+Every function takes the pixel size and returns a whole SVG document. The palette is a warm
+kitchen one: cream panels, tomato and butter buttons, chocolate outlines.
+"""
+
+import math
+
+PALETTE = {
+    "cream": "#FFF4DC",
+    "cream_dark": "#F1DDB0",
+    "chocolate": "#6B3B1F",
+    "tomato": "#E4572E",
+    "tomato_dark": "#B23A1C",
+    "butter": "#FFC857",
+    "butter_dark": "#D99A1E",
+    "mint": "#7BC8A4",
+    "mint_dark": "#3F8F6C",
+    "sky": "#7FB7E6",
+    "plum": "#8E5572",
+    "grey": "#B8B0A4",
+    "grey_dark": "#7A7268",
+    "white": "#FFFFFF",
+    "gold": "#F7B32B",
+    "gold_dark": "#B07A0E",
+    "social": "#5B7BD5",
+}
+
+
+def colour(name):
+    return PALETTE.get(name, name)
+
+
+def document(w, h, body, defs=""):
+    return (
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+        "<defs>%s</defs>%s</svg>\n" % (w, h, w, h, defs, body)
+    )
+
+
+def _radius(w, h, radius):
+    return max(0.0, min(radius, w / 2.0 - 1, h / 2.0 - 1))
+
+
+def panel(w, h, fill="cream", stroke="chocolate", radius=12, stroke_width=3, inner=None):
+    """A rounded panel; `inner` draws a second, lighter face inside it."""
+    sw = min(stroke_width, max(1, min(w, h) / 4.0))
+    r = _radius(w, h, radius)
+    body = '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="%.1f"/>' % (
+        sw / 2, sw / 2, w - sw, h - sw, r, colour(fill), colour(stroke), sw)
+    if inner is not None and w > 4 * sw and h > 4 * sw:
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            2 * sw, 2 * sw, w - 4 * sw, h - 4 * sw, max(0.0, r - sw), colour(inner))
+    return document(w, h, body)
+
+
+def button(w, h, fill="tomato", dark="tomato_dark", radius=None, label=None, label_colour="white"):
+    """A pill button with a darker lower lip and a light shine on top."""
+    r = _radius(w, h, radius if radius is not None else h / 2.0)
+    lip = max(2.0, h * 0.08)
+    body = '<rect x="1" y="1" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (w - 2, h - 2, r, colour(dark))
+    body += '<rect x="1" y="1" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (w - 2, h - 2 - lip, r, colour(fill))
+    body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="#FFFFFF" fill-opacity="0.25"/>' % (
+        r * 0.5 + 2, 3, max(1.0, w - r - 4), max(1.0, (h - lip) * 0.3), max(0.0, r * 0.4))
+    if label:
+        body += text(w / 2.0, h / 2.0 + h * 0.12, label, h * 0.38, label_colour)
+    return document(w, h, body)
+
+
+def text(x, y, value, size, fill="chocolate", stroke=None, family="Comfortaa", weight="bold"):
+    extra = ""
+    if stroke is not None:
+        extra = ' stroke="%s" stroke-width="%.1f" paint-order="stroke"' % (colour(stroke), max(1.0, size * 0.12))
+    value = value.replace("&", "&amp;").replace("<", "&lt;")
+    return ('<text x="%.1f" y="%.1f" font-family="%s" font-weight="%s" font-size="%.1f" text-anchor="middle" '
+            'fill="%s"%s>%s</text>' % (x, y, family, weight, size, colour(fill), extra, value))
+
+
+def star_points(cx, cy, outer, inner, points=5, rotation=-90.0):
+    result = []
+    for i in range(points * 2):
+        radius = outer if i % 2 == 0 else inner
+        angle = math.radians(rotation + i * 180.0 / points)
+        result.append("%.2f,%.2f" % (cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    return " ".join(result)
+
+
+def star(w, h, fill="gold", stroke="gold_dark", glow=None, scale=1.0):
+    cx, cy = w / 2.0, h / 2.0 + h * 0.03
+    outer = min(w, h) * 0.46 * scale
+    body = ""
+    if glow is not None:
+        body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" fill-opacity="0.35"/>' % (cx, cy, min(w, h) * 0.5, colour(glow))
+    body += '<polygon points="%s" fill="%s" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>' % (
+        star_points(cx, cy, outer, outer * 0.45), colour(fill), colour(stroke), max(1.0, outer * 0.08))
+    return document(w, h, body)
+
+
+def coin(w, h, turn=0.0, symbol="$"):
+    """A gold coin; `turn` (0..1) squeezes it horizontally for spin frames."""
+    squeeze = abs(math.cos(turn * math.pi)) * 0.85 + 0.15
+    rx, ry = w * 0.46 * squeeze, h * 0.46
+    cx, cy = w / 2.0, h / 2.0
+    body = '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        cx, cy, rx, ry, colour("gold"), colour("gold_dark"))
+    body += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="%s" stroke-width="1.5"/>' % (
+        cx, cy, rx * 0.72, ry * 0.72, colour("gold_dark"))
+    if squeeze > 0.5 and symbol:
+        body += text(cx, cy + h * 0.15, symbol, h * 0.42, "gold_dark")
+    return document(w, h, body)
+
+
+def heart_path(cx, cy, size):
+    s = size / 2.0
+    return ("M %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f Z" % (
+        cx, cy + s * 0.9,
+        cx - s * 1.4, cy, cx - s * 0.8, cy - s * 1.1, cx, cy - s * 0.4,
+        cx + s * 0.8, cy - s * 1.1, cx + s * 1.4, cy, cx, cy + s * 0.9))
+
+
+def heart(w, h, fill="tomato", stroke="tomato_dark", opacity=1.0):
+    body = '<path d="%s" fill="%s" fill-opacity="%.2f" stroke="%s" stroke-width="2"/>' % (
+        heart_path(w / 2.0, h / 2.0, min(w, h) * 0.9), colour(fill), opacity, colour(stroke))
+    return document(w, h, body)
+
+
+def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white", square=False):
+    """A round (or rounded-square) badge with a simple glyph: an icon."""
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.45
+    if square:
+        body = '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+            cx - r, cy - r, 2 * r, 2 * r, r * 0.3, colour(fill), colour(stroke))
+    else:
+        body = '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+            cx, cy, r, colour(fill), colour(stroke))
+    body += glyph_svg(glyph, cx, cy, r * 0.6, colour(glyph_colour))
+    return document(w, h, body)
+
+
+def glyph_svg(glyph, cx, cy, r, fill):
+    if glyph is None:
+        return ""
+    if glyph == "cross":
+        return ('<path d="M %.1f %.1f L %.1f %.1f M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" '
+                'stroke-linecap="round"/>' % (cx - r, cy - r, cx + r, cy + r, cx + r, cy - r, cx - r, cy + r, fill, r * 0.4))
+    if glyph == "check":
+        return ('<path d="M %.1f %.1f L %.1f %.1f L %.1f %.1f" fill="none" stroke="%s" stroke-width="%.1f" '
+                'stroke-linecap="round" stroke-linejoin="round"/>' % (cx - r, cy, cx - r * 0.3, cy + r * 0.7, cx + r, cy - r * 0.7, fill, r * 0.4))
+    if glyph == "plus":
+        return ('<path d="M %.1f %.1f L %.1f %.1f M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" '
+                'stroke-linecap="round"/>' % (cx - r, cy, cx + r, cy, cx, cy - r, cx, cy + r, fill, r * 0.4))
+    if glyph == "minus":
+        return '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+            cx - r, cy, cx + r, cy, fill, r * 0.4)
+    if glyph == "arrow_left":
+        return '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s"/>' % (cx - r, cy, cx + r * 0.7, cy - r, cx + r * 0.7, cy + r, fill)
+    if glyph == "arrow_right":
+        return '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s"/>' % (cx + r, cy, cx - r * 0.7, cy - r, cx - r * 0.7, cy + r, fill)
+    if glyph == "star":
+        return '<polygon points="%s" fill="%s"/>' % (star_points(cx, cy, r, r * 0.45), fill)
+    if glyph == "heart":
+        return '<path d="%s" fill="%s"/>' % (heart_path(cx, cy, r * 1.6), fill)
+    if glyph == "clock":
+        return ('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
+                '<path d="M %.1f %.1f L %.1f %.1f L %.1f %.1f" fill="none" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+                    cx, cy, r, fill, r * 0.2, cx, cy - r * 0.6, cx, cy, cx + r * 0.5, cy, fill, r * 0.2))
+    if glyph == "flame":
+        return '<path d="M %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f Z" fill="%s"/>' % (
+            cx, cy + r, cx - r * 1.1, cy + r, cx - r * 0.6, cy - r * 0.3, cx, cy - r,
+            cx + r * 0.6, cy - r * 0.3, cx + r * 1.1, cy + r, cx, cy + r, fill)
+    if glyph == "coin":
+        return ('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx, cy, r, colour("gold"))
+                + '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (cx, cy, r * 0.65, colour("gold_dark"), r * 0.15))
+    if glyph == "menu":
+        lines = ""
+        for dy in (-0.6, 0.0, 0.6):
+            lines += '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+                cx - r, cy + dy * r, cx + r, cy + dy * r, fill, r * 0.3)
+        return lines
+    if glyph == "cart":
+        return ('<path d="M %.1f %.1f L %.1f %.1f L %.1f %.1f L %.1f %.1f Z" fill="%s"/>' % (
+            cx - r, cy - r * 0.6, cx + r, cy - r * 0.6, cx + r * 0.7, cy + r * 0.4, cx - r * 0.7, cy + r * 0.4, fill)
+            + '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/><circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (
+                cx - r * 0.5, cy + r * 0.8, r * 0.2, fill, cx + r * 0.5, cy + r * 0.8, r * 0.2, fill))
+    if glyph == "globe":
+        return ('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
+                '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>'
+                '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f"/>' % (
+                    cx, cy, r, fill, r * 0.18, cx, cy, r * 0.45, r, fill, r * 0.18, cx - r, cy, cx + r, cy, fill, r * 0.18))
+    if glyph == "thumb":
+        return ('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (cx - r * 0.3, cy - r * 0.2, r * 1.2, r * 1.1, r * 0.2, fill)
+                + '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>' % (cx - r, cy - r * 0.1, r * 0.5, r, fill)
+                + '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+                    cx - r * 0.1, cy - r * 0.2, cx + r * 0.2, cy - r, fill, r * 0.4))
+    if glyph == "dots":
+        return "".join('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx + dx * r, cy, r * 0.25, fill) for dx in (-0.7, 0.0, 0.7))
+    if glyph == "bubble":
+        return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (cx, cy, r, r * 0.7, fill)
+    kitchen = _kitchen_glyph(glyph, cx, cy, r, fill)
+    if kitchen is not None:
+        return kitchen
+    # Any other glyph: its first letter.
+    return text(cx, cy + r * 0.5, glyph[:1].upper(), r * 1.5, fill)
+
+
+def bar(w, h, fill="mint", stroke="mint_dark", radius=None):
+    r = _radius(w, h, radius if radius is not None else h / 2.0)
+    body = '<rect x="1" y="1" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        w - 2, h - 2, r, colour(fill), colour(stroke))
+    body += '<rect x="%.1f" y="3" width="%.1f" height="%.1f" rx="%.1f" fill="#FFFFFF" fill-opacity="0.3"/>' % (
+        r * 0.5 + 2, max(1.0, w - r - 4), max(1.0, h * 0.25), max(0.0, r * 0.3))
+    return document(w, h, body)
+
+
+def cloud(w, h, fill="white", stroke="chocolate", tail=True):
+    """A thought/speech bubble that fills its box, with a small tail at the bottom left."""
+    body = '<rect x="2" y="2" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="3"/>' % (
+        w - 4, h - (14 if tail else 4), min(w, h) * 0.3, colour(fill), colour(stroke))
+    if tail:
+        body += '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (
+            w * 0.2, h - 16, w * 0.32, h - 16, w * 0.16, h - 2, colour(fill), colour(stroke))
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="4" fill="%s"/>' % (w * 0.2 + 2, h - 18.5, w * 0.12 - 4, colour(fill))
+    return document(w, h, body)
+
+
+def glow(w, h, fill="butter", form="ellipse"):
+    defs = ('<radialGradient id="g"><stop offset="0" stop-color="%s" stop-opacity="1"/>'
+            '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient>' % (colour(fill), colour(fill)))
+    if form == "rect":
+        body = '<rect width="%d" height="%d" rx="%.1f" fill="url(#g)"/>' % (w, h, min(w, h) * 0.2)
+    else:
+        body = '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="url(#g)"/>' % (w / 2.0, h / 2.0, w / 2.0, h / 2.0)
+    return document(w, h, body, defs)
+
+
+def rays(w, h, count=12, fill="butter", spread=1.0):
+    cx, cy, r = w / 2.0, h / 2.0, math.hypot(w, h) / 2.0
+    body = ""
+    step = 360.0 / count
+    for i in range(count):
+        a0 = math.radians(i * step - step * 0.25 * spread)
+        a1 = math.radians(i * step + step * 0.25 * spread)
+        body += '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s" fill-opacity="0.55"/>' % (
+            cx, cy, cx + r * math.cos(a0), cy + r * math.sin(a0), cx + r * math.cos(a1), cy + r * math.sin(a1), colour(fill))
+    defs = ('<radialGradient id="fade"><stop offset="0.3" stop-color="#000" stop-opacity="0"/>'
+            '<stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>')
+    return document(w, h, body, defs)
+
+
+def banner(w, h, value, fill="butter", stroke="chocolate", glow_only=False):
+    """A text set in the pack's font on a soft glow (the "stars reached" banners)."""
+    if glow_only:
+        return glow(w, h, fill)
+    return document(w, h, text(w / 2.0, h * 0.66, value, h * 0.5, fill, stroke))
+
+
+def flag(w, h, stripes, vertical=False):
+    body = ""
+    n = len(stripes)
+    for i, fill in enumerate(stripes):
+        if vertical:
+            body += '<rect x="%.2f" y="0" width="%.2f" height="%d" fill="%s"/>' % (w * i / n, w / n + 0.5, h, fill)
+        else:
+            body += '<rect x="0" y="%.2f" width="%d" height="%.2f" fill="%s"/>' % (h * i / n, w, h / n + 0.5, fill)
+    body += '<rect x="1" y="1" width="%d" height="%d" rx="4" fill="none" stroke="%s" stroke-width="2"/>' % (w - 2, h - 2, colour("chocolate"))
+    return document(w, h, body)
+
+
+def union_flag(w, h):
+    """A simple blue field with a white and red cross: the English-language flag of the picker."""
+    body = '<rect width="%d" height="%d" fill="#2B4C9B"/>' % (w, h)
+    body += '<path d="M 0 0 L %d %d M %d 0 L 0 %d" stroke="#FFFFFF" stroke-width="%.1f"/>' % (w, h, w, h, h * 0.2)
+    body += '<path d="M 0 0 L %d %d M %d 0 L 0 %d" stroke="#D22F27" stroke-width="%.1f"/>' % (w, h, w, h, h * 0.07)
+    body += '<path d="M %.1f 0 L %.1f %d M 0 %.1f L %d %.1f" stroke="#FFFFFF" stroke-width="%.1f"/>' % (
+        w / 2.0, w / 2.0, h, h / 2.0, w, h / 2.0, h * 0.33)
+    body += '<path d="M %.1f 0 L %.1f %d M 0 %.1f L %d %.1f" stroke="#D22F27" stroke-width="%.1f"/>' % (
+        w / 2.0, w / 2.0, h, h / 2.0, w, h / 2.0, h * 0.18)
+    body += '<rect x="1" y="1" width="%d" height="%d" rx="4" fill="none" stroke="%s" stroke-width="2"/>' % (w - 2, h - 2, colour("chocolate"))
+    return document(w, h, body)
+
+
+def gauge(w, h, part="dial"):
+    cx, cy, r = w / 2.0, h * 0.9, min(w / 2.0, h * 0.85) - 2
+    if part == "hand":
+        body = '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s"/>' % (
+            w / 2.0 - 3, h - 4, w / 2.0 + 3, h - 4, w / 2.0, 4, colour("chocolate"))
+        body += '<circle cx="%.1f" cy="%.1f" r="4" fill="%s"/>' % (w / 2.0, h - 4, colour("chocolate"))
+        return document(w, h, body)
+    fill = "mint" if part == "ideal" else "cream"
+    start, end = (math.radians(200), math.radians(340))
+    if part == "ideal":
+        start, end = math.radians(240), math.radians(300)
+    x0, y0 = cx + r * math.cos(start), cy + r * math.sin(start)
+    x1, y1 = cx + r * math.cos(end), cy + r * math.sin(end)
+    body = '<path d="M %.1f %.1f L %.1f %.1f A %.1f %.1f 0 0 1 %.1f %.1f Z" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        cx, cy, x0, y0, r, r, x1, y1, colour(fill), colour("chocolate"))
+    return document(w, h, body)
+
+
+def flame(w, h, phase):
+    """One flame frame; the phase (0..1) sways and stretches it."""
+    sway = math.sin(phase * 2 * math.pi) * w * 0.08
+    tall = 0.85 + 0.15 * math.cos(phase * 2 * math.pi)
+    cx, base, top = w / 2.0, h - 2, h - 2 - (h - 4) * tall
+    outer = "M %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f Z" % (
+        cx, base, cx - w * 0.5, base, cx - w * 0.2 + sway, top + h * 0.3, cx + sway, top,
+        cx + w * 0.2 + sway, top + h * 0.3, cx + w * 0.5, base, cx, base)
+    inner_top = base - (base - top) * 0.55
+    inner = "M %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f C %.1f %.1f %.1f %.1f %.1f %.1f Z" % (
+        cx, base, cx - w * 0.25, base, cx - w * 0.1 + sway, inner_top + h * 0.1, cx + sway * 0.7, inner_top,
+        cx + w * 0.1 + sway, inner_top + h * 0.1, cx + w * 0.25, base, cx, base)
+    body = '<path d="%s" fill="#F46A1F"/><path d="%s" fill="#FFD23F"/>' % (outer, inner)
+    return document(w, h, body)
+
+
+def shadow(w, h):
+    defs = ('<radialGradient id="s"><stop offset="0" stop-color="#000" stop-opacity="0.45"/>'
+            '<stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>')
+    return document(w, h, '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="url(#s)"/>' % (w / 2.0, h / 2.0, w / 2.0, h / 2.0), defs)
+
+
+def kitchen_backdrop(w, h, wall="cream", floor="cream_dark", accent="tomato"):
+    """A wide background: a tiled wall, a counter and a checked floor strip."""
+    tile = max(16, h // 16)
+    defs = ('<pattern id="tiles" width="%d" height="%d" patternUnits="userSpaceOnUse">'
+            '<rect width="%d" height="%d" fill="%s"/><rect x="1" y="1" width="%d" height="%d" rx="3" fill="%s"/></pattern>' % (
+                tile, tile, tile, tile, colour(floor), tile - 2, tile - 2, colour(wall)))
+    counter = h * 0.68
+    body = '<rect width="%d" height="%d" fill="url(#tiles)"/>' % (w, h)
+    body += '<rect y="%.1f" width="%d" height="%.1f" fill="%s"/>' % (counter, w, h * 0.06, colour(accent))
+    body += '<rect y="%.1f" width="%d" height="%.1f" fill="%s"/>' % (counter + h * 0.06, w, h - counter, colour("chocolate"))
+    for i in range(0, w, tile * 2):
+        body += '<rect x="%d" y="%.1f" width="%d" height="%.1f" fill="%s" fill-opacity="0.5"/>' % (
+            i, counter + h * 0.12, tile, h * 0.2, colour("cream_dark"))
+    return document(w, h, body, defs)
+
+
+def logo(w, h, title, subtitle, fill="tomato"):
+    body = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, colour("cream"))
+    body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (w / 2.0, h * 0.38, min(w, h) * 0.22, colour(fill))
+    body += '<polygon points="%s" fill="%s"/>' % (star_points(w / 2.0, h * 0.38, min(w, h) * 0.15, min(w, h) * 0.07), colour("butter"))
+    body += text(w / 2.0, h * 0.78, title, h * 0.1, "chocolate")
+    body += text(w / 2.0, h * 0.9, subtitle, h * 0.05, "chocolate")
+    return document(w, h, body)
+
+
+def cursor(w, h):
+    points = [(2, 2), (2, h * 0.8), (w * 0.22, h * 0.62), (w * 0.36, h * 0.92), (w * 0.5, h * 0.86),
+              (w * 0.36, h * 0.58), (w * 0.6, h * 0.58)]
+    body = '<polygon points="%s" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % (
+        " ".join("%.1f,%.1f" % p for p in points), colour("butter"), colour("chocolate"))
+    return document(w, h, body)
+
+
+def _kitchen_glyph(glyph, cx, cy, r, fill):
+    """Kitchen things for the achievement badges, drawn in one colour inside a box of +-r."""
+
+    def rect(x, y, w, h, rx=0.0):
+        return '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            cx + x * r, cy + y * r, w * r, h * r, rx * r, fill)
+
+    def ellipse(x, y, rx, ry, stroke=None):
+        if stroke is not None:
+            return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="%s" stroke-width="%.1f"/>' % (
+                cx + x * r, cy + y * r, rx * r, ry * r, fill, stroke * r)
+        return '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (cx + x * r, cy + y * r, rx * r, ry * r, fill)
+
+    def poly(*points):
+        return '<polygon points="%s" fill="%s"/>' % (" ".join("%.1f,%.1f" % (cx + x * r, cy + y * r) for x, y in points), fill)
+
+    def line(x0, y0, x1, y1, width):
+        return '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+            cx + x0 * r, cy + y0 * r, cx + x1 * r, cy + y1 * r, fill, width * r)
+
+    if glyph == "mill":
+        return ellipse(0, -0.75, 0.25, 0.2) + rect(-0.35, -0.6, 0.7, 1.55, 0.2)
+    if glyph == "spoon":
+        return ellipse(0, -0.5, 0.35, 0.45) + line(0, 0, 0, 1.0, 0.22)
+    if glyph == "pan":
+        return ellipse(-0.25, 0.1, 0.65, 0.65) + line(0.3, -0.2, 1.0, -0.9, 0.22)
+    if glyph == "bottle":
+        return rect(-0.15, -1.0, 0.3, 0.5, 0.05) + rect(-0.45, -0.55, 0.9, 1.55, 0.25)
+    if glyph == "knife":
+        return poly((-0.2, -1.0), (0.25, -0.2), (0.25, 0.1), (-0.2, 0.1)) + rect(-0.25, 0.1, 0.5, 0.9, 0.15)
+    if glyph == "jar":
+        return rect(-0.45, -0.95, 0.9, 0.3, 0.08) + rect(-0.6, -0.6, 1.2, 1.6, 0.3)
+    if glyph == "trophy":
+        return (poly((-0.7, -0.9), (0.7, -0.9), (0.45, 0.0), (-0.45, 0.0)) + ellipse(0, 0.0, 0.45, 0.25)
+                + rect(-0.12, 0.1, 0.24, 0.5) + rect(-0.5, 0.6, 1.0, 0.35, 0.1)
+                + ellipse(-0.75, -0.55, 0.25, 0.3, stroke=0.12) + ellipse(0.75, -0.55, 0.25, 0.3, stroke=0.12))
+    if glyph == "blender":
+        return poly((-0.55, -1.0), (0.55, -1.0), (0.35, 0.3), (-0.35, 0.3)) + rect(-0.6, 0.35, 1.2, 0.65, 0.15)
+    if glyph == "pot":
+        return rect(-0.8, -0.45, 1.6, 0.2, 0.1) + rect(-0.65, -0.3, 1.3, 1.2, 0.25) + rect(-0.2, -0.75, 0.4, 0.25, 0.1)
+    if glyph == "plates":
+        return ellipse(0, 0.55, 0.95, 0.3) + ellipse(0, 0.1, 0.95, 0.3) + ellipse(0, -0.35, 0.95, 0.3)
+    if glyph == "flower":
+        petals = "".join(ellipse(0.45 * math.cos(math.radians(a)), -0.2 + 0.45 * math.sin(math.radians(a)), 0.3, 0.3)
+                         for a in range(0, 360, 72))
+        return petals + line(0, 0.2, 0, 1.0, 0.14)
+    if glyph == "rose":
+        return ellipse(0, -0.3, 0.55, 0.5) + ellipse(0, -0.35, 0.3, 0.25, stroke=0.08) + line(0, 0.2, 0, 1.0, 0.14) + poly(
+            (0, 0.55), (0.45, 0.3), (0.35, 0.65))
+    if glyph == "whisk":
+        return ellipse(0, -0.35, 0.4, 0.65, stroke=0.14) + ellipse(0, -0.35, 0.15, 0.65, stroke=0.1) + line(0, 0.3, 0, 1.0, 0.22)
+    if glyph == "box":
+        return rect(-0.8, -0.55, 1.6, 0.3, 0.05) + rect(-0.7, -0.2, 1.4, 1.1, 0.1)
+    if glyph == "scale":
+        return rect(-0.75, 0.35, 1.5, 0.6, 0.15) + ellipse(0, 0.65, 0.25, 0.2) + rect(-0.1, -0.3, 0.2, 0.7) + ellipse(0, -0.45, 0.85, 0.18)
+    if glyph == "kettle":
+        return (ellipse(0, 0.2, 0.7, 0.7) + poly((0.5, 0.0), (1.0, -0.45), (1.0, -0.3), (0.6, 0.3))
+                + ellipse(0, -0.7, 0.45, 0.35, stroke=0.12))
+    return None

@@ -1,0 +1,95 @@
+#include <iterator>
+
+#include "Numbers.h"
+#include "bindra/Rows.h"
+#include "tarvos/game/Viewable.h"
+
+// The Lua class "tarvos.game.Viewable": three properties of its own; every other key, and a write of
+// a value of another kind, goes to the observable properties of its superclass "vantor.IObservable".
+namespace tarvos::game::api
+{
+	namespace
+	{
+		using M = bindra::Method<Viewable>;
+		using C = bindra::Call<M>;
+		using P = bindra::PropertyRow<M>;
+
+		const char* const viewableClass = "tarvos.game.Viewable";
+		const char* const superclass = "vantor.IObservable";
+
+		constexpr P properties[] = {
+		    {"data_name", [](C& c) { c.pushString(c.receiver()->dataName); }, nullptr},
+		    {"image_name", [](C& c) { c.pushString(c.receiver()->imageName); },
+		     [](C& c)
+		     {
+			     if (!c.isStringAt(2))
+			     {
+				     return false;
+			     }
+			     c.receiver()->imageName = c.string(2);
+			     return true;
+		     }},
+		    {"position_center",
+		     [](C& c)
+		     {
+			     bindra::pushVector2(c.lua(), c.receiver()->positionCenter);
+			     c.pushed();
+		     },
+		     [](C& c)
+		     {
+			     auto* vector = static_cast<mvec2*>(
+			         bindra::detail::checkedObject(c.lua(), 2, bindra::detail::ObjectKind::Wrap, "mvec2", sizeof(mvec2)));
+			     if (vector == nullptr)
+			     {
+				     return false;
+			     }
+			     // Map positions are whole numbers.
+			     c.receiver()->positionCenter = mvec2((float)detail::truncateToInt(vector->x), (float)detail::truncateToInt(vector->y));
+			     return true;
+		     }},
+		};
+
+		void passOn(C& c, const char* metamethod)
+		{
+			if (!c.superclass(metamethod))
+			{
+				c.propertyNotFound(c.string(1));
+			}
+		}
+
+		constexpr bindra::Row<M> rows[] = {
+		    {"__index", "s", nullptr,
+		     [](C& c)
+		     {
+			     const P* property = bindra::detail::findProperty(properties, c.string(1));
+			     if (property == nullptr)
+			     {
+				     passOn(c, "__index");
+				     return;
+			     }
+			     property->read(c);
+		     },
+		     bindra::RowLookup},
+		    {"__newindex", "s?", nullptr,
+		     [](C& c)
+		     {
+			     const P* property = bindra::detail::findProperty(properties, c.string(1));
+			     if (property == nullptr || property->write == nullptr || !property->write(c))
+			     {
+				     passOn(c, "__newindex");
+			     }
+		     },
+		     bindra::RowLookup},
+		};
+	} // namespace
+} // namespace tarvos::game::api
+
+namespace tarvos::game
+{
+	void Viewable::_registerLuaMethods()
+	{
+		bindra::declareClass(api::viewableClass, api::superclass, "");
+		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::viewableClass>();
+		bindra::endTable();
+	}
+} // namespace tarvos::game

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "support/LuaFixture.h"
+#include "support/TempDir.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/ScriptBuilder.h"
+
+namespace tarvos::test
+{
+	// A fresh Lua state with "tarvos.Interpreter" and "tarvos.actions", the environment table "test_map" that
+	// actions run in, the global log(text) that appends to the list calls() reads, and owners by id.
+	// The working folder is a fresh resource root while the test runs.
+	class ActionsTest : public bindra::test::LuaTest
+	{
+	protected:
+		support::TempDir root;
+		std::unique_ptr<Interpreter> interpreter;
+
+		void SetUp() override;
+		void TearDown() override;
+
+		// Every call of log() in order, joined by ",".
+		dstr calls();
+		// A script of these action texts, as the builder writes it.
+		static SequenceScript* scriptOf(const darray<dstr>& actions, bool looping = false);
+		// Appends to the fixture's interpreter.
+		void queue(const darray<dstr>& actions, bool looping = false);
+		// An owner whose id the interpreter reports; never dereferenced.
+		game::MapObject* ownerWithId(const dstr& id);
+		// The "tarvos" log lines that contain the text, without the level prefix.
+		darray<dstr> tarvosLines(const dstr& text);
+		// A file below the resource root.
+		void writeFile(const dstr& path, const dstr& content);
+
+	private:
+		static std::map<const game::MapObject*, dstr>& ids();
+		darray<std::unique_ptr<int>> owners;
+	};
+} // namespace tarvos::test

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/RunFolder.h"
+#include "support/TempDir.h"
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	struct Result
+	{
+		int status;
+		std::string output;
+	};
+
+	Result run(const std::string& command)
+	{
+		FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+		if (pipe == nullptr)
+		{
+			return {-1, ""};
+		}
+		std::string output;
+		char buffer[512];
+		while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+		{
+			output += buffer;
+		}
+		return {pclose(pipe), output};
+	}
+
+	// A copy of the pack's sources in a fresh folder, so that a test may change them.
+	class ContentGenerator : public ::testing::Test
+	{
+	protected:
+		support::TempDir dir;
+
+		void SetUp() override
+		{
+			for (const char* top : {"data", "cfg", "content", "tools/content"})
+			{
+				fs::create_directories(fs::path("source") / top);
+				fs::copy(content::sourcePath(top), fs::path("source") / top,
+				         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+			}
+			fs::remove("source/cfg/local.cfg");
+		}
+
+		Result stage() { return run(std::string(OLVENA_PYTHON) + " source/tools/content/build.py --source source --run run"); }
+
+		static std::map<std::string, fs::file_time_type> times()
+		{
+			std::map<std::string, fs::file_time_type> result;
+			for (const auto& entry : fs::recursive_directory_iterator("run/data"))
+			{
+				if (entry.is_regular_file() && !entry.is_symlink())
+				{
+					result[entry.path().string()] = entry.last_write_time();
+				}
+			}
+			return result;
+		}
+	};
+} // namespace
+
+TEST_F(ContentGenerator, ASecondStagingWithNothingChangedRemakesNothing)
+{
+	Result first = this->stage();
+	ASSERT_EQ(first.status, 0) << first.output;
+	EXPECT_EQ(first.output.find("(0 images rendered)"), std::string::npos) << first.output;
+	auto before = times();
+	ASSERT_FALSE(before.empty());
+	Result second = this->stage();
+	ASSERT_EQ(second.status, 0) << second.output;
+	EXPECT_NE(second.output.find("(0 images rendered)"), std::string::npos) << second.output;
+	EXPECT_EQ(times(), before) << "no file was written again";
+}
+
+TEST_F(ContentGenerator, AChangedSourceRemakesItsOutputAndARemovedOneTakesItsFileAway)
+{
+	ASSERT_EQ(this->stage().status, 0);
+	auto before = times();
+	// One recipe changed, one text file gone.
+	std::string recipe = support::TempDir::read("source/content/sound/sound/click.sound");
+	support::TempDir::write("source/content/sound/sound/click.sound", recipe + "post vol 0.5\n");
+	fs::remove("source/data/gui/texts/global/de/credits.txt");
+	Result again = this->stage();
+	ASSERT_EQ(again.status, 0) << again.output;
+	auto after = times();
+	EXPECT_NE(after.at("run/data/audio/sound/click.ogg"), before.at("run/data/audio/sound/click.ogg"));
+	EXPECT_EQ(after.at("run/data/audio/sound/coin_0.ogg"), before.at("run/data/audio/sound/coin_0.ogg"));
+	EXPECT_EQ(after.count("run/data/gui/texts/global/de/credits.txt"), 0u);
+	EXPECT_EQ(after.count("run/data/gui/definitions/mobile/menu/title.gui"), 1u);
+}
+
+TEST_F(ContentGenerator, AnImageDatasetThatDriftedFromTheImageTableStopsTheBuild)
+{
+	std::string dataset = support::TempDir::read("source/data/graphics/gui.dts");
+	size_t at = dataset.find("rect=\"0,0,");
+	ASSERT_NE(at, std::string::npos);
+	dataset.replace(at, 10, "rect=\"0,1,");
+	support::TempDir::write("source/data/graphics/gui.dts", dataset);
+	Result result = this->stage();
+	EXPECT_NE(result.status, 0);
+	EXPECT_NE(result.output.find("data/graphics/gui.dts out of date with the image table"), std::string::npos) << result.output;
+	EXPECT_FALSE(fs::exists("run/data/graphics/gui.dts")) << "nothing staged from a stale table";
+}
+
+TEST_F(ContentGenerator, AMissingRequiredFontPackageIsNamedInTheError)
+{
+	support::TempDir::write("source/content/fonts.txt", "Nowhere.ttf  fonts-olvena-missing  Nowhere.ttf  required\n");
+	Result result = this->stage();
+	EXPECT_NE(result.status, 0);
+	EXPECT_NE(result.output.find("needs the Debian package fonts-olvena-missing"), std::string::npos) << result.output;
+}

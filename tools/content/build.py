@@ -1,0 +1,559 @@
+#!/usr/bin/env python3
+"""Stages the game's run folder from the committed sources.
+
+    build.py --source <repo> --run <build>/run [--stamp <file>]
+    build.py --source <repo> --write-datasets
+
+The run folder gets data/ and cfg/ copied, the images rendered from content/art (rsvg-convert),
+the sounds synthesised from content/sound (sox, then oggenc), the cursor and the font links. Work
+is cached by the hash of what makes each output, so a rebuild redoes only what changed, and files
+that no source makes any more are removed. "--write-datasets" rewrites the image datasets
+data/graphics/gui.dts and game.dts from the image table below; a build fails while they are stale.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their
+# sources are exactly the rectangle plus equal borders on both sides.
+NINE_PATCHES = [
+    ("gui/background_achievement_unlocked", (46, 0, 14, 136), "panel", {"fill": "butter", "inner": "cream"}),
+    ("gui/background_bottom_diamonds", (26, 19, 4, 96), "panel", {"fill": "cream_dark"}),
+    ("gui/background_item_choose_menu", (11, 12, 4, 4), "panel", {"fill": "cream"}),
+    ("gui/background_label", (20, 20, 4, 4), "panel", {"fill": "cream_dark", "radius": 18}),
+    ("gui/background_settings", (4, 4, 398, 16), "panel", {"fill": "cream", "radius": 4, "stroke_width": 2}),
+    ("gui/background_shop_bottom", (34, 26, 57, 57), "panel", {"fill": "chocolate", "stroke": "butter_dark", "inner": "tomato_dark"}),
+    ("gui/bottom_back", (120, 0, 16, 84), "panel", {"fill": "chocolate", "stroke": "tomato_dark", "radius": 30}),
+    ("gui/bottom_progress", (9, 0, 3, 23), "bar", {"fill": "mint", "stroke": "mint_dark"}),
+    ("gui/bottom_progress_back", (21, 0, 6, 23), "bar", {"fill": "grey", "stroke": "grey_dark"}),
+    ("gui/bottom_progress_front", (17, 0, 22, 29), "bar", {"fill": "butter", "stroke": "butter_dark"}),
+    ("gui/bottom_tray", (112, 0, 86, 110), "panel", {"fill": "cream_dark", "stroke": "chocolate", "radius": 40, "inner": "cream"}),
+    ("gui/button_buy_gift", (188, 0, 4, 80), "button", {"fill": "mint", "dark": "mint_dark"}),
+    ("gui/button_change_player", (26, 0, 8, 80), "button", {"fill": "butter", "dark": "butter_dark"}),
+    ("gui/button_generic_disabled", (20, 18, 4, 32), "button", {"fill": "grey", "dark": "grey_dark", "radius": 18}),
+    ("gui/button_generic_social", (20, 18, 4, 32), "button", {"fill": "social", "dark": "plum", "radius": 18}),
+    ("gui/button_generic_yellow", (20, 18, 4, 32), "button", {"fill": "butter", "dark": "butter_dark", "radius": 18}),
+    ("gui/button_invite", (58, 0, 4, 32), "button", {"fill": "social", "dark": "plum"}),
+    ("gui/button_profile", (8, 6, 28, 20), "panel", {"fill": "cream", "radius": 8}),
+    ("gui/button_profile_selected", (13, 13, 6, 6), "panel", {"fill": "butter", "radius": 10}),
+    ("gui/dialog_buy", (4, 14, 4, 2), "panel", {"fill": "cream", "radius": 4, "stroke_width": 2}),
+    ("gui/dialog_buy_stroke", (15, 15, 2, 2), "panel", {"fill": "cream", "stroke": "tomato", "radius": 12}),
+    ("gui/dialog_choose_menu", (6, 6, 4, 4), "panel", {"fill": "cream", "radius": 5, "stroke_width": 2}),
+    ("gui/dialog_score", (72, 156, 4, 4), "panel", {"fill": "cream", "radius": 60, "inner": "cream_dark"}),
+    ("gui/dialog_score_tasks", (6, 6, 4, 4), "panel", {"fill": "cream_dark", "radius": 5, "stroke_width": 2}),
+    ("gui/dialog_small", (72, 86, 4, 4), "panel", {"fill": "cream", "radius": 60, "inner": "cream_dark"}),
+    ("gui/divider_settings", (9, 0, 12, 2), "panel", {"fill": "chocolate", "stroke": "chocolate", "radius": 0, "stroke_width": 1}),
+    ("gui/order_cloud", (20, 20, 76, 54), "cloud", {}),
+    ("gui/progress_achievements_empty", (14, 0, 462, 14), "bar", {"fill": "grey", "stroke": "grey_dark"}),
+    ("gui/progress_achievements_full", (14, 0, 462, 14), "bar", {"fill": "mint", "stroke": "mint_dark"}),
+    ("gui/selection_item_choose_menu", (11, 11, 13, 17), "panel", {"fill": "butter", "stroke": "tomato", "radius": 9}),
+    ("gui/settings_tooltip_window", (24, 24, 44, 44), "panel", {"fill": "cream", "radius": 20, "inner": "white"}),
+    ("gui/speech_bubble_rect", (22, 22, 22, 44), "panel", {"fill": "white", "radius": 20}),
+    ("gui/task_background_label", (92, 0, 16, 132), "panel", {"fill": "cream_dark", "radius": 50, "inner": "cream"}),
+]
+
+
+def nine_patch_size(rect):
+    x, y, w, h = rect
+    return (2 * x + w, 2 * y + h)
+
+
+ACHIEVEMENT_IDS = ["mill", "spoon", "pan", "oil", "knife_holder", "jar_spice", "trophy", "blender", "milk", "egg_timer",
+                   "pot", "plates", "viola_flowers", "balsam_flowers", "roses", "mixer", "tea_box", "jam", "jar_mint",
+                   "scale", "kettle"]
+
+ACHIEVEMENT_GLYPHS = {
+    "mill": "mill", "spoon": "spoon", "pan": "pan", "oil": "bottle", "knife_holder": "knife", "jar_spice": "jar",
+    "trophy": "trophy", "blender": "blender", "milk": "bottle", "egg_timer": "clock", "pot": "pot", "plates": "plates",
+    "viola_flowers": "flower", "balsam_flowers": "flower", "roses": "rose", "mixer": "whisk", "tea_box": "box", "jam": "jar",
+    "jar_mint": "jar", "scale": "scale", "kettle": "kettle",
+}
+
+STAR_BANNERS = {
+    "en": ["1 Star reached!", "2 Stars reached!", "3 Stars reached!"],
+    "de": ["1 Stern erreicht!", "2 Sterne erreicht!", "3 Sterne erreicht!"],
+}
+
+
+def image_table():
+    """Every image of the pack: (dataset, name, width, height, shape, arguments, localized variants).
+
+    A shape is a function of content/art/shapes.py or "svg:<file>" for a hand-drawn file of content/art.
+    """
+    table = []
+
+    def add(dataset, name, w, h, shape, localized=None, **kwargs):
+        table.append((dataset, name, w, h, shape, kwargs, localized or {}))
+
+    for name, rect, shape, kwargs in NINE_PATCHES:
+        w, h = nine_patch_size(rect)
+        add("gui", name, w, h, shape, **kwargs)
+    # Buttons and backgrounds the shell rewrites.
+    add("gui", "gui/button_generic", 44, 68, "button", fill="tomato", dark="tomato_dark", radius=18)
+    add("gui", "gui/button_recipes", 96, 96, "badge", fill="butter", stroke="butter_dark", glyph="menu", glyph_colour="chocolate")
+    add("gui", "gui/background_menu_main", 136, 136, "svg:tile_menu_main.svg")
+    add("gui", "gui/glow_new_product_rect", 200, 200, "glow", form="rect")
+    add("gui", "gui/glow_new_product_fan", 256, 256, "rays", count=8, spread=1.6)
+    add("gui", "gui/glow_new_product_rays", 256, 256, "rays", count=16)
+    for n in (1, 2, 3):
+        add("gui", "texts/text_%d_stars_reached" % n, 512, 96, "banner",
+            localized={lang: {"value": texts[n - 1]} for lang, texts in STAR_BANNERS.items() if lang != "en"},
+            value=STAR_BANNERS["en"][n - 1])
+        add("gui", "texts/text_%d_stars_reached_glow_add" % n, 512, 96, "glow")
+    # In the level.
+    add("gui", "gui/progress_unlock", 64, 12, "bar", fill="mint", stroke="mint_dark")
+    add("gui", "gui/progress_task_back_ci", 64, 12, "bar", fill="grey", stroke="grey_dark")
+    for i in range(4):
+        add("gui", "gui/thinking_%d" % i, 48, 40, "badge", fill="white", stroke="chocolate", glyph="dots" if i % 2 == 0 else "bubble",
+            glyph_colour="grey_dark")
+    for i, symbol in enumerate(["1", "2", "3", "$"]):
+        add("gui", "gui/money_%d" % i, 40, 40, "coin", symbol=symbol)
+    add("gui", "gui/heart_mood", 24, 24, "heart")
+    add("gui", "gui/heart_mood_empty", 24, 24, "heart", fill="grey", stroke="grey_dark", opacity=0.4)
+    add("gui", "gui/icon_item_count", 28, 28, "badge", fill="tomato", stroke="tomato_dark")
+    add("gui", "gui/processor_gauge", 64, 40, "gauge", part="dial")
+    add("gui", "gui/processor_gauge_ideal", 64, 40, "gauge", part="ideal")
+    add("gui", "gui/processor_gauge_hand", 12, 36, "gauge", part="hand")
+    add("gui", "gui/bottom_star_progress_on", 32, 32, "star")
+    for i in range(10):
+        add("gui", "gui/gui_animation_coin_%d" % i, 40, 40, "coin", turn=i / 10.0)
+    add("gui", "gui/icon_item_delete", 40, 40, "badge", fill="tomato", stroke="tomato_dark", glyph="cross")
+    add("gui", "gui/speech_bubble_tooth", 24, 20, "svg:speech_bubble_tooth.svg")
+    for factor in (2, 4, 8, 16):
+        add("gui", "gui/speech_bubble_tooth_%dx" % factor, 24, 20 * factor, "svg:speech_bubble_tooth.svg")
+    add("gui", "gui/star_score_on", 64, 64, "star")
+    add("gui", "gui/star_score_off", 64, 64, "star", fill="grey", stroke="grey_dark")
+    for i in range(5):
+        add("gui", "gui/olvena_star_%d" % i, 128, 128, "star", glow="butter", scale=0.6 + 0.1 * i)
+    add("gui", "gui/olvena_star_failed", 128, 128, "star", fill="grey", stroke="grey_dark", scale=0.6)
+    # Level map and shop.
+    add("gui", "gui/star_level_on", 28, 28, "star")
+    add("gui", "gui/star_level_off", 28, 28, "star", fill="grey", stroke="grey_dark")
+    add("gui", "gui/star_level_selected", 28, 28, "star", glow="white")
+    for kind, fill, dark in (("level", "tomato", "tomato_dark"), ("bonus", "plum", "chocolate")):
+        add("gui", "gui/button_%s" % kind, 72, 72, "badge", fill=fill, stroke=dark)
+        add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark)
+        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint", stroke="mint_dark", glyph="check")
+    for boost, glyph in (("quick", "clock"), ("slow_burn", "flame"), ("tip", "coin"), ("mood", "heart")):
+        add("gui", "gui/icon_boost_%s" % boost, 64, 64, "badge", fill="sky", stroke="chocolate", glyph=glyph)
+    add("gui", "gui/price_tag", 96, 40, "button", fill="butter", dark="butter_dark", radius=10)
+    add("gui", "gui/price_tag_disabled", 96, 40, "button", fill="grey", dark="grey_dark", radius=10)
+    add("gui", "gui/icon_store", 56, 56, "badge", fill="mint", stroke="mint_dark", glyph="cart")
+    add("gui", "gui/icon_store_disabled", 56, 56, "badge", fill="grey", stroke="grey_dark", glyph="cart")
+    add("gui", "gui/icon_menu", 56, 56, "badge", fill="tomato", stroke="tomato_dark", glyph="menu")
+    add("gui", "gui/icon_menu_disabled", 56, 56, "badge", fill="grey", stroke="grey_dark", glyph="menu")
+    # Collections: each achievement shows its kitchen thing, bright when won and greyed before.
+    for name in ACHIEVEMENT_IDS:
+        glyph = ACHIEVEMENT_GLYPHS[name]
+        add("gui", "achievements/%s_on" % name, 96, 96, "badge", fill="butter", stroke="gold_dark", glyph=glyph, glyph_colour="chocolate",
+            square=True)
+        add("gui", "achievements/%s_off" % name, 96, 96, "badge", fill="grey", stroke="grey_dark", glyph=glyph, glyph_colour="white",
+            square=True)
+    add("gui", "flags/en", 96, 64, "union_flag")
+    add("gui", "flags/de", 96, 64, "flag", stripes=["#1A1A1A", "#D22F27", "#F7C600"])
+    # Backgrounds, panels and buttons of the front end.
+    add("gui", "gui/background_title", 1820, 1024, "kitchen_backdrop")
+    add("gui", "gui/background_profile", 1820, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter", accent="mint")
+    add("gui", "gui/background_logos", 64, 64, "panel", fill="cream", stroke="cream", radius=0)
+    add("gui", "gui/transition", 64, 64, "svg:transition.svg")
+    add("gui", "gui/title_logo", 720, 240, "svg:title_logo.svg")
+    add("gui", "gui/panel_menu", 480, 640, "panel", fill="cream", radius=36, inner="white")
+    add("gui", "gui/panel_dialog", 640, 360, "panel", fill="cream", radius=36, inner="white")
+    add("gui", "gui/panel_wide", 960, 680, "panel", fill="cream", radius=40, inner="white")
+    add("gui", "gui/panel_overlay", 16, 16, "panel", fill="#000000", stroke="#000000", radius=0)
+    add("gui", "gui/button_menu", 320, 76, "button", fill="tomato", dark="tomato_dark")
+    add("gui", "gui/button_menu_hover", 320, 76, "button", fill="#EE6E48", dark="tomato_dark")
+    add("gui", "gui/button_menu_pushed", 320, 76, "button", fill="tomato_dark", dark="chocolate")
+    add("gui", "gui/button_menu_disabled", 320, 76, "button", fill="grey", dark="grey_dark")
+    add("gui", "gui/button_yellow", 320, 76, "button", fill="butter", dark="butter_dark")
+    add("gui", "gui/button_yellow_hover", 320, 76, "button", fill="#FFD57A", dark="butter_dark")
+    add("gui", "gui/button_yellow_pushed", 320, 76, "button", fill="butter_dark", dark="chocolate")
+    add("gui", "gui/button_social", 320, 76, "button", fill="social", dark="plum")
+    for icon, glyph in (("close", "cross"), ("ok", "check"), ("back", "arrow_left"), ("next", "arrow_right"),
+                        ("plus", "plus"), ("minus", "minus"), ("localization", "globe"), ("social_like", "thumb"),
+                        ("more_games", "dots"), ("delete", "cross"), ("run", "arrow_right")):
+        add("gui", "gui/button_icon_%s" % icon, 80, 80, "badge", fill="tomato", stroke="tomato_dark", glyph=glyph)
+        add("gui", "gui/button_icon_%s_hover" % icon, 80, 80, "badge", fill="#EE6E48", stroke="tomato_dark", glyph=glyph)
+    add("gui", "gui/option_off", 48, 48, "badge", fill="cream", stroke="chocolate")
+    add("gui", "gui/option_on", 48, 48, "badge", fill="butter", stroke="chocolate", glyph="check", glyph_colour="chocolate")
+    add("gui", "gui/toggle_off", 96, 48, "svg:toggle_off.svg")
+    add("gui", "gui/toggle_on", 96, 48, "svg:toggle_on.svg")
+    add("gui", "gui/checkmark", 48, 48, "badge", fill="mint", stroke="mint_dark", glyph="check")
+    add("gui", "gui/slider", 40, 56, "badge", fill="butter", stroke="chocolate", square=True)
+    add("gui", "gui/progress_volume_back", 400, 24, "bar", fill="grey", stroke="grey_dark")
+    add("gui", "gui/progress_volume", 400, 24, "bar", fill="tomato", stroke="tomato_dark")
+    add("gui", "gui/editbox", 400, 64, "panel", fill="white", radius=14)
+    add("gui", "gui/divider", 400, 6, "panel", fill="cream_dark", stroke="cream_dark", radius=3, stroke_width=1)
+    add("gui", "gui/balloon", 360, 120, "cloud", fill="white")
+    add("gui", "gui/edition_collectors", 240, 64, "button", fill="plum", dark="chocolate", radius=12, label="Collector's Edition")
+    add("gui", "gui/edition_premium", 240, 64, "button", fill="gold", dark="gold_dark", radius=12, label="Premium Edition")
+    add("gui", "gui/scroll_back", 16, 64, "bar", fill="cream_dark", stroke="grey_dark", radius=8)
+    add("gui", "gui/scroll_slider", 16, 64, "bar", fill="tomato", stroke="tomato_dark", radius=8)
+    for i in range(11):
+        hue = ["tomato", "butter", "mint", "sky", "plum", "gold", "social", "tomato_dark", "mint_dark", "butter_dark", "grey_dark"][i]
+        add("gui", "gui/game_thumbnail_%d" % i, 120, 90, "badge", fill=hue, stroke="chocolate", glyph="star", square=True)
+    # The game's graphics.
+    add("game", "objects/shadow", 96, 32, "shadow")
+    for i in range(10):
+        add("game", "flame/flame.%d" % i, 48, 64, "flame", phase=i / 10.0)
+    # Logos: one whole image and one split into a left and a right half.
+    # The texture definitions that the game includes into "gui" after loading it.
+    add("additional", "sparkle", 64, 64, "star", glow="butter", fill="white", stroke="butter")
+    add("logos", "a_korvanta", 1024, 576, "logo", title="Korvanta Games", subtitle="presents")
+    add("logos", "b_olvena_l", 512, 576, "svg:logo_olvena_l.svg")
+    add("logos", "b_olvena_r", 512, 576, "svg:logo_olvena_r.svg")
+    return table
+
+
+FOLDERS = {"gui": "data/graphics", "game": "data/graphics", "additional": "data/graphics/additional",
+           "logos": "data/graphics/logos"}
+CURSOR_SIZE = (32, 32)
+CURSOR_HOTSPOT = (2, 2)
+
+
+def image_path(dataset, name):
+    return os.path.join(FOLDERS[dataset], name + ".png")
+
+
+def localized_path(dataset, name, lang):
+    folder, base = os.path.split(name)
+    return os.path.join(FOLDERS[dataset], folder, lang, base + ".png")
+
+
+def dataset_text(dataset, table):
+    """The image dataset as XML: one texture per file, its one image named like the file."""
+    lines = ['<?xml version="1.0" encoding="utf-8"?>',
+             "<!-- Written by tools/content/build.py from its image table (its write-datasets mode): edit the table. -->",
+             "<Dataset>"]
+    textures = set()
+    for entry_dataset, name, w, h, _, _, _ in table:
+        if entry_dataset != dataset:
+            continue
+        texture = os.path.basename(name)
+        if texture in textures:
+            raise SystemExit("content: two images of dataset '%s' share the texture name '%s'" % (dataset, texture))
+        textures.add(texture)
+        lines.append('\t<Texture filename="%s" prefix_images="0">' % name)
+        lines.append('\t\t<Image name="%s" rect="0,0,%d,%d"/>' % (name, w, h))
+        lines.append("\t</Texture>")
+    lines.append("</Dataset>")
+    return "\n".join(lines) + "\n"
+
+
+DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts"}
+
+
+def load_shapes(source):
+    # No byte-code caches in the source tree.
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(source, "content", "art"))
+    import shapes  # noqa: E402
+
+    return shapes
+
+
+def svg_for(source, shapes, w, h, shape, kwargs):
+    if shape.startswith("svg:"):
+        with open(os.path.join(source, "content", "art", shape[4:]), encoding="utf-8") as handle:
+            return handle.read()
+    return getattr(shapes, shape)(w, h, **kwargs)
+
+
+def digest(*parts):
+    h = hashlib.sha1()
+    for part in parts:
+        h.update(part if isinstance(part, bytes) else str(part).encode("utf-8"))
+        h.update(b"\0")
+    return h.hexdigest()
+
+
+def tool_version(command):
+    try:
+        return subprocess.run(command, capture_output=True, text=True, check=False).stdout.strip()
+    except FileNotFoundError:
+        return ""
+
+
+def require_tool(name, package):
+    if shutil.which(name) is None:
+        raise SystemExit("content: '%s' not found: install the Debian package %s (tools/packages.txt)" % (name, package))
+
+
+def render_png(svg, w, h, out):
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as handle:
+        handle.write(svg)
+        temp = handle.name
+    try:
+        subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png", "-o", out + ".tmp", temp], check=True)
+        os.replace(out + ".tmp", out)
+    finally:
+        os.unlink(temp)
+
+
+def write_cursor(png_path, out):
+    """A ".cur" with one PNG entry (the form Windows Vista introduced and SDL's loaders read)."""
+    with open(png_path, "rb") as handle:
+        png = handle.read()
+    w, h = CURSOR_SIZE
+    header = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, CURSOR_HOTSPOT[0], CURSOR_HOTSPOT[1], len(png), 6 + 16)
+    with open(out + ".tmp", "wb") as handle:
+        handle.write(header + entry + png)
+    os.replace(out + ".tmp", out)
+
+
+def read_recipe(path):
+    """A sound recipe: "quality <q>", "segment <sox synth arguments>" lines joined in order, then
+    "post <sox effects>" on the whole. "#" starts a comment."""
+    recipe = {"quality": "4", "segments": [], "post": []}
+    with open(path, encoding="utf-8") as handle:
+        for line in handle:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            word, _, rest = line.partition(" ")
+            if word == "quality":
+                recipe["quality"] = rest.strip()
+            elif word == "segment":
+                recipe["segments"].append(rest.split())
+            elif word == "post":
+                recipe["post"] += rest.split()
+            else:
+                raise SystemExit("content: %s: unknown recipe line '%s'" % (path, line))
+    if not recipe["segments"]:
+        raise SystemExit("content: %s: a recipe needs at least one segment" % path)
+    return recipe
+
+
+def make_sound(recipe, name, out):
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with tempfile.TemporaryDirectory() as temp:
+        parts = []
+        for index, segment in enumerate(recipe["segments"]):
+            part = os.path.join(temp, "part%03d.wav" % index)
+            # One channel per synth tone first, then mixed down: a segment may hold a chord.
+            tones = os.path.join(temp, "tones%03d.wav" % index)
+            subprocess.run(["sox", "-R", "-n", "-r", "44100", "-b", "16", tones] + segment, check=True)
+            subprocess.run(["sox", "-R", tones, "-c", "1", part], check=True)
+            parts.append(part)
+        whole = os.path.join(temp, "whole.wav")
+        subprocess.run(["sox", "-R"] + parts + [whole] + recipe["post"], check=True)
+        serial = int(hashlib.sha1(name.encode("utf-8")).hexdigest()[:7], 16)
+        subprocess.run(["oggenc", "-Q", "-q", recipe["quality"], "--serial", str(serial), "-o", out + ".tmp", whole], check=True)
+        os.replace(out + ".tmp", out)
+
+
+def read_fonts(source):
+    rows = []
+    with open(os.path.join(source, "content", "fonts.txt"), encoding="utf-8") as handle:
+        for line in handle:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                name, package, filename, need = line.split()
+                rows.append((name, package, filename, need == "required"))
+    return rows
+
+
+def find_package_file(package, filename):
+    result = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        return None
+    for path in result.stdout.splitlines():
+        if os.path.basename(path).lower() == filename.lower() and os.path.isfile(path):
+            return path
+    return None
+
+
+def committed_files(source, top):
+    result = []
+    for root, dirs, files in os.walk(os.path.join(source, top)):
+        dirs.sort()
+        for name in sorted(files):
+            rel = os.path.relpath(os.path.join(root, name), source)
+            if rel == os.path.join("cfg", "local.cfg"):
+                continue
+            result.append(rel)
+    return result
+
+
+def copy_if_changed(src, dst):
+    if os.path.isfile(dst) and not os.path.islink(dst):
+        with open(src, "rb") as a, open(dst, "rb") as b:
+            if a.read() == b.read():
+                return False
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    if os.path.lexists(dst):
+        os.unlink(dst)
+    shutil.copyfile(src, dst)
+    return True
+
+
+def check_datasets(source, table):
+    stale = []
+    for dataset, path in DATASET_FILES.items():
+        full = os.path.join(source, path)
+        current = open(full, encoding="utf-8").read() if os.path.isfile(full) else None
+        if current != dataset_text(dataset, table):
+            stale.append(path)
+    if stale:
+        raise SystemExit("content: %s out of date with the image table: run tools/content/build.py --source . --write-datasets"
+                         % ", ".join(stale))
+
+
+def stage(source, run, jobs):
+    table = image_table()
+    check_datasets(source, table)
+    for tool, package in (("rsvg-convert", "librsvg2-bin"), ("sox", "sox"), ("oggenc", "vorbis-tools")):
+        require_tool(tool, package)
+    fonts = []
+    for name, package, filename, required in read_fonts(source):
+        target = find_package_file(package, filename)
+        if target is not None:
+            fonts.append((name, (package, target)))
+        elif required:
+            raise SystemExit("content: the font '%s' needs the Debian package %s (file %s): install it" % (name, package, filename))
+    shapes = load_shapes(source)
+    cache_path = os.path.join(run, ".content-cache.json")
+    try:
+        with open(cache_path, encoding="utf-8") as handle:
+            cache = json.load(handle)
+    except (OSError, ValueError):
+        cache = {}
+    new_cache = {}
+    expected = set()
+    provenance = []
+
+    # Committed text data, and the normal GUI definitions again as the mobile ones.
+    for rel in committed_files(source, "data") + committed_files(source, "cfg"):
+        copy_if_changed(os.path.join(source, rel), os.path.join(run, rel))
+        expected.add(rel)
+        provenance.append((rel, rel))
+        normal = os.path.join("data", "gui", "definitions", "normal") + os.sep
+        if rel.startswith(normal):
+            mobile = os.path.join("data", "gui", "definitions", "mobile", rel[len(normal):])
+            copy_if_changed(os.path.join(source, rel), os.path.join(run, mobile))
+            expected.add(mobile)
+            provenance.append((mobile, rel))
+
+    # Images.
+    rsvg = tool_version(["rsvg-convert", "--version"])
+    work = []
+    for dataset, name, w, h, shape, kwargs, localized in table:
+        variants = [(image_path(dataset, name), kwargs)]
+        for lang, overrides in sorted(localized.items()):
+            variants.append((localized_path(dataset, name, lang), dict(kwargs, **overrides)))
+        for rel, args in variants:
+            svg = svg_for(source, shapes, w, h, shape, args)
+            key = digest(rsvg, w, h, svg)
+            expected.add(rel)
+            provenance.append((rel, "content/art/" + (shape[4:] if shape.startswith("svg:") else "shapes.py")))
+            new_cache[rel] = key
+            if cache.get(rel) != key or not os.path.isfile(os.path.join(run, rel)):
+                work.append((svg, w, h, os.path.join(run, rel)))
+    cursor_rel = "data/cursor.cur"
+    cursor_svg = shapes.cursor(*CURSOR_SIZE)
+    cursor_key = digest(rsvg, cursor_svg, CURSOR_HOTSPOT)
+    expected.add(cursor_rel)
+    provenance.append((cursor_rel, "content/art/shapes.py"))
+    new_cache[cursor_rel] = cursor_key
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(render_png, *item) for item in work]
+        if cache.get(cursor_rel) != cursor_key or not os.path.isfile(os.path.join(run, cursor_rel)):
+            cursor_png = os.path.join(run, ".cursor.png")
+            render_png(cursor_svg, CURSOR_SIZE[0], CURSOR_SIZE[1], cursor_png)
+            write_cursor(cursor_png, os.path.join(run, cursor_rel))
+            os.unlink(cursor_png)
+        # Sounds: content/sound/<category>/<name>.sound.
+        sox = tool_version(["sox", "--version"]) + tool_version(["oggenc", "--version"])
+        sound_root = os.path.join(source, "content", "sound")
+        for category in sorted(os.listdir(sound_root)):
+            folder = os.path.join(sound_root, category)
+            if not os.path.isdir(folder):
+                continue
+            for filename in sorted(os.listdir(folder)):
+                if not filename.endswith(".sound"):
+                    continue
+                name = filename[: -len(".sound")]
+                recipe = read_recipe(os.path.join(folder, filename))
+                rel = os.path.join("data", "audio", category, name + ".ogg")
+                key = digest(sox, json.dumps(recipe, sort_keys=True))
+                expected.add(rel)
+                provenance.append((rel, "content/sound/%s/%s" % (category, filename)))
+                new_cache[rel] = key
+                if cache.get(rel) != key or not os.path.isfile(os.path.join(run, rel)):
+                    futures.append(pool.submit(make_sound, recipe, name, os.path.join(run, rel)))
+        for future in futures:
+            future.result()
+
+    # Fonts: links to the files of Debian's packages (found before any work starts).
+    for name, target in fonts:
+        rel = os.path.join("data", "gui", "fonts", name)
+        path = os.path.join(run, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if not (os.path.islink(path) and os.readlink(path) == target[1]):
+            if os.path.lexists(path):
+                os.unlink(path)
+            os.symlink(target[1], path)
+        expected.add(rel)
+        provenance.append((rel, "debian:" + target[0]))
+
+    # Whatever no source makes any more goes (a local configuration stays).
+    for top in ("data", "cfg"):
+        for root, dirs, files in os.walk(os.path.join(run, top), topdown=False):
+            for filename in files:
+                rel = os.path.relpath(os.path.join(root, filename), run)
+                if rel not in expected and rel != os.path.join("cfg", "local.cfg"):
+                    os.unlink(os.path.join(root, filename))
+            if not os.listdir(root) and root != os.path.join(run, top):
+                os.rmdir(root)
+
+    with open(cache_path + ".tmp", "w", encoding="utf-8") as handle:
+        json.dump(new_cache, handle, indent=0, sort_keys=True)
+    os.replace(cache_path + ".tmp", cache_path)
+    with open(os.path.join(run, "provenance.txt"), "w", encoding="utf-8") as handle:
+        handle.write("# staged file\tmade from\n")
+        for rel, origin in sorted(provenance):
+            handle.write("%s\t%s\n" % (rel, origin))
+    return len(work)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--run")
+    parser.add_argument("--stamp")
+    parser.add_argument("--write-datasets", action="store_true")
+    parser.add_argument("--jobs", type=int, default=max(1, min(4, os.cpu_count() or 1)))
+    args = parser.parse_args()
+    source = os.path.abspath(args.source)
+    if args.write_datasets:
+        table = image_table()
+        for dataset, path in DATASET_FILES.items():
+            with open(os.path.join(source, path), "w", encoding="utf-8") as handle:
+                handle.write(dataset_text(dataset, table))
+        return 0
+    if not args.run:
+        parser.error("--run is needed")
+    run = os.path.abspath(args.run)
+    os.makedirs(run, exist_ok=True)
+    rendered = stage(source, run, args.jobs)
+    print("content: staged %s (%d images rendered)" % (run, rendered))
+    if args.stamp:
+        with open(args.stamp, "w", encoding="utf-8") as handle:
+            handle.write("staged\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
