@@ -275,6 +275,19 @@ namespace vantor
 		throw dorvik::_ResourceNotExistsException("dialog", name, "vantor", __FILE__, __LINE__);
 	}
 
+	menu::Dialog* SceneManager::showDialog(const dstr& name, Context* caller, Context* owner, const darray<dstr>& texts,
+	                                       const dstr& inputStateName)
+	{
+		menu::Dialog* dialog = findDialog(name);
+		dialog->show(caller, owner, texts, inputStateName);
+		return dialog;
+	}
+
+	menu::Dialog* SceneManager::showDialog(const dstr& name, Context* caller, Context* owner, const dstr& text, const dstr& inputStateName)
+	{
+		return showDialog(name, caller, owner, darray<dstr>{text}, inputStateName);
+	}
+
 	void SceneManager::registerPlaylist(const dstr& name, sonra::MultiPlaylist* group)
 	{
 		if (playlists.hasKey(name))

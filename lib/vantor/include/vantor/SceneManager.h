@@ -97,6 +97,9 @@ namespace vantor
 		void registerDialog(menu::Dialog* dialog);
 		menu::Overlay* findOverlay(const dstr& name) const;
 		menu::Dialog* findDialog(const dstr& name) const;
+		// Shows the named dialog for caller over owner; the input state is on top while it is open.
+		menu::Dialog* showDialog(const dstr& name, Context* caller, Context* owner, const darray<dstr>& texts, const dstr& inputStateName);
+		menu::Dialog* showDialog(const dstr& name, Context* caller, Context* owner, const dstr& text, const dstr& inputStateName);
 
 		void registerPlaylist(const dstr& name, sonra::MultiPlaylist* group);
 		void tryPlayPlaylist(const dstr& name, bool shuffle);

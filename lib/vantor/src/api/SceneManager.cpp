@@ -41,6 +41,31 @@ namespace vantor::api
 			c.pushed();
 		}
 
+		enum class When
+		{
+			Always,
+			Hidden,
+			Shown,
+		};
+
+		// Runs operation on the named overlay, or only while it is hidden or shown.
+		template <auto operation, When when = When::Always> void onOverlay(C& c)
+		{
+			menu::Overlay* overlay = c.receiver()->findOverlay(c.string(1));
+			if (when == When::Always || overlay->isVisible() == (when == When::Shown))
+			{
+				(overlay->*operation)();
+			}
+			pushContext(c, overlay);
+		}
+
+		// A native object that is not a context gives null.
+		Context* contextAt(C& c, int index)
+		{
+			void* object = bindra::detail::checkedObject(c.lua(), index, bindra::detail::ObjectKind::Native, "", 0);
+			return (object != nullptr ? dynamic_cast<Context*>(static_cast<bindra::Class*>(object)) : nullptr);
+		}
+
 		constexpr bindra::PropertyRow<M> properties[] = {
 		    {"running", &readFlag<&SceneManager::running>, nullptr},
 		    {"active", &readFlag<&SceneManager::active>, nullptr},
@@ -142,21 +167,30 @@ namespace vantor::api
 		    {"enablePlaylists", "", nullptr, [](C& c) { c.receiver()->enablePlaylists(); }},
 		    {"disablePlaylists", "", nullptr, [](C& c) { c.receiver()->disablePlaylists(); }},
 		    {"stopAudio", "", nullptr, [](C& c) { c.receiver()->stopAudio(); }},
-		    {"showOverlay", "s", nullptr,
+		    {"showOverlay", "s", nullptr, &onOverlay<&menu::Overlay::show>},
+		    {"instantShowOverlay", "s", nullptr, &onOverlay<&menu::Overlay::instantShow, When::Hidden>},
+		    {"hideOverlay", "s", nullptr, &onOverlay<&menu::Overlay::hide>},
+		    {"instantHideOverlay", "s", nullptr, &onOverlay<&menu::Overlay::instantHide, When::Shown>},
+		    {"showDialog", "scc?s", nullptr,
 		     [](C& c)
 		     {
-			     menu::Overlay* overlay = c.receiver()->findOverlay(c.string(1));
-			     overlay->show();
-			     pushContext(c, overlay);
-		     }},
-		    {"hideOverlay", "s", nullptr,
-		     [](C& c)
-		     {
-			     menu::Overlay* overlay = c.receiver()->findOverlay(c.string(1));
-			     overlay->hide();
-			     pushContext(c, overlay);
+			     const dstr name = c.string(1);
+			     Context* caller = contextAt(c, 2);
+			     Context* owner = contextAt(c, 3);
+			     const dstr inputStateName = c.string(5);
+			     menu::Dialog* dialog = nullptr;
+			     if (c.isTableAt(4))
+			     {
+				     dialog = c.receiver()->showDialog(name, caller, owner, bindra::getStringArray(c.lua(), 4), inputStateName);
+			     }
+			     else
+			     {
+				     dialog = c.receiver()->showDialog(name, caller, owner, c.string(4), inputStateName);
+			     }
+			     pushContext(c, dialog);
 		     }},
 		};
+		static_assert(std::size(methods) == 27);
 	} // namespace
 
 	void registerSceneManagerClass()

@@ -7,9 +7,11 @@
 #include "sonra/Player.h"
 #include "sonra/Playlist.h"
 #include "support/SceneLua.h"
+#include "vantor/Input.h"
 #include "vantor/menu/Dialog.h"
 #include "vantor/menu/Overlay.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/LabelBase.h"
 
 namespace
 {
@@ -26,6 +28,16 @@ namespace
 		void hide() override
 		{
 			note("hide");
+			visible = false;
+		}
+		void instantShow() override
+		{
+			note("instantShow");
+			visible = true;
+		}
+		void instantHide() override
+		{
+			note("instantHide");
 			visible = false;
 		}
 	};
@@ -138,6 +150,51 @@ TEST_F(SceneManagerApiTest, OverlaysAndDialogsAreFoundShownAndHiddenByName)
 	    {"manager:showOverlay('cellar')", "error: cellar"},
 	});
 	EXPECT_EQ((support::Journal{"help.show", "pause.hide"}), journal);
+}
+
+TEST_F(SceneManagerApiTest, InstantShowingAndHidingRunOnlyWhenTheVisibilityChanges)
+{
+	expectCases({
+	    {"manager:instantShowOverlay('pause').name", "pause"},
+	    {"manager:instantShowOverlay('pause').name", "pause"},
+	    {"manager:instantHideOverlay('help').name", "help"},
+	    {"manager:instantHideOverlay('pause').name", "pause"},
+	    {"manager:instantHideOverlay('pause').name", "pause"},
+	    {"manager:instantShowOverlay('cellar')", "error: cellar"},
+	});
+	EXPECT_EQ((support::Journal{"pause.instantShow", "pause.instantHide"}), journal);
+}
+
+TEST_F(SceneManagerApiTest, ADialogShowsOneTextForAStringAndOneTextPerEntryForATable)
+{
+	auto* question = new vantor::menu::Dialog("question", 2);
+	manager()->registerDialog(question);
+	question->setup();
+	auto label = [question](const char* name)
+	{ return std::string(question->getDataset()->getObject<vessaui::LabelBase>(name)->getText()); };
+	const std::string untouched = label("text_dialog_1");
+	expectCases({{"manager:showDialog('question', scene, tray, 'Bake?', 'oven').name", "question"}});
+	EXPECT_EQ("Bake?", label("text_dialog_0"));
+	EXPECT_EQ(untouched, label("text_dialog_1"));
+	EXPECT_EQ(scene, question->getCaller());
+	EXPECT_EQ(scene->tray(), question->owner);
+	EXPECT_EQ("oven", vantor::input->getStates().back());
+	expectCases({{"manager:showDialog('question', tray, scene, {'Burnt', 'Again?'}, 'retry').name", "question"}});
+	EXPECT_EQ("Burnt", label("text_dialog_0"));
+	EXPECT_EQ("Again?", label("text_dialog_1"));
+	EXPECT_EQ(scene->tray(), question->getCaller());
+	EXPECT_EQ("retry", vantor::input->getStates().back());
+	// A native object that is no context stands for none; a number is shown as its text.
+	expectCases({{"manager:showDialog('question', manager, manager, 5, 'count').name", "question"}});
+	EXPECT_EQ("5", label("text_dialog_0"));
+	EXPECT_EQ(nullptr, question->getCaller());
+	EXPECT_EQ(nullptr, question->owner);
+	expectCases({
+	    {"manager:showDialog('cellar', scene, scene, 'x', 'y')", "error: cellar"},
+	    {"manager:showDialog('question', nil, scene, 'x', 'y')", "error: Error calling showDialog"},
+	    {"manager:showDialog('question', scene, scene, {'a', 'b', 'c'}, 'y')", "error: text_dialog_2"},
+	    {"manager:showDialog('question', scene, scene, 'x')", "error: Cannot call showDialog"},
+	});
 }
 
 TEST_F(SceneManagerApiTest, DatasetsAreRegisteredFoundActivatedAndDeactivatedByName)

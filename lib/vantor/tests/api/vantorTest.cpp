@@ -14,6 +14,7 @@ TEST_F(ModuleApiTest, TheModuleHandsOutTheManagerAndHoldsTheClassTables)
 	    {"type(vantor)", "table"},
 	    {"tostring(vantor.sceneManager)", "<vantor.SceneManager>"},
 	    {"vantor.sceneManager.scene.name", "counter"},
+	    {"vantor.transitionManager ~= nil", "true"},
 	    {"type(vantor.Context)", "table"},
 	    {"type(vantor.SceneManager)", "table"},
 	    {"type(vantor.Context.registerLuaButton)", "function"},
