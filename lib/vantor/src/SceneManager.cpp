@@ -437,12 +437,12 @@ namespace vantor
 	{
 		if (tempState != nullptr)
 		{
-			tempState->loading_progress = 0.8f;
+			tempState->loadingProgress = 0.8f;
 		}
 		_setupScene();
 		if (tempState != nullptr)
 		{
-			tempState->loading_progress = 0.9f;
+			tempState->loadingProgress = 0.9f;
 		}
 		darray<Context*> contexts;
 		contexts.add(scene);
@@ -494,14 +494,14 @@ namespace vantor
 			}
 			if (tempState != nullptr)
 			{
-				tempState->loading_progress = 0.9f + 0.1f * (float)(total - pending.size()) / (float)total;
+				tempState->loadingProgress = 0.9f + 0.1f * (float)(total - pending.size()) / (float)total;
 			}
 			// The uploads happen in the main thread's frames; the timeout only guards a stalled main loop.
 			vessa::waitForAsyncTextureUploads(steps, 0.1f);
 		}
 		if (tempState != nullptr)
 		{
-			tempState->loading_progress = 1.0f;
+			tempState->loadingProgress = 1.0f;
 		}
 		asyncLoadPending = false;
 	}

@@ -7,9 +7,11 @@
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
 #include "vantor/Context.h"
+#include "vantor/GameState.h"
 #include "vantor/Global.h"
 #include "vantor/Input.h"
 #include "vantor/SceneManager.h"
+#include "vantor/TempState.h"
 #include "vantor/TransitionManager.h"
 #include "vessa/Key.h"
 
@@ -57,6 +59,8 @@ namespace vantor
 			api::registerContextClass();
 			api::registerIObservableClass();
 			api::registerIObservableAnimatorClass();
+			GameState::_registerLuaMethods();
+			TempState::_registerLuaMethods();
 			api::registerSceneManagerClass();
 			api::registerTransitionManagerClass();
 			api::registerEmptyClass("vantor.scene.AnimationSequence", "vantor.scene.Animation");

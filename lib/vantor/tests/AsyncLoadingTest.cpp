@@ -45,7 +45,7 @@ TEST_F(AsyncLoadingTest, TheFirstSceneIsSetUpOnTheLoadingThreadWhileFramesShowNo
 	Journal starting = frame();
 	EXPECT_EQ(starting.end(), std::find(starting.begin(), starting.end(), "menu.update"));
 	manager()->waitForLoadingThread();
-	EXPECT_FLOAT_EQ(1.0f, tempState.loading_progress);
+	EXPECT_FLOAT_EQ(1.0f, tempState.loadingProgress.load());
 	EXPECT_FALSE(manager()->asyncLoadPending);
 	EXPECT_TRUE(manager()->getScene()->running);
 	Journal live = frame();
@@ -99,7 +99,7 @@ TEST_F(AsyncTextureLoadingTest, TheLoadingThreadWaitsForTheUploadsAndNotForAText
 		vessa::updateAsyncTextures();
 	}
 	manager()->waitForLoadingThread();
-	EXPECT_FLOAT_EQ(1.0f, tempState.loading_progress);
+	EXPECT_FLOAT_EQ(1.0f, tempState.loadingProgress.load());
 	EXPECT_TRUE(manager()->getScene()->running);
 	vessaui::Texture* stove = textureOf("stove");
 	ASSERT_NE(nullptr, stove);

@@ -87,12 +87,14 @@ TEST_F(SceneSwitchTest, ScenesAreStartedSetUpFinishedAndReplacedFrameByFrame)
 	     {"menu.blockInput", "menu.playPlaylist", "transition.refresh", "transition.refresh", "transition.setup", "transition.inputMode",
 	      "transition.draw"}},
 	    // Set up, then its input blocked so the setup frame's clicks do not reach it.
-	    {nullptr, {"menu.refresh", "menu.setup", "transition.update", "menu.update", "menu.draw", "transition.draw", "menu.blockInput"}},
+	    {nullptr,
+	     {"menu.refresh", "menu.inputMode", "menu.setup", "transition.update", "menu.update", "menu.draw", "transition.draw",
+	      "menu.blockInput"}},
 	    {nullptr, {"menu.blockInput", "menu.playPlaylist", "transition.update", "menu.update", "menu.draw", "transition.draw"}},
 	    {"kitchen", {"menu.finish", "transition.update", "menu.update", "menu.draw", "transition.draw"}},
 	    {nullptr,
-	     {"menu.deleted", "kitchen.refresh", "kitchen.setup", "transition.update", "kitchen.update", "kitchen.draw", "transition.draw",
-	      "kitchen.blockInput"}},
+	     {"menu.deleted", "kitchen.refresh", "kitchen.inputMode", "kitchen.setup", "transition.update", "kitchen.update", "kitchen.draw",
+	      "transition.draw", "kitchen.blockInput"}},
 	    {nullptr, {"kitchen.blockInput", "kitchen.playPlaylist", "transition.update", "kitchen.update", "kitchen.draw", "transition.draw"}},
 	    {nullptr, {"transition.update", "kitchen.update", "kitchen.draw", "transition.draw"}},
 	};
@@ -157,8 +159,8 @@ TEST_F(SceneSwitchTest, TwoSwitchesBeforeTheFirstFrameSetUpOnlyTheSecondScene)
 	manager()->switchScene("kitchen");
 	frame();
 	// The first scene was never set up: it is deleted without being finished.
-	EXPECT_EQ((Journal{"menu.deleted", "kitchen.refresh", "kitchen.setup", "transition.update", "kitchen.update", "kitchen.draw",
-	                   "transition.draw", "kitchen.blockInput"}),
+	EXPECT_EQ((Journal{"menu.deleted", "kitchen.refresh", "kitchen.inputMode", "kitchen.setup", "transition.update", "kitchen.update",
+	                   "kitchen.draw", "transition.draw", "kitchen.blockInput"}),
 	          frame());
 }
 

@@ -15,6 +15,8 @@ TEST_F(ModuleApiTest, TheModuleHandsOutTheManagerAndHoldsTheClassTables)
 	    {"tostring(vantor.sceneManager)", "<vantor.SceneManager>"},
 	    {"vantor.sceneManager.scene.name", "counter"},
 	    {"vantor.transitionManager ~= nil", "true"},
+	    {"tostring(vantor.gameState)", "<vantor.GameState>"},
+	    {"vantor.tempState ~= nil", "true"},
 	    {"type(vantor.Context)", "table"},
 	    {"type(vantor.SceneManager)", "table"},
 	    {"type(vantor.Context.registerLuaButton)", "function"},
