@@ -24,6 +24,9 @@ TEST_F(ModuleApiTest, TheModuleHandsOutTheManagerAndHoldsTheClassTables)
 	    {"type(vantor.menu.Tutorial)", "table"},
 	    {"type(vantor.scene.AnimationSequence)", "table"},
 	    {"type(vantor.scene.Store)", "table"},
+	    // Declared after its superclass, whose table it copies.
+	    {"type(vantor.menu.Tutorial.__superclass_table)", "table"},
+	    {"type(vantor.menu.Tutorial.__superclass_table.instantShow)", "function"},
 	    // The audio library's module is registered on the way.
 	    {"type(sonra)", "table"},
 	    {"vantor.foo", "error: Cannot find property: vantor.foo"},
