@@ -20,16 +20,10 @@ namespace vantor::api
 	{
 		using C = bindra::Call<bindra::Function>;
 
-		// Every framework object scripts reach here knows its own Lua class; one that does not (yet) is nil.
-		template <class T> void pushOwn(C& c, T* object)
+		// Under the object's own Lua class; null gives nil.
+		void pushOwn(C& c, bindra::Class* object)
 		{
-			bindra::Class* own = dynamic_cast<bindra::Class*>(object);
-			if (own == nullptr)
-			{
-				c.pushNil();
-				return;
-			}
-			bindra::pushObject(c.lua(), own);
+			bindra::pushObject(c.lua(), object);
 			c.pushed();
 		}
 
