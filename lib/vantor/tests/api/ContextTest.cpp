@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/SceneLua.h"
+#include "vantor/menu/Base.h"
 #include "vessaui/Object.h"
 
 namespace
@@ -289,4 +292,22 @@ TEST_F(ContextApiTest, ACallThatFitsNoFormFailsBindsNothingAndHoldsNoReference)
 	frame();
 	EXPECT_EQ("", clicks());
 	EXPECT_FALSE(scene->preselectableButtons.has(scene->getObject("bake")));
+}
+
+TEST_F(ContextApiTest, WritingVisibleOnAMenuSeenAsAContextRunsTheMenusOwnShowingAndHiding)
+{
+	auto box = std::make_unique<vantor::menu::Base>(scene, "box");
+	box->always_modal = true;
+	box->setup();
+	// Seen as a plain context: the menu class itself takes no writes but always_modal.
+	bindra::pushObject(bindra::L, box.get(), "vantor.Context");
+	lua_setglobal(bindra::L, "box");
+	expectCases({
+	    {"tostring(box)", "<vantor.menu.Base 'box'>"},
+	    {"do box.visible = true; return box.visible end", "true"},
+	});
+	EXPECT_EQ(box.get(), scene->modalMenu) << "shown, the always-modal menu took its owner's input";
+	expectCases({{"do box.visible = false; return box.visible end", "false"}});
+	EXPECT_EQ(nullptr, scene->modalMenu);
+	EXPECT_FALSE(box->getRoot()->isVisible());
 }
