@@ -126,6 +126,10 @@ namespace tarvos::test
 		vessauiparticle::init();
 		vessauiparticle::setDefaultPath("");
 		writeLevelFiles();
+		if (!this->loadDataset)
+		{
+			return;
+		}
 		this->dataset = new vessaui::Dataset("scene37_level.gui");
 		try
 		{

@@ -59,6 +59,8 @@ namespace tarvos::test
 		support::FakeWindow* window = nullptr;
 		support::FakeRenderSystem* render = nullptr;
 		vessaui::Dataset* dataset = nullptr;
+		// Cleared before SetUp: the test's scene loads the level dataset itself.
+		bool loadDataset = true;
 
 		void SetUp() override;
 		void TearDown() override;
