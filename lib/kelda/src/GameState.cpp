@@ -72,7 +72,6 @@ namespace kelda
 	{
 		void (*queue)(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target) = nullptr;
 		void (*forgetItem)(game::Item* item) = nullptr;
-		void (*forgetMapObject)(tarvos::game::MapObject* mapObject) = nullptr;
 	} // namespace itemAnimationHooks
 
 	int GameState::startStockCount = 0;
@@ -329,10 +328,6 @@ namespace kelda
 			{
 				message->mapObject = nullptr;
 			}
-		}
-		if (itemAnimationHooks::forgetMapObject != nullptr)
-		{
-			itemAnimationHooks::forgetMapObject(mapObject);
 		}
 	}
 

@@ -239,15 +239,11 @@ namespace kelda::test
 			this->loadKitchen();
 			game::MapItem* shelf = this->object<game::MapItem>("shelf");
 			this->state->addMessage(shelf, "empty shelf", 0.0f, 0);
-			static darray<tarvos::game::MapObject*> forgotten;
-			forgotten.clear();
-			itemAnimationHooks::forgetMapObject = [](tarvos::game::MapObject* mapObject) { forgotten.add(mapObject); };
 			shelf->destructionQueued = true;
 
 			this->map->destroyQueuedMapObjects();
 
 			EXPECT_EQ(this->state->messageQueue[0]->mapObject, nullptr);
-			EXPECT_THAT(forgotten, ElementsAre(shelf));
 			EXPECT_EQ(this->map->getMapObject("shelf"), nullptr);
 			EXPECT_EQ(this->map->getMapItems().size(), 2);
 		}

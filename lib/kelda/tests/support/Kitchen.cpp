@@ -71,7 +71,6 @@ namespace kelda::test
 		tarvos::game::mapObjectHooks::findMapObjectData = nullptr;
 		itemAnimationHooks::queue = nullptr;
 		itemAnimationHooks::forgetItem = nullptr;
-		itemAnimationHooks::forgetMapObject = nullptr;
 	}
 
 	data::Item* KitchenTest::addItem(const dstr& name, const darray<dstr>& recipe)
