@@ -65,6 +65,24 @@ namespace kelda::test
 			return ludra::test::xmlArrayFile(elements);
 		}
 
+		dstr xmlGroup(const dstr& name, int requiredUses, const darray<dstr>& itemNames)
+		{
+			dstr elements;
+			for (const dstr& itemName : itemNames)
+			{
+				elements += "<e value=\"" + itemName + "\"/>";
+			}
+			return "<Object name=\"kelda::data::ItemSet::Group\">" + xmlMember("name", "81", name) +
+			       xmlMember("requiredUses", "5", dorvik::format("%d", requiredUses)) +
+			       "<v name=\"itemNames\" type=\"A1\" sub_types=\"81\">" + elements + "</v></Object>";
+		}
+
+		dstr xmlItemSet(const dstr& name, const dstr& groups)
+		{
+			return "<Object name=\"kelda::data::ItemSet\">" + xmlMember("name", "81", name) +
+			       "<v name=\"groups\" type=\"A1\" sub_types=\"62\">" + groups + "</v></Object>";
+		}
+
 		template <class T> darray<dstr> names(const darray<T*>& definitions)
 		{
 			darray<dstr> result;
@@ -404,5 +422,168 @@ namespace kelda::test
 		manager->items = items;
 		manager->mapItems = mapItems;
 		manager->mapItemGenerators = generators;
+	}
+
+	namespace
+	{
+		// A burger bar whose upgrade steps are groups: the first covers bun and patty, the second patty
+		// again and fries (10 servings unlock it), the third a shake (30). Servings come from a real
+		// profile's "ItemsServed" map.
+		class UnlockedLevelTest : public KeldaDataManagerTest
+		{
+		protected:
+			ludra::Profile cook{"cook"};
+
+			void SetUp() override
+			{
+				KeldaDataManagerTest::SetUp();
+				std::filesystem::remove_all("data/database/items");
+				std::filesystem::remove_all("data/database/item_sets");
+				data.folder.write("data/database/items.svx", xmlDefinitions("kelda::data::Item", {"bun", "patty", "fries", "shake"}));
+				data.folder.write(
+				    "data/database/item_sets.svx",
+				    ludra::test::xmlArrayFile(xmlItemSet("burgers", xmlGroup("classic", 0, {"bun", "patty"}) +
+				                                                        xmlGroup("double", 10, {"patty", "fries"}) +
+				                                                        xmlGroup("deluxe", 30, {"shake"})) +
+				                              xmlItemSet("single", xmlGroup("only", 50, {"bun"})) + xmlItemSet("none", "") +
+				                              xmlItemSet("free", xmlGroup("first", 0, {"bun"}) + xmlGroup("second", 0, {"fries"}))));
+				ASSERT_TRUE(manager->load());
+				ludra::profile = &cook;
+			}
+
+			void TearDown() override
+			{
+				ludra::profile = nullptr;
+				KeldaDataManagerTest::TearDown();
+			}
+
+			void serve(const dmap<dstr, dstr>& counts) { cook.setMap("ItemsServed", counts); }
+		};
+	} // namespace
+
+	TEST_F(UnlockedLevelTest, ServingsOfTheItemsOfTheStepsSoFarUnlockTheNextStep)
+	{
+		struct Case
+		{
+			dmap<dstr, dstr> served;
+			int32_t unlocked;
+			float progress;
+		};
+		const Case cases[] = {
+		    {{}, 1, 0.0f},
+		    {{{"bun", "4"}, {"patty", "7"}, {"fries", "20"}}, 3, 0.0f},
+		    {{{"bun", "4"}, {"patty", "7"}, {"fries", "10"}}, 2, 0.7f},
+		    // patty stands in two steps and counts once: 4 + 7 + 13 = 24, not 31.
+		    {{{"bun", "4"}, {"patty", "7"}, {"fries", "13"}}, 2, 0.8f},
+		    {{{"bun", "9"}}, 1, 0.9f},
+		    {{{"patty", "10"}}, 2, 1.0f / 3.0f},
+		    // Servings of items outside the steps so far do not count.
+		    {{{"shake", "500"}, {"bun", "1"}}, 1, 0.1f},
+		    {{{"Bun", "9"}}, 1, 0.0f},
+		};
+		data::ItemSet* burgers = manager->findItemSet("burgers");
+		for (const Case& each : cases)
+		{
+			serve(each.served);
+			float progress = -1.0f;
+			EXPECT_EQ(manager->findItemSetUnlockedLevelCount(burgers, &progress), each.unlocked) << cook.get("ItemsServed");
+			EXPECT_FLOAT_EQ(progress, each.progress) << cook.get("ItemsServed");
+			EXPECT_EQ(manager->findItemSetUnlockedLevelCount(burgers), each.unlocked);
+		}
+	}
+
+	TEST_F(UnlockedLevelTest, ASetWithOneStepOrNoneHasOneLevelUnlocked)
+	{
+		serve({{"bun", "1000"}, {"fries", "1000"}});
+		for (const char* name : {"single", "none"})
+		{
+			float progress = -1.0f;
+			EXPECT_EQ(manager->findItemSetUnlockedLevelCount(manager->findItemSet(name), &progress), 1) << name;
+			EXPECT_EQ(progress, 0.0f) << name;
+		}
+		// Steps that need nothing are unlocked at once.
+		EXPECT_EQ(manager->findItemSetUnlockedLevelCount(manager->findItemSet("free")), 2);
+	}
+
+	TEST_F(UnlockedLevelTest, WithoutAnActiveProfileNothingIsServed)
+	{
+		ludra::profile = nullptr;
+		float progress = -1.0f;
+		EXPECT_EQ(manager->findItemSetUnlockedLevelCount(manager->findItemSet("burgers"), &progress), 1);
+		EXPECT_EQ(progress, 0.0f);
+	}
+
+	TEST_F(UnlockedLevelTest, FromLuaTheCountAndTheProgressComeBackTogether)
+	{
+		serve({{"bun", "4"}, {"patty", "7"}, {"fries", "10"}});
+		publish("dm", manager.get());
+		publish("burgers", manager->findItemSet("burgers"));
+		publish("bun", manager->findItem("bun"));
+		expectCases({
+		    {"do local count, progress = dm:findItemSetUnlockedLevelCount(burgers) return count end", "2"},
+		    {"do local count, progress = dm:findItemSetUnlockedLevelCount(burgers) return string.format('%.2f', progress) end", "0.70"},
+		    {"do local count, progress = dm:findItemSetUnlockedLevelCount(dm:findItemSet('none')) return count .. '/' .. progress end",
+		     "1/0"},
+		    // Another definition or no object at all is an argument error, never a null item set.
+		    {"dm:findItemSetUnlockedLevelCount(bun)", "error: Error calling findItemSetUnlockedLevelCount"},
+		    {"dm:findItemSetUnlockedLevelCount('burgers')", "error: Error calling findItemSetUnlockedLevelCount"},
+		    {"dm:findItemSetUnlockedLevelCount()", "error: Cannot call findItemSetUnlockedLevelCount"},
+		});
+	}
+
+	TEST_F(KeldaDataManagerTest, LuaClassGivesNewArraysLookupsAndTheFrameworksProperties)
+	{
+		data.folder.write("data/maps/diner/map.svx", xmlMap());
+		data.folder.write("data/maps/diner/lunch/level.svx", xmlLevel("", 180));
+		ASSERT_TRUE(manager->load());
+		publish("dm", manager.get());
+
+		expectCases({
+		    {"#dm.items", "10"},
+		    {"dm.items[3].name", "sandwich"},
+		    {"table.concat(dm.items[3].recipe, ',')", "bread,cheese"},
+		    {"#dm.item_sets", "4"},
+		    {"dm.map_items[3].name", "stove"},
+		    {"dm.map_item_generators[1].name", "deli_counter"},
+		    {"dm.map_item_processors[2].name", "kettle"},
+		    {"dm.customers[1].checkout_score", "15"},
+		    {"dm.checkouts[1].serve_time", "1.25"},
+		    {"dm.upgradables[2].name", "plant"},
+		    {"dm.levels[1].map_name", "diner"},
+		    {"dm.levels[1].filepath", "maps/diner/lunch"},
+		    {"dm.levels[1].time_limit", "180"},
+		    {"dm.items ~= dm.items", "true"},
+		    {"do local t = dm.levels; t[1] = nil return #dm.levels end", "1"},
+		    {"dm:findItem('club').name", "club"},
+		    {"dm:findItem('nothing')", "nil"},
+		    {"dm:findItemSet('mixed').name", "mixed"},
+		    {"dm:findMapItem('stove').item_name", "fried_egg"},
+		    {"dm:findMapItemGenerator('deli_counter').name", "deli_counter"},
+		    {"dm:findMapItemProcessor('pot').name", "pot"},
+		    {"dm:findCustomer('regular').think_time", "3"},
+		    {"dm:findCheckout('till').name", "till"},
+		    {"dm:findUpgradable('oven').name", "oven"},
+		    {"dm:findLevel('lunch').name", "lunch"},
+		    {"dm:findLevel('Lunch')", "nil"},
+		    {"dm:findItemSetByItemName('sandwich').name", "sandwiches"},
+		    {"dm:findItemSetByItemName('club')", "nil"},
+		    {"dm:findItemSetByUpgradeBoostName('deluxe').name", "sandwiches"},
+		    {"do local r = {} for i, set in ipairs(dm:findItemSetsByItemNames({'tomato_soup', 'tomato'})) do r[i] = set.name end "
+		     "return table.concat(r, ',') end",
+		     "soups,sandwiches,mixed"},
+		    {"#dm:findItemSetsByItemNames({})", "0"},
+		    {"dm:findItemSetsByItemNames('tomato')", "error: Error calling findItemSetsByItemNames"},
+		    {"dm:findItem(1, 2)", "error: Cannot call findItem"},
+		    // The framework's data manager answers its own keys and methods.
+		    {"dm.maps_path", "maps"},
+		    {"dm.use_separate_map_directories", "true"},
+		    {"#dm.maps", "1"},
+		    {"dm:findTypedMapObject('Customer', 'regular').name", "regular"},
+		    {"dm:findTypedMapObject('MapItemGenerator', 'deli_counter').name", "deli_counter"},
+		    {"dm.recipes", "error: Cannot find property: "},
+		    {"do dm.items = {} end", "error: "},
+		});
+		EXPECT_EQ(manager->levels.size(), 1);
+		EXPECT_EQ(manager->items.size(), 10);
 	}
 } // namespace kelda::test
