@@ -9,7 +9,9 @@
 #include "kelda/data/Customer.h"
 #include "kelda/kelda.h"
 #include "strova/Variable.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::data
 {
@@ -33,7 +35,7 @@ namespace kelda::data
 	namespace levelHooks
 	{
 		const dmap<int, int>* defaultMoodScores = nullptr;
-		darray<tarvos::game::MapObject*> (*findMapCustomers)(const dstr& mapName) = nullptr;
+		darray<tarvos::game::MapObject*> (*mapCustomers)(const tarvos::game::Map* map) = nullptr;
 	} // namespace levelHooks
 
 	Level::CustomerSpawn::~CustomerSpawn() = default;
@@ -153,8 +155,9 @@ namespace kelda::data
 		const int32_t spawnCount = this->customerSpawns.size();
 		const int32_t maxMoodScore = _getMaxMoodScore();
 		int32_t total = wrappingMultiply(maxMoodScore, spawnCount);
+		const tarvos::game::Map* map = tarvos::dataManager != nullptr ? tarvos::dataManager->findMap(this->mapName) : nullptr;
 		const darray<tarvos::game::MapObject*> mapCustomers =
-		    levelHooks::findMapCustomers != nullptr ? levelHooks::findMapCustomers(this->mapName) : darray<tarvos::game::MapObject*>();
+		    (map != nullptr && levelHooks::mapCustomers != nullptr) ? levelHooks::mapCustomers(map) : darray<tarvos::game::MapObject*>();
 		for (const CustomerSpawn* spawn : this->customerSpawns)
 		{
 			if (spawn == nullptr)

@@ -7,7 +7,10 @@
 #include "kelda/data/Level.h"
 #include "support/Definitions.h"
 #include "support/Members.h"
+#include "tarvos/DataManager.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::test
 {
@@ -22,22 +25,30 @@ namespace kelda::test
 			return entry;
 		}
 
-		// The customers of the map named "diner", as the level map will hand them out.
-		darray<tarvos::game::MapObject*> dinerCustomers;
-		dstr askedMapName;
+		// The customers added to each map, as the level map hands them out.
+		dmap<const tarvos::game::Map*, darray<tarvos::game::MapObject*>> customersOnMaps;
 
-		darray<tarvos::game::MapObject*> findDinerCustomers(const dstr& mapName)
+		darray<tarvos::game::MapObject*> customersOf(const tarvos::game::Map* map)
 		{
-			askedMapName = mapName;
-			return mapName == "diner" ? dinerCustomers : darray<tarvos::game::MapObject*>();
+			auto found = customersOnMaps.find(map);
+			return found != customersOnMaps.end() ? found->second : darray<tarvos::game::MapObject*>();
 		}
 
-		// The fixture definitions plus a customer paying 5 at checkout, the game's mood table and a map
-		// with two placed customers, all installed for one test.
+		tarvos::game::Map* addMap(tarvos::DataManager& manager, const dstr& name)
+		{
+			auto* map = new tarvos::game::Map();
+			map->name = name;
+			manager.maps.add(map);
+			return map;
+		}
+
+		// The fixture definitions plus a customer paying 5 at checkout, the game's mood table, and the
+		// framework's data manager with the maps "diner" (two placed customers) and "terrace" (none).
 		class LevelScoreTest : public DefinitionsTest
 		{
 		protected:
 			dmap<int, int> moodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
+			tarvos::DataManager maps{"data", "database"};
 			tarvos::game::MapObject regularAtTable;
 			tarvos::game::MapObject strangerAtBar;
 			data::Level level;
@@ -53,18 +64,20 @@ namespace kelda::test
 				regularAtTable.dataName = "regular";
 				strangerAtBar.id = "bar_1";
 				strangerAtBar.dataName = "nobody_defined";
-				dinerCustomers = {&strangerAtBar, &regularAtTable};
-				askedMapName = "unasked";
+				customersOnMaps[addMap(maps, "diner")] = {&strangerAtBar, &regularAtTable};
+				addMap(maps, "terrace");
+				tarvos::dataManager = &maps;
 				data::levelHooks::defaultMoodScores = &moodScores;
-				data::levelHooks::findMapCustomers = &findDinerCustomers;
+				data::levelHooks::mapCustomers = &customersOf;
 				level.mapName = "diner";
 			}
 
 			void TearDown() override
 			{
+				tarvos::dataManager = nullptr;
 				data::levelHooks::defaultMoodScores = nullptr;
-				data::levelHooks::findMapCustomers = nullptr;
-				dinerCustomers.clear();
+				data::levelHooks::mapCustomers = nullptr;
+				customersOnMaps.clear();
 			}
 		};
 	} // namespace
@@ -185,12 +198,15 @@ namespace kelda::test
 		level.customerSpawns = {spawn("", "table_1"), spawn("", "bar_1"), spawn("", "kitchen_9"), spawn("", "")};
 		EXPECT_EQ(level.getMaxBaseScore(), 200);
 		EXPECT_EQ(level.getMaxScore(), 80 / 3 + 200 + (15 + 50 + 10));
-		EXPECT_EQ(askedMapName, "diner");
 
-		// The same spawns on another map find nobody there.
+		// The same spawns on another map, or on a map the data manager does not have, find nobody.
 		level.mapName = "terrace";
 		EXPECT_EQ(level.getMaxScore(), 80 / 3 + 200);
-		EXPECT_EQ(askedMapName, "terrace");
+		level.mapName = "Diner";
+		EXPECT_EQ(level.getMaxScore(), 80 / 3 + 200);
+		level.mapName = "diner";
+		tarvos::dataManager = nullptr;
+		EXPECT_EQ(level.getMaxScore(), 80 / 3 + 200);
 	}
 
 	TEST_F(LevelScoreTest, ANameWinsOverAnIdAndUnknownDefinitionsAddOnlyTheMood)

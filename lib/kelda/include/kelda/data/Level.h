@@ -7,8 +7,9 @@
 
 namespace tarvos::game
 {
+	class Map;
 	class MapObject;
-}
+} // namespace tarvos::game
 
 namespace kelda::data
 {
@@ -92,12 +93,12 @@ namespace kelda::data
 	};
 
 	// Where the score estimate reaches the game model; the units that own those install them. While one
-	// is missing the estimate counts no mood score, or finds no customer on the map.
+	// is missing the estimate counts no mood score, or finds no customer on the level's map.
 	namespace levelHooks
 	{
 		// Not owned: the customers' default mood -> score table.
 		extern const dmap<int, int>* defaultMoodScores;
-		// The customers of the data manager's map of that name, in map order (empty when none).
-		extern darray<tarvos::game::MapObject*> (*findMapCustomers)(const dstr& mapName);
+		// The customers added to a map of the data manager, in map order.
+		extern darray<tarvos::game::MapObject*> (*mapCustomers)(const tarvos::game::Map* map);
 	} // namespace levelHooks
 } // namespace kelda::data
