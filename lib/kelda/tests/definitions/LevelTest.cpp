@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "dorvik/Stream.h"
 #include "kelda/data/Customer.h"
 #include "kelda/data/Level.h"
+#include "strova/strova.h"
 #include "support/Definitions.h"
 #include "support/Members.h"
 #include "tarvos/DataManager.h"
@@ -246,5 +248,21 @@ namespace kelda::test
 		level.customerSpawns = {spawn("patron")};
 		const int64_t exact = 20 / 3 + 50 + ((int64_t)INT32_MAX + 50 + 10);
 		EXPECT_EQ(level.getMaxScore(), (int32_t)exact);
+	}
+
+	TEST(LevelDefinitionTest, ASpawnNamedTwiceInAFileIsOneSpawnDeletedOnce)
+	{
+		const std::string xml = "<Strova version=\"3.0\"><Object name=\"kelda::data::Level\"><v name=\"name\" type=\"81\" value=\"l\"/>"
+		                        "<v name=\"customerSpawns\" type=\"A1\" sub_types=\"62\">"
+		                        "<Object name=\"kelda::data::Level::CustomerSpawn\"><v name=\"id\" type=\"81\" value=\"table_1\"/></Object>"
+		                        "<Object id=\"2\"/></v></Object></Strova>";
+		dorvik::Stream stream(xml.data(), (int)xml.size());
+		strova::Serializable* object = nullptr;
+		ASSERT_TRUE(strova::deserializeFromXml(stream, object));
+		std::unique_ptr<data::Level> level(dynamic_cast<data::Level*>(object));
+		ASSERT_NE(level, nullptr);
+		ASSERT_EQ(level->customerSpawns.size(), 2);
+		EXPECT_EQ(level->customerSpawns[0], level->customerSpawns[1]);
+		EXPECT_EQ(level->customerSpawns[1]->toString(), "table_1 @ 0");
 	}
 } // namespace kelda::test
