@@ -1,5 +1,6 @@
 #include "kelda/DataManager.h"
 
+#include "Owned.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
 #include "kelda/data/Checkout.h"
@@ -29,15 +30,6 @@ namespace kelda
 				}
 			}
 			return nullptr;
-		}
-
-		template <class T> void deleteAll(darray<T*>& definitions)
-		{
-			for (T* definition : definitions)
-			{
-				delete definition;
-			}
-			definitions.clear();
 		}
 
 		template <class T> darray<tarvos::data::MapObject*> asMapObjects(const darray<T*>& definitions)
@@ -82,15 +74,15 @@ namespace kelda
 		{
 			dataLookup = nullptr;
 		}
-		deleteAll(this->items);
-		deleteAll(this->itemSets);
-		deleteAll(this->mapItems);
-		deleteAll(this->mapItemGenerators);
-		deleteAll(this->mapItemProcessors);
-		deleteAll(this->customers);
-		deleteAll(this->checkouts);
-		deleteAll(this->upgradables);
-		deleteAll(this->levels);
+		detail::deleteOwned(this->items);
+		detail::deleteOwned(this->itemSets);
+		detail::deleteOwned(this->mapItems);
+		detail::deleteOwned(this->mapItemGenerators);
+		detail::deleteOwned(this->mapItemProcessors);
+		detail::deleteOwned(this->customers);
+		detail::deleteOwned(this->checkouts);
+		detail::deleteOwned(this->upgradables);
+		detail::deleteOwned(this->levels);
 	}
 
 	bool DataManager::load()

@@ -270,6 +270,20 @@ namespace kelda::test
 		EXPECT_EQ(manager->findTypedMapObject("Customer", "critic"), manager->customers[0]);
 	}
 
+	TEST_F(KeldaDataManagerTest, AnArrayFileNamingOneDefinitionTwiceHoldsItTwiceAndIsFreedOnce)
+	{
+		std::filesystem::remove_all("data/database/checkouts");
+		data.folder.write("data/database/checkouts.svx",
+		                  ludra::test::xmlArrayFile("<Object name=\"kelda::data::Checkout\">" + xmlMember("name", "81", "till") +
+		                                            "</Object><Object id=\"1\"/>"));
+
+		ASSERT_TRUE(manager->load());
+
+		ASSERT_EQ(manager->checkouts.size(), 2);
+		EXPECT_EQ(manager->checkouts[0], manager->checkouts[1]);
+		// The manager's destruction at the end of the test deletes it once (the sanitizer sees a second).
+	}
+
 	TEST_F(KeldaDataManagerTest, AMissingArrayWarnsAndLoadingGoesOn)
 	{
 		std::filesystem::remove_all("data/database/customers");
