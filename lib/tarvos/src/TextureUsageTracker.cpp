@@ -308,10 +308,20 @@ namespace tarvos
 			}
 			return;
 		}
-		auto entry = self->logs.find(dynamic_cast<vessaui::Dataset*>(args->receiver));
-		if (entry != self->logs.end() && texture != nullptr)
+		vessaui::Dataset* dataset = dynamic_cast<vessaui::Dataset*>(args->receiver);
+		auto entry = self->logs.find(dataset);
+		if (entry == self->logs.end() || texture == nullptr)
 		{
-			entry->second.textures.add(texture->getName());
+			return;
+		}
+		// The name the dataset keeps it under, which preload asks for; the texture's own name is its file.
+		for (const auto& named : dataset->getTextures())
+		{
+			if (named.second == texture)
+			{
+				entry->second.textures.add(named.first);
+				return;
+			}
 		}
 	}
 
