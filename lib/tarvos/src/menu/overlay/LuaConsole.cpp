@@ -267,6 +267,12 @@ namespace tarvos::menu::overlay
 				}
 			}
 		}
+		// The history is browsed with these; the input records only the keys registered with it.
+		if (vantor::input != nullptr)
+		{
+			vantor::input->registerKey(vessa::Key::ArrowUp);
+			vantor::input->registerKey(vessa::Key::ArrowDown);
+		}
 		vantor::menu::Overlay::setup();
 	}
 

@@ -75,7 +75,7 @@ namespace tarvos::menu::overlay
 		bool _onRun(vessaui::Object* object);
 		void _executeLine(const dstr& line);
 		// One new label holding the lines.
-		void _appendLogLines(const darray<dstr>& lines);
+		virtual void _appendLogLines(const darray<dstr>& lines);
 		vessaui::EditBox* _getCodeEditBox() const;
 		// Puts the history entry into the edit box with the caret at its end.
 		void _showHistoryEntry(int index);
