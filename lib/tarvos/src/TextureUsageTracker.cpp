@@ -195,18 +195,11 @@ namespace tarvos
 			self->preloading = false;
 			return false;
 		}
-		// A file copied from another system may end its lines in "\r\n".
-		text = text.replace("\r", "");
-		for (const dstr& block : text.split("\n\n", -1, true))
+		for (const Block& block : _parseLog(text))
 		{
-			darray<dstr> lines = block.split("\n", -1, true);
-			if (lines.size() < 2)
-			{
-				continue;
-			}
 			try
 			{
-				self->_preloadBlock(lines);
+				self->_preloadBlock(block);
 			}
 			catch (const dorvik::_Exception& e)
 			{
@@ -217,13 +210,31 @@ namespace tarvos
 		return true;
 	}
 
-	void TextureUsageTracker::_preloadBlock(const darray<dstr>& lines)
+	darray<TextureUsageTracker::Block> TextureUsageTracker::_parseLog(const dstr& text)
 	{
-		const dstr& datasetName = lines[0];
+		darray<Block> result;
+		// A file copied from another system may end its lines in "\r\n".
+		for (const dstr& blockText : text.replace("\r", "").split("\n\n", -1, true))
+		{
+			darray<dstr> lines = blockText.split("\n", -1, true);
+			if (lines.size() < 2)
+			{
+				continue;
+			}
+			Block block;
+			block.datasetName = lines.removeFirst();
+			block.textureNames = lines;
+			result.add(block);
+		}
+		return result;
+	}
+
+	void TextureUsageTracker::_preloadBlock(const Block& block)
+	{
 		vessaui::Dataset* dataset = nullptr;
 		for (vessaui::Dataset* candidate : vessaui::getDatasets())
 		{
-			if (candidate->getName() == datasetName)
+			if (candidate->getName() == block.datasetName)
 			{
 				dataset = candidate;
 				break;
@@ -231,12 +242,12 @@ namespace tarvos
 		}
 		if (dataset == nullptr)
 		{
-			dlog::warn(logTag, "Cannot preload textures with TextureUsageTracker, could not find dataset: " + datasetName);
+			dlog::warn(logTag, "Cannot preload textures with TextureUsageTracker, could not find dataset: " + block.datasetName);
 			return;
 		}
-		for (int i = 1; i < lines.size(); ++i)
+		for (const dstr& textureName : block.textureNames)
 		{
-			this->_preloadTexture(dataset, lines[i]);
+			this->_preloadTexture(dataset, textureName);
 		}
 	}
 

@@ -42,6 +42,16 @@ namespace tarvos
 		// The names recorded for the dataset, repeats included; empty when it is not registered.
 		static darray<dstr> getLog(vessaui::Dataset* dataset);
 
+		// One block of a log file: a dataset name and its texture names.
+		struct Block
+		{
+			dstr datasetName;
+			darray<dstr> textureNames;
+		};
+		// The blocks of a log file's text that name at least one texture, in file order; "\r" is
+		// dropped (a file from another system). Any text is accepted.
+		static darray<Block> _parseLog(const dstr& text);
+
 	protected:
 		// A dataset's name is kept beside its log: the dataset may be gone by the time it is reported.
 		struct DatasetLog
@@ -60,7 +70,7 @@ namespace tarvos
 		bool _anyNames() const;
 		// Forgets the datasets the UI library no longer has (destroyed since they were registered).
 		void _dropDestroyedDatasets();
-		void _preloadBlock(const darray<dstr>& lines);
+		void _preloadBlock(const Block& block);
 		void _preloadTexture(vessaui::Dataset* dataset, const dstr& textureName);
 	};
 } // namespace tarvos
