@@ -8,6 +8,7 @@
 #include "dorvik/Log.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Item.h"
+#include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
@@ -272,6 +273,11 @@ namespace kelda
 			}
 		}
 		return true;
+	}
+
+	int GameState::getMaxScore() const
+	{
+		return this->level != nullptr ? this->level->getMaxScore() : 0;
 	}
 
 	void GameState::setInventoryLimit(int value)

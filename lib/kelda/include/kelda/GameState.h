@@ -101,6 +101,8 @@ namespace kelda
 		void _clear() override;
 		// Finds the level again, types the map and rebinds the items; false for an unknown level.
 		bool reload() override;
+		// The level's; 0 without one.
+		int getMaxScore() const;
 
 		darray<data::Item*> getAvailableItems() const { return this->availableItems; }
 		darray<data::Item*> getFinalItems() const { return this->finalItems; }

@@ -213,9 +213,15 @@ namespace tarvos::scene
 			{
 				this->observerset->removeObserversOf(mapObject);
 			}
-			for (game::MapLayer* layer : this->layerObservers.keys())
+			for (const auto& pair : this->layerObservers)
 			{
-				this->observerset->removeObserversOf(layer);
+				// The layer's box belongs to the UI tree, not to its observer: it goes with the layer.
+				vessaui::Object* box = pair.second->imageBox;
+				this->observerset->removeObserversOf(pair.first);
+				if (box->getDataset() != nullptr)
+				{
+					box->getDataset()->destroyObjects(box);
+				}
 			}
 		}
 		this->objectObservers.clear();
@@ -227,13 +233,22 @@ namespace tarvos::scene
 
 	void Map::_onReleasing(game::Map* map, game::MapObject* mapObject)
 	{
-		if (map != runningMap())
-		{
-			return;
-		}
 		if (mapObject == nullptr)
 		{
-			this->_dropAllObservers();
+			// The running map, or one already handed away whose things this scene still shows.
+			bool shown = (map == runningMap());
+			for (game::MapObject* observed : this->observedMapObjects)
+			{
+				shown = (shown || map->mapObjects.has(observed));
+			}
+			for (const auto& pair : this->layerObservers)
+			{
+				shown = (shown || map->mapLayers.has(pair.first));
+			}
+			if (shown)
+			{
+				this->_dropAllObservers();
+			}
 			return;
 		}
 		if (this->observerset != nullptr)

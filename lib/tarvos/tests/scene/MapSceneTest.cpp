@@ -259,6 +259,21 @@ namespace tarvos::test
 			this->frame();
 		}
 
+		TEST_F(MapSceneTest, AMapThatIsEmptiedTakesEveryViewWithIt)
+		{
+			game::Interactable* a = this->addOn("a", this->back);
+			this->addOn("b", this->front);
+			this->temp->hovered = a;
+			this->makeScene();
+			this->map->reset();
+			EXPECT_TRUE(this->scene->getObserverset()->getObservers().empty());
+			EXPECT_TRUE(this->scene->observedMapObjects.empty());
+			EXPECT_TRUE(this->scene->getDataset()->getObject("map_layers")->getChildren().empty());
+			EXPECT_EQ(this->temp->hovered, nullptr);
+			this->frame();
+			EXPECT_TRUE(this->scene->getObserverset()->getObservers().empty());
+		}
+
 		TEST_F(MapSceneTest, ALayerChangeMovesTheViewInTheNextDisplayPhase)
 		{
 			game::Interactable* a = this->addOn("a", this->back);
