@@ -3,6 +3,7 @@
 
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "kelda/data/Level.h"
 #include "ludra/SaveManager.h"
 #include "strova/strova.h"
 #include "support/Kitchen.h"
@@ -201,6 +202,20 @@ namespace kelda::test
 			// _afterLoad did not run: the typed list is as it was left.
 			EXPECT_THAT(kitchen->mapItems, IsEmpty());
 			EXPECT_EQ(kitchen->getMapObject("crate"), crate);
+		}
+
+		TEST_F(GameStateTest, ReloadFindsTheNamedLevelAgain)
+		{
+			auto* first = new data::Level();
+			first->name = "first";
+			this->data.levels.add(first);
+			this->state->levelName = "first";
+			EXPECT_EQ(this->state->getMaxScore(), 0);
+
+			EXPECT_TRUE(this->state->reload());
+
+			EXPECT_EQ(this->state->level, first);
+			EXPECT_THAT(this->keldaLines(), IsEmpty());
 		}
 
 		TEST_F(GameStateTest, ReloadWithoutALevelNameRebindsTheItems)
