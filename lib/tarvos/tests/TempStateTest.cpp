@@ -265,6 +265,12 @@ namespace tarvos::test
 			b->destructionQueued = true;
 			this->map->destroyQueuedMapObjects();
 			EXPECT_EQ(this->temp->selected, nullptr);
+			// Removed by native code that deletes it itself.
+			game::Interactable* d = this->addInteractable("d", ludra::Position2(90, 10), ludra::Position2(10, 10));
+			this->temp->hovered = d;
+			this->map->removeMapObject(d);
+			delete d;
+			EXPECT_EQ(this->temp->hovered, nullptr);
 			this->temp->selected = this->addInteractable("c", ludra::Position2(50, 10), ludra::Position2(10, 10));
 			this->map->reset();
 			EXPECT_EQ(this->temp->selected, nullptr);
