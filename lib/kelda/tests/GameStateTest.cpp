@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
 #include "kelda/data/Level.h"
@@ -268,6 +270,9 @@ namespace kelda::test
 			this->state->addScore(7.9);
 			this->state->addScore(-2.7);
 			EXPECT_EQ(this->state->score, 5);
+			this->state->addScore(1e12);
+			this->state->addScore(1e12);
+			EXPECT_EQ(this->state->score, INT_MAX);
 		}
 	} // namespace
 } // namespace kelda::test

@@ -1,7 +1,7 @@
-#include <cmath>
 #include <iterator>
 
 #include "bindra/Rows.h"
+#include "dorvik/Util.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Item.h"
 #include "tarvos/game/MapObject.h"
@@ -107,7 +107,7 @@ namespace kelda::api
 		     [](C& c)
 		     {
 			     tarvos::game::MapObject* mapObject = objectAt<tarvos::game::MapObject>(c, 1);
-			     const int value = (int)std::trunc(c.number(2));
+			     const int value = dorvik::truncateToInt(c.number(2));
 			     c.receiver()->addScoreAnimation(TempState::ScoreAnimation(mapObject, value, c.string(3, "")));
 		     }},
 		    {"addItemAnimation", "???", "123",
