@@ -54,14 +54,24 @@ namespace vantor
 		if (bindra::L != nullptr)
 		{
 			sonra::api::registerClasses();
+			api::registerInputClass();
 			api::registerIObservableClass();
 			api::registerIObservableAnimatorClass();
 			GameState::_registerLuaMethods();
 			TempState::_registerLuaMethods();
 			api::registerTransitionManagerClass();
+			api::registerSceneBaseClass();
+			api::registerSceneAnimationClass();
+			api::registerSceneAnimationSequenceClass();
+			api::registerSceneLogosClass();
+			api::registerSceneStoreClass();
 			api::registerMenuBaseClass();
+			api::registerMenuAchievementsClass();
 			api::registerMenuDialogClass();
+			api::registerMenuLocalizationClass();
 			api::registerMenuOverlayClass();
+			api::registerMenuProfilesClass();
+			api::registerMenuSettingsClass();
 			api::registerMenuTransitionClass();
 		}
 	}
