@@ -44,7 +44,7 @@ namespace support
 	};
 
 	// The framework over a scratch working folder holding the test datasets, with a profile manager
-	// whose "profile.cfg" lies in that folder; the viewport is the datasets' 1024 x 768.
+	// whose "profile.cfg" lies in that folder; the viewport is the window's 800 x 600, as the datasets' roots.
 	class StockMenuTest : public FrameworkTest
 	{
 	protected:
@@ -61,7 +61,7 @@ namespace support
 			ludra::profile = nullptr;
 			ludra::profileManager = new ludra::ProfileManager();
 			FrameworkTest::SetUp();
-			vessaui::setViewport(mrect(0.0f, 0.0f, 1024.0f, 768.0f));
+			vessaui::setViewport(mrect(0.0f, 0.0f, 800.0f, 600.0f));
 		}
 		void TearDown() override
 		{
@@ -91,15 +91,32 @@ namespace support
 			manager()->_processEvents();
 			manager()->update(0.016f);
 		}
-		// A mouse click in the middle of the object through the window, then the frames that serve it.
+		// A mouse click in the middle of the object through the window (the pointer moved there a
+		// frame before), then the frames that serve it.
 		void click(vessaui::Object* object)
 		{
 			mvec2 point = object->getDerivedPosition() + object->getSize() * 0.5f;
+			queueMouse(vessa::Window::MouseInputEvent::Type::Move, point);
+			deliver();
+			frame();
 			queueMouse(vessa::Window::MouseInputEvent::Type::Down, point);
 			queueMouse(vessa::Window::MouseInputEvent::Type::Up, point);
 			deliver();
 			frame();
 			frame();
+		}
+		// The journal without the transition menu's frame calls.
+		Journal notes() const
+		{
+			Journal result;
+			for (const std::string& entry : journal)
+			{
+				if (entry.compare(0, 11, "transition.") != 0 || entry == "transition.refresh")
+				{
+					result.push_back(entry);
+				}
+			}
+			return result;
 		}
 		// The profiles as a fresh manager reads them back from "profile.cfg": the names, then the selected one.
 		static std::string storedProfiles()
