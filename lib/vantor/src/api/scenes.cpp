@@ -84,23 +84,4 @@ namespace vantor::api
 		declareEmptyClass(sceneStoreClass, sceneBaseClass);
 	}
 
-	void registerMenuAchievementsClass()
-	{
-		declareEmptyClass(menuAchievementsClass, menuBaseClass);
-	}
-
-	void registerMenuLocalizationClass()
-	{
-		declareEmptyClass(menuLocalizationClass, menuBaseClass);
-	}
-
-	void registerMenuProfilesClass()
-	{
-		declareEmptyClass(menuProfilesClass, menuBaseClass);
-	}
-
-	void registerMenuSettingsClass()
-	{
-		declareEmptyClass(menuSettingsClass, menuBaseClass);
-	}
 } // namespace vantor::api
