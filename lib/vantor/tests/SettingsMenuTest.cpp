@@ -341,3 +341,23 @@ TEST(SettingsValuesTest, ChoicesStepAroundTheList)
 		EXPECT_EQ(c.previous, option.current);
 	}
 }
+
+TEST_F(SettingsMenuTest, AMissingRequiredObjectFailsTheSetupEvenWithoutTheNameChecks)
+{
+	class Bare : public Settings
+	{
+	public:
+		Bare() : Settings(nullptr, "settings_bare", "question", "", "SettingOn", "SettingOff") { int_options["Speed"] = IntOption{}; }
+
+	protected:
+		dstr _getChoiceText(const dstr& choice) override { return choice; }
+	};
+	for (bool nameChecks : {true, false})
+	{
+		SCOPED_TRACE(nameChecks);
+		vessaui::setDebugExceptionsEnabled(true, true, true, nameChecks, true);
+		Bare bare;
+		EXPECT_THROW(bare.setup(), vessaui::_ObjectNotExistsException);
+	}
+	vessaui::setDebugExceptionsEnabled(true, true, true, true, true);
+}

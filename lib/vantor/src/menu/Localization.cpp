@@ -5,6 +5,7 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/Exception.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/vessaui.h"
 
@@ -18,6 +19,17 @@ namespace vantor::menu
 			int underscore = language.indexOf('_');
 			return (underscore >= 0 ? language.subString(0, underscore) : language);
 		}
+
+		// The dataset's own lookup throws only while its name checks are on.
+		vessaui::Object* requiredObject(vessaui::Dataset* dataset, const dstr& name)
+		{
+			vessaui::Object* object = dataset->getObject(name);
+			if (object == nullptr)
+			{
+				throw vessaui::_ObjectNotExistsException("Object", name, dataset->getName(), __FILE__, __LINE__);
+			}
+			return object;
+		}
 	} // namespace
 
 	Localization::Localization(Context* owner, const dstr& name) : Base(owner, name)
@@ -28,7 +40,7 @@ namespace vantor::menu
 	vessaui::Object* Localization::createDataset()
 	{
 		vessaui::Object* result = Base::createDataset();
-		vessaui::Object* container = dataset->getObject(container_name);
+		vessaui::Object* container = requiredObject(dataset, container_name);
 		darray<dstr> languages = vessaui::getSupportedLocalizations();
 		for (int i = 0; i < languages.size(); ++i)
 		{
@@ -67,12 +79,12 @@ namespace vantor::menu
 	{
 		for (const dstr& language : language_buttons)
 		{
-			_registerMapButton(localizationButtons, dataset->getObject(language),
+			_registerMapButton(localizationButtons, requiredObject(dataset, language),
 			                   [this](vessaui::Object* clicked) { return _onLanguageButton(clicked); });
 		}
 		if (cancelButtonName != "")
 		{
-			_registerMapButton(localizationButtons, dataset->getObject(cancelButtonName),
+			_registerMapButton(localizationButtons, requiredObject(dataset, cancelButtonName),
 			                   [this](vessaui::Object*)
 			                   {
 				                   hide();

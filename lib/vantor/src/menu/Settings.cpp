@@ -10,6 +10,7 @@
 #include "vantor/vantor.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Event.h"
+#include "vessaui/Exception.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 #include "vessaui/ProgressBase.h"
@@ -54,6 +55,18 @@ namespace vantor::menu
 				}
 			}
 			return -1;
+		}
+
+		// The dataset's own lookup throws only while its name checks are on; a missing required
+		// object must never come back as null.
+		vessaui::Object* requiredObject(vessaui::Dataset* dataset, const dstr& name)
+		{
+			vessaui::Object* object = dataset->getObject(name);
+			if (object == nullptr)
+			{
+				throw vessaui::_ObjectNotExistsException("Object", name, dataset->getName(), __FILE__, __LINE__);
+			}
+			return object;
 		}
 
 		vessaui::LabelBase* labelOf(vessaui::Object* object)
@@ -143,7 +156,7 @@ namespace vantor::menu
 		vessaui::Object* result = Base::createDataset();
 		auto showRow = [this](const dstr& name, bool enabled)
 		{
-			vessaui::Object* container = dataset->getObject(name + containerSuffix);
+			vessaui::Object* container = requiredObject(dataset, name + containerSuffix);
 			container->setVisible(true);
 			container->setEnabled(enabled);
 		};
@@ -191,7 +204,7 @@ namespace vantor::menu
 
 	void Settings::_bindRequired(const dstr& name, const dstr& suffix, std::function<void(const dstr&)> change)
 	{
-		_bind(dataset->getObject(name + suffix), suffix, std::move(change));
+		_bind(requiredObject(dataset, name + suffix), suffix, std::move(change));
 	}
 
 	void Settings::_bindOptional(const dstr& name, const dstr& suffix, std::function<void(const dstr&)> change)
@@ -230,7 +243,7 @@ namespace vantor::menu
 			if (option.progress_bar)
 			{
 				// Shown there; a missing bar fails here rather than at the first refresh.
-				dataset->getObject(name + progressBarSuffix);
+				requiredObject(dataset, name + progressBarSuffix);
 			}
 		}
 	}
@@ -251,7 +264,7 @@ namespace vantor::menu
 				              FloatOption& changed = float_options[key];
 				              changed.value = std::max(changed.value - changed.step, 0.0f);
 			              });
-			vessaui::Object* bar = dataset->getObject(name + progressBarSuffix);
+			vessaui::Object* bar = requiredObject(dataset, name + progressBarSuffix);
 			bar->registerEvent(vessaui::Event::SetProgressValue,
 			                   new vessaui::MemberCallbackEvent<Settings>(this, &Settings::_onProgressValue));
 		}
@@ -280,6 +293,7 @@ namespace vantor::menu
 		{
 			_bindRequired(name, increaseSuffix, flip);
 			_bindRequired(name, decreaseSuffix, flip);
+			requiredObject(dataset, name + valueSuffix);
 		}
 		for (const auto& [name, option] : toggle_options)
 		{
