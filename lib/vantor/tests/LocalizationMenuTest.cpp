@@ -89,6 +89,8 @@ TEST_F(LocalizationMenuTest, TheFlagsFormAGridInTheContainer)
 	const Case cases[] = {
 	    {4, 10, mvec2(186.0f, 130.0f), mvec2(372.0f, 130.0f)},
 	    {5, 20, mvec2(0.0f, 140.0f), mvec2(196.0f, 140.0f)},
+	    // No columns would divide by zero: one column.
+	    {0, 10, mvec2(0.0f, 650.0f), mvec2(0.0f, 780.0f)},
 	};
 	for (const Case& c : cases)
 	{

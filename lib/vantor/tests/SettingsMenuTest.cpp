@@ -221,6 +221,24 @@ TEST_F(SettingsMenuTest, AFractionAtItsLowEndStopsAtZeroAndAToggleClickFlipsIt)
 	EXPECT_TRUE(toggled(options, "Fullscreen_value"));
 }
 
+TEST_F(SettingsMenuTest, AStoredFractionOutsideZeroToOneReadsAsTheNearestEnd)
+{
+	struct Case
+	{
+		const char* stored;
+		const char* shown;
+	};
+	const Case cases[] = {{"nan", "0%"}, {"-3", "0%"}, {"1e30", "100%"}, {"inf", "0%"}, {"0.5", "50%"}};
+	Options* options = menu("");
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.stored);
+		ludra::profile->set("MusicVolume", c.stored);
+		options->refresh();
+		EXPECT_EQ(c.shown, text(options, "MusicVolume_value"));
+	}
+}
+
 TEST_F(SettingsMenuTest, DraggingTheFractionBarSetsTheValue)
 {
 	Options* options = menu("");
@@ -340,6 +358,10 @@ TEST(SettingsValuesTest, ChoicesStepAroundTheList)
 		option.selectPrevious();
 		EXPECT_EQ(c.previous, option.current);
 	}
+	Settings::ChoiceOption empty{true, {}, "Easy"};
+	empty.selectNext();
+	empty.selectPrevious();
+	EXPECT_EQ("Easy", empty.current);
 }
 
 TEST_F(SettingsMenuTest, AMissingRequiredObjectFailsTheSetupEvenWithoutTheNameChecks)

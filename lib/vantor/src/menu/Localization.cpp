@@ -1,5 +1,7 @@
 #include "vantor/menu/Localization.h"
 
+#include <algorithm>
+
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "vantor/SceneManager.h"
@@ -70,7 +72,9 @@ namespace vantor::menu
 			throw;
 		}
 		language_buttons.add(language);
-		button->setPosition((float)((index % columns) * (cell_width + cell_gap)), (float)((index / columns) * (cell_height + cell_gap)));
+		// A column count below one would divide by zero: the grid is then one column wide.
+		int perRow = std::max(columns, 1);
+		button->setPosition((float)((index % perRow) * (cell_width + cell_gap)), (float)((index / perRow) * (cell_height + cell_gap)));
 		button->setImageByName(image_prefix + codeOf(language));
 		button->setSize((float)cell_width, (float)cell_height);
 	}

@@ -1,5 +1,6 @@
 #include "vantor/menu/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dorvik/Log.h"
@@ -77,13 +78,20 @@ namespace vantor::menu
 
 	void Settings::ChoiceOption::selectNext()
 	{
-		current = choices[(indexOf(choices, current) + 1) % choices.size()];
+		// An empty list has nothing to select (and nothing to divide by).
+		if (choices.size() > 0)
+		{
+			current = choices[(indexOf(choices, current) + 1) % choices.size()];
+		}
 	}
 
 	void Settings::ChoiceOption::selectPrevious()
 	{
 		int count = choices.size();
-		current = choices[(indexOf(choices, current) + count - 1) % count];
+		if (count > 0)
+		{
+			current = choices[(indexOf(choices, current) + count - 1) % count];
+		}
 	}
 
 	Settings::Settings(Context* owner, const dstr& name, const dstr& restartDialogName, const dstr& restartTextKey, const dstr& onTextKey,
@@ -129,7 +137,9 @@ namespace vantor::menu
 		}
 		for (auto& [name, option] : float_options)
 		{
-			option.value = ludra::Profile::getFloat(name);
+			// A fraction from a hand-edited profile ("nan", "1e30") would not fit the percent text.
+			float value = ludra::Profile::getFloat(name);
+			option.value = (std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f);
 		}
 		for (auto* options : {&switch_options, &toggle_options})
 		{
@@ -143,7 +153,7 @@ namespace vantor::menu
 			for (auto& [name, option] : *options)
 			{
 				option.current = profile->get(name);
-				if (indexOf(option.choices, option.current) < 0)
+				if (indexOf(option.choices, option.current) < 0 && option.choices.size() > 0)
 				{
 					option.current = option.choices[0];
 				}

@@ -47,7 +47,7 @@ namespace vantor::menu
 			bool value = false;
 		};
 
-		// Holds at least one choice: loading and the selections index into the list.
+		// Meant to hold at least one choice; an empty list selects nothing.
 		struct ChoiceOption
 		{
 			bool enabled = true;
