@@ -7,6 +7,7 @@
 #include "dorvik/Util.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 
 namespace tarvos
@@ -16,7 +17,6 @@ namespace tarvos
 	namespace interpreterHooks
 	{
 		dstr (*environmentName)() = nullptr;
-		dstr (*ownerId)(const game::MapObject* owner) = nullptr;
 		dstr (*scriptFolder)() = nullptr;
 	} // namespace interpreterHooks
 
@@ -53,7 +53,7 @@ namespace tarvos
 
 		dstr ownerIdOf(const game::MapObject* owner)
 		{
-			return (owner != nullptr && interpreterHooks::ownerId != nullptr) ? interpreterHooks::ownerId(owner) : dstr();
+			return owner != nullptr ? owner->id : dstr();
 		}
 	} // namespace
 
@@ -114,8 +114,8 @@ namespace tarvos
 
 	darray<strova::Variable*> Interpreter::getVariables()
 	{
-		// The owner joins this list with the map objects: their class is not complete here.
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();
+		variables.add(STROVA_VARIABLE(owner));
 		variables.add(STROVA_VARIABLE(scripts));
 		variables.add(STROVA_VARIABLE(index));
 		variables.add(STROVA_VARIABLE(looping));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dorvik/Stream.h"
+#include "strova/Variable.h"
 #include "strova/strova.h"
 #include "support/ActionsFixture.h"
 
@@ -509,5 +510,37 @@ namespace tarvos::test
 			std::unique_ptr<strova::Serializable> object(strova::Factory::create(name));
 			EXPECT_EQ(std::string(object->getClassName()), name);
 		}
+	}
+
+	TEST_F(InterpreterTest, TheOwnerIsSavedFirstAndNamesTheRunsSelf)
+	{
+		Interpreter plain;
+		strova::Serializable& saved = plain;
+		darray<strova::Variable*> members = saved.getVariables();
+		ASSERT_GT(members.size(), 0);
+		EXPECT_EQ(std::string(members[0]->name), "owner");
+		for (strova::Variable* member : members)
+		{
+			delete member;
+		}
+
+		this->interpreter = std::make_unique<Interpreter>(this->ownerWithId("cook_7"));
+		EXPECT_NE(std::string(this->interpreter->toString()).find("self-ID: 'cook_7'"), std::string::npos);
+		this->interpreter->owner->id = "cook_8";
+		EXPECT_NE(std::string(this->interpreter->toString()).find("self-ID: 'cook_8'"), std::string::npos);
+
+		dorvik::Stream stream;
+		ASSERT_TRUE(strova::serialize(stream, this->interpreter.get()));
+		stream.rewind();
+		strova::Serializable* object = nullptr;
+		ASSERT_TRUE(strova::deserialize(stream, object));
+		std::unique_ptr<Interpreter> loaded(dynamic_cast<Interpreter*>(object));
+		ASSERT_NE(loaded, nullptr);
+		ASSERT_NE(loaded->owner, nullptr);
+		// The owner comes back whole, with its own interpreter.
+		std::unique_ptr<game::MapObject> loadedOwner(loaded->owner);
+		EXPECT_EQ(loadedOwner->id, "cook_8");
+		EXPECT_NE(loadedOwner->interpreter, loaded.get());
+		EXPECT_EQ(loadedOwner->interpreter->owner, loadedOwner.get());
 	}
 } // namespace tarvos::test

@@ -91,14 +91,12 @@ namespace tarvos
 	// The interpreter whose run is under way, null outside any run; runs nest and put it back.
 	extern Interpreter* currentInterpreter;
 
-	// Where actions run and who runs them. The map units install these; until then actions have no
-	// environment (each run ends before its first action, reported) and owners no id.
+	// Where actions run. The map units install these; until then actions have no environment (each run
+	// ends before its first action, reported).
 	namespace interpreterHooks
 	{
 		// The name of the global table the actions run in; "" when there is none.
 		extern dstr (*environmentName)();
-		// The id of an interpreter's owner.
-		extern dstr (*ownerId)(const game::MapObject* owner);
 		// The folder loadScript names files in: the data path joined with the running map's path; "" when unset.
 		extern dstr (*scriptFolder)();
 	} // namespace interpreterHooks

@@ -5,23 +5,12 @@
 
 namespace tarvos::test
 {
-	std::map<const game::MapObject*, dstr>& ActionsTest::ids()
-	{
-		static std::map<const game::MapObject*, dstr> table;
-		return table;
-	}
-
 	void ActionsTest::SetUp()
 	{
 		LuaTest::SetUp();
 		Interpreter::_registerLuaMethods();
 		bindra::createEnvironment("test_map");
 		interpreterHooks::environmentName = []() { return dstr("test_map"); };
-		interpreterHooks::ownerId = [](const game::MapObject* owner)
-		{
-			auto found = ids().find(owner);
-			return found == ids().end() ? dstr() : found->second;
-		};
 		ASSERT_EQ(this->run("calls = {} function log(text) calls[#calls + 1] = tostring(text) end"), "");
 		this->interpreter = std::make_unique<Interpreter>();
 	}
@@ -31,9 +20,8 @@ namespace tarvos::test
 		// Scripts release their Lua references, so they go before the state.
 		this->interpreter.reset();
 		interpreterHooks::environmentName = nullptr;
-		interpreterHooks::ownerId = nullptr;
 		interpreterHooks::scriptFolder = nullptr;
-		ids().clear();
+		this->owners.clear();
 		EXPECT_EQ(currentInterpreter, nullptr);
 		currentInterpreter = nullptr;
 		LuaTest::TearDown();
@@ -58,10 +46,9 @@ namespace tarvos::test
 
 	game::MapObject* ActionsTest::ownerWithId(const dstr& id)
 	{
-		this->owners.add(std::make_unique<int>(0));
-		auto* owner = reinterpret_cast<game::MapObject*>(this->owners[-1].get());
-		ids()[owner] = id;
-		return owner;
+		this->owners.add(std::make_unique<game::MapObject>());
+		this->owners[-1]->id = id;
+		return this->owners[-1].get();
 	}
 
 	darray<dstr> ActionsTest::tarvosLines(const dstr& text)

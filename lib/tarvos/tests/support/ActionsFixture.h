@@ -9,11 +9,12 @@
 #include "support/TempDir.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/ScriptBuilder.h"
+#include "tarvos/game/MapObject.h"
 
 namespace tarvos::test
 {
 	// A fresh Lua state with "tarvos.Interpreter" and "tarvos.actions", the environment table "test_map" that
-	// actions run in, the global log(text) that appends to the list calls() reads, and owners by id.
+	// actions run in, the global log(text) that appends to the list calls() reads, and owners with ids.
 	// The working folder is a fresh resource root while the test runs.
 	class ActionsTest : public bindra::test::LuaTest
 	{
@@ -30,7 +31,7 @@ namespace tarvos::test
 		static SequenceScript* scriptOf(const darray<dstr>& actions, bool looping = false);
 		// Appends to the fixture's interpreter.
 		void queue(const darray<dstr>& actions, bool looping = false);
-		// An owner whose id the interpreter reports; never dereferenced.
+		// A map object with this id, owned by the fixture, for interpreters that report their owner.
 		game::MapObject* ownerWithId(const dstr& id);
 		// The "tarvos" log lines that contain the text, without the level prefix.
 		darray<dstr> tarvosLines(const dstr& text);
@@ -38,7 +39,6 @@ namespace tarvos::test
 		void writeFile(const dstr& path, const dstr& content);
 
 	private:
-		static std::map<const game::MapObject*, dstr>& ids();
-		darray<std::unique_ptr<int>> owners;
+		darray<std::unique_ptr<game::MapObject>> owners;
 	};
 } // namespace tarvos::test

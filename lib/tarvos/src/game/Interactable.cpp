@@ -1,0 +1,96 @@
+#include "tarvos/game/Interactable.h"
+
+#include "dorvik/Dir.h"
+#include "dorvik/Log.h"
+#include "sonra/AudioManager.h"
+#include "sonra/sonra.h"
+#include "strova/Factory.h"
+#include "strova/Variable.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/Script.h"
+#include "tarvos/data/Interactable.h"
+#include "tarvos/tarvos.h"
+
+namespace tarvos::game
+{
+	namespace
+	{
+		strova::Registration<Interactable> registration("tarvos::game::Interactable");
+	}
+
+	Interactable::~Interactable() = default;
+
+	darray<strova::Variable*> Interactable::getVariables()
+	{
+		darray<strova::Variable*> result = MapObject::getVariables();
+		result.add(STROVA_VARIABLE(activationNode));
+		result.add(STROVA_VARIABLE(activationScript));
+		result.add(STROVA_VARIABLE(activationLocks));
+		return result;
+	}
+
+	void Interactable::_setDefinition(data::MapObject* definition)
+	{
+		this->interactableData = dynamic_cast<data::Interactable*>(definition);
+		MapObject::_setDefinition(definition);
+	}
+
+	void Interactable::_resolveDataObject()
+	{
+		data::MapObject* found = nullptr;
+		if (mapObjectHooks::findMapObjectData != nullptr)
+		{
+			found = mapObjectHooks::findMapObjectData("Interactable", this->dataName);
+		}
+		if (found != nullptr && dynamic_cast<data::Interactable*>(found) == nullptr)
+		{
+			dlog::warnf(logTag, "Found %s '%s', but type cast is wrong!", "Interactable", this->dataName.c_str());
+			found = nullptr;
+		}
+		this->_setDefinition(found);
+		this->_updateReferences();
+	}
+
+	ludra::Position2 Interactable::getActivationMapPosition() const
+	{
+		return this->activationNode != nullptr ? this->activationNode->position : this->mapPosition;
+	}
+
+	bool Interactable::canActivate() const
+	{
+		return this->visible && this->alpha > 0;
+	}
+
+	bool Interactable::_activate()
+	{
+		if (this->activationScript == "")
+		{
+			return false;
+		}
+		// Both name the running map: without one there is nowhere to run the script.
+		const dstr folder = (interpreterHooks::scriptFolder != nullptr ? interpreterHooks::scriptFolder() : dstr());
+		const dstr environment = (interpreterHooks::environmentName != nullptr ? interpreterHooks::environmentName() : dstr());
+		if (folder == "" || environment == "")
+		{
+			dlog::errorf(logTag, "Cannot run activation script '%s' of '%s': no map is running!", this->activationScript.c_str(),
+			             this->id.c_str());
+			return false;
+		}
+		const dstr filename = dorvik::Dir::joinPath(folder, this->activationScript, false);
+		return runLuaResource(filename, environment, this->id + " : " + this->activationScript);
+	}
+
+	bool Interactable::activate()
+	{
+		const bool result = this->_activate();
+		if (result)
+		{
+			this->activationLocks += 1;
+			if (this->interactableData != nullptr && this->interactableData->activationSoundName != "" && sonra::manager != nullptr)
+			{
+				sonra::manager->play(this->interactableData->activationSoundName, 0.0f, false, 1.0f);
+			}
+		}
+		return result;
+	}
+} // namespace tarvos::game

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+#include "support/TempDir.h"
+
+namespace ludra::pather
+{
+	class Path;
+}
+
+namespace tarvos
+{
+	namespace data
+	{
+		class FrameAnimation;
+		class Interactable;
+		class MapObject;
+		class ParticleAnimation;
+	} // namespace data
+	namespace game
+	{
+		class MapObject;
+	}
+} // namespace tarvos
+
+namespace tarvos::test
+{
+	// The definitions of map objects, interactables and animations, written as ".svx" data files into a
+	// fresh folder and loaded through the game-system base's array loader, with the map objects' lookups
+	// pointed at them. Hover, selection and path search are test doubles: set hovered, selected and
+	// nextPath. One at a time; everything is put back when it goes.
+	//
+	// Frame animations: "idle" (4 frames in 1 s, base "cook_idle"), "idle_twice" (2 frames in 0.5 s,
+	// 2 loops), "idle_alt", "walk" (6 frames in 0.6 s, base "cook_walk"), "wave" (base "cook_wave", no
+	// direction), "still" (0 frames, base "statue"). Particle animations: "steam", "dust".
+	// Map objects: "cook" (base "cook", 40 x 60, offsetZ 10, idle "idle", move "walk" and "dust", idle
+	// particles "steam"), "crate" (base "crate", 31 x 21, no animations), "runner" (speed 0.5, eight
+	// directions). Interactables: "door" (sound "creak"), "hatch" (no sound).
+	class DefinitionWorld
+	{
+	public:
+		DefinitionWorld();
+		~DefinitionWorld();
+		DefinitionWorld(const DefinitionWorld&) = delete;
+		DefinitionWorld& operator=(const DefinitionWorld&) = delete;
+
+		data::MapObject* mapObject(const dstr& name) const;
+		data::Interactable* interactable(const dstr& name) const;
+		data::FrameAnimation* frameAnimation(const dstr& name) const;
+		data::ParticleAnimation* particleAnimation(const dstr& name) const;
+
+		static game::MapObject* hovered;
+		static game::MapObject* selected;
+		// Handed out (and cleared) by the next path search; the searches are written down as "x,y>x,y".
+		static ludra::pather::Path* nextPath;
+		static darray<dstr> pathSearches;
+
+	private:
+		support::TempDir folder;
+		darray<data::MapObject*> mapObjects;
+		darray<data::Interactable*> interactables;
+		darray<data::FrameAnimation*> frameAnimations;
+		darray<data::ParticleAnimation*> particleAnimations;
+	};
+} // namespace tarvos::test
