@@ -7,9 +7,7 @@ namespace vantor::api
 	inline constexpr const char* transitionManagerClass = "vantor.TransitionManager";
 	inline constexpr const char* sceneBaseClass = "vantor.scene.Base";
 	inline constexpr const char* sceneAnimationClass = "vantor.scene.Animation";
-	inline constexpr const char* sceneAnimationSequenceClass = "vantor.scene.AnimationSequence";
 	inline constexpr const char* sceneLogosClass = "vantor.scene.Logos";
-	inline constexpr const char* sceneStoreClass = "vantor.scene.Store";
 	inline constexpr const char* menuBaseClass = "vantor.menu.Base";
 	inline constexpr const char* menuAchievementsClass = "vantor.menu.Achievements";
 	inline constexpr const char* menuDialogClass = "vantor.menu.Dialog";
@@ -24,10 +22,8 @@ namespace vantor::api
 	void registerSceneBaseClass();
 	void registerSceneAnimationClass();
 	void registerSceneLogosClass();
-	// The game framework's scenes and the stock menus add nothing to their superclass's members.
-	void registerSceneAnimationSequenceClass();
-	void registerSceneStoreClass();
 	void registerMenuBaseClass();
+	// The stock menus add nothing to the menu base's members.
 	void registerMenuAchievementsClass();
 	void registerMenuDialogClass();
 	void registerMenuLocalizationClass();

@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "api/api.h"
+#include "api/vantor.h"
 #include "bindra/Rows.h"
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
@@ -48,17 +49,11 @@ namespace vantor::api
 		constexpr bindra::Row<M> methods[] = {
 		    {"isWaitingBeforeSceneSwitch", "", nullptr, [](C& c) { c.pushBool(c.receiver()->waitTime > 0.0f); }},
 		};
-
-		void declareEmptyClass(const char* className, const char* superclassName)
-		{
-			bindra::declareClass(className, superclassName, "");
-			bindra::endTable();
-		}
 	} // namespace
 
 	void registerSceneBaseClass()
 	{
-		bindra::declareClass(sceneBaseClass, "vantor.Context", "");
+		bindra::declareClass(sceneBaseClass, contextClass, "");
 		bindra::registerRows<M, metaRows, std::size(metaRows), &sceneBaseClass>();
 		bindra::registerRows<M, methods, std::size(methods), &sceneBaseClass>();
 		bindra::endTable();
@@ -66,22 +61,12 @@ namespace vantor::api
 
 	void registerSceneAnimationClass()
 	{
-		declareEmptyClass(sceneAnimationClass, sceneBaseClass);
-	}
-
-	void registerSceneAnimationSequenceClass()
-	{
-		declareEmptyClass(sceneAnimationSequenceClass, sceneAnimationClass);
+		registerEmptyClass(sceneAnimationClass, sceneBaseClass);
 	}
 
 	void registerSceneLogosClass()
 	{
-		declareEmptyClass(sceneLogosClass, sceneBaseClass);
-	}
-
-	void registerSceneStoreClass()
-	{
-		declareEmptyClass(sceneStoreClass, sceneBaseClass);
+		registerEmptyClass(sceneLogosClass, sceneBaseClass);
 	}
 
 } // namespace vantor::api

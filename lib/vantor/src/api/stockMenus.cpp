@@ -1,36 +1,26 @@
 #include "api/api.h"
-#include "bindra/Class.h"
-#include "bindra/State.h"
+#include "api/vantor.h"
 
 // The Lua classes of the stock menus: each adds nothing to "vantor.menu.Base".
 namespace vantor::api
 {
-	namespace
-	{
-		void declareEmptyMenuClass(const char* className)
-		{
-			bindra::declareClass(className, menuBaseClass, "");
-			bindra::endTable();
-		}
-	} // namespace
-
 	void registerMenuAchievementsClass()
 	{
-		declareEmptyMenuClass(menuAchievementsClass);
+		registerEmptyClass(menuAchievementsClass, menuBaseClass);
 	}
 
 	void registerMenuLocalizationClass()
 	{
-		declareEmptyMenuClass(menuLocalizationClass);
+		registerEmptyClass(menuLocalizationClass, menuBaseClass);
 	}
 
 	void registerMenuProfilesClass()
 	{
-		declareEmptyMenuClass(menuProfilesClass);
+		registerEmptyClass(menuProfilesClass, menuBaseClass);
 	}
 
 	void registerMenuSettingsClass()
 	{
-		declareEmptyMenuClass(menuSettingsClass);
+		registerEmptyClass(menuSettingsClass, menuBaseClass);
 	}
 } // namespace vantor::api

@@ -65,6 +65,11 @@ TEST_F(LuaScenesTest, TheSceneFlagsAreReadOnly)
 	    {"do scene.running = false end", "error: running"},
 	    {"do scene.playlist_name = 'soup' end", "error: playlist_name"},
 	    {"type(vantor.scene.Base.isWaitingBeforeSceneSwitch)", "function"},
+	    // The context's members through the superclass.
+	    {"scene.name", "kitchen"},
+	    {"type(scene.registerLuaButton)", "function"},
+	    {"do scene.custom_name = 'larder' return scene.name end", "larder"},
+	    {"scene.nothing", "error: nothing"},
 	});
 	EXPECT_TRUE(scene->running);
 	EXPECT_EQ("stew", scene->playlist_name);
@@ -96,6 +101,8 @@ TEST_F(LuaScenesTest, TheReadyMadeScenesAndMenusFindTheirSuperclassesMembers)
 	    {"credits.playlist_name", "credits_music"},
 	    {"type(credits.isWaitingBeforeSceneSwitch)", "function"},
 	    {"splash.finished", "false"},
+	    {"splash.name", "splash"},
+	    {"credits.name", "credits"},
 	    {"type(trophies.instantShow)", "function"},
 	    {"trophies.always_modal", "false"},
 	    {"type(vantor.scene.Animation)", "table"},

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/Map.h"
+#include "dorvik/String.h"
+#include "vantor/GameState.h"
+
+namespace tarvos
+{
+	class Interpreter;
+	class Variable;
+	namespace game
+	{
+		class Map;
+	}
+
+	// The saved state of the level being played: the running map (a clone of a definition), the map to
+	// switch to, an optional game-level interpreter and the global typed variables.
+	class GameState : public vantor::GameState
+	{
+	public:
+		// Not empty: a map switch is pending.
+		dstr mapName;
+		// Owned; may be null.
+		game::Map* map = nullptr;
+		// Owned; may be null. Installed by subclasses; deleted once idle.
+		Interpreter* interpreter = nullptr;
+		// Owned, in order of creation.
+		darray<Variable*> variables;
+
+		GameState();
+		~GameState() override;
+
+		dstr getClassName() const override { return "tarvos::GameState"; }
+		darray<strova::Variable*> getVariables() override;
+		dstr getLuaClassName() const override { return "tarvos.GameState"; }
+		dstr getLuaMetatableName() const override { return "tarvos.GameState.__class_metatable"; }
+
+		// The game-level interpreter's step, then the map's frame with it; the clock stands still in a
+		// frame in which a game-level interpreter exists.
+		void update() override;
+		// Refused while an interpreter of the running map or the game-level one is executing.
+		void _swapData(ludra::GameState& other) override;
+		// Keeps mapName. Refused while an interpreter of the running map is executing.
+		void _clear() override;
+		virtual bool _loadNextMap();
+		virtual bool _releaseInterpreter();
+		// The running map from mapName.
+		virtual bool load();
+		// Rebuilds the variable index and the map's derived data; after _loadMap and after a saved game was read.
+		virtual bool reload();
+		virtual void _runMapDefaultScript();
+		virtual void _runMapInitScript();
+		virtual bool _loadMap();
+
+		void prepareMap(const dstr& name);
+		bool hasNextMap() const { return !this->mapName.empty(); }
+		// Paused, waiting or holding scripts; executing alone does not count.
+		bool isInterpreterRunning() const;
+		// Whether an interpreter of the running map or the game-level one is in the middle of a run.
+		bool isAnyInterpreterExecuting() const;
+		Variable* getVariable(const dstr& name) const;
+		// Takes ownership; a taken name throws vessaui::_ObjectExistsException.
+		void addVariable(Variable* variable);
+		// Hands the variable back; an unknown name throws vessaui::_ObjectNotExistsException.
+		void removeVariable(Variable* variable);
+		dstr getMapName() const { return this->mapName; }
+		game::Map* getMap() const { return this->map; }
+		Interpreter* getInterpreter() const { return this->interpreter; }
+		darray<Variable*> getVariablesCopy() const { return this->variables; }
+
+		// Points the interpreters' action environment and script folder, and the map objects' path
+		// search, at the running map of the framework's game state.
+		static void _installHooks();
+		// Opens the Lua class "tarvos.GameState".
+		static void _registerLuaMethods();
+
+	protected:
+		dmap<dstr, Variable*> variableIndex;
+
+		void _setup() override;
+		// False (and the refusal logged) while a run of an interpreter of the running map is on the Lua stack.
+		bool _checkNotExecuting(const char* operation) const;
+		void _deleteMap();
+		void _rebuildVariableIndex();
+		void _runMapScript(const dstr& filename, const char* kind);
+	};
+} // namespace tarvos

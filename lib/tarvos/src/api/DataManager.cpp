@@ -1,0 +1,87 @@
+#include "tarvos/DataManager.h"
+
+#include <iterator>
+
+#include "bindra/Rows.h"
+#include "bindra/State.h"
+#include "tarvos/data/FrameAnimation.h"
+#include "tarvos/data/Interactable.h"
+#include "tarvos/data/MapObject.h"
+#include "tarvos/data/ParticleAnimation.h"
+#include "tarvos/game/Map.h"
+
+// The Lua class "tarvos.DataManager": read-only tables and lookups; every object arrives under its own class.
+namespace tarvos::api
+{
+	namespace
+	{
+		const char* const dataManagerClass = "tarvos.DataManager";
+
+		using M = bindra::Method<DataManager>;
+		using C = bindra::Call<M>;
+		using P = bindra::PropertyRow<M>;
+
+		// A new array on every read, so a script changing it changes nothing here.
+		template <class T> void pushObjects(C& c, const darray<T*>& objects)
+		{
+			lua_State* state = c.lua();
+			lua_createtable(state, objects.size(), 0);
+			for (int i = 0; i < objects.size(); ++i)
+			{
+				bindra::pushObject(state, objects[i]);
+				lua_rawseti(state, -2, i + 1);
+			}
+			c.pushed();
+		}
+
+		void pushFound(C& c, bindra::Class* object)
+		{
+			bindra::pushObject(c.lua(), object);
+			c.pushed();
+		}
+
+		constexpr P properties[] = {
+		    {"maps_path", [](C& c) { c.pushString(c.receiver()->mapsPath); }, nullptr},
+		    {"use_separate_map_directories", [](C& c) { c.pushBool(c.receiver()->useSeparateMapDirectories); }, nullptr},
+		    {"frame_animations", [](C& c) { pushObjects(c, c.receiver()->frameAnimations); }, nullptr},
+		    {"particle_animations", [](C& c) { pushObjects(c, c.receiver()->particleAnimations); }, nullptr},
+		    {"map_objects", [](C& c) { pushObjects(c, c.receiver()->mapObjects); }, nullptr},
+		    {"interactables", [](C& c) { pushObjects(c, c.receiver()->interactables); }, nullptr},
+		    {"maps", [](C& c) { pushObjects(c, c.receiver()->maps); }, nullptr},
+		};
+
+		constexpr bindra::Row<M> rows[] = {
+		    {"__index", "s", nullptr,
+		     [](C& c)
+		     {
+			     const dstr key = c.string(1);
+			     const P* property = bindra::detail::findProperty(properties, key);
+			     if (property != nullptr)
+			     {
+				     property->read(c);
+			     }
+			     else if (!c.superclass("__index"))
+			     {
+				     c.propertyNotFound(key);
+			     }
+		     },
+		     bindra::RowLookup},
+		    {"findFrameAnimation", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findFrameAnimation(c.string(1))); }},
+		    {"findParticleAnimation", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findParticleAnimation(c.string(1))); }},
+		    {"findMapObject", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapObject(c.string(1))); }},
+		    {"findInteractable", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findInteractable(c.string(1))); }},
+		    {"findMap", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMap(c.string(1))); }},
+		    {"findTypedMapObject", "ss", nullptr, [](C& c) { pushFound(c, c.receiver()->findTypedMapObject(c.string(1), c.string(2))); }},
+		};
+	} // namespace
+} // namespace tarvos::api
+
+namespace tarvos
+{
+	void DataManager::_registerLuaMethods()
+	{
+		bindra::declareClass(api::dataManagerClass, "ludra.DataManager", "");
+		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::dataManagerClass>();
+		bindra::endTable();
+	}
+} // namespace tarvos
