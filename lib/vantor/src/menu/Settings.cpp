@@ -7,7 +7,6 @@
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "vantor/SceneManager.h"
-#include "vantor/menu/Dialog.h"
 #include "vantor/vantor.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Event.h"
@@ -512,7 +511,7 @@ namespace vantor::menu
 			restart_required = false;
 			if (sceneManager != nullptr)
 			{
-				sceneManager->findDialog(restart_dialog_name)->show(this, this, darray<dstr>{restart_text_key}, RestartStateName);
+				sceneManager->showDialog(restart_dialog_name, this, this, restart_text_key, RestartStateName);
 			}
 		}
 		return changed;
