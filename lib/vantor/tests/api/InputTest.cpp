@@ -32,6 +32,9 @@ TEST_F(LuaInputTest, PropertiesReadWriteAndRefuseWhatTheyDoNotHold)
 {
 	expectCases({
 	    {"tostring(input)", "<vantor.Input>"},
+	    // The module hands out the same recorder.
+	    {"tostring(vantor.input)", "<vantor.Input>"},
+	    {"do vantor.input:addState('module') local top = input:removeState('x') return top end", "module"},
 	    {"input.dampening_factor", "30"},
 	    {"input.max_move_vector", "50"},
 	    {"do input.dampening_factor = '12.5' return input.dampening_factor end", "12.5"},
