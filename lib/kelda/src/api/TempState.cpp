@@ -79,18 +79,7 @@ namespace kelda::api
 		}
 
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr)
-			     {
-				     passOn(c, "__index");
-				     return;
-			     }
-			     property->read(c);
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"__newindex", "s?", nullptr,
 		     [](C& c)
 		     {

@@ -28,37 +28,12 @@ namespace kelda::game::api
 			}
 		}
 
-		template <class T>
-		const bindra::PropertyRow<bindra::Method<T>>* findRow(const bindra::PropertyRow<bindra::Method<T>>* properties, size_t count,
-		                                                      const dstr& key)
+		// The body of an __newindex row: its own writable keys from the table, the rest (and a refused value)
+		// handed to the superclass.
+		template <class T, size_t N>
+		void writeOrPassOn(bindra::Call<bindra::Method<T>>& c, const bindra::PropertyRow<bindra::Method<T>> (&rows)[N])
 		{
-			for (size_t i = 0; i < count; ++i)
-			{
-				if (key == properties[i].name)
-				{
-					return &properties[i];
-				}
-			}
-			return nullptr;
-		}
-
-		// __index and __newindex over a property table, the rest to the superclass.
-		template <class T, const bindra::PropertyRow<bindra::Method<T>>* properties, size_t count>
-		void readProperty(bindra::Call<bindra::Method<T>>& c)
-		{
-			const auto* property = findRow<T>(properties, count, c.string(1));
-			if (property == nullptr || property->read == nullptr)
-			{
-				passOn<T>(c, "__index");
-				return;
-			}
-			property->read(c);
-		}
-
-		template <class T, const bindra::PropertyRow<bindra::Method<T>>* properties, size_t count>
-		void writeProperty(bindra::Call<bindra::Method<T>>& c)
-		{
-			const auto* property = findRow<T>(properties, count, c.string(1));
+			const auto* property = bindra::detail::findProperty(rows, c.string(1));
 			if (property == nullptr || property->write == nullptr || !property->write(c))
 			{
 				passOn<T>(c, "__newindex");
@@ -120,8 +95,8 @@ namespace kelda::game::api
 			};
 
 			constexpr bindra::Row<M> rows[] = {
-			    {"__index", "s", nullptr, &readProperty<MapItemBase, properties, std::size(properties)>, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, &writeProperty<MapItemBase, properties, std::size(properties)>, bindra::RowLookup},
+			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"isProcessing", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isProcessing()); }},
 			    {"isContinuous", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isContinuous()); }},
 			    {"isProcessed", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isProcessed()); }},
@@ -168,8 +143,8 @@ namespace kelda::game::api
 			};
 
 			constexpr bindra::Row<M> rows[] = {
-			    {"__index", "s", nullptr, &readProperty<MapItem, properties, std::size(properties)>, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, &writeProperty<MapItem, properties, std::size(properties)>, bindra::RowLookup},
+			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"startProcessing", "", nullptr, [](C& c) { c.pushBool(c.receiver()->startProcessing()); }},
 			};
 		} // namespace stock
@@ -227,8 +202,8 @@ namespace kelda::game::api
 			};
 
 			constexpr bindra::Row<M> rows[] = {
-			    {"__index", "s", nullptr, &readProperty<MapItemProcessor, properties, std::size(properties)>, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, &writeProperty<MapItemProcessor, properties, std::size(properties)>, bindra::RowLookup},
+			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
 			};
 		} // namespace processor
 
