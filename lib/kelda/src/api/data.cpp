@@ -5,6 +5,7 @@
 #include "kelda/data/Customer.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/Level.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
@@ -25,6 +26,7 @@ namespace kelda::data::api
 		const char* const mapItemGeneratorClass = "kelda.data.MapItemGenerator";
 		const char* const mapItemProcessorClass = "kelda.data.MapItemProcessor";
 		const char* const upgradableClass = "kelda.data.Upgradable";
+		const char* const levelClass = "kelda.data.Level";
 
 		const char* const baseSuperclass = "tarvos.data.Base";
 		const char* const viewableSuperclass = "tarvos.data.Viewable";
@@ -51,6 +53,12 @@ namespace kelda::data::api
 		template <class T> void pushStrings(C<T>& c, const darray<dstr>& strings)
 		{
 			bindra::pushStringArray(c.lua(), strings);
+			c.pushed();
+		}
+
+		template <class T> void pushInts(C<T>& c, const darray<int>& numbers)
+		{
+			bindra::pushIntArray(c.lua(), numbers);
 			c.pushed();
 		}
 
@@ -183,6 +191,29 @@ namespace kelda::data::api
 		    {"__index", "s", nullptr, [](C<MapItemProcessor>& c) { readOrPassOn(c, mapItemProcessorProperties); }, bindra::RowLookup},
 		};
 
+		constexpr P<Level> levelProperties[] = {
+		    {"time_limit", [](C<Level>& c) { c.pushNumber(c.receiver()->timeLimit); }, nullptr},
+		    {"inventory_limit", [](C<Level>& c) { c.pushNumber(c.receiver()->inventoryLimit); }, nullptr},
+		    {"default_script", [](C<Level>& c) { c.pushString(c.receiver()->defaultScript); }, nullptr},
+		    {"init_script", [](C<Level>& c) { c.pushString(c.receiver()->initScript); }, nullptr},
+		    {"start_script", [](C<Level>& c) { c.pushString(c.receiver()->startScript); }, nullptr},
+		    {"finish_script", [](C<Level>& c) { c.pushString(c.receiver()->finishScript); }, nullptr},
+		    {"start_map_name", [](C<Level>& c) { c.pushString(c.receiver()->startMapName); }, nullptr},
+		    {"playlist_name", [](C<Level>& c) { c.pushString(c.receiver()->playlistName); }, nullptr},
+		    {"start_playlist_name", [](C<Level>& c) { c.pushString(c.receiver()->startPlaylistName); }, nullptr},
+		    {"scores", [](C<Level>& c) { pushInts(c, c.receiver()->scores); }, nullptr},
+		    {"score_rewards", [](C<Level>& c) { pushInts(c, c.receiver()->scoreRewards); }, nullptr},
+		    {"unlocks", [](C<Level>& c) { pushStrings(c, c.receiver()->unlocks); }, nullptr},
+		    {"filepath", [](C<Level>& c) { c.pushString(c.receiver()->filepath); }, nullptr},
+		    {"map_name", [](C<Level>& c) { c.pushString(c.receiver()->mapName); }, nullptr},
+		    {"max_base_score", [](C<Level>& c) { c.pushNumber(c.receiver()->getMaxBaseScore()); }, nullptr},
+		    {"max_score", [](C<Level>& c) { c.pushNumber(c.receiver()->getMaxScore()); }, nullptr},
+		};
+
+		constexpr bindra::Row<M<Level>> levelRows[] = {
+		    {"__index", "s", nullptr, [](C<Level>& c) { readOrPassOn(c, levelProperties); }, bindra::RowLookup},
+		};
+
 		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>
 		void declare(const char* superclassName)
 		{
@@ -243,5 +274,10 @@ namespace kelda::data
 		// Nothing of its own: the interactable's properties answer.
 		bindra::declareClass(api::upgradableClass, api::interactableSuperclass, "");
 		bindra::endTable();
+	}
+
+	void Level::_registerLuaMethods()
+	{
+		api::declare<Level, api::levelRows, std::size(api::levelRows), &api::levelClass>(api::baseSuperclass);
 	}
 } // namespace kelda::data
