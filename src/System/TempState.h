@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+#include "vantor/TempState.h"
+
+namespace System
+{
+	// The game's unsaved hand-overs between screens; each flag is cleared by whoever consumes it.
+	class TempState : public vantor::TempState
+	{
+	public:
+		// The Lua class this one extends.
+		static const char* const superclassLuaName;
+
+		// No profile existed after loading: the logos scene opens the first-profile menu.
+		bool createFirstProfile = false;
+		bool onlineLoginPending = true;
+		bool returnFromCredits = false;
+		// Set by scripts; the first level's start consumes it.
+		bool pendingTutorial = false;
+		dstr selectedLevelName;
+		// Drained by the level map.
+		darray<dstr> newlyUnlockedLevels;
+		// Drained by the achievement banner.
+		darray<dstr> unlockedAchievements;
+
+		TempState() = default;
+		~TempState() override;
+
+		dstr getLuaClassName() const override { return "System.TempState"; }
+		dstr getLuaMetatableName() const override { return "System.TempState.__class_metatable"; }
+
+		// The class "System.TempState" with the property pending_tutorial; every other key goes to the superclass.
+		static void registerLua();
+	};
+} // namespace System
