@@ -59,9 +59,16 @@ namespace System
 			return tarvos::gameState != nullptr && tarvos::gameState->running;
 		}
 
+		// Map definitions keep their objects unbound until a level runs: the definition is found by name then.
 		int upgradableLevelCount(const kelda::game::Upgradable* upgradable)
 		{
-			return upgradable->upgradableData != nullptr ? upgradable->upgradableData->levels.size() : upgradable->levels.size();
+			const kelda::data::Upgradable* definition = upgradable->upgradableData;
+			if (definition == nullptr)
+			{
+				DataManager* manager = getDataManager();
+				definition = manager != nullptr ? manager->findUpgradable(upgradable->dataName) : nullptr;
+			}
+			return definition != nullptr ? definition->levels.size() : upgradable->levels.size();
 		}
 	} // namespace
 
