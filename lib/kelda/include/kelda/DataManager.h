@@ -55,6 +55,8 @@ namespace kelda
 		darray<data::MapItem*> getMapItems() const override { return this->mapItems; }
 		darray<data::MapItemGenerator*> getMapItemGenerators() const override { return this->mapItemGenerators; }
 		darray<data::MapItemProcessor*> getMapItemProcessors() const override { return this->mapItemProcessors; }
+		darray<data::ItemSet*> getItemSets() const override { return this->itemSets; }
+		darray<data::Level*> getLevels() const override { return this->levels; }
 
 		data::Item* findItem(const dstr& name) const override;
 		data::ItemSet* findItemSet(const dstr& name) const;
