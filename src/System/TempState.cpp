@@ -2,17 +2,21 @@
 
 #include <iterator>
 
+#include "System/GuiMode.h"
+#include "System/Utilities.h"
 #include "bindra/Class.h"
 #include "bindra/Rows.h"
 #include "bindra/State.h"
+#include "tarvos/GameState.h"
+#include "tarvos/game/Map.h"
+#include "tarvos/tarvos.h"
 
 namespace System
 {
-	const char* const TempState::superclassLuaName = "vantor.TempState";
-
 	namespace
 	{
 		const char* const luaClassName = "System.TempState";
+		const char* const superclassLuaName = "kelda.TempState";
 		const char* const pendingTutorialKey = "pending_tutorial";
 
 		using Method = bindra::Method<TempState>;
@@ -52,6 +56,34 @@ namespace System
 	TempState::~TempState()
 	{
 		this->clear();
+	}
+
+	mvec2 TempState::getCursorMapPosition()
+	{
+		if (!isMobileGuiMode())
+		{
+			return kelda::TempState::getCursorMapPosition();
+		}
+		tarvos::game::Map* map = tarvos::gameState != nullptr ? tarvos::gameState->map : nullptr;
+		const mvec2 savedOffset = this->mapOffset;
+		mvec2 savedPivot;
+		float savedScale = 1.0f;
+		if (map != nullptr)
+		{
+			savedPivot = map->pivot;
+			savedScale = map->scale;
+			map->pivot = mvec2();
+			map->scale *= mobileViewScale;
+		}
+		this->mapOffset = mvec2(savedOffset.x * mobileViewScaleInverse, savedOffset.y * mobileViewScaleInverse);
+		const mvec2 result = kelda::TempState::getCursorMapPosition();
+		this->mapOffset = savedOffset;
+		if (map != nullptr)
+		{
+			map->pivot = savedPivot;
+			map->scale = savedScale;
+		}
+		return result;
 	}
 
 	void TempState::registerLua()

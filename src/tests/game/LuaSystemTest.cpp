@@ -8,6 +8,8 @@
 #include "bindra/State.h"
 #include "ludra/Profile.h"
 #include "support/GameFixture.h"
+#include "kelda/TempState.h"
+#include "tarvos/TempState.h"
 #include "vantor/TempState.h"
 
 // The script table "System" and the class "System.TempState" in a real Lua state.
@@ -26,6 +28,8 @@ namespace olvena::test
 			{
 				GameTest::SetUp();
 				vantor::TempState::_registerLuaMethods();
+				tarvos::TempState::_registerLuaMethods();
+				kelda::TempState::_registerLuaMethods();
 				System::registerLua();
 				bindra::pushObject(bindra::L, &this->state);
 				lua_setglobal(bindra::L, "temp");
