@@ -6,9 +6,9 @@
 #include "System/Utilities.h"
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
+#include "kelda/TempState.h"
 #include "ludra/Profile.h"
 #include "support/GameFixture.h"
-#include "kelda/TempState.h"
 #include "tarvos/TempState.h"
 #include "vantor/TempState.h"
 
