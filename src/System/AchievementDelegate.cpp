@@ -4,10 +4,12 @@
 
 #include "System/DataManager.h"
 #include "System/Utilities.h"
+#include "kelda/GameState.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Item.h"
 #include "kelda/game/Upgradable.h"
 #include "ludra/Profile.h"
 #include "tarvos/GameState.h"
@@ -324,7 +326,17 @@ namespace System
 
 	darray<dstr> AchievementDelegate::_getInventoryItemNames() const
 	{
-		return darray<dstr>();
+		darray<dstr> names;
+		const kelda::GameState* state = dynamic_cast<const kelda::GameState*>(tarvos::gameState);
+		if (state == nullptr)
+		{
+			return names;
+		}
+		for (const kelda::game::Item* item : state->items)
+		{
+			names.add(item->itemData != nullptr ? item->itemData->name : item->dataName);
+		}
+		return names;
 	}
 
 	bool AchievementDelegate::haveSharedIngredient(const darray<dstr>& itemNames)

@@ -6,6 +6,9 @@
 
 #include "System/AchievementDelegate.h"
 #include "System/DataManager.h"
+#include "kelda/GameState.h"
+#include "kelda/data/Item.h"
+#include "kelda/game/Item.h"
 #include "kelda/game/Upgradable.h"
 #include "support/GameFixture.h"
 #include "tarvos/GameState.h"
@@ -24,16 +27,6 @@ namespace olvena::test
 	namespace
 	{
 		using ::testing::ElementsAre;
-
-		// The player's inventory while a level runs, as the restaurant's game state would hold it.
-		class TestDelegate : public System::AchievementDelegate
-		{
-		public:
-			darray<dstr> inventory;
-
-		protected:
-			darray<dstr> _getInventoryItemNames() const override { return this->inventory; }
-		};
 
 		dstr join(const darray<dstr>& values)
 		{
@@ -58,8 +51,8 @@ namespace olvena::test
 		class AchievementDelegateTest : public GameTest
 		{
 		protected:
-			TestDelegate delegate;
-			tarvos::GameState gameState;
+			System::AchievementDelegate delegate;
+			kelda::GameState gameState;
 
 			void SetUp() override
 			{
@@ -94,6 +87,30 @@ namespace olvena::test
 				this->delegate.refreshProfileValues();
 				trofel::getManager()->updateAchievement(id);
 				return trofel::getManager()->getAchievement(id)->progress;
+			}
+
+			// The player's hands, as the level fills them: known items bound to their definitions.
+			void holdItems(const darray<dstr>& names)
+			{
+				for (kelda::game::Item* item : this->gameState.items)
+				{
+					delete item;
+				}
+				this->gameState.items.clear();
+				for (const dstr& name : names)
+				{
+					auto* item = new kelda::game::Item();
+					kelda::data::Item* definition = this->manager->findItem(name);
+					if (definition != nullptr)
+					{
+						item->setDataObject(definition);
+					}
+					else
+					{
+						item->dataName = name;
+					}
+					this->gameState.items.add(item);
+				}
 			}
 
 			void startLevel(bool goldenEgg)
@@ -295,7 +312,7 @@ namespace olvena::test
 		this->prepare();
 		for (const Case& each : cases)
 		{
-			this->delegate.inventory = each.inventory;
+			this->holdItems(each.inventory);
 			this->gameState.running = false;
 			EXPECT_FLOAT_EQ(delegate.getProgress("scale"), 0.0f) << join(each.inventory);
 			this->gameState.running = true;
