@@ -60,6 +60,8 @@ namespace System
 		static const char* const ids[] = {"mill",    "spoon", "pan",       "oil", "knife_holder", "jar_spice",     "trophy",
 		                                  "blender", "milk",  "egg_timer", "pot", "plates",       "viola_flowers", "balsam_flowers",
 		                                  "roses",   "mixer", "tea_box",   "jam", "jar_mint",     "scale",         "kettle"};
+		// Built afresh: a second load must not register an achievement twice.
+		this->achievementIds.clear();
 		for (const char* id : ids)
 		{
 			this->achievementIds.add(id);

@@ -81,6 +81,16 @@ namespace olvena::test
 		                                                 "mixer", "tea_box", "jam", "jar_mint", "scale", "kettle"));
 	}
 
+	TEST_F(DataManagerTest, ASecondLoadKeepsOneOfEachAchievement)
+	{
+		ASSERT_TRUE(this->loadData());
+		ASSERT_TRUE(manager->load());
+
+		EXPECT_EQ(manager->achievementIds.size(), 21);
+		EXPECT_EQ(manager->levelNumbers.size(), 90);
+		EXPECT_EQ(manager->giftPrices.size(), 12);
+	}
+
 	TEST_F(DataManagerTest, LevelNumbersCoverSixtyRegularAndThirtyBonusLevels)
 	{
 		ASSERT_TRUE(this->loadData());

@@ -115,6 +115,13 @@ namespace olvena::test
 		EXPECT_THAT(run("return temp.no_such_key"), HasSubstr("no_such_key"));
 	}
 
+	TEST_F(LuaSystemTest, ThePropertyOnAnotherObjectIsAnError)
+	{
+		EXPECT_THAT(run("getmetatable(temp).__index({}, 'pending_tutorial')"), HasSubstr("Method self-object is NULL!"));
+		EXPECT_THAT(run("getmetatable(temp).__newindex({}, 'pending_tutorial', true)"), HasSubstr("Method self-object is NULL!"));
+		EXPECT_FALSE(state.pendingTutorial);
+	}
+
 	TEST_F(LuaSystemTest, TheClassExtendsTheFrameworksTemporaryState)
 	{
 		EXPECT_EQ(state.getLuaClassName(), "System.TempState");
