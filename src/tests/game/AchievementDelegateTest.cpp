@@ -236,6 +236,17 @@ namespace olvena::test
 		EXPECT_FLOAT_EQ(delegate.getProgress(""), 0.0f);
 	}
 
+	TEST_F(AchievementDelegateTest, WithoutAProfileOrTheLibraryNothingIsReported)
+	{
+		this->prepare();
+		this->setProfile("StatQuickOrders", "400");
+		ASSERT_TRUE(trofel::getManager()->deleteProfile("Tester", ""));
+		EXPECT_FLOAT_EQ(delegate.getProgress("tea_box"), 0.0f);
+
+		trofel::destroy();
+		EXPECT_FLOAT_EQ(delegate.getProgress("tea_box"), 0.0f);
+	}
+
 	TEST_F(AchievementDelegateTest, PotCountsRegularLevelsWithThreeStars)
 	{
 		dmap<dstr, dstr> stars;
