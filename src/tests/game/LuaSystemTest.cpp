@@ -7,6 +7,7 @@
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
 #include "kelda/TempState.h"
+#include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
 #include "support/GameFixture.h"
 #include "tarvos/TempState.h"
@@ -88,6 +89,15 @@ namespace olvena::test
 		ludra::Profile cheat("PelwoxDamu");
 		ludra::profile = &cheat;
 		EXPECT_EQ(eval("System.isCheatProfile()"), "true");
+		// The configuration names another cheat profile.
+		ludra::CfgList* saved = ludra::cfgCategories;
+		ludra::cfgCategories = ludra::parseCfg("[System]\nCheatProfileName:Tommy\n");
+		EXPECT_EQ(eval("System.isCheatProfile()"), "false");
+		ludra::Profile tommy("tommy");
+		ludra::profile = &tommy;
+		EXPECT_EQ(eval("System.isCheatProfile()"), "true");
+		delete ludra::cfgCategories;
+		ludra::cfgCategories = saved;
 		ludra::profile = nullptr;
 		EXPECT_EQ(eval("System.isCheatProfile()"), "false");
 	}
