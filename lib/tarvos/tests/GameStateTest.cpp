@@ -360,8 +360,22 @@ namespace tarvos::test
 		this->state->interpreter = nullptr;
 		this->state->getVariable("coins")->setInt(0);
 		this->clearLog();
+		static darray<game::Map*> released;
+		released.clear();
+		mapHooks::releasing = [](game::Map* map, game::MapObject* mapObject)
+		{
+			if (mapObject == nullptr)
+			{
+				released.add(map);
+			}
+		};
+		game::Map* outgoing = this->state->map;
 
 		ASSERT_TRUE(saves.load("save/game.sav"));
+		mapHooks::releasing = nullptr;
+		// Holders of pointers into the outgoing map let go before it leaves the live state.
+		ASSERT_FALSE(released.empty());
+		EXPECT_EQ(released[0], outgoing);
 		EXPECT_THAT(this->logLines(), ::testing::Not(::testing::Contains(
 		                                  ::testing::Field(&bindra::test::LogLine::message, ::testing::HasSubstr("does not take over")))));
 		ASSERT_TRUE(holder->reload());
