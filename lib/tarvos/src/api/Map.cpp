@@ -8,6 +8,7 @@
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
 #include "tarvos/DataManager.h"
+#include "tarvos/TempState.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapObject.h"
@@ -139,9 +140,19 @@ namespace tarvos::game::api
 		{
 			MapObject* mapObject = tarvos::api::nativeArgument<MapObject>(c, 1, mapObjectClass);
 			mapObject->destructionQueued = true;
-			if (mapObjectHooks::releasePointed != nullptr)
+			if (tempState != nullptr)
 			{
-				mapObjectHooks::releasePointed(mapObject);
+				if (tempState->hovered == mapObject)
+				{
+					tempState->hovered = nullptr;
+					tempState->pushed = nullptr;
+					tempState->selected = nullptr;
+				}
+				else if (tempState->pushed == mapObject || tempState->selected == mapObject)
+				{
+					tempState->pushed = nullptr;
+					tempState->selected = nullptr;
+				}
 			}
 			mapObject->visible = false;
 		}

@@ -26,7 +26,6 @@ namespace tarvos::game
 		data::ParticleAnimation* (*findParticleAnimationData)(const dstr& name) = nullptr;
 		MapObject* (*hoveredObject)() = nullptr;
 		MapObject* (*selectedObject)() = nullptr;
-		void (*releasePointed)(MapObject* mapObject) = nullptr;
 		ludra::pather::Path* (*findPath)(const ludra::Position2& from, const ludra::Position2& to) = nullptr;
 		strova::ObjectSlot* (*mapLayerSlot)(MapLayer** member) = nullptr;
 	} // namespace mapObjectHooks

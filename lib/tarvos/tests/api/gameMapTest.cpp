@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ludra/pather/Graph.h"
+#include "support/HoverFixture.h"
 #include "support/MapLua.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/MapLayer.h"
@@ -33,11 +34,8 @@ namespace tarvos::test
 			{
 				unregisterMapObjectFactory("MapObject");
 				unregisterMapObjectFactory("Interactable");
-				game::mapObjectHooks::releasePointed = nullptr;
 				MapLuaTest::TearDown();
 			}
-
-			static inline darray<dstr> released;
 		};
 	} // namespace
 
@@ -122,21 +120,51 @@ namespace tarvos::test
 		EXPECT_EQ(door->mapLayer, floor);
 	}
 
-	TEST_F(LuaMapTest, QueueDestroyMapObjectHidesTheObjectUntilTheDisplayPhase)
+	TEST_F(LuaMapTest, QueueDestroyMapObjectForgetsThePointersHidesTheObjectAndKeepsItUntilTheDisplayPhase)
 	{
-		game::MapObject* cook = addObject("cook", "cook", ludra::Position2(10, 10));
-		released.clear();
-		game::mapObjectHooks::releasePointed = [](game::MapObject* mapObject) { released.add(mapObject->id); };
-		ASSERT_EQ(run("map:queueDestroyMapObject(cook)"), "");
-		EXPECT_TRUE(cook->destructionQueued);
-		EXPECT_FALSE(cook->visible);
-		EXPECT_EQ(released, darray<dstr>{"cook"});
-		EXPECT_EQ(value("map:getMapObject('cook')"), "<tarvos.game.MapObject 'cook'>");
+		struct Case
+		{
+			const char* what;
+			const char* hovered;
+			const char* pushed;
+			const char* selected;
+			// What is left hovered, pushed, selected.
+			const char* left;
+		};
+		const Case cases[] = {
+		    {"hovered clears all three", "cook", "crate", "crate", "--,--,--"},
+		    {"selected clears pushed and selected", "crate", "crate", "cook", "crate,--,--"},
+		    {"pushed clears pushed and selected", "crate", "cook", "crate", "crate,--,--"},
+		    {"untouched elsewhere", "crate", "crate", "crate", "crate,crate,crate"},
+		};
+		HoverState temp;
+		tempState = &temp;
+		auto name = [](game::MapObject* mapObject) { return mapObject != nullptr ? mapObject->id : dstr("--"); };
+		for (const Case& c : cases)
+		{
+			game::MapObject* cook = addObject("cook", "cook", ludra::Position2(10, 10));
+			game::MapObject* crate = addObject("crate", "crate", ludra::Position2(40, 10));
+			auto pick = [&](const char* id) { return dstr(id) == "cook" ? cook : crate; };
+			temp.hovered = pick(c.hovered);
+			temp.pushed = pick(c.pushed);
+			temp.selected = pick(c.selected);
+			ASSERT_EQ(run("map:queueDestroyMapObject(cook)"), "") << c.what;
+			EXPECT_EQ(name(temp.hovered) + "," + name(temp.pushed) + "," + name(temp.selected), c.left) << c.what;
+			EXPECT_TRUE(cook->destructionQueued) << c.what;
+			EXPECT_FALSE(cook->visible) << c.what;
+			EXPECT_TRUE(crate->visible) << c.what;
+			EXPECT_EQ(value("map:getMapObject('cook')"), "<tarvos.game.MapObject 'cook'>") << c.what;
+			temp.hovered = temp.pushed = temp.selected = nullptr;
+			map->destroyQueuedMapObjects();
+			EXPECT_EQ(map->getMapObject("cook"), nullptr) << c.what;
+			map->removeMapObject(crate);
+			delete crate;
+		}
+		tempState = nullptr;
 		expectCases({
 		    {"map:queueDestroyMapObject(floor)", "error: expected tarvos.game.MapObject"},
 		    {"map:queueDestroyMapObject(nil)", "error: "},
 		});
-		EXPECT_EQ(released.size(), 1);
 	}
 
 	TEST_F(LuaMapTest, FindNodePositionByName)

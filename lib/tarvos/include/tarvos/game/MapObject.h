@@ -269,9 +269,6 @@ namespace tarvos::game
 		// The temporary state's hovered and selected objects.
 		extern MapObject* (*hoveredObject)();
 		extern MapObject* (*selectedObject)();
-		// Forgets the object as the temporary state's hovered, pressed and selected object (one queued
-		// for destruction).
-		extern void (*releasePointed)(MapObject* mapObject);
 		// A new path on the running map's graph (the caller owns it); null without map or way.
 		extern ludra::pather::Path* (*findPath)(const ludra::Position2& from, const ludra::Position2& to);
 		// The saved mapLayer member: a new slot over it, made by the map layer's unit, where the layer
