@@ -15,6 +15,8 @@ namespace tarvos
 	TempState* tempState = nullptr;
 	TextureUsageTracker* textureUsageTracker = nullptr;
 
+	vantor::scene::Base* currentScene = nullptr;
+
 	std::map<dstr, MapObjectFactory> mapObjectFactories;
 	dstr scriptDumpPath;
 

@@ -7,6 +7,11 @@
 
 // The game framework: the world of one level on top of the scene framework. Its framework-wide
 // values live here; every pointer is null before start-up and after shut-down. Main thread only.
+namespace vantor::scene
+{
+	class Base;
+}
+
 namespace tarvos
 {
 	class DataManager;
@@ -42,6 +47,10 @@ namespace tarvos
 	extern TempState* tempState;
 	// Owned by the framework between start-up and shut-down.
 	extern TextureUsageTracker* textureUsageTracker;
+
+	// The map scene whose Lua hook is running, null otherwise: scripts see it as "self" outside an
+	// object's action. The scene sets it around each hook call and puts the former value back.
+	extern vantor::scene::Base* currentScene;
 
 	extern std::map<dstr, MapObjectFactory> mapObjectFactories;
 	// Empty: the script dump stays off.

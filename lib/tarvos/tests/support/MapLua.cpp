@@ -3,6 +3,7 @@
 #include "api/MapClasses.h"
 #include "bindra/Modules.h"
 #include "bindra_vessa/api.h"
+#include "tarvos/TempState.h"
 #include "tarvos/Variable.h"
 #include "tarvos/data/Animation.h"
 #include "tarvos/data/Base.h"
@@ -10,6 +11,8 @@
 #include "tarvos/data/ParticleAnimation.h"
 #include "tarvos/data/Viewable.h"
 #include "tarvos/game/MapLayer.h"
+#include "vantor/GameState.h"
+#include "vantor/TempState.h"
 
 // Openers of other libraries without a public header.
 namespace ludra::api
@@ -44,7 +47,12 @@ namespace tarvos::test
 		vessa::api::registerClasses();
 		vantor::api::registerIObservableClass();
 		vantor::api::registerIObservableAnimatorClass();
+		vantor::GameState::_registerLuaMethods();
+		vantor::TempState::_registerLuaMethods();
 		Variable::_registerLuaMethods();
+		DataManager::_registerLuaMethods();
+		GameState::_registerLuaMethods();
+		TempState::_registerLuaMethods();
 		data::Base::_registerLuaMethods();
 		data::Viewable::_registerLuaMethods();
 		data::MapObject::_registerLuaMethods();
