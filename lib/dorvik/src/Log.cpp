@@ -326,12 +326,19 @@ namespace dorvik
 
 	void Log::setCallback(Callback callback)
 	{
+		exchangeCallback(std::move(callback));
+	}
+
+	Log::Callback Log::exchangeCallback(Callback callback)
+	{
 		State& s = state();
 		Mutex::ScopeLock lock(&s.mutex);
+		std::shared_ptr<const Callback> previous = s.callback;
 		s.callback = (callback ? std::make_shared<const Callback>(std::move(callback)) : nullptr);
 		s.failureReported = false;
 		// A call running on this thread (the callback replacing itself) cannot end while this waits.
 		s.callEnded.wait(s.mutex, [&s]() { return s.callsRunning == callbackDepth; });
+		return (previous ? *previous : Callback());
 	}
 
 	void printToStdout(const char* format, ...)

@@ -226,6 +226,25 @@ TEST_F(LogTest, clearedCallbackIsNotCalled)
 	EXPECT_EQ(1, calls);
 }
 
+TEST_F(LogTest, ExchangingTheCallbackHandsBackTheOneItReplaced)
+{
+	std::vector<std::string> seen;
+	Log::outputEnabled = false;
+	EXPECT_FALSE(Log::exchangeCallback([&seen](const dstr&, const dstr& message) { seen.push_back("first " + std::string(message)); }))
+	    << "no callback at start";
+	Log::Callback first =
+	    Log::exchangeCallback([&seen](const dstr&, const dstr& message) { seen.push_back("second " + std::string(message)); });
+	ASSERT_TRUE(first);
+	Log::write("t", "a");
+	first("t", "direct");
+	Log::Callback second = Log::exchangeCallback(nullptr);
+	ASSERT_TRUE(second);
+	Log::write("t", "b");
+	second("t", "c");
+	EXPECT_FALSE(Log::exchangeCallback(nullptr));
+	EXPECT_EQ(seen, (std::vector<std::string>{"second a", "first direct", "second c"}));
+}
+
 TEST_F(LogTest, CallbackExceptionsAreReportedOnceAndNeverLeaveTheLogCall)
 {
 	struct Case

@@ -6,6 +6,7 @@
 #include "dorvik/Log.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/menu/overlay/LuaError.h"
 #include "tarvos/tarvos.h"
 
 namespace tarvos
@@ -23,8 +24,11 @@ namespace tarvos
 
 	void reportScriptError(const dstr& message)
 	{
-		// The error overlay joins these reports once it exists; until then the log holds them.
 		dlog::error(logTag, message);
+		if (errorOverlay != nullptr)
+		{
+			errorOverlay->addError(message);
+		}
 	}
 
 	Script::Script(const dstr& name, const dstr& filename)

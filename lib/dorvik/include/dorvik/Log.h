@@ -45,6 +45,9 @@ namespace dorvik
 		// but not the callback again. Returns once no other thread runs the old callback any more (what it
 		// captured may go then): never call it holding a lock that the callback takes.
 		static void setCallback(Callback callback);
+		// setCallback that hands back the callback it replaced, read and replaced under the log mutex
+		// so that no other thread's exchange can slip in between.
+		static Callback exchangeCallback(Callback callback);
 
 		// File output: lines go to segment files beside the log file, joined by finalize at shut-down.
 		static void setFilename(const String& filename);
