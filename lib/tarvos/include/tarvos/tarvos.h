@@ -56,6 +56,15 @@ namespace tarvos
 	// Empty: the script dump stays off.
 	extern dstr scriptDumpPath;
 
+	// Starts the framework after the scene framework: keeps the overlays (either may be null, neither
+	// is owned) and the application's data manager, game state and temporary state, creates the texture
+	// tracker, registers the two map-object factories and the debug keys and opens the Lua classes.
+	// Throws the factory registry's error when called twice without destroy.
+	void init(menu::overlay::LuaError* errorOverlay, menu::overlay::LuaConsole* consoleOverlay);
+	// Unregisters the factories, deletes the tracker and forgets the pointers; the Lua classes, the keys
+	// and the log callback stay.
+	void destroy();
+
 	// Throws dorvik::_Exception when the type name is taken.
 	void registerMapObjectFactory(const dstr& typeName, MapObjectFactory factory);
 	// Throws dorvik::_Exception when the type name is not registered.

@@ -269,4 +269,11 @@ namespace tarvos::api
 		bindra::registerRows<LayerM, layerMethods, std::size(layerMethods), &layerClass>();
 		bindra::endTable();
 	}
+
+	void registerMapSceneClass()
+	{
+		// Nothing of its own: the scene's properties and methods answer.
+		bindra::declareClass("tarvos.scene.Map", "vantor.scene.Base", "");
+		bindra::endTable();
+	}
 } // namespace tarvos::api
