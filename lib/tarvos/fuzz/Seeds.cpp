@@ -1,7 +1,6 @@
 // Writes the starting inputs of the map fuzzer (a map with every kind of member written by the real
-// writer, and a hand-written XML map with references between its objects) and of the texture usage
-// log fuzzer (logs as flush writes them, one from another system's line ends, and the short and empty
-// blocks the reader skips).
+// writer, and a hand-written XML map with references between its objects) and of the texture usage log
+// fuzzer (logs as flush writes them, one from another system's line ends, short and empty blocks).
 #include <string>
 
 #include "dorvik/Stream.h"
@@ -77,6 +76,7 @@ int main(int argc, char** argv)
 	                "<v name=\"mapObjectGroups\" type=\"A1\" sub_types=\"62\"><Object name=\"tarvos::game::MapObjectGroup\">"
 	                "<v name=\"mapObjects\" type=\"A1\" sub_types=\"62\"><Object id=\"2\"/><Object id=\"3\"/></v></Object></v>"
 	                "</Object></Strova>");
+
 	fuzz::writeSeed(folder, "textureusagelog", "one-block.tul", std::string("kitchen\napple\nbread"));
 	fuzz::writeSeed(folder, "textureusagelog", "two-blocks.tul", std::string("kitchen\napple\nbread\n\nmenu\nbutton\nframe"));
 	fuzz::writeSeed(folder, "textureusagelog", "crlf.tul", std::string("kitchen\r\napple\r\n\r\nmenu\r\nbutton\r\n"));

@@ -9,6 +9,7 @@
 #include "sonra/MultiPlaylist.h"
 #include "sonra/Playlist.h"
 #include "sonra/sonra.h"
+#include "vantor/Global.h"
 #include "vantor/Input.h"
 #include "vantor/TempState.h"
 #include "vantor/menu/Dialog.h"
@@ -68,6 +69,16 @@ namespace vantor
 		{
 			delete dataset;
 		}
+	}
+
+	dstr SceneManager::getLuaClassName() const
+	{
+		return "vantor.SceneManager";
+	}
+
+	dstr SceneManager::getLuaMetatableName() const
+	{
+		return "vantor.SceneManager.__class_metatable";
 	}
 
 	void SceneManager::registerScene(const dstr& name, Factory factory)
@@ -141,6 +152,27 @@ namespace vantor
 		if (datasets.has(dataset))
 		{
 			refuseDuplicate("dataset", dataset->getName());
+		}
+		darray<Context*> contexts = getContexts();
+		if (nextScene != nullptr)
+		{
+			contexts.add(nextScene);
+		}
+		if (global != nullptr && global->preLoading != nullptr)
+		{
+			contexts.add(global->preLoading);
+		}
+		for (Context* context : contexts)
+		{
+			for (Context* owner : darray<Context*>{context} + context->getAllMenus())
+			{
+				if (owner->getDataset() == dataset)
+				{
+					throw dorvik::_Exception(dorvik::format("dataset '%s' is owned by context '%s' and cannot be registered in '%s'",
+					                                        dataset->getName().c_str(), owner->getName().c_str(), "vantor"),
+					                         "SceneManager", __LINE__);
+				}
+			}
 		}
 		datasets.add(dataset);
 	}
@@ -241,6 +273,19 @@ namespace vantor
 			}
 		}
 		throw dorvik::_ResourceNotExistsException("dialog", name, "vantor", __FILE__, __LINE__);
+	}
+
+	menu::Dialog* SceneManager::showDialog(const dstr& name, Context* caller, Context* owner, const darray<dstr>& texts,
+	                                       const dstr& inputStateName)
+	{
+		menu::Dialog* dialog = findDialog(name);
+		dialog->show(caller, owner, texts, inputStateName);
+		return dialog;
+	}
+
+	menu::Dialog* SceneManager::showDialog(const dstr& name, Context* caller, Context* owner, const dstr& text, const dstr& inputStateName)
+	{
+		return showDialog(name, caller, owner, darray<dstr>{text}, inputStateName);
 	}
 
 	void SceneManager::registerPlaylist(const dstr& name, sonra::MultiPlaylist* group)

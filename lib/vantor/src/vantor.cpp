@@ -2,6 +2,7 @@
 
 #include "api/IObservableApi.h"
 #include "api/api.h"
+#include "api/vantor.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "sonra/sonra.h"
@@ -49,20 +50,26 @@ namespace vantor
 		input->registerKey(vessa::Key::F6);
 		input->registerKey(vessa::Key::F7);
 		input->registerKey(vessa::Key::F8);
-		// The audio library's classes are registered here, before it starts, on the application's
-		// Lua state; the framework's follow in their fixed order.
+		// The module first, then the audio library's API (before that library starts), then the
+		// framework's classes in their fixed order, superclasses before the classes that copy them.
 		if (bindra::L != nullptr)
 		{
+			api::registerModule();
 			sonra::api::registerClasses();
+			api::registerContextClass();
 			api::registerIObservableClass();
 			api::registerIObservableAnimatorClass();
 			GameState::_registerLuaMethods();
 			TempState::_registerLuaMethods();
+			api::registerSceneManagerClass();
 			api::registerTransitionManagerClass();
+			api::registerEmptyClass("vantor.scene.AnimationSequence", "vantor.scene.Animation");
+			api::registerEmptyClass("vantor.scene.Store", "vantor.scene.Base");
 			api::registerMenuBaseClass();
 			api::registerMenuDialogClass();
 			api::registerMenuOverlayClass();
 			api::registerMenuTransitionClass();
+			api::registerEmptyClass("vantor.menu.Tutorial", "vantor.menu.Base");
 		}
 	}
 

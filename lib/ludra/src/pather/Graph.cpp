@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Numbers.h"
 #include "dorvik/Log.h"
@@ -131,6 +132,46 @@ namespace ludra::pather
 		{
 			delete node;
 		}
+	}
+
+	int Graph::repair()
+	{
+		int changed = 0;
+		darray<Node*> kept;
+		std::unordered_set<Node*> known;
+		for (Node* node : this->nodes)
+		{
+			if (node == nullptr || !known.insert(node).second)
+			{
+				++changed;
+				continue;
+			}
+			kept.add(node);
+		}
+		// Grows while strays are adopted, so theirs are checked too.
+		for (int i = 0; i < kept.size(); ++i)
+		{
+			Node* node = kept[i];
+			darray<Node*> neighbors;
+			std::unordered_set<Node*> seen;
+			for (Node* neighbor : node->neighbors)
+			{
+				if (neighbor == nullptr || neighbor == node || !seen.insert(neighbor).second)
+				{
+					++changed;
+					continue;
+				}
+				if (known.insert(neighbor).second)
+				{
+					kept.add(neighbor);
+					++changed;
+				}
+				neighbors.add(neighbor);
+			}
+			node->neighbors = neighbors;
+		}
+		this->nodes = kept;
+		return changed;
 	}
 
 	Graph::Node* Graph::getNode(const dstr& name) const

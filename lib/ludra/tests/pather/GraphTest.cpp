@@ -64,6 +64,36 @@ namespace ludra::pather::test
 			EXPECT_TRUE(this->log.lines("ludra").empty());
 		}
 
+		// A graph as a damaged file can leave it.
+		class DamagedGraph : public Graph
+		{
+		public:
+			darray<Node*>& list() { return this->nodes; }
+		};
+
+		TEST(GraphRepairTest, NullRepeatedAndForeignEntriesAreMendedAndEveryNodeOwnedOnce)
+		{
+			DamagedGraph graph;
+			Node* a = graph.createNode(Position2(0, 0), "a");
+			Node* b = graph.createNode(Position2(5, 0), "b");
+			// Only reachable as a neighbour, with a stray of its own behind it.
+			Node* stray = new Node(Position2(9, 0), "stray");
+			Node* further = new Node(Position2(12, 0), "further");
+			a->neighbors = {nullptr, b, b, a, stray};
+			b->neighbors = {a};
+			stray->neighbors = {further, nullptr};
+			graph.list() = {a, nullptr, b, a};
+			EXPECT_EQ(graph.repair(), 8);
+			EXPECT_EQ(graph.getNodes(), (darray<Node*>{a, b, stray, further}));
+			EXPECT_EQ(a->neighbors, (darray<Node*>{b, stray}));
+			EXPECT_EQ(stray->neighbors, (darray<Node*>{further}));
+			EXPECT_EQ(graph.repair(), 0) << "nothing left to mend";
+			std::unique_ptr<Path> path(graph.findPath(a, further));
+			ASSERT_NE(path, nullptr);
+			EXPECT_EQ(route(path.get()), "9,0 12,0");
+			// The destructor deletes each node once (ASan would report a double free or a leak).
+		}
+
 		TEST_F(GraphTest, ConnectKeepsEachEdgeOnceOnBothEnds)
 		{
 			Node* a = this->node(0, 0);

@@ -195,6 +195,10 @@ namespace tarvos::game
 		{
 			this->graph = new ludra::pather::Graph();
 		}
+		if (int changed = this->graph->repair(); changed > 0)
+		{
+			dlog::warnf(logTag, "The path graph of map '%s' was repaired (%d entries)!", this->name.c_str(), changed);
+		}
 		dropNullAndRepeated(this->variables);
 		dropNullAndRepeated(this->mapLayers);
 		dropNullAndRepeated(this->mapObjects);

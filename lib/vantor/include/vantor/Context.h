@@ -31,7 +31,8 @@ namespace vantor
 	}
 
 	// Base of every scene, menu, dialog and overlay: one UI dataset named after the context, child
-	// contexts that follow it through every call, and the per-frame rules for input.
+	// contexts that follow it through every call, and the per-frame rules for input. Scripts see it as
+	// "vantor.Context" or a class derived from it; deleting it makes their references stale.
 	class Context : public bindra::Class
 	{
 	public:
@@ -69,6 +70,8 @@ namespace vantor
 
 		// The custom name, else the name.
 		dstr getName() const { return customName != "" ? customName : name; }
+		// The name given at construction.
+		const dstr& getRootName() const { return name; }
 		const dstr& getCustomName() const { return customName; }
 		void setCustomName(const dstr& value) { customName = value; }
 		vessaui::Dataset* getDataset() const { return dataset; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "bindra/Marshal.h"
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
@@ -39,8 +40,8 @@ namespace vantor
 	}
 
 	// Owns the scenes, menus, datasets and playlist groups and drives them frame by frame; the
-	// window's system-event delegate.
-	class SceneManager : public vessa::SystemDelegate
+	// window's system-event delegate. Scripts see it as "vantor.SceneManager".
+	class SceneManager : public vessa::SystemDelegate, public bindra::Class
 	{
 	public:
 		using Factory = std::function<scene::Base*()>;
@@ -49,6 +50,9 @@ namespace vantor
 		~SceneManager() override;
 		SceneManager(const SceneManager&) = delete;
 		SceneManager& operator=(const SceneManager&) = delete;
+
+		dstr getLuaClassName() const override;
+		dstr getLuaMetatableName() const override;
 
 		bool running = false;
 		bool active = true;
@@ -83,6 +87,8 @@ namespace vantor
 		void finish() { finished = true; }
 		bool isSceneLoading() const;
 
+		// Takes ownership; a dataset already registered or owned by a context is refused (both
+		// owners would delete it).
 		void registerDataset(vessaui::Dataset* dataset);
 		vessaui::Dataset* findDataset(const dstr& name) const;
 		void activateDataset(const dstr& name, bool load);
@@ -91,6 +97,9 @@ namespace vantor
 		void registerDialog(menu::Dialog* dialog);
 		menu::Overlay* findOverlay(const dstr& name) const;
 		menu::Dialog* findDialog(const dstr& name) const;
+		// Shows the named dialog for caller over owner; the input state is on top while it is open.
+		menu::Dialog* showDialog(const dstr& name, Context* caller, Context* owner, const darray<dstr>& texts, const dstr& inputStateName);
+		menu::Dialog* showDialog(const dstr& name, Context* caller, Context* owner, const dstr& text, const dstr& inputStateName);
 
 		void registerPlaylist(const dstr& name, sonra::MultiPlaylist* group);
 		void tryPlayPlaylist(const dstr& name, bool shuffle);

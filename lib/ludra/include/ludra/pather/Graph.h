@@ -34,6 +34,10 @@ namespace ludra::pather
 		// node that is null or not in this graph. Each node keeps the predecessor it is first reached from,
 		// so the route is not always the shortest. Uses the one search context: not reentrant.
 		Path* findPath(Node* start, Node* target);
+		// For a graph read from a file: drops null and repeated nodes, and null, repeated and self entries of
+		// the neighbour lists; a neighbour missing from the node list is adopted (the graph then owns it).
+		// The number of entries changed.
+		int repair();
 
 		dstr getClassName() const override;
 		darray<strova::Variable*> getVariables() override;

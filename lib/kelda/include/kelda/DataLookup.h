@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+
+namespace kelda
+{
+	namespace data
+	{
+		class Item;
+		class MapItem;
+		class MapItemGenerator;
+		class MapItemProcessor;
+		class Upgradable;
+	} // namespace data
+
+	// The data manager's definition tables, in load order, and its lookups by exact name (null when
+	// none); the definitions' derived answers and the game objects' rebinding read them through this.
+	class DataLookup
+	{
+	public:
+		virtual ~DataLookup();
+
+		virtual darray<data::Item*> getItems() const = 0;
+		virtual darray<data::MapItem*> getMapItems() const = 0;
+		virtual darray<data::MapItemGenerator*> getMapItemGenerators() const = 0;
+		virtual darray<data::MapItemProcessor*> getMapItemProcessors() const = 0;
+		virtual data::Item* findItem(const dstr& name) const = 0;
+		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
+	};
+} // namespace kelda

@@ -1,0 +1,61 @@
+#include <iterator>
+
+#include "bindra/Rows.h"
+#include "kelda/game/Item.h"
+
+// The Lua class "kelda.game.Item": five read-only properties; every other key goes to the superclass
+// "tarvos.game.Viewable". It has no "__newindex": writes are the Viewable's.
+namespace kelda::game::api
+{
+	namespace
+	{
+		using M = bindra::Method<Item>;
+		using C = bindra::Call<M>;
+		using P = bindra::PropertyRow<M>;
+
+		const char* const itemClass = "kelda.game.Item";
+		const char* const superclass = "tarvos.game.Viewable";
+
+		void pushStrings(C& c, const darray<dstr>& strings)
+		{
+			bindra::pushStringArray(c.lua(), strings);
+			c.pushed();
+		}
+
+		constexpr P properties[] = {
+		    {"categories", [](C& c) { pushStrings(c, c.receiver()->getCategories()); }, nullptr},
+		    {"recipe", [](C& c) { pushStrings(c, c.receiver()->getRecipe()); }, nullptr},
+		    {"expanded_recipe", [](C& c) { pushStrings(c, c.receiver()->getExpandedRecipe()); }, nullptr},
+		    {"complete_combo_sequence", [](C& c) { pushStrings(c, c.receiver()->getCompleteComboSequence()); }, nullptr},
+		    {"time", [](C& c) { c.pushNumber(c.receiver()->time); }, nullptr},
+		};
+
+		constexpr bindra::Row<M> rows[] = {
+		    {"__index", "s", nullptr,
+		     [](C& c)
+		     {
+			     const dstr key = c.string(1);
+			     const P* property = bindra::detail::findProperty(properties, key);
+			     if (property != nullptr)
+			     {
+				     property->read(c);
+			     }
+			     else if (!c.superclass("__index"))
+			     {
+				     c.propertyNotFound(key);
+			     }
+		     },
+		     bindra::RowLookup},
+		};
+	} // namespace
+} // namespace kelda::game::api
+
+namespace kelda::game
+{
+	void Item::_registerLuaMethods()
+	{
+		bindra::declareClass(api::itemClass, api::superclass, "");
+		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::itemClass>();
+		bindra::endTable();
+	}
+} // namespace kelda::game
