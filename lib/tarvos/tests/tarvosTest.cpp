@@ -7,6 +7,7 @@
 #include "dorvik/Log.h"
 #include "ludra/DataManager.h"
 #include "strova/Factory.h"
+#include "support/FrameworkLua.h"
 #include "support/HoverFixture.h"
 #include "support/LuaCases.h"
 #include "support/LuaFixture.h"
@@ -123,6 +124,30 @@ namespace tarvos::test
 					}
 				}
 				return lines;
+			}
+		};
+
+		// The scene framework started for real on the binding layer's state, the game-system base's
+		// classes opened as its start-up would.
+		class FrameworkStartupTest : public support::FrameworkLuaTest
+		{
+		protected:
+			std::map<dstr, MapObjectFactory> saved = mapObjectFactories;
+			darray<dstr> errors;
+
+			void SetUp() override
+			{
+				menu::overlay::LuaConsole::_resetLogHook();
+				mapObjectFactories.clear();
+				support::FrameworkLuaTest::SetUp();
+				ludra::api::registerClasses();
+			}
+
+			void TearDown() override
+			{
+				support::FrameworkLuaTest::TearDown();
+				mapObjectFactories = this->saved;
+				menu::overlay::LuaConsole::_resetLogHook();
 			}
 		};
 	} // namespace
@@ -370,5 +395,50 @@ namespace tarvos::test
 		EXPECT_TRUE(message.ends_with("] MapObject factor for 'MapObject' already existy!")) << message;
 		destroy();
 		EXPECT_EQ(textureUsageTracker, nullptr);
+	}
+
+	TEST_F(FrameworkStartupTest, EveryClassOfTheFrameworkFindsItsSuperclassAfterTheSceneFramework)
+	{
+		static darray<dstr> copyErrors;
+		copyErrors.clear();
+		dorvik::Log::Callback previous = dorvik::Log::exchangeCallback(
+		    [](const dstr&, const dstr& message)
+		    {
+			    if (message.contains("Cannot copy table"))
+			    {
+				    copyErrors.add(message);
+			    }
+		    });
+		init(nullptr, nullptr);
+		dorvik::Log::setCallback(previous);
+		for (const dstr& message : copyErrors)
+		{
+			// Only the source table is named before " to ".
+			const dstr source = message.subString(0, message.indexOf(" to "));
+			EXPECT_FALSE(source.contains("'tarvos.") || source.contains("'vantor.IObservable'") || source.contains("'vantor.GameState'") ||
+			             source.contains("'vantor.TempState'") || source.contains("'ludra.DataManager'") ||
+			             source.contains("'bindra.Class'"))
+			    << message;
+		}
+		const darray<vessa::Key> keys = vantor::input->getKeys();
+		ASSERT_GE(keys.size(), 5);
+		darray<vessa::Key> last;
+		for (int i = keys.size() - 5; i < keys.size(); ++i)
+		{
+			last.add(keys[i]);
+		}
+		EXPECT_EQ(last, (darray<vessa::Key>{vessa::Key::F5, vessa::Key::F9, vessa::Key::F10, vessa::Key::F11, vessa::Key::Control}));
+		game::Interactable door;
+		door.id = "door";
+		setGlobal("door", &door);
+		expectCases({
+		    {"door.activation_script", ""},
+		    {"door.map_position", "<ludra.Position2 '0,0'>"},
+		    {"door.visible", "true"},
+		    {"type(door.animateX)", "function"},
+		    {"tostring(door)", "<tarvos.game.Interactable 'door'>"},
+		    {"tarvos.tempState", "nil"},
+		});
+		destroy();
 	}
 } // namespace tarvos::test
