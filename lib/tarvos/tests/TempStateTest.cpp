@@ -6,7 +6,10 @@
 #include "ludra/TempState.h"
 #include "support/HoverFixture.h"
 #include "tarvos/tarvos.h"
+#include "vantor/Input.h"
 #include "vantor/TempState.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
 #include "vessaui/vessaui.h"
 
 namespace tarvos::test
@@ -193,9 +196,30 @@ namespace tarvos::test
 
 		TEST_F(TempStateTest, AReleaseOrPressPositionOfThisFrameWinsOverTheCursor)
 		{
+			vantor::Input input;
+			vantor::input = &input;
 			this->temp->mapOffset = mvec2(100.0f, 50.0f);
 			pointAt(130.0f, 70.0f);
 			EXPECT_EQ(this->temp->getCursorMapPosition(), mvec2(30.0f, 20.0f));
+			// Two presses in one frame: the last one counts, wherever the cursor is now.
+			pointAt(110.0f, 60.0f);
+			input.onMouseDown(vessa::Key::MouseL);
+			input.onMouseUp(vessa::Key::MouseL);
+			pointAt(120.0f, 65.0f);
+			input.onMouseDown(vessa::Key::MouseL);
+			pointAt(300.0f, 300.0f);
+			input.update();
+			EXPECT_EQ(this->temp->getCursorMapPosition(), mvec2(20.0f, 15.0f));
+			// A frame with only a release takes the release position.
+			pointAt(140.0f, 90.0f);
+			input.onMouseUp(vessa::Key::MouseL);
+			pointAt(0.0f, 0.0f);
+			input.update();
+			EXPECT_EQ(this->temp->getCursorMapPosition(), mvec2(40.0f, 40.0f));
+			// A quiet frame: the cursor again.
+			input.update();
+			EXPECT_EQ(this->temp->getCursorMapPosition(), mvec2(-100.0f, -50.0f));
+			vantor::input = nullptr;
 		}
 
 		TEST_F(TempStateTest, WithoutARunningMapTheOperationsDoNothingAndSayWhy)
@@ -241,6 +265,12 @@ namespace tarvos::test
 			b->destructionQueued = true;
 			this->map->destroyQueuedMapObjects();
 			EXPECT_EQ(this->temp->selected, nullptr);
+			// Removed by native code that deletes it itself.
+			game::Interactable* d = this->addInteractable("d", ludra::Position2(90, 10), ludra::Position2(10, 10));
+			this->temp->hovered = d;
+			this->map->removeMapObject(d);
+			delete d;
+			EXPECT_EQ(this->temp->hovered, nullptr);
 			this->temp->selected = this->addInteractable("c", ludra::Position2(50, 10), ludra::Position2(10, 10));
 			this->map->reset();
 			EXPECT_EQ(this->temp->selected, nullptr);

@@ -7,6 +7,7 @@ namespace kelda
 {
 	namespace data
 	{
+		class Customer;
 		class Item;
 		class MapItem;
 		class MapItemGenerator;
@@ -27,5 +28,6 @@ namespace kelda
 		virtual darray<data::MapItemProcessor*> getMapItemProcessors() const = 0;
 		virtual data::Item* findItem(const dstr& name) const = 0;
 		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
+		virtual data::Customer* findCustomer(const dstr& name) const = 0;
 	};
 } // namespace kelda

@@ -57,7 +57,7 @@ namespace kelda::test
 		data::MapItem* findMapItem(const dstr& name) const;
 		data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
 		data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
-		data::Customer* findCustomer(const dstr& name) const;
+		data::Customer* findCustomer(const dstr& name) const override;
 		data::Checkout* findCheckout(const dstr& name) const;
 	};
 } // namespace kelda::test

@@ -13,6 +13,7 @@ namespace tarvos::test
 		this->temp = std::make_unique<HoverState>();
 		tempState = this->temp.get();
 		vantor::gameState = this->state.get();
+		vantor::tempState = this->temp.get();
 		vessaui::setCursorPosition(mvec2());
 		vessaui::setHoverEffectEnabled(true);
 	}
@@ -22,6 +23,7 @@ namespace tarvos::test
 		vessaui::setHoverEffectEnabled(true);
 		vessaui::setCursorPosition(mvec2());
 		vantor::gameState = nullptr;
+		vantor::tempState = nullptr;
 		LevelTest::TearDown();
 		tempState = nullptr;
 		this->temp.reset();
