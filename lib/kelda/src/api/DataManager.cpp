@@ -69,21 +69,7 @@ namespace kelda::api
 		};
 
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const dstr key = c.string(1);
-			     const P* property = bindra::detail::findProperty(properties, key);
-			     if (property != nullptr)
-			     {
-				     property->read(c);
-			     }
-			     else if (!c.superclass("__index"))
-			     {
-				     c.propertyNotFound(key);
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"findItem", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findItem(c.string(1))); }},
 		    {"findItemSet", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findItemSet(c.string(1))); }},
 		    {"findMapItem", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapItem(c.string(1))); }},

@@ -36,20 +36,6 @@ namespace kelda::data::api
 		template <class T> using C = bindra::Call<M<T>>;
 		template <class T> using P = bindra::PropertyRow<M<T>>;
 
-		template <class T, size_t N> void readOrPassOn(C<T>& c, const P<T> (&properties)[N])
-		{
-			const dstr key = c.string(1);
-			const P<T>* property = bindra::detail::findProperty(properties, key);
-			if (property != nullptr)
-			{
-				property->read(c);
-			}
-			else if (!c.superclass("__index"))
-			{
-				c.propertyNotFound(key);
-			}
-		}
-
 		template <class T> void pushStrings(C<T>& c, const darray<dstr>& strings)
 		{
 			bindra::pushStringArray(c.lua(), strings);
@@ -109,7 +95,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Item>> itemRows[] = {
-		    {"__index", "s", nullptr, [](C<Item>& c) { readOrPassOn(c, itemProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Item>& c) { bindra::readPropertyOrPassOn(c, itemProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<ItemSet> itemSetProperties[] = {
@@ -119,7 +105,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<ItemSet>> itemSetRows[] = {
-		    {"__index", "s", nullptr, [](C<ItemSet>& c) { readOrPassOn(c, itemSetProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<ItemSet>& c) { bindra::readPropertyOrPassOn(c, itemSetProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<Customer> customerProperties[] = {
@@ -134,7 +120,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Customer>> customerRows[] = {
-		    {"__index", "s", nullptr, [](C<Customer>& c) { readOrPassOn(c, customerProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Customer>& c) { bindra::readPropertyOrPassOn(c, customerProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<Checkout> checkoutProperties[] = {
@@ -142,7 +128,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Checkout>> checkoutRows[] = {
-		    {"__index", "s", nullptr, [](C<Checkout>& c) { readOrPassOn(c, checkoutProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Checkout>& c) { bindra::readPropertyOrPassOn(c, checkoutProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapItemBase> mapItemBaseProperties[] = {
@@ -155,7 +141,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItemBase>> mapItemBaseRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItemBase>& c) { readOrPassOn(c, mapItemBaseProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItemBase>& c) { bindra::readPropertyOrPassOn(c, mapItemBaseProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapItem> mapItemProperties[] = {
@@ -169,7 +155,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItem>> mapItemRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItem>& c) { readOrPassOn(c, mapItemProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItem>& c) { bindra::readPropertyOrPassOn(c, mapItemProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapItemGenerator> mapItemGeneratorProperties[] = {
@@ -177,7 +163,8 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItemGenerator>> mapItemGeneratorRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItemGenerator>& c) { readOrPassOn(c, mapItemGeneratorProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItemGenerator>& c) { bindra::readPropertyOrPassOn(c, mapItemGeneratorProperties); },
+		     bindra::RowLookup},
 		};
 
 		constexpr P<MapItemProcessor> mapItemProcessorProperties[] = {
@@ -188,7 +175,8 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItemProcessor>> mapItemProcessorRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItemProcessor>& c) { readOrPassOn(c, mapItemProcessorProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItemProcessor>& c) { bindra::readPropertyOrPassOn(c, mapItemProcessorProperties); },
+		     bindra::RowLookup},
 		};
 
 		constexpr P<Level> levelProperties[] = {
@@ -211,7 +199,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Level>> levelRows[] = {
-		    {"__index", "s", nullptr, [](C<Level>& c) { readOrPassOn(c, levelProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Level>& c) { bindra::readPropertyOrPassOn(c, levelProperties); }, bindra::RowLookup},
 		};
 
 		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>
