@@ -1,0 +1,78 @@
+#include "support/MenuWorld.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "kelda/data/Level.h"
+#include "ludra/GameState.h"
+#include "ludra/TempState.h"
+#include "tarvos/tarvos.h"
+
+namespace kelda::test
+{
+	bool RecordingGameState::load()
+	{
+		const TempState* temp = currentTempState();
+		this->loads.push_back({this->levelName, temp != nullptr && temp->shopOnly});
+		return true;
+	}
+
+	void MenuWorldTest::SetUp()
+	{
+		support::TextUiTest::SetUp();
+		vessaui::setViewport(mrect(0.0f, 0.0f, 800.0f, 600.0f));
+		this->data = std::make_unique<DataDouble>();
+		this->profile = std::make_unique<ludra::Profile>("cook");
+		ludra::profile = this->profile.get();
+		this->publish(std::make_unique<GameState>());
+		this->temp = std::make_unique<TempState>();
+		tarvos::tempState = this->temp.get();
+		ludra::tempState = this->temp.get();
+		this->saves = std::make_unique<ludra::SaveManager>();
+		this->saves->path = "save/";
+		ludra::saveManager = this->saves.get();
+	}
+
+	void MenuWorldTest::TearDown()
+	{
+		ludra::saveManager = nullptr;
+		this->saves.reset();
+		tarvos::tempState = nullptr;
+		ludra::tempState = nullptr;
+		this->temp.reset();
+		tarvos::gameState = nullptr;
+		ludra::gameState = nullptr;
+		this->state.reset();
+		ludra::profile = nullptr;
+		this->profile.reset();
+		this->data.reset();
+		support::TextUiTest::TearDown();
+	}
+
+	void MenuWorldTest::publish(std::unique_ptr<GameState> next)
+	{
+		this->state = std::move(next);
+		tarvos::gameState = this->state.get();
+		ludra::gameState = this->state.get();
+	}
+
+	void MenuWorldTest::writeFile(const std::string& path, const std::string& text)
+	{
+		const std::filesystem::path file(path);
+		if (file.has_parent_path())
+		{
+			std::filesystem::create_directories(file.parent_path());
+		}
+		std::ofstream(file, std::ios::binary) << text;
+	}
+
+	void MenuWorldTest::addLevels(const darray<dstr>& names)
+	{
+		for (const dstr& name : names)
+		{
+			auto* level = new data::Level();
+			level->name = name;
+			this->data->levels.add(level);
+		}
+	}
+} // namespace kelda::test
