@@ -66,6 +66,14 @@ namespace kelda::test
 		std::ofstream(file, std::ios::binary) << text;
 	}
 
+	void MenuWorldTest::writePixelPng(const std::string& path)
+	{
+		static const char bytes[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+		                            "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04"
+		                            "\x00\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+		writeFile(path, std::string(bytes, sizeof(bytes) - 1));
+	}
+
 	void MenuWorldTest::addLevels(const darray<dstr>& names)
 	{
 		for (const dstr& name : names)

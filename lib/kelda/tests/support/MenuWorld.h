@@ -44,6 +44,9 @@ namespace kelda::test
 		std::unique_ptr<ludra::Profile> profile;
 		std::unique_ptr<ludra::SaveManager> saves;
 
+		// The render library decodes the textures the datasets name.
+		MenuWorldTest() { this->withRenderLibrary = true; }
+
 		void SetUp() override;
 		void TearDown() override;
 
@@ -58,6 +61,8 @@ namespace kelda::test
 		void publish(std::unique_ptr<GameState> next);
 		// A file of the working folder, with its folders made.
 		static void writeFile(const std::string& path, const std::string& text);
+		// A 1 x 1 white PNG with alpha, for the textures the test datasets name.
+		static void writePixelPng(const std::string& path);
 		// Level definitions of those names, in order.
 		void addLevels(const darray<dstr>& names);
 		std::vector<dstr> keldaLines() const { return this->log.lines("kelda"); }

@@ -267,7 +267,8 @@ namespace kelda::menu::game
 		const float pointerHeight = (pointerImage != nullptr ? pointerImage->getSrcHeight() * this->pointerScale : 0.0f);
 		for (int index : active)
 		{
-			MessageData* message = this->_findQueued(this->windows[index], queue);
+			// The live queue: an expiry earlier in this pass has deleted its record.
+			MessageData* message = this->_findQueued(this->windows[index], state->getMessageQueue());
 			// A message taken off the queue (the click, its expiry) leaves its window as it was.
 			if (message != nullptr)
 			{
