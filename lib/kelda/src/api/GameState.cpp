@@ -210,8 +210,7 @@ namespace kelda::api
 			     c.pushBool(true);
 			     c.pushBool(false);
 		     }},
-		    {"captureMapItem", "c", nullptr,
-		     [](C& c) { c.pushBool(c.receiver()->captureMapItem(objectOrNone<game::MapItem>(c, 1))); }},
+		    {"captureMapItem", "c", nullptr, [](C& c) { c.pushBool(c.receiver()->captureMapItem(objectOrNone<game::MapItem>(c, 1))); }},
 		    {"captureMapItemProcessor", "c", nullptr,
 		     [](C& c) { c.pushBool(c.receiver()->captureMapItemProcessor(objectOrNone<game::MapItemProcessor>(c, 1))); }},
 		    {"addScore", "n", nullptr, [](C& c) { c.receiver()->addScore(c.number(1)); }},
