@@ -56,7 +56,7 @@ namespace kelda::test
 		ludra::gameState = this->state.get();
 	}
 
-	void MenuWorldTest::writeFile(const std::string& path, const std::string& text)
+	void writeFile(const std::string& path, const std::string& text)
 	{
 		const std::filesystem::path file(path);
 		if (file.has_parent_path())
@@ -66,7 +66,7 @@ namespace kelda::test
 		std::ofstream(file, std::ios::binary) << text;
 	}
 
-	void MenuWorldTest::writePixelPng(const std::string& path)
+	void writePixelPng(const std::string& path)
 	{
 		static const char bytes[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
 		                            "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04"

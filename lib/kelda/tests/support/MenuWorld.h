@@ -30,6 +30,11 @@ namespace kelda::test
 		bool load() override;
 	};
 
+	// A file of the working folder, with its folders made.
+	void writeFile(const std::string& path, const std::string& text);
+	// A 1 x 1 white PNG with alpha, for the textures the test datasets name.
+	void writePixelPng(const std::string& path);
+
 	// Menus and scenes of the time-management framework without the scene manager: the UI library on
 	// the recording render system with the fixed-metric "Mono" font, a fresh working folder (with the
 	// definition fixtures) for the test's datasets, text files and saves, and the time-management game
@@ -59,10 +64,6 @@ namespace kelda::test
 			return result;
 		}
 		void publish(std::unique_ptr<GameState> next);
-		// A file of the working folder, with its folders made.
-		static void writeFile(const std::string& path, const std::string& text);
-		// A 1 x 1 white PNG with alpha, for the textures the test datasets name.
-		static void writePixelPng(const std::string& path);
 		// Level definitions of those names, in order.
 		void addLevels(const darray<dstr>& names);
 		std::vector<dstr> keldaLines() const { return this->log.lines("kelda"); }

@@ -40,7 +40,7 @@ namespace kelda::menu::game
 		kelda::game::Map* levelMap()
 		{
 			GameState* state = currentGameState();
-			return (state != nullptr ? state->gameMap : nullptr);
+			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
 		}
 
 		const char* const storeIconName = "bottom_icon_store";
@@ -270,7 +270,8 @@ namespace kelda::menu::game
 			bar->setAnchorLeft(true);
 			bar->setAnchorRight(false);
 			bar->setX(-width);
-			bar->animateX(-width, this->itemSetBarMargin + width, slideSpeed, vessaui::Animator::AnimationFunction::Sine, 0.0f, 0.25f, 0.0f);
+			bar->animateX(-width, this->itemSetBarMargin + width, slideSpeed, vessaui::Animator::AnimationFunction::Sine, 0.0f, 0.25f,
+			              0.0f);
 		}
 		else
 		{
@@ -300,7 +301,8 @@ namespace kelda::menu::game
 		const float width = bar->getWidth();
 		if (bar->getX() <= this->itemSetBarMargin + 2.0f)
 		{
-			bar->animateX(-width, this->itemSetBarMargin + width, slideSpeed, vessaui::Animator::AnimationFunction::Sine, 0.25f, 0.25f, 0.0f);
+			bar->animateX(-width, this->itemSetBarMargin + width, slideSpeed, vessaui::Animator::AnimationFunction::Sine, 0.25f, 0.25f,
+			              0.0f);
 		}
 		else
 		{
@@ -402,7 +404,8 @@ namespace kelda::menu::game
 		this->dataset->getObject(this->shopContainerName)->setVisible(storeMode);
 		this->dataset->getObject(this->menuContainerName)->setVisible(!storeMode);
 		GameState* state = currentGameState();
-		this->dataset->getObject<vessaui::Label>(this->levelNameLabelName)->trySetTextKey(this->_getLevelNameTextKey(map != nullptr ? map->name : ""));
+		this->dataset->getObject<vessaui::Label>(this->levelNameLabelName)
+		    ->trySetTextKey(this->_getLevelNameTextKey(map != nullptr ? map->name : ""));
 		this->dataset->getObject<vessaui::Label>(this->levelNumberLabelName)
 		    ->trySetTextKey(this->_getLevelNumberTextKey(state != nullptr ? state->levelName : ""));
 		return result;
@@ -436,8 +439,8 @@ namespace kelda::menu::game
 			shown = this->itemSetGroupSlotCount;
 			if (!this->warnedAboutSlots)
 			{
-				dorvik::Log::warnf(logTag, "Item set '%s' has %d upgrade steps, the shop shows only %d!", itemSet->name.c_str(), steps.size(),
-				                   this->itemSetGroupSlotCount);
+				dorvik::Log::warnf(logTag, "Item set '%s' has %d upgrade steps, the shop shows only %d!", itemSet->name.c_str(),
+				                   steps.size(), this->itemSetGroupSlotCount);
 				this->warnedAboutSlots = true;
 			}
 		}
