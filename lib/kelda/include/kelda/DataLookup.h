@@ -8,6 +8,8 @@ namespace kelda
 	namespace data
 	{
 		class Item;
+		class ItemSet;
+		class Level;
 		class MapItem;
 		class MapItemGenerator;
 		class MapItemProcessor;
@@ -27,5 +29,13 @@ namespace kelda
 		virtual darray<data::MapItemProcessor*> getMapItemProcessors() const = 0;
 		virtual data::Item* findItem(const dstr& name) const = 0;
 		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
+		// The tables the running level reads besides; a lookup that does not answer them finds nothing.
+		virtual darray<data::ItemSet*> getItemSets() const { return {}; }
+		virtual data::MapItem* findMapItem(const dstr& name) const;
+		virtual data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
+		virtual data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
+		virtual data::Level* findLevel(const dstr&) const { return nullptr; }
+		// The item sets that hold any of the names, in table order.
+		darray<data::ItemSet*> findItemSetsByItemNames(const darray<dstr>& names) const;
 	};
 } // namespace kelda

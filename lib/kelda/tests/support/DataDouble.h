@@ -48,6 +48,7 @@ namespace kelda::test
 		darray<data::MapItem*> getMapItems() const override { return this->mapItems; }
 		darray<data::MapItemGenerator*> getMapItemGenerators() const override { return this->mapItemGenerators; }
 		darray<data::MapItemProcessor*> getMapItemProcessors() const override { return this->mapItemProcessors; }
+		darray<data::ItemSet*> getItemSets() const override { return this->itemSets; }
 		data::Item* findItem(const dstr& name) const override;
 		data::Upgradable* findUpgradable(const dstr& name) const override;
 		// Under the type key "MapObject" only.
