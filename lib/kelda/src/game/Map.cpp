@@ -5,6 +5,7 @@
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -43,6 +44,7 @@ namespace kelda::game
 	void Map::_clearTyped()
 	{
 		this->upgradables.clear();
+		this->customers.clear();
 		this->mapItemBases.clear();
 		this->mapItems.clear();
 		this->mapItemGenerators.clear();
@@ -54,6 +56,10 @@ namespace kelda::game
 		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
 		{
 			this->upgradables.add(upgradable);
+		}
+		if (auto* customer = dynamic_cast<Customer*>(mapObject))
+		{
+			this->customers.add(customer);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{
@@ -134,6 +140,10 @@ namespace kelda::game
 		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
 		{
 			this->upgradables.remove(upgradable);
+		}
+		if (auto* customer = dynamic_cast<Customer*>(mapObject))
+		{
+			this->customers.removeAll(customer);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{
