@@ -162,6 +162,8 @@ namespace kelda::game
 		static dstr makeExitScript(const Exit* exit);
 
 		static strova::Serializable* _create();
+		// Declares "kelda.game.Customer", its State table and class defaults.
+		static void _registerLuaMethods();
 
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;

@@ -86,5 +86,7 @@ namespace kelda::game
 		ludra::Position2 getCustomerActivationMapPosition(const Customer* customer) const;
 		// The held place, or null.
 		Position* findCustomerPosition(const Customer* customer) const;
+
+		static void _registerLuaMethods();
 	};
 } // namespace kelda::game
