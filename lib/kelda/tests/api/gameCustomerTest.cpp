@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "kelda/GameState.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/CustomerQueue.h"
 #include "kelda/game/Item.h"
+#include "kelda/game/Map.h"
+#include "ludra/GameState.h"
 #include "ludra/pather/Node.h"
 #include "support/CustomerKitchen.h"
 #include "support/KeldaLua.h"
 #include "support/ObservableStandIn.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::test
 {
@@ -241,5 +246,92 @@ namespace kelda::test
 		    {"line:tryProcessCustomers(guest)", "false"},
 		});
 		EXPECT_TRUE(this->line->locked);
+	}
+} // namespace kelda::test
+
+namespace kelda::test
+{
+	namespace
+	{
+		// A level to run generated customer scripts in: a time-management state with a map, the actions'
+		// environment, and "self" naming the customer whose script runs.
+		class LuaCustomerScriptTest : public LuaCustomerTest
+		{
+		protected:
+			std::unique_ptr<GameState> state;
+			game::Map* map = nullptr;
+
+			void SetUp() override
+			{
+				LuaCustomerTest::SetUp();
+				tarvos::Interpreter::_registerLuaMethods();
+				this->state = std::make_unique<GameState>();
+				this->map = new game::Map();
+				this->state->map = this->map;
+				tarvos::gameState = this->state.get();
+				ludra::gameState = this->state.get();
+				this->state->finalItems = {this->data.findItem("bread")};
+				ASSERT_TRUE(bindra::createEnvironment("customer_level"));
+				tarvos::interpreterHooks::environmentName = []() { return dstr("customer_level"); };
+			}
+
+			void TearDown() override
+			{
+				tarvos::interpreterHooks::environmentName = nullptr;
+				tarvos::gameState = nullptr;
+				ludra::gameState = nullptr;
+				this->state.reset();
+				LuaCustomerTest::TearDown();
+			}
+
+			// One frame of the customer: its timers, then its interpreter.
+			static void frames(Customer* customer, int count, float timeDelta)
+			{
+				for (int i = 0; i < count; ++i)
+				{
+					customer->update(timeDelta);
+					customer->interpreter->advance(timeDelta);
+				}
+			}
+		};
+	} // namespace
+
+	TEST_F(LuaCustomerScriptTest, APermanentOrderCycleRunsThroughTheInterpreter)
+	{
+		auto* regular = new Customer(true);
+		regular->id = "regular_1";
+		regular->setDataObject(this->data.findCustomer("regular"));
+		this->map->addMapObject(regular);
+		ASSERT_TRUE(this->line->addCustomer(regular));
+		publish("self", regular);
+		this->state->items.add(new game::Item());
+		this->state->items[0]->setDataObject(this->data.findItem("bread"));
+
+		regular->startPermanentCustomerOrder(1, {}, nullptr);
+		ASSERT_EQ(regular->getCurrentState(), Customer::State::WaitingThinking);
+		frames(regular, 10, 0.25f);
+		EXPECT_EQ(regular->getCurrentState(), Customer::State::WaitingThinking);
+		frames(regular, 3, 0.25f);
+		EXPECT_EQ(regular->getCurrentState(), Customer::State::WaitingForServe);
+		EXPECT_TRUE(regular->interpreter->hasScripts());
+
+		ASSERT_TRUE(regular->tryServe());
+		EXPECT_EQ(regular->getCurrentState(), Customer::State::Consuming);
+		frames(regular, 31, 0.25f);
+		EXPECT_EQ(regular->getCurrentState(), Customer::State::Consuming);
+		frames(regular, 2, 0.25f);
+
+		// The cycle is over: the customer stands between orders, ready for the next one.
+		EXPECT_EQ(regular->getCurrentState(), Customer::State::WaitingNeutral);
+		EXPECT_FALSE(regular->waiting);
+		// Served at once: the quick-serve bonus; a permanent customer pays nothing at the checkout.
+		EXPECT_EQ(this->state->score, 5);
+		EXPECT_FALSE(regular->interpreter->hasScripts());
+		regular->startPermanentCustomerOrder(1, {}, nullptr);
+		EXPECT_EQ(regular->getCurrentState(), Customer::State::WaitingThinking);
+		for (const bindra::test::LogLine& line : this->logLines())
+		{
+			EXPECT_FALSE(line.message.contains("ERROR") || line.message.contains("Exception")) << line.message;
+		}
 	}
 } // namespace kelda::test
