@@ -110,11 +110,22 @@ namespace kelda::game
 		this->_updateReferences();
 	}
 
+	const Customer* Customer::_groupLeader() const
+	{
+		// Groups are one level deep; a save naming the customer itself, or a leader that follows in
+		// turn, would send the group's questions round in a circle.
+		if (this->leader == nullptr || this->leader == this || this->leader->leader != nullptr)
+		{
+			return nullptr;
+		}
+		return this->leader;
+	}
+
 	bool Customer::isOrderServed() const
 	{
-		if (this->leader != nullptr && this->leader != this)
+		if (const Customer* lead = this->_groupLeader())
 		{
-			return this->leader->isOrderServed();
+			return lead->isOrderServed();
 		}
 		return this->currentOrderNames.size() == 0;
 	}
@@ -150,9 +161,9 @@ namespace kelda::game
 		{
 			return State::Consuming;
 		}
-		if (this->leader != nullptr && this->leader != this)
+		if (const Customer* lead = this->_groupLeader())
 		{
-			return this->leader->getCurrentState() == State::WaitingThinking ? State::WaitingThinking : State::WaitingNeutral;
+			return lead->getCurrentState() == State::WaitingThinking ? State::WaitingThinking : State::WaitingNeutral;
 		}
 		if (this->isMoving())
 		{
@@ -188,9 +199,9 @@ namespace kelda::game
 			             count, moodCount);
 			return 0;
 		}
-		if (this->leader != nullptr && this->leader != this)
+		if (const Customer* lead = this->_groupLeader())
 		{
-			return this->leader->getMood();
+			return lead->getMood();
 		}
 		const State state = this->getCurrentState();
 		if (state == State::Leaving && !this->checkedOut)
@@ -352,12 +363,12 @@ namespace kelda::game
 		Interactable::update(timeDelta);
 		if (this->followerBehavior)
 		{
-			if (this->leader != nullptr && this->leader != this)
+			if (const Customer* lead = this->_groupLeader())
 			{
-				this->maxMood = this->leader->maxMood;
-				this->timeThought = this->leader->timeThought;
-				this->timeWaited = this->leader->timeWaited;
-				this->timeConsumed = this->leader->timeConsumed;
+				this->maxMood = lead->maxMood;
+				this->timeThought = lead->timeThought;
+				this->timeWaited = lead->timeWaited;
+				this->timeConsumed = lead->timeConsumed;
 			}
 			return;
 		}

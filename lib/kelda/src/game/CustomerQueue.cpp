@@ -218,6 +218,9 @@ namespace kelda::game
 			dlog::errorf(logTag, "CustomerQueue '%s' doesn't have customer '%s' added!", this->dataName.c_str(), customer->id.c_str());
 			return false;
 		}
+		// A queue read from a file may list null or repeated customers.
+		this->customers.removeAll(nullptr);
+		this->customers.removeDuplicates();
 		for (Customer* member : this->customers)
 		{
 			member->releaseQueuePosition();

@@ -201,6 +201,11 @@ namespace kelda::game
 			this->interpreter->addScript(new tarvos::SequenceScript(dorvik::Dir::joinPath(folder, used->script), false));
 		}
 		this->_appendScript(makeExitScript(used));
+		// Only a group's leader takes its followers along: a save with a circle of groups must end.
+		if (this->leader != nullptr)
+		{
+			return;
+		}
 		for (Customer* follower : this->followers)
 		{
 			if (follower != nullptr && follower != this)

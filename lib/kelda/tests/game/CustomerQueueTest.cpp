@@ -202,3 +202,19 @@ namespace kelda::test
 		EXPECT_EQ(loaded->getFrontSize(), 1);
 	}
 } // namespace kelda::test
+
+namespace kelda::test
+{
+	TEST_F(CustomerQueueTest, RemovingFromAQueueThatListsNullAndRepeatedCustomersReseatsEachOnce)
+	{
+		LineQueue* line = this->makeQueue("line", 1, 4);
+		line->addCustomer(this->guests[0]);
+		line->addCustomer(this->guests[1]);
+		line->customers.add(nullptr);
+		line->customers.add(this->guests[1]);
+
+		EXPECT_TRUE(line->removeCustomer(this->guests[0]));
+		EXPECT_THAT(line->getCustomers(), ElementsAre(this->guests[1]));
+		EXPECT_THAT(holders(line), ElementsAre("g1", "-", "-", "-"));
+	}
+} // namespace kelda::test

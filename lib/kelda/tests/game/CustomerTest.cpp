@@ -312,3 +312,32 @@ namespace kelda::test
 		EXPECT_EQ(loaded->waitingSpeed, -1.0f);
 	}
 } // namespace kelda::test
+
+namespace kelda::test
+{
+	TEST_F(CustomerTest, ACircleOfLeadersFromASaveEndsInsteadOfRecursing)
+	{
+		Customer* other = this->addCustomer("other", "line_guest");
+		this->guest->leader = other;
+		other->leader = this->guest;
+		this->guest->followers = {other};
+		other->followers = {this->guest};
+		this->guest->followerBehavior = true;
+
+		// Each answers for itself, as a customer without a group would.
+		EXPECT_EQ(this->guest->getMood(), 5);
+		EXPECT_EQ(this->guest->getCurrentState(), State::WaitingNeutral);
+		EXPECT_FALSE(this->guest->isOrderServed());
+		this->guest->update(0.5f);
+		this->guest->completeInteraction(nullptr);
+		other->completeInteraction(nullptr);
+
+		Customer* self = this->addCustomer("self", "line_guest");
+		self->leader = self;
+		self->followers = {self};
+		this->seatWaiting(self, {"bread"});
+		EXPECT_EQ(self->getCurrentState(), State::WaitingForServe);
+		self->completeInteraction(nullptr);
+		EXPECT_EQ(self->interpreter->scripts.size(), 1);
+	}
+} // namespace kelda::test

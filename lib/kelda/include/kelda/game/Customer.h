@@ -167,6 +167,8 @@ namespace kelda::game
 
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;
+		// The leader whose state the customer shares, or null (also for a leader that follows in turn).
+		const Customer* _groupLeader() const;
 		void _startConsuming();
 		// Pose or expression from the mood tables, else the map object's.
 		dstr _moodEntry(const dmap<int, dstr>& entries, const dstr& fallback) const;
