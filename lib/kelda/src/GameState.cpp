@@ -1,13 +1,17 @@
 #include "kelda/GameState.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
 
 #include "Owned.h"
 #include "dorvik/Log.h"
+#include "dorvik/Util.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Item.h"
+#include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
@@ -72,7 +76,6 @@ namespace kelda
 	{
 		void (*queue)(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target) = nullptr;
 		void (*forgetItem)(game::Item* item) = nullptr;
-		void (*forgetMapObject)(tarvos::game::MapObject* mapObject) = nullptr;
 	} // namespace itemAnimationHooks
 
 	int GameState::startStockCount = 0;
@@ -275,6 +278,11 @@ namespace kelda
 		return true;
 	}
 
+	int GameState::getMaxScore() const
+	{
+		return this->level != nullptr ? this->level->getMaxScore() : 0;
+	}
+
 	void GameState::setInventoryLimit(int value)
 	{
 		this->inventoryLimit = std::max(value, 1);
@@ -289,7 +297,9 @@ namespace kelda
 
 	void GameState::addScore(double value)
 	{
-		this->score += (int)std::trunc(value);
+		// Held within the int range: a script may add anything.
+		const long long sum = (long long)this->score + dorvik::truncateToInt(value);
+		this->score = (int)std::clamp<long long>(sum, INT_MIN, INT_MAX);
 	}
 
 	void GameState::addMessage(tarvos::game::MapObject* mapObject, const dstr& textKey, float duration, int offset)
@@ -329,10 +339,6 @@ namespace kelda
 			{
 				message->mapObject = nullptr;
 			}
-		}
-		if (itemAnimationHooks::forgetMapObject != nullptr)
-		{
-			itemAnimationHooks::forgetMapObject(mapObject);
 		}
 	}
 
@@ -653,5 +659,225 @@ namespace kelda
 			processor->reset();
 		}
 		return true;
+	}
+
+	void GameState::_updateAvailableItems()
+	{
+		this->availableItems.clear();
+		this->finalItems.clear();
+		const auto* typed = dynamic_cast<const game::Map*>(this->map);
+		if (typed == nullptr || dataLookup == nullptr)
+		{
+			return;
+		}
+		dmap<dstr, data::Item*> itemsByName;
+		for (data::Item* definition : dataLookup->getItems())
+		{
+			if (definition != nullptr && !itemsByName.contains(definition->name))
+			{
+				itemsByName[definition->name] = definition;
+			}
+		}
+		darray<game::MapItemProcessor*> processors;
+		for (game::MapItemProcessor* processor : typed->mapItemProcessors)
+		{
+			if (processor->isVisible() && processor->mapItemProcessorData != nullptr)
+			{
+				processors.add(processor);
+			}
+		}
+		auto namesOfDefinitions = [](const darray<data::Item*>& definitions)
+		{
+			darray<dstr> names;
+			for (const data::Item* definition : definitions)
+			{
+				names.add(definition->name);
+			}
+			return names;
+		};
+		auto definitionsOf = [&itemsByName](const darray<dstr>& names)
+		{
+			darray<data::Item*> definitions;
+			for (const dstr& name : names)
+			{
+				auto entry = itemsByName.find(name);
+				if (entry != itemsByName.end())
+				{
+					definitions.add(entry->second);
+				}
+			}
+			return definitions;
+		};
+		dmap<dstr, data::Item*> remaining = itemsByName;
+		for (const game::MapItem* mapItem : typed->mapItems)
+		{
+			if (!mapItem->isVisible())
+			{
+				continue;
+			}
+			auto entry = itemsByName.find(mapItem->getItemName());
+			if (entry != itemsByName.end())
+			{
+				this->availableItems.add(entry->second);
+				remaining.erase(entry->first);
+			}
+		}
+		darray<dstr> frontier = namesOfDefinitions(this->availableItems);
+		while (true)
+		{
+			// Combinations of what is available, pass by pass.
+			while (true)
+			{
+				darray<dstr> known = namesOfDefinitions(this->availableItems);
+				darray<dstr> added;
+				for (const auto& [name, definition] : remaining)
+				{
+					if (definition->recipe.size() > 0 && known.has(definition->recipe))
+					{
+						this->availableItems.add(definition);
+						added.add(name);
+						known.add(name);
+					}
+				}
+				if (added.size() == 0)
+				{
+					break;
+				}
+				for (const dstr& name : added)
+				{
+					remaining.erase(name);
+				}
+				frontier.add(added);
+				frontier.removeDuplicates();
+			}
+			if (frontier.size() == 0)
+			{
+				break;
+			}
+			// Processor pruning.
+			for (const game::MapItemProcessor* processor : processors)
+			{
+				darray<data::Item*> inputs;
+				for (const data::MapItemProcessor::Definition* entry : processor->getDefinitions())
+				{
+					for (data::Item* available : this->availableItems)
+					{
+						if (entry != nullptr && available->name == entry->name && !inputs.has(available))
+						{
+							inputs.add(available);
+						}
+					}
+				}
+				dmap<data::Item*, darray<data::Item*>> expanded;
+				bool anyExpanded = false;
+				for (data::Item* input : inputs)
+				{
+					expanded[input] = definitionsOf(input->getExpandedRecipe());
+					anyExpanded = anyExpanded || expanded[input].size() > 0;
+				}
+				if (!anyExpanded)
+				{
+					continue;
+				}
+				darray<data::Item*> roots;
+				for (data::Item* input : inputs)
+				{
+					bool inner = false;
+					for (data::Item* other : inputs)
+					{
+						const darray<data::Item*>& leaves = expanded[other];
+						for (int i = 0; i + 1 < leaves.size(); ++i)
+						{
+							inner = inner || leaves[i] == input;
+						}
+					}
+					if (!inner)
+					{
+						roots.add(input);
+					}
+				}
+				darray<data::Item*> kept;
+				for (data::Item* input : inputs)
+				{
+					const darray<data::Item*>& leaves = expanded[input];
+					if (leaves.size() > 0 && (leaves.containsAny(roots) || leaves.removedDuplicates().size() == 1))
+					{
+						kept.add(input);
+					}
+				}
+				darray<data::Item*> grown = kept;
+				for (int i = 0; i < grown.size(); ++i)
+				{
+					for (data::Item* part : definitionsOf(grown[i]->recipe))
+					{
+						if (!grown.has(part))
+						{
+							grown.add(part);
+						}
+					}
+				}
+				for (data::Item* input : inputs)
+				{
+					if (!kept.has(input))
+					{
+						frontier.removeAll(input->name);
+					}
+					if (!grown.has(input))
+					{
+						this->availableItems.removeAll(input);
+					}
+				}
+			}
+			if (frontier.size() == 0)
+			{
+				break;
+			}
+			// What the processors make of the frontier.
+			darray<dstr> collected;
+			for (const game::MapItemProcessor* processor : processors)
+			{
+				for (const dstr& name : frontier)
+				{
+					const data::MapItemProcessor::Definition* entry = processor->mapItemProcessorData->findDefinition(name);
+					if (entry != nullptr && !collected.has(entry->processedItemName))
+					{
+						collected.add(entry->processedItemName);
+					}
+				}
+			}
+			frontier.clear();
+			for (const dstr& name : collected)
+			{
+				auto entry = remaining.find(name);
+				if (entry != remaining.end())
+				{
+					if (!this->availableItems.has(entry->second))
+					{
+						this->availableItems.add(entry->second);
+					}
+					frontier.add(name);
+					remaining.erase(entry);
+				}
+			}
+		}
+		this->availableItems.removeDuplicates();
+		const darray<data::Item*> snapshot = this->availableItems;
+		for (data::Item* candidate : snapshot)
+		{
+			bool used = false;
+			for (const game::MapItemProcessor* processor : processors)
+			{
+				used = used || processor->mapItemProcessorData->findDefinition(candidate->name) != nullptr;
+			}
+			for (const data::Item* other : snapshot)
+			{
+				used = used || (other != candidate && other->recipe.has(candidate->name));
+			}
+			if (!used)
+			{
+				this->availableItems.remove(candidate);
+				this->finalItems.add(candidate);
+			}
+		}
 	}
 } // namespace kelda

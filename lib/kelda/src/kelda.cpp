@@ -2,6 +2,7 @@
 
 #include "kelda/DataLookup.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/Level.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
@@ -41,6 +42,11 @@ namespace kelda
 	data::MapItemProcessor* DataLookup::findMapItemProcessor(const dstr& name) const
 	{
 		return findByName(this->getMapItemProcessors(), name);
+	}
+
+	data::Level* DataLookup::findLevel(const dstr& name) const
+	{
+		return findByName(this->getLevels(), name);
 	}
 
 	darray<data::ItemSet*> DataLookup::findItemSetsByItemNames(const darray<dstr>& names) const

@@ -7,6 +7,7 @@ namespace kelda
 {
 	namespace data
 	{
+		class Customer;
 		class Item;
 		class ItemSet;
 		class Level;
@@ -29,12 +30,15 @@ namespace kelda
 		virtual darray<data::MapItemProcessor*> getMapItemProcessors() const = 0;
 		virtual data::Item* findItem(const dstr& name) const = 0;
 		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
-		// The tables the running level reads besides; a lookup that does not answer them finds nothing.
-		virtual darray<data::ItemSet*> getItemSets() const { return {}; }
-		virtual data::MapItem* findMapItem(const dstr& name) const;
-		virtual data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
-		virtual data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
-		virtual data::Level* findLevel(const dstr&) const { return nullptr; }
+		virtual data::Customer* findCustomer(const dstr& name) const = 0;
+		virtual darray<data::ItemSet*> getItemSets() const = 0;
+		virtual darray<data::Level*> getLevels() const = 0;
+
+		// Lookups over the tables above (the data manager's own lookups give the same answers).
+		data::MapItem* findMapItem(const dstr& name) const;
+		data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
+		data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
+		data::Level* findLevel(const dstr& name) const;
 		// The item sets that hold any of the names, in table order.
 		darray<data::ItemSet*> findItemSetsByItemNames(const darray<dstr>& names) const;
 	};

@@ -101,6 +101,8 @@ namespace kelda
 		void _clear() override;
 		// Finds the level again, types the map and rebinds the items; false for an unknown level.
 		bool reload() override;
+		// The level's; 0 without one.
+		int getMaxScore() const;
 
 		darray<data::Item*> getAvailableItems() const { return this->availableItems; }
 		darray<data::Item*> getFinalItems() const { return this->finalItems; }
@@ -129,7 +131,8 @@ namespace kelda
 		void deleteInventoryItem(game::Item* item);
 		void _updateAvailableItems();
 
-		// Messages lose their pointer to an object that is about to be deleted.
+		// Messages lose their pointer to an object that is about to be deleted (the temporary state's
+		// records hear of it from the framework's release listeners).
 		void _forgetMapObject(tarvos::game::MapObject* mapObject);
 
 	protected:
@@ -151,9 +154,8 @@ namespace kelda
 	{
 		// item may be null (then itemName names it); source and target may be null.
 		extern void (*queue)(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target);
-		// The records drop their pointer to an item or map object that is about to be deleted.
+		// The records drop their pointer to an item that is about to be deleted.
 		extern void (*forgetItem)(game::Item* item);
-		extern void (*forgetMapObject)(tarvos::game::MapObject* mapObject);
 	} // namespace itemAnimationHooks
 
 	// The framework's game state as the time-management state, or null.

@@ -21,7 +21,43 @@ namespace kelda::game
 	namespace
 	{
 		strova::Registration<Map> registration("kelda::game::Map");
+
+		Map* runningLevelMap()
+		{
+			GameState* state = currentGameState();
+			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
+		}
+
+		const bool hooksInstalled = (Map::_installHooks(), true);
 	} // namespace
+
+	void Map::_installHooks()
+	{
+		upgradableHooks::ensureGroup = [](tarvos::game::MapObject* object)
+		{
+			Map* map = runningLevelMap();
+			if (map == nullptr)
+			{
+				return false;
+			}
+			return map->getMapObjectGroup(object) != nullptr || map->addMapObjectToGroup(object, nullptr);
+		};
+		upgradableHooks::hasMapObject = [](const dstr& id)
+		{
+			Map* map = runningLevelMap();
+			return map != nullptr && map->getMapObject(id) != nullptr;
+		};
+		upgradableHooks::addMapObject = [](tarvos::game::MapObject* object, tarvos::game::MapObject* member)
+		{
+			Map* map = runningLevelMap();
+			if (map == nullptr)
+			{
+				return;
+			}
+			map->addMapObject(object);
+			map->addMapObjectToGroup(object, map->getMapObjectGroup(member));
+		};
+	}
 
 	Map::~Map()
 	{

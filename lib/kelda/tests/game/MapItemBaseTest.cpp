@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dorvik/File.h"
 #include "kelda/data/Upgradable.h"
 #include "kelda/game/Upgradable.h"
 #include "support/Kitchen.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/game/MapObject.h"
 
 // The timers every station shares: processing carried into overprocessing, the cooldown, continuous
@@ -293,6 +295,55 @@ namespace kelda::test
 				EXPECT_EQ(this->keldaLines().size() - before, c.logLines * 2);
 				delete crate;
 			}
+		}
+	} // namespace
+} // namespace kelda::test
+
+namespace kelda::test
+{
+	namespace
+	{
+		using ::testing::ElementsAre;
+
+		class WorkScriptTest : public KitchenTest
+		{
+		protected:
+			game::MapItem* crate = nullptr;
+			tarvos::game::MapObject* cook = nullptr;
+
+			void SetUp() override
+			{
+				KitchenTest::SetUp();
+				this->crate = this->addMapItem("crate", "bread_crate");
+				this->crate->setMapPosition(ludra::Position2(3, 4));
+				this->cook = new tarvos::game::MapObject();
+				this->cook->id = "cook";
+				this->map->addMapObject(this->cook);
+			}
+		};
+
+		TEST_F(WorkScriptTest, TheGeneratedScriptIsTheWorkActionLineForLine)
+		{
+			EXPECT_EQ(this->crate->makeWorkScript(), dorvik::File::readWhole("golden/work_script.lua"));
+		}
+
+		TEST_F(WorkScriptTest, AnIdIsSplicedEscaped)
+		{
+			this->crate->id = "o'brien\\";
+			EXPECT_THAT(this->crate->makeWorkScript(), ::testing::HasSubstr("map:getMapObject('o\\'brien\\\\')"));
+		}
+
+		TEST_F(WorkScriptTest, ActivatingAppendsTheScriptToThePlayersInterpreter)
+		{
+			EXPECT_FALSE(this->crate->_activate());
+			EXPECT_THAT(this->keldaLines(), ElementsAre("ERROR: MapItem 'crate' cannot be worked at, the map has no player!"));
+			this->map->player = this->cook;
+			ASSERT_NE(this->cook->interpreter, nullptr);
+			EXPECT_FALSE(this->cook->interpreter->hasScripts());
+
+			EXPECT_TRUE(this->crate->_activate());
+
+			EXPECT_TRUE(this->cook->interpreter->hasScripts());
 		}
 	} // namespace
 } // namespace kelda::test

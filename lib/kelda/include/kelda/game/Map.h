@@ -72,6 +72,9 @@ namespace kelda::game
 		// The profile's "UpgradableLevels" entry under "<map name>|<object id>"; 0 when absent.
 		int loadUpgradableLevel(const Upgradable* upgradable) const;
 
+		// Points the upgradables' group and object hooks at the running level map.
+		static void _installHooks();
+
 	protected:
 		void _addTyped(tarvos::game::MapObject* mapObject);
 		void _clearTyped();
