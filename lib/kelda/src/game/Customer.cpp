@@ -31,9 +31,6 @@ namespace kelda::game
 	{
 		detail::Registrar customerRegistration("kelda::game::Customer", &Customer::_create);
 
-		// The type key customer definitions are entered under with the data manager.
-		const char* const customerType = "Customer";
-
 		Map* runningLevelMap()
 		{
 			GameState* state = currentGameState();
@@ -102,10 +99,7 @@ namespace kelda::game
 
 	void Customer::_resolveDataObject()
 	{
-		tarvos::data::MapObject* definition = tarvos::game::mapObjectHooks::findMapObjectData != nullptr
-		                                          ? tarvos::game::mapObjectHooks::findMapObjectData(customerType, this->dataName)
-		                                          : nullptr;
-		this->_setDefinition(dynamic_cast<data::Customer*>(definition));
+		this->_setDefinition(dataLookup != nullptr ? dataLookup->findCustomer(this->dataName) : nullptr);
 		this->waitingSpeed = -1.0f;
 		this->_updateReferences();
 	}

@@ -3,6 +3,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Util.h"
 #include "kelda/DataLookup.h"
+#include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Item.h"
 #include "kelda/game/Customer.h"
@@ -15,13 +16,22 @@
 
 namespace kelda::game
 {
+	namespace
+	{
+		int unlockedLevelCountOfDataManager(data::ItemSet* itemSet)
+		{
+			auto* manager = dynamic_cast<DataManager*>(dataLookup);
+			return manager != nullptr ? manager->findItemSetUnlockedLevelCount(itemSet) : 0;
+		}
+	} // namespace
+
 	namespace customerHooks
 	{
 		CustomerQueue* (*checkoutQueue)() = nullptr;
 		darray<Customer::Exit> (*exits)() = nullptr;
 		void (*queueScoreAnimation)(Customer* customer, int value, const dstr& name) = nullptr;
 		void (*announceUpgradeBoosts)(const darray<dstr>& names) = nullptr;
-		int (*unlockedLevelCount)(data::ItemSet* itemSet) = nullptr;
+		int (*unlockedLevelCount)(data::ItemSet* itemSet) = &unlockedLevelCountOfDataManager;
 	} // namespace customerHooks
 
 	namespace

@@ -77,6 +77,8 @@ namespace kelda::test
 		tarvos::game::mapObjectHooks::findMapObjectData = &findDefinition;
 		game::Customer::defaultMood = 4;
 		game::Customer::defaultMoodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
+		this->savedUnlockedLevelCount = game::customerHooks::unlockedLevelCount;
+		game::customerHooks::unlockedLevelCount = [](data::ItemSet*) { return 0; };
 		paid().clear();
 		exits().clear();
 		announced().clear();
@@ -96,7 +98,7 @@ namespace kelda::test
 		game::customerHooks::exits = nullptr;
 		game::customerHooks::announceUpgradeBoosts = nullptr;
 		game::customerHooks::checkoutQueue = nullptr;
-		game::customerHooks::unlockedLevelCount = nullptr;
+		game::customerHooks::unlockedLevelCount = this->savedUnlockedLevelCount;
 		game::Customer::defaultMoodScores.clear();
 		game::Customer::defaultMood = 4;
 		// Customers leave their queues' places before the map deletes them.

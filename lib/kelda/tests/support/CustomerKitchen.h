@@ -49,6 +49,7 @@ namespace kelda::test
 	protected:
 		std::vector<std::unique_ptr<game::CustomerQueue>> queues;
 		game::CustomerQueue* checkout = nullptr;
+		int (*savedUnlockedLevelCount)(data::ItemSet*) = nullptr;
 
 		void SetUp() override;
 		void TearDown() override;

@@ -97,7 +97,7 @@ namespace kelda::game
 		void update(float timeDelta) override;
 		void setDataObject(data::Customer* definition);
 		void _applyDataDefaults() override;
-		// Under the type key "Customer" through the data manager, then _updateReferences.
+		// By dataName through the data manager, then _updateReferences.
 		void _resolveDataObject() override;
 		dstr getCurrentPose() const override;
 		dstr getCurrentExpression() const override;
@@ -197,7 +197,7 @@ namespace kelda::game
 		extern void (*queueScoreAnimation)(Customer* customer, int value, const dstr& name);
 		// Newly unlocked upgrade boosts for the temporary state to announce; saves the game when it allows.
 		extern void (*announceUpgradeBoosts)(const darray<dstr>& names);
-		// How many upgrade levels of the set the servings so far unlock.
+		// How many upgrade levels of the set the servings so far unlock (the data manager's answer by default).
 		extern int (*unlockedLevelCount)(data::ItemSet* itemSet);
 	} // namespace customerHooks
 } // namespace kelda::game
