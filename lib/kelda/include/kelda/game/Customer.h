@@ -95,6 +95,8 @@ namespace kelda::game
 		dstr getLuaMetatableName() const override { return "kelda.game.Customer.__class_metatable"; }
 
 		void update(float timeDelta) override;
+		// The base's binding stays visible beside the typed one.
+		using tarvos::game::Interactable::setDataObject;
 		void setDataObject(data::Customer* definition);
 		void _applyDataDefaults() override;
 		// By dataName through the data manager, then _updateReferences.
