@@ -172,6 +172,8 @@ namespace kelda::game
 		// The leader whose state the customer shares, or null (also for a leader that follows in turn).
 		const Customer* _groupLeader() const;
 		void _startConsuming();
+		bool _runsOtherThanIdleFrameAnimation() const;
+		bool _runsOtherThanIdleParticleAnimation() const;
 		// Pose or expression from the mood tables, else the map object's.
 		dstr _moodEntry(const dmap<int, dstr>& entries, const dstr& fallback) const;
 		// The product (waiting speed) or the sum (bonus tip) of the boosts of the upgradables and of the
