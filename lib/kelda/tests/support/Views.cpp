@@ -37,6 +37,20 @@ namespace kelda::test
 			{
 				text += "\t\t<Image name=\"flame." + std::to_string(i) + "\" rect=\"0,0,16,24\"/>\n";
 			}
+			for (int i = 0; i < 4; ++i)
+			{
+				std::string n = std::to_string(i);
+				text += "\t\t<Image name=\"thinking_" + n + "\" rect=\"0,0,50,40\"/>\n";
+				text += "\t\t<Image name=\"money_" + n + "\" rect=\"0,0,30,30\"/>\n";
+				text += "\t\t<Image name=\"money_" + n + "_tarvos_border_image\" rect=\"0,0,34,34\"/>\n";
+			}
+			text += R"(		<Image name="cloud_left" rect="0,0,40,80"/>
+		<Image name="cloud_right" rect="0,0,40,80"/>
+		<Image name="heart" rect="0,0,12,10"/>
+		<Image name="heart_empty" rect="0,0,12,10"/>
+		<Image name="wide" rect="0,0,150,50"/>
+		<Image name="tall" rect="0,0,40,200"/>
+)";
 			for (const char* item : {"tomato", "onion", "salad", "bread", "cheese", "stew"})
 			{
 				std::string name = item;
@@ -57,9 +71,8 @@ namespace kelda::test
 		std::ofstream(name) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Views>\n" << images() << objects << "</Views>\n";
 	}
 
-	void ViewTest::SetUp()
+	void UiStage::start()
 	{
-		KitchenTest::SetUp();
 		this->folder = std::make_unique<::support::TempDir>();
 		vessa::_fillSymbolicColors();
 		this->window = new ::support::FakeWindow();
@@ -71,7 +84,7 @@ namespace kelda::test
 		vessaui::init();
 		std::filesystem::create_directories("graphics");
 		::support::writePng("graphics/views_sheet.png", 1, 1);
-		writeDataset("views.gui", R"(	<Container name="root" rect="0,0,800,600">
+		ViewTest::writeDataset("views.gui", R"(	<Container name="root" rect="0,0,800,600">
 		<Container name="layer" rect="0,0,800,600"/>
 	</Container>
 )");
@@ -86,7 +99,7 @@ namespace kelda::test
 		}
 	}
 
-	void ViewTest::TearDown()
+	void UiStage::stop()
 	{
 		delete this->dataset;
 		this->dataset = nullptr;
@@ -98,6 +111,19 @@ namespace kelda::test
 		delete this->window;
 		vessa::window = nullptr;
 		this->folder.reset();
+	}
+
+	void ViewTest::SetUp()
+	{
+		KitchenTest::SetUp();
+		this->stage.start();
+		this->dataset = this->stage.dataset;
+	}
+
+	void ViewTest::TearDown()
+	{
+		this->stage.stop();
+		this->dataset = nullptr;
 		KitchenTest::TearDown();
 	}
 
