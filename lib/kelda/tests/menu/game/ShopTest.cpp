@@ -18,7 +18,7 @@
 #include "support/Kitchen.h"
 #include "support/MenuWorld.h"
 #include "support/TempDir.h"
-#include "support/UiStage.h"
+#include "support/MenuUiStage.h"
 #include "tarvos/tarvos.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
@@ -124,7 +124,7 @@ namespace kelda::test
 		{
 		protected:
 			support::TempDir folder;
-			UiStage stage;
+			MenuUiStage stage;
 			std::unique_ptr<vessaui::Dataset> gui;
 			std::unique_ptr<TempState> temp;
 			std::unique_ptr<DataManager> manager;

@@ -14,10 +14,10 @@ namespace kelda::test
 	// The UI library as the UI tests run it, for fixtures that already derive another test base: the
 	// render library on the fake window and recording render back-end (textures decode), an 800 x 600
 	// viewport and a text renderer whose only font is the fixed-metric "Mono".
-	class UiStage
+	class MenuUiStage
 	{
 	public:
-		UiStage()
+		MenuUiStage()
 		{
 			vessa::_fillSymbolicColors();
 			vessa::window = new support::FakeWindow();
@@ -30,7 +30,7 @@ namespace kelda::test
 			lettra::renderer = new lettra::Renderer();
 			lettra::renderer->registerFont(new support::MonoFont("Mono"));
 		}
-		~UiStage()
+		~MenuUiStage()
 		{
 			delete lettra::renderer;
 			lettra::renderer = this->savedRenderer;
@@ -41,8 +41,8 @@ namespace kelda::test
 			vessa::setTextureExtensions(darray<dstr>{".jpt", ".png", ".jpg"});
 			vessa::destroy();
 		}
-		UiStage(const UiStage&) = delete;
-		UiStage& operator=(const UiStage&) = delete;
+		MenuUiStage(const MenuUiStage&) = delete;
+		MenuUiStage& operator=(const MenuUiStage&) = delete;
 
 	private:
 		lettra::Renderer* savedRenderer = nullptr;
