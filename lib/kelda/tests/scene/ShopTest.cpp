@@ -8,8 +8,15 @@
 #include "kelda/menu/game/Shop.h"
 #include "kelda/scene/Shop.h"
 #include "ludra/Profile.h"
+#include "support/Framework.h"
 #include "support/Kitchen.h"
+#include "support/MenuWorld.h"
+#include "support/TempDir.h"
 #include "tarvos/tarvos.h"
+#include "vantor/menu/Dialog.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Label.h"
+#include "vessaui/TextImageButton.h"
 
 namespace kelda::test
 {
@@ -26,6 +33,7 @@ namespace kelda::test
 				this->priceTagDisabledColor = vessa::Color("BFBFBF");
 			}
 			vantor::scene::Base* recreate() override { return new TestShopScene(); }
+			using scene::Shop::_offerUpgrade;
 
 		protected:
 			dstr _getBorderHackName(const dstr& upgradableId, int levelIndex) override
@@ -202,6 +210,95 @@ namespace kelda::test
 			EXPECT_EQ(this->state->levelName, "first");
 			EXPECT_EQ(this->state->score, 0);
 			EXPECT_FALSE(this->state->hasMessageData());
+		}
+		// The purchase dialog through the framework's scene manager, over a level map with the oven.
+		class ShopDialogTest : public support::FrameworkTest
+		{
+		protected:
+			support::TempDir folder;
+			GameState kitchen;
+			TempState temp;
+			ludra::Profile cook{"cook"};
+			data::Upgradable ovenData;
+			game::Upgradable* oven = nullptr;
+			vantor::menu::Dialog* dialog = nullptr;
+
+			void SetUp() override
+			{
+				writeFile("gui/menu/dialog/buy_upgradable.gui", R"(<?xml version="1.0" encoding="utf-8"?>
+<Buy>
+	<Container name="root" rect="0,0,800,600">
+		<Label name="text_dialog_0" rect="100,100,600,50"/>
+		<Label name="text_dialog_1" rect="100,200,600,50"/>
+		<Label name="text_dialog_2" rect="100,300,600,50"/>
+		<TextImageButton name="button_dialog_0" rect="100,400,200,80" effect="border"/>
+		<TextImageButton name="button_dialog_1" rect="500,400,200,80" effect="border"/>
+	</Container>
+</Buy>
+)");
+				support::FrameworkTest::SetUp();
+				vessaui::setViewport(mrect(0.0f, 0.0f, 800.0f, 600.0f));
+				tarvos::gameState = &this->kitchen;
+				tarvos::tempState = &this->temp;
+				ludra::profile = &this->cook;
+				for (int price : {0, 250})
+				{
+					auto* level = new data::Upgradable::Level();
+					level->price = price;
+					this->ovenData.levels.add(level);
+				}
+				auto* map = new game::Map();
+				map->name = "Kitchen";
+				this->kitchen.map = map;
+				this->oven = new game::Upgradable();
+				this->oven->id = "oven";
+				this->oven->dataName = "oven";
+				this->oven->upgradableData = &this->ovenData;
+				this->oven->levels.add(new game::Upgradable::Level());
+				this->oven->levels.add(new game::Upgradable::Level());
+				map->addMapObject(this->oven);
+				this->dialog = new vantor::menu::Dialog("menu/dialog/buy_upgradable", 2);
+				this->manager()->registerDialog(this->dialog);
+				this->dialog->setup();
+			}
+			void TearDown() override
+			{
+				support::FrameworkTest::TearDown();
+				ludra::profile = nullptr;
+				tarvos::tempState = nullptr;
+				tarvos::gameState = nullptr;
+			}
+			dstr text(int index) const
+			{
+				return this->dialog->getDataset()->getObject<vessaui::Label>("text_dialog_" + dstr(index))->getText();
+			}
+		};
+
+		TEST_F(ShopDialogTest, TheOfferNamesTheNextLevelAndItsPriceAndEnablesBuyingOnlyWhenAffordable)
+		{
+			struct Case
+			{
+				int currency;
+				bool enabled;
+				const char* effect;
+			};
+			TestShopScene scene;
+			for (const Case& c : {Case{250, true, "border:2F5915FF"}, Case{249, false, "border:E23B44FF"}})
+			{
+				this->cook.set("Currency", dstr(c.currency));
+				scene._offerUpgrade(this->oven);
+
+				EXPECT_TRUE(this->dialog->isVisible());
+				EXPECT_EQ(this->dialog->getCaller(), &scene);
+				EXPECT_EQ(this->text(0), "Kitchen.UpgradableTitle_oven_level_1");
+				EXPECT_EQ(this->text(1), "Kitchen.UpgradableDescription_oven_level_1");
+				EXPECT_EQ(this->text(2), "{%s} {250}");
+				EXPECT_EQ(vantor::input->getCurrentState(), "kelda:scene:Shop:Upgrades");
+				auto* buy = this->dialog->getDataset()->getObject<vessaui::TextImageButton>("button_dialog_0");
+				EXPECT_EQ(buy->isEnabled(), c.enabled) << c.currency;
+				EXPECT_EQ(buy->getProperty("effect"), c.effect) << c.currency;
+				this->dialog->instantHide();
+			}
 		}
 	} // namespace
 } // namespace kelda::test
