@@ -34,6 +34,9 @@ namespace kelda::test
 			}
 			vantor::scene::Base* recreate() override { return new TestShopScene(); }
 			using scene::Shop::_offerUpgrade;
+			using scene::Shop::_updateInput;
+			// The game cuts the area at the top of its shop bar.
+			mrect _getMapArea() override { return mrect(0.0f, 0.0f, 800.0f, 500.0f); }
 
 		protected:
 			dstr _getBorderHackName(const dstr& upgradableId, int levelIndex) override
@@ -298,6 +301,20 @@ namespace kelda::test
 				EXPECT_EQ(buy->isEnabled(), c.enabled) << c.currency;
 				EXPECT_EQ(buy->getProperty("effect"), c.effect) << c.currency;
 				this->dialog->instantHide();
+			}
+		}
+		TEST_F(ShopDialogTest, APickOutsideTheMapAreaClearsTheHoverAndSelectsNothing)
+		{
+			TestShopScene scene;
+			this->temp.upgradablesOnlySelectable = true;
+			for (const mvec2& cursor : {mvec2(400.0f, 500.0f), mvec2(800.0f, 10.0f), mvec2(-1.0f, 10.0f), mvec2(10.0f, -0.5f)})
+			{
+				this->temp.hovered = this->oven;
+				vessaui::setCursorPosition(cursor);
+				scene._updateInput();
+				EXPECT_EQ(this->temp.hovered, nullptr) << cursor.x << "," << cursor.y;
+				EXPECT_EQ(this->temp.selected, nullptr);
+				EXPECT_FALSE(this->dialog->isVisible());
 			}
 		}
 	} // namespace
