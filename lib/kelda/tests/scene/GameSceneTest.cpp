@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dorvik/Exception.h"
+#include "kelda/TempState.h"
+#include "kelda/data/Level.h"
+#include "kelda/menu/game/Finish.h"
+#include "kelda/observer/Customer.h"
+#include "kelda/observer/MapItem.h"
+#include "kelda/observer/MapItemProcessor.h"
+#include "kelda/scene/Game.h"
+#include "ludra/Profile.h"
+#include "support/CustomerKitchen.h"
+#include "support/Views.h"
+#include "tarvos/game/MapLayer.h"
+#include "tarvos/tarvos.h"
+#include "vantor/Input.h"
+#include "vantor/Observerset.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/vessaui.h"
+
+// The scene a level is played in: saving, the result in the profile and the views of the objects.
+namespace kelda::test
+{
+	namespace
+	{
+		// A manager that takes a scene without a switch.
+		class AdoptingManager : public vantor::SceneManager
+		{
+		public:
+			using vantor::SceneManager::SceneManager;
+			void adopt(vantor::scene::Base* value) { this->scene = value; }
+		};
+
+		// A plain menu of the scene's datasets.
+		class Panel : public menu::game::Finish
+		{
+		public:
+			Panel(vantor::Context* owner, const dstr& name, bool visible) : menu::game::Finish(owner, name)
+			{
+				this->visible_on_setup = visible;
+			}
+		};
+
+		class Level : public scene::Game
+		{
+		public:
+			int started = 0;
+			int timeUps = 0;
+
+			Level() : scene::Game("kitchen_scene")
+			{
+				this->mainObjectName = "main";
+				this->mapLayersObjectName = "map_layers";
+				this->overlaysObjectName = "overlays";
+			}
+			vantor::scene::Base* recreate() override { return new Level(); }
+			using scene::Game::_updateGame;
+
+		protected:
+			vantor::menu::Base* _createMessageMenu() override { return new Panel(this, "panel_message", false); }
+			vantor::menu::Base* _createDynamicMenu() override { return new Panel(this, "panel_dynamic", true); }
+			vantor::menu::Base* _createGuiMenu() override { return new Panel(this, "panel_gui", false); }
+			vantor::menu::Base* _createFinishMenu() override { return new Panel(this, "panel_finish", false); }
+			vantor::Context* _createPauseMenu() override { return new Panel(this, "panel_pause", false); }
+			void _onLevelStarted(bool) override { ++this->started; }
+			void _onTimeUp() override { ++this->timeUps; }
+		};
+
+		int& gameSaves()
+		{
+			static int count = 0;
+			return count;
+		}
+
+		int& profileSaves()
+		{
+			static int count = 0;
+			return count;
+		}
+
+		class GameSceneTest : public CustomerKitchenTest
+		{
+		protected:
+			UiStage stage;
+			std::unique_ptr<TempState> temp;
+			std::unique_ptr<vantor::Input> input;
+			std::unique_ptr<AdoptingManager> manager;
+			data::Level level;
+			tarvos::game::MapLayer* floor = nullptr;
+			Level* scene = nullptr;
+
+			void SetUp() override
+			{
+				CustomerKitchenTest::SetUp();
+				this->stage.start();
+				// The customers' figures name pictures this dataset does not have.
+				vessaui::setDebugExceptionsEnabled(false, false, false, false, false);
+				ViewTest::writeDataset("kitchen_scene.gui", R"(	<Container name="root" rect="0,0,800,600">
+		<Container name="main" rect="0,0,800,600">
+			<Container name="map_layers" rect="0,0,800,600"/>
+			<Container name="overlays" rect="0,0,800,600"/>
+		</Container>
+	</Container>
+)");
+				for (const char* name : {"panel_message", "panel_dynamic", "panel_gui", "panel_finish", "panel_pause"})
+				{
+					ViewTest::writeDataset(std::string(name) + ".gui", "\t<Container name=\"root\" rect=\"0,0,800,600\"/>\n");
+				}
+				this->temp = std::make_unique<TempState>();
+				tarvos::tempState = this->temp.get();
+				this->input = std::make_unique<vantor::Input>();
+				vantor::input = this->input.get();
+				this->manager = std::make_unique<AdoptingManager>(nullptr, false);
+				vantor::sceneManager = this->manager.get();
+				gameSaves() = 0;
+				profileSaves() = 0;
+				scene::gameSceneHooks::saveGame = []() { ++gameSaves(); };
+				scene::gameSceneHooks::saveProfiles = []() { ++profileSaves(); };
+				this->floor = new tarvos::game::MapLayer();
+				this->floor->dataName = "floor";
+				this->map->mapLayers.add(this->floor);
+				this->map->mapLayersByName["floor"] = this->floor;
+				this->level.name = "first";
+				this->level.timeLimit = 60;
+				this->level.scores = {100, 200, 300};
+				this->level.scoreRewards = {10, 20, 30};
+				this->level.unlocks = {"second"};
+				this->state->level = &this->level;
+			}
+			void TearDown() override
+			{
+				this->dropScene();
+				this->state->level = nullptr;
+				vantor::sceneManager = nullptr;
+				this->manager.reset();
+				vantor::input = nullptr;
+				this->input.reset();
+				tarvos::tempState = nullptr;
+				this->temp.reset();
+				this->stage.stop();
+				scene::gameSceneHooks::saveGame = nullptr;
+				scene::gameSceneHooks::saveProfiles = nullptr;
+				CustomerKitchenTest::TearDown();
+			}
+			// The scene goes while the UI library still runs.
+			void dropScene()
+			{
+				this->manager->adopt(nullptr);
+				delete this->scene;
+				this->scene = nullptr;
+			}
+			void makeScene()
+			{
+				this->scene = new Level();
+				this->manager->adopt(this->scene);
+				try
+				{
+					this->scene->setup();
+				}
+				catch (const dorvik::_Exception& e)
+				{
+					FAIL() << e.getMessage();
+				}
+			}
+			void frame(float seconds = 0.5f)
+			{
+				this->manager->timeDelta = seconds;
+				this->input->update();
+				try
+				{
+					this->scene->update();
+				}
+				catch (const dorvik::_Exception& e)
+				{
+					FAIL() << e.getMessage();
+				}
+			}
+			template <class T> int viewsOf(vantor::IObservable* observed) const
+			{
+				int count = 0;
+				for (vantor::Observer* observer : this->scene->getObserverset()->getObserversOf(observed))
+				{
+					count += (dynamic_cast<T*>(observer) != nullptr ? 1 : 0);
+				}
+				return count;
+			}
+			// A running level, time not up.
+			void running() { this->state->levelStarted = true; }
+		};
+
+		TEST_F(GameSceneTest, TheAutosaveRunsInTheFrameThatCrossesFifteenSeconds)
+		{
+			this->running();
+			this->makeScene();
+			int setupSaves = gameSaves();
+			this->scene->time = 14.3f;
+			this->frame();
+			EXPECT_FLOAT_EQ(14.8f, this->scene->time);
+			EXPECT_EQ(setupSaves, gameSaves());
+			this->frame();
+			EXPECT_EQ(setupSaves + 1, gameSaves());
+			EXPECT_EQ(1, profileSaves());
+			this->frame();
+			EXPECT_EQ(setupSaves + 1, gameSaves());
+		}
+
+		TEST_F(GameSceneTest, ANewLevelIsSavedAtSetupAndOnFocusLossButNotAfterItFinished)
+		{
+			this->running();
+			this->makeScene();
+			EXPECT_EQ(1, gameSaves());
+			this->scene->onFocusChanged(false);
+			EXPECT_EQ(2, gameSaves());
+			this->scene->onFocusChanged(true);
+			EXPECT_EQ(2, gameSaves());
+			this->state->finished = true;
+			this->scene->onFocusChanged(false);
+			this->scene->finish();
+			EXPECT_EQ(2, gameSaves());
+		}
+
+		TEST_F(GameSceneTest, TheViewsFollowTheObjectsCreatedAndDestroyedMidLevel)
+		{
+			data::MapItem* shelf = this->addMapItemData("view_shelf", "tomato", 5);
+			shelf->size = ludra::Position2(40, 40);
+			this->running();
+			this->makeScene();
+			game::MapItem* station = this->addMapItem("shelf", "view_shelf", 2);
+			station->mapLayer = this->floor;
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			guest->mapLayer = this->floor;
+			this->frame();
+			EXPECT_EQ(1, this->viewsOf<observer::MapItem>(station));
+			EXPECT_EQ(1, this->viewsOf<observer::Customer>(guest));
+			EXPECT_TRUE(this->scene->customers.has(guest));
+			EXPECT_TRUE(this->scene->mapItems.has(station));
+			// A second frame adds no second view.
+			this->frame();
+			EXPECT_EQ(1, this->viewsOf<observer::MapItem>(station));
+			guest->destructionQueued = true;
+			this->frame();
+			EXPECT_FALSE(this->scene->customers.has(guest));
+			EXPECT_EQ(1, this->viewsOf<observer::MapItem>(station));
+		}
+
+		TEST_F(GameSceneTest, AtTheEndTheProfileKeepsTheBestResultAndEarnsTheRewardDifference)
+		{
+			struct Case
+			{
+				int score;
+				int best;
+				int stars;
+				int currency;
+				int gain;
+			};
+			const Case cases[] = {
+			    {150, 150, 1, 10, 10},
+			    // Lower: nothing earned, best kept.
+			    {50, 150, 1, 10, 0},
+			    {320, 320, 3, 60, 50},
+			};
+			for (const Case& entry : cases)
+			{
+				SCOPED_TRACE(entry.score);
+				this->state->finished = false;
+				this->state->levelFailed = false;
+				this->state->running = false;
+				this->state->loaded = false;
+				this->state->time = 0.0;
+				this->running();
+				this->makeScene();
+				this->state->score = entry.score;
+				this->state->time = 59.8;
+				this->frame();
+				EXPECT_TRUE(this->state->finished);
+				EXPECT_EQ(entry.best, ludra::Profile::getIntMap("LevelsScores")["first"]);
+				EXPECT_EQ(entry.stars, ludra::Profile::getIntMap("LevelsStars")["first"]);
+				EXPECT_EQ(darray<dstr>{"first"}, ludra::profile->getArray("LevelsSolved"));
+				EXPECT_TRUE(ludra::profile->getArray("LevelsUnlocked").has("second"));
+				EXPECT_EQ(entry.currency, ludra::Profile::getInt("Currency"));
+				EXPECT_EQ(entry.gain, this->temp->lastCurrencyGain);
+				EXPECT_TRUE(this->scene->finishMenu->isVisible());
+				EXPECT_EQ(1, this->scene->timeUps);
+				this->dropScene();
+			}
+		}
+
+		TEST_F(GameSceneTest, AFailedLevelWritesNothingAndStillShowsTheFinishMenu)
+		{
+			this->running();
+			this->makeScene();
+			this->state->levelFailed = true;
+			this->state->score = 500;
+			this->frame();
+			EXPECT_TRUE(this->state->finished);
+			EXPECT_TRUE(ludra::Profile::getIntMap("LevelsScores").empty());
+			EXPECT_EQ(0, ludra::Profile::getInt("Currency"));
+			EXPECT_TRUE(this->scene->finishMenu->isVisible());
+		}
+
+		TEST_F(GameSceneTest, AfterTheTimeIsUpTheLevelWaitsForTheLastCustomers)
+		{
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			guest->mapLayer = this->floor;
+			this->seatWaiting(guest, {"bread"});
+			this->running();
+			this->makeScene();
+			this->state->time = 59.8;
+			this->frame();
+			EXPECT_FALSE(this->state->finished);
+			EXPECT_EQ(1, this->scene->timeUps);
+			guest->destructionQueued = true;
+			this->frame();
+			this->frame();
+			EXPECT_TRUE(this->state->finished);
+			EXPECT_EQ(1, this->scene->timeUps);
+		}
+
+		TEST_F(GameSceneTest, UsedItemsAreRecordedWithTheirComboSequence)
+		{
+			this->running();
+			this->makeScene();
+			this->state->items.add(this->newItem("sandwich"));
+			this->frame();
+			darray<dstr> used = ludra::profile->getArray("ItemsUsed");
+			EXPECT_TRUE(used.has("sandwich"));
+			EXPECT_GT(used.size(), 1);
+			int saves = profileSaves();
+			this->frame();
+			EXPECT_EQ(saves, profileSaves());
+		}
+	} // namespace
+} // namespace kelda::test
