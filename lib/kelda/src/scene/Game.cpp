@@ -287,11 +287,11 @@ namespace kelda::scene
 		{
 			return;
 		}
-		if (vantor::input->isKeyTriggered(vessa::Key::MouseL))
+		if (vantor::input->isMouseTriggered())
 		{
 			temp->startSelection();
 		}
-		if (!vantor::input->isKeyReleased(vessa::Key::MouseL))
+		if (!vantor::input->isMouseReleased())
 		{
 			return;
 		}

@@ -14,12 +14,14 @@
 #include "ludra/Profile.h"
 #include "support/CustomerKitchen.h"
 #include "support/Views.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/tarvos.h"
 #include "vantor/Input.h"
 #include "vantor/Observerset.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
+#include "vessa/Key.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/vessaui.h"
 
@@ -69,6 +71,19 @@ namespace kelda::test
 			vantor::Context* _createPauseMenu() override { return new Panel(this, "panel_pause", false); }
 			void _onLevelStarted(bool) override { ++this->started; }
 			void _onTimeUp() override { ++this->timeUps; }
+		};
+
+		// A station that counts its activations.
+		class Bell : public game::MapItem
+		{
+		public:
+			int rings = 0;
+			bool canActivate() const override { return true; }
+			bool _activate() override
+			{
+				++this->rings;
+				return true;
+			}
 		};
 
 		int& gameSaves()
@@ -319,6 +334,36 @@ namespace kelda::test
 			this->frame();
 			EXPECT_TRUE(this->state->finished);
 			EXPECT_EQ(1, this->scene->timeUps);
+		}
+
+		TEST_F(GameSceneTest, AClickOnAStationActivatesIt)
+		{
+			data::MapItem* shelf = this->addMapItemData("bell_stand", "tomato");
+			shelf->size = ludra::Position2(40, 40);
+			auto* bell = new Bell();
+			bell->_setDataObject(shelf);
+			bell->id = "bell";
+			bell->mapLayer = this->floor;
+			bell->imageName = "tomato";
+			bell->setMapPosition(ludra::Position2(200, 300));
+			this->map->addMapObject(bell);
+			this->running();
+			this->makeScene();
+			this->frame();
+			this->input->position = mvec2(bell->getX() + bell->getWidth() * 0.5f, bell->getY() + bell->getHeight() * 0.5f);
+			this->input->onMouseDown(vessa::Key::MouseL);
+			this->frame();
+			this->input->onMouseUp(vessa::Key::MouseL);
+			this->frame();
+			EXPECT_EQ(1, bell->rings);
+			// Input is off while a script of the game runs.
+			this->state->interpreter = new tarvos::Interpreter();
+			this->state->interpreter->paused = true;
+			this->input->onMouseDown(vessa::Key::MouseL);
+			this->frame();
+			this->input->onMouseUp(vessa::Key::MouseL);
+			this->frame();
+			EXPECT_EQ(1, bell->rings);
 		}
 
 		TEST_F(GameSceneTest, UsedItemsAreRecordedWithTheirComboSequence)
