@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bindra/Class.h"
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
@@ -114,6 +115,12 @@ namespace kelda::scene
 		{
 			state->clearMessageData();
 		}
+	}
+
+	void Game::_registerLuaMethods()
+	{
+		bindra::declareClass("kelda.scene.Game", "tarvos.scene.Map", "");
+		bindra::endTable();
 	}
 
 	bool Game::isInterpreterBusy()

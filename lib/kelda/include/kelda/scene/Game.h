@@ -55,6 +55,8 @@ namespace kelda
 
 			// A script of the game state's interpreter is running or waiting.
 			static bool isInterpreterBusy();
+			// Declares the script class "kelda.scene.Game" (after "tarvos.scene.Map"); it adds no members.
+			static void _registerLuaMethods();
 
 		protected:
 			// Owned by the scene's menu list.
