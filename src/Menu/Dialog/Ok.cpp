@@ -1,0 +1,18 @@
+#include "Menu/Dialog/Ok.h"
+
+#include "Menu/Dialog/Common.h"
+
+namespace Menu::Dialog
+{
+	Ok::Ok() : vantor::menu::Dialog("menu/dialog/ok", 1)
+	{
+		applyCommonSettings(*this, "button_dialog_0");
+	}
+
+	Ok::~Ok() = default;
+
+	bool Ok::_onButtonClick(vessaui::Object* object)
+	{
+		return vantor::menu::Dialog::_onButtonClick(object);
+	}
+} // namespace Menu::Dialog

@@ -1,0 +1,18 @@
+#include "Menu/Dialog/YesNo.h"
+
+#include "Menu/Dialog/Common.h"
+
+namespace Menu::Dialog
+{
+	YesNo::YesNo() : vantor::menu::Dialog("menu/dialog/yes_no", 2)
+	{
+		applyCommonSettings(*this, "button_dialog_1");
+	}
+
+	YesNo::~YesNo() = default;
+
+	bool YesNo::_onButtonClick(vessaui::Object* object)
+	{
+		return vantor::menu::Dialog::_onButtonClick(object);
+	}
+} // namespace Menu::Dialog
