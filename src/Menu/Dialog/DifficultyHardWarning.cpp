@@ -11,6 +11,12 @@ namespace Menu::Dialog
 
 	DifficultyHardWarning::~DifficultyHardWarning() = default;
 
+	void DifficultyHardWarning::show(vantor::Context* caller, vantor::Context* owner, const darray<dstr>& texts, const dstr& inputStateName)
+	{
+		setTextKeys(*this, texts);
+		vantor::menu::Dialog::show(caller, owner, darray<dstr>(), inputStateName);
+	}
+
 	bool DifficultyHardWarning::_onButtonClick(vessaui::Object* object)
 	{
 		return vantor::menu::Dialog::_onButtonClick(object);

@@ -11,6 +11,10 @@ namespace Menu::Dialog
 		DifficultyHardWarning();
 		~DifficultyHardWarning() override;
 
+		// The texts are the labels' text keys, so they follow the language.
+		void show(vantor::Context* caller, vantor::Context* owner, const darray<dstr>& texts, const dstr& inputStateName) override;
+		using vantor::menu::Dialog::show;
+
 	protected:
 		bool _onButtonClick(vessaui::Object* object) override;
 	};
