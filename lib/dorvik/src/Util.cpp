@@ -84,6 +84,11 @@ namespace dorvik
 		return toInt(std::floor((double)x + 0.5));
 	}
 
+	int truncateToInt(double x)
+	{
+		return toInt(std::trunc(x));
+	}
+
 	String joined(const Array<String>& parts, const String& separator)
 	{
 		String result;

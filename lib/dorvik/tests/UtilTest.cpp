@@ -175,6 +175,29 @@ TEST(Util, roundIntSendsHalvesUp)
 	EXPECT_EQ(0, dorvik::roundInt(qnan));
 }
 
+TEST(Util, truncateToIntGoesTowardZeroAndSaturates)
+{
+	struct Case
+	{
+		double x;
+		int expected;
+	} cases[] = {
+	    {3.9, 3},
+	    {-3.9, -3},
+	    {0.999, 0},
+	    {-0.999, 0},
+	    {2147483647.9, 2147483647},
+	    {-2147483648.9, -2147483647 - 1},
+	    {1e300, std::numeric_limits<int>::max()},
+	    {-1e300, std::numeric_limits<int>::min()},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(c.expected, dorvik::truncateToInt(c.x)) << c.x;
+	}
+	EXPECT_EQ(0, dorvik::truncateToInt(qnan));
+}
+
 TEST(Util, randomFloatUsesThirtyBitsFromTwoDraws)
 {
 	struct Case

@@ -10,6 +10,8 @@ namespace kelda::test
 	TEST(RegistrationTest, EveryConcreteClassIsCreatedFromItsStoredName)
 	{
 		const char* const names[] = {
+		    "kelda::data::Level",
+		    "kelda::data::Level::CustomerSpawn",
 		    "kelda::game::Upgradable",
 		    "kelda::game::Upgradable::Level",
 		    "kelda::game::Item",

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "dorvik/Util.h"
+
 // Float to integer conversions without undefined behaviour: values beyond the 32-bit range saturate, NaN gives 0.
 namespace ludra::detail
 {
@@ -24,10 +26,7 @@ namespace ludra::detail
 	}
 
 	// Toward zero.
-	inline int truncateToInt(double value)
-	{
-		return saturatedInt(std::trunc(value));
-	}
+	using dorvik::truncateToInt;
 
 	inline int floorToInt(float value)
 	{

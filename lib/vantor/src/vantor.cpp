@@ -57,17 +57,25 @@ namespace vantor
 			api::registerModule();
 			sonra::api::registerClasses();
 			api::registerContextClass();
+			api::registerInputClass();
 			api::registerIObservableClass();
 			api::registerIObservableAnimatorClass();
 			GameState::_registerLuaMethods();
 			TempState::_registerLuaMethods();
 			api::registerSceneManagerClass();
 			api::registerTransitionManagerClass();
+			api::registerSceneBaseClass();
+			api::registerSceneAnimationClass();
 			api::registerEmptyClass("vantor.scene.AnimationSequence", "vantor.scene.Animation");
+			api::registerSceneLogosClass();
 			api::registerEmptyClass("vantor.scene.Store", "vantor.scene.Base");
 			api::registerMenuBaseClass();
+			api::registerMenuAchievementsClass();
 			api::registerMenuDialogClass();
+			api::registerMenuLocalizationClass();
 			api::registerMenuOverlayClass();
+			api::registerMenuProfilesClass();
+			api::registerMenuSettingsClass();
 			api::registerMenuTransitionClass();
 			api::registerEmptyClass("vantor.menu.Tutorial", "vantor.menu.Base");
 		}

@@ -207,6 +207,22 @@ namespace bindra
 		row->read(call);
 	}
 
+	// The body of an __index row of a subclass: its own keys from the table, every other key handed to the
+	// superclass's "__index" (the chain's end raises the property error).
+	template <class Base, size_t N> void readPropertyOrPassOn(Call<Base>& call, const PropertyRow<Base> (&rows)[N])
+	{
+		const dstr key = call.string(1);
+		const PropertyRow<Base>* row = detail::findProperty(rows, key);
+		if (row != nullptr && row->read != nullptr)
+		{
+			row->read(call);
+		}
+		else if (!call.superclass("__index"))
+		{
+			call.propertyNotFound(key);
+		}
+	}
+
 	// The body of an __newindex row over a property table: a refused value reads as an unknown property.
 	template <class Base, size_t N> void writeProperty(Call<Base>& call, const PropertyRow<Base> (&rows)[N])
 	{

@@ -21,6 +21,8 @@ namespace dorvik
 	int ceilInt(float x);
 	// Halves go up, also for negative values: -2.5 gives -2.
 	int roundInt(float x);
+	// Toward zero: a script's number that stands for an integer.
+	int truncateToInt(double x);
 
 	// CRC-32 (zlib/ISO-HDLC). Pass an earlier result as crc to continue it over more bytes.
 	uint32_t crc32(const void* data, size_t count, uint32_t crc = 0);

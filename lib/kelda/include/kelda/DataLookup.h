@@ -7,7 +7,10 @@ namespace kelda
 {
 	namespace data
 	{
+		class Customer;
 		class Item;
+		class ItemSet;
+		class Level;
 		class MapItem;
 		class MapItemGenerator;
 		class MapItemProcessor;
@@ -27,5 +30,16 @@ namespace kelda
 		virtual darray<data::MapItemProcessor*> getMapItemProcessors() const = 0;
 		virtual data::Item* findItem(const dstr& name) const = 0;
 		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
+		virtual data::Customer* findCustomer(const dstr& name) const = 0;
+		virtual darray<data::ItemSet*> getItemSets() const = 0;
+		virtual darray<data::Level*> getLevels() const = 0;
+
+		// Lookups over the tables above (the data manager's own lookups give the same answers).
+		data::MapItem* findMapItem(const dstr& name) const;
+		data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
+		data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
+		data::Level* findLevel(const dstr& name) const;
+		// The item sets that hold any of the names, in table order.
+		darray<data::ItemSet*> findItemSetsByItemNames(const darray<dstr>& names) const;
 	};
 } // namespace kelda

@@ -5,6 +5,7 @@
 #include "kelda/data/Customer.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/Level.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
@@ -25,6 +26,7 @@ namespace kelda::data::api
 		const char* const mapItemGeneratorClass = "kelda.data.MapItemGenerator";
 		const char* const mapItemProcessorClass = "kelda.data.MapItemProcessor";
 		const char* const upgradableClass = "kelda.data.Upgradable";
+		const char* const levelClass = "kelda.data.Level";
 
 		const char* const baseSuperclass = "tarvos.data.Base";
 		const char* const viewableSuperclass = "tarvos.data.Viewable";
@@ -34,23 +36,15 @@ namespace kelda::data::api
 		template <class T> using C = bindra::Call<M<T>>;
 		template <class T> using P = bindra::PropertyRow<M<T>>;
 
-		template <class T, size_t N> void readOrPassOn(C<T>& c, const P<T> (&properties)[N])
-		{
-			const dstr key = c.string(1);
-			const P<T>* property = bindra::detail::findProperty(properties, key);
-			if (property != nullptr)
-			{
-				property->read(c);
-			}
-			else if (!c.superclass("__index"))
-			{
-				c.propertyNotFound(key);
-			}
-		}
-
 		template <class T> void pushStrings(C<T>& c, const darray<dstr>& strings)
 		{
 			bindra::pushStringArray(c.lua(), strings);
+			c.pushed();
+		}
+
+		template <class T> void pushInts(C<T>& c, const darray<int>& numbers)
+		{
+			bindra::pushIntArray(c.lua(), numbers);
 			c.pushed();
 		}
 
@@ -101,7 +95,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Item>> itemRows[] = {
-		    {"__index", "s", nullptr, [](C<Item>& c) { readOrPassOn(c, itemProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Item>& c) { bindra::readPropertyOrPassOn(c, itemProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<ItemSet> itemSetProperties[] = {
@@ -111,7 +105,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<ItemSet>> itemSetRows[] = {
-		    {"__index", "s", nullptr, [](C<ItemSet>& c) { readOrPassOn(c, itemSetProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<ItemSet>& c) { bindra::readPropertyOrPassOn(c, itemSetProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<Customer> customerProperties[] = {
@@ -126,7 +120,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Customer>> customerRows[] = {
-		    {"__index", "s", nullptr, [](C<Customer>& c) { readOrPassOn(c, customerProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Customer>& c) { bindra::readPropertyOrPassOn(c, customerProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<Checkout> checkoutProperties[] = {
@@ -134,7 +128,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<Checkout>> checkoutRows[] = {
-		    {"__index", "s", nullptr, [](C<Checkout>& c) { readOrPassOn(c, checkoutProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Checkout>& c) { bindra::readPropertyOrPassOn(c, checkoutProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapItemBase> mapItemBaseProperties[] = {
@@ -147,7 +141,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItemBase>> mapItemBaseRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItemBase>& c) { readOrPassOn(c, mapItemBaseProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItemBase>& c) { bindra::readPropertyOrPassOn(c, mapItemBaseProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapItem> mapItemProperties[] = {
@@ -161,7 +155,7 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItem>> mapItemRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItem>& c) { readOrPassOn(c, mapItemProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItem>& c) { bindra::readPropertyOrPassOn(c, mapItemProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapItemGenerator> mapItemGeneratorProperties[] = {
@@ -169,7 +163,8 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItemGenerator>> mapItemGeneratorRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItemGenerator>& c) { readOrPassOn(c, mapItemGeneratorProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItemGenerator>& c) { bindra::readPropertyOrPassOn(c, mapItemGeneratorProperties); },
+		     bindra::RowLookup},
 		};
 
 		constexpr P<MapItemProcessor> mapItemProcessorProperties[] = {
@@ -180,7 +175,31 @@ namespace kelda::data::api
 		};
 
 		constexpr bindra::Row<M<MapItemProcessor>> mapItemProcessorRows[] = {
-		    {"__index", "s", nullptr, [](C<MapItemProcessor>& c) { readOrPassOn(c, mapItemProcessorProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapItemProcessor>& c) { bindra::readPropertyOrPassOn(c, mapItemProcessorProperties); },
+		     bindra::RowLookup},
+		};
+
+		constexpr P<Level> levelProperties[] = {
+		    {"time_limit", [](C<Level>& c) { c.pushNumber(c.receiver()->timeLimit); }, nullptr},
+		    {"inventory_limit", [](C<Level>& c) { c.pushNumber(c.receiver()->inventoryLimit); }, nullptr},
+		    {"default_script", [](C<Level>& c) { c.pushString(c.receiver()->defaultScript); }, nullptr},
+		    {"init_script", [](C<Level>& c) { c.pushString(c.receiver()->initScript); }, nullptr},
+		    {"start_script", [](C<Level>& c) { c.pushString(c.receiver()->startScript); }, nullptr},
+		    {"finish_script", [](C<Level>& c) { c.pushString(c.receiver()->finishScript); }, nullptr},
+		    {"start_map_name", [](C<Level>& c) { c.pushString(c.receiver()->startMapName); }, nullptr},
+		    {"playlist_name", [](C<Level>& c) { c.pushString(c.receiver()->playlistName); }, nullptr},
+		    {"start_playlist_name", [](C<Level>& c) { c.pushString(c.receiver()->startPlaylistName); }, nullptr},
+		    {"scores", [](C<Level>& c) { pushInts(c, c.receiver()->scores); }, nullptr},
+		    {"score_rewards", [](C<Level>& c) { pushInts(c, c.receiver()->scoreRewards); }, nullptr},
+		    {"unlocks", [](C<Level>& c) { pushStrings(c, c.receiver()->unlocks); }, nullptr},
+		    {"filepath", [](C<Level>& c) { c.pushString(c.receiver()->filepath); }, nullptr},
+		    {"map_name", [](C<Level>& c) { c.pushString(c.receiver()->mapName); }, nullptr},
+		    {"max_base_score", [](C<Level>& c) { c.pushNumber(c.receiver()->getMaxBaseScore()); }, nullptr},
+		    {"max_score", [](C<Level>& c) { c.pushNumber(c.receiver()->getMaxScore()); }, nullptr},
+		};
+
+		constexpr bindra::Row<M<Level>> levelRows[] = {
+		    {"__index", "s", nullptr, [](C<Level>& c) { bindra::readPropertyOrPassOn(c, levelProperties); }, bindra::RowLookup},
 		};
 
 		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>
@@ -243,5 +262,10 @@ namespace kelda::data
 		// Nothing of its own: the interactable's properties answer.
 		bindra::declareClass(api::upgradableClass, api::interactableSuperclass, "");
 		bindra::endTable();
+	}
+
+	void Level::_registerLuaMethods()
+	{
+		api::declare<Level, api::levelRows, std::size(api::levelRows), &api::levelClass>(api::baseSuperclass);
 	}
 } // namespace kelda::data

@@ -31,21 +31,7 @@ namespace kelda::game::api
 		};
 
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const dstr key = c.string(1);
-			     const P* property = bindra::detail::findProperty(properties, key);
-			     if (property != nullptr)
-			     {
-				     property->read(c);
-			     }
-			     else if (!c.superclass("__index"))
-			     {
-				     c.propertyNotFound(key);
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		};
 	} // namespace
 } // namespace kelda::game::api

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "bindra/Rows.h"
+#include "dorvik/Util.h"
 #include "kelda/game/Upgradable.h"
 
 // The Lua class "kelda.game.Upgradable": the property level, read and written; every other key, and a
@@ -16,25 +17,6 @@ namespace kelda::game::api
 
 		const char* const upgradableClass = "kelda.game.Upgradable";
 		const char* const superclass = "tarvos.game.Interactable";
-
-		// Toward zero, saturated at the 32-bit range; NaN gives 0.
-		int truncateToInt(double value)
-		{
-			if (std::isnan(value))
-			{
-				return 0;
-			}
-			value = std::trunc(value);
-			if (value <= (double)INT_MIN)
-			{
-				return INT_MIN;
-			}
-			if (value >= (double)INT_MAX)
-			{
-				return INT_MAX;
-			}
-			return (int)value;
-		}
 
 		void passOn(C& c, const char* metamethod)
 		{
@@ -62,7 +44,7 @@ namespace kelda::game::api
 			     // Numbers and strings that convert to one.
 			     if (c.string(1) == "level" && c.isNumberAt(2))
 			     {
-				     c.receiver()->setLevel(truncateToInt(c.number(2)));
+				     c.receiver()->setLevel(dorvik::truncateToInt(c.number(2)));
 				     return;
 			     }
 			     passOn(c, "__newindex");

@@ -3,6 +3,7 @@
 #include "Registrar.h"
 #include "dorvik/Log.h"
 #include "kelda/DataLookup.h"
+#include "kelda/GameState.h"
 #include "kelda/data/Item.h"
 #include "kelda/kelda.h"
 #include "strova/Variable.h"
@@ -14,7 +15,14 @@ namespace kelda::game
 		detail::Registrar registration("kelda::game::Item", &Item::_create);
 	}
 
-	Item::~Item() = default;
+	Item::~Item()
+	{
+		// Flying-item records point at items without owning them.
+		if (itemAnimationHooks::forgetItem != nullptr)
+		{
+			itemAnimationHooks::forgetItem(this);
+		}
+	}
 
 	strova::Serializable* Item::_create()
 	{

@@ -7,6 +7,7 @@
 #include "kelda/data/Customer.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/Level.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
@@ -57,6 +58,7 @@ namespace kelda::test
 		deleteAll(this->customers);
 		deleteAll(this->checkouts);
 		deleteAll(this->upgradables);
+		deleteAll(this->levels);
 		deleteAll(this->mapObjects);
 	}
 

@@ -12,6 +12,7 @@ namespace kelda
 		class Checkout;
 		class Customer;
 		class ItemSet;
+		class Level;
 	} // namespace data
 } // namespace kelda
 
@@ -33,6 +34,8 @@ namespace kelda::test
 		darray<data::Customer*> customers;
 		darray<data::Checkout*> checkouts;
 		darray<data::Upgradable*> upgradables;
+		// None in the fixture tree: tests add their own.
+		darray<data::Level*> levels;
 		// Entered under the type key "MapObject".
 		darray<tarvos::data::MapObject*> mapObjects;
 
@@ -48,6 +51,8 @@ namespace kelda::test
 		darray<data::MapItem*> getMapItems() const override { return this->mapItems; }
 		darray<data::MapItemGenerator*> getMapItemGenerators() const override { return this->mapItemGenerators; }
 		darray<data::MapItemProcessor*> getMapItemProcessors() const override { return this->mapItemProcessors; }
+		darray<data::ItemSet*> getItemSets() const override { return this->itemSets; }
+		darray<data::Level*> getLevels() const override { return this->levels; }
 		data::Item* findItem(const dstr& name) const override;
 		data::Upgradable* findUpgradable(const dstr& name) const override;
 		// Under the type key "MapObject" only.
@@ -57,7 +62,7 @@ namespace kelda::test
 		data::MapItem* findMapItem(const dstr& name) const;
 		data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
 		data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
-		data::Customer* findCustomer(const dstr& name) const;
+		data::Customer* findCustomer(const dstr& name) const override;
 		data::Checkout* findCheckout(const dstr& name) const;
 	};
 } // namespace kelda::test

@@ -4,6 +4,7 @@
 #include "kelda/data/Customer.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/Level.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
@@ -25,6 +26,7 @@ namespace kelda::test
 		data::MapItem::_registerLuaMethods();
 		data::MapItemGenerator::_registerLuaMethods();
 		data::MapItemProcessor::_registerLuaMethods();
+		data::Level::_registerLuaMethods();
 	}
 
 	void KeldaLuaTest::publish(const char* name, bindra::Class* object)

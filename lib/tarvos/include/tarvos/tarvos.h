@@ -7,6 +7,11 @@
 
 // The game framework: the world of one level on top of the scene framework. Its framework-wide
 // values live here; every pointer is null before start-up and after shut-down. Main thread only.
+namespace vantor::scene
+{
+	class Base;
+}
+
 namespace tarvos
 {
 	class DataManager;
@@ -43,9 +48,22 @@ namespace tarvos
 	// Owned by the framework between start-up and shut-down.
 	extern TextureUsageTracker* textureUsageTracker;
 
+	// The map scene whose Lua hook is running, null otherwise: scripts see it as "self" outside an
+	// object's action. The scene sets it around each hook call and puts the former value back.
+	extern vantor::scene::Base* currentScene;
+
 	extern std::map<dstr, MapObjectFactory> mapObjectFactories;
 	// Empty: the script dump stays off.
 	extern dstr scriptDumpPath;
+
+	// Starts the framework after the scene framework: keeps the overlays (either may be null, neither
+	// is owned) and the application's data manager, game state and temporary state, creates the texture
+	// tracker, registers the two map-object factories and the debug keys and opens the Lua classes.
+	// Throws the factory registry's error when called twice without destroy.
+	void init(menu::overlay::LuaError* errorOverlay, menu::overlay::LuaConsole* consoleOverlay);
+	// Unregisters the factories, deletes the tracker and forgets the pointers; the Lua classes, the keys
+	// and the log callback stay.
+	void destroy();
 
 	// Throws dorvik::_Exception when the type name is taken.
 	void registerMapObjectFactory(const dstr& typeName, MapObjectFactory factory);

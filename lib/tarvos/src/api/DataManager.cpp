@@ -51,21 +51,7 @@ namespace tarvos::api
 		};
 
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const dstr key = c.string(1);
-			     const P* property = bindra::detail::findProperty(properties, key);
-			     if (property != nullptr)
-			     {
-				     property->read(c);
-			     }
-			     else if (!c.superclass("__index"))
-			     {
-				     c.propertyNotFound(key);
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"findFrameAnimation", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findFrameAnimation(c.string(1))); }},
 		    {"findParticleAnimation", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findParticleAnimation(c.string(1))); }},
 		    {"findMapObject", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapObject(c.string(1))); }},

@@ -46,21 +46,7 @@ namespace tarvos::api
 		};
 
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const dstr key = c.string(1);
-			     const P* property = bindra::detail::findProperty(properties, key);
-			     if (property != nullptr)
-			     {
-				     property->read(c);
-			     }
-			     else if (!c.superclass("__index"))
-			     {
-				     c.propertyNotFound(key);
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"getVariable", "s", nullptr,
 		     [](C& c)
 		     {

@@ -27,20 +27,6 @@ namespace tarvos::data::api
 		template <class T> using C = bindra::Call<M<T>>;
 		template <class T> using P = bindra::PropertyRow<M<T>>;
 
-		template <class T, size_t N> void readOrPassOn(C<T>& c, const P<T> (&properties)[N])
-		{
-			const dstr key = c.string(1);
-			const P<T>* property = bindra::detail::findProperty(properties, key);
-			if (property != nullptr)
-			{
-				property->read(c);
-			}
-			else if (!c.superclass("__index"))
-			{
-				c.propertyNotFound(key);
-			}
-		}
-
 		// Copies, so a script that changes the value does not change the definition.
 		template <class T> void pushVector(C<T>& c, const mvec2& vector)
 		{
@@ -84,7 +70,7 @@ namespace tarvos::data::api
 		};
 
 		constexpr bindra::Row<M<Viewable>> viewableRows[] = {
-		    {"__index", "s", nullptr, [](C<Viewable>& c) { readOrPassOn(c, viewableProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Viewable>& c) { bindra::readPropertyOrPassOn(c, viewableProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<MapObject> mapObjectProperties[] = {
@@ -108,7 +94,7 @@ namespace tarvos::data::api
 		};
 
 		constexpr bindra::Row<M<MapObject>> mapObjectRows[] = {
-		    {"__index", "s", nullptr, [](C<MapObject>& c) { readOrPassOn(c, mapObjectProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<MapObject>& c) { bindra::readPropertyOrPassOn(c, mapObjectProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<Animation> animationProperties[] = {
@@ -123,7 +109,7 @@ namespace tarvos::data::api
 		};
 
 		constexpr bindra::Row<M<Animation>> animationRows[] = {
-		    {"__index", "s", nullptr, [](C<Animation>& c) { readOrPassOn(c, animationProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<Animation>& c) { bindra::readPropertyOrPassOn(c, animationProperties); }, bindra::RowLookup},
 		};
 
 		constexpr P<FrameAnimation> frameAnimationProperties[] = {
@@ -134,7 +120,8 @@ namespace tarvos::data::api
 		};
 
 		constexpr bindra::Row<M<FrameAnimation>> frameAnimationRows[] = {
-		    {"__index", "s", nullptr, [](C<FrameAnimation>& c) { readOrPassOn(c, frameAnimationProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<FrameAnimation>& c) { bindra::readPropertyOrPassOn(c, frameAnimationProperties); },
+		     bindra::RowLookup},
 		};
 
 		constexpr P<ParticleAnimation> particleAnimationProperties[] = {
@@ -142,7 +129,8 @@ namespace tarvos::data::api
 		};
 
 		constexpr bindra::Row<M<ParticleAnimation>> particleAnimationRows[] = {
-		    {"__index", "s", nullptr, [](C<ParticleAnimation>& c) { readOrPassOn(c, particleAnimationProperties); }, bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C<ParticleAnimation>& c) { bindra::readPropertyOrPassOn(c, particleAnimationProperties); },
+		     bindra::RowLookup},
 		};
 
 		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>

@@ -35,20 +35,33 @@ namespace tarvos::game
 		MapObject::_setDefinition(definition);
 	}
 
-	void Interactable::_resolveDataObject()
+	data::Interactable* Interactable::_findDataObject(const dstr& name) const
 	{
 		data::MapObject* found = nullptr;
 		if (mapObjectHooks::findMapObjectData != nullptr)
 		{
-			found = mapObjectHooks::findMapObjectData("Interactable", this->dataName);
+			found = mapObjectHooks::findMapObjectData("Interactable", name);
 		}
-		if (found != nullptr && dynamic_cast<data::Interactable*>(found) == nullptr)
+		if (found == nullptr)
 		{
-			dlog::warnf(logTag, "Found %s '%s', but type cast is wrong!", "Interactable", this->dataName.c_str());
-			found = nullptr;
+			return nullptr;
 		}
-		this->_setDefinition(found);
-		this->_updateReferences();
+		auto* definition = dynamic_cast<data::Interactable*>(found);
+		if (definition == nullptr)
+		{
+			dlog::warnf(logTag, "Found %s '%s', but type cast is wrong!", "Interactable", name.c_str());
+		}
+		return definition;
+	}
+
+	MapObject* Interactable::_createFromData(data::MapObject* definition)
+	{
+		auto* object = new Interactable();
+		if (definition != nullptr)
+		{
+			object->setDataObject(definition);
+		}
+		return object;
 	}
 
 	ludra::Position2 Interactable::getActivationMapPosition() const

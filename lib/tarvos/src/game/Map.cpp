@@ -483,10 +483,6 @@ namespace tarvos::game
 			}
 		}
 		this->removeMapObjectFromGroup(mapObject);
-		if (mapHooks::releasing != nullptr)
-		{
-			mapHooks::releasing(this, mapObject);
-		}
 	}
 
 	void Map::addMapObject(MapObject* mapObject)
@@ -515,6 +511,11 @@ namespace tarvos::game
 		removeFirst(this->mapObjects, mapObject);
 		this->mapObjectsByName.erase(entry);
 		removeFirst(this->interactables, mapObject);
+		// Whoever removes it may delete it: the temporary state and the views let go now.
+		if (mapHooks::releasing != nullptr)
+		{
+			mapHooks::releasing(this, mapObject);
+		}
 	}
 
 	bool Map::addMapObjectToGroup(MapObject* mapObject, MapObjectGroup* group)

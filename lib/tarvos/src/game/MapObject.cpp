@@ -190,13 +190,44 @@ namespace tarvos::game
 
 	void MapObject::_resolveDataObject()
 	{
-		data::MapObject* definition = nullptr;
-		if (mapObjectHooks::findMapObjectData != nullptr)
-		{
-			definition = mapObjectHooks::findMapObjectData("MapObject", this->dataName);
-		}
-		this->_setDefinition(definition);
+		this->_setDefinition(this->_findDataObject(this->dataName));
 		this->_updateReferences();
+	}
+
+	data::MapObject* MapObject::_findDataObject(const dstr& name) const
+	{
+		return mapObjectHooks::findMapObjectData != nullptr ? mapObjectHooks::findMapObjectData("MapObject", name) : nullptr;
+	}
+
+	bool MapObject::changeDataObject(const dstr& name)
+	{
+		if (this->_findDataObject(name) == nullptr)
+		{
+			return false;
+		}
+		dlog::writef(logTag, "Changing object '%s' data-name from '%s' to '%s'...", this->id.c_str(), this->dataName.c_str(), name.c_str());
+		const dstr previous = this->dataName;
+		this->dataName = name;
+		this->_resolveDataObject();
+		// A kind whose own resolution looks elsewhere than _findDataObject may still find nothing: it
+		// keeps the definition it had rather than one with every pointer null.
+		if (this->data == nullptr)
+		{
+			this->dataName = previous;
+			this->_resolveDataObject();
+			return false;
+		}
+		return true;
+	}
+
+	MapObject* MapObject::_createFromData(data::MapObject* definition)
+	{
+		auto* object = new MapObject();
+		if (definition != nullptr)
+		{
+			object->setDataObject(definition);
+		}
+		return object;
 	}
 
 	void MapObject::_sanitizeOwned()

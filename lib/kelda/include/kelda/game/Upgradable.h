@@ -46,6 +46,7 @@ namespace kelda::game
 		dstr getLuaClassName() const override { return "kelda.game.Upgradable"; }
 		dstr getLuaMetatableName() const override { return "kelda.game.Upgradable.__class_metatable"; }
 
+		using tarvos::game::Interactable::setDataObject;
 		// Binds the definition and shows level 0; the level objects come with _updateReferences.
 		void setDataObject(data::Upgradable* definition);
 		// By dataName through the data manager, then _updateReferences.

@@ -2,12 +2,8 @@
 
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
+#include "tarvos/data/Interactable.h"
 #include "tarvos/game/MapObject.h"
-
-namespace tarvos::data
-{
-	class Interactable;
-}
 
 namespace tarvos::game
 {
@@ -31,8 +27,8 @@ namespace tarvos::game
 		dstr getClassName() const override { return "tarvos::game::Interactable"; }
 		darray<strova::Variable*> getVariables() override;
 		dstr getTypeName() const override { return "tarvos::game::Interactable"; }
-		// Type key "Interactable"; a definition of another class warns and binds nothing.
-		void _resolveDataObject() override;
+		// Type key "Interactable"; a definition of another class warns and gives null.
+		data::Interactable* _findDataObject(const dstr& name) const override;
 		// The activation node's position, else mapPosition.
 		virtual ludra::Position2 getActivationMapPosition() const;
 		// Own visibility and alpha only, not the owner's.
@@ -46,6 +42,10 @@ namespace tarvos::game
 		// _activate; on success one more lock and the definition's activation sound. canActivate is
 		// the caller's to ask.
 		bool activate();
+
+		// The framework's factory for the type key "Interactable".
+		static MapObject* _createFromData(data::MapObject* definition);
+		static void _registerLuaMethods();
 
 	protected:
 		void _setDefinition(data::MapObject* definition) override;

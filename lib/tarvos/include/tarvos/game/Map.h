@@ -150,7 +150,7 @@ namespace tarvos
 
 		protected:
 			virtual void _update();
-			// Clears every owner link to the object and tells the listeners before it is deleted.
+			// Clears every owner link to the object before it is deleted (removing it told the listeners).
 			void _releaseMapObject(MapObject* mapObject);
 			[[noreturn]] void _throwInvalidCast(const dstr& id) const;
 		};

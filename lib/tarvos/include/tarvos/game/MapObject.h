@@ -123,9 +123,10 @@ namespace tarvos::game
 		void _applyDataDefaults() override;
 		void _updateReferences() override;
 		void _resetFromData() override;
-		// Finds the definition of type "MapObject" by dataName through the data manager (null when
-		// none), then _updateReferences.
+		// Finds the definition by dataName (_findDataObject, null when none), then _updateReferences.
 		virtual void _resolveDataObject();
+		// The definition of this kind's type key ("MapObject" here) and that name, or null.
+		virtual data::MapObject* _findDataObject(const dstr& name) const;
 		virtual dstr getCurrentPose() const;
 		virtual dstr getCurrentExpression() const;
 		virtual dstr getCurrentIdleFrameAnimationName() const;
@@ -198,6 +199,15 @@ namespace tarvos::game
 
 		// Loads the textures of the current image now, from the current scene's dataset.
 		void preloadImages();
+
+		// Binds the definition of that name found by this kind's own lookup; false (and nothing
+		// changed) when there is none.
+		bool changeDataObject(const dstr& name);
+
+		// The framework's factory for the type key "MapObject": a new object bound to the definition,
+		// its defaults applied; the caller owns it.
+		static MapObject* _createFromData(data::MapObject* definition);
+		static void _registerLuaMethods();
 
 		// Movement.
 		bool isMoving() const;

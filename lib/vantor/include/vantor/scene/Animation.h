@@ -14,6 +14,9 @@ namespace vantor::scene
 
 		explicit Animation(const dstr& name = "", const dstr& playlistName = "");
 
+		dstr getLuaClassName() const override { return "vantor.scene.Animation"; }
+		dstr getLuaMetatableName() const override { return "vantor.scene.Animation.__class_metatable"; }
+
 		// Return or Escape ends the animation.
 		bool skippable = true;
 		bool done = false;

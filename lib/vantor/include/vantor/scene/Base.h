@@ -11,6 +11,9 @@ namespace vantor::scene
 	public:
 		explicit Base(const dstr& name = "", const dstr& playlistName = "");
 
+		dstr getLuaClassName() const override { return "vantor.scene.Base"; }
+		dstr getLuaMetatableName() const override { return "vantor.scene.Base.__class_metatable"; }
+
 		// The scene manager treats the scene as running only while this is set.
 		bool running = false;
 		// A pending switch away from the scene proceeds once this is set.

@@ -19,6 +19,9 @@ namespace vantor::scene
 	public:
 		explicit Logos(const dstr& name = "", const dstr& playlistName = "");
 
+		dstr getLuaClassName() const override { return "vantor.scene.Logos"; }
+		dstr getLuaMetatableName() const override { return "vantor.scene.Logos.__class_metatable"; }
+
 		// In display order; the dataset owns them.
 		darray<vessaui::BaseImage*> logos;
 		// Seconds each logo occupies, fades included; must be positive.

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dorvik/Map.h"
+#include "tarvos/data/Base.h"
+
+namespace tarvos::game
+{
+	class Map;
+	class MapObject;
+} // namespace tarvos::game
+
+namespace kelda::data
+{
+	// One level of the restaurant: its length, carrying limit, timed customers, scripts, playlists and
+	// the score rules of the level-select and finish screens. Stored as the data file "level" in a
+	// folder of its own beside its map; owns its spawns.
+	class Level : public tarvos::data::Base
+	{
+	public:
+		// One timed customer arrival: a new customer of the definition `name`, or, when that is empty,
+		// the customer already on the map with that `id`.
+		class CustomerSpawn : public tarvos::data::Base
+		{
+		public:
+			dstr id;
+			dstr queueName;
+			// Seconds after the level's start.
+			float time = 0.0f;
+			darray<dstr> order;
+			darray<dstr> orderCategoryBlacklist;
+
+			CustomerSpawn() = default;
+			~CustomerSpawn() override;
+
+			dstr getClassName() const override { return "kelda::data::Level::CustomerSpawn"; }
+			darray<strova::Variable*> getVariables() override;
+
+			// "'name' @ time", or "id @ time" for a customer of the map.
+			dstr toString() const;
+
+			static strova::Serializable* _create();
+		};
+
+		// Seconds of game time.
+		int32_t timeLimit = 300;
+		int32_t inventoryLimit = 3;
+		// Owned, in file order.
+		darray<CustomerSpawn*> customerSpawns;
+		// Script files relative to filepath.
+		dstr defaultScript;
+		dstr initScript;
+		dstr startScript;
+		dstr finishScript;
+		dstr startMapName;
+		dstr playlistName;
+		dstr startPlaylistName;
+		// Star thresholds, ascending, and the reward earned at each.
+		darray<int32_t> scores;
+		darray<int32_t> scoreRewards;
+		darray<dstr> unlocks;
+		// Not saved: set by the data manager. The level's folder (its scripts lie there) and its map.
+		dstr filepath;
+		dstr mapName;
+
+		Level() = default;
+		~Level() override;
+		Level(const Level&) = delete;
+		Level& operator=(const Level&) = delete;
+
+		dstr getClassName() const override { return "kelda::data::Level"; }
+		darray<strova::Variable*> getVariables() override;
+		dstr getLuaClassName() const override { return "kelda.data.Level"; }
+		dstr getLuaMetatableName() const override { return "kelda.data.Level.__class_metatable"; }
+
+		// Thresholds passed before the first one above the score.
+		int32_t getStarCount(int32_t score) const;
+		// The rewards of the thresholds passed, summed; a threshold without a reward counts 0 (warned once).
+		int32_t getScoreReward(int32_t score) const;
+		int32_t getMaxBaseScore() const;
+		int32_t getMaxScore() const;
+
+		static strova::Serializable* _create();
+		static void _registerLuaMethods();
+
+	protected:
+		// A short reward list is a data error: reported once, not on every finish screen.
+		mutable bool missingRewardsWarned = false;
+
+		// The largest default mood score, 0 while there is none.
+		static int32_t _getMaxMoodScore();
+	};
+
+	// Where the score estimate reaches the game model; the units that own those install them. While one
+	// is missing the estimate counts no mood score, or finds no customer on the level's map.
+	namespace levelHooks
+	{
+		// Not owned: the customers' default mood -> score table.
+		extern const dmap<int, int>* defaultMoodScores;
+		// The customers added to a map of the data manager, in map order.
+		extern darray<tarvos::game::MapObject*> (*mapCustomers)(const tarvos::game::Map* map);
+	} // namespace levelHooks
+} // namespace kelda::data

@@ -1,0 +1,187 @@
+#include "kelda/data/Level.h"
+
+#include <algorithm>
+
+#include "Owned.h"
+#include "Registrar.h"
+#include "dorvik/Log.h"
+#include "kelda/DataLookup.h"
+#include "kelda/data/Customer.h"
+#include "kelda/kelda.h"
+#include "strova/Variable.h"
+#include "tarvos/DataManager.h"
+#include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
+
+namespace kelda::data
+{
+	namespace
+	{
+		detail::Registrar levelRegistration("kelda::data::Level", &Level::_create);
+		detail::Registrar spawnRegistration("kelda::data::Level::CustomerSpawn", &Level::CustomerSpawn::_create);
+
+		// The estimate counts in 32 bits; hostile scores wrap around instead of overflowing.
+		int32_t wrappingAdd(int32_t a, int32_t b)
+		{
+			return (int32_t)((uint32_t)a + (uint32_t)b);
+		}
+
+		int32_t wrappingMultiply(int32_t a, int32_t b)
+		{
+			return (int32_t)((uint32_t)a * (uint32_t)b);
+		}
+	} // namespace
+
+	namespace levelHooks
+	{
+		const dmap<int, int>* defaultMoodScores = nullptr;
+		darray<tarvos::game::MapObject*> (*mapCustomers)(const tarvos::game::Map* map) = nullptr;
+	} // namespace levelHooks
+
+	Level::CustomerSpawn::~CustomerSpawn() = default;
+
+	strova::Serializable* Level::CustomerSpawn::_create()
+	{
+		return new CustomerSpawn();
+	}
+
+	darray<strova::Variable*> Level::CustomerSpawn::getVariables()
+	{
+		darray<strova::Variable*> variables = Base::getVariables();
+		variables.add(STROVA_VARIABLE(id));
+		variables.add(STROVA_VARIABLE(queueName));
+		variables.add(STROVA_VARIABLE(time));
+		variables.add(STROVA_VARIABLE(order));
+		variables.add(STROVA_VARIABLE(orderCategoryBlacklist));
+		return variables;
+	}
+
+	dstr Level::CustomerSpawn::toString() const
+	{
+		if (this->name != "")
+		{
+			return dorvik::format("'%s' @ %g", this->name.c_str(), (double)this->time);
+		}
+		return dorvik::format("%s @ %g", this->id.c_str(), (double)this->time);
+	}
+
+	Level::~Level()
+	{
+		detail::deleteOwned(this->customerSpawns);
+	}
+
+	strova::Serializable* Level::_create()
+	{
+		return new Level();
+	}
+
+	darray<strova::Variable*> Level::getVariables()
+	{
+		darray<strova::Variable*> variables = Base::getVariables();
+		variables.add(STROVA_VARIABLE(timeLimit));
+		variables.add(STROVA_VARIABLE(inventoryLimit));
+		variables.add(STROVA_VARIABLE(customerSpawns));
+		variables.add(STROVA_VARIABLE(defaultScript));
+		variables.add(STROVA_VARIABLE(initScript));
+		variables.add(STROVA_VARIABLE(startScript));
+		variables.add(STROVA_VARIABLE(finishScript));
+		variables.add(STROVA_VARIABLE(startMapName));
+		variables.add(STROVA_VARIABLE(playlistName));
+		variables.add(STROVA_VARIABLE(startPlaylistName));
+		variables.add(STROVA_VARIABLE(scores));
+		variables.add(STROVA_VARIABLE(scoreRewards));
+		variables.add(STROVA_VARIABLE(unlocks));
+		return variables;
+	}
+
+	int32_t Level::getStarCount(int32_t score) const
+	{
+		int32_t stars = 0;
+		for (int32_t threshold : this->scores)
+		{
+			if (threshold > score)
+			{
+				break;
+			}
+			++stars;
+		}
+		return stars;
+	}
+
+	int32_t Level::getScoreReward(int32_t score) const
+	{
+		int32_t reward = 0;
+		for (int i = 0; i < this->scores.size(); ++i)
+		{
+			if (this->scores[i] > score)
+			{
+				break;
+			}
+			if (i < this->scoreRewards.size())
+			{
+				reward = wrappingAdd(reward, this->scoreRewards[i]);
+			}
+			else if (!this->missingRewardsWarned)
+			{
+				this->missingRewardsWarned = true;
+				dlog::warnf(logTag, "Level '%s' has %d score rewards for %d scores!", this->name.c_str(), this->scoreRewards.size(),
+				            this->scores.size());
+			}
+		}
+		return reward;
+	}
+
+	int32_t Level::_getMaxMoodScore()
+	{
+		if (levelHooks::defaultMoodScores == nullptr || levelHooks::defaultMoodScores->size() == 0)
+		{
+			return 0;
+		}
+		int32_t best = levelHooks::defaultMoodScores->begin()->second;
+		for (const auto& [mood, score] : *levelHooks::defaultMoodScores)
+		{
+			best = std::max(best, (int32_t)score);
+		}
+		return best;
+	}
+
+	int32_t Level::getMaxBaseScore() const
+	{
+		return wrappingMultiply(_getMaxMoodScore(), this->customerSpawns.size());
+	}
+
+	int32_t Level::getMaxScore() const
+	{
+		const int32_t spawnCount = this->customerSpawns.size();
+		const int32_t maxMoodScore = _getMaxMoodScore();
+		int32_t total = wrappingMultiply(maxMoodScore, spawnCount);
+		const tarvos::game::Map* map = tarvos::dataManager != nullptr ? tarvos::dataManager->findMap(this->mapName) : nullptr;
+		const darray<tarvos::game::MapObject*> mapCustomers =
+		    (map != nullptr && levelHooks::mapCustomers != nullptr) ? levelHooks::mapCustomers(map) : darray<tarvos::game::MapObject*>();
+		for (const CustomerSpawn* spawn : this->customerSpawns)
+		{
+			if (spawn == nullptr)
+			{
+				continue;
+			}
+			dstr customerName = spawn->name;
+			if (customerName == "" && spawn->id != "")
+			{
+				for (const tarvos::game::MapObject* customer : mapCustomers)
+				{
+					if (customer != nullptr && customer->id == spawn->id)
+					{
+						customerName = customer->dataName;
+						break;
+					}
+				}
+			}
+			const Customer* definition = (customerName != "" && dataLookup != nullptr) ? dataLookup->findCustomer(customerName) : nullptr;
+			if (definition != nullptr)
+			{
+				total = wrappingAdd(total, wrappingAdd(wrappingAdd(definition->checkoutScore, maxMoodScore), 10));
+			}
+		}
+		return wrappingAdd(wrappingMultiply(20, spawnCount) / 3, total);
+	}
+} // namespace kelda::data

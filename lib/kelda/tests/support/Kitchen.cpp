@@ -1,0 +1,175 @@
+#include "support/Kitchen.h"
+
+#include "kelda/game/MapItemBase.h"
+#include "kelda/kelda.h"
+#include "tarvos/data/MapObject.h"
+#include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
+
+namespace kelda::test
+{
+	namespace
+	{
+		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name)
+		{
+			auto* data = dynamic_cast<DataDouble*>(dataLookup);
+			return data != nullptr ? data->findTypedMapObject(typeKey, name) : nullptr;
+		}
+	} // namespace
+
+	darray<dstr>& KitchenTest::sounds()
+	{
+		static darray<dstr> played;
+		return played;
+	}
+
+	darray<QueuedItem>& KitchenTest::queuedItems()
+	{
+		static darray<QueuedItem> queued;
+		return queued;
+	}
+
+	void KitchenTest::SetUp()
+	{
+		ASSERT_TRUE(this->data.load());
+		this->data.computeDerived();
+		sounds().clear();
+		queuedItems().clear();
+		game::mapItemHooks::playSound = [](const dstr& name) { sounds().add(name); };
+		itemAnimationHooks::queue = [](game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
+		                               tarvos::game::MapObject* target) {
+			queuedItems().add({item, itemName, source, target});
+		};
+		itemAnimationHooks::forgetItem = [](game::Item* item)
+		{
+			for (QueuedItem& entry : queuedItems())
+			{
+				if (entry.item == item)
+				{
+					entry.item = nullptr;
+				}
+			}
+		};
+		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
+		// Other fixtures leave the upgradables' hooks empty.
+		game::Map::_installHooks();
+		this->profile = std::make_unique<ludra::Profile>("cook");
+		ludra::profile = this->profile.get();
+		this->state = std::make_unique<GameState>();
+		tarvos::gameState = this->state.get();
+		ludra::gameState = this->state.get();
+		this->map = new game::Map();
+		this->map->name = "Kitchen";
+		this->state->map = this->map;
+		this->setUpLines = this->log.lines("kelda").size();
+	}
+
+	void KitchenTest::TearDown()
+	{
+		this->state.reset();
+		tarvos::gameState = nullptr;
+		ludra::gameState = nullptr;
+		ludra::profile = nullptr;
+		tarvos::game::mapObjectHooks::findMapObjectData = nullptr;
+		itemAnimationHooks::queue = nullptr;
+		itemAnimationHooks::forgetItem = nullptr;
+	}
+
+	data::Item* KitchenTest::addItem(const dstr& name, const darray<dstr>& recipe)
+	{
+		auto* definition = new data::Item();
+		definition->name = name;
+		definition->recipe = recipe;
+		this->data.items.add(definition);
+		return definition;
+	}
+
+	data::MapItem* KitchenTest::addMapItemData(const dstr& name, const dstr& itemName, int maxStock, float processTime,
+	                                           float overprocessTime)
+	{
+		auto* definition = new data::MapItem();
+		definition->name = name;
+		definition->itemName = itemName;
+		definition->maxStockCount = maxStock;
+		definition->processTime = processTime;
+		definition->overprocessTime = overprocessTime;
+		this->data.mapItems.add(definition);
+		return definition;
+	}
+
+	data::MapItemProcessor* KitchenTest::addProcessorData(const dstr& name, const dstr& input, const dstr& output, float processTime,
+	                                                      float overprocessTime)
+	{
+		auto* definition = new data::MapItemProcessor();
+		definition->name = name;
+		auto* entry = new data::MapItemProcessor::Definition();
+		entry->name = input;
+		entry->processedItemName = output;
+		entry->processTime = processTime;
+		entry->overprocessTime = overprocessTime;
+		definition->definitions.add(entry);
+		this->data.mapItemProcessors.add(definition);
+		return definition;
+	}
+
+	game::MapItem* KitchenTest::addMapItem(const dstr& id, const dstr& definition, int stock)
+	{
+		auto* mapItem = new game::MapItem();
+		data::MapItem* found = this->data.findMapItem(definition);
+		EXPECT_NE(found, nullptr) << definition;
+		mapItem->_setDataObject(found);
+		mapItem->id = id;
+		mapItem->stockCount = stock;
+		this->map->addMapObject(mapItem);
+		return mapItem;
+	}
+
+	game::MapItemProcessor* KitchenTest::addProcessor(const dstr& id, const dstr& definition)
+	{
+		auto* processor = new game::MapItemProcessor();
+		data::MapItemProcessor* found = this->data.findMapItemProcessor(definition);
+		EXPECT_NE(found, nullptr) << definition;
+		processor->_setDataObject(found);
+		processor->id = id;
+		this->map->addMapObject(processor);
+		return processor;
+	}
+
+	game::MapItemGenerator* KitchenTest::addGenerator(const dstr& id, const dstr& definition)
+	{
+		auto* generator = new game::MapItemGenerator();
+		data::MapItemGenerator* found = this->data.findMapItemGenerator(definition);
+		EXPECT_NE(found, nullptr) << definition;
+		generator->_setDataObject(found);
+		generator->id = id;
+		this->map->addMapObject(generator);
+		return generator;
+	}
+
+	game::Item* KitchenTest::newItem(const dstr& name)
+	{
+		auto* created = new game::Item();
+		created->setDataObject(this->item(name));
+		return created;
+	}
+
+	darray<dstr> KitchenTest::namesOf(const darray<game::Item*>& items)
+	{
+		darray<dstr> names;
+		for (const game::Item* entry : items)
+		{
+			names.add(entry != nullptr ? entry->dataName : dstr("null"));
+		}
+		return names;
+	}
+
+	darray<dstr> KitchenTest::namesOf(const darray<data::Item*>& items)
+	{
+		darray<dstr> names;
+		for (const data::Item* entry : items)
+		{
+			names.add(entry != nullptr ? entry->name : dstr("null"));
+		}
+		return names;
+	}
+} // namespace kelda::test

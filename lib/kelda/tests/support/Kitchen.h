@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kelda/GameState.h"
+#include "kelda/data/Item.h"
+#include "kelda/data/MapItem.h"
+#include "kelda/data/MapItemGenerator.h"
+#include "kelda/data/MapItemProcessor.h"
+#include "kelda/game/Item.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemGenerator.h"
+#include "kelda/game/MapItemProcessor.h"
+#include "ludra/Profile.h"
+#include "support/DataDouble.h"
+#include "support/LogCapture.h"
+
+namespace kelda::test
+{
+	// One flying item as the game model queued it.
+	struct QueuedItem
+	{
+		game::Item* item;
+		dstr itemName;
+		tarvos::game::MapObject* source;
+		tarvos::game::MapObject* target;
+	};
+
+	// A running kitchen without scenes: the fixture definitions (plus a few stations made here), a
+	// time-management game state published as the framework's, an empty level map "Kitchen" in it, an
+	// active profile, and the sounds and flying items the model produces recorded in order.
+	class KitchenTest : public ::testing::Test
+	{
+	public:
+		static darray<dstr>& sounds();
+		static darray<QueuedItem>& queuedItems();
+
+	protected:
+		support::LogCapture log;
+		DataDouble data;
+		std::unique_ptr<GameState> state;
+		game::Map* map = nullptr;
+		std::unique_ptr<ludra::Profile> profile;
+
+		void SetUp() override;
+		void TearDown() override;
+
+		// Definitions added to the data double's tables (it deletes them).
+		data::Item* addItem(const dstr& name, const darray<dstr>& recipe = {});
+		data::MapItem* addMapItemData(const dstr& name, const dstr& itemName, int maxStock = 0, float processTime = 0.0f,
+		                              float overprocessTime = 0.0f);
+		data::MapItemProcessor* addProcessorData(const dstr& name, const dstr& input, const dstr& output, float processTime = 5.0f,
+		                                         float overprocessTime = 5.0f);
+		// Bound to the definition of that name, with that id, added to the map.
+		game::MapItem* addMapItem(const dstr& id, const dstr& definition, int stock = 0);
+		game::MapItemProcessor* addProcessor(const dstr& id, const dstr& definition);
+		game::MapItemGenerator* addGenerator(const dstr& id, const dstr& definition);
+		// A new inventory item bound to the definition of that name.
+		game::Item* newItem(const dstr& name);
+		data::Item* item(const dstr& name) const { return this->data.findItem(name); }
+
+		// What the framework logged since the set-up (loading the fixtures logs the recipe cycle).
+		std::vector<dstr> keldaLines() const
+		{
+			std::vector<dstr> lines = this->log.lines("kelda");
+			lines.erase(lines.begin(), lines.begin() + std::min(this->setUpLines, lines.size()));
+			return lines;
+		}
+		size_t setUpLines = 0;
+		static darray<dstr> namesOf(const darray<game::Item*>& items);
+		static darray<dstr> namesOf(const darray<data::Item*>& items);
+	};
+} // namespace kelda::test
