@@ -12,6 +12,7 @@
 #include "kelda/observer/MapItemProcessor.h"
 #include "kelda/scene/Game.h"
 #include "ludra/Profile.h"
+#include "ludra/SaveManager.h"
 #include "support/CustomerKitchen.h"
 #include "support/Views.h"
 #include "tarvos/Interpreter.h"
@@ -364,6 +365,46 @@ namespace kelda::test
 			this->input->onMouseUp(vessa::Key::MouseL);
 			this->frame();
 			EXPECT_EQ(1, bell->rings);
+		}
+
+		ludra::SaveManager*& saves()
+		{
+			static ludra::SaveManager* manager = nullptr;
+			return manager;
+		}
+
+		TEST_F(GameSceneTest, ResumingFromTheSaveShowsTheSameCustomersAndInventory)
+		{
+			ludra::SaveManager manager;
+			manager.path = "save/";
+			saves() = &manager;
+			scene::gameSceneHooks::saveGame = []() { saves()->save(tarvos::gameState, "save/game.sav"); };
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			guest->mapLayer = this->floor;
+			this->seatWaiting(guest, {"bread"});
+			this->state->items.add(this->newItem("cheese"));
+			this->running();
+			this->makeScene();
+			this->frame();
+			this->scene->onFocusChanged(false);
+			this->dropScene();
+			// The live state moves on before the load.
+			this->state->_clear();
+			this->state->map = new game::Map();
+			ASSERT_TRUE(manager.load("save/game.sav"));
+			ASSERT_TRUE(this->state->reload());
+			this->state->level = &this->level;
+			this->map = this->state->gameMap;
+			this->makeScene();
+			this->frame();
+			saves() = nullptr;
+			ASSERT_EQ(1, this->scene->customers.size());
+			game::Customer* resumed = this->scene->customers[0];
+			EXPECT_EQ("guest", resumed->id);
+			EXPECT_NE(guest, resumed);
+			EXPECT_EQ(darray<dstr>{"bread"}, resumed->getCurrentOrderNames());
+			EXPECT_EQ(1, this->viewsOf<observer::Customer>(resumed));
+			EXPECT_EQ(darray<dstr>{"cheese"}, namesOf(this->state->items));
 		}
 
 		TEST_F(GameSceneTest, UsedItemsAreRecordedWithTheirComboSequence)
