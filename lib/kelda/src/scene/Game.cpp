@@ -7,6 +7,7 @@
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/Customer.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/Item.h"
@@ -22,6 +23,7 @@
 #include "ludra/SaveManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/Interactable.h"
+#include "tarvos/game/MapLayer.h"
 #include "tarvos/observer/MapLayer.h"
 #include "tarvos/tarvos.h"
 #include "vantor/Input.h"
@@ -30,8 +32,11 @@
 #include "vantor/menu/Base.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
+#include "vessaui/ObjectCallbackObject.h"
 #include "vessaui/vessaui.h"
 
 namespace kelda::scene
@@ -106,10 +111,26 @@ namespace kelda::scene
 		}
 	} // namespace
 
+	namespace
+	{
+		constexpr float debugBarHeight = 8.0f;
+
+		// The scene of each timers view, for the plain draw callback.
+		dmap<vessaui::CallbackObject*, Game*>& timersViewOwners()
+		{
+			static dmap<vessaui::CallbackObject*, Game*> owners;
+			return owners;
+		}
+	} // namespace
+
 	Game::Game(const dstr& name, const dstr& playlistName) : tarvos::scene::Map(name, playlistName) {}
 
 	Game::~Game()
 	{
+		if (this->timersDebugView != nullptr)
+		{
+			timersViewOwners().removeKey(this->timersDebugView);
+		}
 		GameState* state = currentGameState();
 		if (state != nullptr)
 		{
@@ -516,6 +537,95 @@ namespace kelda::scene
 			return;
 		}
 		this->_addViews();
+	}
+
+	void Game::_createObjectsDebugView()
+	{
+		tarvos::scene::Map::_createObjectsDebugView();
+		if (this->objectsDebugView == nullptr || this->timersDebugView != nullptr)
+		{
+			return;
+		}
+		this->timersDebugView = new vessaui::CallbackObject(vessa::generateName("CallbackObject"));
+		this->timersDebugView->setRect(mrect(0.0f, 0.0f, this->objectsDebugView->getWidth(), this->objectsDebugView->getHeight()));
+		this->timersDebugView->setAnchors(false, false, true, true);
+		this->objectsDebugView->registerChild(this->timersDebugView);
+		this->timersDebugView->setDrawCallback(&Game::_drawTimers);
+		timersViewOwners()[this->timersDebugView] = this;
+	}
+
+	void Game::_destroyObjectsDebugView()
+	{
+		// It goes with the objects view, its parent.
+		if (this->timersDebugView != nullptr)
+		{
+			timersViewOwners().removeKey(this->timersDebugView);
+			this->timersDebugView = nullptr;
+		}
+		tarvos::scene::Map::_destroyObjectsDebugView();
+	}
+
+	void Game::_drawTimers(vessaui::CallbackObject* view)
+	{
+		if (timersViewOwners().hasKey(view))
+		{
+			timersViewOwners()[view]->_drawTimersDebugView(view);
+		}
+	}
+
+	void Game::_drawTimersDebugView(vessaui::CallbackObject* view)
+	{
+		game::Map* map = levelMap(currentGameState());
+		if (map == nullptr || vessa::renderSystem == nullptr)
+		{
+			return;
+		}
+		mvec2 shift = view->getPivot() + (tarvos::tempState != nullptr ? tarvos::tempState->mapOffset : mvec2());
+		// A bar of the share given above the object's footprint.
+		auto bar = [&](tarvos::game::MapObject* mapObject, float share, const vessa::Color& color)
+		{
+			ludra::Position2 size = mapObject->getMapSize();
+			mvec2 anchor = (mapObject->mapLayer != nullptr ? mapObject->mapLayer->getDerivedPoint(mapObject->positionCenter)
+			                                               : mapObject->positionCenter) -
+			               shift;
+			float width = (float)size.x;
+			mrect rect(anchor.x - width * 0.5f, anchor.y - (float)size.y - debugBarHeight, width * std::clamp(share, 0.0f, 1.0f),
+			           debugBarHeight);
+			vessa::renderSystem->drawFilledRect(rect, color);
+		};
+		for (game::Customer* customer : map->getCustomers())
+		{
+			float total = 0.0f;
+			if (customer->customerData != nullptr)
+			{
+				for (float waitTime : customer->customerData->waitTimes)
+				{
+					total += waitTime;
+				}
+			}
+			if (total > 0.0f)
+			{
+				bar(customer, (customer->getFullWaitTime() - customer->timeWaited) / total, vessa::Color(255, 0, 0, 128));
+			}
+		}
+		for (game::MapItemProcessor* processor : map->getMapItemProcessors())
+		{
+			float t = processor->processingTime;
+			float p = processor->getProcessTime();
+			float o = processor->getOverprocessTime();
+			if (t <= 0.0f)
+			{
+				continue;
+			}
+			if (t < p || o <= 0.0f)
+			{
+				bar(processor, (p > 0.0f ? t / p : 1.0f), vessa::Color(0, 255, 0, 128));
+			}
+			else
+			{
+				bar(processor, (t - p) / o, vessa::Color(255, 128, 0, 128));
+			}
+		}
 	}
 
 	void Game::_addViews()

@@ -14,6 +14,7 @@
 #include "ludra/Profile.h"
 #include "ludra/SaveManager.h"
 #include "support/CustomerKitchen.h"
+#include "support/DrawRecorder.h"
 #include "support/Views.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/MapLayer.h"
@@ -23,6 +24,7 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
+#include "vessa/RenderSystem.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/vessaui.h"
 
@@ -405,6 +407,58 @@ namespace kelda::test
 			EXPECT_EQ(darray<dstr>{"bread"}, resumed->getCurrentOrderNames());
 			EXPECT_EQ(1, this->viewsOf<observer::Customer>(resumed));
 			EXPECT_EQ(darray<dstr>{"cheese"}, namesOf(this->state->items));
+		}
+
+		TEST_F(GameSceneTest, TheObjectsDebugViewShowsPatienceAndProcessingBars)
+		{
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			guest->customerData->size = ludra::Position2(20, 10);
+			guest->mapLayer = this->floor;
+			this->seatWaiting(guest, {"bread"});
+			guest->timeWaited = 20.0f;
+			guest->maxMood = 5;
+			data::MapItemProcessor* potData = this->addProcessorData("debug_pot", "tomato", "tomato_soup", 5.0f, 5.0f);
+			potData->size = ludra::Position2(30, 20);
+			game::MapItemProcessor* pot = this->addProcessor("pot", "debug_pot");
+			pot->mapLayer = this->floor;
+			ASSERT_TRUE(pot->_findDefinition(this->newItem("tomato")));
+			this->running();
+			this->makeScene();
+			this->scene->_createObjectsDebugView();
+			ASSERT_NE(nullptr, this->scene->timersDebugView);
+			struct Case
+			{
+				float processing;
+				vessa::Color color;
+				float width;
+			};
+			const Case cases[] = {{2.5f, vessa::Color(0, 255, 0, 128), 15.0f}, {7.5f, vessa::Color(255, 128, 0, 128), 15.0f}};
+			for (const Case& entry : cases)
+			{
+				SCOPED_TRACE(entry.processing);
+				pot->processingTime = entry.processing;
+				::support::DrawRecorder* recorder = ::support::DrawRecorder::install();
+				this->scene->getRoot()->draw();
+				std::vector<float> patience;
+				std::vector<float> progress;
+				for (const auto& call : recorder->calls)
+				{
+					if (call.filled && call.color == vessa::Color(255, 0, 0, 128))
+					{
+						patience.push_back(call.rect.w);
+					}
+					if (call.filled && call.color == entry.color)
+					{
+						progress.push_back(call.rect.w);
+					}
+				}
+				vessa::renderSystem->setRenderInterceptor(nullptr);
+				// Thirty of the fifty seconds of patience are left.
+				EXPECT_EQ(std::vector<float>{12.0f}, patience);
+				EXPECT_EQ(std::vector<float>{entry.width}, progress);
+			}
+			this->scene->_destroyObjectsDebugView();
+			EXPECT_EQ(nullptr, this->scene->timersDebugView);
 		}
 
 		TEST_F(GameSceneTest, UsedItemsAreRecordedWithTheirComboSequence)

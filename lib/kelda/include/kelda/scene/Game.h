@@ -8,6 +8,11 @@ namespace vantor::menu
 	class Base;
 }
 
+namespace vessaui
+{
+	class CallbackObject;
+}
+
 namespace kelda
 {
 	namespace game
@@ -41,6 +46,8 @@ namespace kelda
 			darray<game::MapItemProcessor*> mapItemProcessors;
 			// This scene saves the game and the profiles and lets serving save.
 			bool savingEnabled = true;
+			// Over the objects view: the customers' patience and the processors' progress; destroyed with it.
+			vessaui::CallbackObject* timersDebugView = nullptr;
 
 			explicit Game(const dstr& name = "", const dstr& playlistName = "");
 			~Game() override;
@@ -52,6 +59,8 @@ namespace kelda
 			void finish() override;
 			void onFocusChanged(bool focused) override;
 			void createObserverset() override;
+			void _createObjectsDebugView() override;
+			void _destroyObjectsDebugView() override;
 
 			// A script of the game state's interpreter is running or waiting.
 			static bool isInterpreterBusy();
@@ -86,6 +95,8 @@ namespace kelda
 			// The views of the customers, stations and processors the scene has not seen yet.
 			void _addViews();
 			void _recordUsedItems();
+			void _drawTimersDebugView(vessaui::CallbackObject* view);
+			static void _drawTimers(vessaui::CallbackObject* view);
 		};
 
 		// Where the scene reaches the save and profile managers; tests replace them.
