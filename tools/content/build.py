@@ -212,11 +212,14 @@ def image_table():
     add("logos", "a_korvanta", 1024, 576, "logo", title="Korvanta Games", subtitle="presents")
     add("logos", "b_olvena_l", 512, 576, "svg:logo_olvena_l.svg")
     add("logos", "b_olvena_r", 512, 576, "svg:logo_olvena_r.svg")
+    # The two textures of the particle files (data/graphics/particles/*.particle name them).
+    add("particles", "spark", 32, 32, "star", glow="butter", fill="white", stroke="butter")
+    add("particles", "coin", 32, 32, "coin", symbol="$")
     return table
 
 
 FOLDERS = {"gui": "data/graphics", "game": "data/graphics", "additional": "data/graphics/additional",
-           "logos": "data/graphics/logos"}
+           "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
 
