@@ -189,6 +189,56 @@ namespace olvena::test
 		}
 	}
 
+	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
+	{
+		ASSERT_TRUE(this->loadData());
+		darray<dstr> sounds;
+		darray<tarvos::data::Interactable*> interactables;
+		for (tarvos::data::Interactable* definition : this->manager->interactables)
+		{
+			interactables.add(definition);
+		}
+		for (kelda::data::Checkout* definition : this->manager->checkouts)
+		{
+			interactables.add(definition);
+		}
+		for (kelda::data::Upgradable* definition : this->manager->upgradables)
+		{
+			interactables.add(definition);
+		}
+		darray<kelda::data::MapItemBase*> stations;
+		for (kelda::data::MapItem* definition : this->manager->mapItems)
+		{
+			stations.add(definition);
+			sounds.add(definition->startProcessSoundName);
+		}
+		for (kelda::data::MapItemProcessor* definition : this->manager->mapItemProcessors)
+		{
+			stations.add(definition);
+		}
+		for (kelda::data::MapItemBase* station : stations)
+		{
+			interactables.add(station);
+			sounds.add(station->executeSoundName);
+			sounds.add(station->processedSoundName);
+			sounds.add(station->overprocessedSoundName);
+		}
+		for (tarvos::data::Interactable* definition : interactables)
+		{
+			sounds.add(definition->activationSoundName);
+		}
+		int named = 0;
+		for (const dstr& sound : sounds)
+		{
+			if (sound != "")
+			{
+				++named;
+				EXPECT_TRUE(fs::is_regular_file(fs::path(OLVENA_RUN_DIR) / "data/audio/sound" / (sound + ".ogg").c_str())) << sound.c_str();
+			}
+		}
+		EXPECT_GE(named, 5);
+	}
+
 	TEST_F(LevelDataTest, TheMapsObjectsStandOnItsGraphAndNameDefinitionsThatExist)
 	{
 		ASSERT_TRUE(this->loadData());
