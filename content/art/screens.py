@@ -136,7 +136,7 @@ def room(w, h):
         body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (
             w * 0.1, h * y, w * 0.8, h * 0.025, colour("chocolate"), colour("chocolate"))
     body += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (w / 2.0, h * 0.92, w * 0.3, h * 0.05, colour("tomato"))
-    return document(w, h, body)
+    return document(w, h, body, stripes)
 
 
 def board(w, h):

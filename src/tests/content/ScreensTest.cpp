@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "System/DataManager.h"
@@ -14,6 +16,10 @@
 #include "support/ContentFixture.h"
 #include "support/GameFixture.h"
 #include "support/ScreenTable.h"
+#include "vessa/Color.h"
+#include "vessa/Image.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/Texture.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/ImageBox.h"
@@ -562,6 +568,45 @@ namespace content
 			}
 		}
 		EXPECT_GT(keys, 20);
+	}
+
+	TEST_F(ContentScreens, EachScreenBetweenLevelsDrawsItsArtOverTheWholeWindow)
+	{
+		vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::OnDemand);
+		this->loadSharedDatasets();
+		const vessa::Color clear(255, 0, 255);
+		const std::vector<std::vector<const char*>> screens = {{"scene/levels", "menu/levels"},
+		                                                       {"scene/recipes", "menu/recipes"},
+		                                                       {"scene/gifts", "menu/gifts"},
+		                                                       {"scene/achievements", "menu/achievements"}};
+		for (const std::vector<const char*>& layers : screens)
+		{
+			SCOPED_TRACE(layers.front());
+			vessa::renderSystem->clear(clear, false);
+			for (const char* name : layers)
+			{
+				vessaui::Dataset* dataset = this->load(name);
+				ASSERT_NE(dataset, nullptr);
+				dataset->update(0.0f);
+				dataset->getRoot()->draw();
+			}
+			std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+			ASSERT_NE(shot, nullptr);
+			// Colours sampled on a grid: the scene's picture fills the window, the menu adds its buttons.
+			std::set<std::tuple<int, int, int>> colours;
+			int cleared = 0;
+			for (int y = 4; y < shot->height; y += 8)
+			{
+				for (int x = 4; x < shot->width; x += 8)
+				{
+					const unsigned char* p = shot->data + (size_t)(y * shot->width + x) * 4;
+					colours.insert({p[0], p[1], p[2]});
+					cleared += (p[0] == clear.r && p[1] == clear.g && p[2] == clear.b) ? 1 : 0;
+				}
+			}
+			EXPECT_GT(colours.size(), 12u);
+			EXPECT_EQ(cleared, 0);
+		}
 	}
 
 	TEST_F(ContentScreens, EveryNameTheGamesScreensLookUpResolvesOnTheStagedTree)
