@@ -8,7 +8,7 @@ The run folder gets data/ and cfg/ copied, the images rendered from content/art 
 the sounds synthesised from content/sound (sox, then oggenc), the cursor and the font links. Work
 is cached by the hash of what makes each output, so a rebuild redoes only what changed, and files
 that no source makes any more are removed. "--write-datasets" rewrites the image datasets
-data/graphics/gui.dts and game.dts from the image table below; a build fails while they are stale.
+data/graphics/gui.dts, game.dts and the map datasets from the image table below; a build fails while they are stale.
 """
 
 import argparse
@@ -79,6 +79,8 @@ ACHIEVEMENT_GLYPHS = {
     "jar_mint": "jar", "scale": "scale", "kettle": "kettle",
 }
 
+GIFT_IDS = ["smartphone", "lights", "shoes", "sunglasses", "trophy", "purse", "lamp", "mirror", "tv", "chest", "chair", "closet"]
+
 STAR_BANNERS = {
     "en": ["1 Star reached!", "2 Stars reached!", "3 Stars reached!"],
     "de": ["1 Stern erreicht!", "2 Sterne erreicht!", "3 Sterne erreicht!"],
@@ -88,7 +90,8 @@ STAR_BANNERS = {
 def image_table():
     """Every image of the pack: (dataset, name, width, height, shape, arguments, localized variants).
 
-    A shape is a function of content/art/shapes.py or "svg:<file>" for a hand-drawn file of content/art.
+    A shape is a function of content/art/shapes.py, "screens:<function>" for one of content/art/screens.py,
+    or "svg:<file>" for a hand-drawn file of content/art.
     """
     table = []
 
@@ -212,11 +215,80 @@ def image_table():
     add("logos", "a_korvanta", 1024, 576, "logo", title="Korvanta Games", subtitle="presents")
     add("logos", "b_olvena_l", 512, 576, "svg:logo_olvena_l.svg")
     add("logos", "b_olvena_r", 512, 576, "svg:logo_olvena_r.svg")
+    # The cook's and the guests' frames (the frame animations of data/database/frame_animations.svx).
+    for who, body, hat in (("cook", "white", True), ("guest", "sky", False)):
+        for animation, frames, arms in ANIMATIONS[who]:
+            for i in range(frames):
+                add("game", "%s/%s_%s.%d" % (who, who, animation, i), 64, 96, "figure", body=body, hat=hat, phase=i / float(frames),
+                    arms=arms)
+    # The starter restaurant's map dataset: floor and wall, counter, stations, items, upgrades, the mouse.
+    add("bertin_restaurant", "background_floor", 1820, 1024, "kitchen_backdrop", wall="cream", floor="cream_dark", accent="mint")
+    add("bertin_restaurant", "background_wall", 1820, 260, "panel", fill="cream_dark", stroke="chocolate", radius=0)
+    add("bertin_restaurant", "counter", 640, 80, "panel", fill="tomato", stroke="tomato_dark", radius=10)
+    for station, glyph, fill in (("pot", "pot", "grey"), ("bread_box", "box", "butter"), ("cheese_box", "box", "gold"),
+                                 ("tomato_box", "box", "tomato"), ("stove", "kettle", "grey_dark"), ("stove_on", "flame", "tomato_dark"),
+                                 ("register", "coin", "mint")):
+        add("bertin_restaurant", "stations/%s" % station, 96, 96, "badge", fill=fill, stroke="chocolate", glyph=glyph, square=True)
+    for item, fill, glyph in (("soup", "butter", "pot"), ("bread", "butter_dark", "round"), ("cheese", "gold", "none"),
+                              ("tomato", "tomato", "none"), ("tomato_soup", "tomato_dark", "pot"), ("tomato_soup_burnt", "grey_dark", "pot")):
+        add("bertin_restaurant", "items/%s" % item, 64, 64, "badge", fill=fill, stroke="chocolate", glyph=glyph)
+    for n in range(3):
+        add("bertin_restaurant", "upgradables/stove_level_%d" % n, 128, 128, "badge", fill=["grey", "sky", "gold"][n], stroke="chocolate",
+            glyph="kettle", square=True)
+        add("bertin_restaurant", "stove_level_%d_tarvos_border_image" % n, 104, 104, "badge", fill="white", stroke="white", square=True)
+    add("bertin_restaurant", "mouse", 48, 32, "mouse")
+    # The two textures of the particle files (data/graphics/particles/*.particle name them).
+    add("particles", "spark", 32, 32, "star", glow="butter", fill="white", stroke="butter")
+    add("particles", "coin", 32, 32, "coin", symbol="$")
+    # The screens between levels, each set in its own texture include (SCREEN_SETS): the level map's
+    # pages, paths and restaurants; the level buttons' extras; the start bubble's teeth; the shop's lock
+    # and glow; the recipe book; the gift room and its gifts; the achievements board.
+    for n, field in enumerate(("mint", "butter", "sky")):
+        add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n)
+    for level, width in (("2", 300), ("x1", 220)):
+        add("levels_map", "path_locked_%s" % level, width, 80, "screens:trail", fill="grey", stroke="grey_dark", dashed=True)
+        add("levels_map", "path_unlocked_%s" % level, width, 80, "screens:trail", fill="butter", stroke="chocolate")
+    add("levels_map", "checkpoint", 64, 80, "screens:flag")
+    add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
+    add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
+    add("levels_menu", "selector", 112, 112, "screens:ring")
+    add("levels_menu", "button_locked", 96, 96, "badge", fill="grey", stroke="grey_dark")
+    add("levels_menu", "button_achievements", 96, 96, "badge", fill="butter", stroke="gold_dark", glyph="trophy", glyph_colour="chocolate")
+    add("levels_menu", "button_gifts", 96, 96, "badge", fill="plum", stroke="chocolate", glyph="box")
+    add("levels_menu", "glow_recipes", 160, 160, "glow")
+    add("levels_menu", "icon_mouse", 48, 32, "mouse")
+    add("levels_menu", "icon_task", 40, 40, "badge", fill="mint", stroke="mint_dark", glyph="check")
+    add("play_level", "tooth_left", 128, 104, "screens:tooth", side="left")
+    add("play_level", "tooth_right", 72, 104, "screens:tooth", side="right")
+    add("play_level", "mouse", 72, 48, "mouse")
+    add("shop", "lock", 48, 48, "screens:lock")
+    add("shop", "glow_store", 120, 120, "glow")
+    add("recipes_book", "table", 1366, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter_dark", accent="tomato")
+    add("recipes_book", "book", 1200, 820, "screens:book")
+    add("recipes_pages", "page_left", 560, 760, "screens:page", side="left")
+    add("recipes_pages", "page_right", 560, 760, "screens:page", side="right")
+    add("recipes_pages", "page_edge", 24, 760, "screens:page_edge")
+    add("recipes_pages", "lock", 120, 120, "screens:lock", fill="chocolate")
+    add("gifts_room", "room", 1366, 1024, "screens:room")
+    for name in GIFT_IDS:
+        add("gifts", "%s_locked" % name, 160, 160, "screens:gift", gift_id=name, locked=True)
+        add("gifts", "%s_unlocked" % name, 160, 160, "screens:gift", gift_id=name)
+    add("gifts", "shadow_locked", 160, 40, "screens:floor_shadow", opacity=0.2)
+    add("gifts", "shadow_unlocked", 160, 40, "screens:floor_shadow")
+    add("achievements_board", "board", 1366, 1024, "screens:board")
     return table
 
 
-FOLDERS = {"gui": "data/graphics", "game": "data/graphics", "additional": "data/graphics/additional",
-           "logos": "data/graphics/logos"}
+# The frames of each figure's animations: (animation, frames, arms).
+ANIMATIONS = {
+    "cook": [("idle", 4, "down"), ("walk", 6, "down"), ("work", 4, "wide"), ("fail", 4, "up"), ("inventory_full", 4, "wide")],
+    "guest": [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up"), ("angry", 4, "wide")],
+}
+# Images of a map dataset drawn from others of it: (dataset, name, width, height, [(part, "x,y,w,h")]).
+COMPOSITES = [("bertin_restaurant", "items/sandwich", 64, 64, [("items/bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")])]
+
+FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
+           "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
 
@@ -236,6 +308,8 @@ def dataset_text(dataset, table):
              "<!-- Written by tools/content/build.py from its image table (its write-datasets mode): edit the table. -->",
              "<Dataset>"]
     textures = set()
+    # The images' folder as seen from the dataset file's.
+    folder = os.path.relpath(FOLDERS[dataset], os.path.dirname(DATASET_FILES[dataset]))
     for entry_dataset, name, w, h, _, _, _ in table:
         if entry_dataset != dataset:
             continue
@@ -243,14 +317,29 @@ def dataset_text(dataset, table):
         if texture in textures:
             raise SystemExit("content: two images of dataset '%s' share the texture name '%s'" % (dataset, texture))
         textures.add(texture)
-        lines.append('\t<Texture filename="%s" prefix_images="0">' % name)
+        lines.append('\t<Texture filename="%s" prefix_images="0">' % (name if folder == "." else folder + "/" + name))
         lines.append('\t\t<Image name="%s" rect="0,0,%d,%d"/>' % (name, w, h))
         lines.append("\t</Texture>")
+    for entry_dataset, name, w, h, parts in COMPOSITES:
+        if entry_dataset != dataset:
+            continue
+        lines.append('\t<CompositeImage name="%s" size="%d,%d">' % (name, w, h))
+        for part, rect in parts:
+            lines.append('\t\t<ImageRef name="%s" rect="%s"/>' % (part, rect))
+        lines.append("\t</CompositeImage>")
     lines.append("</Dataset>")
     return "\n".join(lines) + "\n"
 
 
-DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts"}
+DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
+                 "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts"}
+
+# Images that only one screen draws: one texture include per screen, which its definition includes.
+SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
+               "achievements_board"]
+for _name in SCREEN_SETS:
+    FOLDERS[_name] = "data/graphics/screens/" + _name
+    DATASET_FILES[_name] = "data/graphics/screens/" + _name + ".tex"
 
 
 def load_shapes(source):
@@ -266,7 +355,18 @@ def svg_for(source, shapes, w, h, shape, kwargs):
     if shape.startswith("svg:"):
         with open(os.path.join(source, "content", "art", shape[4:]), encoding="utf-8") as handle:
             return handle.read()
+    if shape.startswith("screens:"):
+        import screens  # noqa: E402 (beside shapes.py, on the path load_shapes set)
+
+        return getattr(screens, shape[len("screens:"):])(w, h, **kwargs)
     return getattr(shapes, shape)(w, h, **kwargs)
+
+
+def shape_source(shape):
+    """The committed file an image is drawn from."""
+    if shape.startswith("svg:"):
+        return "content/art/" + shape[4:]
+    return "content/art/" + ("screens.py" if shape.startswith("screens:") else "shapes.py")
 
 
 def digest(*parts):
@@ -457,7 +557,7 @@ def stage(source, run, jobs):
             svg = svg_for(source, shapes, w, h, shape, args)
             key = digest(rsvg, w, h, svg)
             expected.add(rel)
-            provenance.append((rel, "content/art/" + (shape[4:] if shape.startswith("svg:") else "shapes.py")))
+            provenance.append((rel, shape_source(shape)))
             new_cache[rel] = key
             if cache.get(rel) != key or not os.path.isfile(os.path.join(run, rel)):
                 work.append((svg, w, h, os.path.join(run, rel)))

@@ -13,6 +13,9 @@
 #include "tarvos/SequenceScript.h"
 #include "tarvos/TempState.h"
 #include "tarvos/tarvos.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
 #include "vessa/Key.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -329,10 +332,40 @@ namespace kelda::test
 			EXPECT_FALSE(this->pause->inputAllowed);
 		}
 
-		TEST_F(PauseMenuTest, RestartingMarksTheLevelRestarted)
+		// A manager that takes a scene without a switch.
+		class AdoptingManager : public vantor::SceneManager
 		{
-			this->pause->_restartLevel();
+		public:
+			using vantor::SceneManager::SceneManager;
+			void adopt(vantor::scene::Base* value) { this->scene = value; }
+		};
+
+		// Records whether the level was marked restarted when it was made again.
+		class Recreated : public vantor::scene::Base
+		{
+		public:
+			explicit Recreated(std::vector<bool>& seen) : seen(seen) {}
+			std::vector<bool>& seen;
+			vantor::scene::Base* recreate() override
+			{
+				GameState* state = currentGameState();
+				this->seen.push_back(state != nullptr && state->levelRestarted);
+				return new Recreated(this->seen);
+			}
+		};
+
+		TEST_F(PauseMenuTest, RestartingMarksTheLevelRestartedBeforeTheSceneIsMadeAgain)
+		{
+			std::vector<bool> seen;
+			{
+				AdoptingManager manager(nullptr, false);
+				manager.adopt(new Recreated(seen));
+				vantor::sceneManager = &manager;
+				this->pause->_restartLevel();
+				vantor::sceneManager = nullptr;
+			}
 			EXPECT_TRUE(this->state->levelRestarted);
+			EXPECT_EQ(std::vector<bool>{true}, seen);
 		}
 
 		TEST_F(PauseMenuTest, TheFinishMenuIsAPlainMenu)
