@@ -1,0 +1,337 @@
+#include "Menu/Game/Gui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "System/DataManager.h"
+#include "System/Global.h"
+#include "kelda/GameState.h"
+#include "kelda/data/Level.h"
+#include "kelda/game/Item.h"
+#include "kelda/kelda.h"
+#include "sonra/AudioManager.h"
+#include "sonra/sonra.h"
+#include "vessa/vessa.h"
+#include "vessaparticle/Emitter.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/ImageButton.h"
+#include "vessaui/Label.h"
+#include "vessaui/ProgressBase.h"
+#include "vessauiparticle/Emitter.h"
+
+namespace Menu::Game
+{
+	namespace
+	{
+		using Function = vessaui::Animator::AnimationFunction;
+
+		void playOnce(const dstr& sound)
+		{
+			if (sonra::manager != nullptr)
+			{
+				sonra::manager->play(sound, 0.0f, false, 1.0f);
+			}
+		}
+	} // namespace
+
+	Gui::Gui(vantor::Context* owner) : kelda::menu::game::Gui(owner, "menu/game/gui")
+	{
+		this->scale_object_name = "dummy";
+		this->fade_object_name = "root";
+		this->use_show_animation = true;
+		this->use_hide_animation = true;
+		this->cancelButtonName = "bottom_button_pause";
+		this->scoreLabelName = "bottom_label_score";
+		this->scoreProgressName = "bottom_progress_score";
+		this->timeProgressName = "bottom_progress_circle_time";
+	}
+
+	Gui::~Gui() = default;
+
+	dstr Gui::_getItemButtonName(int index)
+	{
+		return "bottom_button_item_" + dstr(index);
+	}
+
+	dstr Gui::_getItemBorderBoxName(int index)
+	{
+		return "bottom_border_image_item_" + dstr(index);
+	}
+
+	dstr Gui::_getIngredientBoxName(int index)
+	{
+		return "bottom_image_ingredient_" + dstr(index);
+	}
+
+	dstr Gui::_getScoreStarLabelName(int index)
+	{
+		return "bottom_label_score_star_" + dstr(index);
+	}
+
+	dstr Gui::_getScoreDashBoxName(int index)
+	{
+		return "bottom_image_score_dash_" + dstr(index);
+	}
+
+	dstr Gui::_getItemImageName(kelda::game::Item* item)
+	{
+		return item->getName();
+	}
+
+	dstr Gui::_getItemBorderImageName(kelda::game::Item* item)
+	{
+		return item->getName() + "_tarvos_border_image";
+	}
+
+	dstr Gui::_getItemHoverImageName(kelda::game::Item* item)
+	{
+		return item->getName() + "_hover";
+	}
+
+	float Gui::trayWidth(int inventoryLimit)
+	{
+		return (float)((inventoryLimit - 2) * 86 + 224);
+	}
+
+	float Gui::barValue(const darray<float>& positions, const darray<int>& scores, int score)
+	{
+		float value = 1.0f;
+		int segments = std::min(positions.size(), scores.size()) - 1;
+		for (int k = 0; k < segments; ++k)
+		{
+			if (scores[k] <= score && score < scores[k + 1])
+			{
+				value = positions[k] + (positions[k + 1] - positions[k]) * (float)(score - scores[k]) / (float)(scores[k + 1] - scores[k]);
+			}
+		}
+		return value;
+	}
+
+	int Gui::thresholdsReached(const darray<int>& thresholds, int score)
+	{
+		int count = 0;
+		while (count < thresholds.size() && thresholds[count] <= score)
+		{
+			++count;
+		}
+		return count;
+	}
+
+	void Gui::setup()
+	{
+		kelda::menu::game::Gui::setup();
+		kelda::GameState* state = kelda::currentGameState();
+		if (state != nullptr)
+		{
+			this->inventoryItems = state->items;
+		}
+	}
+
+	vessaui::Object* Gui::createDataset()
+	{
+		vessaui::Object* root = kelda::menu::game::Gui::createDataset();
+		this->_layoutMarks();
+		return root;
+	}
+
+	void Gui::_layoutMarks()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		if (state == nullptr || state->level == nullptr || this->dataset == nullptr)
+		{
+			return;
+		}
+		kelda::data::Level* level = state->level;
+		this->specialLevel = System::DataManager::getSpecialLevels().has(level);
+		if (this->specialLevel)
+		{
+			this->starPositions = darray<float>{0.0f, 0.85f, 1.0f};
+		}
+		else
+		{
+			this->starPositions = darray<float>{0.0f, 0.45f, 0.65f, 0.85f, 1.0f};
+		}
+		int maxScore = state->getMaxScore();
+		this->starScores.clear();
+		this->starScores.add(0);
+		for (int32_t threshold : level->scores)
+		{
+			this->starScores.add(threshold);
+		}
+		this->starScores.add(maxScore);
+		vessaui::Dataset* dataset = this->dataset;
+		float barWidth = dataset->getObject("bottom_progress_score")->getWidth();
+		// The dataset has a label and a dash per mark position; thresholds beyond them get none.
+		int marks = std::min(level->scores.size(), this->starPositions.size() - 1);
+		for (int n = 0; n < marks; ++n)
+		{
+			auto* label = dataset->getObject<vessaui::Label>(this->_getScoreStarLabelName(n));
+			label->setVisible(true);
+			label->setText(dstr(level->scores[n]));
+			if (maxScore >= 1)
+			{
+				dataset->getObject(this->_getScoreDashBoxName(n))->setX(this->starPositions[n + 1] * barWidth);
+			}
+			if (label->getParent() != nullptr)
+			{
+				label->getParent()->setVisible(label->isVisible() && label->getAlpha() > 0);
+			}
+		}
+		darray<int> thresholds;
+		for (int32_t threshold : level->scores)
+		{
+			thresholds.add(threshold);
+		}
+		this->starsReached = thresholdsReached(thresholds, state->score);
+		for (int n = 0; n < std::min(this->starsReached, marks); ++n)
+		{
+			dataset->getObject("particle_star_sparkle_" + dstr(n))->setEnabled(true);
+		}
+	}
+
+	void Gui::_updateMenus()
+	{
+		kelda::menu::game::Gui::_updateMenus();
+		kelda::GameState* state = kelda::currentGameState();
+		if (state == nullptr || this->dataset == nullptr)
+		{
+			return;
+		}
+		if (state->items != this->inventoryItems)
+		{
+			this->inventoryItems = state->items;
+			if (System::global != nullptr)
+			{
+				System::checkAchievements(false);
+			}
+		}
+		if (state->level != nullptr)
+		{
+			this->_updateStars();
+		}
+		this->dataset->getObject("bottom_tray_image")->setWidth(trayWidth(state->inventoryLimit));
+		this->_cleanUp();
+	}
+
+	void Gui::_updateStars()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		kelda::data::Level* level = state->level;
+		vessaui::Dataset* dataset = this->dataset;
+		double limit = std::isnan((double)level->timeLimit) ? 0.0 : (double)level->timeLimit;
+		double angle = (limit != 0.0 ? state->time / limit * 360.0 : 0.0);
+		if (std::isnan(angle))
+		{
+			angle = 0.0;
+		}
+		dataset->getObject("bottom_image_time_hand")->setAngle((float)-std::clamp(angle, 0.0, 360.0));
+		darray<int> thresholds;
+		for (int32_t threshold : level->scores)
+		{
+			thresholds.add(threshold);
+		}
+		int reached = thresholdsReached(thresholds, state->score);
+		int icons = std::min(reached, this->starPositions.size() - 1);
+		for (int h = 0; h < icons; ++h)
+		{
+			auto* star = dataset->getObject<vessaui::ImageBox>("bottom_image_score_star_" + dstr(h));
+			if (star->getImageName() != "gui.gui/bottom_star_progress_on")
+			{
+				star->setImageByName("gui.gui/bottom_star_progress_on");
+			}
+		}
+		if (state->getMaxScore() > 0)
+		{
+			auto* bar = dynamic_cast<vessaui::ProgressBase*>(dataset->getObject("bottom_progress_score"));
+			if (bar != nullptr)
+			{
+				bar->setProgress(barValue(this->starPositions, this->starScores, state->score));
+			}
+		}
+		vessaui::Object* banner = dataset->getObject("text_stars_reached");
+		// One banner at a time; a second star waits for the first to leave.
+		if (!banner->isAnimated() && !banner->isWaitingAnimation() && reached > this->starsReached &&
+		    this->starsReached < this->starPositions.size() - 1)
+		{
+			++this->starsReached;
+			this->_showStarsReachedBanner();
+		}
+	}
+
+	void Gui::_showStarsReachedBanner()
+	{
+		vessaui::Dataset* dataset = this->dataset;
+		for (int i = 0; i < 2; ++i)
+		{
+			auto* emitter = dataset->getObject<vessauiparticle::Emitter>("particle_stars_reached_emitter_" + dstr(i));
+			if (emitter->getEmitter() != nullptr)
+			{
+				emitter->getEmitter()->reset();
+			}
+		}
+		auto* text = dataset->getObject<vessaui::ImageBox>("text_stars_reached");
+		auto* add = dataset->getObject<vessaui::ImageBox>("text_stars_reached_add");
+		text->setImageByName(dorvik::format("gui.texts/text_%d_stars_reached", this->starsReached));
+		add->setImageByName(dorvik::format("gui.texts/text_%d_stars_reached_glow_add", this->starsReached));
+		float width = text->getWidth();
+		vessaui::Object* parent = text->getParent();
+		float parentX = (parent != nullptr ? parent->getX() : 0.0f);
+		float parentWidth = (parent != nullptr ? parent->getWidth() : 0.0f);
+		float h = width + parentX;
+		float f = (parentWidth - width) * 0.5f + 100.0f;
+		for (vessaui::Object* object : {(vessaui::Object*)text, (vessaui::Object*)add})
+		{
+			object->setX(-h);
+			object->animateX(-h, h + f - 80.0f, 4.0f, Function::Linear, 0.0f, 1.0f, 0.0f);
+			object->animateX(f - 80.0f, 160.0f, 0.5f, Function::Linear, 0.0f, 1.0f, 0.25f);
+			object->animateX(f + 160.0f, h + f - 80.0f, 4.0f, Function::Linear, 0.0f, 1.0f, 2.25f);
+		}
+		add->animateAlpha(128.0f, 128.0f, 0.4f, Function::Sine, 0.0f, 2.5f, 0.0f);
+		playOnce("level_gui_star_reached");
+		dataset->getObject("particle_star_" + dstr(this->starsReached - 1))->setEnabled(true);
+		dataset->getObject("particle_star_sparkle_" + dstr(this->starsReached - 1))->setEnabled(true);
+	}
+
+	void Gui::deleteInventoryItem(int index)
+	{
+		vessaui::Dataset* dataset = this->dataset;
+		if (dataset != nullptr)
+		{
+			auto* button = dataset->getObject<vessaui::ImageBox>(this->_getItemButtonName(index));
+			vessaui::Object* parent = button->getParent();
+			auto* ghost = new vessaui::ImageBox(vessa::generateName("image_animation_item_"));
+			ghost->setImage(button->getImage());
+			ghost->setSize(button->getSize());
+			ghost->setPosition(button->getDerivedPosition(parent));
+			ghost->setHitTest(vessaui::Object::HitTest::DisabledRecursive);
+			dataset->getObject("bottom_container_items")->registerChild(ghost);
+			auto* cross = new vessaui::ImageBox(vessa::generateName("image_animation_item_"));
+			cross->setSize(button->getSize());
+			cross->setImageByName("gui.gui/icon_item_delete");
+			ghost->registerChild(cross);
+			cross->setAlpha(0);
+			cross->fadeAlpha(255, 4.0f);
+			ghost->moveY(-80.0f, 1.3333333f);
+			ghost->animateX(ghost->getX(), 5.0f, 1.3333333f, Function::Sine, 0.0f, 1.5f, 0.0f);
+			ghost->fadeAlphaQueue(4.0f, 0.5f);
+		}
+		kelda::menu::game::Gui::deleteInventoryItem(index);
+	}
+
+	void Gui::_cleanUp()
+	{
+		vessaui::Dataset* dataset = this->dataset;
+		vessaui::Object* container = dataset->getObject("bottom_container_items");
+		for (vessaui::BaseObject* child : container->getChildren())
+		{
+			auto* object = dynamic_cast<vessaui::Object*>(child);
+			// Only the ghosts go; the tray's own slots stay whatever their alpha.
+			if (object != nullptr && object->getAlpha() == 0 && object->getName().startsWith("image_animation_item_"))
+			{
+				dataset->destroyObjects(object);
+			}
+		}
+	}
+} // namespace Menu::Game
