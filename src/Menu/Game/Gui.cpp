@@ -184,7 +184,8 @@ namespace Menu::Game
 		{
 			thresholds.add(threshold);
 		}
-		this->starsReached = thresholdsReached(thresholds, state->score);
+		// Only marks that exist get a star.
+		this->starsReached = std::min(thresholdsReached(thresholds, state->score), this->starPositions.size() - 1);
 		for (int n = 0; n < std::min(this->starsReached, marks); ++n)
 		{
 			dataset->getObject("particle_star_sparkle_" + dstr(n))->setEnabled(true);
@@ -309,8 +310,8 @@ namespace Menu::Game
 			dataset->getObject("bottom_container_items")->registerChild(ghost);
 			auto* cross = new vessaui::ImageBox(vessa::generateName("image_animation_item_"));
 			cross->setSize(button->getSize());
-			cross->setImageByName("gui.gui/icon_item_delete");
 			ghost->registerChild(cross);
+			cross->setImageByName("gui.gui/icon_item_delete");
 			cross->setAlpha(0);
 			cross->fadeAlpha(255, 4.0f);
 			ghost->moveY(-80.0f, 1.3333333f);
