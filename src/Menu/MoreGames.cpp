@@ -146,7 +146,7 @@ namespace Menu
 		}
 		ludra::CfgCategory* system = ludra::findCfgCategory("System");
 		dstr partner = (system != nullptr && system->has("MoreGamesPartner") ? system->get("MoreGamesPartner") : defaultPartner);
-		vessa::openUrl(makeRedirectUrl(selectedGameId, localization, partner, ludra::getGameVersion()));
+		openWebPage(makeRedirectUrl(selectedGameId, localization, partner, ludra::getGameVersion()));
 		return true;
 	}
 } // namespace Menu

@@ -30,6 +30,8 @@ namespace Menu
 		const dstr firstLevelName = "bertin_restaurant_1";
 	}
 
+	std::function<bool(const dstr&)> openWebPage = [](const dstr& url) { return vessa::openUrl(url); };
+
 	bool isSystemKeyOn(const dstr& key)
 	{
 		ludra::CfgCategory* system = ludra::findCfgCategory("System");
@@ -178,7 +180,7 @@ namespace Menu
 		_bindButton("button_social_like",
 		            [](vessaui::Object*)
 		            {
-			            vessa::openUrl(socialPageUrl);
+			            openWebPage(socialPageUrl);
 			            return true;
 		            });
 		if (isSystemKeyOn("LocalizationSwitcher"))

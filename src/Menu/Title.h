@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Menu/Bound.h"
 #include "dorvik/String.h"
 #include "vantor/menu/Base.h"
@@ -22,6 +24,8 @@ namespace Menu
 	// The greeting's text key with the player's name as its argument inside no-formatting tags; the
 	// braces and brackets a name from an older profile file may hold are dropped so they cannot end the tags.
 	dstr makeGreetingKey(const dstr& playerName);
+	// Opens a web page in the system browser; tests put a recorder in its place.
+	extern std::function<bool(const dstr&)> openWebPage;
 	// A new player's road: the first level is prepared and the game scene requested.
 	void startFirstLevel();
 	// The achievements profile of the current player profile is selected, or made when it has none.

@@ -6,12 +6,36 @@
 #include "vantor/SceneManager.h"
 #include "vantor/TransitionManager.h"
 #include "vantor/vantor.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 
 namespace Scene
 {
 	Logos::Logos() : vantor::scene::Logos("scene/logos", "") {}
 
 	Logos::~Logos() = default;
+
+	vessaui::Object* Logos::createDataset()
+	{
+		const char* const boxNames[4] = {"image_stretch", "image_zoom", "image_16_9", "image_9_16"};
+		bool allPresent = true;
+		vantor::scene::Base::createDataset();
+		for (const char* name : boxNames)
+		{
+			allPresent = allPresent && dataset != nullptr && dataset->hasObject(name);
+		}
+		_loadLogos();
+		if (!allPresent)
+		{
+			_createImageBoxes();
+			return root;
+		}
+		for (int i = 0; i < 4; ++i)
+		{
+			imageBoxes[i] = dataset->getObject<vessaui::ImageBox>(boxNames[i]);
+		}
+		return root;
+	}
 
 	dstr Logos::_getLogosPath()
 	{

@@ -12,6 +12,8 @@ namespace Scene
 		~Logos() override;
 
 		vantor::scene::Base* recreate() override { return new Logos(); }
+		// The dataset's own boxes when it has them: the framework's would clash with their names.
+		vessaui::Object* createDataset() override;
 
 	protected:
 		bool switchRequested = false;
