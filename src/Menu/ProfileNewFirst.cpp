@@ -3,6 +3,7 @@
 #include "Menu/Localization.h"
 #include "Menu/Title.h"
 #include "System/Global.h"
+#include "dorvik/Mutex.h"
 #include "dorvik/String.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
@@ -24,7 +25,13 @@ namespace Menu
 	{
 		sonra::Category* _category(const dstr& name)
 		{
-			return (sonra::manager != nullptr ? sonra::manager->getCategory(name) : nullptr);
+			if (sonra::manager == nullptr)
+			{
+				return nullptr;
+			}
+			// The view needs the manager's lock; the gains take it themselves.
+			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+			return sonra::manager->getCategory(name);
 		}
 	} // namespace
 

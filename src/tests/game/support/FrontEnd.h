@@ -60,6 +60,13 @@ namespace game
 			ludra::Profile::defaults.clear();
 			ludra::profile = nullptr;
 			ludra::profileManager = new ludra::ProfileManager();
+			// The game's declared keys: only these reach the file.
+			ludra::Profile::setDefault("Difficulty", "Normal");
+			ludra::Profile::setDefaultArray("LevelsUnlocked", darray<dstr>{"bertin_restaurant_1"});
+			ludra::ProfileManager::setGlobalDefault("MusicVolume", "0.4");
+			ludra::ProfileManager::setGlobalDefault("SoundVolume", "0.7");
+			ludra::ProfileManager::setGlobalDefault("Language", "");
+			ludra::ProfileManager::setGlobalDefault("Fullscreen", "1");
 			ludra::cfgCategories = new ludra::CfgList();
 			ludra::cfgCategories->add(new ludra::CfgCategory("System", ""));
 			trofel::platformInit();
@@ -112,6 +119,14 @@ namespace game
 				ASSERT_TRUE(ludra::ProfileManager::createProfile(name));
 				trofel::getManager()->createProfile(name);
 			}
+		}
+		// A fresh profile manager reading the folder, as at the next start.
+		static void restartProfiles()
+		{
+			ludra::profile = nullptr;
+			delete ludra::profileManager;
+			ludra::profileManager = new ludra::ProfileManager();
+			ludra::ProfileManager::load();
 		}
 		// Switches to the scene and runs frames until it is set up and its menus have settled.
 		template <class T> T* enter(const dstr& name, int frameCount = 60)
