@@ -40,6 +40,11 @@ namespace Menu
 	template <class B> void ProfileOperations<B>::_createProfile()
 	{
 		B::_createProfile();
+		// A name the store refused (it matches names without letter case) makes no achievements profile.
+		if (ludra::profile == nullptr || ludra::profile->getName() != this->profile_name)
+		{
+			return;
+		}
 		trofel::Manager* manager = trofel::getManager();
 		if (manager != nullptr)
 		{

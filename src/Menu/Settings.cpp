@@ -244,6 +244,11 @@ namespace Menu
 	void Settings::_refreshValues()
 	{
 		Bound<SettingsBase>::_refreshValues();
+		_colourDifficulties();
+	}
+
+	void Settings::_colourDifficulties()
+	{
 		for (const dstr& difficulty : difficulties)
 		{
 			bool on = dataset->getObject<vessaui::ToggleButton>("Difficulty_option_" + difficulty)->isToggled();
@@ -273,7 +278,8 @@ namespace Menu
 
 	bool Settings::_requestHard()
 	{
-		_refreshValues();
+		// The option has turned itself on; the stored value changes only when the warning is confirmed.
+		_colourDifficulties();
 		_updateBalloons();
 		vantor::sceneManager->showDialog("menu/dialog/difficulty_hard_warning", this, this, "texts.WarningHardDescription",
 		                                 "Menu:DifficultyHardWarning");

@@ -59,6 +59,7 @@ namespace Menu
 		void _registerButtons() override;
 		void _refreshValues() override;
 		darray<dstr> _applyValues() override;
+		void _colourDifficulties();
 		void _updateBalloons();
 		bool _requestHard();
 	};

@@ -55,7 +55,10 @@ namespace
 		{
 			return menu->getDataset()->getObject<vessaui::ToggleButton>(name)->isToggled();
 		}
-		dstr slotText(int i) const { return list->getDataset()->getObject<vessaui::TextImageButton>("button_select_" + dstr(i))->getText(); }
+		dstr slotText(int i) const
+		{
+			return list->getDataset()->getObject<vessaui::TextImageButton>("button_select_" + dstr(i))->getText();
+		}
 		dstr selectedAchievementsProfile() const
 		{
 			// The store's selected profile is the one a fresh selection would not change.
@@ -83,7 +86,8 @@ TEST_F(ProfilesTest, TheNameBoxTakesFourteenCharactersAndRefusesBracesAndBracket
 	type("o");
 	EXPECT_EQ("Abcdefghijklmn", box->getText());
 	box->setText("");
-	type("A{b}[c]\x01" "d");
+	type("A{b}[c]\x01"
+	     "d");
 	EXPECT_EQ("Abcd", box->getText());
 	// Text set directly goes through the same filter.
 	box->setText("x[/-]y");
@@ -156,6 +160,7 @@ TEST_F(ProfilesTest, NamesAreComparedExactlySoALetterCaseChangeIsNotTaken)
 	// profile keeps its own difficulty.
 	EXPECT_EQ("Ann", ludra::profile->getName());
 	EXPECT_EQ("", ludra::profile->values.tryGet("Difficulty", ""));
+	EXPECT_FALSE(trofel::getManager()->hasProfile("ann"));
 }
 
 TEST_F(ProfilesTest, HardNeedsTwoWarningsAndAnyOtherAnswerKeepsThePreviousChoice)
@@ -314,11 +319,8 @@ namespace
 		void SetUp() override
 		{
 			ProfilesTest::SetUp();
-			{
-				dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
-				sonra::manager->createCategory("music", sonra::BufferMode::Full, sonra::SourceMode::Disk);
-				sonra::manager->createCategory("sound", sonra::BufferMode::Full, sonra::SourceMode::Disk);
-			}
+			sonra::manager->createCategory("music", sonra::BufferMode::Full, sonra::SourceMode::Disk);
+			sonra::manager->createCategory("sound", sonra::BufferMode::Full, sonra::SourceMode::Disk);
 			temp.createFirstProfile = true;
 			Scene::ProfileNewFirst* scene = enter<Scene::ProfileNewFirst>("Scene::ProfileNewFirst");
 			ASSERT_NE(nullptr, scene);
