@@ -79,6 +79,14 @@ namespace Menu
 		       "&version=" + percentEncode(dorvik::format("%u.%u.%u", version.major, version.minor, version.revision));
 	}
 
+	vessaui::Object* MoreGames::createDataset()
+	{
+		vessaui::Object* result = Bound<vantor::menu::Base>::createDataset();
+		topHome = getObject("container_games_top")->getY();
+		bottomHome = getObject("container_games_bottom")->getY();
+		return result;
+	}
+
 	bool MoreGames::refresh()
 	{
 		clearPreselection();
@@ -92,8 +100,8 @@ namespace Menu
 	void MoreGames::show()
 	{
 		Bound<vantor::menu::Base>::show();
-		getObject("container_games_top")->setY(0.0f);
-		getObject("container_games_bottom")->setY(0.0f);
+		getObject("container_games_top")->setY(topHome);
+		getObject("container_games_bottom")->setY(bottomHome);
 		vessaui::Object* description = getObject("container_description");
 		description->setVisible(false);
 		description->setAlpha(0);
@@ -130,8 +138,8 @@ namespace Menu
 			float d = (System::global != nullptr && System::global->mobileGui ? 146.0f : 226.0f);
 			description->setVisible(true);
 			using Function = vessaui::Animator::AnimationFunction;
-			getObject("container_games_top")->animateY(0.0f, -d, 2.0f, Function::Sine, 0.0f, 0.25f, 0.0f);
-			getObject("container_games_bottom")->animateY(0.0f, d, 2.0f, Function::Sine, 0.0f, 0.25f, 0.0f);
+			getObject("container_games_top")->animateY(topHome, -d, 2.0f, Function::Sine, 0.0f, 0.25f, 0.0f);
+			getObject("container_games_bottom")->animateY(bottomHome, d, 2.0f, Function::Sine, 0.0f, 0.25f, 0.0f);
 			description->animateAlpha(0.0f, 255.0f, 2.0f, Function::Sine, 0.0f, 0.25f, 0.25f);
 		}
 		return true;

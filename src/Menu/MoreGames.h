@@ -31,8 +31,13 @@ namespace Menu
 
 		bool refresh() override;
 		void show() override;
+		vessaui::Object* createDataset() override;
 
 	protected:
+		// Where the dataset places the two rows of games: their closed-up positions.
+		float topHome = 0.0f;
+		float bottomHome = 0.0f;
+
 		void _registerButtons() override;
 		bool _selectGame(vessaui::Object* object);
 		bool _openRedirect();
