@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "kelda/data/Level.h"
+#include "kelda/game/Upgradable.h"
 #include "ludra/SaveManager.h"
 #include "strova/strova.h"
 #include "support/Kitchen.h"
+#include "tarvos/data/MapObject.h"
 #include "tarvos/tarvos.h"
 
 // The level's game state: its record, clearing, a save and load, the inventory with its recipes and
@@ -203,6 +208,20 @@ namespace kelda::test
 			EXPECT_EQ(kitchen->getMapObject("crate"), crate);
 		}
 
+		TEST_F(GameStateTest, ReloadFindsTheNamedLevelAgain)
+		{
+			auto* first = new data::Level();
+			first->name = "first";
+			this->data.levels.add(first);
+			this->state->levelName = "first";
+			EXPECT_EQ(this->state->getMaxScore(), 0);
+
+			EXPECT_TRUE(this->state->reload());
+
+			EXPECT_EQ(this->state->level, first);
+			EXPECT_THAT(this->keldaLines(), IsEmpty());
+		}
+
 		TEST_F(GameStateTest, ReloadWithoutALevelNameRebindsTheItems)
 		{
 			game::Item* bread = this->newItem("bread");
@@ -248,11 +267,48 @@ namespace kelda::test
 			EXPECT_EQ(this->map->getMapItems().size(), 2);
 		}
 
+		TEST_F(GameStateTest, SetupNeedsALevelOrAMapAndGivesUpgradablesTheirProfileLevels)
+		{
+			delete this->state->map;
+			this->state->map = nullptr;
+			this->map = nullptr;
+			this->state->setup();
+			EXPECT_FALSE(this->state->loaded);
+			EXPECT_THAT(this->keldaLines(), ElementsAre("ERROR: No level loaded and no map specified!"));
+
+			game::Map* kitchen = this->loadKitchen();
+			tarvos::registerMapObjectFactory("MapObject",
+			                                 [](tarvos::data::MapObject* definition) -> tarvos::game::MapObject*
+			                                 {
+				                                 auto* made = new tarvos::game::MapObject();
+				                                 made->setDataObject(definition);
+				                                 return made;
+			                                 });
+			auto* oven = new game::Upgradable();
+			oven->id = "oven";
+			kitchen->addMapObject(oven);
+			oven->setDataObject(this->data.findUpgradable("oven"));
+			oven->_updateReferences();
+			tarvos::unregisterMapObjectFactory("MapObject");
+			this->profile->values["UpgradableLevels"] = "Kitchen|oven\t2";
+
+			this->state->setup();
+
+			EXPECT_TRUE(this->state->loaded);
+			EXPECT_EQ(this->state->gameMap, kitchen);
+			EXPECT_EQ(oven->level, 2);
+			this->state->_clear();
+			this->map = nullptr;
+		}
+
 		TEST_F(GameStateTest, ScoreTruncatesTowardZero)
 		{
 			this->state->addScore(7.9);
 			this->state->addScore(-2.7);
 			EXPECT_EQ(this->state->score, 5);
+			this->state->addScore(1e12);
+			this->state->addScore(1e12);
+			EXPECT_EQ(this->state->score, INT_MAX);
 		}
 	} // namespace
 } // namespace kelda::test
