@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "Menu/HowToPlay.h"
 #include "Menu/Localization.h"
+#include "Menu/MoreGames.h"
 #include "Menu/Navigation.h"
 #include "Menu/Profiles.h"
+#include "Menu/Settings.h"
 #include "System/Utilities.h"
 #include "support/FrontEnd.h"
 #include "vantor/TransitionManager.h"
@@ -191,7 +195,6 @@ TEST_F(TitleTest, TheCreditsWaitAThirdOfASecondBeforeTheSwitch)
 	click(navigation->getObject("button_credits"));
 	frame();
 	frame();
-	EXPECT_FLOAT_EQ(Menu::Navigation::creditsDelay, Menu::Navigation::creditsDelay);
 	EXPECT_GT(title->waitTime, 0.25f);
 	EXPECT_LE(title->waitTime, 0.33333334f);
 	EXPECT_EQ("Scene::Credits", manager()->getSceneName());
@@ -255,4 +258,34 @@ TEST_F(TitleTest, TheMemoryReleaseIsOnlyConsideredWhenTheGameFollows)
 	frames(30);
 	manager()->switchScene("Scene::Game");
 	EXPECT_EQ(System::isLowMemory() || System::isTinyDisplay(), Scene::Title::shouldReleaseMemory());
+}
+
+TEST_F(TitleTest, TheNavigationLeadsToItsPanelsAndExitAsksWhetherToQuit)
+{
+	makeProfiles(darray<dstr>{"Ann"});
+	enterTitle();
+	Menu::Navigation* navigation = menu->getNavigation();
+	struct Case
+	{
+		const char* button;
+		std::function<vantor::Context*()> panel;
+	};
+	const Case cases[] = {{"button_how_to_play", [navigation]() -> vantor::Context* { return navigation->getHowToPlay(); }},
+	                      {"button_more_games", [navigation]() -> vantor::Context* { return navigation->getMoreGames(); }},
+	                      {"button_settings", [navigation]() -> vantor::Context* { return navigation->getSettings(); }},
+	                      {"button_exit", []() -> vantor::Context* { return vantor::sceneManager->findOverlay("menu/overlay/quit"); }}};
+	for (const Case& c : cases)
+	{
+		click(menu->getObject("button_navigation"));
+		frames(40);
+		ASSERT_TRUE(navigation->isVisible()) << c.button;
+		click(navigation->getObject(c.button));
+		frames(40);
+		vantor::Context* panel = c.panel();
+		EXPECT_TRUE(panel->isVisible()) << c.button;
+		panel->hide();
+		frames(40);
+		navigation->hide();
+		frames(40);
+	}
 }
