@@ -70,7 +70,7 @@ namespace game
 			ludra::cfgCategories = new ludra::CfgList();
 			ludra::cfgCategories->add(new ludra::CfgCategory("System", ""));
 			trofel::platformInit();
-			trofel::init(folder->path() + "/achievements", &progress);
+			startAchievements();
 			vantor::tempState = &temp;
 			temp.onlineLoginPending = false;
 			savedOpener = Menu::openWebPage;
@@ -109,6 +109,13 @@ namespace game
 			ludra::gameVersion = savedGameVersion;
 			ScreensTest::TearDown();
 			folder.reset();
+		}
+		// The store is written only once achievements are registered.
+		void startAchievements()
+		{
+			trofel::init(folder->path() + "/achievements", &progress);
+			trofel::getManager()->registerAchievements(darray<dstr>{"first_dish"});
+			trofel::getManager()->load();
 		}
 		void config(const dstr& key, const dstr& value) { ludra::findCfgCategory("System")->set(key, value); }
 		// Profiles made and the last one current, each with its achievements profile.
