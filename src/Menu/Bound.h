@@ -35,17 +35,24 @@ namespace Menu
 		bool _onButtonClick(vessaui::Object* object) override
 		{
 			bool consumed = false;
+			bool preselected = false;
 			if (boundButtons.hasKey(object) && this->_isButtonAllowed(object))
 			{
 				// Copied: the action may bind the object again.
 				Action action = boundButtons[object];
 				consumed = this->_serveButton(object, action);
+				preselected = (this->getPreselectedButton() == object);
 			}
 			else
 			{
 				this->clearPreselection();
 			}
 			bool baseConsumed = B::_onButtonClick(object);
+			// The bases do not know the object and clear the preselection: a first tap under touch keeps it.
+			if (preselected && this->getPreselectedButton() != object)
+			{
+				this->preselectButton(object);
+			}
 			return (consumed || baseConsumed);
 		}
 	};

@@ -289,3 +289,23 @@ TEST_F(TitleTest, TheNavigationLeadsToItsPanelsAndExitAsksWhetherToQuit)
 		frames(40);
 	}
 }
+
+TEST_F(TitleTest, UnderTouchAPreselectableButtonIsOnlyPreselectedByTheFirstTap)
+{
+	makeProfiles(darray<dstr>{"Ann"});
+	enterTitle();
+	vessaui::Object* button = menu->getObject("button_navigation");
+	menu->preselectableButtons.add(button);
+	window->setInputMode(vessa::InputMode::Touch);
+	frame();
+	click(button);
+	frames(40);
+	EXPECT_FALSE(menu->getNavigation()->isVisible());
+	EXPECT_EQ(button, menu->getPreselectedButton());
+	click(button);
+	frames(40);
+	EXPECT_TRUE(menu->getNavigation()->isVisible());
+	// The action ran: the preselection is gone.
+	EXPECT_EQ(nullptr, menu->getPreselectedButton());
+	window->setInputMode(vessa::InputMode::Mouse);
+}
