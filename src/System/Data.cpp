@@ -16,14 +16,17 @@
 #include "Scene/Title.h"
 #include "System/Global.h"
 #include "System/ImageCallbacks.h"
+#include "System/Utilities.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
+#include "kelda/TempState.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "ludra/DataManager.h"
 #include "ludra/Direction.h"
 #include "tarvos/TextureUsageTracker.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Cursor.h"
@@ -68,9 +71,8 @@ namespace System
 			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
 		}
 
-		// Seam: tarvos::init with the two Lua overlays, kelda::init and the time-management framework's
-		// class-wide settings, the states' reset and System::registerLua join here when they land.
-		void startFrameworks(Menu::Overlay::LuaError* /*errorOverlay*/, Menu::Overlay::LuaConsole* /*consoleOverlay*/) {}
+		// Seam: kelda::init and the time-management framework's class-wide settings join here when they land.
+		void startTimeManagement() {}
 	} // namespace
 
 	int regionNumber(const dstr& mapName)
@@ -132,10 +134,17 @@ namespace System
 		global->clickSound = "click";
 		registerScenes();
 		scenes->switchScene("Scene::Logos");
-		startFrameworks(error, console);
+		tarvos::init(error, console);
 		tarvos::TextureUsageTracker::registerDataset(game);
 		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up] = 0.6f;
 		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down] = 0.6f;
+		startTimeManagement();
+		kelda::TempState* state = dynamic_cast<kelda::TempState*>(vantor::tempState);
+		if (state != nullptr)
+		{
+			state->clear();
+		}
+		registerLua();
 		bindra::executeScriptFolder(dorvik::Dir::joinPath(dataPath(), "lib"), "");
 	}
 
@@ -152,7 +161,8 @@ namespace System
 		{
 			lettra::renderer->destroyAllFonts();
 		}
-		// Seam: kelda::destroy and tarvos::destroy go first when the frameworks start here.
+		// Seam: kelda::destroy goes first when the time-management framework starts here.
+		tarvos::destroy();
 		if (vantor::sceneManager != nullptr)
 		{
 			vantor::destroy();

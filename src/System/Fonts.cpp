@@ -1,6 +1,7 @@
 #include "System/Fonts.h"
 
 #include "System/Global.h"
+#include "System/Utilities.h"
 #include "dorvik/Dir.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
@@ -52,12 +53,6 @@ namespace System
 			return (language == "ja" || language == "ko" || language == "zh");
 		}
 
-		// Seam: the shell's utility System::isTinyDisplay replaces this.
-		bool tinyDisplay()
-		{
-			float height = vessa::getSystemInfo().displayResolution.y;
-			return (height > 0.0f && height <= 480.0f);
-		}
 		bool mobileGui()
 		{
 			return (System::global != nullptr && System::global->mobileGui);
@@ -125,7 +120,7 @@ namespace System
 		int windowHeight = (vessa::window != nullptr ? vessa::window->getHeight() : 0);
 		bool mobile = mobileGui();
 		// The display is asked only where it matters.
-		float factor = fontResolutionFactor(mobile, mobile && tinyDisplay(), isAsian(language), windowHeight);
+		float factor = fontResolutionFactor(mobile, mobile && isTinyDisplay(), isAsian(language), windowHeight);
 		dstr dataPath = (ludra::dataManager != nullptr ? ludra::dataManager->getPath() : dstr("data"));
 		dstr folder = dorvik::Dir::joinPath(dataPath, "gui/fonts");
 		for (const FontRow& row : fontTable(localization))

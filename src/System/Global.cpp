@@ -5,6 +5,8 @@
 #include "Menu/Overlay/AchievementUnlocked.h"
 #include "Menu/Overlay/Loading.h"
 #include "Menu/Overlay/PreLoading.h"
+#include "System/GuiMode.h"
+#include "System/Utilities.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
@@ -58,13 +60,6 @@ namespace System
 			return (value != "" && value != "0" && value.lowered() != "false");
 		}
 
-		// Seam: the shell's utilities (System::isCheatProfile) replace this.
-		bool isCheatProfile()
-		{
-			return false;
-		}
-
-		// Seam: the game's temporary state (System::TempState::unlockedAchievements) replaces this.
 		void setUnlockedAchievements(const darray<dstr>& ids)
 		{
 			Menu::Overlay::AchievementUnlocked::pendingAchievements() = ids;
@@ -87,6 +82,7 @@ namespace System
 	    : vantor::Global(dorvik::Dir::joinPath("data/gui/definitions", mobileGui ? "mobile" : "normal"), makerName, productName),
 	      mobileGui(mobileGui)
 	{
+		setMobileGuiMode(mobileGui);
 		systemPath = ludra::makeSystemPath(makerName, productName);
 		showErrorBox = true;
 		logFilename = "log.txt";

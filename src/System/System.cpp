@@ -1,7 +1,11 @@
 #include "System/System.h"
 
+#include "System/AchievementDelegate.h"
+#include "System/DataManager.h"
+#include "System/GameState.h"
 #include "System/Global.h"
 #include "System/Startup.h"
+#include "System/TempState.h"
 #include "bindra/Modules.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
@@ -15,13 +19,8 @@
 #include "ludra/SaveManager.h"
 #include "ludra/TempState.h"
 #include "ludra/ludra.h"
-#include "tarvos/DataManager.h"
-#include "tarvos/GameState.h"
-#include "tarvos/tarvos.h"
-#include "trofel/Delegate.h"
 #include "trofel/trofel.h"
 #include "vantor/Input.h"
-#include "vantor/TempState.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
 
@@ -32,27 +31,16 @@ namespace System
 
 	namespace
 	{
-		// Seam: System::AchievementDelegate replaces this when it lands.
-		class PendingAchievementDelegate : public trofel::Delegate
-		{
-		public:
-			float getProgress(const dstr& /*id*/) override { return 0.0f; }
-		};
-
-		// Seam: System::GameState, System::TempState and System::DataManager replace the framework
-		// classes here when they land; the rest of the start-up only sees the base pointers.
-		tarvos::GameState* gameState = nullptr;
-		vantor::TempState* tempState = nullptr;
-		tarvos::DataManager* dataManager = nullptr;
-		trofel::Delegate* achievementDelegate = nullptr;
+		System::GameState* gameState = nullptr;
+		System::TempState* tempState = nullptr;
+		System::DataManager* dataManager = nullptr;
+		System::AchievementDelegate* achievementDelegate = nullptr;
 
 		void createStates()
 		{
-			gameState = new tarvos::GameState();
-			tempState = new vantor::TempState();
-			dataManager = new tarvos::DataManager("data", "database");
-			tarvos::gameState = gameState;
-			tarvos::dataManager = dataManager;
+			gameState = new System::GameState();
+			tempState = new System::TempState();
+			dataManager = new System::DataManager("data", "database");
 		}
 
 		// Seam: kelda::registerProfileDefaults goes here when it lands.
@@ -157,6 +145,8 @@ namespace System
 		bool hasProfile = (ludra::profile != nullptr);
 		startSelection =
 		    decideStartSelection(hasProfile, hasProfile ? ludra::profile->getArray("LevelsUnlocked") : darray<dstr>(), centerLevel);
+		tempState->createFirstProfile = startSelection.createFirstProfile;
+		tempState->selectedLevelName = startSelection.selectedLevelName;
 		ludra::saveManager->path = dorvik::Dir::joinPath(ludra::saveManager->path, "save");
 		ludra::saveManager->slotName = "";
 		vantor::init(global, gameState, tempState, false);
@@ -164,7 +154,7 @@ namespace System
 		{
 			vantor::input->registerKey(*key);
 		}
-		achievementDelegate = new PendingAchievementDelegate();
+		achievementDelegate = new System::AchievementDelegate();
 		trofel::init(global->getSystemPath(), achievementDelegate);
 	}
 
@@ -178,10 +168,8 @@ namespace System
 		tempState = nullptr;
 		delete gameState;
 		gameState = nullptr;
-		tarvos::gameState = nullptr;
 		delete dataManager;
 		dataManager = nullptr;
-		tarvos::dataManager = nullptr;
 		delete global;
 		global = nullptr;
 		bindra::destroy();

@@ -15,7 +15,7 @@ namespace System
 		bool createFirstProfile = false;
 		dstr selectedLevelName;
 	};
-	// Until the game's temporary state holds these, the start selection lives here.
+	// The last start's selection, also handed to the game's temporary state.
 	extern StartSelection startSelection;
 
 	// No profile: the first one must be made and the first level is selected; else the profile's last

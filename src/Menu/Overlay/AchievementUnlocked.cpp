@@ -1,5 +1,7 @@
 #include "Menu/Overlay/AchievementUnlocked.h"
 
+#include "System/TempState.h"
+#include "vantor/vantor.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/LabelBase.h"
@@ -17,7 +19,12 @@ namespace Menu::Overlay
 
 	darray<dstr>& AchievementUnlocked::pendingAchievements()
 	{
-		// Seam: the next session points this at System::tempState->unlockedAchievements.
+		System::TempState* state = dynamic_cast<System::TempState*>(vantor::tempState);
+		if (state != nullptr)
+		{
+			return state->unlockedAchievements;
+		}
+		// Without the game's temporary state (tests of the overlay alone) a list of its own.
 		static darray<dstr> pending;
 		return pending;
 	}

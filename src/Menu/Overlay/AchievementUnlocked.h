@@ -13,8 +13,7 @@ namespace Menu::Overlay
 		AchievementUnlocked();
 		~AchievementUnlocked() override;
 
-		// The ids waiting for their banner, oldest first. Until the game's temporary state holds
-		// them, this list is the one the achievement check fills.
+		// The ids waiting for their banner, oldest first: the game's temporary state's list.
 		static darray<dstr>& pendingAchievements();
 
 	protected:

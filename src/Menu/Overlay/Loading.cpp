@@ -1,5 +1,6 @@
 #include "Menu/Overlay/Loading.h"
 
+#include "System/Utilities.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
@@ -9,26 +10,6 @@
 
 namespace Menu::Overlay
 {
-	namespace
-	{
-		const dstr tapSuffix = "_TAP";
-	}
-
-	void updateTapTextKey(vessaui::LabelBase* label)
-	{
-		dstr key = label->getTextKey();
-		bool touch = (vessa::window != nullptr && vessa::window->getInputMode() == vessa::InputMode::Touch);
-		bool tapped = key.endsWith(tapSuffix);
-		if (touch && !tapped)
-		{
-			label->setTextKey(key + tapSuffix);
-		}
-		else if (!touch && tapped)
-		{
-			label->setTextKey(key.subString(0, (int)key.size() - (int)tapSuffix.size()));
-		}
-	}
-
 	Loading::Loading() : vantor::menu::Transition("menu/overlay/loading") {}
 
 	Loading::~Loading() = default;
@@ -38,7 +19,7 @@ namespace Menu::Overlay
 		vantor::menu::Transition::onInputModeChanged(mode);
 		if (dataset != nullptr)
 		{
-			updateTapTextKey(_getLoadingText());
+			System::updateTapTextKey(_getLoadingText());
 		}
 	}
 

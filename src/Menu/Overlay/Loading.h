@@ -27,7 +27,4 @@ namespace Menu::Overlay
 		bool _onButtonClick(vessaui::Object* object) override;
 		vessaui::LabelBase* _getLoadingText() const;
 	};
-
-	// The label's text key with "_TAP" appended in the touch input mode and removed otherwise.
-	void updateTapTextKey(vessaui::LabelBase* label);
 } // namespace Menu::Overlay

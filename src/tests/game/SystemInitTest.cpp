@@ -7,6 +7,7 @@
 
 #include "System/Global.h"
 #include "System/System.h"
+#include "System/TempState.h"
 #include "dorvik/Log.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
@@ -115,6 +116,10 @@ TEST_F(SystemInitTest, TheFirstStartWritesTheProfilesAndAsksForTheFirstProfile)
 	EXPECT_EQ("1", ludra::profileManager->getGlobal("Fullscreen"));
 	EXPECT_TRUE(System::startSelection.createFirstProfile);
 	EXPECT_EQ("bertin_restaurant_1", System::startSelection.selectedLevelName);
+	System::TempState* state = dynamic_cast<System::TempState*>(vantor::tempState);
+	ASSERT_NE(nullptr, state);
+	EXPECT_TRUE(state->createFirstProfile);
+	EXPECT_EQ("bertin_restaurant_1", state->selectedLevelName);
 	EXPECT_EQ("", ludra::saveManager->slotName);
 	EXPECT_TRUE(ludra::saveManager->path.endsWith("save")) << ludra::saveManager->path;
 	EXPECT_NE(nullptr, vantor::sceneManager);
