@@ -11,6 +11,7 @@
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/Quit.h"
 #include "Scene/Credits.h"
+#include "Scene/Game.h"
 #include "Scene/Logos.h"
 #include "Scene/ProfileNewFirst.h"
 #include "Scene/Title.h"
@@ -66,6 +67,7 @@ namespace System
 		{
 			vantor::SceneManager* scenes = vantor::sceneManager;
 			scenes->registerScene("Scene::Credits", []() -> vantor::scene::Base* { return new Scene::Credits(); });
+			scenes->registerScene("Scene::Game", []() -> vantor::scene::Base* { return new Scene::Game(); });
 			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
 			scenes->registerScene("Scene::ProfileNewFirst", []() -> vantor::scene::Base* { return new Scene::ProfileNewFirst(); });
 			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
