@@ -5,6 +5,7 @@
 
 #include "System/DataManager.h"
 #include "System/Global.h"
+#include "System/Utilities.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
@@ -14,10 +15,13 @@
 #include "vessa/vessa.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaui/Animator.h"
+#include "vessaui/Animators.h"
+#include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/Label.h"
+#include "vessaui/ObjectContainer.h"
 #include "vessaui/ProgressBase.h"
 #include "vessauiparticle/Emitter.h"
 
@@ -213,6 +217,7 @@ namespace Menu::Game
 			this->_updateStars();
 		}
 		this->dataset->getObject("bottom_tray_image")->setWidth(trayWidth(state->inventoryLimit));
+		this->_launchScoreCoins();
 		this->_cleanUp();
 	}
 
@@ -321,9 +326,68 @@ namespace Menu::Game
 		kelda::menu::game::Gui::deleteInventoryItem(index);
 	}
 
+	void Gui::_launchScoreCoins()
+	{
+		darray<kelda::TempState::ScoreAnimation> records = this->scoreCoins;
+		this->scoreCoins.clear();
+		for (const kelda::TempState::ScoreAnimation& record : records)
+		{
+			this->_launchScoreCoin(record);
+		}
+	}
+
+	void Gui::_launchScoreCoin(const kelda::TempState::ScoreAnimation& record)
+	{
+		vessaui::Dataset* dataset = this->dataset;
+		mrect source = System::convertScreenRectToView(record.mapLayer, mrect(record.x, record.y, record.width, record.height));
+		vessaui::Object* animations = dataset->getObject("container_animations");
+		auto* container = new vessaui::Container(vessa::generateName("score_coin_container_"));
+		container->setZOrder(10);
+		animations->registerChild(container);
+		auto* coin = new vessaui::ImageBox(vessa::generateName("score_coin_image_"));
+		coin->setZOrder(10);
+		container->registerChild(coin);
+		coin->setImageByName("gui.gui/gui_animation_coin_0");
+		mvec2 size = (coin->getImage() != nullptr ? coin->getImage()->getSrcSize() : mvec2());
+		coin->setSize(size);
+		coin->setPivot(size / 2.0f);
+		container->setSize(size);
+		// Kept 20 units inside the edges, so a coin near a side stays in view.
+		float x = std::trunc((source.w - size.x) * 0.5f + source.x);
+		x = std::clamp(x, 20.0f, std::max(20.0f, animations->getWidth() - 20.0f));
+		float y = std::trunc(source.y + source.h - size.y - (float)record.mapSize.y);
+		container->setPosition(x, y);
+		mrect bar = dataset->getObject("bottom_progress_score")->getBoundingRect();
+		mvec2 target(std::trunc(bar.x - 0.5f * size.x), std::trunc(0.5f * (bar.h - size.y) + bar.y));
+		container->move(target, 1.0f);
+		container->fadeAlphaQueue(1000000.0f, 1.0f);
+		coin->animateY(0.0f, -300.0f, 1.0f, Function::Sine, 0.0f, 0.5f, 0.0f);
+		auto* spin = new vessaui::Animators::FrameAnimation(vessa::generateName("score_coin_image_animator_"));
+		spin->setAnimationFunction(Function::Saw);
+		spin->setBaseName("gui.gui/gui_animation_coin_");
+		spin->setFirstFrame(0);
+		spin->setFrameCount(10);
+		spin->setOffset(5.0f);
+		spin->setAmplitude(5.0f);
+		spin->setSpeed(4.0f);
+		spin->setTimer(0.125f);
+		spin->setPeriods(4.6f);
+		spin->setResetOnExpire(true);
+		coin->registerChild(spin);
+	}
+
 	void Gui::_cleanUp()
 	{
 		vessaui::Dataset* dataset = this->dataset;
+		vessaui::Object* animations = dataset->getObject("container_animations");
+		for (vessaui::BaseObject* child : animations->getChildren())
+		{
+			auto* object = dynamic_cast<vessaui::Object*>(child);
+			if (object != nullptr && object->getAlpha() == 0 && object->getName().startsWith("score_coin_container_"))
+			{
+				dataset->destroyObjects(object);
+			}
+		}
 		vessaui::Object* container = dataset->getObject("bottom_container_items");
 		for (vessaui::BaseObject* child : container->getChildren())
 		{

@@ -2,6 +2,7 @@
 
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
+#include "kelda/TempState.h"
 #include "kelda/menu/game/Gui.h"
 
 namespace Menu::Game
@@ -18,6 +19,8 @@ namespace Menu::Game
 		bool specialLevel = false;
 		// Banners shown so far in this level.
 		int starsReached = 0;
+		// Coins waiting to be launched; filled by the effects menu, emptied every frame.
+		darray<kelda::TempState::ScoreAnimation> scoreCoins;
 		// The inventory as seen in the previous frame.
 		darray<kelda::game::Item*> inventoryItems;
 
@@ -50,7 +53,10 @@ namespace Menu::Game
 		void _layoutMarks();
 		void _updateStars();
 		void _showStarsReachedBanner();
-		// Faded ghosts of thrown-away items go with their children.
+		// One coin per record, flying from the customer to the score bar.
+		void _launchScoreCoins();
+		void _launchScoreCoin(const kelda::TempState::ScoreAnimation& record);
+		// Faded coins and ghosts of thrown-away items go with their children.
 		void _cleanUp();
 	};
 } // namespace Menu::Game

@@ -11,6 +11,7 @@
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
 #include "support/Screens.h"
+#include "tarvos/game/MapLayer.h"
 #include "tarvos/tarvos.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
@@ -232,4 +233,52 @@ TEST_F(GameGuiTest, AThrownAwayItemLeavesAGhostThatGoesOnceFaded)
 	ASSERT_EQ(children + 1, tray->getChildren().size());
 	run(120);
 	EXPECT_EQ(children, tray->getChildren().size());
+}
+
+TEST_F(GameGuiTest, CoinsStartInsideTheEdgesAndGoOnceTheyArrive)
+{
+	open();
+	tarvos::game::MapLayer layer;
+	vessaui::Object* animations = object("container_animations");
+	int before = animations->getChildren().size();
+	struct Case
+	{
+		float x;
+		float expectedX;
+	};
+	float right = animations->getWidth() - 20.0f;
+	const Case cases[] = {{-300.0f, 20.0f}, {100000.0f, right}};
+	for (const Case& c : cases)
+	{
+		kelda::TempState::ScoreAnimation record;
+		record.mapLayer = &layer;
+		record.x = c.x;
+		record.y = 400.0f;
+		record.width = 60.0f;
+		record.height = 80.0f;
+		record.value = 10;
+		record.name = "served";
+		hud->scoreCoins.add(record);
+	}
+	// Placed without the clock moving them.
+	manager()->timeDelta = 0.0f;
+	update();
+	EXPECT_TRUE(hud->scoreCoins.size() == 0);
+	darray<vessaui::BaseObject*> children = animations->getChildren();
+	ASSERT_EQ(before + 2, children.size());
+	darray<float> xs;
+	for (vessaui::BaseObject* child : children)
+	{
+		auto* coin = dynamic_cast<vessaui::Object*>(child);
+		if (coin != nullptr && coin->getName().startsWith("score_coin_container_"))
+		{
+			xs.add(coin->getX());
+			EXPECT_GT(coin->getWidth(), 0.0f);
+		}
+	}
+	ASSERT_EQ(2, xs.size());
+	EXPECT_TRUE(xs.has(20.0f));
+	EXPECT_TRUE(xs.has(right));
+	run(90);
+	EXPECT_EQ(before, animations->getChildren().size());
 }
