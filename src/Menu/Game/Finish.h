@@ -1,14 +1,50 @@
 #pragma once
 
+#include "Menu/Bound.h"
+#include "dorvik/Array.h"
 #include "kelda/menu/game/Finish.h"
+
+namespace sonra
+{
+	class Player;
+}
 
 namespace Menu::Game
 {
-	// The level's results panel.
-	class Finish : public kelda::menu::game::Finish
+	// The level's results: the score counted up along a bar with the star marks, the stars lit as they
+	// are passed, then the task, the earned currency and the found mouse; OK leaves, replay plays again.
+	class Finish : public Bound<kelda::menu::game::Finish>
 	{
 	public:
+		// Seconds the count-up takes for a full bar.
+		static constexpr float countDuration = 3.0f;
+
+		darray<float> starPositions;
+		darray<int> starScores;
+		// Since the count-up started.
+		float countingTime = 0.0f;
+		bool specialLevel = false;
+
 		explicit Finish(vantor::Context* owner);
 		~Finish() override;
+
+		vessaui::Object* createDataset() override;
+		bool refresh() override;
+		void show() override;
+
+		// The bar's fraction for a score.
+		static float barFraction(const darray<float>& positions, const darray<int>& scores, int score);
+
+	protected:
+		// Null when the sound is missing.
+		sonra::Player* countingPlayer = nullptr;
+
+		void _registerButtons() override;
+		void _updateMenus() override;
+		bool _onOkClicked();
+		bool _onReplayClicked();
+		void _countScore(int score, float fraction, int stars);
+		void _afterCount(float fraction);
+		void _play(const dstr& sound);
 	};
 } // namespace Menu::Game
