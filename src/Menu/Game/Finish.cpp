@@ -7,6 +7,7 @@
 #include "System/DataManager.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/data/Level.h"
@@ -68,6 +69,7 @@ namespace Menu::Game
 		{
 			try
 			{
+				dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
 				this->countingPlayer = sonra::manager->createPlayer("level_finish_counting");
 			}
 			catch (const dorvik::_Exception& e)
@@ -81,6 +83,7 @@ namespace Menu::Game
 	{
 		if (this->countingPlayer != nullptr && sonra::manager != nullptr)
 		{
+			// Takes the audio lock itself.
 			sonra::manager->destroyPlayer(this->countingPlayer);
 		}
 	}
@@ -98,6 +101,28 @@ namespace Menu::Game
 			}
 		}
 		return fraction;
+	}
+
+	void Finish::_startCounting()
+	{
+		// The player reads its state under the audio lock itself; play and stop want it held.
+		if (this->countingPlayer == nullptr || sonra::manager == nullptr || this->countingPlayer->isPlaying())
+		{
+			return;
+		}
+		dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+		this->countingPlayer->play(0.0f, true);
+	}
+
+	bool Finish::_stopCounting()
+	{
+		if (this->countingPlayer == nullptr || sonra::manager == nullptr || !this->countingPlayer->isPlaying())
+		{
+			return false;
+		}
+		dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+		this->countingPlayer->stop(0.25f);
+		return true;
 	}
 
 	void Finish::_play(const dstr& sound)
@@ -193,6 +218,8 @@ namespace Menu::Game
 				vantor::sceneManager->tryPlayPlaylist("finish", true);
 			}
 			this->countingTime = 0.0f;
+			// The count starts from nothing; a score of 0 has no count at all.
+			dataset->getObject<vessaui::LabelBase>("value_score")->setText("0");
 		}
 		else
 		{
@@ -271,10 +298,7 @@ namespace Menu::Game
 	{
 		vessaui::Dataset* dataset = this->dataset;
 		float delta = (vantor::sceneManager != nullptr ? vantor::sceneManager->timeDelta : 0.0f);
-		if (this->countingPlayer != nullptr && !this->countingPlayer->isPlaying())
-		{
-			this->countingPlayer->play(0.0f, true);
-		}
+		this->_startCounting();
 		float p0 = std::min(this->countingTime / countDuration, fraction);
 		this->countingTime += delta;
 		float p = std::min(this->countingTime / countDuration, fraction);
@@ -315,10 +339,7 @@ namespace Menu::Game
 		if (fraction <= this->countingTime / countDuration)
 		{
 			dataset->getObject<vessaui::LabelBase>("value_score")->setText(dstr(score));
-			if (this->countingPlayer != nullptr && this->countingPlayer->isPlaying())
-			{
-				this->countingPlayer->stop(0.25f);
-			}
+			this->_stopCounting();
 			dataset->getObject("particle_score_emitter")->setEnabled(false);
 			dataset->getObject("particle_score_moving")->setEnabled(false);
 			for (int i = 0; i < std::min(stars, marks); ++i)
@@ -367,10 +388,7 @@ namespace Menu::Game
 			if (taskTime < t && t <= taskTime + 1.0f)
 			{
 				u = std::min(t - taskTime, 1.0f);
-				if (this->countingPlayer != nullptr && !this->countingPlayer->isPlaying())
-				{
-					this->countingPlayer->play(0.0f, true);
-				}
+				this->_startCounting();
 			}
 			int counted = (int)std::trunc((float)gain * u);
 			dataset->getObject<vessaui::LabelBase>("value_currency")->setText(dstr(counted - gain + profileCurrency()));
@@ -379,9 +397,8 @@ namespace Menu::Game
 			if (t >= taskTime + 1.25f)
 			{
 				gained->setAlpha((unsigned char)std::clamp((mouseTime - t) * 255.0f * 4.0f, 0.0f, 255.0f));
-				if (this->countingPlayer != nullptr && this->countingPlayer->isPlaying())
+				if (this->_stopCounting())
 				{
-					this->countingPlayer->stop(0.25f);
 					this->_play("level_finish_counting_done");
 				}
 			}

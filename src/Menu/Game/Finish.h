@@ -46,5 +46,8 @@ namespace Menu::Game
 		void _countScore(int score, float fraction, int stars);
 		void _afterCount(float fraction);
 		void _play(const dstr& sound);
+		void _startCounting();
+		// True when it was playing.
+		bool _stopCounting();
 	};
 } // namespace Menu::Game
