@@ -5,6 +5,7 @@
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -79,6 +80,7 @@ namespace kelda::game
 	void Map::_clearTyped()
 	{
 		this->upgradables.clear();
+		this->customers.clear();
 		this->mapItemBases.clear();
 		this->mapItems.clear();
 		this->mapItemGenerators.clear();
@@ -90,6 +92,10 @@ namespace kelda::game
 		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
 		{
 			this->upgradables.add(upgradable);
+		}
+		if (auto* customer = dynamic_cast<Customer*>(mapObject))
+		{
+			this->customers.add(customer);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{
@@ -170,6 +176,10 @@ namespace kelda::game
 		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
 		{
 			this->upgradables.remove(upgradable);
+		}
+		if (auto* customer = dynamic_cast<Customer*>(mapObject))
+		{
+			this->customers.removeAll(customer);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{

@@ -8,6 +8,7 @@
 
 namespace kelda::game
 {
+	class Customer;
 	class MapItem;
 	class MapItemBase;
 	class MapItemGenerator;
@@ -29,6 +30,7 @@ namespace kelda::game
 
 		// Not saved, not owned; rebuilt by _afterLoad and kept by addMapObject / removeMapObject.
 		darray<Upgradable*> upgradables;
+		darray<Customer*> customers;
 		darray<MapItemBase*> mapItemBases;
 		darray<MapItem*> mapItems;
 		darray<MapItemGenerator*> mapItemGenerators;
@@ -54,6 +56,7 @@ namespace kelda::game
 		dstr getFailFrameAnimationName() const { return this->failFrameAnimationName; }
 		dstr getInventoryFullFrameAnimationName() const { return this->inventoryFullFrameAnimationName; }
 		darray<Upgradable*> getUpgradables() const { return this->upgradables; }
+		darray<Customer*> getCustomers() const { return this->customers; }
 		darray<MapItemBase*> getMapItemBases() const { return this->mapItemBases; }
 		darray<MapItem*> getMapItems() const { return this->mapItems; }
 		darray<MapItemGenerator*> getMapItemGenerators() const { return this->mapItemGenerators; }
