@@ -16,6 +16,8 @@
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/CustomerQueue.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
@@ -54,6 +56,17 @@ namespace kelda
 			return object;
 		}
 
+		// Made at run time, so permanent: only spawned customers come and go.
+		tarvos::game::MapObject* createCustomer(tarvos::data::MapObject* definition)
+		{
+			auto* object = new game::Customer(true);
+			if (auto* typed = dynamic_cast<data::Customer*>(definition))
+			{
+				object->setDataObject(typed);
+			}
+			return object;
+		}
+
 		tarvos::game::MapObject* createUpgradable(tarvos::data::MapObject* definition)
 		{
 			auto* object = new game::Upgradable();
@@ -74,6 +87,7 @@ namespace kelda
 		    {DataManager::typeMapItem, &createMapItem<game::MapItem, data::MapItemBase>},
 		    {DataManager::typeMapItemGenerator, &createMapItem<game::MapItemGenerator, data::MapItemBase>},
 		    {DataManager::typeMapItemProcessor, &createMapItem<game::MapItemProcessor, data::MapItemBase>},
+		    {DataManager::typeCustomer, &createCustomer},
 		    {DataManager::typeUpgradable, &createUpgradable},
 		};
 
@@ -100,6 +114,8 @@ namespace kelda
 			game::MapItem::_registerLuaMethods();
 			game::MapItemGenerator::_registerLuaMethods();
 			game::MapItemProcessor::_registerLuaMethods();
+			game::Customer::_registerLuaMethods();
+			game::CustomerQueue::_registerLuaMethods();
 			game::Upgradable::_registerLuaMethods();
 		}
 	} // namespace

@@ -6,8 +6,10 @@
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/Customer.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -90,8 +92,18 @@ namespace kelda::test
 			ASSERT_NE(dynamic_cast<game::Upgradable*>(oven.get()), nullptr);
 			EXPECT_EQ(oven->dataName, "oven");
 
+			data::Customer guestData;
+			guestData.name = "guest";
+			std::unique_ptr<tarvos::game::MapObject> guest(tarvos::createMapObject("Customer", &guestData));
+			auto* customer = dynamic_cast<game::Customer*>(guest.get());
+			ASSERT_NE(customer, nullptr);
+			EXPECT_TRUE(customer->isPermanent());
+			EXPECT_EQ(customer->customerData, &guestData);
+			EXPECT_EQ(customer->dataName, "guest");
+
 			kelda::destroy();
 			EXPECT_EQ(tarvos::createMapObject("MapItem", &crateData), nullptr);
+			EXPECT_EQ(tarvos::createMapObject("Customer", &guestData), nullptr);
 			EXPECT_EQ(tarvos::createMapObject("Upgradable", &ovenData), nullptr);
 		}
 
@@ -139,6 +151,8 @@ namespace kelda::test
 			                                       {"type(kelda.game.MapItemGenerator)", "table"},
 			                                       {"type(kelda.game.Upgradable)", "table"},
 			                                       {"type(kelda.game.Item)", "table"},
+			                                       {"type(kelda.game.Customer)", "table"},
+			                                       {"type(kelda.game.CustomerQueue)", "table"},
 			                                   });
 		}
 	} // namespace

@@ -112,6 +112,8 @@ namespace kelda
 		darray<data::Item*> getAvailableItems() const { return this->availableItems; }
 		darray<data::Item*> getFinalItems() const { return this->finalItems; }
 		darray<dstr> getAllAddedItemNames() const { return this->allAddedItemNames; }
+		dstr getLevelName() const { return this->levelName; }
+		darray<dstr> getUnlockedUpgradeBoostNames() const { return this->unlockedUpgradeBoostNames; }
 		darray<game::Item*> getItems() const { return this->items; }
 		darray<game::Item*> getIngredients() const { return this->ingredients; }
 		darray<game::MapItem*> getCapturedMapItems() const { return this->capturedMapItems; }
