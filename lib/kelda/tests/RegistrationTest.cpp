@@ -82,7 +82,8 @@ namespace kelda::test
 				darray<dstr> names;
 				for (const auto& [name, creator] : _registry())
 				{
-					if (name.starts_with("kelda::"))
+					// Other tests register their own stand-ins under "kelda::test::".
+					if (name.starts_with("kelda::") && !name.starts_with("kelda::test::"))
 					{
 						names.add(name);
 					}
