@@ -1,11 +1,14 @@
 #include "kelda/GameState.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
 
 #include "Owned.h"
 #include "dorvik/Log.h"
+#include "dorvik/Util.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/Level.h"
@@ -294,7 +297,9 @@ namespace kelda
 
 	void GameState::addScore(double value)
 	{
-		this->score += (int)std::trunc(value);
+		// Held within the int range: a script may add anything.
+		const long long sum = (long long)this->score + dorvik::truncateToInt(value);
+		this->score = (int)std::clamp<long long>(sum, INT_MIN, INT_MAX);
 	}
 
 	void GameState::addMessage(tarvos::game::MapObject* mapObject, const dstr& textKey, float duration, int offset)

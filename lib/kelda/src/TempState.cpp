@@ -41,6 +41,26 @@ namespace kelda
 	{
 		itemAnimationHooks::queue = &queueItem;
 		itemAnimationHooks::forgetItem = &forgetItem;
+		game::upgradableHooks::releasePointer = [](tarvos::game::MapObject* object)
+		{
+			if (TempState* state = currentTempState())
+			{
+				state->_releasePointer(object);
+			}
+		};
+	}
+
+	void TempState::_releasePointer(tarvos::game::MapObject* object)
+	{
+		// A hovered object takes the press and the selection with it.
+		if (this->hovered == object)
+		{
+			this->hovered = this->pushed = this->selected = nullptr;
+		}
+		else if (this->pushed == object || this->selected == object)
+		{
+			this->pushed = this->selected = nullptr;
+		}
 	}
 
 	TempState::ScoreAnimation::ScoreAnimation(tarvos::game::MapObject* mapObject, int value, const dstr& name) : value(value), name(name)

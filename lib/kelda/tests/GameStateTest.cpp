@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "kelda/data/Level.h"
 #include "ludra/SaveManager.h"
 #include "strova/strova.h"
 #include "support/Kitchen.h"
@@ -203,6 +206,20 @@ namespace kelda::test
 			EXPECT_EQ(kitchen->getMapObject("crate"), crate);
 		}
 
+		TEST_F(GameStateTest, ReloadFindsTheNamedLevelAgain)
+		{
+			auto* first = new data::Level();
+			first->name = "first";
+			this->data.levels.add(first);
+			this->state->levelName = "first";
+			EXPECT_EQ(this->state->getMaxScore(), 0);
+
+			EXPECT_TRUE(this->state->reload());
+
+			EXPECT_EQ(this->state->level, first);
+			EXPECT_THAT(this->keldaLines(), IsEmpty());
+		}
+
 		TEST_F(GameStateTest, ReloadWithoutALevelNameRebindsTheItems)
 		{
 			game::Item* bread = this->newItem("bread");
@@ -253,6 +270,9 @@ namespace kelda::test
 			this->state->addScore(7.9);
 			this->state->addScore(-2.7);
 			EXPECT_EQ(this->state->score, 5);
+			this->state->addScore(1e12);
+			this->state->addScore(1e12);
+			EXPECT_EQ(this->state->score, INT_MAX);
 		}
 	} // namespace
 } // namespace kelda::test

@@ -93,6 +93,8 @@ namespace kelda
 		// The records let go of an item or map object about to be deleted; a null object: all of the map's.
 		void _forgetItem(game::Item* item);
 		void _forgetMapObject(tarvos::game::MapObject* mapObject);
+		// An object leaving the map stops being hovered, pushed or selected.
+		void _releasePointer(tarvos::game::MapObject* mapObject);
 
 		// Points the game model's flying items at the framework's temporary state.
 		static void _installHooks();

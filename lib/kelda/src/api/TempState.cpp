@@ -1,7 +1,7 @@
-#include <cmath>
 #include <iterator>
 
 #include "bindra/Rows.h"
+#include "dorvik/Util.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Item.h"
 #include "tarvos/game/MapObject.h"
@@ -79,18 +79,7 @@ namespace kelda::api
 		}
 
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr)
-			     {
-				     passOn(c, "__index");
-				     return;
-			     }
-			     property->read(c);
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"__newindex", "s?", nullptr,
 		     [](C& c)
 		     {
@@ -107,7 +96,7 @@ namespace kelda::api
 		     [](C& c)
 		     {
 			     tarvos::game::MapObject* mapObject = objectAt<tarvos::game::MapObject>(c, 1);
-			     const int value = (int)std::trunc(c.number(2));
+			     const int value = dorvik::truncateToInt(c.number(2));
 			     c.receiver()->addScoreAnimation(TempState::ScoreAnimation(mapObject, value, c.string(3, "")));
 		     }},
 		    {"addItemAnimation", "???", "123",

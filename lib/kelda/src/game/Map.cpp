@@ -5,6 +5,7 @@
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -20,7 +21,43 @@ namespace kelda::game
 	namespace
 	{
 		strova::Registration<Map> registration("kelda::game::Map");
+
+		Map* runningLevelMap()
+		{
+			GameState* state = currentGameState();
+			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
+		}
+
+		const bool hooksInstalled = (Map::_installHooks(), true);
 	} // namespace
+
+	void Map::_installHooks()
+	{
+		upgradableHooks::ensureGroup = [](tarvos::game::MapObject* object)
+		{
+			Map* map = runningLevelMap();
+			if (map == nullptr)
+			{
+				return false;
+			}
+			return map->getMapObjectGroup(object) != nullptr || map->addMapObjectToGroup(object, nullptr);
+		};
+		upgradableHooks::hasMapObject = [](const dstr& id)
+		{
+			Map* map = runningLevelMap();
+			return map != nullptr && map->getMapObject(id) != nullptr;
+		};
+		upgradableHooks::addMapObject = [](tarvos::game::MapObject* object, tarvos::game::MapObject* member)
+		{
+			Map* map = runningLevelMap();
+			if (map == nullptr)
+			{
+				return;
+			}
+			map->addMapObject(object);
+			map->addMapObjectToGroup(object, map->getMapObjectGroup(member));
+		};
+	}
 
 	Map::~Map()
 	{
@@ -43,6 +80,7 @@ namespace kelda::game
 	void Map::_clearTyped()
 	{
 		this->upgradables.clear();
+		this->customers.clear();
 		this->mapItemBases.clear();
 		this->mapItems.clear();
 		this->mapItemGenerators.clear();
@@ -54,6 +92,10 @@ namespace kelda::game
 		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
 		{
 			this->upgradables.add(upgradable);
+		}
+		if (auto* customer = dynamic_cast<Customer*>(mapObject))
+		{
+			this->customers.add(customer);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{
@@ -134,6 +176,10 @@ namespace kelda::game
 		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
 		{
 			this->upgradables.remove(upgradable);
+		}
+		if (auto* customer = dynamic_cast<Customer*>(mapObject))
+		{
+			this->customers.removeAll(customer);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{

@@ -51,6 +51,8 @@ namespace kelda::test
 			}
 		};
 		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
+		// Other fixtures leave the upgradables' hooks empty.
+		game::Map::_installHooks();
 		this->profile = std::make_unique<ludra::Profile>("cook");
 		ludra::profile = this->profile.get();
 		this->state = std::make_unique<GameState>();

@@ -12,6 +12,7 @@ namespace kelda::data
 
 namespace kelda::game
 {
+	class Customer;
 	class MapItem;
 	class MapItemBase;
 	class MapItemGenerator;
@@ -33,6 +34,7 @@ namespace kelda::game
 
 		// Not saved, not owned; rebuilt by _afterLoad and kept by addMapObject / removeMapObject.
 		darray<Upgradable*> upgradables;
+		darray<Customer*> customers;
 		darray<MapItemBase*> mapItemBases;
 		darray<MapItem*> mapItems;
 		darray<MapItemGenerator*> mapItemGenerators;
@@ -58,6 +60,7 @@ namespace kelda::game
 		dstr getFailFrameAnimationName() const { return this->failFrameAnimationName; }
 		dstr getInventoryFullFrameAnimationName() const { return this->inventoryFullFrameAnimationName; }
 		darray<Upgradable*> getUpgradables() const { return this->upgradables; }
+		darray<Customer*> getCustomers() const { return this->customers; }
 		darray<MapItemBase*> getMapItemBases() const { return this->mapItemBases; }
 		darray<MapItem*> getMapItems() const { return this->mapItems; }
 		darray<MapItemGenerator*> getMapItemGenerators() const { return this->mapItemGenerators; }
@@ -68,6 +71,9 @@ namespace kelda::game
 		static int loadItemSetGroupIndex(const data::ItemSet* itemSet);
 		// The profile's "UpgradableLevels" entry under "<map name>|<object id>"; 0 when absent.
 		int loadUpgradableLevel(const Upgradable* upgradable) const;
+
+		// Points the upgradables' group and object hooks at the running level map.
+		static void _installHooks();
 
 	protected:
 		void _addTyped(tarvos::game::MapObject* mapObject);

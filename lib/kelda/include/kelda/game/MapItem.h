@@ -51,6 +51,7 @@ namespace kelda::game
 		bool startProcessing();
 
 		static strova::Serializable* _create();
+		static void _registerLuaMethods();
 
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;

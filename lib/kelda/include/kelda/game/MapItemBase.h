@@ -87,6 +87,7 @@ namespace kelda::game
 		dstr makeWorkScript() const;
 		// Stores the definition in every typed pointer and dataName, then the defaults.
 		void _setDataObject(data::MapItemBase* definition);
+		static void _registerLuaMethods();
 
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;

@@ -38,6 +38,7 @@ namespace kelda::game
 		darray<MapItem*> _findStockableMapItems() const;
 
 		static strova::Serializable* _create();
+		static void _registerLuaMethods();
 
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;

@@ -59,6 +59,7 @@ namespace kelda::game
 		bool _collectProcessedItem();
 
 		static strova::Serializable* _create();
+		static void _registerLuaMethods();
 
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;

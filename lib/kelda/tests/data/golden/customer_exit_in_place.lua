@@ -1,0 +1,6 @@
+return
+{
+	function()
+		tarvos.gameState.map:queueDestroyMapObject(self)
+	end,
+}

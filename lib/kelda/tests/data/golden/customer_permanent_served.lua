@@ -1,0 +1,6 @@
+return
+{
+	function()
+		self:completeOrder()
+	end,
+}
