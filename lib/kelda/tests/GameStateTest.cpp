@@ -6,9 +6,11 @@
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
 #include "kelda/data/Level.h"
+#include "kelda/game/Upgradable.h"
 #include "ludra/SaveManager.h"
 #include "strova/strova.h"
 #include "support/Kitchen.h"
+#include "tarvos/data/MapObject.h"
 #include "tarvos/tarvos.h"
 
 // The level's game state: its record, clearing, a save and load, the inventory with its recipes and
@@ -263,6 +265,40 @@ namespace kelda::test
 			EXPECT_EQ(this->state->messageQueue[0]->mapObject, nullptr);
 			EXPECT_EQ(this->map->getMapObject("shelf"), nullptr);
 			EXPECT_EQ(this->map->getMapItems().size(), 2);
+		}
+
+		TEST_F(GameStateTest, SetupNeedsALevelOrAMapAndGivesUpgradablesTheirProfileLevels)
+		{
+			delete this->state->map;
+			this->state->map = nullptr;
+			this->map = nullptr;
+			this->state->setup();
+			EXPECT_FALSE(this->state->loaded);
+			EXPECT_THAT(this->keldaLines(), ElementsAre("ERROR: No level loaded and no map specified!"));
+
+			game::Map* kitchen = this->loadKitchen();
+			tarvos::registerMapObjectFactory("MapObject",
+			                                 [](tarvos::data::MapObject* definition) -> tarvos::game::MapObject*
+			                                 {
+				                                 auto* made = new tarvos::game::MapObject();
+				                                 made->setDataObject(definition);
+				                                 return made;
+			                                 });
+			auto* oven = new game::Upgradable();
+			oven->id = "oven";
+			kitchen->addMapObject(oven);
+			oven->setDataObject(this->data.findUpgradable("oven"));
+			oven->_updateReferences();
+			tarvos::unregisterMapObjectFactory("MapObject");
+			this->profile->values["UpgradableLevels"] = "Kitchen|oven\t2";
+
+			this->state->setup();
+
+			EXPECT_TRUE(this->state->loaded);
+			EXPECT_EQ(this->state->gameMap, kitchen);
+			EXPECT_EQ(oven->level, 2);
+			this->state->_clear();
+			this->map = nullptr;
 		}
 
 		TEST_F(GameStateTest, ScoreTruncatesTowardZero)
