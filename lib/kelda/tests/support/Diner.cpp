@@ -2,7 +2,9 @@
 
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "ludra/pather/Node.h"
 #include "strova/strova.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::test
 {
@@ -10,6 +12,55 @@ namespace kelda::test
 	{
 		CustomerKitchenTest::SetUp();
 		game::Map::_installHooks();
+		this->savedTemp = tarvos::tempState;
+		this->temp = std::make_unique<TempState>();
+		tarvos::tempState = this->temp.get();
+		if (this->item("A") == nullptr)
+		{
+			this->addItem("A");
+		}
+	}
+
+	void DinerTest::TearDown()
+	{
+		CustomerKitchenTest::TearDown();
+		tarvos::tempState = this->savedTemp;
+		this->temp.reset();
+	}
+
+	game::CustomerSingleQueue* DinerTest::addLine(const dstr& name, int frontCount, int count)
+	{
+		auto* queue = new game::CustomerSingleQueue();
+		queue->dataName = name;
+		ludra::pather::Graph* graph = this->map->graph;
+		ludra::pather::Graph::Node* previous = nullptr;
+		for (int i = 0; i < count; ++i)
+		{
+			auto* position = new game::CustomerQueue::Position();
+			position->node = graph->createNode(ludra::Position2(100 + 100 * i, 1200), dorvik::format("%s_%d", name.c_str(), i));
+			if (previous != nullptr)
+			{
+				previous->neighbors.add(position->node);
+				position->node->neighbors.add(previous);
+			}
+			previous = position->node;
+			if (i < frontCount)
+			{
+				position->activationNode = graph->createNode(ludra::Position2(100 + 100 * i, 1300), "");
+				position->activationNode->neighbors.add(position->node);
+				position->node->neighbors.add(position->activationNode);
+			}
+			queue->positions.add(position);
+		}
+		this->map->customerSingleQueues.add(queue);
+		return queue;
+	}
+
+	void DinerTest::seatPaying(game::Customer* customer, game::CustomerQueue* queue)
+	{
+		ASSERT_TRUE(queue->addCustomer(customer));
+		this->seatWaiting(customer, {"A"});
+		customer->currentOrderNames.clear();
 	}
 
 	game::Map* DinerTest::loadDiner(const dstr& file, bool named)

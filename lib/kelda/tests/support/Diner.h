@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "kelda/TempState.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Checkout.h"
 #include "kelda/game/CustomerMultiQueue.h"
@@ -14,7 +17,16 @@ namespace kelda::test
 	class DinerTest : public CustomerKitchenTest
 	{
 	protected:
+		std::unique_ptr<TempState> temp;
+		tarvos::TempState* savedTemp = nullptr;
+
 		void SetUp() override;
+		void TearDown() override;
+		// A single queue owned by the map: front places first (activation node one step below), then
+		// the waiting places and the entrance, in a row at y = 1200.
+		game::CustomerSingleQueue* addLine(const dstr& name, int frontCount, int count);
+		// The customer stands at place index of the queue, its order of item A served: it waits for checkout.
+		void seatPaying(game::Customer* customer, game::CustomerQueue* queue);
 
 		// Loaded in place of the fixture's empty map; as a level's map when a level names "Diner".
 		game::Map* loadDiner(const dstr& file = "diner.svx", bool named = true);
