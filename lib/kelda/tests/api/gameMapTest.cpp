@@ -11,6 +11,8 @@
 #include "kelda/game/Map.h"
 #include "ludra/pather/Node.h"
 #include "support/KeldaLua.h"
+#include "support/ObservableStandIn.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/game/Interactable.h"
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/Viewable.h"
@@ -21,6 +23,8 @@ namespace tarvos::api
 	// The game framework's map classes, as its start-up declares them.
 	void registerMapClass();
 	void registerMapLayerClass();
+	// The root table "tarvos" and the global guard that resolves "self" for the running script.
+	void registerClasses();
 } // namespace tarvos::api
 
 // The Lua classes of the level map, the checkout and the seat of a group, over a small level map made
@@ -42,6 +46,7 @@ namespace kelda::test
 			void SetUp() override
 			{
 				KeldaLuaTest::SetUp();
+				declareObservableStandIn();
 				tarvos::game::Viewable::_registerLuaMethods();
 				tarvos::game::MapObject::_registerLuaMethods();
 				tarvos::game::Interactable::_registerLuaMethods();
@@ -235,6 +240,84 @@ namespace kelda::test
 			game::Checkout::_publishCheckoutSoundName();
 			EXPECT_EQ(value("kelda.game.Checkout.checkout_sound_name"), "cha-ching");
 			game::Checkout::checkoutSoundName = "";
+		}
+		// A level whose generated scripts run: the interpreter's class and an environment for them.
+		class LuaLevelMapScriptTest : public LuaLevelMapTest
+		{
+		protected:
+			void SetUp() override
+			{
+				LuaLevelMapTest::SetUp();
+				tarvos::api::registerClasses();
+				tarvos::Interpreter::_registerLuaMethods();
+				ASSERT_TRUE(bindra::createEnvironment("diner_level"));
+				tarvos::interpreterHooks::environmentName = []() { return dstr("diner_level"); };
+			}
+
+			void TearDown() override
+			{
+				tarvos::interpreterHooks::environmentName = nullptr;
+				LuaLevelMapTest::TearDown();
+			}
+
+			// A line of four places (place 0 in front) along y = 600, its nodes joined in a row.
+			game::CustomerSingleQueue* addWalkingLine()
+			{
+				auto* queue = new game::CustomerSingleQueue();
+				queue->dataName = "walk";
+				ludra::pather::Graph::Node* previous = nullptr;
+				for (int i = 0; i < 4; ++i)
+				{
+					auto* position = new game::CustomerQueue::Position();
+					position->node = this->map->graph->createNode(ludra::Position2(100 * (i + 1), 600), "");
+					if (i == 0)
+					{
+						position->activationNode = this->map->graph->createNode(ludra::Position2(100, 650), "");
+						position->activationNode->connect(position->node);
+					}
+					if (previous != nullptr)
+					{
+						previous->connect(position->node);
+					}
+					previous = position->node;
+					queue->positions.add(position);
+				}
+				this->map->customerSingleQueues.add(queue);
+				return queue;
+			}
+		};
+
+		TEST_F(LuaLevelMapScriptTest, WalkInScriptsBringCustomersToTheFrontAndTheWaitingPlaces)
+		{
+			game::CustomerSingleQueue* walk = this->addWalkingLine();
+			// A line takes as many at once as it has front places: one by one.
+			darray<Customer*> made;
+			for (const char* id : {"first", "second"})
+			{
+				darray<Customer*> one;
+				ASSERT_TRUE(this->map->createCustomers({id}, {"regular"}, this->map->getMapLayers()[0], walk, false, &one));
+				made.add(one);
+			}
+			for (Customer* customer : made)
+			{
+				customer->setMapPosition(ludra::Position2(400, 600));
+				customer->startOrder(1, {});
+				ASSERT_TRUE(walk->installCustomer(customer));
+			}
+			for (int frame = 0; frame < 600; ++frame)
+			{
+				this->map->update(0.05f);
+			}
+			EXPECT_EQ(made[0]->getMapPosition(), ludra::Position2(100, 600));
+			EXPECT_TRUE(made[0]->waiting);
+			EXPECT_EQ(walk->positions[0]->customer, made[0]);
+			// The second waits at the first waiting place until the front is free.
+			EXPECT_EQ(made[1]->getMapPosition(), ludra::Position2(200, 600));
+			EXPECT_FALSE(made[1]->waiting);
+			for (const bindra::test::LogLine& line : this->logLines())
+			{
+				EXPECT_FALSE(line.message.contains("ERROR") || line.message.contains("rror")) << line.message;
+			}
 		}
 	} // namespace
 } // namespace kelda::test
