@@ -351,6 +351,33 @@ namespace kelda::game
 		{
 			follower->destructionQueued = false;
 		}
+		// Those about to go leave their groups and queues, so nothing that stays points at them.
+		for (Customer* dying : this->customers)
+		{
+			if (!dying->destructionQueued)
+			{
+				continue;
+			}
+			for (Customer* other : this->customers)
+			{
+				if (other->leader == dying)
+				{
+					other->leader = nullptr;
+				}
+				other->followers.removeAll(dying);
+			}
+			for (CustomerQueue* queue : this->getCustomerQueues())
+			{
+				queue->customers.removeAll(dying);
+				for (CustomerQueue::Position* position : queue->positions)
+				{
+					if (position != nullptr && position->customer == dying)
+					{
+						position->customer = nullptr;
+					}
+				}
+			}
+		}
 		GameState* state = currentGameState();
 		for (tarvos::game::MapObject* mapObject : this->mapObjects)
 		{

@@ -225,6 +225,26 @@ namespace kelda::test
 			EXPECT_EQ(this->map->getMapObject("follower"), nullptr);
 		}
 
+		TEST_F(LevelMapQueuesTest, ADeletedCustomerLeavesNoPointerInItsGroupOrQueue)
+		{
+			ASSERT_NE(this->loadDiner(), nullptr);
+			game::Customer* leader = this->addCustomer("leader", "line_guest");
+			game::Customer* follower = this->addCustomer("follower", "line_guest");
+			ASSERT_TRUE(this->table()->addCustomer(leader));
+			ASSERT_TRUE(this->table()->addCustomer(follower));
+			leader->destructionQueued = true;
+
+			this->map->destroyQueuedMapObjects();
+
+			EXPECT_EQ(this->map->getMapObject("leader"), nullptr);
+			EXPECT_EQ(follower->leader, nullptr);
+			EXPECT_THAT(this->table()->getCustomers(), ElementsAre(follower));
+			EXPECT_EQ(this->table()->positions[0]->customer, nullptr);
+			EXPECT_EQ(this->table()->positions[1]->customer, follower);
+			// Its state is read without touching the deleted leader.
+			EXPECT_EQ(follower->getCurrentState(), game::Customer::State::Leaving);
+		}
+
 		TEST_F(LevelMapQueuesTest, CheckoutsJoinAndLeaveTheirList)
 		{
 			auto* till = new game::Checkout();
