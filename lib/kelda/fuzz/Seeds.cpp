@@ -4,6 +4,7 @@
 
 #include "dorvik/Stream.h"
 #include "kelda/data/Level.h"
+#include "kelda/game/Customer.h"
 #include "strova/strova.h"
 #include "support/FuzzSupport.h"
 
@@ -55,6 +56,35 @@ int main(int argc, char** argv)
 	                "<Object id=\"2\"/></v>"
 	                "<v name=\"scores\" type=\"A1\" sub_types=\"5\"><e value=\"5\"/><e value=\"1\"/></v>"
 	                "<v name=\"scoreRewards\" type=\"A1\" sub_types=\"5\"><e value=\"2147483647\"/><e value=\"3\"/></v>"
+	                "</Object></Strova>");
+
+	// A waiting customer with an open order and a follower; and a leader and follower that name each other.
+	kelda::game::Customer guest(false);
+	guest.id = "guest_1";
+	guest.dataName = "regular";
+	guest.waiting = true;
+	guest.timeWaited = 9.5f;
+	guest.moodScores = {{5, 50}, {1, 10}};
+	guest.orderDefinition = {"toast", ""};
+	guest.orderNames = {"toast", "jam"};
+	guest.currentOrderNames = {"jam"};
+	guest.previousQueueNames = {"door"};
+	kelda::game::Customer friendly(false);
+	friendly.id = "guest_2";
+	friendly.dataName = "short";
+	friendly.followerBehavior = true;
+	friendly.leader = &guest;
+	guest.leaderBehavior = true;
+	guest.followers = {&friendly};
+	fuzz::writeSeed(folder, "customer", "guest.sv3", written(&guest));
+	fuzz::writeSeed(folder, "customer", "circle.svx",
+	                "<Strova version=\"3.0\"><Object name=\"kelda::game::Customer\">"
+	                "<v name=\"dataName\" type=\"81\" value=\"regular\"/><v name=\"id\" type=\"81\" value=\"a\"/>"
+	                "<v name=\"waiting\" type=\"1\" value=\"1\"/>"
+	                "<v name=\"leader\" type=\"62\"><Object name=\"kelda::game::Customer\">"
+	                "<v name=\"id\" type=\"81\" value=\"b\"/><v name=\"leader\" type=\"62\"><Object id=\"1\"/></v>"
+	                "</Object></v>"
+	                "<v name=\"followers\" type=\"A1\" sub_types=\"62\"><Object id=\"1\"/><Object id=\"2\"/></v>"
 	                "</Object></Strova>");
 	return 0;
 }

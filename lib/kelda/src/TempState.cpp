@@ -180,7 +180,15 @@ namespace kelda
 
 	darray<tarvos::game::MapObject*> TempState::getSelectableObjects()
 	{
-		const darray<tarvos::game::MapObject*> candidates = tarvos::TempState::getSelectableObjects();
+		// An object on its way out of the map is nothing to select.
+		darray<tarvos::game::MapObject*> candidates;
+		for (tarvos::game::MapObject* candidate : tarvos::TempState::getSelectableObjects())
+		{
+			if (!candidate->destructionQueued)
+			{
+				candidates.add(candidate);
+			}
+		}
 		darray<tarvos::game::MapObject*> result;
 		if (this->itemsOnlySelectable)
 		{

@@ -173,6 +173,9 @@ namespace kelda::test
 				this->temp->allObjectsSelectable = c.all;
 				EXPECT_EQ(this->temp->getSelectableObjects(), c.expected);
 			}
+			this->temp->allObjectsSelectable = false;
+			counter->destructionQueued = true;
+			EXPECT_EQ(this->temp->getSelectableObjects(), (darray<tarvos::game::MapObject*>{crate, pot, lamp}));
 		}
 
 		TEST_F(TempStateTest, ATakeCombineProcessSequenceFillsTheQueuesAndRunsClean)

@@ -44,7 +44,8 @@ namespace kelda::game::api
 			     darray<ludra::Position2> positions;
 			     for (const CustomerQueue::Position* position : c.receiver()->positions)
 			     {
-				     positions.add(position->getMapPosition());
+				     // A map file may hold a null place: it stands nowhere.
+				     positions.add(position != nullptr ? position->getMapPosition() : ludra::Position2(-1, -1));
 			     }
 			     darray<ludra::Position2*> pointers;
 			     for (ludra::Position2& position : positions)
@@ -61,7 +62,7 @@ namespace kelda::game::api
 			     darray<int> directions;
 			     for (const CustomerQueue::Position* position : c.receiver()->positions)
 			     {
-				     directions.add(position->direction.value);
+				     directions.add(position != nullptr ? position->direction.value : ludra::Direction::None.value);
 			     }
 			     bindra::pushIntArray(c.lua(), directions);
 			     c.pushed();

@@ -494,7 +494,7 @@ namespace kelda::game
 					this->startFrameAnimation(display->frameAnimationName);
 				}
 			}
-			else
+			else if (this->_runsOtherThanIdleFrameAnimation())
 			{
 				this->stopFrameAnimation();
 			}
@@ -505,12 +505,25 @@ namespace kelda::game
 					this->startParticleAnimation(display->particleAnimationName);
 				}
 			}
-			else
+			else if (this->_runsOtherThanIdleParticleAnimation())
 			{
 				this->stopParticleAnimation();
 			}
 		}
 		Interactable::_updateAnimations();
+	}
+
+	// Stopping starts the idle animation afresh: stopping it every frame would hold it at its first frame.
+	bool Customer::_runsOtherThanIdleFrameAnimation() const
+	{
+		const dstr idle = this->getCurrentIdleFrameAnimationName();
+		return this->frameAnimation != nullptr && (idle == "" || !this->isFrameAnimationRunning(idle));
+	}
+
+	bool Customer::_runsOtherThanIdleParticleAnimation() const
+	{
+		const dstr idle = this->getCurrentIdleParticleAnimationName();
+		return this->particleAnimation != nullptr && (idle == "" || !this->isParticleAnimationRunning(idle));
 	}
 
 	bool Customer::canActivate() const

@@ -247,6 +247,18 @@ namespace kelda::test
 		});
 		EXPECT_TRUE(this->line->locked);
 	}
+
+	TEST_F(LuaCustomerTest, AQueueWithANullPlaceFromAFileStillAnswers)
+	{
+		this->line->positions.insertAt(1, nullptr);
+		expectCases({
+		    {"#line.positions .. ':' .. line.positions[2].x .. ',' .. line.positions[2].y", "4:-1,-1"},
+		    {"table.concat(line.position_directions, ',')", "8,0,4,4"},
+		    {"line.front_size", "1"},
+		    {"line:canCustomerEnter(guest)", "true"},
+		    {"line:findPosition(guest)", "nil"},
+		});
+	}
 } // namespace kelda::test
 
 namespace kelda::test

@@ -7,6 +7,8 @@
 #include "kelda/game/Upgradable.h"
 #include "support/CustomerKitchen.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/data/FrameAnimation.h"
+#include "tarvos/game/FrameAnimation.h"
 
 namespace kelda::test
 {
@@ -235,6 +237,36 @@ namespace kelda::test
 	{
 		this->guest->_updateAnimations();
 		EXPECT_EQ(this->guest->getCurrentStateDisplay(), this->guest->customerData->orderStateDisplays[0]);
+	}
+
+	TEST_F(CustomerTest, DisplaysStartTheirAnimationsAndLeaveTheIdleAnimationPlaying)
+	{
+		static tarvos::data::FrameAnimation breathe;
+		static tarvos::data::FrameAnimation wave;
+		breathe.name = "breathe";
+		breathe.frames = 4;
+		wave.name = "wave";
+		wave.frames = 3;
+		tarvos::game::mapObjectHooks::findFrameAnimationData = [](const dstr& name) -> tarvos::data::FrameAnimation* {
+			return name == "breathe" ? &breathe : name == "wave" ? &wave : nullptr;
+		};
+		this->guest->customerData->idleFrameAnimationName = "breathe";
+
+		// Waiting for service: the order display's animation.
+		this->guest->_updateAnimations();
+		EXPECT_TRUE(this->guest->isFrameAnimationRunning("wave"));
+
+		// Waiting to pay, a display without animation: back to the idle one, which then keeps playing.
+		this->guest->currentOrderNames.clear();
+		this->guest->_updateAnimations();
+		ASSERT_TRUE(this->guest->isFrameAnimationRunning("breathe"));
+		const tarvos::game::FrameAnimation* idle = this->guest->frameAnimation;
+		for (int i = 0; i < 3; ++i)
+		{
+			this->guest->update(0.1f);
+		}
+		EXPECT_EQ(this->guest->frameAnimation, idle);
+		tarvos::game::mapObjectHooks::findFrameAnimationData = nullptr;
 	}
 
 	TEST_F(CustomerTest, FourWaitTimesAreAnErrorAndMoodZero)

@@ -95,6 +95,8 @@ namespace kelda::game
 		dstr getLuaMetatableName() const override { return "kelda.game.Customer.__class_metatable"; }
 
 		void update(float timeDelta) override;
+		// The base's binding stays visible beside the typed one.
+		using tarvos::game::Interactable::setDataObject;
 		void setDataObject(data::Customer* definition);
 		void _applyDataDefaults() override;
 		// By dataName through the data manager, then _updateReferences.
@@ -170,6 +172,8 @@ namespace kelda::game
 		// The leader whose state the customer shares, or null (also for a leader that follows in turn).
 		const Customer* _groupLeader() const;
 		void _startConsuming();
+		bool _runsOtherThanIdleFrameAnimation() const;
+		bool _runsOtherThanIdleParticleAnimation() const;
 		// Pose or expression from the mood tables, else the map object's.
 		dstr _moodEntry(const dmap<int, dstr>& entries, const dstr& fallback) const;
 		// The product (waiting speed) or the sum (bonus tip) of the boosts of the upgradables and of the
