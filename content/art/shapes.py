@@ -411,3 +411,40 @@ def _kitchen_glyph(glyph, cx, cy, r, fill):
         return (ellipse(0, 0.2, 0.7, 0.7) + poly((0.5, 0.0), (1.0, -0.45), (1.0, -0.3), (0.6, 0.3))
                 + ellipse(0, -0.7, 0.45, 0.35, stroke=0.12))
     return None
+
+
+def figure(w, h, body="tomato", skin="#F2C9A0", hat=False, phase=0.0, arms="down"):
+    """A person seen from the front for the frame animations: a coat, a head, a chef's hat for the cook.
+
+    The phase (0..1) bobs the figure and swings the arms, so the frames of one animation differ."""
+    bob = math.sin(phase * 2 * math.pi) * h * 0.03
+    cx = w / 2.0
+    top = h * 0.12 + bob
+    head_r = w * 0.16
+    parts = '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000" fill-opacity="0.15"/>' % (cx, h * 0.95, w * 0.3, h * 0.03)
+    parts += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        cx - w * 0.26, top + head_r * 2.1, w * 0.52, h * 0.52, w * 0.12, colour(body), colour("chocolate"))
+    swing = math.sin(phase * 2 * math.pi) * w * 0.08
+    lift = {"down": 0.0, "up": -h * 0.25, "wide": -h * 0.1}[arms]
+    for side in (-1, 1):
+        parts += '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+            cx + side * w * 0.26, top + head_r * 2.6, cx + side * (w * 0.36 + (swing if side > 0 else -swing)),
+            top + head_r * 2.6 + h * 0.28 + lift, colour(body), w * 0.09)
+    parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        cx, top + head_r, head_r, skin, colour("chocolate"))
+    if hat:
+        parts += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="4" fill="white" stroke="%s" stroke-width="2"/>' % (
+            cx - head_r, top - head_r * 0.9, head_r * 2, head_r * 1.1, colour("chocolate"))
+    return document(w, h, parts)
+
+
+def mouse(w, h):
+    """The kitchen mouse: a grey body, an ear and a curly tail."""
+    parts = '<path d="M%.1f %.1f q%.1f %.1f %.1f %.1f" stroke="%s" stroke-width="2" fill="none"/>' % (
+        w * 0.15, h * 0.7, -w * 0.1, -h * 0.4, w * 0.1, -h * 0.5, colour("grey_dark"))
+    parts += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        w * 0.5, h * 0.65, w * 0.32, h * 0.28, colour("grey"), colour("grey_dark"))
+    parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+        w * 0.72, h * 0.35, h * 0.16, colour("grey"), colour("grey_dark"))
+    parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (w * 0.86, h * 0.6, h * 0.05, colour("chocolate"))
+    return document(w, h, parts)

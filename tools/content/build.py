@@ -8,7 +8,7 @@ The run folder gets data/ and cfg/ copied, the images rendered from content/art 
 the sounds synthesised from content/sound (sox, then oggenc), the cursor and the font links. Work
 is cached by the hash of what makes each output, so a rebuild redoes only what changed, and files
 that no source makes any more are removed. "--write-datasets" rewrites the image datasets
-data/graphics/gui.dts and game.dts from the image table below; a build fails while they are stale.
+data/graphics/gui.dts, game.dts and the map datasets from the image table below; a build fails while they are stale.
 """
 
 import argparse
@@ -212,11 +212,44 @@ def image_table():
     add("logos", "a_korvanta", 1024, 576, "logo", title="Korvanta Games", subtitle="presents")
     add("logos", "b_olvena_l", 512, 576, "svg:logo_olvena_l.svg")
     add("logos", "b_olvena_r", 512, 576, "svg:logo_olvena_r.svg")
+    # The cook's and the guests' frames (the frame animations of data/database/frame_animations.svx).
+    for who, body, hat in (("cook", "white", True), ("guest", "sky", False)):
+        for animation, frames, arms in ANIMATIONS[who]:
+            for i in range(frames):
+                add("game", "%s/%s_%s.%d" % (who, who, animation, i), 64, 96, "figure", body=body, hat=hat, phase=i / float(frames),
+                    arms=arms)
+    # The starter restaurant's map dataset: floor and wall, counter, stations, items, upgrades, the mouse.
+    add("bertin_restaurant", "background_floor", 1820, 1024, "kitchen_backdrop", wall="cream", floor="cream_dark", accent="mint")
+    add("bertin_restaurant", "background_wall", 1820, 260, "panel", fill="cream_dark", stroke="chocolate", radius=0)
+    add("bertin_restaurant", "counter", 640, 80, "panel", fill="tomato", stroke="tomato_dark", radius=10)
+    for station, glyph, fill in (("pot", "pot", "grey"), ("bread_box", "box", "butter"), ("cheese_box", "box", "gold"),
+                                 ("tomato_box", "box", "tomato"), ("stove", "kettle", "grey_dark"), ("stove_on", "flame", "tomato_dark"),
+                                 ("register", "coin", "mint")):
+        add("bertin_restaurant", "stations/%s" % station, 96, 96, "badge", fill=fill, stroke="chocolate", glyph=glyph, square=True)
+    for item, fill, glyph in (("soup", "butter", "pot"), ("bread", "butter_dark", "round"), ("cheese", "gold", "none"),
+                              ("tomato", "tomato", "none"), ("tomato_soup", "tomato_dark", "pot"), ("tomato_soup_burnt", "grey_dark", "pot")):
+        add("bertin_restaurant", "items/%s" % item, 64, 64, "badge", fill=fill, stroke="chocolate", glyph=glyph)
+    for n in range(3):
+        add("bertin_restaurant", "upgradables/stove_level_%d" % n, 128, 128, "badge", fill=["grey", "sky", "gold"][n], stroke="chocolate",
+            glyph="kettle", square=True)
+        add("bertin_restaurant", "stove_level_%d_tarvos_border_image" % n, 104, 104, "badge", fill="white", stroke="white", square=True)
+    add("bertin_restaurant", "mouse", 48, 32, "mouse")
+    # The two textures of the particle files (data/graphics/particles/*.particle name them).
+    add("particles", "spark", 32, 32, "star", glow="butter", fill="white", stroke="butter")
+    add("particles", "coin", 32, 32, "coin", symbol="$")
     return table
 
 
-FOLDERS = {"gui": "data/graphics", "game": "data/graphics", "additional": "data/graphics/additional",
-           "logos": "data/graphics/logos"}
+# The frames of each figure's animations: (animation, frames, arms).
+ANIMATIONS = {
+    "cook": [("idle", 4, "down"), ("walk", 6, "down"), ("work", 4, "wide"), ("fail", 4, "up"), ("inventory_full", 4, "wide")],
+    "guest": [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up"), ("angry", 4, "wide")],
+}
+# Images of a map dataset drawn from others of it: (dataset, name, width, height, [(part, "x,y,w,h")]).
+COMPOSITES = [("bertin_restaurant", "items/sandwich", 64, 64, [("items/bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")])]
+
+FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
+           "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
 
@@ -236,6 +269,8 @@ def dataset_text(dataset, table):
              "<!-- Written by tools/content/build.py from its image table (its write-datasets mode): edit the table. -->",
              "<Dataset>"]
     textures = set()
+    # The images' folder as seen from the dataset file's.
+    folder = os.path.relpath(FOLDERS[dataset], os.path.dirname(DATASET_FILES[dataset]))
     for entry_dataset, name, w, h, _, _, _ in table:
         if entry_dataset != dataset:
             continue
@@ -243,14 +278,22 @@ def dataset_text(dataset, table):
         if texture in textures:
             raise SystemExit("content: two images of dataset '%s' share the texture name '%s'" % (dataset, texture))
         textures.add(texture)
-        lines.append('\t<Texture filename="%s" prefix_images="0">' % name)
+        lines.append('\t<Texture filename="%s" prefix_images="0">' % (name if folder == "." else folder + "/" + name))
         lines.append('\t\t<Image name="%s" rect="0,0,%d,%d"/>' % (name, w, h))
         lines.append("\t</Texture>")
+    for entry_dataset, name, w, h, parts in COMPOSITES:
+        if entry_dataset != dataset:
+            continue
+        lines.append('\t<CompositeImage name="%s" size="%d,%d">' % (name, w, h))
+        for part, rect in parts:
+            lines.append('\t\t<ImageRef name="%s" rect="%s"/>' % (part, rect))
+        lines.append("\t</CompositeImage>")
     lines.append("</Dataset>")
     return "\n".join(lines) + "\n"
 
 
-DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts"}
+DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
+                 "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts"}
 
 
 def load_shapes(source):

@@ -1,21 +1,29 @@
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
+#include "dorvik/Random.h"
 #include "kelda/DataLookup.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/Customer.h"
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/data/MapItem.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/Upgradable.h"
 #include "kelda/kelda.h"
+#include "ludra/pather/Node.h"
 #include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Script.h"
+#include "tarvos/ScriptBuilder.h"
 #include "tarvos/SequenceScript.h"
 #include "tarvos/TextureUsageTracker.h"
+#include "tarvos/game/MapMarker.h"
 #include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
@@ -287,7 +295,200 @@ namespace kelda
 		}
 	}
 
-	void GameState::_updateCustomerSpawns(double) {}
+	namespace
+	{
+		dstr describeSpawn(const data::Level::CustomerSpawn* spawn)
+		{
+			return spawn->name.empty() ? dorvik::format("%s @ %g", spawn->id.c_str(), spawn->time)
+			                           : dorvik::format("'%s' @ %g", spawn->name.c_str(), spawn->time);
+		}
+
+		darray<dstr> spawnBlacklist(const data::Level::CustomerSpawn* spawn, const game::CustomerQueue* queue)
+		{
+			darray<dstr> blacklist = spawn->orderCategoryBlacklist;
+			blacklist.add(queue->orderCategoryBlacklist);
+			blacklist.removeDuplicates();
+			return blacklist;
+		}
+
+		// A temporary customer of the definition loads its images before the spawn needs them.
+		void preloadCustomer(data::Customer* definition)
+		{
+			game::Customer temporary(false);
+			temporary.setDataObject(definition);
+			temporary.preloadImages();
+		}
+	} // namespace
+
+	void GameState::_updateCustomerSpawns(double previousTime)
+	{
+		game::Map* map = this->gameMap;
+		if (map == nullptr)
+		{
+			return;
+		}
+		const darray<game::Map::MapMarkerScript*> spawnScripts = map->getCustomerSpawnScripts();
+		if (spawnScripts.size() == 0)
+		{
+			dlog::errorf(logTag, "Map '%s' does not have any customer spawn map markers defined!", this->levelName.c_str());
+			return;
+		}
+		if (map->getCustomerExitScripts().size() == 0)
+		{
+			dlog::errorf(logTag, "Map '%s' does not have any customer exit map markers defined!", this->levelName.c_str());
+			return;
+		}
+		const dstr mapFolder = joinNonEmpty({dataPath(), map->filepath});
+		darray<dstr> usedIds;
+		for (tarvos::game::MapObject* object : map->getMapObjects())
+		{
+			usedIds.add(object->id);
+		}
+		const char* levelText = this->levelName.c_str();
+		darray<tarvos::game::MapObject*> lateObjects;
+		darray<tarvos::Interpreter*> lateInterpreters;
+		darray<float> lateness;
+		auto catchUp = [&](game::Customer* customer, float late)
+		{
+			lateObjects.add(customer);
+			lateInterpreters.add(customer->interpreter);
+			lateness.add(late);
+		};
+		for (const data::Level::CustomerSpawn* spawn : this->level->customerSpawns)
+		{
+			if (spawn == nullptr)
+			{
+				continue;
+			}
+			const float late = (float)this->time - spawn->time;
+			const dstr description = describeSpawn(spawn);
+			const double preloadTime = (double)spawn->time - 3.0;
+			if (!spawn->name.empty() &&
+			    ((previousTime <= preloadTime && preloadTime < this->time) || (spawn->time < 3.0f && previousTime <= 0.0)))
+			{
+				if (data::Customer* definition = dataLookup != nullptr ? dataLookup->findCustomer(spawn->name) : nullptr)
+				{
+					preloadCustomer(definition);
+				}
+			}
+			if (!(previousTime <= spawn->time && spawn->time < this->time))
+			{
+				continue;
+			}
+			if (!spawn->id.empty())
+			{
+				auto* customer = dynamic_cast<game::Customer*>(map->getMapObject(spawn->id));
+				if (customer == nullptr)
+				{
+					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' does not have a proper customer ID defined ('%s')!",
+					             description.c_str(), levelText, spawn->id.c_str());
+				}
+				else if (customer->getCurrentState() != game::Customer::State::WaitingNeutral)
+				{
+					dlog::errorf(logTag,
+					             "Customer Spawn '%s' in level '%s' is using customer with ID '%s', but customer is not in neutral state!",
+					             description.c_str(), levelText, spawn->id.c_str());
+				}
+				else if (customer->queue == nullptr)
+				{
+					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s', customer with ID '%s' has not been assigned to a queue!",
+					             description.c_str(), levelText, spawn->id.c_str());
+				}
+				else
+				{
+					// The permanent order takes the spawn's order and its categories on top of the queue's.
+					customer->startPermanentCustomerOrder(-1, spawn->order, &spawn->orderCategoryBlacklist);
+					for (game::Customer* follower : customer->getFollowers())
+					{
+						follower->waiting = true;
+					}
+					catchUp(customer, late);
+				}
+				continue;
+			}
+			if (spawn->queueName.empty())
+			{
+				dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' is not properly defined!", description.c_str(), levelText);
+				continue;
+			}
+			game::CustomerQueue* queue = map->findCustomerSingleQueue(spawn->queueName);
+			game::CustomerMultiQueue* seats = nullptr;
+			if (queue == nullptr)
+			{
+				seats = map->findCustomerMultiQueue(spawn->queueName);
+				queue = seats;
+			}
+			if (queue == nullptr || spawn->name.empty())
+			{
+				continue;
+			}
+			const darray<dstr> blacklist = spawnBlacklist(spawn, queue);
+			game::Map::MapMarkerScript* marker = spawnScripts[dorvik::rand() % spawnScripts.size()];
+			darray<game::Customer*> arrived;
+			const darray<dstr> names = spawn->name.split(' ', -1, true);
+			for (int i = 0; i < names.size(); ++i)
+			{
+				data::Customer* definition = dataLookup != nullptr ? dataLookup->findCustomer(names[i]) : nullptr;
+				if (definition == nullptr)
+				{
+					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' does not have a proper customer defined ('%s')!",
+					             description.c_str(), levelText, names[i].c_str());
+					continue;
+				}
+				int number = (int)(spawn->time * 1000.0f);
+				dstr id = dorvik::format("generated_customer_%d", number);
+				while (usedIds.has(id))
+				{
+					++number;
+					id = dorvik::format("generated_customer_%d", number);
+				}
+				usedIds.add(id);
+				auto* customer = new game::Customer(false);
+				customer->setDataObject(definition);
+				customer->id = id;
+				// The layer goes in before the map takes the object: the map files it under its layer.
+				customer->mapLayer = marker->mapMarker != nullptr ? marker->mapMarker->mapLayer : nullptr;
+				map->addMapObject(customer);
+				if (marker->mapMarker != nullptr && marker->mapMarker->node != nullptr)
+				{
+					customer->setMapPosition(marker->mapMarker->node->position);
+				}
+				if (i == 0)
+				{
+					customer->_startOrder(spawn->order, blacklist);
+				}
+				else if (seats != nullptr && seats->followerDelayTime > 0.0f)
+				{
+					auto* pause = new tarvos::SequenceScript(false);
+					pause->setRawScript(tarvos::makeActionScript(
+					    dorvik::format("%s.startWaiting(%g)", "tarvos.actions", (double)(i * seats->followerDelayTime))));
+					customer->interpreter->addScript(pause);
+				}
+				if (!marker->script.empty())
+				{
+					customer->interpreter->addScript(new tarvos::SequenceScript(joinNonEmpty({mapFolder, marker->script}), false));
+				}
+				arrived.add(customer);
+			}
+			if (seats != nullptr && arrived.size() > 0)
+			{
+				game::CustomerMultiQueue::_linkGroup(arrived);
+			}
+			for (game::Customer* customer : arrived)
+			{
+				queue->installCustomer(customer);
+				catchUp(customer, late);
+			}
+		}
+		if (lateObjects.size() > 0)
+		{
+			// A customer due early in the frame stands where it would had it come exactly on time.
+			tarvos::game::Map::updateConsistentMapState(lateObjects, lateInterpreters, lateness);
+			while (tarvos::game::Map::finishConsistentMapState(lateObjects, lateInterpreters, lateness))
+			{
+			}
+		}
+	}
 
 	void GameState::_finish()
 	{

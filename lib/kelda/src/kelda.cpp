@@ -16,9 +16,12 @@
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerQueue.h"
 #include "kelda/game/Item.h"
+#include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -67,6 +70,16 @@ namespace kelda
 			return object;
 		}
 
+		tarvos::game::MapObject* createCheckout(tarvos::data::MapObject* definition)
+		{
+			auto* object = new game::Checkout();
+			if (auto* typed = dynamic_cast<data::Checkout*>(definition))
+			{
+				object->setDataObject(typed);
+			}
+			return object;
+		}
+
 		tarvos::game::MapObject* createUpgradable(tarvos::data::MapObject* definition)
 		{
 			auto* object = new game::Upgradable();
@@ -88,6 +101,7 @@ namespace kelda
 		    {DataManager::typeMapItemGenerator, &createMapItem<game::MapItemGenerator, data::MapItemBase>},
 		    {DataManager::typeMapItemProcessor, &createMapItem<game::MapItemProcessor, data::MapItemBase>},
 		    {DataManager::typeCustomer, &createCustomer},
+		    {DataManager::typeCheckout, &createCheckout},
 		    {DataManager::typeUpgradable, &createUpgradable},
 		};
 
@@ -109,6 +123,7 @@ namespace kelda
 			data::MapItemGenerator::_registerLuaMethods();
 			data::MapItemProcessor::_registerLuaMethods();
 			data::Upgradable::_registerLuaMethods();
+			game::Map::_registerLuaMethods();
 			game::Item::_registerLuaMethods();
 			game::MapItemBase::_registerLuaMethods();
 			game::MapItem::_registerLuaMethods();
@@ -116,6 +131,8 @@ namespace kelda
 			game::MapItemProcessor::_registerLuaMethods();
 			game::Customer::_registerLuaMethods();
 			game::CustomerQueue::_registerLuaMethods();
+			game::CustomerMultiQueue::_registerLuaMethods();
+			game::Checkout::_registerLuaMethods();
 			game::Upgradable::_registerLuaMethods();
 		}
 	} // namespace

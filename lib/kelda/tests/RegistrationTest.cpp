@@ -16,8 +16,11 @@
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
@@ -41,11 +44,15 @@ namespace kelda::test
 		    "kelda::game::Upgradable",
 		    "kelda::game::Upgradable::Level",
 		    "kelda::game::MapItemGenerator",
+		    "kelda::game::CustomerSingleQueue",
 		    "kelda::game::MapItemProcessor",
 		    "kelda::game::Customer",
 		    "kelda::game::MapItem",
+		    "kelda::game::Checkout",
 		    "kelda::game::Item",
 		    "kelda::game::Map",
+		    "kelda::game::Map::MapMarkerScript",
+		    "kelda::game::CustomerMultiQueue",
 		    "kelda::game::CustomerQueue::Position",
 		    "kelda::data::Upgradable",
 		    "kelda::data::Upgradable::Level",
@@ -189,6 +196,9 @@ namespace kelda::test
 		data::MapItemGenerator::Item generated;
 		data::MapItemProcessor processor;
 		game::Customer guest(false);
+		game::Checkout till;
+		game::CustomerSingleQueue line;
+		game::CustomerMultiQueue seats;
 		game::Item held;
 		game::Map map;
 		game::MapItem crate;
@@ -210,6 +220,10 @@ namespace kelda::test
 		    {&generated, "kelda.data.MapItemGenerator.Item"},
 		    {&processor, "kelda.data.MapItemProcessor"},
 		    {&guest, "kelda.game.Customer"},
+		    {&till, "kelda.game.Checkout"},
+		    // A single queue is seen as the queue base.
+		    {&line, "kelda.game.CustomerQueue"},
+		    {&seats, "kelda.game.CustomerMultiQueue"},
 		    {&held, "kelda.game.Item"},
 		    {&map, "kelda.game.Map"},
 		    {&crate, "kelda.game.MapItem"},

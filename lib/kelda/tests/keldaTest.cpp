@@ -6,9 +6,11 @@
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/Checkout.h"
 #include "kelda/data/Customer.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
@@ -101,6 +103,13 @@ namespace kelda::test
 			EXPECT_EQ(customer->customerData, &guestData);
 			EXPECT_EQ(customer->dataName, "guest");
 
+			data::Checkout tillData;
+			tillData.name = "till";
+			std::unique_ptr<tarvos::game::MapObject> till(tarvos::createMapObject("Checkout", &tillData));
+			auto* checkout = dynamic_cast<game::Checkout*>(till.get());
+			ASSERT_NE(checkout, nullptr);
+			EXPECT_EQ(checkout->checkoutData, &tillData);
+
 			kelda::destroy();
 			EXPECT_EQ(tarvos::createMapObject("MapItem", &crateData), nullptr);
 			EXPECT_EQ(tarvos::createMapObject("Customer", &guestData), nullptr);
@@ -153,6 +162,9 @@ namespace kelda::test
 			                                       {"type(kelda.game.Item)", "table"},
 			                                       {"type(kelda.game.Customer)", "table"},
 			                                       {"type(kelda.game.CustomerQueue)", "table"},
+			                                       {"type(kelda.game.CustomerMultiQueue)", "table"},
+			                                       {"type(kelda.game.Checkout)", "table"},
+			                                       {"type(kelda.game.Map)", "table"},
 			                                   });
 		}
 	} // namespace

@@ -20,6 +20,8 @@
 #include "vessaui/TextImageButton.h"
 #include "vessaui/Texture.h"
 #include "vessaui/ToggleButton.h"
+#include "vessauiparticle/Emitter.h"
+#include "vessauiparticle/Particle.h"
 
 namespace
 {
@@ -40,6 +42,8 @@ namespace
 	    {"ImageButton", [](vessaui::Object* o) { return dynamic_cast<vessaui::ImageButton*>(o) != nullptr; }},
 	    {"ProgressBar", [](vessaui::Object* o) { return dynamic_cast<vessaui::ProgressBar*>(o) != nullptr; }},
 	    {"ScrollArea", [](vessaui::Object* o) { return dynamic_cast<vessaui::ScrollArea*>(o) != nullptr; }},
+	    {"Emitter", [](vessaui::Object* o) { return dynamic_cast<vessauiparticle::Emitter*>(o) != nullptr; }},
+	    {"Particle", [](vessaui::Object* o) { return dynamic_cast<vessauiparticle::Particle*>(o) != nullptr; }},
 	};
 
 	std::vector<Expected> numbered(const std::string& prefix, int count, const std::string& className)
@@ -98,7 +102,17 @@ namespace
 		        {key + "_value", "Label"}};
 	}
 
-	// Every object the shell, the overlays, the dialogs and the front end look up, with the class they ask for.
+	std::vector<Expected> numberedFamilies(int count, const std::vector<std::pair<std::string, std::string>>& prefixes)
+	{
+		std::vector<Expected> result;
+		for (const auto& prefix : prefixes)
+		{
+			result = result + numbered(prefix.first, count, prefix.second);
+		}
+		return result;
+	}
+
+	// Every object the shell, the overlays, the dialogs, the front end and the level look up, with the class they ask for.
 	const std::map<std::string, std::vector<Expected>>& definitions()
 	{
 		static const std::map<std::string, std::vector<Expected>> table = {
@@ -192,6 +206,106 @@ namespace
 		                            numbered("button_game_", 11, "ImageButton")},
 		    {"scene/credits",
 		     {{"container_scroll", "Object"}, {"scroll_area", "ScrollArea"}, {"credits_text", "Label"}, {"button_back", "ImageButton"}}},
+		    {"scene/game",
+		     {{"main", "Object"},
+		      {"map_layers", "Object"},
+		      {"overlays", "Object"},
+		      {"label_restaurant_opened", "Label"},
+		      {"image_restaurant_opened", "Object"},
+		      {"image_restaurant_closed", "Object"}}},
+		    {"menu/game/gui", std::vector<Expected>{{"root", "Object"},
+		                                            {"dummy", "Object"},
+		                                            {"bottom_button_pause", "ImageButton"},
+		                                            {"bottom_label_score", "Label"},
+		                                            {"bottom_progress_score", "ProgressBar"},
+		                                            {"bottom_progress_circle_time", "ProgressBar"},
+		                                            {"bottom_image_time_hand", "Object"},
+		                                            {"bottom_tray_image", "Object"},
+		                                            {"bottom_container_items", "Object"},
+		                                            {"container_animations", "Object"},
+		                                            {"container_particles", "Object"},
+		                                            {"text_stars_reached", "Object"},
+		                                            {"text_stars_reached_add", "Object"},
+		                                            {"particle_stars_reached_emitter_0", "Emitter"},
+		                                            {"particle_stars_reached_emitter_1", "Emitter"},
+		                                            {"container_new_product", "Object"},
+		                                            {"label_new_product_description", "Label"},
+		                                            {"image_item", "Object"},
+		                                            {"button_new_product_background", "ImageButton"}} +
+		                          numberedFamilies(6, {{"bottom_button_item_", "ImageButton"},
+		                                               {"bottom_border_image_item_", "Object"},
+		                                               {"bottom_image_ingredient_", "Object"},
+		                                               {"bottom_container_item_", "Object"}}) +
+		                          numberedFamilies(4, {{"bottom_label_score_star_", "Label"},
+		                                               {"bottom_image_score_dash_", "Object"},
+		                                               {"bottom_image_score_star_", "Object"},
+		                                               {"particle_star_", "Particle"},
+		                                               {"particle_star_sparkle_", "Particle"}})},
+		    {"menu/game/dynamic",
+		     {{"button_skip_cutscene", "ImageButton"},
+		      {"container_combo", "Object"},
+		      {"image_combo_0", "Object"},
+		      {"image_combo_1", "Object"},
+		      {"label_combo_plus", "Label"},
+		      {"container_animations", "Object"},
+		      {"container_item_animations", "Object"},
+		      {"container_animation", "Object"},
+		      {"image_animation", "Object"}}},
+		    {"menu/game/finish", std::vector<Expected>{{"root", "Object"},
+		                                               {"progress_score", "ProgressBar"},
+		                                               {"value_score", "Label"},
+		                                               {"value_currency", "Label"},
+		                                               {"value_currency_gained", "Label"},
+		                                               {"label_completed", "Label"},
+		                                               {"image_olvena_star", "Object"},
+		                                               {"particle_score_emitter", "Particle"},
+		                                               {"particle_score_moving", "Particle"},
+		                                               {"container_tasks", "Object"},
+		                                               {"container_task", "Object"},
+		                                               {"container_mouse", "Object"},
+		                                               {"icon_checkmark", "Object"},
+		                                               {"icon_diamond", "Object"},
+		                                               {"particle_diamond", "Particle"},
+		                                               {"particle_diamond_sparkle", "Particle"},
+		                                               {"icon_mouse", "Object"},
+		                                               {"particle_mouse", "Particle"},
+		                                               {"container", "Object"},
+		                                               {"image_tasks", "Object"},
+		                                               {"container_buttons", "Object"},
+		                                               {"container_new_product_unlocked", "Object"},
+		                                               {"image", "Object"},
+		                                               {"reference_new_product_unlocked", "Object"},
+		                                               {"button_ok", "ImageButton"},
+		                                               {"button_replay", "ImageButton"}} +
+		                             numberedFamilies(4, {{"label_score_star_", "Label"},
+		                                                  {"image_score_dash_", "Object"},
+		                                                  {"image_star_", "Object"},
+		                                                  {"particle_star_", "Particle"},
+		                                                  {"particle_star_sparkle_", "Particle"}})},
+		    {"menu/game/pause",
+		     {{"root", "Object"},
+		      {"button_continue", "ImageButton"},
+		      {"button_settings", "ImageButton"},
+		      {"button_how_to_play", "ImageButton"},
+		      {"button_more_games", "ImageButton"},
+		      {"button_restart_level", "ImageButton"},
+		      {"button_exit_level", "ImageButton"},
+		      {"button_social_like", "ImageButton"},
+		      {"label_level_number", "Label"},
+		      {"cheats", "Object"},
+		      {"button_cheat_score_plus", "ImageButton"},
+		      {"button_cheat_score_minus", "ImageButton"},
+		      {"button_cheat_find_mouse", "ImageButton"},
+		      {"button_cheat_win", "ImageButton"},
+		      {"button_cheat_lose", "ImageButton"},
+		      {"button_cheat_complete_task", "ImageButton"},
+		      {"button_cheat_fail_task", "ImageButton"}}},
+		    // Five windows: the message base's fixed number.
+		    {"menu/game/message",
+		     std::vector<Expected>{{"button_message", "ImageButton"}} + numberedFamilies(5, {{"container_message_", "Object"},
+		                                                                                     {"label_message_", "Label"},
+		                                                                                     {"image_pointer_top_", "Object"},
+		                                                                                     {"image_pointer_bottom_", "Object"}})},
 		};
 		return table;
 	}

@@ -90,3 +90,48 @@ TEST(ContentTexts, TheKeysTheShellFormatsTakeExactlyOneArgumentInBothLanguages)
 		}
 	}
 }
+
+TEST(ContentTexts, TheLevelsKeysExistInBothLanguagesAndTheNumberedOnesTakeOneArgument)
+{
+	std::vector<std::string> shared = {"LevelNum",          "BonusNum",      "LevelStart_bertin_restaurant",
+	                                   "LevelWin",          "LevelLose",     "InGameUnlocked",
+	                                   "YesNoRestartLevel", "YesNoExitLevel"};
+	for (const char* kind : {"Combo", "FullOrder", "QuickServe", "Bonus", "Mouse", "Task", "Secret"})
+	{
+		shared.push_back(std::string("ScoreAnimation") + kind);
+	}
+	for (const char* level : {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"})
+	{
+		for (const char* family : {"LevelStart_", "LevelTitle_", "TaskDescription_"})
+		{
+			shared.push_back(std::string(family) + level);
+		}
+	}
+	std::vector<std::string> map = {"ItemSet_soups", "ItemSetGroup_soups_plain", "ItemSetGroup_soups_tomato"};
+	for (int n = 0; n < 3; ++n)
+	{
+		map.push_back("UpgradableTitle_stove_level_" + std::to_string(n));
+		map.push_back("UpgradableDescription_stove_level_" + std::to_string(n));
+	}
+	for (const char* language : {"en", "de"})
+	{
+		std::set<std::string> global = keysOf(fs::path(content::sourcePath("data/gui/texts/global")) / language);
+		std::set<std::string> restaurant = keysOf(fs::path(content::sourcePath("data/gui/texts/1_bertin_restaurant")) / language);
+		for (const std::string& key : shared)
+		{
+			EXPECT_TRUE(global.count(key) > 0) << language << " lacks " << key;
+		}
+		for (const std::string& key : map)
+		{
+			EXPECT_TRUE(restaurant.count(key) > 0) << language << " lacks bertin_restaurant." << key;
+		}
+		// The level menus pass the number as the one argument.
+		dmap<dstr, dstr> texts;
+		vessaui::Dataset::_parseTexts(
+		    dstr(content::readFile(content::sourcePath("data/gui/texts/global/") + language + "/level.txt").c_str()), texts);
+		for (const char* key : {"LevelNum", "BonusNum"})
+		{
+			EXPECT_EQ(texts[key].count("%s"), 1) << language << " " << key;
+		}
+	}
+}

@@ -22,8 +22,10 @@
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
+#include "vessaparticle/vessaparticle.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/vessaui.h"
+#include "vessauiparticle/vessauiparticle.h"
 
 namespace content
 {
@@ -80,6 +82,10 @@ namespace content
 			lettra::init();
 			lettrattf::init();
 			vessaui::init();
+			vessaparticle::init();
+			vessauiparticle::init();
+			// Where the game's particle files lie as seen from a definition's folder (data/gui/definitions/normal).
+			vessauiparticle::setDefaultPath("../../../graphics/particles");
 			this->uiStarted = true;
 			vessaui::setDebugExceptionsEnabled(true, true, true, true, true);
 			vessaui::setSupportedLocalizations(darray<dstr>{"en", "de"});
@@ -96,6 +102,8 @@ namespace content
 		{
 			if (this->uiStarted)
 			{
+				vessauiparticle::destroy();
+				vessaparticle::destroy();
 				vessaui::destroy();
 				lettrattf::destroy();
 				lettra::destroy();

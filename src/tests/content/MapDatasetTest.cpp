@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/ContentFixture.h"
+#include "vessaui/CompositeImage.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Image.h"
+
+// The starter restaurant's image dataset and every image its definitions and map name, in "game" and in it.
+namespace
+{
+	class ContentMap : public content::GlContent
+	{
+	protected:
+		vessaui::Dataset* map = nullptr;
+
+		void loadMapDataset()
+		{
+			this->loadSharedDatasets();
+			this->map = new vessaui::Dataset("data/graphics/maps/bertin_restaurant.dts");
+			this->map->setTextsPaths(darray<dstr>{""});
+			try
+			{
+				this->map->load();
+			}
+			catch (dorvik::_Exception& e)
+			{
+				throw std::runtime_error(e.getFullMessage().c_str());
+			}
+		}
+
+		vessaui::Dataset* datasetOf(const std::string& prefix)
+		{
+			if (prefix == "gui")
+			{
+				return this->gui;
+			}
+			if (prefix == "game")
+			{
+				return this->game;
+			}
+			return prefix == "bertin_restaurant" ? this->map : nullptr;
+		}
+	};
+
+	// The "dataset.image" values of a data file.
+	std::set<std::string> imageValues(const std::string& text)
+	{
+		std::set<std::string> result;
+		static const std::regex value("value=\"((gui|game|bertin_restaurant)\\.[^\"]+)\"");
+		for (auto it = std::sregex_iterator(text.begin(), text.end(), value); it != std::sregex_iterator(); ++it)
+		{
+			result.insert((*it)[1].str());
+		}
+		return result;
+	}
+} // namespace
+
+TEST_F(ContentMap, TheMapDatasetLoadsWithItsCompositeOfTwoPlainItemImages)
+{
+	this->loadMapDataset();
+	EXPECT_EQ(this->map->getName(), "bertin_restaurant");
+	auto* sandwich = dynamic_cast<vessaui::CompositeImage*>(this->map->getImage("items/sandwich"));
+	ASSERT_NE(sandwich, nullptr);
+	ASSERT_EQ(sandwich->getImageRefs().size(), 2);
+	for (const auto& part : sandwich->getImageRefs())
+	{
+		EXPECT_NE(dynamic_cast<vessaui::Image*>(part.image), nullptr);
+	}
+	for (const char* name :
+	     {"background_floor", "background_wall", "counter", "mouse", "stations/pot", "stations/stove", "stations/register",
+	      "upgradables/stove_level_0", "upgradables/stove_level_2", "stove_level_0_tarvos_border_image"})
+	{
+		EXPECT_NE(this->map->getImage(name), nullptr) << name;
+	}
+	for (const std::string& line : this->log.lines())
+	{
+		EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+	}
+}
+
+TEST_F(ContentMap, EveryImageTheDefinitionsAndTheMapNameResolves)
+{
+	this->loadMapDataset();
+	int names = 0;
+	for (const char* file : {"data/database/map_objects.svx", "data/database/interactables.svx", "data/database/items.svx",
+	                         "data/database/item_sets.svx", "data/database/map_items.svx", "data/database/map_item_processors.svx",
+	                         "data/database/checkouts.svx", "data/database/upgradables.svx", "data/maps/bertin_restaurant/map.svx"})
+	{
+		for (const std::string& full : imageValues(content::readFile(file)))
+		{
+			const size_t dot = full.find('.');
+			vessaui::Dataset* dataset = this->datasetOf(full.substr(0, dot));
+			ASSERT_NE(dataset, nullptr) << full;
+			const std::string name = full.substr(dot + 1);
+			// A base name of a figure ends in "/": its frames carry the animation's own base name.
+			if (name.back() == '/')
+			{
+				continue;
+			}
+			++names;
+			EXPECT_TRUE(dataset->hasImage(name.c_str())) << file << ": " << full;
+		}
+	}
+	EXPECT_GT(names, 20);
+	// Frame animations: base name, "." and the frame number.
+	const std::string animations = content::readFile("data/database/frame_animations.svx");
+	static const std::regex animation("value=\"game\\.([^\"]+)\"/>\\s*<v name=\"frames\" type=\"5\" value=\"(\\d+)\"");
+	int frames = 0;
+	for (auto it = std::sregex_iterator(animations.begin(), animations.end(), animation); it != std::sregex_iterator(); ++it)
+	{
+		for (int i = 0; i < std::stoi((*it)[2].str()); ++i)
+		{
+			++frames;
+			const std::string name = (*it)[1].str() + "." + std::to_string(i);
+			EXPECT_TRUE(this->game->hasImage(name.c_str())) << name;
+		}
+	}
+	EXPECT_EQ(frames, 42);
+}
