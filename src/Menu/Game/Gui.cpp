@@ -5,13 +5,16 @@
 
 #include "System/DataManager.h"
 #include "System/Global.h"
+#include "System/GuiMode.h"
 #include "System/Utilities.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
+#include "kelda/game/MapItemProcessor.h"
 #include "kelda/kelda.h"
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
+#include "tarvos/game/MapObject.h"
 #include "vessa/vessa.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaui/Animator.h"
@@ -217,6 +220,8 @@ namespace Menu::Game
 			this->_updateStars();
 		}
 		this->dataset->getObject("bottom_tray_image")->setWidth(trayWidth(state->inventoryLimit));
+		this->_startItemFlights();
+		this->_updateTraySlots(state->inventoryLimit);
 		this->_launchScoreCoins();
 		this->_cleanUp();
 	}
@@ -324,6 +329,123 @@ namespace Menu::Game
 			ghost->fadeAlphaQueue(4.0f, 0.5f);
 		}
 		kelda::menu::game::Gui::deleteInventoryItem(index);
+	}
+
+	void Gui::_startItemFlights()
+	{
+		kelda::TempState* temp = kelda::currentTempState();
+		if (temp == nullptr || !temp->hasItemAnimations())
+		{
+			return;
+		}
+		vantor::Context* effects = (this->owner != nullptr ? this->owner->getMenu("menu/game/dynamic") : nullptr);
+		vessaui::Object* combo0 = nullptr;
+		vessaui::Object* combo1 = nullptr;
+		if (effects != nullptr && effects->getDataset() != nullptr)
+		{
+			combo0 = effects->getDataset()->getObject("image_combo_0");
+			combo1 = effects->getDataset()->getObject("image_combo_1");
+		}
+		darray<kelda::TempState::ItemAnimation> mine;
+		for (const kelda::TempState::ItemAnimation& record : temp->itemAnimations)
+		{
+			if (record.target == nullptr)
+			{
+				mine.add(record);
+			}
+		}
+		for (const kelda::TempState::ItemAnimation& record : mine)
+		{
+			temp->itemAnimations.removeAll(record);
+			this->_startItemFlight(record, combo0, combo1);
+		}
+	}
+
+	void Gui::_startItemFlight(const kelda::TempState::ItemAnimation& record, vessaui::Object* combo0, vessaui::Object* combo1)
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		int index = (record.item != nullptr ? state->items.indexOf(record.item) : -1);
+		if (index < 0)
+		{
+			return;
+		}
+		vessaui::Dataset* dataset = this->dataset;
+		mvec2 start;
+		float delay = 0.0f;
+		if (record.source != nullptr)
+		{
+			tarvos::game::MapObject* source = record.source;
+			mrect rect = System::convertScreenRectToView(source->mapLayer,
+			                                             mrect(source->getX(), source->getY(), source->getWidth(), source->getHeight()));
+			auto* processor = dynamic_cast<kelda::game::MapItemProcessor*>(source);
+			if (processor != nullptr && processor->mapItemProcessorData != nullptr && combo0 != nullptr)
+			{
+				mvec2 point = System::convertScreenToView(
+				    source->mapLayer, mvec2(source->getX(), source->getY()) + processor->mapItemProcessorData->processedItemDisplayOffset);
+				start = mvec2(std::trunc(point.x - combo0->getWidth() * 0.5f), std::trunc(point.y - combo0->getHeight()));
+			}
+			else
+			{
+				start = mvec2(rect.x, rect.y);
+			}
+			playOnce("item_jump");
+		}
+		else
+		{
+			delay = 0.35f;
+			if (combo0 != nullptr && combo1 != nullptr)
+			{
+				mrect box = combo0->getBoundingRect();
+				start = (mvec2(box.x, box.y) + combo1->getDerivedPosition()) * 0.5f;
+			}
+		}
+		vessaui::Object* slot = dataset->getObject("bottom_container_item_" + dstr(index));
+		mvec2 current = slot->getPosition();
+		mvec2 local = (slot->getParent() != nullptr ? slot->getParent()->transformToLocalSpace(start) : start);
+		slot->animateX(local.x, current.x - local.x, 2.0f, Function::Linear, 0.0f, 1.0f, delay);
+		slot->animateY(local.y, current.y - local.y, 2.0f, Function::Linear, 0.0f, 1.0f, delay);
+		dataset->getObject(this->_getItemButtonName(index))->animateY(3.0f, -200.0f, 2.0f, Function::Sine, 0.0f, 0.5f, delay);
+		dataset->getObject(this->_getItemBorderBoxName(index))->animateY(0.0f, -200.0f, 2.0f, Function::Sine, 0.0f, 0.5f, delay);
+		if (record.source != nullptr && System::isMobileGuiMode())
+		{
+			slot->setPivot(0.0f, 0.0f);
+			slot->setScale(0.84375f, 0.84375f);
+			slot->animateScale(0.84375f, 0.15625f, 2.0f, Function::Linear, 0.0f, 1.0f, 0.0f);
+		}
+	}
+
+	void Gui::_updateTraySlots(int inventoryLimit)
+	{
+		int slots = std::min(inventoryLimit, this->itemSlotCount);
+		for (int i = 0; i < slots; ++i)
+		{
+			vessaui::Object* slot = this->dataset->getObject("bottom_container_item_" + dstr(i));
+			const darray<vessaui::Animator*>& animators = slot->getDynamicAnimators();
+			bool running = false;
+			for (vessaui::Animator* animator : animators)
+			{
+				running = running || animator->isAnimated();
+			}
+			if (animators.size() > 0 && !running)
+			{
+				slot->setVisible(false);
+				continue;
+			}
+			bool wasShown = (slot->isVisible() && slot->getAlpha() > 0);
+			slot->setVisible(true);
+			if (animators.size() == 0)
+			{
+				slot->setHitTest(vessaui::Object::HitTest::Enabled);
+			}
+			else
+			{
+				slot->setHitTest(vessaui::Object::HitTest::DisabledRecursive);
+				if (!wasShown)
+				{
+					playOnce("item_jump");
+				}
+			}
+		}
 	}
 
 	void Gui::_launchScoreCoins()

@@ -53,6 +53,11 @@ namespace Menu::Game
 		void _layoutMarks();
 		void _updateStars();
 		void _showStarsReachedBanner();
+		// Items flying into their tray slot: the records without a destination are this menu's.
+		void _startItemFlights();
+		void _startItemFlight(const kelda::TempState::ItemAnimation& record, vessaui::Object* combo0, vessaui::Object* combo1);
+		// A slot waiting for its flight is hidden; a flying one cannot be clicked.
+		void _updateTraySlots(int inventoryLimit);
 		// One coin per record, flying from the customer to the score bar.
 		void _launchScoreCoins();
 		void _launchScoreCoin(const kelda::TempState::ScoreAnimation& record);

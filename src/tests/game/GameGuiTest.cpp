@@ -12,6 +12,7 @@
 #include "sonra/sonra.h"
 #include "support/Screens.h"
 #include "tarvos/game/MapLayer.h"
+#include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
@@ -47,6 +48,7 @@ namespace
 		void TearDown() override
 		{
 			delete hud;
+			tarvos::tempState = nullptr;
 			tarvos::gameState = nullptr;
 			state.level = nullptr;
 			ScreensTest::TearDown();
@@ -281,4 +283,34 @@ TEST_F(GameGuiTest, CoinsStartInsideTheEdgesAndGoOnceTheyArrive)
 	EXPECT_TRUE(xs.has(right));
 	run(90);
 	EXPECT_EQ(before, animations->getChildren().size());
+}
+
+TEST_F(GameGuiTest, ItemsWithoutADestinationFlyIntoTheirSlotAndTheOthersAreLeftForTheEffects)
+{
+	kelda::TempState temp;
+	tarvos::tempState = &temp;
+	auto* item = new kelda::game::Item();
+	item->dataName = "gui.gui/button_menu";
+	state.items.add(item);
+	open();
+	kelda::game::Item stranger;
+	tarvos::game::MapObject target;
+	temp.addItemAnimation(kelda::TempState::ItemAnimation(item, nullptr, nullptr));
+	temp.addItemAnimation(kelda::TempState::ItemAnimation(&stranger, nullptr, nullptr));
+	temp.addItemAnimation(kelda::TempState::ItemAnimation(item, nullptr, &target));
+	update();
+	// Only the record with a destination is left.
+	ASSERT_EQ(1, temp.itemAnimations.size());
+	EXPECT_EQ(&target, temp.itemAnimations[0].target);
+	vessaui::Object* slot = object("bottom_container_item_0");
+	EXPECT_TRUE(slot->hasDynamicAnimation());
+	// Waiting for its delay, the slot is hidden.
+	EXPECT_FALSE(slot->isVisible());
+	run(30);
+	EXPECT_TRUE(slot->isVisible());
+	EXPECT_EQ(vessaui::Object::HitTest::DisabledRecursive, slot->getHitTest());
+	run(60);
+	EXPECT_FALSE(slot->hasDynamicAnimation());
+	EXPECT_EQ(vessaui::Object::HitTest::Enabled, slot->getHitTest());
+	tarvos::tempState = nullptr;
 }
