@@ -10,6 +10,7 @@
 #include "Menu/Overlay/LuaError.h"
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/Quit.h"
+#include "Scene/Levels.h"
 #include "System/Global.h"
 #include "System/ImageCallbacks.h"
 #include "System/Utilities.h"
@@ -58,7 +59,10 @@ namespace System
 
 		// Seam: the scene issues add their factories here, in this order: Achievements, Credits, Game, Gifts,
 		// Levels, Logos, ProfileNewFirst, Recipes, Shop, Title.
-		void registerScenes() {}
+		void registerScenes()
+		{
+			vantor::sceneManager->registerScene("Scene::Levels", []() { return new Scene::Levels(); });
+		}
 
 		// Seam: kelda::init and the time-management framework's class-wide settings join here when they land.
 		void startTimeManagement() {}
