@@ -1,6 +1,5 @@
 #include "Menu/PlayLevel.h"
 
-#include "System/DataManager.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
@@ -142,7 +141,8 @@ namespace Menu
 		{
 			return result;
 		}
-		this->specialLevel = System::DataManager::getSpecialLevels().has(level);
+		// The data manager's rule for its special levels: fewer than three thresholds.
+		this->specialLevel = (level->scores.size() <= 2);
 		darray<int> thresholds;
 		for (int32_t threshold : level->scores)
 		{
