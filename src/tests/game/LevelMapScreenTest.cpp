@@ -4,6 +4,7 @@
 #include "Menu/PlayLevel.h"
 #include "Scene/Levels.h"
 #include "System/TempState.h"
+#include "System/Utilities.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
@@ -220,4 +221,119 @@ TEST_F(LevelMapScreenTest, PathsOpenForUnlockedRegularLevelsButTheFirst)
 	{
 		ADD_FAILURE() << "the map has no path to the second level";
 	}
+}
+
+TEST_F(LevelMapScreenTest, TheStartBubbleOpensRightOfTheButtonOrLeftNearTheEdge)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	enter();
+	Menu::PlayLevel* bubble = menu->playLevelMenu;
+	float width = bubble->getObject("dialog_play_level")->getWidth() + 120.0f + 132.0f;
+	struct Case
+	{
+		const char* level;
+		bool right;
+	};
+	// The first level's button sits in the left half of the page, the second beyond the bubble's reach.
+	const Case cases[] = {{"bertin_restaurant_1", true}, {"bertin_restaurant_2", false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		vessaui::Object* button = menu->getObject("button_" + dstr(c.level));
+		float bx = button->getX() + button->getParent()->getX() - menu->getScrollArea()->getScrollOffsetX();
+		ASSERT_EQ(c.right, bx + width < menu->getObject("root")->getWidth());
+		click(button);
+		frames(60);
+		EXPECT_EQ(c.right, bubble->opensRight);
+		EXPECT_FLOAT_EQ(c.right ? bx : bx - (width + 18.0f), bubble->dialogX);
+		EXPECT_FLOAT_EQ(bubble->dialogX + 200.0f, bubble->getObject("dialog_play_level")->getX());
+		EXPECT_EQ(c.right, bubble->getObject("dialog_tooth_left")->isVisible());
+		EXPECT_EQ(!c.right, bubble->getObject("dialog_tooth_right")->isVisible());
+		click(bubble->getObject("button_exit"));
+		frames(60);
+	}
+}
+
+TEST_F(LevelMapScreenTest, ArrowRightScrollsAtItsSpeedUntilTheEnd)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	enter();
+	vessaui::ScrollArea* area = menu->getScrollArea();
+	// The cursor in the middle: the edges scroll as well.
+	queueMouse(game::MouseType::Move, mvec2(window->getWidth() * 0.5f, window->getHeight() * 0.5f));
+	deliver();
+	frames(2);
+	float start = area->getScrollOffsetX();
+	EXPECT_FALSE(menu->getObject("button_arrow_left")->isEnabled());
+	// The game watches the arrow keys from its start.
+	vantor::input->registerKey(vessa::Key::ArrowRight);
+	vantor::input->onKeyDown(vessa::Key::ArrowRight);
+	frames(12, 1.0f / 60.0f);
+	float moved = area->getScrollOffsetX() - start;
+	// One frame may pass between the key and the first step.
+	EXPECT_GE(moved, 2500.0f * 11.0f / 60.0f - 0.5f);
+	EXPECT_LE(moved, 2500.0f * 12.0f / 60.0f + 0.5f);
+	EXPECT_TRUE(menu->getObject("button_arrow_left")->isEnabled());
+	frames(120);
+	float end = area->getWidth() - area->getParent()->getWidth();
+	EXPECT_FLOAT_EQ(end, area->getScrollOffsetX());
+	EXPECT_FALSE(menu->getObject("button_arrow_right")->isEnabled());
+	// The map background follows the buttons.
+	EXPECT_FLOAT_EQ(-std::min(end, scene->getDataset()->getObject("scroll_area")->getWidth() -
+	                                   scene->getDataset()->getObject("scroll_area")->getParent()->getWidth()),
+	                scene->getDataset()->getObject("scroll_area")->getX());
+	vantor::input->onKeyUp(vessa::Key::ArrowRight);
+	frames(2);
+}
+
+TEST_F(LevelMapScreenTest, TouchInputHidesTheArrowsAndDragsTheMap)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	enter();
+	EXPECT_TRUE(menu->getObject("button_arrow_left")->isVisible());
+	window->setInputMode(vessa::InputMode::Touch);
+	menu->onInputModeChanged(vessa::InputMode::Touch);
+	frames(2);
+	EXPECT_FALSE(menu->getObject("button_arrow_left")->isVisible());
+	EXPECT_FALSE(menu->getObject("button_arrow_right")->isVisible());
+	EXPECT_TRUE(menu->getScrollArea()->isAllowDrag());
+	EXPECT_EQ(0, menu->scrollDirection);
+	window->setInputMode(vessa::InputMode::Mouse);
+	menu->onInputModeChanged(vessa::InputMode::Mouse);
+	frames(2);
+	EXPECT_TRUE(menu->getObject("button_arrow_right")->isVisible());
+	EXPECT_FALSE(menu->getScrollArea()->isAllowDrag());
+}
+
+TEST_F(LevelMapScreenTest, ANewPlayerGoesStraightIntoTheLevelOthersThroughTheShop)
+{
+	manager()->registerScene("Scene::Game", [this]() { return new game::Caller(journal); });
+	manager()->registerScene("Scene::Shop", [this]() { return new game::Caller(journal); });
+	struct Case
+	{
+		darray<dstr> unlocked;
+		const char* scene;
+	};
+	const Case cases[] = {{{"bertin_restaurant_1"}, "Scene::Game"}, {{"bertin_restaurant_1", "bertin_restaurant_2"}, "Scene::Shop"}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.scene);
+		set("LevelsUnlocked", c.unlocked);
+		enter();
+		click(menu->getObject("button_bertin_restaurant_1"));
+		frames(60);
+		click(menu->playLevelMenu->getObject("button_play"));
+		frames(30);
+		EXPECT_EQ(c.scene, manager()->getSceneName());
+	}
+}
+
+TEST_F(LevelMapScreenTest, TheCheatProfileUnlocksEveryLevel)
+{
+	player.name = System::defaultCheatProfileName.uppered();
+	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	enter();
+	EXPECT_TRUE(menu->unlockAllLevels);
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_x1")->isEnabled());
 }
