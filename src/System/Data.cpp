@@ -10,7 +10,11 @@
 #include "Menu/Overlay/LuaError.h"
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/Quit.h"
+#include "Scene/Credits.h"
 #include "Scene/Levels.h"
+#include "Scene/Logos.h"
+#include "Scene/ProfileNewFirst.h"
+#include "Scene/Title.h"
 #include "System/Global.h"
 #include "System/ImageCallbacks.h"
 #include "System/Utilities.h"
@@ -61,7 +65,12 @@ namespace System
 		// Levels, Logos, ProfileNewFirst, Recipes, Shop, Title.
 		void registerScenes()
 		{
-			vantor::sceneManager->registerScene("Scene::Levels", []() { return new Scene::Levels(); });
+			vantor::SceneManager* scenes = vantor::sceneManager;
+			scenes->registerScene("Scene::Credits", []() -> vantor::scene::Base* { return new Scene::Credits(); });
+			scenes->registerScene("Scene::Levels", []() -> vantor::scene::Base* { return new Scene::Levels(); });
+			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
+			scenes->registerScene("Scene::ProfileNewFirst", []() -> vantor::scene::Base* { return new Scene::ProfileNewFirst(); });
+			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
 		}
 
 		// Seam: kelda::init and the time-management framework's class-wide settings join here when they land.
