@@ -197,7 +197,7 @@ namespace Menu
 		}
 		if (ludra::profile != nullptr && readsTrue(ludra::profile->get("NewRecipesUnlocked")))
 		{
-			this->getObject("animator_recipes")->setEnabled(true);
+			this->dataset->getAnimator("animator_recipes")->setEnabled(true);
 		}
 		return result;
 	}

@@ -337,3 +337,23 @@ TEST_F(LevelMapScreenTest, TheCheatProfileUnlocksEveryLevel)
 	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
 	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_x1")->isEnabled());
 }
+
+TEST_F(LevelMapScreenTest, NewRecipesDrawAttentionToTheRecipeButton)
+{
+	struct Case
+	{
+		const char* value;
+		bool on;
+	};
+	const Case cases[] = {{"1", true}, {"yes", true}, {"", false}, {"0", false}, {"FALSE", false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.value);
+		set("LevelsUnlocked", {"bertin_restaurant_1"});
+		player.values["NewRecipesUnlocked"] = c.value;
+		enter();
+		EXPECT_EQ(c.on, menu->getDataset()->getAnimator("animator_recipes")->isEnabled());
+		manager()->switchScene("caller");
+		frames(10);
+	}
+}
