@@ -10,6 +10,7 @@
 #include "Menu/Overlay/LuaError.h"
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/Quit.h"
+#include "Scene/Achievements.h"
 #include "Scene/Credits.h"
 #include "Scene/Levels.h"
 #include "Scene/Logos.h"
@@ -67,6 +68,7 @@ namespace System
 		void registerScenes()
 		{
 			vantor::SceneManager* scenes = vantor::sceneManager;
+			scenes->registerScene("Scene::Achievements", []() -> vantor::scene::Base* { return new Scene::Achievements(); });
 			scenes->registerScene("Scene::Credits", []() -> vantor::scene::Base* { return new Scene::Credits(); });
 			scenes->registerScene("Scene::Levels", []() -> vantor::scene::Base* { return new Scene::Levels(); });
 			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
