@@ -32,7 +32,10 @@ namespace Menu
 		}
 	} // namespace
 
-	Achievements::Achievements(vantor::Context* owner) : vantor::menu::Achievements(owner, "menu/achievements", achievementIds())
+	Achievements::Achievements(vantor::Context* owner) : Achievements(owner, achievementIds()) {}
+
+	Achievements::Achievements(vantor::Context* owner, const darray<dstr>& identifiers)
+	    : vantor::menu::Achievements(owner, "menu/achievements", identifiers)
 	{
 		this->cancelButtonName = "button_back";
 	}

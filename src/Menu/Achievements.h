@@ -9,7 +9,9 @@ namespace Menu
 	class Achievements : public vantor::menu::Achievements
 	{
 	public:
+		// All achievements of the game's data manager.
 		explicit Achievements(vantor::Context* owner);
+		Achievements(vantor::Context* owner, const darray<dstr>& identifiers);
 		~Achievements() override;
 
 		bool refresh() override;
