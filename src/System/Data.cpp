@@ -12,6 +12,7 @@
 #include "Menu/Overlay/Quit.h"
 #include "Scene/Achievements.h"
 #include "Scene/Credits.h"
+#include "Scene/Gifts.h"
 #include "Scene/Levels.h"
 #include "Scene/Logos.h"
 #include "Scene/ProfileNewFirst.h"
@@ -70,6 +71,7 @@ namespace System
 			vantor::SceneManager* scenes = vantor::sceneManager;
 			scenes->registerScene("Scene::Achievements", []() -> vantor::scene::Base* { return new Scene::Achievements(); });
 			scenes->registerScene("Scene::Credits", []() -> vantor::scene::Base* { return new Scene::Credits(); });
+			scenes->registerScene("Scene::Gifts", []() -> vantor::scene::Base* { return new Scene::Gifts(); });
 			scenes->registerScene("Scene::Levels", []() -> vantor::scene::Base* { return new Scene::Levels(); });
 			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
 			scenes->registerScene("Scene::ProfileNewFirst", []() -> vantor::scene::Base* { return new Scene::ProfileNewFirst(); });

@@ -341,7 +341,10 @@ namespace Menu::Game
 				}
 			}
 		}
-		ludra::ProfileManager::save();
+		if (ludra::profileManager != nullptr)
+		{
+			ludra::ProfileManager::save();
+		}
 		Scene::Shop* scene = dynamic_cast<Scene::Shop*>(this->owner);
 		if (scene != nullptr)
 		{
