@@ -16,6 +16,7 @@
 #include "Scene/Levels.h"
 #include "Scene/Logos.h"
 #include "Scene/ProfileNewFirst.h"
+#include "Scene/Recipes.h"
 #include "Scene/Shop.h"
 #include "Scene/Title.h"
 #include "System/Global.h"
@@ -75,6 +76,7 @@ namespace System
 			scenes->registerScene("Scene::Levels", []() -> vantor::scene::Base* { return new Scene::Levels(); });
 			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
 			scenes->registerScene("Scene::ProfileNewFirst", []() -> vantor::scene::Base* { return new Scene::ProfileNewFirst(); });
+			scenes->registerScene("Scene::Recipes", []() -> vantor::scene::Base* { return new Scene::Recipes(); });
 			scenes->registerScene("Scene::Shop", []() -> vantor::scene::Base* { return new Scene::Shop(); });
 			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
 		}
