@@ -7,6 +7,7 @@ namespace kelda
 {
 	namespace data
 	{
+		class Checkout;
 		class Customer;
 		class Item;
 		class ItemSet;
@@ -31,6 +32,7 @@ namespace kelda
 		virtual data::Item* findItem(const dstr& name) const = 0;
 		virtual data::Upgradable* findUpgradable(const dstr& name) const = 0;
 		virtual data::Customer* findCustomer(const dstr& name) const = 0;
+		virtual data::Checkout* findCheckout(const dstr& name) const = 0;
 		virtual darray<data::ItemSet*> getItemSets() const = 0;
 		virtual darray<data::Level*> getLevels() const = 0;
 

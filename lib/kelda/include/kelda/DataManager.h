@@ -64,7 +64,7 @@ namespace kelda
 		data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
 		data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
 		data::Customer* findCustomer(const dstr& name) const override;
-		data::Checkout* findCheckout(const dstr& name) const;
+		data::Checkout* findCheckout(const dstr& name) const override;
 		data::Upgradable* findUpgradable(const dstr& name) const override;
 		data::Level* findLevel(const dstr& name) const;
 

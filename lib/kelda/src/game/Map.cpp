@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "Owned.h"
+#include "Registrar.h"
 #include "dorvik/Log.h"
+#include "kelda/DataLookup.h"
 #include "kelda/GameState.h"
+#include "kelda/TempState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/Level.h"
+#include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -14,13 +22,17 @@
 #include "ludra/Profile.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/TempState.h"
+#include "tarvos/game/MapMarker.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::game
 {
 	namespace
 	{
 		strova::Registration<Map> registration("kelda::game::Map");
+		detail::Registrar markerScriptRegistration("kelda::game::Map::MapMarkerScript", &Map::MapMarkerScript::_create);
 
 		Map* runningLevelMap()
 		{
@@ -33,6 +45,29 @@ namespace kelda::game
 
 	void Map::_installHooks()
 	{
+		customerHooks::checkoutQueue = []() -> CustomerQueue*
+		{
+			Map* map = runningLevelMap();
+			Checkout* checkout = map != nullptr ? map->getCheckout() : nullptr;
+			return checkout != nullptr ? checkout->customerSingleQueue : nullptr;
+		};
+		customerHooks::exits = []()
+		{
+			darray<Customer::Exit> exits;
+			Map* map = runningLevelMap();
+			if (map == nullptr)
+			{
+				return exits;
+			}
+			for (const MapMarkerScript* exit : map->customerExitScripts)
+			{
+				if (exit != nullptr && exit->mapMarker != nullptr && exit->mapMarker->node != nullptr)
+				{
+					exits.add(Customer::Exit{exit->mapMarker->node->position, exit->script});
+				}
+			}
+			return exits;
+		};
 		upgradableHooks::ensureGroup = [](tarvos::game::MapObject* object)
 		{
 			Map* map = runningLevelMap();
@@ -59,11 +94,77 @@ namespace kelda::game
 		};
 	}
 
+	Map::MapMarkerScript::~MapMarkerScript() = default;
+
+	strova::Serializable* Map::MapMarkerScript::_create()
+	{
+		return new MapMarkerScript();
+	}
+
+	darray<strova::Variable*> Map::MapMarkerScript::getVariables()
+	{
+		darray<strova::Variable*> variables = Serializable::getVariables();
+		variables.add(STROVA_VARIABLE(mapMarker));
+		variables.add(STROVA_VARIABLE(script));
+		return variables;
+	}
+
 	Map::~Map()
 	{
 		// The base's destructor deletes the objects; the typed lists must not outlive them as valid.
-		this->_clearTyped();
-		this->player = nullptr;
+		this->Map::reset();
+	}
+
+	darray<CustomerQueue*> Map::getCustomerQueues() const
+	{
+		darray<CustomerQueue*> queues;
+		for (CustomerSingleQueue* queue : this->customerSingleQueues)
+		{
+			queues.add(queue);
+		}
+		for (CustomerMultiQueue* queue : this->customerMultiQueues)
+		{
+			queues.add(queue);
+		}
+		return queues;
+	}
+
+	Checkout* Map::getCheckout() const
+	{
+		return this->checkouts.size() > 0 ? this->checkouts[0] : nullptr;
+	}
+
+	CustomerSingleQueue* Map::findCustomerSingleQueue(const dstr& name) const
+	{
+		for (CustomerSingleQueue* queue : this->customerSingleQueues)
+		{
+			if (queue != nullptr && queue->dataName == name)
+			{
+				return queue;
+			}
+		}
+		return nullptr;
+	}
+
+	CustomerMultiQueue* Map::findCustomerMultiQueue(const dstr& name) const
+	{
+		for (CustomerMultiQueue* queue : this->customerMultiQueues)
+		{
+			if (queue != nullptr && queue->dataName == name)
+			{
+				return queue;
+			}
+		}
+		return nullptr;
+	}
+
+	CustomerQueue* Map::findCustomerQueue(const dstr& name) const
+	{
+		if (CustomerSingleQueue* queue = this->findCustomerSingleQueue(name))
+		{
+			return queue;
+		}
+		return this->findCustomerMultiQueue(name);
 	}
 
 	darray<strova::Variable*> Map::getVariables()
@@ -73,14 +174,19 @@ namespace kelda::game
 		members.add(STROVA_VARIABLE(workFrameAnimationName));
 		members.add(STROVA_VARIABLE(failFrameAnimationName));
 		members.add(STROVA_VARIABLE(inventoryFullFrameAnimationName));
+		members.add(STROVA_VARIABLE(customerSingleQueues));
+		members.add(STROVA_VARIABLE(customerMultiQueues));
+		members.add(STROVA_VARIABLE(customerSpawnScripts));
+		members.add(STROVA_VARIABLE(customerExitScripts));
 		members.add(STROVA_VARIABLE(currentItemSetLevels));
 		return members;
 	}
 
 	void Map::_clearTyped()
 	{
-		this->upgradables.clear();
+		this->checkouts.clear();
 		this->customers.clear();
+		this->upgradables.clear();
 		this->mapItemBases.clear();
 		this->mapItems.clear();
 		this->mapItemGenerators.clear();
@@ -89,13 +195,17 @@ namespace kelda::game
 
 	void Map::_addTyped(tarvos::game::MapObject* mapObject)
 	{
-		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
+		if (auto* checkout = dynamic_cast<Checkout*>(mapObject))
 		{
-			this->upgradables.add(upgradable);
+			this->checkouts.add(checkout);
 		}
 		if (auto* customer = dynamic_cast<Customer*>(mapObject))
 		{
 			this->customers.add(customer);
+		}
+		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
+		{
+			this->upgradables.add(upgradable);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{
@@ -124,6 +234,17 @@ namespace kelda::game
 		{
 			this->player = nullptr;
 		}
+		if (dataLookup != nullptr)
+		{
+			for (const data::Level* level : dataLookup->getLevels())
+			{
+				if (level != nullptr && level->mapName == this->name)
+				{
+					this->_checkLevelMap();
+					break;
+				}
+			}
+		}
 		for (tarvos::game::MapObject* mapObject : this->interactables)
 		{
 			this->_addTyped(mapObject);
@@ -140,11 +261,68 @@ namespace kelda::game
 		}
 	}
 
+	void Map::_checkLevelMap()
+	{
+		const char* name = this->name.c_str();
+		if (this->player == nullptr)
+		{
+			dlog::errorf(logTag, "No player defined in map '%s'!", name);
+		}
+		darray<Checkout*> found;
+		for (tarvos::game::MapObject* mapObject : this->mapObjects)
+		{
+			if (auto* checkout = dynamic_cast<Checkout*>(mapObject))
+			{
+				found.add(checkout);
+			}
+		}
+		if (found.size() == 0)
+		{
+			dlog::errorf(logTag, "No checkout defined in map '%s'!", name);
+		}
+		else
+		{
+			found[0]->setCustomerSingleQueue(this->findCustomerSingleQueue(found[0]->customerSingleQueueName));
+			if (found.size() > 1)
+			{
+				dlog::errorf(logTag, "Too many checkouts defined in map '%s'!", name);
+			}
+		}
+		darray<dstr> names;
+		for (const CustomerQueue* queue : this->getCustomerQueues())
+		{
+			names.add(queue != nullptr ? queue->dataName : dstr());
+		}
+		const int count = names.size();
+		names.removeDuplicates();
+		if (names.size() < count)
+		{
+			dlog::warnf(logTag, "Map '%s' has multiple customer queues with the same name!", name);
+		}
+	}
+
 	void Map::reset()
 	{
 		tarvos::game::Map::reset();
 		this->player = nullptr;
+		detail::deleteOwned(this->customerSingleQueues);
+		detail::deleteOwned(this->customerMultiQueues);
+		detail::deleteOwned(this->customerSpawnScripts);
+		detail::deleteOwned(this->customerExitScripts);
 		this->_clearTyped();
+	}
+
+	void Map::_update()
+	{
+		for (CustomerSingleQueue* queue : darray<CustomerSingleQueue*>(this->customerSingleQueues))
+		{
+			queue->advance(this->frameTime);
+		}
+		for (CustomerMultiQueue* queue : darray<CustomerMultiQueue*>(this->customerMultiQueues))
+		{
+			queue->advance(this->frameTime);
+		}
+		tarvos::game::Map::_update();
 	}
 
 	void Map::destroyQueuedMapObjects()
@@ -152,6 +330,53 @@ namespace kelda::game
 		if (this->player != nullptr && this->player->destructionQueued)
 		{
 			this->player = nullptr;
+		}
+		// A follower stays while its leader leads: the group's scripts still read it.
+		darray<Customer*> held;
+		for (Customer* customer : this->customers)
+		{
+			if (!customer->leaderBehavior || customer->destructionQueued)
+			{
+				continue;
+			}
+			for (Customer* follower : customer->followers)
+			{
+				if (follower != nullptr && follower->destructionQueued && !held.has(follower))
+				{
+					held.add(follower);
+				}
+			}
+		}
+		for (Customer* follower : held)
+		{
+			follower->destructionQueued = false;
+		}
+		// Those about to go leave their groups and queues, so nothing that stays points at them.
+		for (Customer* dying : this->customers)
+		{
+			if (!dying->destructionQueued)
+			{
+				continue;
+			}
+			for (Customer* other : this->customers)
+			{
+				if (other->leader == dying)
+				{
+					other->leader = nullptr;
+				}
+				other->followers.removeAll(dying);
+			}
+			for (CustomerQueue* queue : this->getCustomerQueues())
+			{
+				queue->customers.removeAll(dying);
+				for (CustomerQueue::Position* position : queue->positions)
+				{
+					if (position != nullptr && position->customer == dying)
+					{
+						position->customer = nullptr;
+					}
+				}
+			}
 		}
 		GameState* state = currentGameState();
 		for (tarvos::game::MapObject* mapObject : this->mapObjects)
@@ -162,6 +387,25 @@ namespace kelda::game
 			}
 		}
 		tarvos::game::Map::destroyQueuedMapObjects();
+		for (Customer* follower : held)
+		{
+			follower->destructionQueued = true;
+			if (tarvos::tempState == nullptr)
+			{
+				continue;
+			}
+			if (tarvos::tempState->hovered == follower)
+			{
+				tarvos::tempState->hovered = nullptr;
+				tarvos::tempState->pushed = nullptr;
+				tarvos::tempState->selected = nullptr;
+			}
+			else if (tarvos::tempState->pushed == follower || tarvos::tempState->selected == follower)
+			{
+				tarvos::tempState->pushed = nullptr;
+				tarvos::tempState->selected = nullptr;
+			}
+		}
 	}
 
 	void Map::addMapObject(tarvos::game::MapObject* mapObject)
@@ -173,13 +417,17 @@ namespace kelda::game
 	void Map::removeMapObject(tarvos::game::MapObject* mapObject)
 	{
 		tarvos::game::Map::removeMapObject(mapObject);
-		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
+		if (auto* checkout = dynamic_cast<Checkout*>(mapObject))
 		{
-			this->upgradables.remove(upgradable);
+			this->checkouts.remove(checkout);
 		}
 		if (auto* customer = dynamic_cast<Customer*>(mapObject))
 		{
 			this->customers.removeAll(customer);
+		}
+		if (auto* upgradable = dynamic_cast<Upgradable*>(mapObject))
+		{
+			this->upgradables.remove(upgradable);
 		}
 		if (auto* base = dynamic_cast<MapItemBase*>(mapObject))
 		{
@@ -201,6 +449,69 @@ namespace kelda::game
 		{
 			this->player = nullptr;
 		}
+	}
+
+	bool Map::createCustomers(const darray<dstr>& ids, const darray<dstr>& names, tarvos::game::MapLayer* mapLayer, CustomerQueue* queue,
+	                          bool permanent, darray<Customer*>* out)
+	{
+		if (ids.size() != names.size())
+		{
+			dlog::error(logTag, "IDs and names data are not the same size!");
+			return false;
+		}
+		if (ids.size() == 0)
+		{
+			dlog::error(logTag, "No IDs and names specified!");
+			return false;
+		}
+		if (mapLayer == nullptr)
+		{
+			dlog::error(logTag, "Cannot create Customers, MapLayer is NULL!");
+			return false;
+		}
+		if (queue == nullptr)
+		{
+			dlog::error(logTag, "Cannot create Customers, CustomerQueue is NULL!");
+			return false;
+		}
+		const int capacity = dynamic_cast<CustomerSingleQueue*>(queue) != nullptr ? queue->getFrontSize() : queue->positions.size() - 1;
+		if (ids.size() > capacity)
+		{
+			dlog::errorf(logTag, "Cannot create %d Customers, CustomerMultiQueue has only %d positions!", ids.size(), capacity);
+			return false;
+		}
+		darray<data::Customer*> definitions;
+		for (int i = 0; i < ids.size(); ++i)
+		{
+			data::Customer* definition = dataLookup != nullptr ? dataLookup->findCustomer(names[i]) : nullptr;
+			if (definition == nullptr)
+			{
+				dlog::errorf(logTag, "Cannot create Customer '%s', it does not exist!", names[i].c_str());
+				return false;
+			}
+			// An ID named twice in the request would make the second addition fail halfway through.
+			if (this->getMapObject(ids[i]) != nullptr || ids.sub(0, i).has(ids[i]))
+			{
+				dlog::errorf(logTag, "Cannot create Customer with ID '%s', a MapObject using that ID already exists!", ids[i].c_str());
+				return false;
+			}
+			definitions.add(definition);
+		}
+		darray<Customer*> created;
+		for (int i = 0; i < ids.size(); ++i)
+		{
+			auto* customer = new Customer(permanent);
+			customer->setDataObject(definitions[i]);
+			customer->id = ids[i];
+			customer->mapLayer = mapLayer;
+			this->addMapObject(customer);
+			created.add(customer);
+		}
+		if (out != nullptr)
+		{
+			*out = created;
+		}
+		return true;
 	}
 
 	int Map::loadItemSetGroupIndex(const data::ItemSet* itemSet)

@@ -63,6 +63,6 @@ namespace kelda::test
 		data::MapItemGenerator* findMapItemGenerator(const dstr& name) const;
 		data::MapItemProcessor* findMapItemProcessor(const dstr& name) const;
 		data::Customer* findCustomer(const dstr& name) const override;
-		data::Checkout* findCheckout(const dstr& name) const;
+		data::Checkout* findCheckout(const dstr& name) const override;
 	};
 } // namespace kelda::test

@@ -6,9 +6,19 @@
 #include "kelda/data/ItemSet.h"
 #include "tarvos/game/Map.h"
 
+namespace tarvos::game
+{
+	class MapLayer;
+	class MapMarker;
+} // namespace tarvos::game
+
 namespace kelda::game
 {
+	class Checkout;
 	class Customer;
+	class CustomerMultiQueue;
+	class CustomerQueue;
+	class CustomerSingleQueue;
 	class MapItem;
 	class MapItemBase;
 	class MapItemGenerator;
@@ -20,17 +30,41 @@ namespace kelda::game
 	class Map : public tarvos::game::Map
 	{
 	public:
+		// Where customers enter or leave the map and the script of the map's folder they run there.
+		class MapMarkerScript : public strova::Serializable
+		{
+		public:
+			// Not owned: a marker of the map, or null.
+			tarvos::game::MapMarker* mapMarker = nullptr;
+			// Empty: none.
+			dstr script;
+
+			MapMarkerScript() = default;
+			~MapMarkerScript() override;
+
+			dstr getClassName() const override { return "kelda::game::Map::MapMarkerScript"; }
+			darray<strova::Variable*> getVariables() override;
+
+			static strova::Serializable* _create();
+		};
+
 		// Not owned: an object of this map, or null.
 		tarvos::game::MapObject* player = nullptr;
 		dstr workFrameAnimationName;
 		dstr failFrameAnimationName;
 		dstr inventoryFullFrameAnimationName;
+		// Owned.
+		darray<CustomerSingleQueue*> customerSingleQueues;
+		darray<CustomerMultiQueue*> customerMultiQueues;
+		darray<MapMarkerScript*> customerSpawnScripts;
+		darray<MapMarkerScript*> customerExitScripts;
 		// Item set name -> the interchangeable or group index last applied on this map.
 		dmap<dstr, int> currentItemSetLevels;
 
 		// Not saved, not owned; rebuilt by _afterLoad and kept by addMapObject / removeMapObject.
-		darray<Upgradable*> upgradables;
+		darray<Checkout*> checkouts;
 		darray<Customer*> customers;
+		darray<Upgradable*> upgradables;
 		darray<MapItemBase*> mapItemBases;
 		darray<MapItem*> mapItems;
 		darray<MapItemGenerator*> mapItemGenerators;
@@ -51,16 +85,38 @@ namespace kelda::game
 		void destroyQueuedMapObjects() override;
 		void addMapObject(tarvos::game::MapObject* mapObject) override;
 		void removeMapObject(tarvos::game::MapObject* mapObject) override;
+		// The queues advance before any map object sees the frame.
+		void _update() override;
 
 		dstr getWorkFrameAnimationName() const { return this->workFrameAnimationName; }
 		dstr getFailFrameAnimationName() const { return this->failFrameAnimationName; }
 		dstr getInventoryFullFrameAnimationName() const { return this->inventoryFullFrameAnimationName; }
+		darray<CustomerSingleQueue*> getCustomerSingleQueues() const { return this->customerSingleQueues; }
+		darray<CustomerMultiQueue*> getCustomerMultiQueues() const { return this->customerMultiQueues; }
+		darray<MapMarkerScript*> getCustomerSpawnScripts() const { return this->customerSpawnScripts; }
+		darray<MapMarkerScript*> getCustomerExitScripts() const { return this->customerExitScripts; }
+		// The single queues, then the multi queues.
+		darray<CustomerQueue*> getCustomerQueues() const;
+		// The first checkout, or null.
+		Checkout* getCheckout() const;
+		darray<Checkout*> getCheckouts() const { return this->checkouts; }
 		darray<Upgradable*> getUpgradables() const { return this->upgradables; }
 		darray<Customer*> getCustomers() const { return this->customers; }
 		darray<MapItemBase*> getMapItemBases() const { return this->mapItemBases; }
 		darray<MapItem*> getMapItems() const { return this->mapItems; }
 		darray<MapItemGenerator*> getMapItemGenerators() const { return this->mapItemGenerators; }
 		darray<MapItemProcessor*> getMapItemProcessors() const { return this->mapItemProcessors; }
+
+		// By data name, exactly; the first match, or null.
+		CustomerSingleQueue* findCustomerSingleQueue(const dstr& name) const;
+		CustomerMultiQueue* findCustomerMultiQueue(const dstr& name) const;
+		// The single queues first.
+		CustomerQueue* findCustomerQueue(const dstr& name) const;
+
+		// New customers bound to their definitions on the layer, added to the map (not yet to the queue).
+		// The whole request is checked first: on a refusal nothing has been created.
+		bool createCustomers(const darray<dstr>& ids, const darray<dstr>& names, tarvos::game::MapLayer* mapLayer, CustomerQueue* queue,
+		                     bool permanent, darray<Customer*>* out = nullptr);
 
 		// Item set -> its stock map items / generators on this map, each list in map order.
 		using ItemSetMapItems = dmap<data::ItemSet*, darray<MapItem*>>;
@@ -98,7 +154,11 @@ namespace kelda::game
 		// Points the upgradables' group and object hooks at the running level map.
 		static void _installHooks();
 
+		static void _registerLuaMethods();
+
 	protected:
+		// The level checks of a map a level names: player, checkouts (binding the first), queue names.
+		void _checkLevelMap();
 		void _addTyped(tarvos::game::MapObject* mapObject);
 		void _clearTyped();
 	};

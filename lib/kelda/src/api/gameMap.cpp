@@ -1,0 +1,276 @@
+#include <iterator>
+
+#include "bindra/Rows.h"
+#include "bindra/Utility.h"
+#include "kelda/LuaText.h"
+#include "kelda/data/Checkout.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemGenerator.h"
+#include "kelda/game/MapItemProcessor.h"
+#include "kelda/game/Upgradable.h"
+#include "tarvos/game/Interactable.h"
+#include "tarvos/game/MapLayer.h"
+
+// The Lua classes of the level map "kelda.game.Map", the checkout "kelda.game.Checkout" and the seat of a
+// group "kelda.game.CustomerMultiQueue". Other keys, and writes of a value of another kind, go to the
+// superclass.
+namespace kelda::game::api
+{
+	namespace
+	{
+		const char* const mapClass = "kelda.game.Map";
+		const char* const checkoutClass = "kelda.game.Checkout";
+		const char* const multiQueueClass = "kelda.game.CustomerMultiQueue";
+		const char* const positionClass = "ludra.Position2";
+
+		template <class T> void passOn(bindra::Call<bindra::Method<T>>& c, const char* metamethod)
+		{
+			if (!c.superclass(metamethod))
+			{
+				c.propertyNotFound(c.string(1));
+			}
+		}
+
+		template <class T, size_t N>
+		void writeOrPassOn(bindra::Call<bindra::Method<T>>& c, const bindra::PropertyRow<bindra::Method<T>> (&rows)[N])
+		{
+			const auto* property = bindra::detail::findProperty(rows, c.string(1));
+			if (property == nullptr || property->write == nullptr || !property->write(c))
+			{
+				passOn<T>(c, "__newindex");
+			}
+		}
+
+		// The object of argument index as T, or null (nil, or an object of another class).
+		template <class T, class C> T* optionalObject(C& c, int index)
+		{
+			if (c.type(index) != LUA_TTABLE)
+			{
+				return nullptr;
+			}
+			void* object = bindra::detail::checkedObject(c.lua(), index, bindra::detail::ObjectKind::Native, "", 0);
+			return object != nullptr ? dynamic_cast<T*>(static_cast<bindra::Class*>(object)) : nullptr;
+		}
+
+		// Objects of another class raise the argument error instead of reaching the map as null.
+		template <class T, class C> T* objectArgument(C& c, int index)
+		{
+			T* result = optionalObject<T>(c, index);
+			if (result == nullptr)
+			{
+				c.typeError(index, "c");
+			}
+			return result;
+		}
+
+		template <class C, class T> void pushObjects(C& c, const darray<T*>& objects)
+		{
+			bindra::pushObjectArray(c.lua(), objects);
+			c.pushed();
+		}
+
+		template <class C> void pushOne(C& c, bindra::Class* object)
+		{
+			bindra::pushObject(c.lua(), object);
+			c.pushed();
+		}
+
+		namespace map
+		{
+			using M = bindra::Method<Map>;
+			using C = bindra::Call<M>;
+			using P = bindra::PropertyRow<M>;
+
+			// A string, or a number in its string form.
+			bool writeName(C& c, dstr& member)
+			{
+				if (c.type(2) != LUA_TSTRING && c.type(2) != LUA_TNUMBER)
+				{
+					return false;
+				}
+				member = c.string(2);
+				return true;
+			}
+
+			constexpr P properties[] = {
+			    {"customers", [](C& c) { pushObjects(c, c.receiver()->getCustomers()); }, nullptr},
+			    {"upgradables", [](C& c) { pushObjects(c, c.receiver()->getUpgradables()); }, nullptr},
+			    {"map_items", [](C& c) { pushObjects(c, c.receiver()->getMapItems()); }, nullptr},
+			    {"map_item_generators", [](C& c) { pushObjects(c, c.receiver()->getMapItemGenerators()); }, nullptr},
+			    {"map_item_processors", [](C& c) { pushObjects(c, c.receiver()->getMapItemProcessors()); }, nullptr},
+			    {"player", [](C& c) { pushOne(c, c.receiver()->player); }, nullptr},
+			    {"work_frame_animation_name", [](C& c) { c.pushString(c.receiver()->workFrameAnimationName); },
+			     [](C& c) { return writeName(c, c.receiver()->workFrameAnimationName); }},
+			    {"fail_frame_animation_name", [](C& c) { c.pushString(c.receiver()->failFrameAnimationName); },
+			     [](C& c) { return writeName(c, c.receiver()->failFrameAnimationName); }},
+			    {"inventory_full_frame_animation_name", [](C& c) { c.pushString(c.receiver()->inventoryFullFrameAnimationName); },
+			     [](C& c) { return writeName(c, c.receiver()->inventoryFullFrameAnimationName); }},
+			    {"customer_single_queues", [](C& c) { pushObjects(c, c.receiver()->getCustomerSingleQueues()); }, nullptr},
+			    {"customer_multi_queues", [](C& c) { pushObjects(c, c.receiver()->getCustomerMultiQueues()); }, nullptr},
+			    {"customer_queues", [](C& c) { pushObjects(c, c.receiver()->getCustomerQueues()); }, nullptr},
+			    {"checkout", [](C& c) { pushOne(c, c.receiver()->getCheckout()); }, nullptr},
+			};
+
+			// The native creation with the queue and layer of arguments 3 and 4; null when refused.
+			bool create(C& c, bool permanent, darray<Customer*>& created, CustomerQueue*& queue)
+			{
+				const darray<dstr> ids = bindra::getStringArray(c.lua(), 1);
+				const darray<dstr> names = bindra::getStringArray(c.lua(), 2);
+				auto* layer = objectArgument<tarvos::game::MapLayer>(c, 3);
+				queue = objectArgument<CustomerQueue>(c, 4);
+				return c.receiver()->createCustomers(ids, names, layer, queue, permanent, &created);
+			}
+
+			void createCustomers(C& c)
+			{
+				const bool count = c.type(5) == LUA_TNUMBER || (c.type(5) == LUA_TSTRING && c.isNumberAt(5));
+				if (!count && c.type(5) != LUA_TTABLE)
+				{
+					c.typeError(5, "nt");
+				}
+				darray<Customer*> created;
+				CustomerQueue* queue = nullptr;
+				if (!create(c, false, created, queue))
+				{
+					c.pushNil();
+					return;
+				}
+				darray<dstr> blacklist = queue->orderCategoryBlacklist;
+				if (c.count() >= 6)
+				{
+					blacklist.add(bindra::getStringArray(c.lua(), 6));
+					blacklist.removeDuplicates();
+				}
+				if (count)
+				{
+					created[0]->startOrder(c.integer(5), blacklist);
+				}
+				else
+				{
+					created[0]->startOrder(bindra::getStringArray(c.lua(), 5));
+				}
+				if (dynamic_cast<CustomerMultiQueue*>(queue) != nullptr)
+				{
+					CustomerMultiQueue::_linkGroup(created);
+				}
+				for (Customer* customer : created)
+				{
+					queue->installCustomer(customer);
+				}
+				pushObjects(c, created);
+			}
+
+			void createPermanentCustomers(C& c)
+			{
+				darray<Customer*> created;
+				CustomerQueue* queue = nullptr;
+				if (!create(c, true, created, queue))
+				{
+					c.pushNil();
+					return;
+				}
+				if (dynamic_cast<CustomerMultiQueue*>(queue) != nullptr)
+				{
+					CustomerMultiQueue::_linkGroup(created);
+				}
+				for (Customer* customer : created)
+				{
+					queue->addCustomer(customer);
+				}
+				pushObjects(c, created);
+			}
+
+			constexpr bindra::Row<M> rows[] = {
+			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"findCustomerQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerQueue(c.string(1))); }},
+			    {"findCustomerSingleQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerSingleQueue(c.string(1))); }},
+			    {"findCustomerMultiQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerMultiQueue(c.string(1))); }},
+			    {"createCustomers", "ttcc?t", "56", &createCustomers},
+			    {"createPermanentCustomers", "ttcc", nullptr, &createPermanentCustomers},
+			};
+		} // namespace map
+
+		namespace checkout
+		{
+			using M = bindra::Method<Checkout>;
+			using C = bindra::Call<M>;
+			using P = bindra::PropertyRow<M>;
+
+			constexpr P properties[] = {
+			    {"customer_single_queue_name", [](C& c) { c.pushString(c.receiver()->customerSingleQueueName); }, nullptr},
+			    {"customer_single_queue", [](C& c) { pushOne(c, c.receiver()->customerSingleQueue); }, nullptr},
+			    {"serve_time", [](C& c) { c.pushNumber(c.receiver()->getServeTime()); }, nullptr},
+			};
+
+			constexpr bindra::Row<M> rows[] = {
+			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+			};
+		} // namespace checkout
+
+		namespace multi
+		{
+			using M = bindra::Method<CustomerMultiQueue>;
+			using C = bindra::Call<M>;
+			using P = bindra::PropertyRow<M>;
+
+			constexpr P properties[] = {
+			    {"hide_shadows", [](C& c) { c.pushBool(c.receiver()->hideShadows); }, nullptr},
+			    {"activation_object", [](C& c) { pushOne(c, c.receiver()->activationObject); }, nullptr},
+			    {"activation_map_position",
+			     [](C& c)
+			     {
+				     const ludra::Position2 position = c.receiver()->getActivationMapPosition();
+				     c.pushWrap(&position, sizeof(ludra::Position2), positionClass);
+			     },
+			     nullptr},
+			};
+
+			constexpr bindra::Row<M> rows[] = {
+			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"isReady", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isReady()); }},
+			    {"activate", "", nullptr, [](C& c) { c.pushBool(c.receiver()->activate()); }},
+			    // Anything but a customer has no group to seat: false.
+			    {"canCustomerEnter", "?", nullptr,
+			     [](C& c) { c.pushBool(c.receiver()->canCustomerEnter(optionalObject<Customer>(c, 1))); }},
+			};
+		} // namespace multi
+	}     // namespace
+} // namespace kelda::game::api
+
+namespace kelda::game
+{
+	void Map::_registerLuaMethods()
+	{
+		bindra::declareClass(api::mapClass, "tarvos.game.Map", "");
+		bindra::registerRows<api::map::M, api::map::rows, std::size(api::map::rows), &api::mapClass>();
+		bindra::endTable();
+	}
+
+	void Checkout::_registerLuaMethods()
+	{
+		bindra::declareClass(api::checkoutClass, "tarvos.game.Interactable", "");
+		bindra::registerRows<api::checkout::M, api::checkout::rows, std::size(api::checkout::rows), &api::checkoutClass>();
+		bindra::endTable();
+		bindra::executeString(dorvik::format("%s.combo_bonus_score = %d", api::checkoutClass, CustomerSingleQueue::comboBonusScore));
+		_publishCheckoutSoundName();
+	}
+
+	void Checkout::_publishCheckoutSoundName()
+	{
+		bindra::executeString(
+		    dorvik::format("%s.checkout_sound_name = '%s'", api::checkoutClass, escapeLuaString(checkoutSoundName).c_str()));
+	}
+
+	void CustomerMultiQueue::_registerLuaMethods()
+	{
+		bindra::declareClass(api::multiQueueClass, "kelda.game.CustomerQueue", "");
+		bindra::registerRows<api::multi::M, api::multi::rows, std::size(api::multi::rows), &api::multiQueueClass>();
+		bindra::endTable();
+	}
+} // namespace kelda::game
