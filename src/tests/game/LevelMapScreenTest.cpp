@@ -44,6 +44,7 @@ namespace
 		kelda::data::Item* findItem(const dstr&) const override { return nullptr; }
 		kelda::data::Upgradable* findUpgradable(const dstr&) const override { return nullptr; }
 		kelda::data::Customer* findCustomer(const dstr&) const override { return nullptr; }
+		kelda::data::Checkout* findCheckout(const dstr&) const override { return nullptr; }
 		darray<kelda::data::ItemSet*> getItemSets() const override { return {}; }
 		darray<kelda::data::Level*> getLevels() const override { return levels; }
 	};
