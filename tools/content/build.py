@@ -79,6 +79,8 @@ ACHIEVEMENT_GLYPHS = {
     "jar_mint": "jar", "scale": "scale", "kettle": "kettle",
 }
 
+GIFT_IDS = ["smartphone", "lights", "shoes", "sunglasses", "trophy", "purse", "lamp", "mirror", "tv", "chest", "chair", "closet"]
+
 STAR_BANNERS = {
     "en": ["1 Star reached!", "2 Stars reached!", "3 Stars reached!"],
     "de": ["1 Stern erreicht!", "2 Sterne erreicht!", "3 Sterne erreicht!"],
@@ -88,7 +90,8 @@ STAR_BANNERS = {
 def image_table():
     """Every image of the pack: (dataset, name, width, height, shape, arguments, localized variants).
 
-    A shape is a function of content/art/shapes.py or "svg:<file>" for a hand-drawn file of content/art.
+    A shape is a function of content/art/shapes.py, "screens:<function>" for one of content/art/screens.py,
+    or "svg:<file>" for a hand-drawn file of content/art.
     """
     table = []
 
@@ -237,6 +240,42 @@ def image_table():
     # The two textures of the particle files (data/graphics/particles/*.particle name them).
     add("particles", "spark", 32, 32, "star", glow="butter", fill="white", stroke="butter")
     add("particles", "coin", 32, 32, "coin", symbol="$")
+    # The screens between levels, each set in its own texture include (SCREEN_SETS): the level map's
+    # pages, paths and restaurants; the level buttons' extras; the start bubble's teeth; the shop's lock
+    # and glow; the recipe book; the gift room and its gifts; the achievements board.
+    for n, field in enumerate(("mint", "butter", "sky")):
+        add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n)
+    for level, width in (("2", 300), ("x1", 220)):
+        add("levels_map", "path_locked_%s" % level, width, 80, "screens:trail", fill="grey", stroke="grey_dark", dashed=True)
+        add("levels_map", "path_unlocked_%s" % level, width, 80, "screens:trail", fill="butter", stroke="chocolate")
+    add("levels_map", "checkpoint", 64, 80, "screens:flag")
+    add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
+    add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
+    add("levels_menu", "selector", 112, 112, "screens:ring")
+    add("levels_menu", "button_locked", 96, 96, "badge", fill="grey", stroke="grey_dark")
+    add("levels_menu", "button_achievements", 96, 96, "badge", fill="butter", stroke="gold_dark", glyph="trophy", glyph_colour="chocolate")
+    add("levels_menu", "button_gifts", 96, 96, "badge", fill="plum", stroke="chocolate", glyph="box")
+    add("levels_menu", "glow_recipes", 160, 160, "glow")
+    add("levels_menu", "icon_mouse", 48, 32, "mouse")
+    add("levels_menu", "icon_task", 40, 40, "badge", fill="mint", stroke="mint_dark", glyph="check")
+    add("play_level", "tooth_left", 128, 104, "screens:tooth", side="left")
+    add("play_level", "tooth_right", 72, 104, "screens:tooth", side="right")
+    add("play_level", "mouse", 72, 48, "mouse")
+    add("shop", "lock", 48, 48, "screens:lock")
+    add("shop", "glow_store", 120, 120, "glow")
+    add("recipes_book", "table", 1366, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter_dark", accent="tomato")
+    add("recipes_book", "book", 1200, 820, "screens:book")
+    add("recipes_pages", "page_left", 560, 760, "screens:page", side="left")
+    add("recipes_pages", "page_right", 560, 760, "screens:page", side="right")
+    add("recipes_pages", "page_edge", 24, 760, "screens:page_edge")
+    add("recipes_pages", "lock", 120, 120, "screens:lock", fill="chocolate")
+    add("gifts_room", "room", 1366, 1024, "screens:room")
+    for name in GIFT_IDS:
+        add("gifts", "%s_locked" % name, 160, 160, "screens:gift", gift_id=name, locked=True)
+        add("gifts", "%s_unlocked" % name, 160, 160, "screens:gift", gift_id=name)
+    add("gifts", "shadow_locked", 160, 40, "screens:floor_shadow", opacity=0.2)
+    add("gifts", "shadow_unlocked", 160, 40, "screens:floor_shadow")
+    add("achievements_board", "board", 1366, 1024, "screens:board")
     return table
 
 
@@ -295,6 +334,13 @@ def dataset_text(dataset, table):
 DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
                  "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts"}
 
+# Images that only one screen draws: one texture include per screen, which its definition includes.
+SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
+               "achievements_board"]
+for _name in SCREEN_SETS:
+    FOLDERS[_name] = "data/graphics/screens/" + _name
+    DATASET_FILES[_name] = "data/graphics/screens/" + _name + ".tex"
+
 
 def load_shapes(source):
     # No byte-code caches in the source tree.
@@ -309,7 +355,18 @@ def svg_for(source, shapes, w, h, shape, kwargs):
     if shape.startswith("svg:"):
         with open(os.path.join(source, "content", "art", shape[4:]), encoding="utf-8") as handle:
             return handle.read()
+    if shape.startswith("screens:"):
+        import screens  # noqa: E402 (beside shapes.py, on the path load_shapes set)
+
+        return getattr(screens, shape[len("screens:"):])(w, h, **kwargs)
     return getattr(shapes, shape)(w, h, **kwargs)
+
+
+def shape_source(shape):
+    """The committed file an image is drawn from."""
+    if shape.startswith("svg:"):
+        return "content/art/" + shape[4:]
+    return "content/art/" + ("screens.py" if shape.startswith("screens:") else "shapes.py")
 
 
 def digest(*parts):
@@ -500,7 +557,7 @@ def stage(source, run, jobs):
             svg = svg_for(source, shapes, w, h, shape, args)
             key = digest(rsvg, w, h, svg)
             expected.add(rel)
-            provenance.append((rel, "content/art/" + (shape[4:] if shape.startswith("svg:") else "shapes.py")))
+            provenance.append((rel, shape_source(shape)))
             new_cache[rel] = key
             if cache.get(rel) != key or not os.path.isfile(os.path.join(run, rel)):
                 work.append((svg, w, h, os.path.join(run, rel)))

@@ -324,11 +324,28 @@ namespace kelda
 		detail::deleteOwned(this->messageQueue);
 	}
 
-	void GameState::deleteInventoryItem(game::Item* item)
+	bool GameState::deleteInventoryItem(game::Item* item)
 	{
+		if (item == nullptr || (!this->items.has(item) && !this->ingredients.has(item)))
+		{
+			dlog::errorf(logTag, "Cannot delete Item '%s', it is neither in the inventory nor among the ingredients!",
+			             item != nullptr ? item->dataName.c_str() : "");
+			return false;
+		}
 		this->items.removeAll(item);
 		this->ingredients.removeAll(item);
 		delete item;
+		return true;
+	}
+
+	bool GameState::isLevelStarted() const
+	{
+		return this->level != nullptr && this->levelStarted && this->time < this->level->timeLimit;
+	}
+
+	bool GameState::isLevelCompleted() const
+	{
+		return this->level != nullptr && this->levelStarted && this->time >= this->level->timeLimit;
 	}
 
 	void GameState::_forgetMapObject(tarvos::game::MapObject* mapObject)

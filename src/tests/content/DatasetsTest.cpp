@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ContentFixture.h"
+#include "support/ScreenTable.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageButton.h"
@@ -467,6 +468,11 @@ TEST_F(Content, EveryDefinitionFileOfTheRunFolderIsCheckedHere)
 	}
 	std::set<std::string> listed;
 	for (const auto& pair : definitions())
+	{
+		listed.insert(pair.first);
+	}
+	// The screens between levels have their table beside their own checks.
+	for (const auto& pair : content::betweenLevelScreens())
 	{
 		listed.insert(pair.first);
 	}

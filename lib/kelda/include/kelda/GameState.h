@@ -103,6 +103,11 @@ namespace kelda
 		bool reload() override;
 		// The level's; 0 without one.
 		int getMaxScore() const;
+		void prepareLevel(const dstr& name) { this->levelName = name; }
+		// Started and the clock below the level's time limit.
+		bool isLevelStarted() const;
+		// Started and the clock at or past the level's time limit.
+		bool isLevelCompleted() const;
 
 		darray<data::Item*> getAvailableItems() const { return this->availableItems; }
 		darray<data::Item*> getFinalItems() const { return this->finalItems; }
@@ -128,12 +133,16 @@ namespace kelda
 		void clearMessageData();
 		bool hasMessageData() const { return this->messageQueue.size() > 0; }
 		darray<MessageData*> getMessageQueue() const { return this->messageQueue; }
-		void deleteInventoryItem(game::Item* item);
+		// Only an item of the inventory or the ingredients; any other is refused (logged): a processor's
+		// held item must not be freed under it.
+		bool deleteInventoryItem(game::Item* item);
 		void _updateAvailableItems();
 
 		// Messages lose their pointer to an object that is about to be deleted (the temporary state's
 		// records hear of it from the framework's release listeners).
 		void _forgetMapObject(tarvos::game::MapObject* mapObject);
+
+		static void _registerLuaMethods();
 
 	protected:
 		// Needs a level or a map; then the map's upgradables take their levels from the profile.

@@ -583,8 +583,8 @@ namespace kelda::game
 		const int index = std::clamp(value, 0, last);
 		if (index != value)
 		{
-			dlog::warnf(logTag, "ItemSet '%s': stored group index %d is outside its %d groups, %d is used!", itemSet->name.c_str(), value,
-			            itemSet->groups.size(), index);
+			dlog::errorf(logTag, "ItemSet '%s': stored group index %d is outside its %d groups, %d is used!", itemSet->name.c_str(), value,
+			             itemSet->groups.size(), index);
 		}
 		return index;
 	}

@@ -3,12 +3,8 @@
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
+#include "kelda/data/ItemSet.h"
 #include "tarvos/game/Map.h"
-
-namespace kelda::data
-{
-	class ItemSet;
-}
 
 namespace tarvos::game
 {
@@ -122,11 +118,38 @@ namespace kelda::game
 		bool createCustomers(const darray<dstr>& ids, const darray<dstr>& names, tarvos::game::MapLayer* mapLayer, CustomerQueue* queue,
 		                     bool permanent, darray<Customer*>* out = nullptr);
 
+		// Item set -> its stock map items / generators on this map, each list in map order.
+		using ItemSetMapItems = dmap<data::ItemSet*, darray<MapItem*>>;
+		using ItemSetGenerators = dmap<data::ItemSet*, darray<MapItemGenerator*>>;
+
+		void findItemSets(ItemSetMapItems& mapItemsResult, ItemSetGenerators& generatorsResult) const;
+		void _findItemSetMapItems(data::ItemSet* itemSet, darray<MapItem*>& mapItemsResult,
+		                          darray<MapItemGenerator*>& generatorsResult) const;
+		int getCurrentItemSetLevel(const data::ItemSet* itemSet) const;
+		// The object takes the chosen variant; the set's other items give way so each holds a different
+		// one. Every refusal is logged and leaves the map as it was.
+		void setItemSetInterchangeableIndex(data::ItemSet* itemSet, int index, tarvos::game::MapObject* object);
+		darray<int> findItemSetInterchangeableIndices(data::ItemSet* itemSet) const;
+		// Indices not one per affected object become 0, 1, 2...; a duplicate, negative or out-of-range
+		// index refuses the whole call.
+		void setItemSetInterchangeableIndices(data::ItemSet* itemSet, const darray<int>& indices);
+		void setItemSetGroupIndex(data::ItemSet* itemSet, int groupIndex);
+		// The profile's "ItemsServed" counts summed over the items the step affects; 0 for a step not of the set.
+		static int getUpgradeBoostBaseUses(data::ItemSet* itemSet, data::ItemSet::UpgradeBoostBase* upgradeBoost);
+
+		// The profile's "ItemSetInterchangeables" entry of the set, empty parts dropped; empty when absent
+		// or when a part is not a decimal number (logged).
+		static darray<int> loadItemSetInterchangeableIndices(const data::ItemSet* itemSet);
+		static void saveItemSetInterchangeableIndices(const data::ItemSet* itemSet, const darray<int>& indices);
 		// The profile's "ItemSetGroups" entry of the set (0 when absent), held within the set's groups
 		// (0 when it has none); a stored value outside them is logged.
 		static int loadItemSetGroupIndex(const data::ItemSet* itemSet);
+		// Held within the set's groups.
+		static void saveItemSetGroupIndex(const data::ItemSet* itemSet, int index);
 		// The profile's "UpgradableLevels" entry under "<map name>|<object id>"; 0 when absent.
 		int loadUpgradableLevel(const Upgradable* upgradable) const;
+		// The upgradable's level held within [0, number of its levels].
+		void saveUpgradableLevel(const Upgradable* upgradable) const;
 
 		// Points the upgradables' group and object hooks at the running level map.
 		static void _installHooks();

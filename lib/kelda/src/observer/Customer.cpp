@@ -1,0 +1,391 @@
+#include "kelda/observer/Customer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dorvik/Exception.h"
+#include "dorvik/Log.h"
+#include "kelda/DataLookup.h"
+#include "kelda/data/Item.h"
+#include "kelda/game/Customer.h"
+#include "kelda/kelda.h"
+#include "observer/Images.h"
+#include "vessaui/Animator.h"
+#include "vessaui/BaseImage.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/ObjectContainer.h"
+
+namespace kelda::observer
+{
+	darray<dstr> Customer::thinkingImageNames;
+	darray<dstr> Customer::moneyImageNames;
+	dstr Customer::orderCloudLeftImageName;
+	dstr Customer::orderCloudRightImageName;
+	dstr Customer::heartImageName;
+	dstr Customer::heartEmptyImageName;
+	float Customer::itemSlotSize = 100.0f;
+	float Customer::itemOffsetY = -10.0f;
+	float Customer::bubbleWidth = 120.0f;
+	float Customer::bubbleHeight = 140.0f;
+	float Customer::heartsOffsetY = 4.0f;
+
+	namespace
+	{
+		using State = game::Customer::State;
+
+		constexpr int heartCount = 5;
+		constexpr float fadeSpeed = 2.5f;
+		constexpr float thinkingFramesPerSecond = 4.0f;
+		const char* const borderSuffix = "_tarvos_border_image";
+
+		struct ScaleRow
+		{
+			float start;
+			float delay;
+			float x;
+			float y;
+		};
+
+		const ScaleRow wobbleRows[] = {
+		    {0.0f, 0.0f, 0.24f, -0.22f}, {0.5f, 0.1f, 0.20f, -0.18f}, {0.0f, 0.2f, 0.16f, -0.14f},
+		    {0.5f, 0.3f, 0.12f, -0.10f}, {0.0f, 0.4f, 0.08f, -0.06f}, {0.5f, 0.5f, 0.04f, -0.02f},
+		};
+		const ScaleRow pulseRows[] = {
+		    {0.0f, 0.0f, 0.025f, -0.05f},
+		    {0.5f, 0.1f, 0.075f, -0.10f},
+		    {0.0f, 0.2f, 0.125f, -0.15f},
+		    {0.5f, 0.3f, 0.175f, -0.20f},
+		};
+
+		void startRows(vessaui::Object* object, const ScaleRow* rows, int count)
+		{
+			const auto& sine = vessaui::Animator::AnimationFunction::Sine;
+			for (int i = 0; i < count; ++i)
+			{
+				object->animateScaleX(1.0f, rows[i].x, 10.0f, sine, rows[i].start, 0.5f, rows[i].delay);
+				object->animateScaleY(1.0f, rows[i].y, 10.0f, sine, rows[i].start, 0.5f, rows[i].delay);
+			}
+		}
+
+		// The image's source size, pivot in the middle.
+		void fitToImage(vessaui::ImageBox* box)
+		{
+			vessaui::BaseImage* image = box->getImage();
+			if (image != nullptr)
+			{
+				box->setSize(image->getSrcSize());
+				box->setPivot(box->getWidth() * 0.5f, box->getHeight() * 0.5f);
+			}
+		}
+
+		void dropImage(vessaui::ImageBox* box)
+		{
+			box->setImage(nullptr);
+		}
+	} // namespace
+
+	Customer::Customer(game::Customer* customer, vessaui::Object* parent) : vantor::Observer(customer), customer(customer)
+	{
+		this->root = new vessaui::Container(this->_generateName());
+		this->createdObjects.add(this->root);
+		this->object = this->root;
+		parent->registerChild(this->root);
+		this->root->setHitTest(vessaui::Object::HitTest::DisabledRecursive);
+		this->bubble = new vessaui::Container(this->_generateName());
+		this->bubble->setAlpha(0);
+		this->root->registerChild(this->bubble);
+		this->bubbleLeft = new vessaui::ImageBox(this->_generateName());
+		this->bubble->registerChild(this->bubbleLeft);
+		this->bubbleRight = new vessaui::ImageBox(this->_generateName());
+		this->bubble->registerChild(this->bubbleRight);
+		for (int i = 0; i < heartCount; ++i)
+		{
+			auto* heart = new vessaui::ImageBox(this->_generateName());
+			this->moodHearts.add(heart);
+			this->bubble->registerChild(heart);
+			if (heart->trySetImageByName(heartImageName))
+			{
+				fitToImage(heart);
+			}
+			heart->setVisible(false);
+		}
+		this->useObjectSize = false;
+	}
+
+	Customer::~Customer() = default;
+
+	bool Customer::_setItemDisplayCount(int count)
+	{
+		count = std::max(count, 0);
+		int current = this->itemImages.size();
+		if (count == current)
+		{
+			return false;
+		}
+		if (count < current)
+		{
+			for (int i = count; i < current; ++i)
+			{
+				detail::destroyObject(this->itemImages[i]);
+				detail::destroyObject(this->itemBorders[i]);
+			}
+			this->itemImages = this->itemImages.first(count);
+			this->itemBorders = this->itemBorders.first(count);
+			return true;
+		}
+		for (int i = current; i < count; ++i)
+		{
+			auto* image = new vessaui::ImageBox(this->_generateName());
+			image->setZOrder(100);
+			this->itemImages.add(image);
+			this->bubble->registerChild(image);
+			auto* border = new vessaui::ImageBox(this->_generateName());
+			border->setColor(vessa::Color(0, 0, 0, 255));
+			this->itemBorders.add(border);
+			this->bubble->registerChild(border);
+		}
+		return true;
+	}
+
+	void Customer::_startWobble()
+	{
+		startRows(this->bubble, wobbleRows, (int)(sizeof(wobbleRows) / sizeof(wobbleRows[0])));
+	}
+
+	void Customer::_startPulse()
+	{
+		startRows(this->bubble, pulseRows, (int)(sizeof(pulseRows) / sizeof(pulseRows[0])));
+	}
+
+	void Customer::update()
+	{
+		game::Customer* customer = this->customer;
+		// A seated group's leader would stand over the group's activation object; the multi queue
+		// that has one is not part of this build yet, so the bubble follows the customer.
+		vantor::Observer::update();
+		float footprint = (float)customer->getMapSize().y;
+		if (customer->followerBehavior)
+		{
+			return;
+		}
+		darray<dstr> orderNames = customer->getCurrentOrderNames();
+		State state = customer->getCurrentState();
+		bool paid = customer->checkedOut;
+		bool serving = (state == State::WaitingForServe);
+		bool checkout = (state == State::WaitingForCheckout);
+		bool leaving = (state == State::Leaving);
+		bool showsOrder = (serving || (leaving && !paid));
+		bool showsMoney = (checkout || (leaving && paid));
+		int n = 0;
+		if (state == State::WaitingThinking)
+		{
+			if (thinkingImageNames.size() == 0)
+			{
+				dropImage(this->bubbleLeft);
+				dropImage(this->bubbleRight);
+			}
+			else
+			{
+				int count = thinkingImageNames.size();
+				int frame = ((int)(customer->timeThought * thinkingFramesPerSecond) % count + count) % count;
+				if (detail::trySetImage(this->bubbleLeft, thinkingImageNames[frame]))
+				{
+					this->bubbleLeft->resizeToFitImage();
+					this->bubble->setSize(this->bubbleLeft->getSize());
+					this->bubble->setPivot(this->bubble->getWidth() * 0.5f, this->bubble->getHeight());
+				}
+				dropImage(this->bubbleRight);
+			}
+		}
+		else if (showsOrder)
+		{
+			n = orderNames.size();
+		}
+		else if (showsMoney)
+		{
+			n = 1;
+		}
+		if (serving || checkout)
+		{
+			this->bubble->setSize(itemSlotSize * (float)std::min(1, n - 1) + bubbleWidth,
+			                      itemSlotSize * (float)((n - 1) / 2) + bubbleHeight);
+			this->bubble->setPivot(this->bubble->getWidth() * 0.5f, this->bubble->getHeight());
+			detail::trySetImage(this->bubbleLeft, orderCloudLeftImageName);
+			if (orderCloudRightImageName != "")
+			{
+				detail::trySetImage(this->bubbleRight, orderCloudRightImageName);
+			}
+		}
+		if (this->_setItemDisplayCount(n))
+		{
+			this->orderItems.clear();
+			if (showsOrder)
+			{
+				for (const dstr& name : orderNames)
+				{
+					this->orderItems.add(dataLookup != nullptr ? dataLookup->findItem(name) : nullptr);
+				}
+			}
+		}
+		bool shown = (state == State::WaitingThinking || serving || checkout);
+		if (!this->bubble->hasDynamicAnimation())
+		{
+			if (shown && this->bubble->getAlpha() < 255)
+			{
+				this->bubble->animateStopAlpha();
+				this->bubble->setAlpha(0);
+				this->bubble->fadeAlpha(255, fadeSpeed);
+				this->bubble->scaleStop();
+				this->_startWobble();
+				this->bubble->update(0.0f);
+			}
+			else if (!shown && this->bubble->getAlpha() != 0)
+			{
+				this->bubble->animateStopAlpha();
+				this->bubble->setAlpha(255);
+				this->bubble->fadeAlpha(0, fadeSpeed);
+				if (paid)
+				{
+					this->bubble->scaleStop();
+					this->_startPulse();
+				}
+				this->bubble->update(0.0f);
+			}
+		}
+		this->bubble->setX(std::trunc((this->root->getWidth() - this->bubble->getWidth()) * 0.5f));
+		this->bubble->setY(std::trunc(this->root->getHeight() - footprint - this->bubble->getHeight()));
+		float w = this->bubble->getWidth();
+		float h = this->bubble->getHeight();
+		if (this->bubbleRight->getImage() != nullptr)
+		{
+			this->bubbleLeft->setSize(w * 0.5f, h);
+			this->bubbleRight->setRect(mrect(w * 0.5f, 0.0f, w * 0.5f, h));
+		}
+		else
+		{
+			this->bubbleLeft->setSize(w, h);
+		}
+		darray<dstr> names;
+		if (showsOrder)
+		{
+			for (int i = 0; i < this->orderItems.size(); ++i)
+			{
+				data::Item* item = this->orderItems[i];
+				if (item == nullptr)
+				{
+					// An order from other data: no picture for it.
+					dstr name = (i < orderNames.size() ? orderNames[i] : dstr());
+					if (!this->unknownNamesReported.has(name))
+					{
+						dorvik::Log::warnf(logTag, "Customer order '%s' is no item; it is shown without a picture.", name.c_str());
+						this->unknownNamesReported.add(name);
+					}
+				}
+				names.add(item != nullptr ? item->imageName : dstr());
+			}
+		}
+		else if (showsMoney)
+		{
+			int count = moneyImageNames.size();
+			names.add(count > 0 ? moneyImageNames[std::clamp(customer->getMood() - 1, 0, count - 1)] : dstr());
+		}
+		this->_updateEntries(names);
+		this->_updateHearts(this->itemImages.size());
+	}
+
+	void Customer::_updateEntries(const darray<dstr>& names)
+	{
+		float s = itemSlotSize;
+		int count = std::min(names.size(), this->itemImages.size());
+		for (int i = 0; i < count; ++i)
+		{
+			vessaui::ImageBox* entry = this->itemImages[i];
+			vessaui::ImageBox* border = this->itemBorders[i];
+			const dstr& name = names[i];
+			if (detail::trySetImage(entry, name))
+			{
+				fitToImage(entry);
+				try
+				{
+					if (name != "")
+					{
+						detail::trySetImage(border, name + borderSuffix);
+						fitToImage(border);
+					}
+					else
+					{
+						dropImage(border);
+					}
+				}
+				catch (const dorvik::_Exception& e)
+				{
+					dorvik::Log::warn(logTag, e.getMessage());
+					dropImage(border);
+				}
+			}
+			float width = entry->getWidth();
+			float height = entry->getHeight();
+			if (height > 0.0f)
+			{
+				float r = width / height;
+				if (width > s)
+				{
+					width = s;
+					height = s / r;
+				}
+				if (height > s)
+				{
+					height = s;
+					width = s * r;
+				}
+				entry->setSize(width, height);
+			}
+			entry->setX(std::trunc((s - width) * 0.5f) + (float)(i % 2) * s + std::trunc((bubbleWidth - s) * 0.5f));
+			entry->setY(std::trunc((bubbleHeight - height) * 0.5f + itemOffsetY) + (float)(i / 2) * s);
+			vessaui::BaseImage* image = entry->getImage();
+			vessaui::BaseImage* outline = border->getImage();
+			if (image != nullptr && outline != nullptr && image->getSrcWidth() > 0.0f)
+			{
+				float k = width / image->getSrcWidth();
+				border->setSize(outline->getSrcSize() * k);
+				border->setX(entry->getX() - (border->getWidth() - width) * 0.5f);
+				border->setY(entry->getY() - (border->getHeight() - height) * 0.5f);
+			}
+		}
+	}
+
+	void Customer::_updateHearts(int entries)
+	{
+		if (entries == 0)
+		{
+			for (vessaui::ImageBox* heart : this->moodHearts)
+			{
+				heart->setVisible(false);
+			}
+			return;
+		}
+		int mood = this->customer->getMood();
+		for (int j = 0; j < heartCount; ++j)
+		{
+			vessaui::ImageBox* heart = this->moodHearts[j];
+			bool full = (j < mood);
+			if (heartEmptyImageName != "")
+			{
+				heart->setVisible(true);
+				detail::trySetImage(heart, full ? heartImageName : heartEmptyImageName);
+			}
+			else
+			{
+				heart->setVisible(full);
+			}
+		}
+		float w = this->moodHearts[0]->getWidth();
+		float h = this->moodHearts[0]->getHeight();
+		for (int j = 0; j < heartCount; ++j)
+		{
+			this->moodHearts[j]->setX(std::trunc((this->bubble->getWidth() - 5.0f * w) * 0.5f) + (float)j * w);
+			this->moodHearts[j]->setY(std::trunc(heartsOffsetY - h));
+		}
+	}
+} // namespace kelda::observer

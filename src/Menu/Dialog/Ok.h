@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vantor/menu/Dialog.h"
+
+namespace Menu::Dialog
+{
+	// A message with one button.
+	class Ok : public vantor::menu::Dialog
+	{
+	public:
+		Ok();
+		~Ok() override;
+
+		// The texts are the labels' text keys, so they follow the language.
+		void show(vantor::Context* caller, vantor::Context* owner, const darray<dstr>& texts, const dstr& inputStateName) override;
+		using vantor::menu::Dialog::show;
+
+	protected:
+		bool _onButtonClick(vessaui::Object* object) override;
+	};
+} // namespace Menu::Dialog

@@ -1,0 +1,54 @@
+#include "Menu/Overlay/AchievementUnlocked.h"
+
+#include "System/TempState.h"
+#include "vantor/vantor.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/LabelBase.h"
+#include "vessaui/Object.h"
+
+namespace Menu::Overlay
+{
+	AchievementUnlocked::AchievementUnlocked() : vantor::menu::Overlay("menu/overlay/achievement_unlocked")
+	{
+		always_modal = false;
+		visible_on_setup = true;
+	}
+
+	AchievementUnlocked::~AchievementUnlocked() = default;
+
+	darray<dstr>& AchievementUnlocked::pendingAchievements()
+	{
+		System::TempState* state = dynamic_cast<System::TempState*>(vantor::tempState);
+		if (state != nullptr)
+		{
+			return state->unlockedAchievements;
+		}
+		// Without the game's temporary state (tests of the overlay alone) a list of its own.
+		static darray<dstr> pending;
+		return pending;
+	}
+
+	void AchievementUnlocked::_update()
+	{
+		darray<dstr> pending = pendingAchievements();
+		if (pending.size() == 0)
+		{
+			return;
+		}
+		vessaui::Object* image = getObject("image");
+		// The next banner waits until both slides of the last one have ended.
+		if (image->isAnimated() || image->isWaitingAnimation())
+		{
+			return;
+		}
+		dstr id = pending.removeFirst();
+		pendingAchievements() = pending;
+		dataset->getObject<vessaui::LabelBase>("label_description")
+		    ->setTextKey("{%f} texts.AchievementUnlocked texts.AchievementName_" + id);
+		float offset = -image->getHeight();
+		float amplitude = getObject("label_description")->getHeight();
+		image->animateY(offset, amplitude, 4.0f, vessaui::Animator::AnimationFunction::Sine, 0.0f, 0.25f, 0.0f);
+		image->animateY(offset, amplitude, 4.0f, vessaui::Animator::AnimationFunction::Sine, 0.25f, 0.25f, 4.0f);
+	}
+} // namespace Menu::Overlay

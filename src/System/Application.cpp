@@ -1,0 +1,210 @@
+#include "System/Application.h"
+
+#include <ctime>
+#include <unistd.h>
+
+#include "System/Data.h"
+#include "System/Fonts.h"
+#include "System/Global.h"
+#include "System/Startup.h"
+#include "System/System.h"
+#include "dorvik/Exception.h"
+#include "dorvik/Log.h"
+#include "dorvik/Random.h"
+#include "lettra/Font.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "lettrattf/lettrattf.h"
+#include "ludra/CfgCategory.h"
+#include "ludra/FileManager.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/SaveManager.h"
+#include "ludra/ludra.h"
+#include "sonra/Enumerations.h"
+#include "sonra/sonra.h"
+#include "tarvos/menu/overlay/LuaConsole.h"
+#include "trofel/trofel.h"
+#include "vantor/Input.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+#include "vessa/AsyncLoader.h"
+#include "vessa/Platform.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/SystemInfo.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaparticle/vessaparticle.h"
+#include "vessapix/vessapix.h"
+#include "vessaui/vessaui.h"
+#include "vessauiparticle/vessauiparticle.h"
+
+namespace
+{
+	// The fatal path: the global object's error box when it exists, else the log alone; exit code 1.
+	[[noreturn]] void fail(const dorvik::_Exception& exception)
+	{
+		if (System::global != nullptr)
+		{
+			System::global->showError(exception);
+		}
+		dorvik::Log::error(System::logTag, exception.getFullMessage());
+		dorvik::Log::finalize();
+		_exit(1);
+	}
+
+	ludra::CfgCategory* readConfiguration()
+	{
+		ludra::readCfg("cfg");
+		if (ludra::cfgCategories == nullptr)
+		{
+			ludra::cfgCategories = new ludra::CfgList();
+		}
+		ludra::CfgCategory* system = ludra::findCfgCategory("System");
+		if (system == nullptr)
+		{
+			system = new ludra::CfgCategory("System", "");
+			ludra::cfgCategories->add(system);
+		}
+		return system;
+	}
+
+	void startLibraries(ludra::CfgCategory* system)
+	{
+		vessapix::init();
+		vessaparticle::init();
+		lettra::init();
+		lettrattf::init();
+		vessaui::init();
+		vessauiparticle::init();
+		bool audio = (!system->has("AudioEnabled") || System::isTrueText(system->get("AudioEnabled")));
+		sonra::init(vessa::window->getBackendId(), audio ? sonra::AudioSystemType::Default : sonra::AudioSystemType::Disabled, true, 0.01f,
+		            "");
+	}
+
+	void configureTextAndTextures(ludra::CfgCategory* system, bool mobileGui)
+	{
+		vessa::setTextureExtensions(
+		    System::decideTextureExtensions(system, vessa::getTextureExtensions(), vessapix::getTextureExtensions()));
+		lettra::Font::defaultBorderMode = lettra::Font::BorderMode::PrerenderCircle;
+		vessa::maxAsyncTextureUploadsPerFrame = 1;
+		lettra::renderer->setGlobalOffsets(true);
+		float border = (mobileGui ? 1.8f : 1.5f);
+		lettra::renderer->setBorderThickness(border);
+		lettra::renderer->setShadowOffset(mvec2(border, border));
+		vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::Async);
+		vessaui::setTextureIdleUnloadTime(30.0f);
+		// Seam: the low-definition prefix (".ld", scale 2) of a mobile GUI on a small display or a
+		// very-low-memory machine joins here with the shell's utilities.
+	}
+
+	void run(ludra::CfgCategory* system, bool mobileGui)
+	{
+		System::init(mobileGui);
+		vessa::SystemInfo facts = vessa::getSystemInfo();
+		System::WindowPlan plan = System::decideWindow(system, ludra::profileManager->getGlobal("Fullscreen"), facts.displayResolution);
+		if (plan.forceProfileFullscreen)
+		{
+			ludra::profileManager->setGlobal("Fullscreen", "1");
+		}
+		vessa::init(vessa::RenderSystemType::Default, vessa::WindowType::Default);
+		vessa::renderSystem->create(vessa::RenderSystem::Options());
+		vessa::Window::Options options;
+		options.hotkeyFullscreen = true;
+		if (!vessa::createWindow(plan.width, plan.height, plan.fullscreen, System::windowTitle(system), options))
+		{
+			DORVIK_THROW("The window could not be created!");
+		}
+		startLibraries(system);
+		if (System::isTrue(system, "ForceTouch"))
+		{
+			vessa::window->setInputModeTranslations(
+			    dmap<vessa::InputMode, vessa::InputMode>{{vessa::InputMode::Mouse, vessa::InputMode::Touch}});
+		}
+		configureTextAndTextures(system, mobileGui);
+		vessaui::setSupportedLocalizations(system->getArray("SupportedLocalizations"));
+		vessaui::setDefaultLocalization(system->get("DefaultLocalization"));
+		vessaui::setLocalization(System::startLanguage(system, ludra::profileManager->getGlobal("Language")));
+		vessauiparticle::setDefaultPath("../../../graphics/particles");
+		if (System::isOldSave(ludra::profileManager->getLoadedVersion(), ludra::gameVersion, ludra::SaveManager::hasGame()))
+		{
+			ludra::SaveManager::deleteGame();
+		}
+		System::global->updateViewport((float)System::viewportHeight(mobileGui));
+		System::loadData();
+		System::global->renderPreLoadingFrame();
+		vessa::window->setUpdateDelegate(System::global);
+		vessa::window->setMouseDelegate(vantor::input);
+		vessa::window->setKeyboardDelegate(vantor::input);
+		vessa::window->setTouchDelegate(vantor::input);
+		vessa::window->setSystemDelegate(vantor::sceneManager);
+		System::loadFonts();
+		System::global->renderPreLoadingFrame();
+	}
+} // namespace
+
+namespace System
+{
+	void installSystemFactsProvider()
+	{
+		ludra::setSystemFactsProvider(
+		    []()
+		    {
+			    vessa::SystemInfo info = vessa::getSystemInfo();
+			    ludra::SystemFacts facts;
+			    facts.name = info.name;
+			    facts.architecture = info.architecture;
+			    facts.cpuCores = info.cpuCores;
+			    facts.ram = info.ram;
+			    facts.displayResolution = info.displayResolution;
+			    facts.displayDpi = info.displayDpi;
+			    facts.locale = info.locale;
+			    return facts;
+		    });
+	}
+} // namespace System
+
+void applicationInit(const darray<dstr>& /*args*/)
+{
+	// Every step is guarded: a broken configuration must not end the program without a word.
+	try
+	{
+		dorvik::srand((unsigned int)std::time(nullptr));
+		tarvos::menu::overlay::LuaConsole::hookLog();
+		trofel::platformInit();
+		System::installSystemFactsProvider();
+		ludra::CfgCategory* system = readConfiguration();
+		System::writeLocalizationDefaults(system);
+		vessa::SystemInfo facts = vessa::getSystemInfo();
+		bool mobileGui = System::decideMobileGui(system, facts.displayResolution, facts.displayDpi);
+		run(system, mobileGui);
+	}
+	catch (dorvik::_Exception& e)
+	{
+		fail(e);
+	}
+}
+
+void applicationDestroy()
+{
+	try
+	{
+		if (System::global != nullptr)
+		{
+			System::unloadData();
+		}
+		sonra::destroy();
+		vessauiparticle::destroy();
+		vessaui::destroy();
+		lettrattf::destroy();
+		lettra::destroy();
+		vessaparticle::destroy();
+		vessapix::destroy();
+		vessa::destroy();
+		System::destroy();
+	}
+	catch (dorvik::_Exception& e)
+	{
+		fail(e);
+	}
+	dorvik::Log::finalize();
+}

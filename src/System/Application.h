@@ -1,0 +1,14 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+
+// The start-up and shut-down hooks the render library's main runs around the main loop.
+void applicationInit(const darray<dstr>& args);
+void applicationDestroy();
+
+namespace System
+{
+	// The platform facts in the game-system base's form, from the render library's.
+	void installSystemFactsProvider();
+} // namespace System

@@ -1,0 +1,160 @@
+#include "System/Data.h"
+
+#include "Menu/Dialog/BuyUpgradable.h"
+#include "Menu/Dialog/DifficultyHardWarning.h"
+#include "Menu/Dialog/Ok.h"
+#include "Menu/Dialog/UseNewProduct.h"
+#include "Menu/Dialog/YesNo.h"
+#include "Menu/Overlay/AchievementUnlocked.h"
+#include "Menu/Overlay/LuaConsole.h"
+#include "Menu/Overlay/LuaError.h"
+#include "Menu/Overlay/Network.h"
+#include "Menu/Overlay/Quit.h"
+#include "System/Global.h"
+#include "System/ImageCallbacks.h"
+#include "System/Utilities.h"
+#include "bindra/Utility.h"
+#include "dorvik/Dir.h"
+#include "kelda/TempState.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "ludra/DataManager.h"
+#include "ludra/Direction.h"
+#include "tarvos/TextureUsageTracker.h"
+#include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+#include "vessa/Cursor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Event.h"
+#include "vessaui/ScrollBar.h"
+#include "vessaui/vessaui.h"
+
+namespace System
+{
+	const dstr regionList = "bertin_restaurant,marisel_restaurant,tomaso_restaurant,farmer_market,dunrow_restaurant,barbecue";
+
+	namespace
+	{
+		dstr dataPath()
+		{
+			return (ludra::dataManager != nullptr ? ludra::dataManager->getPath() : dstr("data"));
+		}
+
+		vessaui::Dataset* makeDataset(const dstr& file, const dstr& textsPath, vessaui::CallbackEvent::Function onLoaded)
+		{
+			vessaui::Dataset* dataset = new vessaui::Dataset(dorvik::Dir::joinPath(dataPath(), file));
+			dataset->setTextsPaths(darray<dstr>{textsPath});
+			if (onLoaded != nullptr)
+			{
+				dataset->registerEvent(vessaui::Event::DatasetLoaded, new vessaui::CallbackEvent(onLoaded));
+			}
+			vantor::sceneManager->registerDataset(dataset);
+			return dataset;
+		}
+
+		// Seam: the scene issues add their factories here, in this order: Achievements, Credits, Game, Gifts,
+		// Levels, Logos, ProfileNewFirst, Recipes, Shop, Title.
+		void registerScenes() {}
+
+		// Seam: kelda::init and the time-management framework's class-wide settings join here when they land.
+		void startTimeManagement() {}
+	} // namespace
+
+	int regionNumber(const dstr& mapName)
+	{
+		darray<dstr> regions = regionList.split(",");
+		int index = regions.indexOf(mapName);
+		return (index < 0 ? 0 : index + 1);
+	}
+
+	dstr mapTextsPath(const dstr& mapName)
+	{
+		return dorvik::Dir::joinPath("../../gui/texts", dstr(regionNumber(mapName)) + "_" + mapName);
+	}
+
+	darray<dstr> findMapDatasetFiles(const dstr& folder)
+	{
+		darray<dstr> result;
+		for (const dstr& file : dorvik::ResourceDir::files(folder, true))
+		{
+			if (file.endsWith(".dts"))
+			{
+				result.add(file);
+			}
+		}
+		return result;
+	}
+
+	void loadData()
+	{
+		if (vessa::window != nullptr)
+		{
+			global->cursor = vessa::window->createCursorFromResource(dorvik::Dir::joinPath(dataPath(), "cursor"));
+			vessa::window->setCursor(global->cursor);
+		}
+		vessaui::ScrollBar::defaultScrollDistance = (global->mobileGui ? 128.0f : 64.0f);
+		makeDataset("gui/texts.dts", "texts/global", nullptr);
+		makeDataset("graphics/gui.dts", "", onGuiDatasetLoaded);
+		vessaui::Dataset* game = makeDataset("graphics/game.dts", "", onGameDatasetLoaded);
+		for (const dstr& file : findMapDatasetFiles(dorvik::Dir::joinPath(dataPath(), "graphics/maps")))
+		{
+			vessaui::Dataset* map = new vessaui::Dataset(file);
+			map->setTextsPaths(darray<dstr>{mapTextsPath(map->getName())});
+			map->registerEvent(vessaui::Event::DatasetLoaded, new vessaui::CallbackEvent(onMapDatasetLoaded));
+			vantor::sceneManager->registerDataset(map);
+		}
+		vantor::SceneManager* scenes = vantor::sceneManager;
+		scenes->registerOverlay(new Menu::Overlay::AchievementUnlocked());
+		scenes->registerOverlay(new Menu::Overlay::Network());
+		scenes->registerOverlay(new Menu::Overlay::Quit());
+		Menu::Overlay::LuaConsole* console = new Menu::Overlay::LuaConsole(global->getSystemPath());
+		scenes->registerOverlay(console);
+		Menu::Overlay::LuaError* error = new Menu::Overlay::LuaError();
+		scenes->registerOverlay(error);
+		scenes->registerDialog(new Menu::Dialog::BuyUpgradable());
+		scenes->registerDialog(new Menu::Dialog::DifficultyHardWarning());
+		scenes->registerDialog(new Menu::Dialog::Ok());
+		scenes->registerDialog(new Menu::Dialog::UseNewProduct());
+		scenes->registerDialog(new Menu::Dialog::YesNo());
+		global->clickSound = "click";
+		registerScenes();
+		scenes->switchScene("Scene::Logos");
+		tarvos::init(error, console);
+		tarvos::TextureUsageTracker::registerDataset(game);
+		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up] = 0.6f;
+		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down] = 0.6f;
+		startTimeManagement();
+		kelda::TempState* state = dynamic_cast<kelda::TempState*>(vantor::tempState);
+		if (state != nullptr)
+		{
+			state->clear();
+		}
+		registerLua();
+		bindra::executeScriptFolder(dorvik::Dir::joinPath(dataPath(), "lib"), "");
+	}
+
+	void unloadData()
+	{
+		vessaui::setCursorImage(nullptr);
+		if (vessa::window != nullptr)
+		{
+			vessa::window->setCursor(nullptr);
+		}
+		delete global->cursor;
+		global->cursor = nullptr;
+		if (lettra::renderer != nullptr)
+		{
+			lettra::renderer->destroyAllFonts();
+		}
+		// Seam: kelda::destroy goes first when the time-management framework starts here.
+		tarvos::destroy();
+		if (vantor::sceneManager != nullptr)
+		{
+			vantor::destroy();
+		}
+	}
+} // namespace System

@@ -1,0 +1,141 @@
+#include "System/Fonts.h"
+
+#include "System/Global.h"
+#include "System/Utilities.h"
+#include "dorvik/Dir.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "lettrattf/FontTtf.h"
+#include "ludra/DataManager.h"
+#include "vessa/Platform.h"
+#include "vessa/SystemInfo.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/vessaui.h"
+
+namespace System
+{
+	namespace
+	{
+		// This edition's files for the roles' typefaces.
+		const dstr roundFace = "Comfortaa-Bold.ttf";
+		const dstr scriptFace = "Lobster.otf";
+		const dstr cjkFace = "NotoSansCJK-Bold.ttc";
+		const dstr plainFace = "DejaVuSans.ttf";
+
+		FontRow font(const dstr& name, const dstr& file, float height, float lineHeight, float descender, bool preload)
+		{
+			FontRow row;
+			row.name = name;
+			row.file = file;
+			row.height = height;
+			row.lineHeight = lineHeight;
+			row.descender = descender;
+			row.preload = preload;
+			return row;
+		}
+
+		FontRow alias(const dstr& name, const dstr& of)
+		{
+			FontRow row;
+			row.name = name;
+			row.aliasOf = of;
+			return row;
+		}
+
+		dstr languageOf(const dstr& localization)
+		{
+			return localization.subString(0, 2);
+		}
+
+		bool isAsian(const dstr& language)
+		{
+			return (language == "ja" || language == "ko" || language == "zh");
+		}
+
+		bool mobileGui()
+		{
+			return (System::global != nullptr && System::global->mobileGui);
+		}
+	} // namespace
+
+	float fontResolutionFactor(bool mobileGui, bool tinyDisplay, bool asianLanguage, int windowHeight)
+	{
+		if (mobileGui && tinyDisplay && !asianLanguage)
+		{
+			return 1.0f;
+		}
+		return (windowHeight >= 1080 ? 2.0f : 1.5f);
+	}
+
+	darray<FontRow> fontTable(const dstr& localization)
+	{
+		dstr language = languageOf(localization);
+		darray<FontRow> rows;
+		if (language == "zh" || language == "ko" || language == "ja" || language == "vi" || language == "th")
+		{
+			bool cjk = (language != "vi" && language != "th");
+			dstr face = (cjk ? cjkFace : plainFace);
+			float descender = (language == "th" ? 6.0f : 0.0f);
+			if (language == "th")
+			{
+				rows.add(font("default", face, 32.0f, 34.0f, descender, true));
+				rows.add(font("big", face, 44.0f, 46.0f, descender, true));
+			}
+			else if (language == "vi")
+			{
+				rows.add(font("default", face, 26.0f, 30.0f, descender, true));
+				rows.add(font("big", face, 38.0f, 40.0f, descender, true));
+			}
+			else
+			{
+				rows.add(font("default", face, 24.0f, 28.0f, descender, true));
+				rows.add(font("big", face, 36.0f, 38.0f, descender, true));
+			}
+			rows.add(alias("buttons", "big"));
+			rows.add(font("score", face, 40.0f, 36.0f, descender, false));
+			rows.add(alias("script", "score"));
+			rows.add(font("credits", roundFace, 24.0f, 28.0f, 0.0f, true));
+			rows.add(font("levels", roundFace, 44.0f, 40.0f, 0.0f, false));
+		}
+		else
+		{
+			bool russian = (language == "ru");
+			rows.add(font("default", roundFace, 24.0f, 28.0f, 0.0f, true));
+			rows.add(font("big", roundFace, russian ? 32.0f : 36.0f, russian ? 32.0f : 38.0f, 0.0f, true));
+			rows.add(alias("buttons", "big"));
+			rows.add(font("score", roundFace, 40.0f, 36.0f, 0.0f, false));
+			rows.add(russian ? alias("script", "score") : font("script", scriptFace, 60.0f, 48.0f, 6.0f, false));
+			rows.add(font("levels", roundFace, 40.0f, 36.0f, 0.0f, false));
+		}
+		rows.add(alias("log", "default"));
+		rows.add(alias("editor", "default"));
+		return rows;
+	}
+
+	void loadFonts()
+	{
+		dstr localization = vessaui::getLocalization();
+		dstr language = languageOf(localization);
+		int windowHeight = (vessa::window != nullptr ? vessa::window->getHeight() : 0);
+		bool mobile = mobileGui();
+		// The display is asked only where it matters.
+		float factor = fontResolutionFactor(mobile, mobile && isTinyDisplay(), isAsian(language), windowHeight);
+		dstr dataPath = (ludra::dataManager != nullptr ? ludra::dataManager->getPath() : dstr("data"));
+		dstr folder = dorvik::Dir::joinPath(dataPath, "gui/fonts");
+		for (const FontRow& row : fontTable(localization))
+		{
+			if (row.file == "")
+			{
+				lettra::renderer->registerFontAlias(row.aliasOf, row.name);
+				continue;
+			}
+			lettra::renderer->registerFont(new lettrattf::FontTtf(dorvik::Dir::joinPath(folder, row.file), row.name, row.height * factor,
+			                                                      1.0f / factor, row.lineHeight * factor, row.descender * factor, 0.0f,
+			                                                      0.0f, row.preload));
+		}
+		lettra::renderer->setUseIdeographWords(language == "ja" || language == "zh");
+		bool leftWrapped = (isAsian(language) || language == "ru");
+		lettra::renderer->setJustifiedDefault(leftWrapped ? lettra::Horizontal::LeftWrapped : lettra::Horizontal::Justified);
+	}
+} // namespace System

@@ -1,0 +1,365 @@
+#include "System/Global.h"
+
+#include <cmath>
+
+#include "Menu/Overlay/AchievementUnlocked.h"
+#include "Menu/Overlay/Loading.h"
+#include "Menu/Overlay/PreLoading.h"
+#include "System/GuiMode.h"
+#include "System/Utilities.h"
+#include "bindra/Utility.h"
+#include "dorvik/Dir.h"
+#include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
+#include "ludra/CfgCategory.h"
+#include "ludra/GameState.h"
+#include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/ludra.h"
+#include "sonra/AudioManager.h"
+#include "sonra/Category.h"
+#include "sonra/Enumerations.h"
+#include "sonra/MultiPlaylist.h"
+#include "sonra/Playlist.h"
+#include "sonra/sonra.h"
+#include "tarvos/GameState.h"
+#include "tarvos/tarvos.h"
+#include "trofel/Achievement.h"
+#include "trofel/Manager.h"
+#include "trofel/trofel.h"
+#include "vantor/SceneManager.h"
+#include "vantor/menu/Overlay.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessa/Cursor.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaparticle/vessaparticle.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/vessaui.h"
+
+namespace System
+{
+	const dstr logTag = "olvena";
+	Global* global = nullptr;
+
+	namespace
+	{
+		const dstr makerName = "Korvanta Games";
+		const dstr productName = "Olvena Kitchen";
+		// Re-evaluated every few seconds of play.
+		const float achievementPeriod = 5.0f;
+		const char* const itemAchievements[] = {"egg_timer", "viola_flowers", "mixer", "tea_box", "jam", "jar_mint", "scale"};
+
+		// A configuration truth value: false for "", "0" and "false" in any letter case.
+		bool systemSwitch(const dstr& key)
+		{
+			ludra::CfgCategory* category = ludra::findCfgCategory("System");
+			dstr value = (category != nullptr && category->has(key) ? category->get(key) : dstr(""));
+			return (value != "" && value != "0" && value.lowered() != "false");
+		}
+
+		void setUnlockedAchievements(const darray<dstr>& ids)
+		{
+			Menu::Overlay::AchievementUnlocked::pendingAchievements() = ids;
+		}
+
+		sonra::MultiPlaylist* singleTrackPlaylist(const dstr& sound)
+		{
+			sonra::MultiPlaylist* group = new sonra::MultiPlaylist();
+			sonra::Playlist* playlist = new sonra::Playlist();
+			playlist->gain = 1.0f;
+			playlist->repeatAll = true;
+			playlist->addSound(sound, false);
+			playlist->setEnabled(true);
+			group->registerPlaylist(playlist);
+			return group;
+		}
+	} // namespace
+
+	Global::Global(bool mobileGui)
+	    : vantor::Global(dorvik::Dir::joinPath("data/gui/definitions", mobileGui ? "mobile" : "normal"), makerName, productName),
+	      mobileGui(mobileGui)
+	{
+		setMobileGuiMode(mobileGui);
+		systemPath = ludra::makeSystemPath(makerName, productName);
+		showErrorBox = true;
+		logFilename = "log.txt";
+		debugLogging = true;
+		if (!systemSwitch("DebugLogging"))
+		{
+			logFilename = "";
+			debugLogging = false;
+		}
+	}
+
+	Global::~Global() = default;
+
+	mrect Global::computeViewport(int windowWidth, int windowHeight, float height, bool mobileGui)
+	{
+		if (windowWidth <= 0 || windowHeight <= 0)
+		{
+			return mrect();
+		}
+		float minimum = (mobileGui ? minAspectMobile : minAspectDesktop);
+		float ratio = (float)windowWidth / (float)windowHeight;
+		ratio = (ratio < minimum ? minimum : std::min(ratio, maxAspect));
+		return mrect(0.0f, 0.0f, std::trunc(height * ratio), height);
+	}
+
+	void Global::updateViewport(float height)
+	{
+		if (vessa::window == nullptr)
+		{
+			return;
+		}
+		mrect result = computeViewport(vessa::window->getWidth(), vessa::window->getHeight(), height, mobileGui);
+		// A minimised window has no shape to follow.
+		if (result.w <= 0.0f)
+		{
+			return;
+		}
+		viewport = result;
+		vessaui::setViewport(viewport);
+	}
+
+	vantor::Context* Global::createPreLoading()
+	{
+		Menu::Overlay::PreLoading* result = new Menu::Overlay::PreLoading();
+		result->setup();
+		return result;
+	}
+
+	vantor::menu::Transition* Global::createTransition()
+	{
+		return new Menu::Overlay::Loading();
+	}
+
+	void Global::onQuit(bool /*canCancel*/)
+	{
+		if (vantor::sceneManager == nullptr)
+		{
+			return;
+		}
+		vantor::menu::Overlay* quit = vantor::sceneManager->findOverlay("menu/overlay/quit");
+		if (quit != nullptr)
+		{
+			quit->show();
+		}
+	}
+
+	void Global::onWindowSizeChanged(int /*width*/, int /*height*/, bool fullscreen)
+	{
+		updateViewport(viewport.h);
+		if (vessa::renderSystem != nullptr && viewport.w > 0.0f)
+		{
+			vessa::renderSystem->setOrthoProjection(viewport);
+		}
+		if (ludra::profile == nullptr)
+		{
+			return;
+		}
+		dstr value = ludra::profile->get("Fullscreen");
+		bool stored = (value != "" && value != "0" && value.lowered() != "false");
+		if (stored == fullscreen)
+		{
+			return;
+		}
+		ludra::profile->set("Fullscreen", fullscreen ? "1" : "0");
+		ludra::ProfileManager::save();
+		if (vantor::sceneManager != nullptr && vantor::sceneManager->getScene() != nullptr)
+		{
+			vantor::sceneManager->getScene()->refresh();
+		}
+	}
+
+	void Global::onInputModeChanged(const vessa::InputMode& /*mode*/)
+	{
+		if (vessa::window == nullptr)
+		{
+			return;
+		}
+		bool mouse = (vessa::window->getInputMode() == vessa::InputMode::Mouse);
+		vessa::window->setCursorVisible(mouse || systemSwitch("ForceTouch"));
+	}
+
+	void Global::onLowMemoryWarning()
+	{
+		dorvik::Log::write(logTag, "- clearing particle cache...");
+		vessaparticle::clearCache();
+	}
+
+	void Global::_updateFrame()
+	{
+		isCheatProfile();
+	}
+
+	bool Global::onUpdate(float timeDelta)
+	{
+		bool running = true;
+		try
+		{
+			running = _runFrame(timeDelta);
+		}
+		catch (dorvik::_Exception& e)
+		{
+			showError(e);
+			running = false;
+		}
+		if (!running && vessa::window != nullptr)
+		{
+			vessa::window->terminateMainLoop();
+		}
+		return running;
+	}
+
+	bool Global::_runFrame(float timeDelta)
+	{
+		vessa::renderSystem->clear(false);
+		vessa::renderSystem->setOrthoProjection(viewport);
+		trofel::Manager* achievements = trofel::getManager();
+		if (achievements != nullptr)
+		{
+			achievements->update(timeDelta);
+		}
+		checkAchievements(false);
+		debugKeys = isCheatProfile();
+		vantor::Global::onUpdate(timeDelta);
+		if (vessaui::isHoverEffectEnabled() && vessa::window->isCursorInside())
+		{
+			vessaui::drawCursor();
+		}
+		return (loading || (vantor::sceneManager != nullptr && vantor::sceneManager->running));
+	}
+
+	void Global::_loadResources()
+	{
+		// Seam: the data manager's tables, the achievement registrations and the delegate
+		// (System::DataManager::load, System::AchievementDelegate::prepare) join here in their order.
+		sonra::AudioManager* audio = sonra::manager;
+		if (audio != nullptr)
+		{
+			dstr dataPath = "data";
+			audio->createCategory("music", sonra::BufferMode::Streamed, sonra::SourceMode::Disk);
+			audio->createCategory("sound", sonra::BufferMode::Managed, sonra::SourceMode::Disk);
+			audio->createSoundsFromPath(dorvik::Dir::joinPath(dataPath, "audio/music"), "music", "");
+			audio->createSoundsFromPath(dorvik::Dir::joinPath(dataPath, "audio/sound"), "sound", "");
+		}
+		if (vantor::sceneManager != nullptr && vessa::window != nullptr)
+		{
+			vantor::sceneManager->onInputModeChanged(vessa::window->getInputMode());
+		}
+		applyVolumes();
+		if (audio != nullptr && vantor::sceneManager != nullptr)
+		{
+			vantor::sceneManager->registerPlaylist("title", singleTrackPlaylist("kiss_the_cook"));
+			vantor::sceneManager->registerPlaylist("finish", singleTrackPlaylist("kiss_the_cook_instrumental"));
+		}
+		if (vantor::sceneManager != nullptr)
+		{
+			vantor::sceneManager->activateDataset("texts", true);
+			vantor::sceneManager->activateDataset("gui", true);
+		}
+		for (vessaui::Dataset* dataset : vessaui::getDatasets())
+		{
+			dataset->processEvents();
+		}
+		renderPreLoadingFrame();
+		delete preLoading;
+		preLoading = nullptr;
+		for (vessaui::Dataset* dataset : vessaui::getDatasets())
+		{
+			dataset->processEvents();
+		}
+		checkAchievements(true);
+		bindra::executeScriptFolder("data/lib/load", "");
+	}
+
+	bool passedMultipleOf(float time, float timeDelta, float period)
+	{
+		return (std::fmod(time - timeDelta, period) > std::fmod(time, period));
+	}
+
+	darray<dstr> completedAchievementIds(const darray<trofel::Achievement*>& records)
+	{
+		darray<dstr> result;
+		for (trofel::Achievement* record : records)
+		{
+			if (record != nullptr && record->progress >= 1.0f)
+			{
+				result.add(record->id);
+			}
+		}
+		return result;
+	}
+
+	void checkAchievements(bool all)
+	{
+		trofel::Manager* manager = trofel::getManager();
+		if (manager == nullptr || !manager->isLoaded() || ludra::profile == nullptr)
+		{
+			return;
+		}
+		if (!all)
+		{
+			vantor::SceneManager* scenes = vantor::sceneManager;
+			bool playing = (tarvos::gameState != nullptr && tarvos::gameState->running && tarvos::gameState->interpreter == nullptr);
+			if (!playing || scenes == nullptr || scenes->getSceneName() != "Scene::Game" ||
+			    !passedMultipleOf(scenes->time, scenes->timeDelta, achievementPeriod))
+			{
+				return;
+			}
+		}
+		// Seam: System::AchievementDelegate::refreshProfileValues joins here.
+		darray<trofel::Achievement*> moved;
+		if (all)
+		{
+			moved = manager->updateAllAchievements();
+		}
+		else
+		{
+			for (const char* id : itemAchievements)
+			{
+				trofel::Achievement* record = manager->updateAchievement(id);
+				if (record != nullptr)
+				{
+					moved.add(record);
+				}
+			}
+		}
+		if (moved.size() == 0)
+		{
+			return;
+		}
+		manager->save();
+		setUnlockedAchievements(completedAchievementIds(moved));
+	}
+
+	void applyVolumes()
+	{
+		sonra::AudioManager* audio = sonra::manager;
+		if (audio == nullptr)
+		{
+			return;
+		}
+		float music = ludra::Profile::getFloat("MusicVolume");
+		float sound = ludra::Profile::getFloat("SoundVolume");
+		sonra::Category* musicCategory = nullptr;
+		sonra::Category* soundCategory = nullptr;
+		{
+			dorvik::Mutex::ScopeLock lock(&audio->getMutex());
+			musicCategory = audio->getCategory("music");
+			soundCategory = audio->getCategory("sound");
+		}
+		// setGain takes the manager's lock itself.
+		if (musicCategory != nullptr)
+		{
+			musicCategory->setGain(music);
+		}
+		if (soundCategory != nullptr)
+		{
+			soundCategory->setGain(sound);
+		}
+	}
+} // namespace System

@@ -1,0 +1,149 @@
+#include "System/Startup.h"
+
+#include <cmath>
+
+#include "ludra/CfgCategory.h"
+
+namespace System
+{
+	namespace
+	{
+		const char* const supportedLocalizations = "en,de,es,fr,id,it,ja,ko,nl,pl,pt-BR,ru,sv,th,tl,vi,zh,zh-HANT";
+		// Displays with a smaller diagonal get the mobile GUI.
+		const float mobileDiagonalInches = 7.5f;
+
+		dstr valueOf(ludra::CfgCategory* system, const dstr& key)
+		{
+			return (system != nullptr && system->has(key) ? system->get(key) : dstr(""));
+		}
+	} // namespace
+
+	bool isTrueText(const dstr& value)
+	{
+		return (value != "" && value != "0" && value.lowered() != "false");
+	}
+
+	bool isTrue(ludra::CfgCategory* system, const dstr& key)
+	{
+		return (system != nullptr && system->has(key) && isTrueText(system->get(key)));
+	}
+
+	void writeLocalizationDefaults(ludra::CfgCategory* system)
+	{
+		if (!system->has("SupportedLocalizations"))
+		{
+			system->setArray("SupportedLocalizations", dstr(supportedLocalizations).split(","));
+		}
+		if (!system->has("DefaultLocalization"))
+		{
+			system->set("DefaultLocalization", "en");
+		}
+		if (!system->has("LocalizationSwitcher"))
+		{
+			system->set("LocalizationSwitcher", "1");
+		}
+	}
+
+	bool decideMobileGui(ludra::CfgCategory* system, const mvec2& displayResolution, float displayDpi)
+	{
+		dstr mode = valueOf(system, "GUI");
+		if (mode == "normal")
+		{
+			return false;
+		}
+		if (mode == "mobile")
+		{
+			return true;
+		}
+		// An unknown display is taken as the desktop's fallback window, not as a tiny screen.
+		if (displayDpi <= 0.0f || displayResolution.x <= 0.0f || displayResolution.y <= 0.0f)
+		{
+			return false;
+		}
+		float diagonal = std::sqrt(displayResolution.x * displayResolution.x + displayResolution.y * displayResolution.y) / displayDpi;
+		return (diagonal < mobileDiagonalInches);
+	}
+
+	int viewportHeight(bool mobileGui)
+	{
+		return (mobileGui ? 864 : 1024);
+	}
+
+	WindowPlan decideWindow(ludra::CfgCategory* system, const dstr& profileFullscreen, const mvec2& displayResolution)
+	{
+		WindowPlan plan;
+		mvec2 display = displayResolution;
+		// Without a known display there is no size to fill: a plain window size instead of 0 x 0.
+		if (display.x <= 0.0f || display.y <= 0.0f)
+		{
+			display.set((float)fallbackWindowWidth, (float)fallbackWindowHeight);
+		}
+		plan.width = (int)display.x;
+		plan.height = (int)display.y;
+		if (!isTrue(system, "AllowedFullscreenChange"))
+		{
+			plan.fullscreen = true;
+			plan.forceProfileFullscreen = true;
+			return plan;
+		}
+		plan.fullscreen = (system->has("Fullscreen") ? isTrueText(system->get("Fullscreen")) : isTrueText(profileFullscreen));
+		if (plan.fullscreen)
+		{
+			return plan;
+		}
+		darray<dstr> resolution = (system->has("Resolution") ? system->getArray("Resolution") : darray<dstr>());
+		if (resolution.size() == 2)
+		{
+			plan.width = resolution[0].toInt();
+			plan.height = resolution[1].toInt();
+		}
+		else
+		{
+			plan.width = (int)(display.x * 0.6666667f);
+			plan.height = (int)(display.y * 0.6666667f);
+		}
+		return plan;
+	}
+
+	dstr windowTitle(ludra::CfgCategory* system)
+	{
+		dstr title = "Olvena Kitchen";
+		if (isTrue(system, "PlatinumEditionTitleEnabled"))
+		{
+			title += " - Platinum Edition";
+		}
+		else if (isTrue(system, "CollectorsEditionEnabled"))
+		{
+			title += " - Collector's Edition";
+		}
+		return title;
+	}
+
+	darray<dstr> decideTextureExtensions(ludra::CfgCategory* system, const darray<dstr>& renderExtensions,
+	                                     const darray<dstr>& pluginExtensions)
+	{
+		darray<dstr> configured =
+		    (system != nullptr && system->has("TextureExtensions") ? system->getArray("TextureExtensions") : darray<dstr>());
+		if (configured.size() > 0)
+		{
+			return configured;
+		}
+		darray<dstr> result = renderExtensions;
+		if (pluginExtensions.has(".webp") && !result.has(".webp"))
+		{
+			result.add(".webp");
+		}
+		return result;
+	}
+
+	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage)
+	{
+		dstr configured = valueOf(system, "Localization");
+		return (configured != "" ? configured : profileLanguage);
+	}
+
+	bool isOldSave(const dversion& loadedVersion, const dversion& gameVersion, bool hasSaveGame)
+	{
+		return (loadedVersion.isValid() && loadedVersion < gameVersion && hasSaveGame);
+	}
+} // namespace System

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+#include "dorvik/Vector2.h"
+#include "dorvik/Version.h"
+
+namespace ludra
+{
+	class CfgCategory;
+}
+
+namespace System
+{
+	// The start-up's decisions, each from the configuration section "System" and the facts it names.
+
+	// Window size used when the display's size is unknown.
+	constexpr int fallbackWindowWidth = 1280;
+	constexpr int fallbackWindowHeight = 720;
+
+	// A configuration truth value: present and neither "", "0" nor "false" in any letter case.
+	bool isTrue(ludra::CfgCategory* system, const dstr& key);
+	bool isTrueText(const dstr& value);
+	// Writes the localisation keys' defaults where they are missing.
+	void writeLocalizationDefaults(ludra::CfgCategory* system);
+	// "normal", "mobile", else mobile on a display whose diagonal is below 7.5 inches.
+	bool decideMobileGui(ludra::CfgCategory* system, const mvec2& displayResolution, float displayDpi);
+	int viewportHeight(bool mobileGui);
+
+	struct WindowPlan
+	{
+		bool fullscreen = true;
+		int width = 0;
+		int height = 0;
+		// The profile's "Fullscreen" must become "1" (the screen mode may not change).
+		bool forceProfileFullscreen = false;
+	};
+	// profileFullscreen: the profile value "Fullscreen".
+	WindowPlan decideWindow(ludra::CfgCategory* system, const dstr& profileFullscreen, const mvec2& displayResolution);
+	dstr windowTitle(ludra::CfgCategory* system);
+	// The configured list, else the render library's with ".webp" when the image plug-in reads it.
+	darray<dstr> decideTextureExtensions(ludra::CfgCategory* system, const darray<dstr>& renderExtensions,
+	                                     const darray<dstr>& pluginExtensions);
+	// The configured "Localization", else the profile's "Language".
+	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage);
+	// A save game left by an older version of the game is not resumed.
+	bool isOldSave(const dversion& loadedVersion, const dversion& gameVersion, bool hasSaveGame);
+} // namespace System

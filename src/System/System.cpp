@@ -1,0 +1,178 @@
+#include "System/System.h"
+
+#include "System/AchievementDelegate.h"
+#include "System/DataManager.h"
+#include "System/GameState.h"
+#include "System/Global.h"
+#include "System/Startup.h"
+#include "System/TempState.h"
+#include "bindra/Modules.h"
+#include "bindra/Utility.h"
+#include "dorvik/Dir.h"
+#include "dorvik/File.h"
+#include "dorvik/Log.h"
+#include "ludra/CfgCategory.h"
+#include "ludra/DataManager.h"
+#include "ludra/GameState.h"
+#include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/SaveManager.h"
+#include "ludra/TempState.h"
+#include "ludra/ludra.h"
+#include "trofel/trofel.h"
+#include "vantor/Input.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
+
+namespace System
+{
+	const dversion gameVersion(1, 4, 0, 78);
+	StartSelection startSelection;
+
+	namespace
+	{
+		System::GameState* gameState = nullptr;
+		System::TempState* tempState = nullptr;
+		System::DataManager* dataManager = nullptr;
+		System::AchievementDelegate* achievementDelegate = nullptr;
+
+		void createStates()
+		{
+			gameState = new System::GameState();
+			tempState = new System::TempState();
+			dataManager = new System::DataManager("data", "database");
+		}
+
+		// Seam: kelda::registerProfileDefaults goes here when it lands.
+		void registerFrameworkProfileDefaults() {}
+
+		// Exposes the profile file's own readability check.
+		class ProfileFileProbe : public ludra::ProfileManager
+		{
+		public:
+			using ludra::FileManager::_hasReadableFile;
+			using ludra::FileManager::_makeCompanionName;
+		};
+
+		void moveAside(const dstr& from, const dstr& to)
+		{
+			if (dorvik::File::exists(from, true))
+			{
+				dorvik::File::remove(to);
+				dorvik::File::move(from, to);
+			}
+		}
+
+		const vessa::Key* const watchedKeys[] = {&vessa::Key::Tab,       &vessa::Key::Shift,     &vessa::Key::ArrowUp,
+		                                         &vessa::Key::ArrowDown, &vessa::Key::Escape,    &vessa::Key::Return,
+		                                         &vessa::Key::Space,     &vessa::Key::ArrowLeft, &vessa::Key::ArrowRight};
+	} // namespace
+
+	StartSelection decideStartSelection(bool hasProfile, const darray<dstr>& levelsUnlocked, const dstr& centerLevel)
+	{
+		StartSelection result;
+		if (!hasProfile)
+		{
+			result.createFirstProfile = true;
+			result.selectedLevelName = "bertin_restaurant_1";
+		}
+		else if (levelsUnlocked.size() > 0)
+		{
+			result.selectedLevelName = levelsUnlocked[levelsUnlocked.size() - 1];
+		}
+		if (centerLevel != "")
+		{
+			result.selectedLevelName = centerLevel;
+		}
+		return result;
+	}
+
+	void registerProfileDefaults()
+	{
+		registerFrameworkProfileDefaults();
+		ludra::ProfileManager::setGlobalDefault("MusicVolume", dorvik::format("%f", 0.4));
+		ludra::ProfileManager::setGlobalDefault("SoundVolume", dorvik::format("%f", 0.7));
+		ludra::ProfileManager::setGlobalDefault("Language", "");
+		ludra::ProfileManager::setGlobalDefault("Fullscreen", "1");
+		ludra::Profile::setDefault("Difficulty", "Normal");
+		ludra::Profile::setDefault("MetaDifficulty", dorvik::format("%d", 2));
+		ludra::Profile::setDefault("IntroSeen", "0");
+		for (const char* key : {"LevelsTaskCompleted", "LevelsMouseFound", "LevelsCompletedNoUpgrades", "LevelsSecretsFound",
+		                        "UnlockedGifts", "MapsNewMapItems"})
+		{
+			ludra::Profile::setDefaultArray(key, darray<dstr>());
+		}
+		ludra::Profile::setDefault("EntertainerPromptDisplayed", "0");
+		ludra::Profile::setDefault("NewRecipesUnlocked", "0");
+		ludra::Profile::setDefault("StatWalkedTime", dorvik::format("%f", 0.0));
+		ludra::Profile::setDefault("StatQuickOrders", dorvik::format("%d", 0));
+		ludra::Profile::setDefault("StatBonusTips", dorvik::format("%d", 0));
+		ludra::Profile::setDefault("StatHappyCustomers", dorvik::format("%d", 0));
+		ludra::Profile::setDefault("LevelsUnlocked", "bertin_restaurant_1");
+	}
+
+	bool keepUnreadableProfilesAside()
+	{
+		ProfileFileProbe probe;
+		dstr file = probe.filename;
+		if (!dorvik::File::exists(file, true) || probe._hasReadableFile(file))
+		{
+			return false;
+		}
+		dstr backup = file + ".bkp";
+		for (const dstr& name : {file, probe._makeCompanionName(file), backup, probe._makeCompanionName(backup)})
+		{
+			moveAside(name, name + ".bad");
+		}
+		dorvik::Log::warn(ludra::logTag, "Profiles could not be read and were kept aside: " + file + ".bad");
+		return true;
+	}
+
+	void init(bool mobileGui)
+	{
+		createStates();
+		global = new Global(mobileGui);
+		ludra::platformInit(global->getSystemPath(), global->getLogFilename(), global->debugLogging);
+		bindra::init("", "");
+		bindra::maxChunkDescriptionLength = 1000;
+		ludra::init(gameVersion, gameState, tempState, dataManager);
+		registerProfileDefaults();
+		keepUnreadableProfilesAside();
+		ludra::ProfileManager::load();
+		ludra::ProfileManager::save();
+		ludra::CfgCategory* system = ludra::findCfgCategory("System");
+		dstr centerLevel = (system != nullptr && system->has("CenterLevel") ? system->get("CenterLevel") : dstr(""));
+		bool hasProfile = (ludra::profile != nullptr);
+		startSelection =
+		    decideStartSelection(hasProfile, hasProfile ? ludra::profile->getArray("LevelsUnlocked") : darray<dstr>(), centerLevel);
+		tempState->createFirstProfile = startSelection.createFirstProfile;
+		tempState->selectedLevelName = startSelection.selectedLevelName;
+		ludra::saveManager->path = dorvik::Dir::joinPath(ludra::saveManager->path, "save");
+		ludra::saveManager->slotName = "";
+		vantor::init(global, gameState, tempState, false);
+		for (const vessa::Key* key : watchedKeys)
+		{
+			vantor::input->registerKey(*key);
+		}
+		achievementDelegate = new System::AchievementDelegate();
+		trofel::init(global->getSystemPath(), achievementDelegate);
+	}
+
+	void destroy()
+	{
+		trofel::destroy();
+		delete achievementDelegate;
+		achievementDelegate = nullptr;
+		ludra::destroy();
+		delete tempState;
+		tempState = nullptr;
+		delete gameState;
+		gameState = nullptr;
+		delete dataManager;
+		dataManager = nullptr;
+		delete global;
+		global = nullptr;
+		bindra::destroy();
+		startSelection = StartSelection();
+	}
+} // namespace System

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dorvik/Array.h"
+#include "dorvik/String.h"
+#include "dorvik/Version.h"
+
+namespace System
+{
+	// The game's version, written into "profile.cfg" and compared with it at start.
+	extern const dversion gameVersion;
+
+	// Where the level map starts and whether the first profile must be made.
+	struct StartSelection
+	{
+		bool createFirstProfile = false;
+		dstr selectedLevelName;
+	};
+	// The last start's selection, also handed to the game's temporary state.
+	extern StartSelection startSelection;
+
+	// No profile: the first one must be made and the first level is selected; else the profile's last
+	// unlocked level. A configured centre level wins.
+	StartSelection decideStartSelection(bool hasProfile, const darray<dstr>& levelsUnlocked, const dstr& centerLevel);
+	// Every profile value the game reads, with its default, after the framework's.
+	void registerProfileDefaults();
+	// A "profile.cfg" that exists but neither it nor its backup can be read is moved aside
+	// ("profile.cfg.bad", "profile.cfg.bkp.bad", with their companions) before anything writes the
+	// profiles back; true when it was.
+	bool keepUnreadableProfilesAside();
+
+	// The singletons, the game-system base, the binding layer, the profiles, the save slot, the scene
+	// framework with its keys and the achievements manager, before the window exists.
+	void init(bool mobileGui);
+	// The same in reverse; every pointer it owns is null afterwards.
+	void destroy();
+} // namespace System

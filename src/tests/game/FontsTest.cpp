@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "System/Fonts.h"
+#include "lettra/Font.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "lettrattf/FontTtf.h"
+#include "lettrattf/lettrattf.h"
+#include "support/RunFolder.h"
+#include "support/UiFixture.h"
+
+namespace
+{
+	TEST(FontResolutionTest, TheFactorFollowsTheGuiTheDisplayAndTheWindowHeight)
+	{
+		struct Case
+		{
+			bool mobile;
+			bool tiny;
+			bool asian;
+			int height;
+			float expected;
+		};
+		const Case cases[] = {
+		    {false, false, false, 1080, 2.0f}, {false, false, false, 1079, 1.5f}, {false, false, false, 720, 1.5f},
+		    {true, true, false, 1080, 1.0f},   {true, true, false, 480, 1.0f},    {true, true, true, 480, 1.5f},
+		    {true, true, true, 1200, 2.0f},    {true, false, false, 720, 1.5f},   {false, true, false, 480, 1.5f},
+		};
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(std::to_string(c.mobile) + std::to_string(c.tiny) + std::to_string(c.asian) + " " + std::to_string(c.height));
+			EXPECT_FLOAT_EQ(c.expected, System::fontResolutionFactor(c.mobile, c.tiny, c.asian, c.height));
+		}
+	}
+
+	// The text library on the fake window and render back-end, in the staged run folder.
+	class LoadFontsTest : public support::UiTest
+	{
+	protected:
+		void SetUp() override
+		{
+			content::enterRunFolder();
+			UiTest::SetUp();
+			lettra::init();
+			lettrattf::init();
+		}
+		void TearDown() override
+		{
+			lettrattf::destroy();
+			lettra::destroy();
+			UiTest::TearDown();
+		}
+		void load(const dstr& localization, int windowHeight)
+		{
+			window->height = windowHeight;
+			vessaui::setSupportedLocalizations(darray<dstr>{"en", "ru", "ja", "ko", "zh", "zh-TW", "th", "vi", "de"});
+			vessaui::setLocalization(localization);
+			lettra::renderer->destroyAllFonts();
+			System::loadFonts();
+		}
+		lettrattf::FontTtf* font(const dstr& name) { return dynamic_cast<lettrattf::FontTtf*>(lettra::renderer->getFont(name)); }
+		// The size the glyphs are rendered at.
+		static float rendered(float value, lettra::Font* font) { return value / font->getScale(); }
+	};
+} // namespace
+
+TEST_F(LoadFontsTest, AFullHdWindowRendersTheEnglishFontsTwiceAsFine)
+{
+	load("en", 1080);
+	lettrattf::FontTtf* normal = font("default");
+	ASSERT_NE(nullptr, normal);
+	EXPECT_FLOAT_EQ(48.0f, rendered(normal->getHeight(), normal));
+	EXPECT_FLOAT_EQ(0.5f, normal->getScale());
+	EXPECT_FLOAT_EQ(56.0f, rendered(normal->getLineHeight(), normal));
+	EXPECT_TRUE(normal->getFontFilename().endsWith("data/gui/fonts/Comfortaa-Bold.ttf"));
+	lettrattf::FontTtf* script = font("script");
+	ASSERT_NE(nullptr, script);
+	EXPECT_TRUE(script->getFontFilename().endsWith("Lobster.otf"));
+	EXPECT_FLOAT_EQ(120.0f, rendered(script->getHeight(), script));
+	EXPECT_FLOAT_EQ(96.0f, rendered(script->getLineHeight(), script));
+	EXPECT_FLOAT_EQ(12.0f, rendered(script->getDescender(), script));
+	// No credits font in this family; "levels" has the sizes of "score".
+	EXPECT_FALSE(lettra::renderer->hasFont("credits"));
+	EXPECT_FLOAT_EQ(40.0f, font("levels")->getHeight());
+	EXPECT_FLOAT_EQ(36.0f, font("levels")->getLineHeight());
+	EXPECT_EQ(font("big"), lettra::renderer->getFont("buttons"));
+	EXPECT_EQ(normal, lettra::renderer->getFont("log"));
+	EXPECT_EQ(normal, lettra::renderer->getFont("editor"));
+	EXPECT_EQ("default", lettra::renderer->getDefaultFont());
+	EXPECT_FALSE(lettra::renderer->isUseIdeographWords());
+	EXPECT_EQ(lettra::Horizontal::Justified, lettra::renderer->getJustifiedDefault());
+}
+
+TEST_F(LoadFontsTest, AWindowBelowFullHdUsesOneAndAHalf)
+{
+	load("en", 1079);
+	lettrattf::FontTtf* normal = font("default");
+	EXPECT_FLOAT_EQ(36.0f, rendered(normal->getHeight(), normal));
+	EXPECT_FLOAT_EQ(42.0f, rendered(normal->getLineHeight(), normal));
+	EXPECT_NEAR(0.6667f, normal->getScale(), 0.0001f);
+	// Drawn at the nominal size whatever the factor.
+	EXPECT_FLOAT_EQ(24.0f, normal->getHeight());
+}
+
+TEST_F(LoadFontsTest, RussianHasASmallerBigFontAndNoScriptFace)
+{
+	load("ru", 720);
+	EXPECT_FLOAT_EQ(32.0f, font("big")->getHeight());
+	EXPECT_FLOAT_EQ(32.0f, font("big")->getLineHeight());
+	EXPECT_EQ(font("score"), lettra::renderer->getFont("script"));
+	EXPECT_EQ(lettra::Horizontal::LeftWrapped, lettra::renderer->getJustifiedDefault());
+	EXPECT_FALSE(lettra::renderer->isUseIdeographWords());
+}
+
+TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
+{
+	struct Case
+	{
+		const char* localization;
+		const char* face;
+		float defaultHeight;
+		float descender;
+		bool ideographs;
+		bool leftWrapped;
+	};
+	const Case cases[] = {
+	    {"zh", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, true, true}, {"zh-TW", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, true, true},
+	    {"ja", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, true, true}, {"ko", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, false, true},
+	    {"vi", "DejaVuSans.ttf", 26.0f, 0.0f, false, false},     {"th", "DejaVuSans.ttf", 32.0f, 6.0f, false, false},
+	    {"de", "Comfortaa-Bold.ttf", 24.0f, 0.0f, false, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.localization);
+		load(c.localization, 1080);
+		lettrattf::FontTtf* normal = font("default");
+		ASSERT_NE(nullptr, normal);
+		EXPECT_TRUE(normal->getFontFilename().endsWith(c.face));
+		EXPECT_FLOAT_EQ(c.defaultHeight, normal->getHeight());
+		EXPECT_FLOAT_EQ(c.descender, normal->getDescender());
+		EXPECT_FLOAT_EQ(c.descender, font("score")->getDescender());
+		EXPECT_EQ(c.ideographs, lettra::renderer->isUseIdeographWords());
+		EXPECT_EQ(c.leftWrapped ? lettra::Horizontal::LeftWrapped : lettra::Horizontal::Justified, lettra::renderer->getJustifiedDefault());
+		bool others = (std::string(c.localization) == "de");
+		EXPECT_EQ(!others, lettra::renderer->hasFont("credits"));
+		if (!others)
+		{
+			EXPECT_EQ(font("score"), lettra::renderer->getFont("script"));
+			EXPECT_TRUE(font("credits")->getFontFilename().endsWith("Comfortaa-Bold.ttf"));
+			EXPECT_FLOAT_EQ(0.0f, font("credits")->getDescender());
+			EXPECT_FLOAT_EQ(44.0f, font("levels")->getHeight());
+			EXPECT_FLOAT_EQ(40.0f, font("levels")->getLineHeight());
+		}
+	}
+}
+
+TEST_F(LoadFontsTest, SwitchingTheLanguageTwiceRecreatesEveryFont)
+{
+	const char* names[] = {"default", "big", "buttons", "score", "script", "levels", "log", "editor"};
+	for (const char* localization : {"en", "ja", "en"})
+	{
+		SCOPED_TRACE(localization);
+		load(localization, 720);
+		EXPECT_EQ("default", lettra::renderer->getDefaultFont());
+		for (const char* name : names)
+		{
+			EXPECT_TRUE(lettra::renderer->hasFont(name)) << name;
+		}
+	}
+	EXPECT_TRUE(font("script")->getFontFilename().endsWith("Lobster.otf"));
+	// The names are taken: a second load without destroying them first is refused.
+	EXPECT_THROW(System::loadFonts(), dorvik::_Exception);
+}
