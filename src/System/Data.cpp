@@ -10,6 +10,10 @@
 #include "Menu/Overlay/LuaError.h"
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/Quit.h"
+#include "Scene/Credits.h"
+#include "Scene/Logos.h"
+#include "Scene/ProfileNewFirst.h"
+#include "Scene/Title.h"
 #include "System/Global.h"
 #include "System/ImageCallbacks.h"
 #include "System/Utilities.h"
@@ -58,7 +62,14 @@ namespace System
 
 		// Seam: the scene issues add their factories here, in this order: Achievements, Credits, Game, Gifts,
 		// Levels, Logos, ProfileNewFirst, Recipes, Shop, Title.
-		void registerScenes() {}
+		void registerScenes()
+		{
+			vantor::SceneManager* scenes = vantor::sceneManager;
+			scenes->registerScene("Scene::Credits", []() -> vantor::scene::Base* { return new Scene::Credits(); });
+			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
+			scenes->registerScene("Scene::ProfileNewFirst", []() -> vantor::scene::Base* { return new Scene::ProfileNewFirst(); });
+			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
+		}
 
 		// Seam: kelda::init and the time-management framework's class-wide settings join here when they land.
 		void startTimeManagement() {}

@@ -86,6 +86,8 @@ namespace System
 
 	void GameState::_runStartScript()
 	{
+		// The level's own start script first; the tutorial only when none runs.
+		kelda::GameState::_runStartScript();
 		TempState* temp = dynamic_cast<TempState*>(tarvos::tempState);
 		if (temp == nullptr || !temp->pendingTutorial)
 		{

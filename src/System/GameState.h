@@ -21,7 +21,7 @@ namespace System
 
 		// Runs when a level starts: the pending tutorial is consumed, and started on the tutorial level
 		// unless a start script already runs.
-		virtual void _runStartScript();
+		void _runStartScript() override;
 
 		static strova::Serializable* _create();
 

@@ -59,6 +59,27 @@ namespace kelda
 			return object;
 		}
 
+		// Made at run time, so permanent: only spawned customers come and go.
+		tarvos::game::MapObject* createCustomer(tarvos::data::MapObject* definition)
+		{
+			auto* object = new game::Customer(true);
+			if (auto* typed = dynamic_cast<data::Customer*>(definition))
+			{
+				object->setDataObject(typed);
+			}
+			return object;
+		}
+
+		tarvos::game::MapObject* createCheckout(tarvos::data::MapObject* definition)
+		{
+			auto* object = new game::Checkout();
+			if (auto* typed = dynamic_cast<data::Checkout*>(definition))
+			{
+				object->setDataObject(typed);
+			}
+			return object;
+		}
+
 		tarvos::game::MapObject* createUpgradable(tarvos::data::MapObject* definition)
 		{
 			auto* object = new game::Upgradable();
@@ -79,6 +100,8 @@ namespace kelda
 		    {DataManager::typeMapItem, &createMapItem<game::MapItem, data::MapItemBase>},
 		    {DataManager::typeMapItemGenerator, &createMapItem<game::MapItemGenerator, data::MapItemBase>},
 		    {DataManager::typeMapItemProcessor, &createMapItem<game::MapItemProcessor, data::MapItemBase>},
+		    {DataManager::typeCustomer, &createCustomer},
+		    {DataManager::typeCheckout, &createCheckout},
 		    {DataManager::typeUpgradable, &createUpgradable},
 		};
 
@@ -100,17 +123,17 @@ namespace kelda
 			data::MapItemGenerator::_registerLuaMethods();
 			data::MapItemProcessor::_registerLuaMethods();
 			data::Upgradable::_registerLuaMethods();
+			game::Map::_registerLuaMethods();
 			game::Item::_registerLuaMethods();
 			game::MapItemBase::_registerLuaMethods();
 			game::MapItem::_registerLuaMethods();
 			game::MapItemGenerator::_registerLuaMethods();
 			game::MapItemProcessor::_registerLuaMethods();
-			game::Upgradable::_registerLuaMethods();
 			game::Customer::_registerLuaMethods();
 			game::CustomerQueue::_registerLuaMethods();
 			game::CustomerMultiQueue::_registerLuaMethods();
 			game::Checkout::_registerLuaMethods();
-			game::Map::_registerLuaMethods();
+			game::Upgradable::_registerLuaMethods();
 		}
 	} // namespace
 

@@ -1,44 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
-#include "bindra/Modules.h"
 #include "dorvik/Exception.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/Checkout.h"
+#include "kelda/data/Customer.h"
 #include "kelda/data/MapItem.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/game/Upgradable.h"
 #include "kelda/kelda.h"
-#include "ludra/DataManager.h"
 #include "ludra/Profile.h"
+#include "support/KeldaStartup.h"
 #include "support/LuaCases.h"
-#include "support/LuaFixture.h"
 #include "support/ThrownMessage.h"
-#include "tarvos/menu/overlay/LuaConsole.h"
 #include "tarvos/tarvos.h"
-#include "vantor/GameState.h"
 #include "vantor/Input.h"
-#include "vantor/TempState.h"
-#include "vantor/vantor.h"
 #include "vessa/Key.h"
-
-// Openers of lower libraries without a public header, run here as their start-ups would.
-namespace ludra::api
-{
-	void registerClasses();
-}
-
-namespace vantor::api
-{
-	void registerIObservableClass();
-	void registerIObservableAnimatorClass();
-} // namespace vantor::api
 
 namespace kelda::test
 {
@@ -66,70 +51,6 @@ namespace kelda::test
 			}
 			ludra::Profile::defaults = saved;
 		}
-
-		// The game framework started on a fresh Lua state with this framework's objects published as the
-		// game's, as the game's start-up leaves them before the framework starts.
-		class StartupTest : public bindra::test::LuaTest
-		{
-		protected:
-			std::map<dstr, tarvos::MapObjectFactory> saved = tarvos::mapObjectFactories;
-			std::unique_ptr<DataManager> manager = std::make_unique<DataManager>("data", "database");
-			std::unique_ptr<GameState> state = std::make_unique<GameState>();
-			std::unique_ptr<TempState> temp = std::make_unique<TempState>();
-			std::unique_ptr<vantor::Input> input = std::make_unique<vantor::Input>();
-			bool started = false;
-
-			void SetUp() override
-			{
-				LuaTest::SetUp();
-				tarvos::menu::overlay::LuaConsole::_resetLogHook();
-				tarvos::mapObjectFactories.clear();
-				bindra::lib_mvec2::registerClasses();
-				ludra::api::registerClasses();
-				vantor::api::registerIObservableClass();
-				vantor::api::registerIObservableAnimatorClass();
-				vantor::GameState::_registerLuaMethods();
-				vantor::TempState::_registerLuaMethods();
-				bindra::declareClass("vantor.scene.Base", bindra::_classBaseName(), "");
-				bindra::endTable();
-				ludra::dataManager = this->manager.get();
-				vantor::gameState = this->state.get();
-				vantor::tempState = this->temp.get();
-				vantor::input = this->input.get();
-				tarvos::init(nullptr, nullptr);
-			}
-
-			void TearDown() override
-			{
-				if (kelda::gameState != nullptr)
-				{
-					kelda::destroy();
-				}
-				tarvos::destroy();
-				ludra::dataManager = nullptr;
-				vantor::gameState = nullptr;
-				vantor::tempState = nullptr;
-				vantor::input = nullptr;
-				tarvos::mapObjectFactories = this->saved;
-				tarvos::menu::overlay::LuaConsole::_resetLogHook();
-				LuaTest::TearDown();
-			}
-
-			darray<dstr> keldaLines()
-			{
-				darray<dstr> lines;
-				for (const bindra::test::LogLine& line : this->logLines())
-				{
-					if (line.tag == logTag)
-					{
-						lines.add(line.message);
-					}
-				}
-				return lines;
-			}
-
-			dstr eval(const dstr& expression) { return support::luaEval(bindra::L, expression); }
-		};
 
 		TEST_F(StartupTest, InitLogsTheBannerAndTakesTheGameFrameworksObjects)
 		{
@@ -173,8 +94,25 @@ namespace kelda::test
 			ASSERT_NE(dynamic_cast<game::Upgradable*>(oven.get()), nullptr);
 			EXPECT_EQ(oven->dataName, "oven");
 
+			data::Customer guestData;
+			guestData.name = "guest";
+			std::unique_ptr<tarvos::game::MapObject> guest(tarvos::createMapObject("Customer", &guestData));
+			auto* customer = dynamic_cast<game::Customer*>(guest.get());
+			ASSERT_NE(customer, nullptr);
+			EXPECT_TRUE(customer->isPermanent());
+			EXPECT_EQ(customer->customerData, &guestData);
+			EXPECT_EQ(customer->dataName, "guest");
+
+			data::Checkout tillData;
+			tillData.name = "till";
+			std::unique_ptr<tarvos::game::MapObject> till(tarvos::createMapObject("Checkout", &tillData));
+			auto* checkout = dynamic_cast<game::Checkout*>(till.get());
+			ASSERT_NE(checkout, nullptr);
+			EXPECT_EQ(checkout->checkoutData, &tillData);
+
 			kelda::destroy();
 			EXPECT_EQ(tarvos::createMapObject("MapItem", &crateData), nullptr);
+			EXPECT_EQ(tarvos::createMapObject("Customer", &guestData), nullptr);
 			EXPECT_EQ(tarvos::createMapObject("Upgradable", &ovenData), nullptr);
 		}
 
@@ -222,9 +160,12 @@ namespace kelda::test
 			                                       {"type(kelda.game.MapItemGenerator)", "table"},
 			                                       {"type(kelda.game.Upgradable)", "table"},
 			                                       {"type(kelda.game.Item)", "table"},
+			                                       {"type(kelda.game.Customer)", "table"},
+			                                       {"type(kelda.game.CustomerQueue)", "table"},
+			                                       {"type(kelda.game.CustomerMultiQueue)", "table"},
+			                                       {"type(kelda.game.Checkout)", "table"},
 			                                       {"type(kelda.game.Map)", "table"},
 			                                       {"kelda.game.Checkout.combo_bonus_score", "10"},
-			                                       {"type(kelda.game.CustomerMultiQueue)", "table"},
 			                                   });
 		}
 	} // namespace

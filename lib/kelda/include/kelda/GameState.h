@@ -101,6 +101,20 @@ namespace kelda
 		void _clear() override;
 		// Finds the level again, types the map and rebinds the items; false for an unknown level.
 		bool reload() override;
+		// The level (by levelName) decides the map when none is prepared; then the base's load, the
+		// starting stock and the profile's item-set steps and upgradable levels.
+		bool load() override;
+		// The map's script, then the level's when the running map is the level's own.
+		void _runMapDefaultScript() override;
+		// As the default script; then the start script and the available items.
+		void _runMapInitScript() override;
+		// Starts the level's start script on a new game-level interpreter when one is due.
+		virtual void _runStartScript();
+		// Unpauses the interpreter; a finished one is deleted and the level starts.
+		bool _releaseInterpreter() override;
+		bool _loadNextMap() override;
+		// The base's frame, then the end of a script, the items' ageing and the customers' arrival.
+		void update() override;
 		// The level's; 0 without one.
 		int getMaxScore() const;
 		void prepareLevel(const dstr& name) { this->levelName = name; }
@@ -112,6 +126,8 @@ namespace kelda
 		darray<data::Item*> getAvailableItems() const { return this->availableItems; }
 		darray<data::Item*> getFinalItems() const { return this->finalItems; }
 		darray<dstr> getAllAddedItemNames() const { return this->allAddedItemNames; }
+		dstr getLevelName() const { return this->levelName; }
+		darray<dstr> getUnlockedUpgradeBoostNames() const { return this->unlockedUpgradeBoostNames; }
 		darray<game::Item*> getItems() const { return this->items; }
 		darray<game::Item*> getIngredients() const { return this->ingredients; }
 		darray<game::MapItem*> getCapturedMapItems() const { return this->capturedMapItems; }
@@ -147,6 +163,16 @@ namespace kelda
 	protected:
 		// Needs a level or a map; then the map's upgradables take their levels from the profile.
 		void _setup() override;
+		// Failed when the score earns no reward; otherwise the inventory goes and the finish script runs.
+		void _finish() override;
+		// The profile's item-set steps and upgradable levels applied to the running map.
+		void _applyProfileToMap();
+		// data path / level folder / file name.
+		dstr _levelFilePath(const dstr& filename) const;
+		// A new game-level interpreter with the one script at path, and the texture logs kept for it.
+		void _startLevelScript(const dstr& path);
+		// The customers whose time came in this frame (prev to time).
+		virtual void _updateCustomerSpawns(double previousTime);
 		// The candidate list for a definition: available items, then final items, without the definition.
 		darray<data::Item*> _getCandidates(data::Item* definition) const;
 		// Frees items, ingredients (without what captured processors hold) and messages.
