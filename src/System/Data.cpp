@@ -10,10 +10,15 @@
 #include "Menu/Overlay/LuaError.h"
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/Quit.h"
+#include "Scene/Achievements.h"
 #include "Scene/Credits.h"
 #include "Scene/Game.h"
+#include "Scene/Gifts.h"
+#include "Scene/Levels.h"
 #include "Scene/Logos.h"
 #include "Scene/ProfileNewFirst.h"
+#include "Scene/Recipes.h"
+#include "Scene/Shop.h"
 #include "Scene/Title.h"
 #include "System/Global.h"
 #include "System/ImageCallbacks.h"
@@ -66,10 +71,15 @@ namespace System
 		void registerScenes()
 		{
 			vantor::SceneManager* scenes = vantor::sceneManager;
+			scenes->registerScene("Scene::Achievements", []() -> vantor::scene::Base* { return new Scene::Achievements(); });
 			scenes->registerScene("Scene::Credits", []() -> vantor::scene::Base* { return new Scene::Credits(); });
 			scenes->registerScene("Scene::Game", []() -> vantor::scene::Base* { return new Scene::Game(); });
+			scenes->registerScene("Scene::Gifts", []() -> vantor::scene::Base* { return new Scene::Gifts(); });
+			scenes->registerScene("Scene::Levels", []() -> vantor::scene::Base* { return new Scene::Levels(); });
 			scenes->registerScene("Scene::Logos", []() -> vantor::scene::Base* { return new Scene::Logos(); });
 			scenes->registerScene("Scene::ProfileNewFirst", []() -> vantor::scene::Base* { return new Scene::ProfileNewFirst(); });
+			scenes->registerScene("Scene::Recipes", []() -> vantor::scene::Base* { return new Scene::Recipes(); });
+			scenes->registerScene("Scene::Shop", []() -> vantor::scene::Base* { return new Scene::Shop(); });
 			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
 		}
 

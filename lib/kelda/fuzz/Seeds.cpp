@@ -1,12 +1,19 @@
 // Writes the starting inputs of the level fuzzer: a level with every kind of member written by the
-// real writer, and a hand-written XML level whose spawns name a customer, a placed customer and nobody.
+// real writer, and a hand-written XML level whose spawns name a customer, a placed customer and nobody;
+// then those of the customer and level map fuzzers.
 #include <string>
 
 #include "dorvik/Stream.h"
 #include "kelda/data/Level.h"
+#include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
+#include "kelda/game/Map.h"
+#include "ludra/pather/Node.h"
 #include "strova/strova.h"
 #include "support/FuzzSupport.h"
+#include "tarvos/game/MapMarker.h"
 
 namespace
 {
@@ -86,5 +93,54 @@ int main(int argc, char** argv)
 	                "</Object></v>"
 	                "<v name=\"followers\" type=\"A1\" sub_types=\"62\"><Object id=\"1\"/><Object id=\"2\"/></v>"
 	                "</Object></Strova>");
+
+	// A level map with a line of two places holding a customer, a seat served at a checkout that is also
+	// the player, and a marker where customers arrive and leave.
+	kelda::game::Map map;
+	map.name = "Diner";
+	auto* seated = new kelda::game::Customer(false);
+	seated->id = "guest_1";
+	seated->dataName = "regular";
+	auto* till = new kelda::game::Checkout();
+	till->id = "till";
+	till->customerSingleQueueName = "line";
+	map.addMapObject(seated);
+	map.addMapObject(till);
+	map.player = till;
+	auto* line = new kelda::game::CustomerSingleQueue();
+	line->dataName = "line";
+	auto* seat = new kelda::game::CustomerMultiQueue();
+	seat->dataName = "table";
+	seat->activationObject = till;
+	for (kelda::game::CustomerQueue* queue : {(kelda::game::CustomerQueue*)line, (kelda::game::CustomerQueue*)seat})
+	{
+		for (int i = 0; i < 3; ++i)
+		{
+			auto* position = new kelda::game::CustomerQueue::Position();
+			position->node = map.graph->createNode(ludra::Position2(100 * i, queue == line ? 0 : 200), "");
+			if (i == 0)
+			{
+				position->activationNode = map.graph->createNode(ludra::Position2(100 * i, queue == line ? 50 : 250), "");
+			}
+			queue->positions.add(position);
+		}
+	}
+	line->customers.add(seated);
+	line->positions[0]->customer = seated;
+	seated->queue = line;
+	map.customerSingleQueues.add(line);
+	map.customerMultiQueues.add(seat);
+	auto* door = new tarvos::game::MapMarker();
+	door->node = map.graph->createNode(ludra::Position2(500, 500), "door");
+	map.mapMarkers.add(door);
+	for (auto* scripts : {&map.customerSpawnScripts, &map.customerExitScripts})
+	{
+		auto* script = new kelda::game::Map::MapMarkerScript();
+		script->mapMarker = door;
+		script->script = "door.lua";
+		scripts->add(script);
+	}
+	fuzz::writeSeed(folder, "levelmap", "diner.sv3", written(&map));
+	line->positions[0]->customer = nullptr;
 	return 0;
 }

@@ -165,6 +165,7 @@ namespace kelda::test
 			                                       {"type(kelda.game.CustomerMultiQueue)", "table"},
 			                                       {"type(kelda.game.Checkout)", "table"},
 			                                       {"type(kelda.game.Map)", "table"},
+			                                       {"kelda.game.Checkout.combo_bonus_score", "10"},
 			                                   });
 		}
 	} // namespace

@@ -4,6 +4,7 @@
 #include "bindra/Utility.h"
 #include "kelda/LuaText.h"
 #include "kelda/data/Checkout.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/CustomerMultiQueue.h"
@@ -185,6 +186,26 @@ namespace kelda::game::api
 				pushObjects(c, created);
 			}
 
+			void findItemSets(C& c)
+			{
+				Map::ItemSetMapItems mapItems;
+				Map::ItemSetGenerators generators;
+				c.receiver()->findItemSets(mapItems, generators);
+				darray<data::ItemSet*> sets;
+				for (const auto& entry : mapItems)
+				{
+					sets.add(entry.first);
+				}
+				for (const auto& entry : generators)
+				{
+					if (!sets.has(entry.first))
+					{
+						sets.add(entry.first);
+					}
+				}
+				pushObjects(c, sets);
+			}
+
 			constexpr bindra::Row<M> rows[] = {
 			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
@@ -193,6 +214,31 @@ namespace kelda::game::api
 			    {"findCustomerMultiQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerMultiQueue(c.string(1))); }},
 			    {"createCustomers", "ttcc?t", "56", &createCustomers},
 			    {"createPermanentCustomers", "ttcc", nullptr, &createPermanentCustomers},
+			    {"findItemSets", "", nullptr, &findItemSets},
+			    {"getCurrentItemSetLevel", "c", nullptr,
+			     [](C& c) { c.pushNumber(c.receiver()->getCurrentItemSetLevel(objectArgument<data::ItemSet>(c, 1))); }},
+			    {"getUpgradeBoostBaseUses", "cs", nullptr,
+			     [](C& c)
+			     {
+				     data::ItemSet* itemSet = objectArgument<data::ItemSet>(c, 1);
+				     c.pushNumber(Map::getUpgradeBoostBaseUses(itemSet, itemSet->findUpgradeBoost(c.string(2))));
+			     }},
+			    {"setItemSetInterchangeableIndex", "cnc", nullptr,
+			     [](C& c) {
+				     c.receiver()->setItemSetInterchangeableIndex(objectArgument<data::ItemSet>(c, 1), c.integer(2),
+				                                                  objectArgument<MapItemBase>(c, 3));
+			     }},
+			    {"findItemSetInterchangeableIndices", "c", nullptr,
+			     [](C& c)
+			     {
+				     bindra::pushIntArray(c.lua(), c.receiver()->findItemSetInterchangeableIndices(objectArgument<data::ItemSet>(c, 1)));
+				     c.pushed();
+			     }},
+			    {"setItemSetInterchangeableIndices", "ct", nullptr,
+			     [](C& c)
+			     { c.receiver()->setItemSetInterchangeableIndices(objectArgument<data::ItemSet>(c, 1), bindra::getIntArray(c.lua(), 2)); }},
+			    {"setItemSetGroupIndex", "cn", nullptr,
+			     [](C& c) { c.receiver()->setItemSetGroupIndex(objectArgument<data::ItemSet>(c, 1), c.integer(2)); }},
 			};
 		} // namespace map
 

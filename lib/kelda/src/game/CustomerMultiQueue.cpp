@@ -33,6 +33,13 @@ namespace kelda::game
 			return dstr(text, (int)(result.ptr - text));
 		}
 
+		// A map file may hold a null place: it stands nowhere.
+		ludra::Position2 entranceOf(const darray<CustomerQueue::Position*>& positions)
+		{
+			const CustomerQueue::Position* last = positions.size() > 0 ? positions[positions.size() - 1] : nullptr;
+			return last != nullptr ? last->getMapPosition() : ludra::Position2(-1, -1);
+		}
+
 		void appendScript(tarvos::game::MapObject* object, const dstr& text)
 		{
 			auto* script = new tarvos::SequenceScript();
@@ -200,7 +207,7 @@ namespace kelda::game
 
 	dstr CustomerMultiQueue::makeArrivalScript(const Customer* customer, int placeIndex) const
 	{
-		const ludra::Position2 entrance = this->positions[this->positions.size() - 1]->getMapPosition();
+		const ludra::Position2 entrance = entranceOf(this->positions);
 		tarvos::ScriptBuilder builder;
 		builder.lines.add(dorvik::format("self:moveTo(%d, %d)", entrance.x, entrance.y));
 		builder.newAction();
@@ -287,7 +294,7 @@ namespace kelda::game
 			}
 			if (this->positions.size() > 0)
 			{
-				const ludra::Position2 entrance = this->positions[this->positions.size() - 1]->getMapPosition();
+				const ludra::Position2 entrance = entranceOf(this->positions);
 				builder.lines.add(dorvik::format("self.map_position = ludra.Position2(%d, %d)", entrance.x, entrance.y));
 			}
 			builder.lines.add("self.waiting = false");
@@ -339,6 +346,10 @@ namespace kelda::game
 			return ludra::Position2(-1, -1);
 		}
 		const Position* last = this->positions[this->positions.size() - 1];
+		if (last == nullptr)
+		{
+			return ludra::Position2(-1, -1);
+		}
 		if (last->activationNode != nullptr)
 		{
 			return last->activationNode->position;

@@ -74,7 +74,9 @@ namespace kelda::game
 	{
 		const int count = this->positions.size();
 		const int front = this->getFrontSize();
-		const ludra::Position2 entrance = this->positions[count - 1]->getMapPosition();
+		// A map file may hold a null place: it stands nowhere.
+		const Position* last = this->positions[count - 1];
+		const ludra::Position2 entrance = last != nullptr ? last->getMapPosition() : ludra::Position2(-1, -1);
 		tarvos::ScriptBuilder builder;
 		builder.lines.add(dorvik::format("self:moveTo(%d, %d)", entrance.x, entrance.y));
 		builder.newAction();

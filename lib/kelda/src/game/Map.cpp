@@ -1,6 +1,7 @@
 #include "kelda/game/Map.h"
 
 #include <algorithm>
+#include <set>
 
 #include "Owned.h"
 #include "Registrar.h"
@@ -117,14 +118,21 @@ namespace kelda::game
 
 	darray<CustomerQueue*> Map::getCustomerQueues() const
 	{
+		// A map file may hold null entries; they are no queues.
 		darray<CustomerQueue*> queues;
 		for (CustomerSingleQueue* queue : this->customerSingleQueues)
 		{
-			queues.add(queue);
+			if (queue != nullptr)
+			{
+				queues.add(queue);
+			}
 		}
 		for (CustomerMultiQueue* queue : this->customerMultiQueues)
 		{
-			queues.add(queue);
+			if (queue != nullptr)
+			{
+				queues.add(queue);
+			}
 		}
 		return queues;
 	}
@@ -234,6 +242,7 @@ namespace kelda::game
 		{
 			this->player = nullptr;
 		}
+		this->_dropMissingReferences();
 		if (dataLookup != nullptr)
 		{
 			for (const data::Level* level : dataLookup->getLevels())
@@ -258,6 +267,57 @@ namespace kelda::game
 		for (MapItemBase* base : bases)
 		{
 			this->_addTyped(base);
+		}
+	}
+
+	void Map::_dropMissingReferences()
+	{
+		std::set<const tarvos::game::MapObject*> present(this->mapObjects.begin(), this->mapObjects.end());
+		auto missing = [&present](const tarvos::game::MapObject* object) { return object != nullptr && !present.contains(object); };
+		for (CustomerMultiQueue* seat : this->customerMultiQueues)
+		{
+			if (seat != nullptr && missing(seat->activationObject))
+			{
+				seat->activationObject = nullptr;
+			}
+		}
+		for (CustomerQueue* queue : this->getCustomerQueues())
+		{
+			darray<Customer*> kept;
+			for (Customer* customer : queue->customers)
+			{
+				if (!missing(customer))
+				{
+					kept.add(customer);
+				}
+			}
+			queue->customers = kept;
+			for (CustomerQueue::Position* position : queue->positions)
+			{
+				if (position != nullptr && missing(position->customer))
+				{
+					position->customer = nullptr;
+				}
+			}
+		}
+		for (tarvos::game::MapObject* mapObject : this->mapObjects)
+		{
+			if (auto* customer = dynamic_cast<Customer*>(mapObject))
+			{
+				if (missing(customer->leader))
+				{
+					customer->leader = nullptr;
+				}
+				darray<Customer*> followers;
+				for (Customer* follower : customer->followers)
+				{
+					if (!missing(follower))
+					{
+						followers.add(follower);
+					}
+				}
+				customer->followers = followers;
+			}
 		}
 	}
 
@@ -291,7 +351,7 @@ namespace kelda::game
 		darray<dstr> names;
 		for (const CustomerQueue* queue : this->getCustomerQueues())
 		{
-			names.add(queue != nullptr ? queue->dataName : dstr());
+			names.add(queue->dataName);
 		}
 		const int count = names.size();
 		names.removeDuplicates();
@@ -314,11 +374,7 @@ namespace kelda::game
 
 	void Map::_update()
 	{
-		for (CustomerSingleQueue* queue : darray<CustomerSingleQueue*>(this->customerSingleQueues))
-		{
-			queue->advance(this->frameTime);
-		}
-		for (CustomerMultiQueue* queue : darray<CustomerMultiQueue*>(this->customerMultiQueues))
+		for (CustomerQueue* queue : this->getCustomerQueues())
 		{
 			queue->advance(this->frameTime);
 		}

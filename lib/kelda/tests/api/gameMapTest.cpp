@@ -9,6 +9,7 @@
 #include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
 #include "ludra/pather/Node.h"
 #include "support/KeldaLua.h"
 #include "support/ObservableStandIn.h"
@@ -50,6 +51,8 @@ namespace kelda::test
 				tarvos::game::Viewable::_registerLuaMethods();
 				tarvos::game::MapObject::_registerLuaMethods();
 				tarvos::game::Interactable::_registerLuaMethods();
+				game::MapItemBase::_registerLuaMethods();
+				game::MapItem::_registerLuaMethods();
 				tarvos::api::registerMapClass();
 				tarvos::api::registerMapLayerClass();
 				Customer::_registerLuaMethods();
@@ -97,7 +100,7 @@ namespace kelda::test
 				publish("map", this->map);
 				publish("floor", floor);
 				publish("line", this->line);
-				publish("table", this->table);
+				publish("seat", this->table);
 			}
 
 			void TearDown() override
@@ -166,11 +169,11 @@ namespace kelda::test
 		{
 			this->table->orderCategoryBlacklist = {"soup"};
 			expectCases({
-			    {"local made = map:createCustomers({'g1', 'g2'}, {'regular', 'regular'}, floor, table, 1, {'K'}) "
+			    {"local made = map:createCustomers({'g1', 'g2'}, {'regular', 'regular'}, floor, seat, 1, {'K'}) "
 			     "return #made .. #made[2].leader.followers .. made[1].queue.data_name .. #made[1].current_order_names .. "
 			     "#made[2].current_order_names",
 			     "21table10"},
-			    {"#table.customers", "2"},
+			    {"#seat.customers", "2"},
 			    {"#map.customers .. #map.customers[1].followers", "21"},
 			});
 			EXPECT_THAT(this->table->orderCategoryBlacklist, ::testing::ElementsAre("soup"));
@@ -228,12 +231,12 @@ namespace kelda::test
 			    {"map.checkout.map_position_x", "20"},
 			    {"kelda.game.Checkout.combo_bonus_score", "10"},
 			    {"kelda.game.Checkout.checkout_sound_name", ""},
-			    {"tostring(table.hide_shadows)", "false"},
-			    {"table.activation_object.map_position_x", "30"},
-			    {"table.activation_map_position.x .. ',' .. table.activation_map_position.y", "300,350"},
-			    {"table.data_name", "table"},
-			    {"tostring(table:isReady()) .. tostring(table:activate())", "falsefalse"},
-			    {"tostring(table:canCustomerEnter(map.checkout))", "false"},
+			    {"tostring(seat.hide_shadows)", "false"},
+			    {"seat.activation_object.map_position_x", "30"},
+			    {"seat.activation_map_position.x .. ',' .. seat.activation_map_position.y", "300,350"},
+			    {"seat.data_name", "table"},
+			    {"tostring(seat:isReady()) .. tostring(seat:activate())", "falsefalse"},
+			    {"tostring(seat:canCustomerEnter(map.checkout))", "false"},
 			    {"tostring(line:canCustomerEnter(map.checkout))", "error: "},
 			});
 			game::Checkout::checkoutSoundName = "cha-ching";
@@ -241,6 +244,34 @@ namespace kelda::test
 			EXPECT_EQ(value("kelda.game.Checkout.checkout_sound_name"), "cha-ching");
 			game::Checkout::checkoutSoundName = "";
 		}
+		TEST_F(LuaLevelMapTest, ItemSetMethodsReachTheMapsItemSetState)
+		{
+			publish("sandwiches", this->data.findItemSet("sandwiches"));
+			EXPECT_EQ(value("#map:findItemSets()"), "0");
+			auto* crate = new game::MapItem();
+			crate->_setDataObject(this->data.findMapItem("bread_crate"));
+			crate->id = "crate";
+			this->map->addMapObject(crate);
+			publish("crate", crate);
+			expectCases({
+			    {"local names = {} for _, set in ipairs(map:findItemSets()) do names[#names + 1] = set.name end "
+			     "table.sort(names) return table.concat(names, ',')",
+			     "sandwiches,soups"},
+			    {"map:getCurrentItemSetLevel(sandwiches)", "0"},
+			    {"do map:setItemSetGroupIndex(sandwiches, 1.9) return map:getCurrentItemSetLevel(sandwiches) end", "1"},
+			    {"map:getUpgradeBoostBaseUses(sandwiches, 'no such step')", "0"},
+			});
+			EXPECT_EQ(this->map->currentItemSetLevels.at("sandwiches"), 1);
+			// Objects of another class raise the argument error instead of reaching the map as null.
+			for (const char* call :
+			     {"map:getCurrentItemSetLevel(crate)", "map:setItemSetGroupIndex(map.checkout, 0)",
+			      "map:setItemSetInterchangeableIndex(sandwiches, 0, map.checkout)", "map:findItemSetInterchangeableIndices(map.player)",
+			      "map:setItemSetInterchangeableIndices(crate, {0})", "map:getUpgradeBoostBaseUses(crate, 'basic')"})
+			{
+				EXPECT_TRUE(value(call).starts_with("error:")) << call << " -> " << value(call);
+			}
+		}
+
 		// A level whose generated scripts run: the interpreter's class and an environment for them.
 		class LuaLevelMapScriptTest : public LuaLevelMapTest
 		{

@@ -245,6 +245,19 @@ namespace kelda::test
 			EXPECT_EQ(follower->getCurrentState(), game::Customer::State::Leaving);
 		}
 
+		TEST_F(LevelMapQueuesTest, AnObjectTheLoadDeletesLeavesNoSeatPointingAtIt)
+		{
+			// Without its definition the crate the table is served at does not survive the load.
+			data::MapItem* crate = this->data.findMapItem("bread_crate");
+			ASSERT_NE(crate, nullptr);
+			crate->name = "renamed_crate";
+			ASSERT_NE(this->loadDiner(), nullptr);
+			crate->name = "bread_crate";
+			EXPECT_EQ(this->map->getMapObject("bell"), nullptr);
+			EXPECT_EQ(this->table()->activationObject, nullptr);
+			EXPECT_EQ(this->table()->getActivationMapPosition(), ludra::Position2(800, 600));
+		}
+
 		TEST_F(LevelMapQueuesTest, CheckoutsJoinAndLeaveTheirList)
 		{
 			auto* till = new game::Checkout();

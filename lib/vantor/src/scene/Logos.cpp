@@ -1,6 +1,7 @@
 #include "vantor/scene/Logos.h"
 
 #include <cmath>
+#include <memory>
 
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
@@ -194,13 +195,14 @@ namespace vantor::scene
 		};
 		for (int i = 0; i < 4; ++i)
 		{
-			auto* box = new vessaui::ImageBox(boxNames[i]);
+			auto box = std::make_unique<vessaui::ImageBox>(boxNames[i]);
 			box->setRect(rects[i]);
 			bool anchored = (i == Stretch || i == Zoom);
 			box->setAnchors(anchored, anchored, anchored, anchored);
 			box->setRetainAnchorAspect(i == Zoom);
-			root->registerChild(box);
-			imageBoxes[i] = box;
+			// A taken name throws: the box is not the dataset's then and must not leak.
+			root->registerChild(box.get());
+			imageBoxes[i] = box.release();
 		}
 	}
 

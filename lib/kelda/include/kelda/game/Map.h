@@ -159,6 +159,8 @@ namespace kelda::game
 	protected:
 		// The level checks of a map a level names: player, checkouts (binding the first), queue names.
 		void _checkLevelMap();
+		// Objects the load deleted (a missing definition) are dropped from the queues, seats and groups.
+		void _dropMissingReferences();
 		void _addTyped(tarvos::game::MapObject* mapObject);
 		void _clearTyped();
 	};

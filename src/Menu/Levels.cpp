@@ -1,0 +1,405 @@
+#include "Menu/Levels.h"
+
+#include <algorithm>
+
+#include "Menu/PlayLevel.h"
+#include "System/DataManager.h"
+#include "System/Global.h"
+#include "System/TempState.h"
+#include "System/Utilities.h"
+#include "kelda/DataLookup.h"
+#include "kelda/data/Level.h"
+#include "kelda/kelda.h"
+#include "ludra/Profile.h"
+#include "vantor/Input.h"
+#include "vantor/SceneManager.h"
+#include "vantor/TransitionManager.h"
+#include "vantor/vantor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Event.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/ImageButton.h"
+#include "vessaui/ScrollArea.h"
+#include "vessaui/vessaui.h"
+
+namespace Menu
+{
+	float clampScroll(float offset, float contentWidth, float parentWidth)
+	{
+		return std::clamp(offset, 0.0f, std::max(0.0f, contentWidth - parentWidth));
+	}
+
+	namespace
+	{
+		System::TempState* gameTempState()
+		{
+			return dynamic_cast<System::TempState*>(kelda::tempState);
+		}
+
+		bool isRegular(kelda::data::Level* level)
+		{
+			return (level != nullptr && level->scores.size() >= 3);
+		}
+
+		bool readsTrue(const dstr& value)
+		{
+			return (value != "" && value != "0" && value.lowered() != "false");
+		}
+
+		bool isMouseMode()
+		{
+			return (vessa::window == nullptr || vessa::window->getInputMode() == vessa::InputMode::Mouse);
+		}
+	} // namespace
+
+	Levels::Levels(vantor::Context* owner) : kelda::menu::Levels(owner, "menu/levels")
+	{
+		this->cancelButtonName = "button_back";
+		this->unlockAllLevels = System::isCheatProfile();
+	}
+
+	Levels::~Levels() = default;
+
+	void Levels::_createMenus()
+	{
+		this->playLevelMenu = new PlayLevel(this);
+		this->menus.add(this->playLevelMenu);
+	}
+
+	vessaui::ScrollArea* Levels::getScrollArea() const
+	{
+		return (this->dataset != nullptr ? this->dataset->getObject<vessaui::ScrollArea>("scroll_area") : nullptr);
+	}
+
+	void Levels::_switchTo(const dstr& sceneName)
+	{
+		vantor::sceneManager->switchScene(sceneName);
+		if (vantor::transitionManager != nullptr)
+		{
+			vantor::transitionManager->activate(1, 4.0f, 4.0f, false);
+		}
+	}
+
+	void Levels::_registerButtons()
+	{
+		for (const dstr& id : this->allLevelNames)
+		{
+			vessaui::Object* button = this->getObject(_getLevelButtonName(id));
+			this->_registerButton(button, [this](vessaui::Object* object) { return this->_onLevelClicked(object); });
+		}
+		const std::pair<const char*, const char*> switches[] = {{"button_back", "Scene::Title"},
+		                                                        {"button_recipes", "Scene::Recipes"},
+		                                                        {"button_achievements", "Scene::Achievements"},
+		                                                        {"button_gifts", "Scene::Gifts"}};
+		for (const auto& [button, scene] : switches)
+		{
+			dstr sceneName = scene;
+			this->_registerButton(this->getObject(button),
+			                      [this, sceneName](vessaui::Object*)
+			                      {
+				                      this->_switchTo(sceneName);
+				                      return true;
+			                      });
+		}
+		if (System::global == nullptr || !System::global->mobileGui)
+		{
+			this->getObject("button_arrow_left")
+			    ->registerEvent(vessaui::Event::MouseDown, new vessaui::MemberCallbackEvent<Levels>(this, &Levels::_onArrowLeftDown));
+			this->getObject("button_arrow_right")
+			    ->registerEvent(vessaui::Event::MouseDown, new vessaui::MemberCallbackEvent<Levels>(this, &Levels::_onArrowRightDown));
+		}
+	}
+
+	void Levels::_onArrowLeftDown(vessaui::EventArgs*)
+	{
+		this->scrollDirection = -1;
+	}
+
+	void Levels::_onArrowRightDown(vessaui::EventArgs*)
+	{
+		this->scrollDirection = 1;
+	}
+
+	void Levels::_showStars(const dstr& id, const dstr& onImage)
+	{
+		int stars = this->levelStars.tryGet(id, 0);
+		for (int i = 0; i < 3; ++i)
+		{
+			this->dataset->getObject<vessaui::ImageBox>("star_" + dstr(i) + "_" + id)
+			    ->setImageByName(i < stars ? onImage : dstr("gui.gui/star_level_off"));
+		}
+	}
+
+	vessaui::Object* Levels::createDataset()
+	{
+		vessaui::Object* result = kelda::menu::Levels::createDataset();
+		if (this->dataset == nullptr || kelda::dataLookup == nullptr)
+		{
+			return result;
+		}
+		darray<dstr> taskCompleted;
+		darray<dstr> mouseFound;
+		if (ludra::profile != nullptr)
+		{
+			taskCompleted = ludra::profile->getArray("LevelsTaskCompleted");
+			mouseFound = ludra::profile->getArray("LevelsMouseFound");
+		}
+		for (kelda::data::Level* level : kelda::dataLookup->getLevels())
+		{
+			const dstr& id = level->name;
+			vessaui::ImageBox* button = this->dataset->getObject<vessaui::ImageBox>(_getLevelButtonName(id));
+			bool solved = this->solvedLevels.has(id);
+			if (isRegular(level))
+			{
+				this->getObject("checkmark_mouse_" + id)->setVisible(mouseFound.has(id));
+				this->_showStars(id, "gui.gui/star_level_on");
+				int stars = this->levelStars.tryGet(id, 0);
+				for (int i = 0; i < 3; ++i)
+				{
+					this->getObject("particle_star_" + dstr(i) + "_" + id)->setEnabled(i < stars);
+				}
+				if (solved)
+				{
+					button->setImageByName("gui.gui/button_level_finished");
+				}
+			}
+			else if (solved)
+			{
+				button->setImageByName("gui.gui/button_bonus_finished");
+			}
+			this->registerTouchArea(button);
+			this->getObject("checkmark_task_" + id)->setVisible(taskCompleted.has(id));
+		}
+		this->_updateArrowVisibility();
+		System::TempState* temp = gameTempState();
+		if (temp != nullptr && temp->newlyUnlockedLevels.size() > 0)
+		{
+			for (const dstr& id : temp->newlyUnlockedLevels)
+			{
+				if (!this->dataset->hasObject(_getLevelButtonName(id)))
+				{
+					continue;
+				}
+				vessaui::Object* particle = this->getObject("particle_unlocked_" + id);
+				particle->setEnabled(true);
+				particle->animateAngle(0.0f, -3.0f, 0.5f, vessaui::Animator::AnimationFunction::Sine, 0.0f, 10.0f);
+				this->getObject(_getLevelButtonName(id))
+				    ->animateAngle(0.0f, 3.0f, 0.5f, vessaui::Animator::AnimationFunction::Sine, 0.0f, 10.0f);
+			}
+			this->waitFor(1.5f);
+			for (vantor::Context* menu : this->menus)
+			{
+				menu->waitFor(1.5f);
+			}
+		}
+		if (ludra::profile != nullptr && readsTrue(ludra::profile->get("NewRecipesUnlocked")))
+		{
+			this->dataset->getAnimator("animator_recipes")->setEnabled(true);
+		}
+		return result;
+	}
+
+	void Levels::setup()
+	{
+		kelda::menu::Levels::setup();
+		System::TempState* temp = gameTempState();
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (temp != nullptr && area != nullptr)
+		{
+			dstr level = temp->selectedLevelName;
+			if (level != "" && temp->newlyUnlockedLevels.size() > 0)
+			{
+				level = temp->newlyUnlockedLevels[0];
+			}
+			if (level != "" && this->dataset->hasObject(_getLevelButtonName(level)))
+			{
+				mrect rect = this->getObject(_getLevelButtonName(level))->getBoundingRect(area);
+				int page = ((System::global != nullptr && System::global->mobileGui) ? 1152 : 1366);
+				float parentWidth = (area->getParent() != nullptr ? area->getParent()->getWidth() : (float)page);
+				int centreX = (int)(rect.x + rect.w * 0.5f);
+				int x = (centreX / page) * page - (int)((parentWidth - page) * 0.5f);
+				area->setScrollOffset((float)x, rect.y + rect.h * 0.5f);
+			}
+		}
+		this->_updateDisplay();
+		if (temp != nullptr)
+		{
+			temp->newlyUnlockedLevels.clear();
+		}
+	}
+
+	void Levels::_updateArrowVisibility()
+	{
+		bool mouse = isMouseMode();
+		this->getObject("button_arrow_left")->setVisible(mouse);
+		this->getObject("button_arrow_right")->setVisible(mouse);
+	}
+
+	void Levels::onInputModeChanged(const vessa::InputMode& mode)
+	{
+		kelda::menu::Levels::onInputModeChanged(mode);
+		this->scrollDirection = 0;
+		if (this->dataset != nullptr)
+		{
+			this->_updateArrowVisibility();
+		}
+	}
+
+	void Levels::_updateInput()
+	{
+		kelda::menu::Levels::_updateInput();
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (area == nullptr || (vantor::input != nullptr && vantor::input->isMousePressed()))
+		{
+			return;
+		}
+		this->scrollDirection = 0;
+		if (!isMouseMode() && vessa::window != nullptr && vessa::window->getInputMode() == vessa::InputMode::Touch)
+		{
+			area->setAllowDrag(true);
+			return;
+		}
+		area->setAllowDrag(false);
+		float cursorX = vessaui::getCursorPosition().x;
+		float viewportWidth = vessaui::getViewport().w;
+		bool right = (vantor::input != nullptr && vantor::input->isKeyPressed(vessa::Key::ArrowRight));
+		bool left = (vantor::input != nullptr && vantor::input->isKeyPressed(vessa::Key::ArrowLeft));
+		if (right || cursorX >= viewportWidth - 20.0f)
+		{
+			this->scrollDirection += 1;
+		}
+		if (left || cursorX < 20.0f)
+		{
+			this->scrollDirection -= 1;
+		}
+	}
+
+	void Levels::_update()
+	{
+		kelda::menu::Levels::_update();
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (area == nullptr || area->getParent() == nullptr)
+		{
+			return;
+		}
+		if (area->isDragging())
+		{
+			this->scrollDirection = 0;
+		}
+		if (this->scrollDirection != 0 && vantor::sceneManager != nullptr)
+		{
+			this->_scrollBy(this->scrollDirection * scrollSpeed * vantor::sceneManager->timeDelta);
+		}
+		float x = area->getX();
+		float range = area->getWidth() - area->getParent()->getWidth();
+		this->getObject("button_arrow_left")->setEnabled(x < 0.0f);
+		this->getObject("button_arrow_right")->setEnabled(-x < range);
+	}
+
+	void Levels::_scrollBy(float delta)
+	{
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (area == nullptr || area->getParent() == nullptr)
+		{
+			return;
+		}
+		float content = area->getWidth();
+		float parent = area->getParent()->getWidth();
+		area->setX(-clampScroll(-area->getX() + delta, content, parent));
+		area->_updateOobChildren();
+	}
+
+	void Levels::_updateDisplay()
+	{
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (area == nullptr || area->getParent() == nullptr)
+		{
+			return;
+		}
+		float offset = -area->getX();
+		this->cullTouchAreas(offset, offset + area->getParent()->getWidth());
+	}
+
+	bool Levels::_onLevelClicked(vessaui::Object* button)
+	{
+		dstr id = button->getName().replace("button_", "");
+		this->selectLevel(id);
+		System::TempState* temp = gameTempState();
+		if (temp != nullptr)
+		{
+			temp->selectedLevelName = id;
+		}
+		if (this->highlightedLevel != "")
+		{
+			kelda::data::Level* previous = kelda::dataLookup->findLevel(this->highlightedLevel);
+			if (!isRegular(previous))
+			{
+				dstr selector = "selector_" + this->highlightedLevel;
+				if (this->dataset->hasObject(selector))
+				{
+					this->getObject(selector)->setVisible(false);
+				}
+			}
+			else
+			{
+				this->dataset->getObject<vessaui::ImageBox>(_getLevelButtonName(this->highlightedLevel))
+				    ->setImageByName(this->highlightedButtonImage);
+				this->_showStars(this->highlightedLevel, "gui.gui/star_level_on");
+			}
+		}
+		vessaui::ImageBox* image = dynamic_cast<vessaui::ImageBox*>(button);
+		this->highlightedButtonImage = (image != nullptr ? image->getImageName() : dstr(""));
+		this->highlightedLevel = id;
+		kelda::data::Level* level = kelda::dataLookup->findLevel(id);
+		if (!isRegular(level))
+		{
+			this->getObject("selector_" + id)->setVisible(true);
+		}
+		else
+		{
+			if (image != nullptr)
+			{
+				image->setImageByName(this->highlightedButtonImage + "_selected");
+			}
+			this->_showStars(id, "gui.gui/star_level_selected");
+		}
+		System::DataManager* data = System::getDataManager();
+		this->playLevelMenu->levelNumberText = dstr(data != nullptr ? data->levelNumbers.tryGet(id, 0) : 0);
+		bool mobile = (System::global != nullptr && System::global->mobileGui);
+		float s = (mobile ? 0.84375f : 1.0f);
+		vessaui::ScrollArea* area = this->getScrollArea();
+		float scrollOffset = (area != nullptr ? area->getScrollOffsetX() : 0.0f);
+		float parentX = (button->getParent() != nullptr ? button->getParent()->getX() : 0.0f);
+		float bx = (button->getX() * s + parentX * s) - scrollOffset;
+		float d = this->playLevelMenu->getObject("dialog_play_level")->getWidth() + 120.0f + 132.0f;
+		float rootWidth = this->getObject("root")->getWidth();
+		this->playLevelMenu->opensRight = (bx + d < rootWidth);
+		this->playLevelMenu->dialogX = (this->playLevelMenu->opensRight ? bx : bx - (d + 18.0f));
+		this->playLevelMenu->dialogY = button->getY() * s;
+		this->playLevelMenu->show();
+		return true;
+	}
+
+	void Levels::playSelectedLevel(bool directToGame)
+	{
+		if (!directToGame && (ludra::profile == nullptr || ludra::profile->getArray("LevelsUnlocked").size() < 2))
+		{
+			directToGame = true;
+		}
+		if (this->selectedLevelName == "")
+		{
+			kelda::menu::Levels::playSelectedLevel(directToGame);
+			return;
+		}
+		kelda::menu::Levels::playSelectedLevel(directToGame);
+		vantor::sceneManager->activateDataset("game", false);
+		vantor::sceneManager->switchScene(directToGame ? "Scene::Game" : "Scene::Shop");
+		if (vantor::transitionManager != nullptr)
+		{
+			vantor::transitionManager->activate(0, 2.0f, 2.0f, false);
+		}
+	}
+} // namespace Menu

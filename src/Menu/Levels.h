@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dorvik/String.h"
+#include "kelda/menu/Levels.h"
+
+namespace vessaui
+{
+	class EventArgs;
+	class ScrollArea;
+} // namespace vessaui
+
+namespace Menu
+{
+	class PlayLevel;
+
+	// Clamps a scroll offset into [0, content - parent]; a content narrower than its parent has nothing to
+	// scroll, so the range is just 0.
+	float clampScroll(float offset, float contentWidth, float parentWidth);
+
+	// The level map's buttons: stars and marks per level, the scroll area with its arrows, the
+	// celebration of newly unlocked levels, and the level start menu beside the clicked level.
+	class Levels : public kelda::menu::Levels
+	{
+	public:
+		explicit Levels(vantor::Context* owner);
+		~Levels() override;
+
+		PlayLevel* playLevelMenu = nullptr;
+		dstr highlightedButtonImage;
+		dstr highlightedLevel;
+		int scrollDirection = 0;
+
+		static constexpr float scrollSpeed = 2500.0f;
+
+		vessaui::Object* createDataset() override;
+		void setup() override;
+		void playSelectedLevel(bool directToGame) override;
+		void onInputModeChanged(const vessa::InputMode& mode) override;
+		void _updateDisplay();
+		void _scrollBy(float delta);
+		vessaui::ScrollArea* getScrollArea() const;
+
+	protected:
+		void _createMenus() override;
+		void _registerButtons() override;
+		void _updateInput() override;
+		void _update() override;
+		dstr _getLevelButtonName(const dstr& levelName) override { return "button_" + levelName; }
+
+		bool _onLevelClicked(vessaui::Object* button);
+		void _switchTo(const dstr& sceneName);
+		void _showStars(const dstr& id, const dstr& onImage);
+		void _updateArrowVisibility();
+		void _onArrowLeftDown(vessaui::EventArgs* args);
+		void _onArrowRightDown(vessaui::EventArgs* args);
+	};
+} // namespace Menu

@@ -1,0 +1,216 @@
+#include "Menu/PlayLevel.h"
+
+#include "kelda/DataLookup.h"
+#include "kelda/data/Level.h"
+#include "kelda/kelda.h"
+#include "kelda/menu/Levels.h"
+#include "ludra/Profile.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/LabelBase.h"
+#include "vessaui/Object.h"
+#include "vessaui/ProgressBase.h"
+
+namespace Menu
+{
+	ScoreBar computeScoreBar(const darray<int>& thresholds, int best)
+	{
+		ScoreBar bar;
+		int count = thresholds.size();
+		bar.positions.add(0.0f);
+		if (count == 3)
+		{
+			bar.positions.add(0.3333333f);
+			bar.positions.add(0.6666667f);
+			bar.positions.add(1.0f);
+		}
+		else
+		{
+			for (int i = 1; i < count; ++i)
+			{
+				bar.positions.add((float)i / count);
+			}
+			bar.positions.add(1.0f);
+		}
+		darray<int> scores;
+		scores.add(0);
+		scores.add(thresholds);
+		bar.value = 1.0f;
+		int segments = std::min(bar.positions.size(), scores.size()) - 1;
+		for (int j = 0; j < segments; ++j)
+		{
+			if (scores[j] <= best && best < scores[j + 1])
+			{
+				bar.value = bar.positions[j] +
+				            (float)(best - scores[j]) * (bar.positions[j + 1] - bar.positions[j]) / (float)(scores[j + 1] - scores[j]);
+			}
+		}
+		if (count > 0 && best < thresholds[0])
+		{
+			bar.value = 0.0f;
+		}
+		return bar;
+	}
+
+	namespace
+	{
+		// The bubble has three dashes and star images; a level with more thresholds shows the first three.
+		const int shownMarks = 3;
+	} // namespace
+
+	PlayLevel::PlayLevel(vantor::Context* owner) : vantor::menu::Base(owner, "menu/play_level")
+	{
+		this->always_modal = true;
+		this->visible_on_setup = false;
+		this->use_show_animation = true;
+		this->use_hide_animation = true;
+		this->fade_object_name = "root";
+		this->confirmButtonName = "button_play";
+		this->cancelButtonName = "button_exit";
+	}
+
+	PlayLevel::~PlayLevel() = default;
+
+	void PlayLevel::_registerButtons()
+	{
+		auto onClose = [this](vessaui::Object*)
+		{
+			this->close();
+			return true;
+		};
+		this->_registerButton(this->getObject("button_exit"), onClose);
+		this->_registerButton(this->getObject("button_background_exit"), onClose);
+		this->_registerButton(this->getObject("button_play"),
+		                      [this](vessaui::Object*)
+		                      {
+			                      this->play();
+			                      return true;
+		                      });
+	}
+
+	void PlayLevel::close()
+	{
+		this->hide();
+		kelda::menu::Levels* levels = dynamic_cast<kelda::menu::Levels*>(this->owner);
+		if (levels != nullptr)
+		{
+			levels->selectLevel("");
+			levels->refresh();
+		}
+	}
+
+	void PlayLevel::play()
+	{
+		kelda::menu::Levels* levels = dynamic_cast<kelda::menu::Levels*>(this->owner);
+		if (levels != nullptr)
+		{
+			levels->playSelectedLevel(false);
+		}
+	}
+
+	void PlayLevel::_setImage(const dstr& name, const dstr& image)
+	{
+		vessaui::ImageBox* box = dynamic_cast<vessaui::ImageBox*>(this->getObject(name));
+		if (box != nullptr)
+		{
+			box->trySetImageByName(image);
+		}
+	}
+
+	void PlayLevel::_setVisible(const dstr& name, bool visible)
+	{
+		this->getObject(name)->setVisible(visible);
+	}
+
+	bool PlayLevel::refresh()
+	{
+		bool result = vantor::menu::Base::refresh();
+		this->clearPreselection();
+		kelda::menu::Levels* levels = dynamic_cast<kelda::menu::Levels*>(this->owner);
+		if (levels == nullptr || this->dataset == nullptr || kelda::dataLookup == nullptr)
+		{
+			return result;
+		}
+		dstr id = levels->selectedLevelName;
+		if (id == "")
+		{
+			return result;
+		}
+		kelda::data::Level* level = kelda::dataLookup->findLevel(id);
+		if (level == nullptr)
+		{
+			return result;
+		}
+		// The data manager's rule for its special levels: fewer than three thresholds.
+		this->specialLevel = (level->scores.size() <= 2);
+		darray<int> thresholds;
+		for (int32_t threshold : level->scores)
+		{
+			thresholds.add((int)threshold);
+		}
+		int best = ludra::Profile::getIntMap("LevelsScores").tryGet(id, 0);
+		ScoreBar bar = computeScoreBar(thresholds, best);
+		if (this->specialLevel)
+		{
+			vessaui::Object* tasks = this->getObject("container_tasks");
+			vessaui::Object* task = this->getObject("container_task");
+			task->setX(tasks->getWidth() * 0.5f - task->getWidth() * 0.5f);
+		}
+		else
+		{
+			this->_setVisible("container_mouse", true);
+		}
+		vessaui::LabelBase* number = this->dataset->getObject<vessaui::LabelBase>("label_level_num");
+		dstr numberKey = (this->specialLevel ? "{%f} texts.BonusNum {" : "{%f} texts.LevelNum {") + this->levelNumberText + "}";
+		if (number->getTextKey() != numberKey)
+		{
+			number->setTextKey(numberKey);
+		}
+		vessaui::Object* progress = this->getObject("progress_score");
+		for (int i = 0; i < shownMarks; ++i)
+		{
+			this->_setVisible("image_score_dash_" + dstr(i), false);
+		}
+		for (int i = 0; i < thresholds.size() && i < shownMarks; ++i)
+		{
+			this->dataset->getObject<vessaui::LabelBase>("label_score_star_" + dstr(i))->setText(dstr(thresholds[i]));
+			vessaui::Object* dash = this->getObject("image_score_dash_" + dstr(i));
+			dash->setVisible(true);
+			dash->setX(bar.positions[i + 1] * progress->getWidth() - dash->getWidth() * 0.5f);
+		}
+		this->dataset->getObject<vessaui::LabelBase>("label_task_title")->setTextKey("texts.LevelTitle_" + id);
+		this->dataset->getObject<vessaui::LabelBase>("label_task_description")->setTextKey("texts.TaskDescription_" + id);
+		this->getObject("dialog_play_level")->setX(this->dialogX + 200.0f);
+		float toothY = this->dialogY - (this->specialLevel ? 74.0f : 52.0f);
+		vessaui::Object* left = this->getObject("dialog_tooth_left");
+		vessaui::Object* right = this->getObject("dialog_tooth_right");
+		left->setVisible(this->opensRight);
+		right->setVisible(!this->opensRight);
+		left->setY(toothY);
+		right->setY(toothY);
+		int stars = ludra::Profile::getIntMap("LevelsStars").tryGet(id, 0);
+		for (int i = 0; i < thresholds.size() && i < shownMarks; ++i)
+		{
+			this->_setImage("image_star_" + dstr(i), (i < stars ? "gui.gui/star_score_on" : "gui.gui/star_score_off"));
+			this->_setVisible("particle_star_sparkle_" + dstr(i), i < stars);
+		}
+		this->dataset->getObject<vessaui::LabelBase>("value_score")->setText(dstr(best));
+		vessaui::ProgressBase* progressBar = dynamic_cast<vessaui::ProgressBase*>(progress);
+		if (progressBar != nullptr)
+		{
+			progressBar->setProgress(bar.value);
+		}
+		bool taskDone = false;
+		bool mouseFound = false;
+		if (ludra::profile != nullptr)
+		{
+			taskDone = ludra::profile->getArray("LevelsTaskCompleted").has(id);
+			mouseFound = ludra::profile->getArray("LevelsMouseFound").has(id);
+		}
+		this->_setVisible("icon_checkmark", taskDone);
+		this->_setVisible("icon_diamond", taskDone);
+		this->_setVisible("particle_diamond_sparkle", taskDone);
+		this->_setVisible("icon_mouse", mouseFound);
+		return result;
+	}
+} // namespace Menu

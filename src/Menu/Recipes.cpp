@@ -1,0 +1,225 @@
+#include "Menu/Recipes.h"
+
+#include "System/Data.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "ludra/Profile.h"
+#include "vantor/SceneManager.h"
+#include "vantor/TransitionManager.h"
+#include "vantor/vantor.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/LabelBase.h"
+#include "vessaui/Object.h"
+#include "vessaui/ScrollArea.h"
+
+namespace Menu
+{
+	namespace
+	{
+		dstr recipeKey(const dstr& recipe, int index)
+		{
+			return "texts.Recipe_" + recipe + "_" + dstr(index);
+		}
+	} // namespace
+
+	Recipes::Recipes(vantor::Context* owner) : vantor::menu::Base(owner, "menu/recipes")
+	{
+		this->cancelButtonName = "button_back";
+		for (const dstr& region : System::regionList.split(","))
+		{
+			this->recipeIds.add(region + "_10");
+		}
+		this->currentRecipe = this->recipeIds[0];
+	}
+
+	Recipes::~Recipes() = default;
+
+	void Recipes::_registerButtons()
+	{
+		this->_registerButton(this->getObject("button_back"),
+		                      [](vessaui::Object*)
+		                      {
+			                      vantor::sceneManager->switchScene("Scene::Levels");
+			                      if (vantor::transitionManager != nullptr)
+			                      {
+				                      vantor::transitionManager->activate(1, 4.0f, 4.0f, false);
+			                      }
+			                      return true;
+		                      });
+		this->_registerButton(this->getObject("button_page_previous"),
+		                      [this](vessaui::Object* object) { return this->_turnToPreviousPage(object); });
+		this->_registerButton(this->getObject("button_page_next"),
+		                      [this](vessaui::Object* object) { return this->_turnToNextPage(object); });
+	}
+
+	vessaui::Object* Recipes::createDataset()
+	{
+		vessaui::Object* result = vantor::menu::Base::createDataset();
+		this->unlockedRecipes.clear();
+		darray<dstr> solved = (ludra::profile != nullptr ? ludra::profile->getArray("LevelsSolved") : darray<dstr>());
+		for (const dstr& id : solved)
+		{
+			if (this->recipeIds.has(id) && !this->unlockedRecipes.has(id))
+			{
+				this->unlockedRecipes.add(id);
+			}
+		}
+		this->currentRecipe = this->recipeIds[0];
+		this->dataset->getObject<vessaui::LabelBase>("label_title_dynamic")->setTextKey(recipeKey(this->currentRecipe, 0));
+		if (!this->unlockedRecipes.has(this->currentRecipe))
+		{
+			for (const char* lock : {"lock_left_static", "lock_right_static", "lock_left_dynamic", "lock_right_dynamic"})
+			{
+				this->getObject(lock)->setVisible(true);
+			}
+		}
+		else
+		{
+			this->dataset->getObject<vessaui::LabelBase>("label_ingredients_dynamic")->setTextKey(recipeKey(this->currentRecipe, 1));
+			this->dataset->getObject<vessaui::LabelBase>("label_directions_dynamic")->setTextKey(recipeKey(this->currentRecipe, 2));
+		}
+		return result;
+	}
+
+	bool Recipes::refresh()
+	{
+		bool result = vantor::menu::Base::refresh();
+		this->clearPreselection();
+		if (this->dataset != nullptr)
+		{
+			this->_fitPage("label_ingredients_dynamic", "scroll_area_left_dynamic");
+			this->_fitPage("label_directions_dynamic", "scroll_area_right_dynamic");
+		}
+		return result;
+	}
+
+	void Recipes::_fitPage(const dstr& labelName, const dstr& scrollAreaName)
+	{
+		vessaui::LabelBase* label = this->dataset->getObject<vessaui::LabelBase>(labelName);
+		vessaui::Object* labelObject = this->getObject(labelName);
+		float height = 0.0f;
+		if (lettra::renderer != nullptr)
+		{
+			height = lettra::renderer->getTextHeight(label->getFont(), label->getText(), labelObject->getWidth());
+		}
+		labelObject->setHeight(height + 20.0f);
+		vessaui::ScrollArea* area = this->dataset->getObject<vessaui::ScrollArea>(scrollAreaName);
+		area->setHeight(labelObject->getHeight());
+		area->setScrollOffsetY(0.0f);
+	}
+
+	void Recipes::_fillSide(const dstr& recipe, const dstr& titleName, const dstr& labelName, int textIndex, const dstr& lockName)
+	{
+		if (titleName != "")
+		{
+			this->dataset->getObject<vessaui::LabelBase>(titleName)->setTextKey(recipeKey(recipe, 0));
+		}
+		vessaui::LabelBase* label = this->dataset->getObject<vessaui::LabelBase>(labelName);
+		bool unlocked = this->unlockedRecipes.has(recipe);
+		if (unlocked)
+		{
+			label->setTextKey(recipeKey(recipe, textIndex));
+		}
+		else
+		{
+			label->setTextKey("");
+			label->setText("");
+		}
+		this->getObject(lockName)->setVisible(!unlocked);
+	}
+
+	bool Recipes::_turnToNextPage(vessaui::Object*)
+	{
+		this->_turn(1);
+		return true;
+	}
+
+	bool Recipes::_turnToPreviousPage(vessaui::Object*)
+	{
+		this->_turn(-1);
+		return true;
+	}
+
+	void Recipes::_animateLeaf(vessaui::Object* folding, vessaui::Object* unfolding)
+	{
+		using Function = vessaui::Animator::AnimationFunction;
+		folding->setScaleX(1.0f);
+		folding->setColor(vessa::Color(255, 255, 255, 255));
+		unfolding->setScaleX(0.0f);
+		folding->animateScaleX(0.0f, 1.0f, 2.5f, Function::Sine, 0.25f, 0.25f, 0.25f);
+		folding->animateRed(223.0f, 32.0f, 2.5f, Function::Sine, 0.25f, 0.25f, 0.25f);
+		folding->animateGreen(223.0f, 32.0f, 2.5f, Function::Sine, 0.25f, 0.25f, 0.25f);
+		folding->animateBlue(191.0f, 64.0f, 2.5f, Function::Sine, 0.25f, 0.25f, 0.25f);
+		unfolding->animateScaleX(0.0f, 1.0f, 2.5f, Function::Sine, 0.0f, 0.25f, 0.65f);
+		unfolding->animateRed(223.0f, 32.0f, 2.5f, Function::Sine, 0.0f, 0.25f, 0.65f);
+		unfolding->animateGreen(223.0f, 32.0f, 2.5f, Function::Sine, 0.0f, 0.25f, 0.65f);
+		unfolding->animateBlue(191.0f, 64.0f, 2.5f, Function::Sine, 0.0f, 0.25f, 0.65f);
+	}
+
+	void Recipes::_turn(int direction)
+	{
+		int index = this->recipeIds.indexOf(this->currentRecipe);
+		int target = index + direction;
+		if (index < 0 || target < 0 || target >= this->recipeIds.size() || this->dataset == nullptr)
+		{
+			return;
+		}
+		dstr oldRecipe = this->recipeIds[index];
+		dstr newRecipe = this->recipeIds[target];
+		dstr a = (direction > 0 ? newRecipe : oldRecipe);
+		dstr b = (direction > 0 ? oldRecipe : newRecipe);
+		this->_fillSide(a, "label_title_dynamic", "label_ingredients_dynamic", 1, "lock_left_dynamic");
+		this->_fillSide(a, "", "label_directions_static", 2, "lock_right_static");
+		this->_fillSide(b, "label_title_static", "label_ingredients_static", 1, "lock_left_static");
+		this->_fillSide(b, "", "label_directions_dynamic", 2, "lock_right_dynamic");
+		this->_fitPage("label_ingredients_dynamic", "scroll_area_left_dynamic");
+		this->_fitPage("label_directions_static", "scroll_area_right_static");
+		this->_fitPage("label_ingredients_static", "scroll_area_left_static");
+		this->_fitPage("label_directions_dynamic", "scroll_area_right_dynamic");
+		using Function = vessaui::Animator::AnimationFunction;
+		for (const char* edge : {"image_edge_next", "image_edge_previous"})
+		{
+			vessaui::Object* object = this->getObject(edge);
+			object->animateScaleY(1.0f, -1.0f, 4.0f, Function::Sine, 0.0f, 0.25f, 0.0f);
+			object->animateScaleY(0.0f, 1.0f, 4.0f, Function::Sine, 0.0f, 0.25f, 1.05f);
+		}
+		vessaui::Object* left = this->getObject("page_left_dynamic");
+		vessaui::Object* right = this->getObject("page_right_dynamic");
+		if (direction > 0)
+		{
+			this->_animateLeaf(right, left);
+		}
+		else
+		{
+			this->_animateLeaf(left, right);
+		}
+		this->pageTurnTime = pageTurnDuration;
+		this->waitFor(pageTurnDuration);
+		for (vantor::Context* menu : this->menus)
+		{
+			menu->waitFor(pageTurnDuration);
+		}
+		this->currentRecipe = newRecipe;
+	}
+
+	void Recipes::_update()
+	{
+		vantor::menu::Base::_update();
+		if (this->pageTurnTime <= 0.0f || this->dataset == nullptr)
+		{
+			return;
+		}
+		this->pageTurnTime -= (vantor::sceneManager != nullptr ? vantor::sceneManager->timeDelta : 0.0f);
+		if (this->pageTurnTime > 0.0f)
+		{
+			return;
+		}
+		this->_fillSide(this->currentRecipe, "label_title_static", "label_ingredients_static", 1, "lock_left_static");
+		this->_fillSide(this->currentRecipe, "", "label_directions_static", 2, "lock_right_static");
+		this->_fitPage("label_ingredients_static", "scroll_area_left_static");
+		this->_fitPage("label_directions_static", "scroll_area_right_static");
+		this->getObject("button_page_previous")->setEnabled(this->currentRecipe != this->recipeIds[0]);
+		this->getObject("button_page_next")->setEnabled(this->currentRecipe != this->recipeIds[this->recipeIds.size() - 1]);
+	}
+} // namespace Menu

@@ -1,0 +1,132 @@
+#include "Scene/Levels.h"
+
+#include "Menu/Levels.h"
+#include "System/Data.h"
+#include "System/Utilities.h"
+#include "kelda/DataLookup.h"
+#include "kelda/data/Level.h"
+#include "kelda/kelda.h"
+#include "kelda/scene/Game.h"
+#include "kelda/scene/Shop.h"
+#include "ludra/Profile.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/ScrollArea.h"
+
+namespace Scene
+{
+	Levels::Levels() : kelda::scene::Levels("scene/levels", "title") {}
+
+	Levels::~Levels()
+	{
+		vantor::SceneManager* manager = vantor::sceneManager;
+		if (manager == nullptr || manager->getNextScene() == nullptr)
+		{
+			return;
+		}
+		vantor::scene::Base* next = manager->getNextScene();
+		bool toLevel = (dynamic_cast<kelda::scene::Game*>(next) != nullptr || dynamic_cast<kelda::scene::Shop*>(next) != nullptr);
+		if (toLevel && System::isLowMemory())
+		{
+			manager->deactivateDataset("gui");
+			if (vessa::window != nullptr)
+			{
+				vessa::window->handleLowMemoryWarningEvent();
+			}
+		}
+	}
+
+	kelda::menu::Levels* Levels::_createLevelsMenu()
+	{
+		Menu::Levels* menu = new Menu::Levels(this);
+		this->menus.add(menu);
+		return menu;
+	}
+
+	dstr Levels::_getCheckpointName(const dstr& levelName)
+	{
+		return dorvik::format("region_%s_checkpoint", levelName.c_str());
+	}
+
+	vessaui::Object* Levels::createDataset()
+	{
+		vessaui::Object* result = kelda::scene::Levels::createDataset();
+		if (this->dataset == nullptr)
+		{
+			return result;
+		}
+		for (int n = 0; n < 8; ++n)
+		{
+			dstr name = "background_levels_" + dstr(n);
+			if (this->dataset->hasObject(name))
+			{
+				this->registerTouchArea(this->getObject(name));
+			}
+		}
+		for (const dstr& region : System::regionList.split(","))
+		{
+			dstr name = "container_paths_" + region;
+			if (this->dataset->hasObject(name))
+			{
+				for (vessaui::Object* child : this->getObject(name)->getChildObjects())
+				{
+					this->registerTouchArea(child);
+				}
+			}
+		}
+		if (ludra::profile != nullptr && kelda::dataLookup != nullptr)
+		{
+			darray<dstr> unlocked = ludra::profile->getArray("LevelsUnlocked");
+			unlocked.remove("bertin_restaurant_1");
+			for (const dstr& id : unlocked)
+			{
+				kelda::data::Level* level = kelda::dataLookup->findLevel(id);
+				if (level == nullptr || level->scores.size() < 3)
+				{
+					continue;
+				}
+				vessaui::ImageBox* path = this->dataset->getObject<vessaui::ImageBox>("path_" + id);
+				path->setImageByName(path->getImageName().replace("_locked_", "_unlocked_"));
+			}
+		}
+		return result;
+	}
+
+	void Levels::setup()
+	{
+		kelda::scene::Levels::setup();
+		this->_updateDisplay();
+	}
+
+	void Levels::_update()
+	{
+		kelda::scene::Levels::_update();
+		this->_updateDisplay();
+	}
+
+	void Levels::_updateDisplay()
+	{
+		Menu::Levels* menu = dynamic_cast<Menu::Levels*>(this->levelsMenu);
+		if (menu == nullptr || this->dataset == nullptr || menu->getScrollArea() == nullptr)
+		{
+			return;
+		}
+		vessaui::ScrollArea* own = this->dataset->getObject<vessaui::ScrollArea>("scroll_area");
+		vessaui::ScrollArea* source = menu->getScrollArea();
+		if (own->getParent() == nullptr)
+		{
+			return;
+		}
+		float parentWidth = own->getParent()->getWidth();
+		float parentHeight = own->getParent()->getHeight();
+		own->setX(-Menu::clampScroll(-source->getX(), own->getWidth(), parentWidth));
+		own->setY(-Menu::clampScroll(-source->getY(), own->getHeight(), parentHeight));
+		float offset = -own->getX();
+		this->cullTouchAreas(offset, offset + parentWidth);
+		menu->_updateDisplay();
+	}
+} // namespace Scene

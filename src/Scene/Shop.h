@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kelda/scene/Shop.h"
+
+namespace Scene
+{
+	// The upgrade shop on the level's map before the level: price tags, the purchase dialog and the
+	// pre-level bar.
+	class Shop : public kelda::scene::Shop
+	{
+	public:
+		Shop();
+		~Shop() override;
+
+		vantor::scene::Base* recreate() override { return new Shop(); }
+		void onDialogResult(const dstr& dialogName, int buttonIndex, const dstr& inputContext) override;
+		mrect getMapArea() { return this->_getMapArea(); }
+		// The map's default script in shop mode, as after a choice in the bar.
+		void runShopScript() { this->_runShopScript(); }
+
+	protected:
+		dstr _getBorderHackName(const dstr& upgradableId, int levelIndex) override
+		{
+			return upgradableId + "_border_hack_" + dstr(levelIndex);
+		}
+		dstr _getPriceTagName(const dstr& upgradableId) override { return upgradableId + "_price_tag"; }
+		mrect _getMapArea() override;
+		kelda::menu::game::Shop* _createShopMenu() override;
+	};
+} // namespace Scene

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "Menu/Achievements.h"
+#include "Scene/Achievements.h"
+#include "dorvik/Map.h"
+#include "ludra/Profile.h"
+#include "support/Screens.h"
+#include "support/TempDir.h"
+#include "trofel/Delegate.h"
+#include "trofel/Manager.h"
+#include "trofel/trofel.h"
+#include "vessaparticle/vessaparticle.h"
+#include "vessaui/Animator.h"
+#include "vessaui/Event.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/ProgressBase.h"
+#include "vessauiparticle/vessauiparticle.h"
+
+namespace
+{
+	const darray<dstr> ids = {"blender", "kettle", "trophy"};
+
+	class FixedProgress : public trofel::Delegate
+	{
+	public:
+		dmap<dstr, float> progress;
+		float getProgress(const dstr& id) override { return progress.tryGet(id, 0.0f); }
+	};
+
+	// The screen with three of the pack's achievements instead of the data manager's list.
+	class ThreeAchievements : public Scene::Achievements
+	{
+	public:
+		vantor::scene::Base* recreate() override { return new ThreeAchievements(); }
+
+	protected:
+		void _createMenus() override
+		{
+			this->menu = new Menu::Achievements(this, ids);
+			this->menus.add(this->menu);
+		}
+	};
+
+	class AchievementsScreenTest : public game::ScreensTest
+	{
+	protected:
+		support::TempDir folder;
+		FixedProgress delegate;
+		Menu::Achievements* menu = nullptr;
+
+		void SetUp() override
+		{
+			ScreensTest::SetUp();
+			vessaparticle::init();
+			vessauiparticle::init();
+			vessauiparticle::setDefaultPath("../../../graphics/particles");
+			trofel::platformInit();
+			trofel::init(folder.path(), &delegate);
+			trofel::Manager* achievements = trofel::getManager();
+			ASSERT_TRUE(achievements->registerAchievements(ids));
+			ASSERT_TRUE(achievements->createProfile("Tester"));
+			ASSERT_TRUE(achievements->selectProfile("Tester"));
+			manager()->registerScene("Scene::Achievements", []() { return new ThreeAchievements(); });
+			start();
+		}
+		void TearDown() override
+		{
+			if (vantor::sceneManager != nullptr)
+			{
+				vantor::destroy();
+			}
+			trofel::destroy();
+			vessauiparticle::destroy();
+			vessaparticle::destroy();
+			ScreensTest::TearDown();
+		}
+		void enter(const dmap<dstr, float>& progress)
+		{
+			delegate.progress = progress;
+			for (const dstr& id : ids)
+			{
+				trofel::getManager()->updateAchievement(id);
+			}
+			try
+			{
+				manager()->switchScene("Scene::Achievements");
+				frames(10);
+			}
+			catch (dorvik::_Exception& e)
+			{
+				FAIL() << e.getFullMessage().c_str();
+			}
+			auto* scene = dynamic_cast<Scene::Achievements*>(manager()->getScene());
+			ASSERT_NE(nullptr, scene);
+			menu = scene->getMenu();
+		}
+		dstr image(const dstr& name) { return menu->getDataset()->getObject<vessaui::ImageBox>(name)->getImageName(); }
+	};
+} // namespace
+
+TEST_F(AchievementsScreenTest, OnlyCompleteAchievementsAreLit)
+{
+	ASSERT_NO_FATAL_FAILURE(enter({{"blender", 1.0f}, {"kettle", 0.999f}}));
+	EXPECT_EQ(darray<dstr>{"blender"}, menu->getShownIds());
+	EXPECT_EQ("gui.achievements/blender_on", image("button_achievement_blender"));
+	EXPECT_EQ("gui.achievements/kettle_off", image("button_achievement_kettle"));
+	EXPECT_EQ("gui.achievements/trophy_off", image("button_achievement_trophy"));
+	EXPECT_FALSE(menu->getDataset()->getAnimator("animator_blender_green")->isEnabled());
+	EXPECT_TRUE(menu->getDataset()->getAnimator("animator_kettle_green")->isEnabled());
+	EXPECT_TRUE(menu->getObject("particle_blender")->isVisible());
+	EXPECT_FALSE(menu->getObject("particle_kettle")->isVisible());
+}
+
+TEST_F(AchievementsScreenTest, APickedAchievementShowsItsTextsAndProgressUntilCleared)
+{
+	ASSERT_NO_FATAL_FAILURE(enter({{"blender", 1.0f}, {"kettle", 0.999f}}));
+	struct Case
+	{
+		const char* id;
+		const char* description;
+		float progress;
+	};
+	const Case cases[] = {{"kettle", "texts.AchievementDescriptionLocked_kettle", 0.999f},
+	                      {"blender", "texts.AchievementDescriptionUnlocked_blender", 1.0f}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.id);
+		click(menu->getObject("button_achievement_" + dstr(c.id)));
+		frames(3);
+		EXPECT_EQ(c.description, textKey(menu, "label_achievement_description"));
+		EXPECT_EQ("texts.AchievementName_" + dstr(c.id), textKey(menu, "label_title"));
+		EXPECT_TRUE(menu->getObject("label_achievement_description")->isVisible());
+		EXPECT_FALSE(menu->getObject("label_description")->isVisible());
+		EXPECT_TRUE(menu->getObject("progress_back")->isVisible());
+		EXPECT_NEAR(c.progress, menu->getDataset()->getObject<vessaui::ProgressBase>("progress_achievement")->getProgress(), 1e-5f);
+	}
+	// The pack's clear button is the screen's fully transparent background, which takes no hits: its
+	// click event goes through the menu's button dispatch as a click would.
+	menu->getObject("button_clear")->triggerEvent(vessaui::Event::Click);
+	frames(3);
+	EXPECT_EQ("texts.AchievementsTitle", textKey(menu, "label_title"));
+	EXPECT_TRUE(menu->getObject("label_description")->isVisible());
+	EXPECT_FALSE(menu->getObject("label_achievement_description")->isVisible());
+	EXPECT_FALSE(menu->getObject("progress_back")->isVisible());
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "Menu/Dialog/Ok.h"
+#include "Menu/Gifts.h"
+#include "Scene/Gifts.h"
+#include "ludra/Profile.h"
+#include "support/Screens.h"
+#include "vessaui/LabelBase.h"
+
+namespace
+{
+	const dmap<dstr, int> prices = {{"lamp", 5}, {"mirror", 10}, {"smartphone", 1}};
+
+	// The room with a few of the pack's gifts and prices of the test's own.
+	class SomeGifts : public Scene::Gifts
+	{
+	public:
+		vantor::scene::Base* recreate() override { return new SomeGifts(); }
+
+	protected:
+		void _createMenus() override
+		{
+			this->menu = new Menu::Gifts(this, prices);
+			this->menus.add(this->menu);
+		}
+	};
+
+	class GiftsScreenTest : public game::ScreensTest
+	{
+	protected:
+		ludra::Profile player{"Tester"};
+		Menu::Gifts* menu = nullptr;
+
+		void SetUp() override
+		{
+			ScreensTest::SetUp();
+			ludra::profile = &player;
+			manager()->registerDialog(new Menu::Dialog::Ok());
+			manager()->registerScene("Scene::Gifts", []() { return new SomeGifts(); });
+			start();
+		}
+		void TearDown() override
+		{
+			if (vantor::sceneManager != nullptr)
+			{
+				vantor::destroy();
+			}
+			ludra::profile = nullptr;
+			ScreensTest::TearDown();
+		}
+		void enter(int tasks, const darray<dstr>& bought)
+		{
+			darray<dstr> levels;
+			for (int i = 0; i < tasks; ++i)
+			{
+				levels.add("level_" + dstr(i));
+			}
+			player.values["LevelsTaskCompleted"] = ludra::Profile::_joinArray(levels);
+			player.values["UnlockedGifts"] = ludra::Profile::_joinArray(bought);
+			try
+			{
+				manager()->switchScene("Scene::Gifts");
+				frames(10);
+			}
+			catch (dorvik::_Exception& e)
+			{
+				FAIL() << e.getFullMessage().c_str();
+			}
+			auto* scene = dynamic_cast<Scene::Gifts*>(manager()->getScene());
+			ASSERT_NE(nullptr, scene);
+			menu = scene->getMenu();
+		}
+		dstr text(const dstr& name) { return menu->getDataset()->getObject<vessaui::LabelBase>(name)->getText(); }
+		bool visible(const dstr& name) { return menu->getObject(name)->isVisible(); }
+	};
+} // namespace
+
+TEST_F(GiftsScreenTest, DiamondsAreCompletedTasksLessTheBoughtGifts)
+{
+	ASSERT_NO_FATAL_FAILURE(enter(7, {"smartphone", "unknown_gift"}));
+	EXPECT_EQ(6, menu->getDiamonds());
+	EXPECT_EQ("6", text("value_diamonds"));
+	EXPECT_TRUE(visible("button_smartphone_unlocked"));
+	EXPECT_FALSE(visible("button_smartphone_locked"));
+	EXPECT_FALSE(visible("shadow_smartphone_locked"));
+	EXPECT_TRUE(visible("button_lamp_locked"));
+}
+
+TEST_F(GiftsScreenTest, FiveDiamondsBuyTheLampButNotTheMirror)
+{
+	ASSERT_NO_FATAL_FAILURE(enter(5, {}));
+	click(menu->getObject("button_lamp_locked"));
+	frames(3);
+	EXPECT_EQ("x 5", text("label_price"));
+	EXPECT_TRUE(visible("button_unlock"));
+	EXPECT_EQ("lamp", menu->selectedGift);
+	click(menu->getObject("button_unlock"));
+	frames(3);
+	EXPECT_EQ(darray<dstr>{"lamp"}, player.getArray("UnlockedGifts"));
+	EXPECT_EQ("0", text("value_diamonds"));
+	EXPECT_TRUE(visible("button_lamp_unlocked"));
+	EXPECT_FALSE(visible("button_lamp_locked"));
+	EXPECT_FALSE(visible("button_unlock"));
+	EXPECT_EQ("", menu->selectedGift);
+
+	click(menu->getObject("button_mirror_locked"));
+	frames(3);
+	click(menu->getObject("button_unlock"));
+	frames(30);
+	vantor::menu::Dialog* dialog = manager()->findDialog("menu/dialog/ok");
+	ASSERT_NE(nullptr, dialog);
+	EXPECT_TRUE(dialog->isVisible());
+	EXPECT_EQ(darray<dstr>{"lamp"}, player.getArray("UnlockedGifts"));
+}
+
+TEST_F(GiftsScreenTest, AnUnlockedGiftShowsItsDescriptionAndNoUnlockButton)
+{
+	ASSERT_NO_FATAL_FAILURE(enter(3, {"smartphone"}));
+	click(menu->getObject("button_lamp_locked"));
+	frames(3);
+	click(menu->getObject("button_smartphone_unlocked"));
+	frames(3);
+	EXPECT_FALSE(visible("button_unlock"));
+	EXPECT_TRUE(visible("label_description"));
+	EXPECT_EQ("texts.Gift_smartphone", menu->getDataset()->getObject<vessaui::LabelBase>("label_description")->getTextKey());
+	EXPECT_EQ("", menu->selectedGift);
+}

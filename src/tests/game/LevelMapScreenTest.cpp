@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include "Menu/Levels.h"
+#include "Menu/PlayLevel.h"
+#include "Scene/Levels.h"
+#include "System/TempState.h"
+#include "System/Utilities.h"
+#include "kelda/DataLookup.h"
+#include "kelda/data/Level.h"
+#include "kelda/kelda.h"
+#include "ludra/Profile.h"
+#include "support/Screens.h"
+#include "vessaparticle/vessaparticle.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/ProgressBase.h"
+#include "vessaui/ScrollArea.h"
+#include "vessauiparticle/vessauiparticle.h"
+
+namespace
+{
+	// The pack's three levels of the first region, with thresholds the tests choose.
+	class LevelTable : public kelda::DataLookup
+	{
+	public:
+		darray<kelda::data::Level*> levels;
+		~LevelTable() override
+		{
+			for (kelda::data::Level* level : levels)
+			{
+				delete level;
+			}
+		}
+		void add(const dstr& name, const darray<int32_t>& scores)
+		{
+			kelda::data::Level* level = new kelda::data::Level();
+			level->name = name;
+			level->scores = scores;
+			levels.add(level);
+		}
+		darray<kelda::data::Item*> getItems() const override { return {}; }
+		darray<kelda::data::MapItem*> getMapItems() const override { return {}; }
+		darray<kelda::data::MapItemGenerator*> getMapItemGenerators() const override { return {}; }
+		darray<kelda::data::MapItemProcessor*> getMapItemProcessors() const override { return {}; }
+		kelda::data::Item* findItem(const dstr&) const override { return nullptr; }
+		kelda::data::Upgradable* findUpgradable(const dstr&) const override { return nullptr; }
+		kelda::data::Customer* findCustomer(const dstr&) const override { return nullptr; }
+		kelda::data::Checkout* findCheckout(const dstr&) const override { return nullptr; }
+		darray<kelda::data::ItemSet*> getItemSets() const override { return {}; }
+		darray<kelda::data::Level*> getLevels() const override { return levels; }
+	};
+
+	class LevelMapScreenTest : public game::ScreensTest
+	{
+	protected:
+		LevelTable table;
+		ludra::Profile player{"Tester"};
+		System::TempState temp;
+		Scene::Levels* scene = nullptr;
+		Menu::Levels* menu = nullptr;
+
+		void SetUp() override
+		{
+			ScreensTest::SetUp();
+			// The map's star and unlock glows are particle objects.
+			vessaparticle::init();
+			vessauiparticle::init();
+			vessauiparticle::setDefaultPath("../../../graphics/particles");
+			table.add("bertin_restaurant_1", {1000, 2000, 3000});
+			table.add("bertin_restaurant_2", {1000, 2000, 3000});
+			table.add("bertin_restaurant_x1", {500});
+			kelda::dataLookup = &table;
+			kelda::tempState = &temp;
+			ludra::profile = &player;
+			manager()->registerScene("Scene::Levels", []() { return new Scene::Levels(); });
+			start();
+		}
+		void TearDown() override
+		{
+			if (vantor::sceneManager != nullptr)
+			{
+				vantor::destroy();
+			}
+			ludra::profile = nullptr;
+			kelda::tempState = nullptr;
+			kelda::dataLookup = nullptr;
+			vessauiparticle::destroy();
+			vessaparticle::destroy();
+			ScreensTest::TearDown();
+		}
+		void set(const dstr& key, const darray<dstr>& values) { player.values[key] = ludra::Profile::_joinArray(values); }
+		void enter()
+		{
+			try
+			{
+				manager()->switchScene("Scene::Levels");
+				frames(10);
+			}
+			catch (dorvik::_Exception& e)
+			{
+				FAIL() << e.getFullMessage().c_str();
+			}
+			scene = dynamic_cast<Scene::Levels*>(manager()->getScene());
+			ASSERT_NE(nullptr, scene);
+			menu = dynamic_cast<Menu::Levels*>(scene->getLevelsMenu());
+			ASSERT_NE(nullptr, menu);
+		}
+		dstr image(vantor::Context* context, const dstr& name)
+		{
+			return context->getDataset()->getObject<vessaui::ImageBox>(name)->getImageName();
+		}
+	};
+} // namespace
+
+TEST_F(LevelMapScreenTest, StarsAndMarksFollowTheProfile)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"});
+	set("LevelsSolved", {"bertin_restaurant_1", "bertin_restaurant_x1"});
+	player.values["LevelsStars"] = "bertin_restaurant_1\t2";
+	set("LevelsMouseFound", {"bertin_restaurant_1"});
+	set("LevelsTaskCompleted", {"bertin_restaurant_x1"});
+	enter();
+	const char* expected[] = {"gui.gui/star_level_on", "gui.gui/star_level_on", "gui.gui/star_level_off"};
+	for (int i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(expected[i], image(menu, "star_" + dstr(i) + "_bertin_restaurant_1")) << i;
+		EXPECT_EQ("gui.gui/star_level_off", image(menu, "star_" + dstr(i) + "_bertin_restaurant_2")) << i;
+	}
+	EXPECT_EQ("gui.gui/button_level_finished", image(menu, "button_bertin_restaurant_1"));
+	EXPECT_EQ("gui.gui/button_bonus_finished", image(menu, "button_bertin_restaurant_x1"));
+	EXPECT_TRUE(menu->getObject("checkmark_mouse_bertin_restaurant_1")->isVisible());
+	EXPECT_FALSE(menu->getObject("checkmark_mouse_bertin_restaurant_2")->isVisible());
+	EXPECT_TRUE(menu->getObject("checkmark_task_bertin_restaurant_x1")->isVisible());
+	EXPECT_FALSE(menu->getObject("checkmark_task_bertin_restaurant_1")->isVisible());
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
+}
+
+TEST_F(LevelMapScreenTest, ClickingASecondLevelRestoresTheFirstBeforeHighlighting)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	player.values["LevelsStars"] = "bertin_restaurant_1\t2";
+	enter();
+	dstr normal = image(menu, "button_bertin_restaurant_1");
+	click(menu->getObject("button_bertin_restaurant_1"));
+	frames(60);
+	EXPECT_EQ("bertin_restaurant_1", menu->selectedLevelName);
+	EXPECT_EQ("bertin_restaurant_1", temp.selectedLevelName);
+	EXPECT_EQ(normal + "_selected", image(menu, "button_bertin_restaurant_1"));
+	EXPECT_EQ("gui.gui/star_level_selected", image(menu, "star_1_bertin_restaurant_1"));
+	EXPECT_EQ("gui.gui/star_level_off", image(menu, "star_2_bertin_restaurant_1"));
+	EXPECT_TRUE(menu->playLevelMenu->isVisible());
+	click(menu->playLevelMenu->getObject("button_exit"));
+	frames(60);
+	EXPECT_EQ("", menu->selectedLevelName);
+	EXPECT_FALSE(menu->playLevelMenu->isVisible());
+	EXPECT_TRUE(menu->inputAllowed);
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isVisible());
+	click(menu->getObject("button_bertin_restaurant_2"));
+	frames(3);
+	EXPECT_EQ(normal, image(menu, "button_bertin_restaurant_1"));
+	EXPECT_EQ("gui.gui/star_level_on", image(menu, "star_1_bertin_restaurant_1"));
+	EXPECT_EQ("bertin_restaurant_2", menu->highlightedLevel);
+}
+
+TEST_F(LevelMapScreenTest, TheStartBubbleShowsTheBestScoreOnTheBar)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_x1"});
+	player.values["LevelsStars"] = "bertin_restaurant_1\t1";
+	player.values["LevelsScores"] = "bertin_restaurant_1\t1500";
+	enter();
+	click(menu->getObject("button_bertin_restaurant_1"));
+	frames(60);
+	Menu::PlayLevel* bubble = menu->playLevelMenu;
+	EXPECT_FALSE(bubble->specialLevel);
+	EXPECT_NEAR(0.5f, bubble->getDataset()->getObject<vessaui::ProgressBase>("progress_score")->getProgress(), 1e-5f);
+	EXPECT_EQ("gui.gui/star_score_on", image(bubble, "image_star_0"));
+	EXPECT_EQ("gui.gui/star_score_off", image(bubble, "image_star_1"));
+	EXPECT_EQ("texts.LevelTitle_bertin_restaurant_1", textKey(bubble, "label_task_title"));
+	EXPECT_TRUE(bubble->getObject("container_mouse")->isVisible());
+	float buttonY = menu->getObject("button_bertin_restaurant_1")->getY();
+	EXPECT_FLOAT_EQ(buttonY - 52.0f, bubble->getObject("dialog_tooth_left")->getY());
+
+	click(bubble->getObject("button_exit"));
+	frames(60);
+	click(menu->getObject("button_bertin_restaurant_x1"));
+	frames(3);
+	EXPECT_TRUE(bubble->specialLevel);
+	vessaui::Object* tasks = bubble->getObject("container_tasks");
+	vessaui::Object* task = bubble->getObject("container_task");
+	EXPECT_FLOAT_EQ(tasks->getWidth() * 0.5f - task->getWidth() * 0.5f, task->getX());
+	buttonY = menu->getObject("button_bertin_restaurant_x1")->getY();
+	EXPECT_FLOAT_EQ(buttonY - 74.0f, bubble->getObject("dialog_tooth_left")->getY());
+	EXPECT_TRUE(menu->getObject("selector_bertin_restaurant_x1")->isVisible());
+}
+
+TEST_F(LevelMapScreenTest, NewlyUnlockedLevelsWobbleOnceAndHoldTheInput)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	temp.newlyUnlockedLevels = {"bertin_restaurant_2"};
+	temp.selectedLevelName = "bertin_restaurant_1";
+	enter();
+	EXPECT_TRUE(menu->getObject("particle_unlocked_bertin_restaurant_2")->isEnabled());
+	EXPECT_GT(menu->waitTime, 0.0f);
+	EXPECT_TRUE(temp.newlyUnlockedLevels.size() == 0);
+	manager()->switchScene("caller");
+	frames(10);
+	enter();
+	EXPECT_FALSE(menu->getObject("particle_unlocked_bertin_restaurant_2")->isEnabled());
+	EXPECT_FLOAT_EQ(0.0f, menu->waitTime);
+}
+
+TEST_F(LevelMapScreenTest, PathsOpenForUnlockedRegularLevelsButTheFirst)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	enter();
+	vessaui::Dataset* map = scene->getDataset();
+	if (map->hasObject("path_bertin_restaurant_2"))
+	{
+		EXPECT_EQ(dstr::npos, map->getObject<vessaui::ImageBox>("path_bertin_restaurant_2")->getImageName().find("_locked_"));
+	}
+	else
+	{
+		ADD_FAILURE() << "the map has no path to the second level";
+	}
+}
+
+TEST_F(LevelMapScreenTest, TheStartBubbleOpensRightOfTheButtonOrLeftNearTheEdge)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	enter();
+	Menu::PlayLevel* bubble = menu->playLevelMenu;
+	float width = bubble->getObject("dialog_play_level")->getWidth() + 120.0f + 132.0f;
+	struct Case
+	{
+		const char* level;
+		bool right;
+	};
+	// The first level's button sits in the left half of the page, the second beyond the bubble's reach.
+	const Case cases[] = {{"bertin_restaurant_1", true}, {"bertin_restaurant_2", false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		vessaui::Object* button = menu->getObject("button_" + dstr(c.level));
+		float bx = button->getX() + button->getParent()->getX() - menu->getScrollArea()->getScrollOffsetX();
+		ASSERT_EQ(c.right, bx + width < menu->getObject("root")->getWidth());
+		click(button);
+		frames(60);
+		EXPECT_EQ(c.right, bubble->opensRight);
+		EXPECT_FLOAT_EQ(c.right ? bx : bx - (width + 18.0f), bubble->dialogX);
+		EXPECT_FLOAT_EQ(bubble->dialogX + 200.0f, bubble->getObject("dialog_play_level")->getX());
+		EXPECT_EQ(c.right, bubble->getObject("dialog_tooth_left")->isVisible());
+		EXPECT_EQ(!c.right, bubble->getObject("dialog_tooth_right")->isVisible());
+		click(bubble->getObject("button_exit"));
+		frames(60);
+	}
+}
+
+TEST_F(LevelMapScreenTest, ArrowRightScrollsAtItsSpeedUntilTheEnd)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	enter();
+	vessaui::ScrollArea* area = menu->getScrollArea();
+	// The cursor in the middle: the edges scroll as well.
+	queueMouse(game::MouseType::Move, mvec2(window->getWidth() * 0.5f, window->getHeight() * 0.5f));
+	deliver();
+	frames(2);
+	float start = area->getScrollOffsetX();
+	EXPECT_FALSE(menu->getObject("button_arrow_left")->isEnabled());
+	// The game watches the arrow keys from its start.
+	vantor::input->registerKey(vessa::Key::ArrowRight);
+	vantor::input->onKeyDown(vessa::Key::ArrowRight);
+	frames(12, 1.0f / 60.0f);
+	float moved = area->getScrollOffsetX() - start;
+	// One frame may pass between the key and the first step.
+	EXPECT_GE(moved, 2500.0f * 11.0f / 60.0f - 0.5f);
+	EXPECT_LE(moved, 2500.0f * 12.0f / 60.0f + 0.5f);
+	EXPECT_TRUE(menu->getObject("button_arrow_left")->isEnabled());
+	frames(120);
+	float end = area->getWidth() - area->getParent()->getWidth();
+	EXPECT_FLOAT_EQ(end, area->getScrollOffsetX());
+	EXPECT_FALSE(menu->getObject("button_arrow_right")->isEnabled());
+	// The map background follows the buttons.
+	EXPECT_FLOAT_EQ(-std::min(end, scene->getDataset()->getObject("scroll_area")->getWidth() -
+	                                   scene->getDataset()->getObject("scroll_area")->getParent()->getWidth()),
+	                scene->getDataset()->getObject("scroll_area")->getX());
+	vantor::input->onKeyUp(vessa::Key::ArrowRight);
+	frames(2);
+}
+
+TEST_F(LevelMapScreenTest, TouchInputHidesTheArrowsAndDragsTheMap)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	enter();
+	EXPECT_TRUE(menu->getObject("button_arrow_left")->isVisible());
+	window->setInputMode(vessa::InputMode::Touch);
+	menu->onInputModeChanged(vessa::InputMode::Touch);
+	frames(2);
+	EXPECT_FALSE(menu->getObject("button_arrow_left")->isVisible());
+	EXPECT_FALSE(menu->getObject("button_arrow_right")->isVisible());
+	EXPECT_TRUE(menu->getScrollArea()->isAllowDrag());
+	EXPECT_EQ(0, menu->scrollDirection);
+	window->setInputMode(vessa::InputMode::Mouse);
+	menu->onInputModeChanged(vessa::InputMode::Mouse);
+	frames(2);
+	EXPECT_TRUE(menu->getObject("button_arrow_right")->isVisible());
+	EXPECT_FALSE(menu->getScrollArea()->isAllowDrag());
+}
+
+TEST_F(LevelMapScreenTest, ANewPlayerGoesStraightIntoTheLevelOthersThroughTheShop)
+{
+	manager()->registerScene("Scene::Game", [this]() { return new game::Caller(journal); });
+	manager()->registerScene("Scene::Shop", [this]() { return new game::Caller(journal); });
+	struct Case
+	{
+		darray<dstr> unlocked;
+		const char* scene;
+	};
+	const Case cases[] = {{{"bertin_restaurant_1"}, "Scene::Game"}, {{"bertin_restaurant_1", "bertin_restaurant_2"}, "Scene::Shop"}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.scene);
+		set("LevelsUnlocked", c.unlocked);
+		enter();
+		click(menu->getObject("button_bertin_restaurant_1"));
+		frames(60);
+		click(menu->playLevelMenu->getObject("button_play"));
+		frames(30);
+		EXPECT_EQ(c.scene, manager()->getSceneName());
+	}
+}
+
+TEST_F(LevelMapScreenTest, TheCheatProfileUnlocksEveryLevel)
+{
+	player.name = System::defaultCheatProfileName.uppered();
+	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	enter();
+	EXPECT_TRUE(menu->unlockAllLevels);
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
+	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_x1")->isEnabled());
+}
+
+TEST_F(LevelMapScreenTest, NewRecipesDrawAttentionToTheRecipeButton)
+{
+	struct Case
+	{
+		const char* value;
+		bool on;
+	};
+	const Case cases[] = {{"1", true}, {"yes", true}, {"", false}, {"0", false}, {"FALSE", false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.value);
+		set("LevelsUnlocked", {"bertin_restaurant_1"});
+		player.values["NewRecipesUnlocked"] = c.value;
+		enter();
+		EXPECT_EQ(c.on, menu->getDataset()->getAnimator("animator_recipes")->isEnabled());
+		manager()->switchScene("caller");
+		frames(10);
+	}
+}

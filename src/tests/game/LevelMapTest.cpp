@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "Menu/Levels.h"
+#include "Menu/PlayLevel.h"
+
+namespace
+{
+	struct BarCase
+	{
+		darray<int> thresholds;
+		int best;
+		darray<float> positions;
+		float value;
+	};
+} // namespace
+
+TEST(ScoreBarTest, FillsBetweenTheThresholdsAndIsEmptyBeforeTheFirstStar)
+{
+	const BarCase cases[] = {
+	    {{1000, 2000, 3000}, 1500, {0.0f, 0.3333333f, 0.6666667f, 1.0f}, 0.5f},
+	    {{1000, 2000, 3000}, 900, {0.0f, 0.3333333f, 0.6666667f, 1.0f}, 0.0f},
+	    {{1000, 2000, 3000}, 1000, {0.0f, 0.3333333f, 0.6666667f, 1.0f}, 0.3333333f},
+	    {{1000, 2000, 3000}, 2999, {0.0f, 0.3333333f, 0.6666667f, 1.0f}, 0.6666667f + 999.0f / 3000.0f},
+	    {{1000, 2000, 3000}, 3000, {0.0f, 0.3333333f, 0.6666667f, 1.0f}, 1.0f},
+	    {{1000, 2000, 3000}, 50000, {0.0f, 0.3333333f, 0.6666667f, 1.0f}, 1.0f},
+	    // Bonus levels: one mark per threshold, the last one at the end of the bar.
+	    {{500}, 499, {0.0f, 1.0f}, 0.0f},
+	    {{500}, 500, {0.0f, 1.0f}, 1.0f},
+	    {{400, 800}, 600, {0.0f, 0.5f, 1.0f}, 0.5f + 200.0f * 0.5f / 400.0f},
+	    {{400, 800}, 300, {0.0f, 0.5f, 1.0f}, 0.0f},
+	    {{400, 800}, 800, {0.0f, 0.5f, 1.0f}, 1.0f},
+	    // More thresholds than the bubble shows still get a position each.
+	    {{100, 200, 300, 400}, 250, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, 0.5f + 50.0f * 0.25f / 100.0f},
+	};
+	for (const BarCase& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.thresholds.size() << " thresholds, best " << c.best);
+		Menu::ScoreBar bar = Menu::computeScoreBar(c.thresholds, c.best);
+		ASSERT_EQ(c.positions.size(), bar.positions.size());
+		for (int i = 0; i < c.positions.size(); ++i)
+		{
+			EXPECT_NEAR(c.positions[i], bar.positions[i], 1e-6f) << i;
+		}
+		EXPECT_NEAR(c.value, bar.value, 1e-5f);
+	}
+}
+
+TEST(ScoreBarTest, ALevelWithoutThresholdsShowsAFullBarWithoutMarks)
+{
+	Menu::ScoreBar bar = Menu::computeScoreBar(darray<int>(), 0);
+	EXPECT_EQ(2, bar.positions.size());
+	EXPECT_FLOAT_EQ(1.0f, bar.value);
+}
+
+TEST(LevelMapScrollTest, ClampsIntoTheContentAndToZeroWhenTheContentIsNarrower)
+{
+	struct Case
+	{
+		float offset, content, parent, expected;
+	};
+	const Case cases[] = {
+	    {500.0f, 4000.0f, 1366.0f, 500.0f}, {-20.0f, 4000.0f, 1366.0f, 0.0f},  {9000.0f, 4000.0f, 1366.0f, 2634.0f},
+	    {100.0f, 1000.0f, 1366.0f, 0.0f},   {-100.0f, 1000.0f, 1366.0f, 0.0f}, {0.0f, 1366.0f, 1366.0f, 0.0f},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_FLOAT_EQ(c.expected, Menu::clampScroll(c.offset, c.content, c.parent)) << c.offset << " " << c.content;
+	}
+}
