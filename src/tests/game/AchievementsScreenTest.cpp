@@ -134,9 +134,9 @@ TEST_F(AchievementsScreenTest, APickedAchievementShowsItsTextsAndProgressUntilCl
 		EXPECT_TRUE(menu->getObject("progress_back")->isVisible());
 		EXPECT_NEAR(c.progress, menu->getDataset()->getObject<vessaui::ProgressBase>("progress_achievement")->getProgress(), 1e-5f);
 	}
-	// The pack's clear button is the screen's fully transparent background, which takes no hits: its
-	// click event goes through the menu's button dispatch as a click would.
-	menu->getObject("button_clear")->triggerEvent(vessaui::Event::Click);
+	// The pack's clear button is the screen's nearly transparent background (alpha 1: a fully transparent
+	// object takes no hits).
+	click(menu->getObject("button_clear"));
 	frames(3);
 	EXPECT_EQ("texts.AchievementsTitle", textKey(menu, "label_title"));
 	EXPECT_TRUE(menu->getObject("label_description")->isVisible());
