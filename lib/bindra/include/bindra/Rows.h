@@ -223,6 +223,17 @@ namespace bindra
 		}
 	}
 
+	// The body of an __newindex row of a subclass: its own keys and values from the table, every other key and
+	// every refused value handed to the superclass's "__newindex".
+	template <class Base, size_t N> void writePropertyOrPassOn(Call<Base>& call, const PropertyRow<Base> (&rows)[N])
+	{
+		const PropertyRow<Base>* row = detail::findProperty(rows, call.string(1));
+		if ((row == nullptr || row->write == nullptr || !row->write(call)) && !call.superclass("__newindex"))
+		{
+			call.propertyNotFound(call.string(1));
+		}
+	}
+
 	// The body of an __newindex row over a property table: a refused value reads as an unknown property.
 	template <class Base, size_t N> void writeProperty(Call<Base>& call, const PropertyRow<Base> (&rows)[N])
 	{

@@ -146,26 +146,9 @@ namespace kelda::api
 		    {"final_items", [](C& c) { pushObjects(c, c.receiver()->finalItems); }, nullptr},
 		};
 
-		void passOn(C& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
 		constexpr bindra::Row<M> rows[] = {
 		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-		    {"__newindex", "s?", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr || property->write == nullptr || !property->write(c))
-			     {
-				     passOn(c, "__newindex");
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"prepareLevel", "s", nullptr, [](C& c) { c.receiver()->prepareLevel(c.string(1)); }},
 		    {"isLevelStarted", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isLevelStarted()); }},
 		    {"isLevelCompleted", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isLevelCompleted()); }},

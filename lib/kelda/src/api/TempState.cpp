@@ -70,26 +70,9 @@ namespace kelda::api
 		     [](C& c) { return writeFlag(c, &TempState::upgradablesOnlySelectable); }},
 		};
 
-		void passOn(C& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
 		constexpr bindra::Row<M> rows[] = {
 		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-		    {"__newindex", "s?", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr || property->write == nullptr || !property->write(c))
-			     {
-				     passOn(c, "__newindex");
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"hasScoreAnimations", "", nullptr, [](C& c) { c.pushBool(c.receiver()->hasScoreAnimations()); }},
 		    {"hasItemAnimations", "", nullptr, [](C& c) { c.pushBool(c.receiver()->hasItemAnimations()); }},
 		    {"addScoreAnimation", "cns", "23",

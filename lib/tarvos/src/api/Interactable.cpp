@@ -36,14 +36,6 @@ namespace tarvos::game::api
 		     }},
 		};
 
-		void passOn(C& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
 		// The first node of the map's graph standing exactly on the position. Only the running map's
 		// graph: a node of another map would dangle once that map goes.
 		void trySetActivationMapPosition(C& c)
@@ -71,28 +63,8 @@ namespace tarvos::game::api
 		}
 
 		constexpr bindra::Row<M> metaRows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr)
-			     {
-				     passOn(c, "__index");
-				     return;
-			     }
-			     property->read(c);
-		     },
-		     bindra::RowLookup},
-		    {"__newindex", "s?", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr || property->write == nullptr || !property->write(c))
-			     {
-				     passOn(c, "__newindex");
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		};
 
 		constexpr bindra::Row<M> methods[] = {

@@ -253,14 +253,6 @@ namespace tarvos::game::api
 		    {"map_position_center", [](C& c) { pushPosition(c, c.receiver()->getMapPositionCenter()); }, nullptr},
 		};
 
-		void passOn(C& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
 		// offset, amplitude, speed[, function[, start periods[, duration periods[, delay]]]]: a function
 		// number that names no function is logged and makes no animator.
 		template <class A, A* (MapObject::*animate)(float, float, float, const Function&, float, float, float)> void animatePosition(C& c)
@@ -327,28 +319,8 @@ namespace tarvos::game::api
 		}
 
 		constexpr bindra::Row<M> metaRows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr)
-			     {
-				     passOn(c, "__index");
-				     return;
-			     }
-			     property->read(c);
-		     },
-		     bindra::RowLookup},
-		    {"__newindex", "s?", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr || property->write == nullptr || !property->write(c))
-			     {
-				     passOn(c, "__newindex");
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		};
 
 		constexpr bindra::Row<M> methods[] = {

@@ -90,37 +90,9 @@ namespace tarvos::api
 		     [](C& c) { return writeFlag(c, &TempState::mapObjectShadowsVisible); }},
 		};
 
-		void passOn(C& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
 		constexpr bindra::Row<M> rows[] = {
-		    {"__index", "s", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr)
-			     {
-				     passOn(c, "__index");
-				     return;
-			     }
-			     property->read(c);
-		     },
-		     bindra::RowLookup},
-		    {"__newindex", "s?", nullptr,
-		     [](C& c)
-		     {
-			     const P* property = bindra::detail::findProperty(properties, c.string(1));
-			     if (property == nullptr || property->write == nullptr || !property->write(c))
-			     {
-				     passOn(c, "__newindex");
-			     }
-		     },
-		     bindra::RowLookup},
+		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
+		    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 		    {"canSelectGui", "", nullptr, [](C& c) { c.pushBool(c.receiver()->canSelectGui()); }},
 		    {"canSelectObject", "", nullptr, [](C& c) { c.pushBool(c.receiver()->canSelectObject()); }},
 		    {"canSelectCustom", "", nullptr, [](C& c) { c.pushBool(c.receiver()->canSelectCustom()); }},
