@@ -25,7 +25,16 @@
 #include "System/Utilities.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
+#include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/MapItemGenerator.h"
+#include "kelda/game/MapItemProcessor.h"
+#include "kelda/kelda.h"
+#include "kelda/observer/Customer.h"
+#include "kelda/observer/MapItem.h"
+#include "kelda/observer/MapItemProcessor.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "ludra/DataManager.h"
@@ -83,8 +92,53 @@ namespace System
 			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
 		}
 
-		// Seam: kelda::init and the time-management framework's class-wide settings join here when they land.
-		void startTimeManagement() {}
+		void startTimeManagement()
+		{
+			kelda::init();
+			kelda::GameState::preloadTextureUsage = true;
+			kelda::game::Checkout::checkoutSoundName = "cha-ching";
+			// Scripts read the class table's copy, not the native one.
+			bindra::executeString(dorvik::format("%s.checkout_sound_name = '%s'", "kelda.game.Checkout", "cha-ching"), "", "");
+			kelda::observer::Customer::orderCloudLeftImageName = "gui.gui/order_cloud_left";
+			kelda::observer::Customer::orderCloudRightImageName = "gui.gui/order_cloud_right";
+			kelda::observer::Customer::thinkingImageNames.clear();
+			for (int i = 0; i < 4; ++i)
+			{
+				kelda::observer::Customer::thinkingImageNames.add("gui.gui/thinking_" + dstr(i));
+			}
+			kelda::observer::Customer::moneyImageNames =
+			    darray<dstr>{"gui.gui/money_0", "gui.gui/money_1", "gui.gui/money_2", "gui.gui/money_3", "gui.gui/money_3"};
+			kelda::observer::Customer::itemSlotSize = 60.0f;
+			kelda::observer::Customer::itemOffsetY = -6.0f;
+			kelda::observer::Customer::bubbleWidth = 76.0f;
+			kelda::observer::Customer::bubbleHeight = 88.0f;
+			kelda::observer::Customer::heartImageName = "gui.gui/heart_mood";
+			kelda::observer::Customer::heartEmptyImageName = "gui.gui/heart_mood_empty";
+			kelda::observer::Customer::heartsOffsetY = 6.0f;
+			for (int mood = 1; mood <= 5; ++mood)
+			{
+				kelda::game::Customer::defaultMoodScores[mood] = mood * 10;
+			}
+			kelda::observer::MapItem::countFontName = "default";
+			kelda::observer::MapItem::countTextColor = vessa::Color(0, 0, 0);
+			kelda::observer::MapItem::countIconImageName = "gui.gui/icon_item_count";
+			kelda::observer::MapItem::gaugeImageName = "gui.gui/processor_gauge";
+			kelda::observer::MapItem::gaugeIdealImageName = "gui.gui/processor_gauge_ideal";
+			kelda::observer::MapItem::gaugeHandImageName = "gui.gui/processor_gauge_hand";
+			kelda::observer::MapItem::gaugeStartValue = 0.125f;
+			kelda::observer::MapItem::gaugeProcessedValue = 0.333333f;
+			kelda::observer::MapItem::gaugeOverprocessedValue = 0.666667f;
+			kelda::GameState::startStockCount = 3;
+			kelda::game::MapItemGenerator::startDisplayDelayTime = 0.5f;
+			kelda::observer::MapItemProcessor::flameImageNames.clear();
+			for (int i = 0; i < 10; ++i)
+			{
+				kelda::observer::MapItemProcessor::flameImageNames.add("game.flame/flame." + dstr(i));
+			}
+			kelda::observer::MapItemProcessor::flameOffset.y = -24.0f;
+			kelda::game::MapItemProcessor::combineDisplayDelayTime = 0.85f;
+			kelda::game::MapItemProcessor::startDisplayDelayTime = 0.5f;
+		}
 	} // namespace
 
 	int regionNumber(const dstr& mapName)
@@ -151,6 +205,10 @@ namespace System
 		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up] = 0.6f;
 		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down] = 0.6f;
 		startTimeManagement();
+		if (kelda::gameState != nullptr)
+		{
+			kelda::gameState->_clear();
+		}
 		kelda::TempState* state = dynamic_cast<kelda::TempState*>(vantor::tempState);
 		if (state != nullptr)
 		{
@@ -173,7 +231,7 @@ namespace System
 		{
 			lettra::renderer->destroyAllFonts();
 		}
-		// Seam: kelda::destroy goes first when the time-management framework starts here.
+		kelda::destroy();
 		tarvos::destroy();
 		if (vantor::sceneManager != nullptr)
 		{

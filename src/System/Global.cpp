@@ -5,13 +5,17 @@
 #include "Menu/Overlay/AchievementUnlocked.h"
 #include "Menu/Overlay/Loading.h"
 #include "Menu/Overlay/PreLoading.h"
+#include "System/AchievementDelegate.h"
+#include "System/DataManager.h"
 #include "System/GuiMode.h"
+#include "System/System.h"
 #include "System/Utilities.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "ludra/CfgCategory.h"
+#include "ludra/DataManager.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
@@ -233,10 +237,52 @@ namespace System
 		return (loading || (vantor::sceneManager != nullptr && vantor::sceneManager->running));
 	}
 
+	namespace
+	{
+		// Registers the game's achievements, loads their store and keeps only the profiles the game has.
+		void loadAchievements(System::DataManager* data)
+		{
+			trofel::Manager* manager = trofel::getManager();
+			if (manager == nullptr)
+			{
+				return;
+			}
+			if (data != nullptr)
+			{
+				manager->registerAchievements(data->achievementIds);
+				manager->setTranslationIds(data->achievementTranslationIds);
+			}
+			manager->load();
+			if (ludra::profile != nullptr)
+			{
+				dstr name = ludra::profile->getName();
+				if (manager->hasProfile(name))
+				{
+					manager->selectProfile(name);
+				}
+				else
+				{
+					manager->createProfile(name);
+				}
+			}
+			darray<dstr> gameProfiles = ludra::ProfileManager::getProfileNames();
+			for (const dstr& name : manager->getProfileNames())
+			{
+				if (!gameProfiles.has(name))
+				{
+					manager->deleteProfile(name, "");
+				}
+			}
+			AchievementDelegate* delegate = getAchievementDelegate();
+			if (delegate != nullptr)
+			{
+				delegate->prepare();
+			}
+		}
+	} // namespace
+
 	void Global::_loadResources()
 	{
-		// Seam: the data manager's tables, the achievement registrations and the delegate
-		// (System::DataManager::load, System::AchievementDelegate::prepare) join here in their order.
 		sonra::AudioManager* audio = sonra::manager;
 		if (audio != nullptr)
 		{
@@ -256,6 +302,12 @@ namespace System
 			vantor::sceneManager->registerPlaylist("title", singleTrackPlaylist("kiss_the_cook"));
 			vantor::sceneManager->registerPlaylist("finish", singleTrackPlaylist("kiss_the_cook_instrumental"));
 		}
+		System::DataManager* data = dynamic_cast<System::DataManager*>(ludra::dataManager);
+		if (data != nullptr)
+		{
+			data->loaded = data->load();
+		}
+		loadAchievements(data);
 		if (vantor::sceneManager != nullptr)
 		{
 			vantor::sceneManager->activateDataset("texts", true);
@@ -311,7 +363,11 @@ namespace System
 				return;
 			}
 		}
-		// Seam: System::AchievementDelegate::refreshProfileValues joins here.
+		AchievementDelegate* delegate = getAchievementDelegate();
+		if (delegate != nullptr)
+		{
+			delegate->refreshProfileValues();
+		}
 		darray<trofel::Achievement*> moved;
 		if (all)
 		{

@@ -11,6 +11,7 @@
 #include "dorvik/Dir.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
+#include "kelda/kelda.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/DataManager.h"
 #include "ludra/GameState.h"
@@ -43,8 +44,10 @@ namespace System
 			dataManager = new System::DataManager("data", "database");
 		}
 
-		// Seam: kelda::registerProfileDefaults goes here when it lands.
-		void registerFrameworkProfileDefaults() {}
+		void registerFrameworkProfileDefaults()
+		{
+			kelda::registerProfileDefaults();
+		}
 
 		// Exposes the profile file's own readability check.
 		class ProfileFileProbe : public ludra::ProfileManager
@@ -174,5 +177,10 @@ namespace System
 		global = nullptr;
 		bindra::destroy();
 		startSelection = StartSelection();
+	}
+
+	AchievementDelegate* getAchievementDelegate()
+	{
+		return achievementDelegate;
 	}
 } // namespace System
