@@ -28,13 +28,7 @@ namespace kelda::api
 		// A new array on every read, so a script changing it changes nothing here.
 		template <class T> void pushObjects(C& c, const darray<T*>& objects)
 		{
-			lua_State* state = c.lua();
-			lua_createtable(state, objects.size(), 0);
-			for (int i = 0; i < objects.size(); ++i)
-			{
-				bindra::pushObject(state, objects[i]);
-				lua_rawseti(state, -2, i + 1);
-			}
+			bindra::pushObjectArray(c.lua(), objects);
 			c.pushed();
 		}
 
