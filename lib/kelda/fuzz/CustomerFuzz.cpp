@@ -12,6 +12,7 @@
 #include "kelda/kelda.h"
 #include "strova/strova.h"
 #include "support/FuzzSupport.h"
+#include "support/SerialFuzz.h"
 
 namespace
 {
@@ -66,28 +67,7 @@ namespace
 
 	void read(const uint8_t* data, size_t size, bool xml)
 	{
-		dorvik::Stream stream(data, (int)size);
-		strova::Serializable* object = nullptr;
-		try
-		{
-			if (xml)
-			{
-				strova::deserializeFromXml(stream, object);
-			}
-			else
-			{
-				strova::deserialize(stream, object);
-			}
-		}
-		catch (const dorvik::_Exception&)
-		{
-			return;
-		}
-		if (auto* customer = dynamic_cast<kelda::game::Customer*>(object))
-		{
-			exercise(customer);
-		}
-		delete object;
+		fuzz::readSerialized<kelda::game::Customer>(data, size, xml, [](kelda::game::Customer* customer) { exercise(customer); });
 	}
 } // namespace
 

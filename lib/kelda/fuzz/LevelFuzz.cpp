@@ -11,6 +11,7 @@
 #include "kelda/data/Level.h"
 #include "strova/strova.h"
 #include "support/FuzzSupport.h"
+#include "support/SerialFuzz.h"
 #include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
@@ -70,28 +71,7 @@ namespace
 
 	void read(const uint8_t* data, size_t size, bool xml)
 	{
-		dorvik::Stream stream(data, (int)size);
-		strova::Serializable* object = nullptr;
-		try
-		{
-			if (xml)
-			{
-				strova::deserializeFromXml(stream, object);
-			}
-			else
-			{
-				strova::deserialize(stream, object);
-			}
-		}
-		catch (const dorvik::_Exception&)
-		{
-			return;
-		}
-		if (auto* level = dynamic_cast<kelda::data::Level*>(object))
-		{
-			exercise(level);
-		}
-		delete object;
+		fuzz::readSerialized<kelda::data::Level>(data, size, xml, [](kelda::data::Level* level) { exercise(level); });
 	}
 } // namespace
 

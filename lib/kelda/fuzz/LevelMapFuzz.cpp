@@ -19,6 +19,7 @@
 #include "kelda/kelda.h"
 #include "strova/strova.h"
 #include "support/FuzzSupport.h"
+#include "support/SerialFuzz.h"
 #include "tarvos/Interpreter.h"
 
 namespace
@@ -83,35 +84,19 @@ namespace
 
 	void read(const uint8_t* data, size_t size, bool xml)
 	{
-		dorvik::Stream stream(data, (int)size);
-		strova::Serializable* object = nullptr;
-		try
-		{
-			if (xml)
-			{
-				strova::deserializeFromXml(stream, object);
-			}
-			else
-			{
-				strova::deserialize(stream, object);
-			}
-		}
-		catch (const dorvik::_Exception&)
-		{
-			return;
-		}
-		if (auto* map = dynamic_cast<kelda::game::Map*>(object))
-		{
-			try
-			{
-				exercise(map);
-			}
-			catch (const dorvik::_Exception&)
-			{
-				// The base library's containers throw on a broken invariant; the map must still be deletable.
-			}
-		}
-		delete object;
+		fuzz::readSerialized<kelda::game::Map>(data, size, xml,
+		                                       [](kelda::game::Map* map)
+		                                       {
+			                                       try
+			                                       {
+				                                       exercise(map);
+			                                       }
+			                                       catch (const dorvik::_Exception&)
+			                                       {
+				                                       // The base library's containers throw on a broken invariant; the map must still be
+				                                       // deletable.
+			                                       }
+		                                       });
 	}
 } // namespace
 

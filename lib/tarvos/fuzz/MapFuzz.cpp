@@ -9,6 +9,7 @@
 #include "ludra/pather/Path.h"
 #include "strova/strova.h"
 #include "support/FuzzSupport.h"
+#include "support/SerialFuzz.h"
 #include "tarvos/DataManager.h"
 #include "tarvos/data/Interactable.h"
 #include "tarvos/data/MapObject.h"
@@ -63,28 +64,7 @@ namespace
 
 	void read(const uint8_t* data, size_t size, bool xml)
 	{
-		dorvik::Stream stream(data, (int)size);
-		strova::Serializable* object = nullptr;
-		try
-		{
-			if (xml)
-			{
-				strova::deserializeFromXml(stream, object);
-			}
-			else
-			{
-				strova::deserialize(stream, object);
-			}
-		}
-		catch (const dorvik::_Exception&)
-		{
-			return;
-		}
-		if (auto* map = dynamic_cast<tarvos::game::Map*>(object))
-		{
-			exercise(map);
-		}
-		delete object;
+		fuzz::readSerialized<tarvos::game::Map>(data, size, xml, [](tarvos::game::Map* map) { exercise(map); });
 	}
 } // namespace
 
