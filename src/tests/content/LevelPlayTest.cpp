@@ -15,6 +15,7 @@
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemProcessor.h"
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
 #include "support/KeldaStartup.h"
@@ -134,8 +135,65 @@ namespace olvena::test
 				return variable == nullptr ? dstr("missing") : (variable->getBool(value) && value ? "true" : "false");
 			}
 
-			// One guest served the way a player clicks: the stock pot, the guest, then the register once the
-			// guest has eaten. Returns false with the reason in the test's output when a step does not happen.
+			// A click on the station and the cook's walk and work there done; false when the cook is still busy.
+			bool click(const char* id)
+			{
+				tarvos::game::Interactable* station = this->object(id);
+				if (station == nullptr || !station->activate())
+				{
+					ADD_FAILURE() << id << " takes no click";
+					return false;
+				}
+				return this->until([&] { return this->playerIdle(); }, 15.0f);
+			}
+
+			bool carries(const dstr& item) const
+			{
+				for (kelda::game::Item* each : this->state->items)
+				{
+					if (each->dataName == item)
+					{
+						return true;
+					}
+				}
+				return false;
+			}
+
+			// The clicks that put one item of the menu into the cook's hands.
+			bool fetch(const dstr& item)
+			{
+				if (item == "soup")
+				{
+					this->click("pot");
+				}
+				else if (item == "sandwich")
+				{
+					this->click("bread_box");
+					this->click("cheese_box");
+				}
+				else if (item == "tomato_soup")
+				{
+					this->click("tomato_box");
+					this->click("stove");
+					auto* stove = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("stove");
+					if (stove == nullptr || !this->until([&] { return stove->isProcessed(); }, 15.0f))
+					{
+						ADD_FAILURE() << "the stove did not cook the tomato";
+						return false;
+					}
+					this->click("stove");
+				}
+				if (!this->carries(item))
+				{
+					ADD_FAILURE() << "the cook does not carry " << item.c_str();
+					return false;
+				}
+				return true;
+			}
+
+			// One guest served the way a player clicks: the stations of the order (the stock pot for a soup),
+			// the guest, then the register once the guest has eaten. Returns false with the reason in the
+			// test's output when a step does not happen.
 			bool serveNextGuest()
 			{
 				kelda::game::Customer* guest = nullptr;
@@ -144,17 +202,17 @@ namespace olvena::test
 					ADD_FAILURE() << "no guest came to order";
 					return false;
 				}
-				const int carried = this->state->items.size();
-				EXPECT_TRUE(this->object("pot")->activate());
-				if (!this->until([&] { return this->state->items.size() > carried && this->playerIdle(); }, 15.0f))
+				for (const dstr& item : darray<dstr>(guest->currentOrderNames))
 				{
-					ADD_FAILURE() << "the cook did not take a soup from the pot";
-					return false;
+					if (!this->fetch(item))
+					{
+						return false;
+					}
 				}
 				EXPECT_TRUE(guest->activate());
 				if (!this->until([&] { return guest->getCurrentState() == State::WaitingForCheckout && this->playerIdle(); }, 15.0f))
 				{
-					ADD_FAILURE() << "the guest was not served, or did not finish the soup";
+					ADD_FAILURE() << "the guest was not served, or did not finish the meal";
 					return false;
 				}
 				EXPECT_TRUE(this->object("checkout")->activate());
@@ -222,6 +280,30 @@ namespace olvena::test
 
 		ASSERT_TRUE(this->serveNextGuest());
 		EXPECT_GT(this->state->score, waitingBefore);
+	}
+
+	TEST_F(LevelPlayTest, TheSecondLevelIsWonWithSandwichesFromTheBoardAndTomatoSoupsFromTheStove)
+	{
+		this->enter("bertin_restaurant_2");
+		const int logged = this->logLines().size();
+		for (int guest = 0; guest < 5; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+		}
+		this->finish();
+		EXPECT_FALSE(this->state->levelFailed);
+		EXPECT_GE(this->state->level->getStarCount(this->state->score), 1) << "score " << this->state->score;
+		const dmap<dstr, int> served = ludra::Profile::getIntMap("ItemsServed");
+		EXPECT_EQ(served.tryGet("sandwich", 0), 2);
+		EXPECT_EQ(served.tryGet("tomato_soup", 0), 2);
+		EXPECT_EQ(served.tryGet("soup", 0), 2);
+		const auto lines = this->logLines();
+		for (int i = logged; i < lines.size(); ++i)
+		{
+			EXPECT_FALSE(lines[i].message.contains("rror") || lines[i].message.contains("arning"))
+			    << lines[i].tag << ": " << lines[i].message;
+		}
 	}
 
 	TEST_F(LevelPlayTest, TheClickTargetsOfTheFirstLevelHaveTheirOwnRectanglesOnTheMap)
