@@ -439,6 +439,39 @@ namespace olvena::test
 		EXPECT_EQ(this->eval("tasks.fail()"), "false");
 	}
 
+	TEST_F(TasksLuaTest, ACountedTaskCompletesWithTheLastServingOfItsItemAndCountsNothingElse)
+	{
+		// The game calls the listener on the customer class for every item served.
+		ASSERT_EQ(this->run("kelda = {game = {Customer = {}}}"), "");
+		ASSERT_EQ(this->run("tasks.begin(true)"), "");
+		EXPECT_EQ(this->eval("kelda.game.Customer.on_item_served == tasks.onItemServed"), "true");
+		// Nothing counted before the level asks for it.
+		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
+		EXPECT_EQ(this->eval("tasks.servedCount()"), "0");
+
+		ASSERT_EQ(this->run("tasks.countServed('soup', 3)"), "");
+		const struct
+		{
+			const char* item;
+			const char* count;
+			const char* completed;
+		} servings[] = {
+		    {"soup", "1", "false"}, {"bread", "1", "false"}, {"soup", "2", "false"}, {"soup", "3", "true"}, {"soup", "4", "true"}};
+		for (const auto& each : servings)
+		{
+			SCOPED_TRACE(each.count);
+			ASSERT_EQ(this->run(dstr("kelda.game.Customer.on_item_served(nil, '") + each.item + "')"), "");
+			EXPECT_EQ(this->eval("tasks.servedCount()"), each.count);
+			EXPECT_EQ(this->flag("task_completed"), each.completed);
+		}
+
+		// A failed task is not completed by counting.
+		ASSERT_EQ(this->run("tasks.begin(true) tasks.countServed('soup', 1) tasks.fail()"), "");
+		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
+		EXPECT_EQ(this->flag("task_completed"), "false");
+		EXPECT_EQ(this->flag("task_failed"), "true");
+	}
+
 	TEST_F(TasksLuaTest, TheLevelScriptsSetUpTheirTaskAndTheMouseCompletesOnlyTheBonusLevels)
 	{
 		struct Case

@@ -128,6 +128,12 @@ namespace olvena::test
 				return nullptr;
 			}
 
+			int count(const char* name) const
+			{
+				tarvos::Variable* variable = this->state->getVariable(name);
+				return variable != nullptr && variable->getType() == tarvos::Variable::Type::Int ? variable->valueInt : -1;
+			}
+
 			dstr flag(const char* name) const
 			{
 				tarvos::Variable* variable = this->state->getVariable(name);
@@ -241,10 +247,14 @@ namespace olvena::test
 		EXPECT_EQ(this->map->getCheckout()->customerSingleQueue, this->map->findCustomerSingleQueue("register"));
 		const int logged = this->logLines().size();
 
+		// The task counts the soups served: done with the third, before the day is over.
+		const char* const completedAfter[] = {"false", "false", "true"};
 		for (int guest = 0; guest < 3; ++guest)
 		{
 			SCOPED_TRACE(guest);
 			ASSERT_TRUE(this->serveNextGuest());
+			EXPECT_EQ(this->count("task_items_served"), guest + 1);
+			EXPECT_EQ(this->flag("task_completed"), completedAfter[guest]);
 		}
 		EXPECT_TRUE(this->map->getCustomers().empty());
 		this->finish();
