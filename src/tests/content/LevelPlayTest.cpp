@@ -273,6 +273,25 @@ namespace olvena::test
 		}
 	}
 
+	TEST_F(LevelPlayTest, AFailingServedItemListenerIsLoggedAndTheGuestIsServedAllTheSame)
+	{
+		this->enter("bertin_restaurant_1");
+		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served = function(customer, name) error('no ' .. name .. (customer ~= nil and ' "
+		                    "for a guest' or '')) end"),
+		          "");
+		this->clearLog();
+
+		ASSERT_TRUE(this->serveNextGuest());
+
+		bool logged = false;
+		for (const bindra::test::LogLine& line : this->logLines())
+		{
+			logged = logged || (line.message.contains("on_item_served failed for 'soup'") && line.message.contains("no soup for a guest"));
+		}
+		EXPECT_TRUE(logged);
+		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed").tryGet("soup", 0), 1);
+	}
+
 	TEST_F(LevelPlayTest, GuestsComeInAtTheDoorWalkTheLineAndLeaveByTheExit)
 	{
 		this->enter("bertin_restaurant_1");
