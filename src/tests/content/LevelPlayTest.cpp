@@ -79,7 +79,16 @@ namespace olvena::test
 			void enter(const char* level)
 			{
 				this->state->prepareLevel(level);
+				const int logged = this->logLines().size();
 				ASSERT_TRUE(this->state->load());
+				// The map and the level load with no complaint of the game's classes (the scene manager's
+				// note of a map dataset it has none of is the test's: it registers no datasets).
+				const auto lines = this->logLines();
+				for (int i = logged; i < lines.size(); ++i)
+				{
+					const bool complaint = lines[i].message.contains("ERROR") || lines[i].message.contains("WARNING");
+					EXPECT_FALSE(complaint && lines[i].tag != "vantor") << lines[i].tag << ": " << lines[i].message;
+				}
 				this->map = this->state->gameMap;
 				ASSERT_NE(this->map, nullptr);
 				this->state->running = true;
