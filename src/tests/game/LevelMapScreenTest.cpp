@@ -2,14 +2,18 @@
 
 #include "Menu/Levels.h"
 #include "Menu/PlayLevel.h"
+#include "Scene/Game.h"
 #include "Scene/Levels.h"
+#include "Scene/Shop.h"
 #include "System/TempState.h"
 #include "System/Utilities.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
+#include "support/LogCapture.h"
 #include "support/Screens.h"
+#include "vessa/SystemInfo.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/ProgressBase.h"
@@ -356,5 +360,87 @@ TEST_F(LevelMapScreenTest, NewRecipesDrawAttentionToTheRecipeButton)
 		EXPECT_EQ(c.on, menu->getDataset()->getAnimator("animator_recipes")->isEnabled());
 		manager()->switchScene("caller");
 		frames(10);
+	}
+}
+
+namespace
+{
+	struct LeavingCase
+	{
+		const char* next;
+		bool shortOfMemory;
+		bool freed;
+	};
+
+	// The map left for another scene on a machine that is or is not short of memory.
+	class LevelMapLeavingTest : public LevelMapScreenTest, public testing::WithParamInterface<LeavingCase>
+	{
+	protected:
+		std::function<bool()> savedCheck;
+
+		void SetUp() override
+		{
+			LevelMapScreenTest::SetUp();
+			savedCheck = Scene::shortOfMemory;
+			manager()->registerScene("Scene::Game", []() { return new Scene::Game(); });
+			manager()->registerScene("Scene::Shop", []() { return new Scene::Shop(); });
+		}
+		void TearDown() override
+		{
+			Scene::shortOfMemory = savedCheck;
+			LevelMapScreenTest::TearDown();
+		}
+	};
+} // namespace
+
+TEST_P(LevelMapLeavingTest, TheGuiTexturesAreFreedOnlyForALevelOnAShortMachine)
+{
+	const LeavingCase& c = GetParam();
+	// The scene manager owns the shared GUI dataset from here on and deletes it at the end.
+	manager()->registerDataset(gui);
+	gui = nullptr;
+	manager()->activateDataset("gui", false);
+	ASSERT_TRUE(manager()->getActiveDatasets().has("gui"));
+	Scene::shortOfMemory = [&c]() { return c.shortOfMemory; };
+	auto* levels = new Scene::Levels();
+	// The next scene is made at once and set up only in the next frame, after the map is gone.
+	ASSERT_TRUE(manager()->switchScene(c.next));
+	support::LogCapture log;
+	delete levels;
+	EXPECT_EQ(!c.freed, manager()->getActiveDatasets().has("gui"));
+	bool warned = false;
+	for (const std::string& line : log.lines())
+	{
+		warned = warned || line.find("Processing low memory warning") != std::string::npos;
+	}
+	EXPECT_EQ(c.freed, warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LevelMapLeavingTest,
+                         testing::Values(LeavingCase{"Scene::Shop", true, true}, LeavingCase{"Scene::Game", true, true},
+                                         LeavingCase{"Scene::Shop", false, false}, LeavingCase{"Scene::Game", false, false},
+                                         LeavingCase{"caller", true, false}));
+
+TEST(LevelMapMemoryTest, ShortOfMemoryByMemoryTextureMemoryOrDisplay)
+{
+	struct Case
+	{
+		int ram;
+		float displayHeight;
+		int freeTexture;
+		bool expected;
+	};
+	const Case cases[] = {
+	    {4096, 1080.0f, 0, false}, // texture memory unknown
+	    {4096, 1080.0f, 2048, false}, {999, 1080.0f, 0, true},  {1000, 1080.0f, 0, false}, {4096, 1080.0f, 399, true},
+	    {4096, 1080.0f, 400, false},  {4096, 1080.0f, 1, true}, {4096, 480.0f, 0, true},   {4096, 481.0f, 0, false},
+	};
+	for (const Case& c : cases)
+	{
+		vessa::SystemInfo info;
+		info.ram = c.ram;
+		info.displayResolution = mvec2(1920.0f, c.displayHeight);
+		EXPECT_EQ(c.expected, Scene::isShortOfMemory(info, c.freeTexture))
+		    << c.ram << " MB, " << c.displayHeight << " px, " << c.freeTexture;
 	}
 }
