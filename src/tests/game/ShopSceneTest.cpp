@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "Menu/Game/Shop.h"
+#include "Scene/Shop.h"
+#include "kelda/scene/Shop.h"
+#include "ludra/Profile.h"
+#include "support/Screens.h"
+#include "support/TempDir.h"
+#include "trofel/Delegate.h"
+#include "trofel/Manager.h"
+#include "trofel/trofel.h"
+
+namespace
+{
+	// Counts how often the achievements' progress is asked for: each full check asks for every one.
+	class CountingProgress : public trofel::Delegate
+	{
+	public:
+		int asked = 0;
+		float getProgress(const dstr& /*id*/) override
+		{
+			++asked;
+			return 0.0f;
+		}
+	};
+
+	// The shop's datasets and menus without a level behind them: the level's own set-up is left out.
+	class ShopWithoutLevel : public Scene::Shop
+	{
+	public:
+		vantor::scene::Base* recreate() override { return new ShopWithoutLevel(); }
+		void setup() override { vantor::scene::Base::setup(); }
+	};
+
+	// The upgrade shop on the pack's scene and shop bar datasets, with the player's achievements loaded.
+	class ShopSceneTest : public game::ScreensTest
+	{
+	protected:
+		support::TempDir store;
+		CountingProgress progress;
+		ludra::Profile player{"Tester"};
+
+		void SetUp() override
+		{
+			ScreensTest::SetUp();
+			ludra::profile = &player;
+			trofel::platformInit();
+			trofel::init(store.path(), &progress);
+			trofel::Manager* achievements = trofel::getManager();
+			ASSERT_TRUE(achievements->registerAchievements(darray<dstr>{"kettle", "trophy"}));
+			ASSERT_TRUE(achievements->load());
+			ASSERT_TRUE(achievements->createProfile("Tester"));
+			ASSERT_TRUE(achievements->selectProfile("Tester"));
+			manager()->registerScene("Scene::Shop", []() { return new ShopWithoutLevel(); });
+			start();
+		}
+		void TearDown() override
+		{
+			if (vantor::sceneManager != nullptr)
+			{
+				vantor::destroy();
+			}
+			trofel::destroy();
+			ludra::profile = nullptr;
+			ScreensTest::TearDown();
+		}
+	};
+} // namespace
+
+TEST_F(ShopSceneTest, OnlyAConfirmedPurchaseRunsTheFullAchievementCheck)
+{
+	struct Case
+	{
+		const char* what;
+		const char* dialog;
+		int button;
+		const char* context;
+		bool checked;
+	};
+	const Case cases[] = {
+	    {"confirmed", "menu/dialog/buy_upgradable", 0, kelda::scene::Shop::upgradesContext, true},
+	    {"cancelled", "menu/dialog/buy_upgradable", 1, kelda::scene::Shop::upgradesContext, false},
+	    {"another question", "menu/dialog/buy_upgradable", 0, "Menu:UseNewProduct:tea", false},
+	    {"another dialog", "menu/dialog/yes_no", 0, kelda::scene::Shop::upgradesContext, false},
+	};
+	Scene::Shop scene;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		progress.asked = 0;
+		scene.onDialogResult(c.dialog, c.button, c.context);
+		// Both achievements are asked for on a full check.
+		EXPECT_EQ(c.checked ? 2 : 0, progress.asked);
+	}
+}
+
+TEST_F(ShopSceneTest, TheMapAreaEndsAtTheBottomPanelWhileItIsShown)
+{
+	manager()->switchScene("Scene::Shop");
+	frames(30);
+	auto* scene = dynamic_cast<Scene::Shop*>(manager()->getScene());
+	ASSERT_NE(nullptr, scene);
+	ASSERT_NE(nullptr, scene->getShopMenu());
+	vessaui::Object* panel = scene->getShopMenu()->getObject("bottom_container_shop_root");
+	mrect main = scene->getObject("main")->getRect();
+	ASSERT_GT(main.h, panel->getY());
+	struct Case
+	{
+		const char* what;
+		bool visible;
+		unsigned char alpha;
+		bool cut;
+	};
+	const Case cases[] = {
+	    {"shown", true, 255, true},
+	    {"faded in a little", true, 1, true},
+	    {"faded out", true, 0, false},
+	    {"hidden", false, 255, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		panel->setVisible(c.visible);
+		panel->setAlpha(c.alpha);
+		mrect area = scene->getMapArea();
+		EXPECT_FLOAT_EQ(main.x, area.x);
+		EXPECT_FLOAT_EQ(main.y, area.y);
+		EXPECT_FLOAT_EQ(main.w, area.w);
+		EXPECT_FLOAT_EQ(c.cut ? panel->getY() : main.h, area.h);
+	}
+}
