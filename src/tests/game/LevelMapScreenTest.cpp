@@ -16,6 +16,7 @@
 #include "vessa/SystemInfo.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
+#include "vessaui/LabelBase.h"
 #include "vessaui/ProgressBase.h"
 #include "vessaui/ScrollArea.h"
 #include "vessauiparticle/vessauiparticle.h"
@@ -108,6 +109,10 @@ namespace
 			menu = dynamic_cast<Menu::Levels*>(scene->getLevelsMenu());
 			ASSERT_NE(nullptr, menu);
 		}
+		static dstr textOf(vantor::Context* context, const dstr& name)
+		{
+			return context->getDataset()->getObject<vessaui::LabelBase>(name)->getText();
+		}
 		dstr image(vantor::Context* context, const dstr& name)
 		{
 			return context->getDataset()->getObject<vessaui::ImageBox>(name)->getImageName();
@@ -195,6 +200,63 @@ TEST_F(LevelMapScreenTest, TheStartBubbleShowsTheBestScoreOnTheBar)
 	buttonY = menu->getObject("button_bertin_restaurant_x1")->getY();
 	EXPECT_FLOAT_EQ(buttonY - 74.0f, bubble->getObject("dialog_tooth_left")->getY());
 	EXPECT_TRUE(menu->getObject("selector_bertin_restaurant_x1")->isVisible());
+}
+
+TEST_F(LevelMapScreenTest, TheStartBubbleFitsItsBarAndStarsToTheLevelsThresholds)
+{
+	struct Case
+	{
+		const char* level;
+		darray<int32_t> thresholds;
+		int best;
+		int stars;
+		float bar;
+		int marks;
+	};
+	const Case cases[] = {
+	    {"bertin_restaurant_1", {1000, 2000, 3000}, 900, 0, 0.0f, 3},
+	    {"bertin_restaurant_1", {1000, 2000, 3000}, 1500, 1, 0.5f, 3},
+	    {"bertin_restaurant_1", {1000, 2000, 3000}, 3000, 3, 1.0f, 3},
+	    {"bertin_restaurant_x1", {500}, 250, 0, 0.0f, 1},
+	    {"bertin_restaurant_x1", {500}, 500, 1, 1.0f, 1},
+	    // A bonus level may have two thresholds: one mark each, evenly before the end.
+	    {"bertin_restaurant_x1", {400, 800}, 600, 1, 0.75f, 2},
+	};
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_x1"});
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.level << " " << c.thresholds.size() << " thresholds, best " << c.best);
+		kelda::dataLookup->findLevel(c.level)->scores = c.thresholds;
+		player.values["LevelsStars"] = dstr(c.level) + "\t" + dstr(c.stars);
+		player.values["LevelsScores"] = dstr(c.level) + "\t" + dstr(c.best);
+		enter();
+		click(menu->getObject("button_" + dstr(c.level)));
+		frames(60);
+		Menu::PlayLevel* bubble = menu->playLevelMenu;
+		ASSERT_TRUE(bubble->isVisible());
+		EXPECT_EQ(c.thresholds.size() < 3, bubble->specialLevel);
+		EXPECT_NEAR(c.bar, bubble->getDataset()->getObject<vessaui::ProgressBase>("progress_score")->getProgress(), 1e-5f);
+		EXPECT_EQ(dstr(c.best), textOf(bubble, "value_score"));
+		float width = bubble->getObject("progress_score")->getWidth();
+		for (int i = 0; i < 3; ++i)
+		{
+			vessaui::Object* dash = bubble->getObject("image_score_dash_" + dstr(i));
+			EXPECT_EQ(i < c.marks, dash->isVisible()) << i;
+			if (i < c.marks)
+			{
+				EXPECT_FLOAT_EQ(width * (i + 1) / c.marks, dash->getX() + dash->getWidth() * 0.5f) << i;
+				EXPECT_EQ(dstr(c.thresholds[i]), textOf(bubble, "label_score_star_" + dstr(i))) << i;
+				EXPECT_EQ(i < c.stars ? "gui.gui/star_score_on" : "gui.gui/star_score_off", image(bubble, "image_star_" + dstr(i))) << i;
+			}
+		}
+		// Closing the bubble leaves no level selected.
+		click(bubble->getObject("button_exit"));
+		frames(60);
+		EXPECT_FALSE(bubble->isVisible());
+		EXPECT_EQ("", menu->selectedLevelName);
+		manager()->switchScene("caller");
+		frames(10);
+	}
 }
 
 TEST_F(LevelMapScreenTest, NewlyUnlockedLevelsWobbleOnceAndHoldTheInput)
@@ -337,7 +399,14 @@ TEST_F(LevelMapScreenTest, TheCheatProfileUnlocksEveryLevel)
 {
 	player.name = System::defaultCheatProfileName.uppered();
 	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	support::LogCapture log;
 	enter();
+	int announced = 0;
+	for (const std::string& line : log.lines())
+	{
+		announced += (line.find("Unlocking all levels.") != std::string::npos ? 1 : 0);
+	}
+	EXPECT_EQ(1, announced);
 	EXPECT_TRUE(menu->unlockAllLevels);
 	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
 	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_x1")->isEnabled());
