@@ -129,3 +129,52 @@ TEST_F(ShopSceneTest, TheMapAreaEndsAtTheBottomPanelWhileItIsShown)
 		EXPECT_FLOAT_EQ(c.cut ? panel->getY() : main.h, area.h);
 	}
 }
+
+TEST_F(ShopSceneTest, PlayStartsTheLevelAndBackReturnsToTheMap)
+{
+	manager()->registerScene("Scene::Game", [this]() { return new game::Caller(journal); });
+	manager()->registerScene("Scene::Levels", [this]() { return new game::Caller(journal); });
+	struct Case
+	{
+		const char* button;
+		const char* scene;
+	};
+	const Case cases[] = {{"bottom_button_play", "Scene::Game"}, {"bottom_button_back", "Scene::Levels"}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.button);
+		manager()->switchScene("Scene::Shop");
+		frames(60);
+		auto* scene = dynamic_cast<Scene::Shop*>(manager()->getScene());
+		ASSERT_NE(nullptr, scene);
+		ASSERT_TRUE(scene->getShopMenu()->getObject("bottom_container_shop_root")->isVisible());
+		click(scene->getShopMenu()->getObject(c.button));
+		frames(60);
+		EXPECT_EQ(c.scene, manager()->getSceneName());
+		EXPECT_NE(nullptr, dynamic_cast<game::Caller*>(manager()->getScene()));
+	}
+}
+
+TEST_F(ShopSceneTest, APickedGroupIsTheOnlyOneHighlighted)
+{
+	manager()->switchScene("Scene::Shop");
+	frames(60);
+	auto* scene = dynamic_cast<Scene::Shop*>(manager()->getScene());
+	ASSERT_NE(nullptr, scene);
+	vantor::menu::Base* bar = scene->getShopMenu();
+	// The set's bar as when an item set is open: slid in from the left edge.
+	vessaui::Object* items = bar->getObject("container_items");
+	items->setVisible(true);
+	items->setX(0.0f);
+	frames(2);
+	for (int picked : {1, 0, 2})
+	{
+		SCOPED_TRACE(picked);
+		click(bar->getObject("button_item_set_group_" + dstr(picked)));
+		frames(3);
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == picked, bar->getObject("selected_stroke_item_set_group_" + dstr(i))->isVisible()) << i;
+		}
+	}
+}
