@@ -4,6 +4,7 @@
 #include "Menu/Gifts.h"
 #include "Scene/Gifts.h"
 #include "ludra/Profile.h"
+#include "support/FrontEnd.h"
 #include "support/Screens.h"
 #include "support/TempDir.h"
 #include "trofel/Achievement.h"
@@ -192,4 +193,41 @@ TEST_F(GiftsAchievementTest, OnlyABoughtGiftBringsTheAchievementsUpToDate)
 	frames(3);
 	EXPECT_EQ((darray<dstr>{"smartphone", "lamp"}), player.getArray("UnlockedGifts"));
 	EXPECT_FLOAT_EQ(1.0f, progress());
+}
+
+namespace
+{
+	// The gift room with the player's profile kept by the profile manager in a scratch folder.
+	class GiftsSavingTest : public game::FrontEndTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FrontEndTest::SetUp();
+			ludra::Profile::setDefaultArray("LevelsTaskCompleted", darray<dstr>());
+			ludra::Profile::setDefaultArray("UnlockedGifts", darray<dstr>());
+			manager()->registerScene("Scene::Gifts", []() { return new SomeGifts(); });
+			makeProfiles(darray<dstr>{"Ann"});
+			start();
+		}
+	};
+} // namespace
+
+TEST_F(GiftsSavingTest, ABoughtGiftIsWrittenToTheProfileAtOnce)
+{
+	ASSERT_NE(nullptr, ludra::profile);
+	ludra::profile->setArray("LevelsTaskCompleted", darray<dstr>{"level_0", "level_1", "level_2", "level_3", "level_4"});
+	auto* scene = enter<Scene::Gifts>("Scene::Gifts", 10);
+	ASSERT_NE(nullptr, scene);
+	Menu::Gifts* menu = scene->getMenu();
+	click(menu->getObject("button_lamp_locked"));
+	frames(3);
+	click(menu->getObject("button_unlock"));
+	frames(3);
+	ASSERT_EQ(darray<dstr>{"lamp"}, ludra::profile->getArray("UnlockedGifts"));
+	// Nothing else writes the profile before the next start reads it.
+	restartProfiles();
+	ASSERT_NE(nullptr, ludra::profile);
+	EXPECT_EQ("Ann", ludra::profile->getName());
+	EXPECT_EQ(darray<dstr>{"lamp"}, ludra::profile->getArray("UnlockedGifts"));
 }
