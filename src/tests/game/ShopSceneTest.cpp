@@ -4,6 +4,7 @@
 #include "Scene/Shop.h"
 #include "kelda/scene/Shop.h"
 #include "ludra/Profile.h"
+#include "support/FrontEnd.h"
 #include "support/Screens.h"
 #include "support/TempDir.h"
 #include "trofel/Delegate.h"
@@ -176,5 +177,40 @@ TEST_F(ShopSceneTest, APickedGroupIsTheOnlyOneHighlighted)
 		{
 			EXPECT_EQ(i == picked, bar->getObject("selected_stroke_item_set_group_" + dstr(i))->isVisible()) << i;
 		}
+	}
+}
+
+namespace
+{
+	// The shop bar with the player's profile kept by the profile manager in a scratch folder.
+	class ShopSavingTest : public game::FrontEndTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FrontEndTest::SetUp();
+			ludra::Profile::setDefault("Currency", "0");
+			manager()->registerScene("Scene::Shop", []() { return new ShopWithoutLevel(); });
+			makeProfiles(darray<dstr>{"Ann"});
+			start();
+		}
+	};
+} // namespace
+
+TEST_F(ShopSavingTest, BothAnswersToTheNewProductQuestionWriteTheProfile)
+{
+	auto* scene = enter<Scene::Shop>("Scene::Shop");
+	ASSERT_NE(nullptr, scene);
+	vantor::menu::Base* bar = scene->getShopMenu();
+	ASSERT_NE(nullptr, bar);
+	for (int button : {0, 1})
+	{
+		SCOPED_TRACE(button);
+		ASSERT_NE(nullptr, ludra::profile);
+		ludra::profile->set("Currency", dstr(100 + button));
+		bar->onDialogResult(Menu::Game::Shop::useNewProductDialog, button, dstr(Menu::Game::Shop::useNewProductContext) + "tea_green");
+		restartProfiles();
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ(dstr(100 + button), ludra::profile->get("Currency"));
 	}
 }
