@@ -441,6 +441,12 @@ namespace
 		bool freed;
 	};
 
+	// Stable test names: the case's own words instead of its bytes.
+	void PrintTo(const LeavingCase& c, std::ostream* out)
+	{
+		*out << c.next << (c.shortOfMemory ? " on a short machine" : " on a roomy machine");
+	}
+
 	// The map left for another scene on a machine that is or is not short of memory.
 	class LevelMapLeavingTest : public LevelMapScreenTest, public testing::WithParamInterface<LeavingCase>
 	{
@@ -488,7 +494,12 @@ TEST_P(LevelMapLeavingTest, TheGuiTexturesAreFreedOnlyForALevelOnAShortMachine)
 INSTANTIATE_TEST_SUITE_P(Leaving, LevelMapLeavingTest,
                          testing::Values(LeavingCase{"Scene::Shop", true, true}, LeavingCase{"Scene::Game", true, true},
                                          LeavingCase{"Scene::Shop", false, false}, LeavingCase{"Scene::Game", false, false},
-                                         LeavingCase{"caller", true, false}));
+                                         LeavingCase{"caller", true, false}),
+                         [](const testing::TestParamInfo<LeavingCase>& info)
+                         {
+	                         dstr next = dstr(info.param.next).replace("Scene::", "");
+	                         return std::string(next.c_str()) + (info.param.shortOfMemory ? "OnAShortMachine" : "OnARoomyMachine");
+                         });
 
 TEST(LevelMapMemoryTest, ShortOfMemoryByMemoryTextureMemoryOrDisplay)
 {
