@@ -256,7 +256,7 @@ namespace olvena::test
 		EXPECT_EQ(this->map->getCheckout()->customerSingleQueue, this->map->findCustomerSingleQueue("register"));
 		const int logged = this->logLines().size();
 
-		// The task counts the soups served: done with the third, before the day is over.
+		// The task counts the soups served: done with the third, before the day is over, for its 200 points.
 		const char* const completedAfter[] = {"false", "false", "true"};
 		for (int guest = 0; guest < 3; ++guest)
 		{
@@ -273,6 +273,8 @@ namespace olvena::test
 		EXPECT_GE(level->getStarCount(this->state->score), 1) << "score " << this->state->score;
 		EXPECT_GT(level->getScoreReward(this->state->score), 0);
 		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed")["soup"], 3);
+		// Each guest pays 40 at the register; the task's points come on top, once.
+		EXPECT_EQ(this->state->score, 3 * 40 + 200);
 		// The play itself logs no error: no missing queue, exit, script or definition.
 		const auto lines = this->logLines();
 		for (int i = logged; i < lines.size(); ++i)
