@@ -303,6 +303,20 @@ namespace olvena::test
 		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed").tryGet("soup", 0), 1);
 	}
 
+	TEST_F(LevelPlayTest, ThePotAndTheGuestClickedOneRightAfterTheOtherAreWorkedInTurn)
+	{
+		// A scripted play need not wait for the cook: the clicks queue up as the cook's work.
+		this->enter("bertin_restaurant_1");
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until([&] { return (guest = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+		EXPECT_TRUE(this->object("pot")->activate());
+		EXPECT_TRUE(guest->activate());
+		ASSERT_TRUE(this->until([&] { return guest->getCurrentState() == State::WaitingForCheckout && this->playerIdle(); }, 15.0f));
+		EXPECT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->map->getCustomers().has(guest); }, 15.0f));
+		EXPECT_EQ(this->state->score, 40);
+	}
+
 	TEST_F(LevelPlayTest, GuestsComeInAtTheDoorWalkTheLineAndLeaveByTheExit)
 	{
 		this->enter("bertin_restaurant_1");
