@@ -144,6 +144,8 @@ namespace
 
 namespace System
 {
+	long long fixedRandomSeed = -1;
+
 	void installSystemFactsProvider()
 	{
 		ludra::setSystemFactsProvider(
@@ -168,7 +170,7 @@ void applicationInit(const darray<dstr>& /*args*/)
 	// Every step is guarded: a broken configuration must not end the program without a word.
 	try
 	{
-		dorvik::srand((unsigned int)std::time(nullptr));
+		dorvik::srand(System::fixedRandomSeed >= 0 ? (unsigned int)System::fixedRandomSeed : (unsigned int)std::time(nullptr));
 		tarvos::menu::overlay::LuaConsole::hookLog();
 		trofel::platformInit();
 		System::installSystemFactsProvider();
