@@ -132,6 +132,7 @@ namespace
 		System::global->updateViewport((float)System::viewportHeight(mobileGui));
 		System::loadData();
 		System::global->renderPreLoadingFrame();
+		++System::startupPreLoadingFrames;
 		vessa::window->setUpdateDelegate(System::global);
 		vessa::window->setMouseDelegate(vantor::input);
 		vessa::window->setKeyboardDelegate(vantor::input);
@@ -139,12 +140,14 @@ namespace
 		vessa::window->setSystemDelegate(vantor::sceneManager);
 		System::loadFonts();
 		System::global->renderPreLoadingFrame();
+		++System::startupPreLoadingFrames;
 	}
 } // namespace
 
 namespace System
 {
 	long long fixedRandomSeed = -1;
+	int startupPreLoadingFrames = 0;
 
 	void installSystemFactsProvider()
 	{

@@ -14,4 +14,6 @@ namespace System
 	// The start-up seeds the generator with this instead of the clock when it is 0 or more, so a
 	// driven run repeats itself.
 	extern long long fixedRandomSeed;
+	// How many pre-loading frames the start-up has presented.
+	extern int startupPreLoadingFrames;
 } // namespace System
