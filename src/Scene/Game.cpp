@@ -665,7 +665,10 @@ namespace Scene
 		{
 			kelda::scene::gameSceneHooks::saveProfiles();
 		}
-		ludra::SaveManager::deleteGame();
+		if (ludra::saveManager != nullptr)
+		{
+			ludra::SaveManager::deleteGame();
+		}
 		if (System::global != nullptr)
 		{
 			System::checkAchievements(true);
