@@ -496,6 +496,8 @@ namespace Scene
 		hud->getObject<vessaui::ImageBox>("image_item")->trySetImageByName(imageName);
 		vessaui::Object* container = hud->getObject("container_new_product");
 		vessaui::Object* background = hud->getObject("button_new_product_background");
+		// Between announcements it rests above the screen.
+		container->setVisible(true);
 		float h = container->getHeight();
 		float w = background->getWidth();
 		container->animateY(-h, h, 4.0f, Function::Sine, 0.0f, 0.25f, 0.0f);

@@ -5,13 +5,16 @@
 
 #include "Menu/Game/Dynamic.h"
 #include "Menu/Game/Gui.h"
+#include "Scene/Game.h"
 #include "System/Utilities.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/data/Item.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
+#include "kelda/game/Map.h"
 #include "kelda/kelda.h"
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
@@ -19,9 +22,12 @@
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
+#include "vantor/TransitionManager.h"
+#include "vantor/vantor.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
+#include "vessaui/LabelBase.h"
 #include "vessauiparticle/vessauiparticle.h"
 
 namespace
@@ -468,4 +474,97 @@ TEST_F(GameDynamicTest, ItemsWithADestinationFlyThereAndGoOnceLanded)
 	steps(31);
 	EXPECT_EQ(0, flights->getChildObjects().size());
 	EXPECT_TRUE(effects->getDataset()->hasObject("container_animation"));
+}
+
+namespace
+{
+	// The level scene's announcement of new products, over the HUD of the effects fixture.
+	class AnnouncingScene : public Scene::Game
+	{
+	public:
+		explicit AnnouncingScene(vantor::menu::Base* hud) { this->guiMenu = hud; }
+		using Scene::Game::_onNextMapPrepared;
+		using Scene::Game::_updateNewProducts;
+	};
+
+	class GameNewProductTest : public GameDynamicTest
+	{
+	protected:
+		static void announce(AnnouncingScene& scene)
+		{
+			try
+			{
+				scene._updateNewProducts();
+			}
+			catch (dorvik::_Exception& e)
+			{
+				throw std::runtime_error(e.getFullMessage().c_str());
+			}
+		}
+		void SetUp() override
+		{
+			GameDynamicTest::SetUp();
+			auto* desserts = new kelda::data::ItemSet();
+			desserts->name = "desserts";
+			for (const char* name : {"cakes", "pies"})
+			{
+				auto* group = new kelda::data::ItemSet::Group();
+				group->name = name;
+				group->imageName = (dstr(name) == "cakes" ? tomato : bread);
+				desserts->groups.add(group);
+			}
+			data->itemSets.add(desserts);
+		}
+	};
+} // namespace
+
+TEST_F(GameNewProductTest, NewProductsAreAnnouncedOneAtATimeAndUnknownOnesDropped)
+{
+	// The map's texts are found in the dataset named after the map.
+	kelda::game::Map map;
+	map.name = "texts";
+	state.map = &map;
+	open();
+	AnnouncingScene scene(hud);
+	vessaui::Dataset* dataset = hud->getDataset();
+	vessaui::Object* container = dataset->getObject("container_new_product");
+	auto* picture = dataset->getObject<vessaui::ImageBox>("image_item");
+	temp.newUpgradeBoostNames = darray<dstr>{"cakes", "unknown", "pies"};
+	announce(scene);
+	EXPECT_EQ((darray<dstr>{"unknown", "pies"}), temp.newUpgradeBoostNames);
+	EXPECT_EQ(tomato, picture->getImageName());
+	EXPECT_TRUE(container->isVisible());
+	EXPECT_EQ("{%f} texts.InGameUnlocked texts.ItemSetGroup_cakes",
+	          dataset->getObject<vessaui::LabelBase>("label_new_product_description")->getTextKey());
+	// It slides down from above the screen, and the next waits while it shows.
+	step();
+	EXPECT_LT(container->getY(), 0.0f);
+	steps(60);
+	EXPECT_NEAR(0.0f, container->getY(), 0.5f);
+	announce(scene);
+	EXPECT_EQ(2, temp.newUpgradeBoostNames.size());
+	// Gone after about six seconds; the unknown name goes without an announcement.
+	steps(60 * 6);
+	EXPECT_LE(container->getY(), -container->getHeight() + 0.5f);
+	announce(scene);
+	EXPECT_EQ((darray<dstr>{"pies"}), temp.newUpgradeBoostNames);
+	EXPECT_EQ(tomato, picture->getImageName());
+	EXPECT_FALSE(container->isAnimated());
+	announce(scene);
+	EXPECT_EQ(0, temp.newUpgradeBoostNames.size());
+	EXPECT_EQ(bread, picture->getImageName());
+	state.map = nullptr;
+}
+
+TEST_F(GameNewProductTest, TheNextMapOfALevelComesInBehindASlowTransition)
+{
+	open();
+	ASSERT_NE(nullptr, vantor::transitionManager);
+	AnnouncingScene scene(hud);
+	scene._onNextMapPrepared();
+	EXPECT_TRUE(vantor::transitionManager->activated);
+	EXPECT_EQ(1, vantor::transitionManager->mode);
+	EXPECT_EQ(1.0f, vantor::transitionManager->startSpeed);
+	EXPECT_EQ(1.0f, vantor::transitionManager->finishSpeed);
+	EXPECT_FALSE(vantor::transitionManager->waitForInput);
 }
