@@ -105,7 +105,7 @@ namespace Scene
 		}
 		if (state != nullptr && state->levelRestarted)
 		{
-			if (state->getMap() != nullptr)
+			if (state->getMap() != nullptr && bindra::L != nullptr)
 			{
 				// The next set-up runs the map's scripts in a clean environment.
 				bindra::clearEnvironment(state->getMap()->getLuaName());

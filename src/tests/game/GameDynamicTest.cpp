@@ -568,3 +568,12 @@ TEST_F(GameNewProductTest, TheNextMapOfALevelComesInBehindASlowTransition)
 	EXPECT_EQ(1.0f, vantor::transitionManager->finishSpeed);
 	EXPECT_FALSE(vantor::transitionManager->waitForInput);
 }
+
+TEST_F(GameNewProductTest, LeavingANormalLevelKeepsItsState)
+{
+	open();
+	state.levelName = "bertin_restaurant_1";
+	state.score = 300;
+	delete new AnnouncingScene(hud);
+	EXPECT_EQ(300, state.score);
+}

@@ -7,18 +7,23 @@
 #include "Scene/Game.h"
 #include "System/DataManager.h"
 #include "System/TempState.h"
+#include "bindra/State.h"
+#include "bindra/Utility.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Customer.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/Map.h"
 #include "kelda/scene/Game.h"
 #include "ludra/Profile.h"
 #include "ludra/SaveManager.h"
 #include "ludra/ludra.h"
+#include "support/GameFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tarvos/Variable.h"
 #include "tarvos/tarvos.h"
+#include <lua.h>
 
 namespace
 {
@@ -342,4 +347,59 @@ TEST_F(GameLevelEndTest, TheSaveSlotIsDeletedWithItsCompanions)
 	{
 		EXPECT_FALSE(std::filesystem::exists(std::string(main.c_str()) + suffix)) << suffix;
 	}
+}
+
+namespace
+{
+	class GameRestartTest : public olvena::test::GameTest
+	{
+	protected:
+		kelda::GameState state;
+
+		void SetUp() override
+		{
+			GameTest::SetUp();
+			tarvos::gameState = &state;
+		}
+		void TearDown() override
+		{
+			tarvos::gameState = nullptr;
+			GameTest::TearDown();
+		}
+	};
+} // namespace
+
+TEST_F(GameRestartTest, ARestartedLevelStartsAfreshWithACleanScriptEnvironment)
+{
+	ASSERT_NE(nullptr, bindra::L);
+	auto* map = new kelda::game::Map();
+	map->name = "bertin_restaurant";
+	state.map = map;
+	dstr environment = map->getLuaName();
+	bindra::createEnvironment(environment);
+	bindra::executeString(environment + ".leftover = 5");
+	state.levelName = "bertin_restaurant_1";
+	state.score = 300;
+	state.levelRestarted = true;
+	delete new Probe();
+	lua_getglobal(bindra::L, environment.c_str());
+	ASSERT_TRUE(lua_istable(bindra::L, -1));
+	lua_getfield(bindra::L, -1, "leftover");
+	EXPECT_TRUE(lua_isnil(bindra::L, -1));
+	lua_pop(bindra::L, 2);
+	EXPECT_EQ("bertin_restaurant_1", state.levelName);
+	EXPECT_EQ(0, state.score);
+	EXPECT_EQ(nullptr, state.getMap());
+}
+
+TEST_F(GameRestartTest, LeavingALevelThatIsNotRestartedKeepsItsState)
+{
+	auto* map = new kelda::game::Map();
+	map->name = "bertin_restaurant";
+	state.map = map;
+	state.levelName = "bertin_restaurant_1";
+	state.score = 300;
+	delete new Probe();
+	EXPECT_EQ(300, state.score);
+	EXPECT_EQ(map, state.getMap());
 }
