@@ -162,21 +162,28 @@ namespace
 
 static void BM_StarterLevel(benchmark::State& state)
 {
-	std::string error;
-	if (!startGame(error))
+	// One game for the whole process; a repetition switches to the level again.
+	static bool started = false;
+	static std::string error;
+	if (!started && error.empty())
+	{
+		started = startGame(error);
+		// The title's first frames: the data and the achievements come in the first frame.
+		for (int i = 0; started && i < 10; ++i)
+		{
+			frame();
+		}
+	}
+	if (!started)
 	{
 		state.SkipWithError(("the game did not start: " + error).c_str());
 		return;
 	}
-	// The title's first frames: the data and the achievements come in the first frame.
-	for (int i = 0; i < 10; ++i)
-	{
-		frame();
-	}
 	std::chrono::steady_clock::time_point switched = std::chrono::steady_clock::now();
 	switchToLevel();
 	int waited = 0;
-	while (!levelShown() && waited < 60 * 60)
+	// A repetition leaves a level scene for a new one.
+	while ((!levelShown() || waited == 0) && waited < 60 * 60)
 	{
 		frame();
 		++waited;

@@ -116,6 +116,21 @@ namespace Scene
 		}
 	}
 
+	void Game::applyDefaultMood(const dstr& difficulty)
+	{
+		int mood = defaultMoodFor(difficulty);
+		kelda::game::Customer::defaultMood = mood;
+		// The scripts read the same value.
+		try
+		{
+			bindra::executeString(dorvik::format("%s.default_mood = %d", "kelda.game.Customer", mood));
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			dorvik::Log::error(System::logTag, e.getMessage());
+		}
+	}
+
 	int Game::defaultMoodFor(const dstr& difficulty)
 	{
 		return (difficulty == "Easy" ? easyMood : normalMood);
@@ -158,16 +173,7 @@ namespace Scene
 
 	void Game::setup()
 	{
-		int mood = defaultMoodFor(ludra::profile != nullptr ? ludra::profile->get("Difficulty") : dstr(""));
-		kelda::game::Customer::defaultMood = mood;
-		try
-		{
-			bindra::executeString(dorvik::format("%s.default_mood = %d", "kelda.game.Customer", mood));
-		}
-		catch (const dorvik::_Exception& e)
-		{
-			dorvik::Log::error(System::logTag, e.getMessage());
-		}
+		applyDefaultMood(ludra::profile != nullptr ? ludra::profile->get("Difficulty") : dstr(""));
 		kelda::scene::Game::setup();
 		kelda::GameState* state = kelda::currentGameState();
 		if (state != nullptr && state->level != nullptr && this->dataset->hasObject("label_restaurant_opened"))

@@ -47,6 +47,8 @@ namespace Scene
 
 		// The customers' default mood for a difficulty name (exact comparison).
 		static int defaultMoodFor(const dstr& difficulty);
+		// Sets that mood for the game's customers and for the scripts.
+		static void applyDefaultMood(const dstr& difficulty);
 		// Counts what the customers did since they were last seen; each leaving customer counts once and a
 		// permanent customer's every quickly served order counts.
 		static void countCustomers(const darray<kelda::game::Customer*>& customers, Statistics& statistics);

@@ -403,3 +403,29 @@ TEST_F(GameRestartTest, LeavingALevelThatIsNotRestartedKeepsItsState)
 	EXPECT_EQ(300, state.score);
 	EXPECT_EQ(map, state.getMap());
 }
+
+TEST_F(GameRestartTest, TheEasyDifficultyGivesCustomersAndScriptsTheBetterMood)
+{
+	bindra::executeString("kelda.game = kelda.game or {}; kelda.game.Customer = kelda.game.Customer or {}");
+	int saved = kelda::game::Customer::defaultMood;
+	struct Case
+	{
+		const char* difficulty;
+		int mood;
+	};
+	const Case cases[] = {{"Easy", 5}, {"Normal", 4}, {"Hard", 4}, {"easy", 4}, {"", 4}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.difficulty);
+		kelda::game::Customer::defaultMood = 0;
+		Scene::Game::applyDefaultMood(c.difficulty);
+		EXPECT_EQ(c.mood, kelda::game::Customer::defaultMood);
+		lua_getglobal(bindra::L, "kelda");
+		lua_getfield(bindra::L, -1, "game");
+		lua_getfield(bindra::L, -1, "Customer");
+		lua_getfield(bindra::L, -1, "default_mood");
+		EXPECT_EQ(c.mood, (int)lua_tointeger(bindra::L, -1));
+		lua_pop(bindra::L, 4);
+	}
+	kelda::game::Customer::defaultMood = saved;
+}
