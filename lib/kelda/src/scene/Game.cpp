@@ -10,6 +10,7 @@
 #include "kelda/data/Customer.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
@@ -329,9 +330,22 @@ namespace kelda::scene
 			return;
 		}
 		auto* interactable = dynamic_cast<tarvos::game::Interactable*>(temp->selected);
-		if (interactable != nullptr && interactable->isEnabled() && interactable->canActivate())
+		if (interactable == nullptr || !interactable->isEnabled() || !interactable->canActivate() || interactable->activate())
 		{
-			interactable->activate();
+			return;
+		}
+		// A table without a script of its own serves the groups seated at it.
+		game::Map* map = levelMap(state);
+		if (map == nullptr)
+		{
+			return;
+		}
+		for (game::CustomerMultiQueue* seat : map->getCustomerMultiQueues())
+		{
+			if (seat->activationObject == interactable)
+			{
+				seat->activate();
+			}
 		}
 	}
 

@@ -6,6 +6,7 @@
 #include "dorvik/Exception.h"
 #include "kelda/TempState.h"
 #include "kelda/data/Level.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/menu/game/Finish.h"
 #include "kelda/observer/Customer.h"
 #include "kelda/observer/MapItem.h"
@@ -86,6 +87,20 @@ namespace kelda::test
 			{
 				++this->rings;
 				return true;
+			}
+		};
+
+		// A table: its own activation answers as told.
+		class Table : public game::MapItem
+		{
+		public:
+			int tries = 0;
+			bool answer = false;
+			bool canActivate() const override { return true; }
+			bool _activate() override
+			{
+				++this->tries;
+				return this->answer;
 			}
 		};
 
@@ -367,6 +382,78 @@ namespace kelda::test
 			this->input->onMouseUp(vessa::Key::MouseL);
 			this->frame();
 			EXPECT_EQ(1, bell->rings);
+		}
+
+		TEST_F(GameSceneTest, AClickOnATableWithoutAnActivationOfItsOwnServesTheGroupSeatedThere)
+		{
+			data::MapItem* stand = this->addMapItemData("table_stand", "tomato");
+			stand->size = ludra::Position2(60, 40);
+			auto* table = new Table();
+			table->_setDataObject(stand);
+			table->id = "table";
+			table->mapLayer = this->floor;
+			table->imageName = "tomato";
+			table->setMapPosition(ludra::Position2(300, 300));
+			this->map->addMapObject(table);
+			auto* cook = new tarvos::game::MapObject();
+			cook->id = "cook";
+			this->map->addMapObject(cook);
+			this->map->player = cook;
+			// The serving scripts stay queued: this kitchen runs no Lua.
+			cook->interpreter->paused = true;
+			// Seats owned by the map, three places in a row each, the last the entrance with its activation node.
+			auto seat = [&](const dstr& name, tarvos::game::Interactable* at, int row)
+			{
+				auto* made = new game::CustomerMultiQueue();
+				made->dataName = name;
+				made->activationObject = at;
+				for (int i = 0; i < 3; ++i)
+				{
+					auto* position = new game::CustomerQueue::Position();
+					position->node = this->map->graph->createNode(ludra::Position2(500 + 60 * i, row), "");
+					if (i == 2)
+					{
+						position->activationNode = this->map->graph->createNode(ludra::Position2(500 + 60 * i, row + 50), "");
+					}
+					made->positions.add(position);
+				}
+				this->map->customerMultiQueues.add(made);
+				return made;
+			};
+			game::CustomerMultiQueue* atTable = seat("at_table", table, 100);
+			game::CustomerMultiQueue* emptyAtTable = seat("empty_at_table", table, 200);
+			game::CustomerMultiQueue* elsewhere = seat("elsewhere", nullptr, 300);
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			game::Customer* other = this->addCustomer("other", "line_guest");
+			ASSERT_TRUE(atTable->addCustomer(guest));
+			ASSERT_TRUE(elsewhere->addCustomer(other));
+			this->running();
+			this->makeScene();
+			this->frame();
+			auto click = [&]()
+			{
+				this->input->position = mvec2(table->getX() + table->getWidth() * 0.5f, table->getY() + table->getHeight() * 0.5f);
+				this->input->onMouseDown(vessa::Key::MouseL);
+				this->frame();
+				this->input->onMouseUp(vessa::Key::MouseL);
+				this->frame();
+			};
+
+			click();
+			EXPECT_EQ(1, table->tries);
+			// The seat at the table took its lock on the table and sent the cook; the others did nothing.
+			EXPECT_EQ(1, table->activationLocks);
+			EXPECT_EQ(1, cook->interpreter->scripts.size());
+			EXPECT_EQ(0, guest->activationLocks);
+			EXPECT_EQ(0, other->activationLocks);
+			EXPECT_EQ(0, emptyAtTable->customers.size());
+
+			// A table whose own activation works is not a way to the seats.
+			table->answer = true;
+			click();
+			EXPECT_EQ(2, table->tries);
+			EXPECT_EQ(2, table->activationLocks);
+			EXPECT_EQ(1, cook->interpreter->scripts.size());
 		}
 
 		ludra::SaveManager*& saves()
