@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "kelda/TempState.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/menu/game/Finish.h"
 #include "kelda/observer/Customer.h"
 #include "kelda/observer/MapItem.h"
@@ -25,8 +27,10 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
+#include "vessa/RenderState.h"
 #include "vessa/RenderSystem.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ObjectCallbackObject.h"
 #include "vessaui/vessaui.h"
 
 // The scene a level is played in: saving, the result in the profile and the views of the objects.
@@ -546,6 +550,120 @@ namespace kelda::test
 			}
 			this->scene->_destroyObjectsDebugView();
 			EXPECT_EQ(nullptr, this->scene->timersDebugView);
+		}
+
+		// The line lists drawn, with their colour, besides the rectangles.
+		class LineRecorder : public ::support::DrawRecorder
+		{
+		public:
+			struct Lines
+			{
+				vessa::Color color;
+				std::vector<mvec2> points;
+			};
+			std::vector<Lines> lines;
+
+			bool render(const vessa::RenderOperation& operation, const vessa::PlainVertex* vertices, int count,
+			            const vessa::Color& color) override
+			{
+				if (operation == vessa::RenderOperation::LineList)
+				{
+					Lines entry{color, {}};
+					for (int i = 0; i < count; ++i)
+					{
+						entry.points.push_back(mvec2(vertices[i].x, vertices[i].y));
+					}
+					this->lines.push_back(entry);
+				}
+				return false;
+			}
+			using ::support::DrawRecorder::render;
+		};
+
+		TEST_F(GameSceneTest, TheGraphDebugViewMarksWhereCustomersStandAndWhereTheyAreServedFrom)
+		{
+			// One queue of each kind, owned by the map.
+			auto* line = new game::CustomerSingleQueue();
+			line->dataName = "line";
+			auto* seat = new game::CustomerMultiQueue();
+			seat->dataName = "seat";
+			auto place = [&](game::CustomerQueue* queue, ludra::Position2 at, const ludra::Position2* servedFrom)
+			{
+				auto* position = new game::CustomerQueue::Position();
+				position->node = this->map->graph->createNode(at, "");
+				if (servedFrom != nullptr)
+				{
+					position->activationNode = this->map->graph->createNode(*servedFrom, "");
+				}
+				queue->positions.add(position);
+			};
+			const ludra::Position2 below(100, 150);
+			const ludra::Position2 same(200, 100);
+			place(line, ludra::Position2(100, 100), &below);
+			place(line, ludra::Position2(200, 100), &same);
+			place(seat, ludra::Position2(300, 100), nullptr);
+			// A place whose node a damaged map lost is passed over.
+			seat->positions.add(new game::CustomerQueue::Position());
+			this->map->customerSingleQueues.add(line);
+			this->map->customerMultiQueues.add(seat);
+			this->running();
+			this->makeScene();
+			this->scene->_createGraphDebugView();
+			ASSERT_NE(nullptr, this->scene->graphDebugView);
+			ASSERT_NE(nullptr, this->scene->queuesDebugView);
+			const vessa::Color mark(255, 0, 255, 160);
+			const mvec2 shift = this->scene->queuesDebugView->getPivot();
+			auto drawn = [&](std::vector<mrect>& squares, std::vector<mvec2>& points)
+			{
+				auto* recorder = new LineRecorder();
+				vessa::renderSystem->setRenderInterceptor(recorder);
+				this->scene->getRoot()->draw();
+				for (const auto& call : recorder->calls)
+				{
+					if (call.filled && call.color == mark)
+					{
+						squares.push_back(call.rect);
+					}
+				}
+				for (const auto& entry : recorder->lines)
+				{
+					if (entry.color == mark)
+					{
+						points.insert(points.end(), entry.points.begin(), entry.points.end());
+					}
+				}
+				vessa::renderSystem->setRenderInterceptor(nullptr);
+			};
+			std::vector<mrect> squares;
+			std::vector<mvec2> points;
+			drawn(squares, points);
+
+			// Served where the customer stands (the same point, or no serving point): a square.
+			EXPECT_EQ((std::vector<mrect>{mrect(196.0f, 96.0f, 8.0f, 8.0f) - shift, mrect(296.0f, 96.0f, 8.0f, 8.0f) - shift}), squares);
+			// Served from below: an arrow up to the place, its head strokes 30 degrees either side.
+			ASSERT_EQ(6u, points.size());
+			EXPECT_EQ(mvec2(100.0f, 150.0f) - shift, points[0]);
+			EXPECT_EQ(mvec2(100.0f, 100.0f) - shift, points[1]);
+			const float side = 12.0f * std::sin(3.14159265f / 6.0f);
+			const float down = 12.0f * std::cos(3.14159265f / 6.0f);
+			for (int i : {2, 4})
+			{
+				EXPECT_EQ(mvec2(100.0f, 100.0f) - shift, points[i]);
+			}
+			EXPECT_NEAR(100.0f - side - shift.x, points[3].x, 1e-3f);
+			EXPECT_NEAR(100.0f + side - shift.x, points[5].x, 1e-3f);
+			for (int i : {3, 5})
+			{
+				EXPECT_NEAR(100.0f + down - shift.y, points[i].y, 1e-3f);
+			}
+
+			this->scene->_destroyGraphDebugView();
+			EXPECT_EQ(nullptr, this->scene->queuesDebugView);
+			squares.clear();
+			points.clear();
+			drawn(squares, points);
+			EXPECT_TRUE(squares.empty());
+			EXPECT_TRUE(points.empty());
 		}
 
 		TEST_F(GameSceneTest, UsedItemsAreRecordedWithTheirComboSequence)
