@@ -8,17 +8,22 @@
 #include "dorvik/Stream.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/Level.h"
+#include "kelda/data/MapItem.h"
+#include "kelda/data/MapItemProcessor.h"
 #include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemProcessor.h"
 #include "kelda/kelda.h"
 #include "kelda/menu/game/Finish.h"
 #include "kelda/observer/Customer.h"
 #include "kelda/scene/Game.h"
 #include "ludra/Profile.h"
+#include "ludra/pather/Graph.h"
+#include "ludra/pather/Node.h"
 #include "strova/strova.h"
 #include "support/DataDouble.h"
 #include "support/FakeWindow.h"
@@ -94,6 +99,8 @@ namespace kelda::test
 			data::Level* level = nullptr;
 			game::Map* diner = nullptr;
 			tarvos::game::MapObject* chef = nullptr;
+			game::MapItem* tomatoes = nullptr;
+			game::MapItemProcessor* pot = nullptr;
 			UiStage stage;
 			std::unique_ptr<AdoptingManager> manager;
 			Diner* scene = nullptr;
@@ -104,6 +111,13 @@ namespace kelda::test
 				StartupTest::SetUp();
 				ASSERT_TRUE(this->data.load());
 				ASSERT_TRUE(this->data.manager._loadArrayOrFolder("customer_fixtures", this->data.customers));
+				// A box of tomatoes for the pot, which the diner's file does not have.
+				auto* box = new data::MapItem();
+				box->name = "tomato_box";
+				box->itemName = "tomato";
+				box->size = ludra::Position2(60, 40);
+				this->data.mapItems.add(box);
+				this->data.findMapItemProcessor("pot")->size = ludra::Position2(60, 40);
 				this->data.computeDerived();
 				this->savedFinder = tarvos::game::mapObjectHooks::findMapObjectData;
 				tarvos::game::mapObjectHooks::findMapObjectData = &findDefinition;
@@ -135,6 +149,30 @@ namespace kelda::test
 				this->chef->setMapPosition(ludra::Position2(500, 700));
 				this->diner->addMapObject(this->chef);
 				this->diner->player = this->chef;
+				// The box and the pot beside the hub, where every path of the diner meets.
+				ludra::pather::Graph::Node* hub = nullptr;
+				for (ludra::pather::Graph::Node* node : this->diner->graph->getNodes())
+				{
+					hub = (node->position == ludra::Position2(500, 700) ? node : hub);
+				}
+				ASSERT_NE(nullptr, hub);
+				auto place = [&](game::MapItemBase* station, const dstr& id, int x)
+				{
+					station->id = id;
+					station->mapLayer = this->diner->getMapLayers()[0];
+					station->imageName = "tomato";
+					station->activationNode = this->diner->graph->createNode(ludra::Position2(x, 750), "");
+					station->activationNode->neighbors.add(hub);
+					hub->neighbors.add(station->activationNode);
+					station->setMapPosition(ludra::Position2(x, 700));
+					this->diner->addMapObject(station);
+				};
+				this->tomatoes = new game::MapItem();
+				this->tomatoes->_setDataObject(box);
+				place(this->tomatoes, "box", 300);
+				this->pot = new game::MapItemProcessor();
+				this->pot->_setDataObject(this->data.findMapItemProcessor("pot"));
+				place(this->pot, "pot", 700);
 				this->state->level = this->level;
 				this->state->levelStarted = true;
 				this->state->inventoryLimit = 4;
@@ -194,7 +232,7 @@ namespace kelda::test
 					FAIL() << e.getMessage();
 				}
 			}
-			void frame(float seconds = 1.0f / 30.0f)
+			void frame(float seconds = 0.1f)
 			{
 				this->manager->timeDelta = seconds;
 				this->input->update();
@@ -239,18 +277,26 @@ namespace kelda::test
 				}
 				return errors;
 			}
+			// A guest of the line, seated, thought over and waiting to be served this order.
+			game::Customer* seatGuest(const darray<dstr>& order)
+			{
+				auto* guest = new game::Customer(false);
+				guest->setDataObject(this->data.findCustomer("line_guest"));
+				guest->id = "guest";
+				guest->mapLayer = this->diner->getMapLayers()[0];
+				guest->imageName = "tomato";
+				this->diner->addMapObject(guest);
+				EXPECT_TRUE(this->diner->findCustomerSingleQueue("line")->addCustomer(guest));
+				guest->startOrder(order);
+				guest->waiting = true;
+				guest->timeThought = guest->customerData->thinkTime;
+				guest->customerData->size = ludra::Position2(40, 60);
+				return guest;
+			}
 		};
 
 		TEST_F(PlayTest, ClicksOnTheCrateTheCustomerAndTheCheckoutServeAndCashAGuest)
 		{
-			game::Customer* guest = new game::Customer(false);
-			guest->setDataObject(this->data.findCustomer("line_guest"));
-			guest->id = "guest";
-			guest->mapLayer = this->diner->getMapLayers()[0];
-			this->diner->addMapObject(guest);
-			game::CustomerSingleQueue* line = this->diner->findCustomerSingleQueue("line");
-			ASSERT_NE(nullptr, line);
-			ASSERT_TRUE(line->addCustomer(guest));
 			auto* crate = this->diner->getTypedMapObject<game::MapItem>("bell");
 			auto* till = this->diner->getTypedMapObject<game::Checkout>("till");
 			ASSERT_NE(nullptr, crate);
@@ -258,24 +304,26 @@ namespace kelda::test
 			// Footprints to click on, and a picture each from the stage's sheet.
 			crate->mapObjectData->size = ludra::Position2(60, 40);
 			till->mapObjectData->size = ludra::Position2(80, 40);
-			guest->customerData->size = ludra::Position2(40, 60);
-			for (tarvos::game::MapObject* object :
-			     {(tarvos::game::MapObject*)crate, (tarvos::game::MapObject*)till, (tarvos::game::MapObject*)guest})
+			for (tarvos::game::MapObject* object : {(tarvos::game::MapObject*)crate, (tarvos::game::MapObject*)till})
 			{
 				object->imageName = "tomato";
 				// The fixture map keeps map positions only, as a map editor would not.
 				object->setMapPosition(object->getMapPosition());
 			}
 			this->start();
-			// Seated, thought over and ordering from what the level offers.
-			guest->startOrder({"double_bread"});
-			guest->waiting = true;
-			guest->timeThought = guest->customerData->thinkTime;
+			game::Customer* guest = this->seatGuest({"double_bread"});
 			this->frame();
 			const int mark = this->logLines().size();
 
 			ASSERT_EQ(game::Customer::State::WaitingForServe, guest->getCurrentState());
+			// The guest who came after the scene's start got its view.
 			ASSERT_EQ(1, this->scene->customers.size());
+			int views = 0;
+			for (vantor::Observer* observer : this->scene->getObserverset()->getObserversOf(guest))
+			{
+				views += (dynamic_cast<observer::Customer*>(observer) != nullptr ? 1 : 0);
+			}
+			EXPECT_EQ(1, views);
 
 			// The crate, twice: the cook walks there and carries two breads, which make the double bread.
 			this->click(crate);
@@ -295,9 +343,9 @@ namespace kelda::test
 			EXPECT_EQ(0, this->state->items.size());
 
 			// Eating over, the checkout cashes the guest.
-			for (int i = 0; i < 3000 && guest->getCurrentState() != game::Customer::State::WaitingForCheckout; ++i)
+			for (int i = 0; i < 600 && guest->getCurrentState() != game::Customer::State::WaitingForCheckout; ++i)
 			{
-				this->frame(0.1f);
+				this->frame(0.5f);
 				// Nobody leaves without paying while the till is there.
 				ASSERT_NE(nullptr, this->diner->getTypedMapObject<game::Customer>("guest"));
 			}
@@ -307,6 +355,42 @@ namespace kelda::test
 			ASSERT_TRUE(this->work());
 			EXPECT_TRUE(guest->checkedOut);
 			EXPECT_GT(this->state->score, before);
+			// The payment flies from the guest: the in-level menus turn the record into an animation.
+			EXPECT_TRUE(this->temp->hasScoreAnimations());
+			EXPECT_EQ(std::vector<std::string>{}, this->errorsSince(mark));
+		}
+
+		TEST_F(PlayTest, TheBoxFillsThePotAndAClickOnThePotGivesTheSoupForTheGuest)
+		{
+			this->start();
+			game::Customer* guest = this->seatGuest({"tomato_soup"});
+			this->frame();
+			const int mark = this->logLines().size();
+			ASSERT_EQ(game::Customer::State::WaitingForServe, guest->getCurrentState());
+			// The scene gave the stations added before it started their views.
+			EXPECT_TRUE(this->scene->mapItems.has(this->tomatoes));
+			EXPECT_TRUE(this->scene->mapItemProcessors.has(this->pot));
+
+			// The tomato goes from the box straight into the pot, which cooks it on its own.
+			this->click(this->tomatoes);
+			ASSERT_TRUE(this->work());
+			EXPECT_EQ(0, this->state->items.size());
+			EXPECT_EQ(0, this->state->ingredients.size());
+			for (int i = 0; i < 240 && !this->pot->isProcessed(); ++i)
+			{
+				this->frame(0.5f);
+			}
+			ASSERT_TRUE(this->pot->isProcessed());
+
+			// The soup out of the pot and to the guest.
+			this->click(this->pot);
+			ASSERT_TRUE(this->work());
+			ASSERT_EQ(1, this->state->items.size());
+			EXPECT_EQ("tomato_soup", this->state->items[0]->dataName);
+			this->click(guest);
+			ASSERT_TRUE(this->work());
+			EXPECT_TRUE(guest->isOrderServed());
+			EXPECT_EQ(0, this->state->items.size());
 			EXPECT_EQ(std::vector<std::string>{}, this->errorsSince(mark));
 		}
 	} // namespace
