@@ -20,6 +20,9 @@
 #include "support/MenuWorld.h"
 #include "support/TempDir.h"
 #include "tarvos/tarvos.h"
+#include "vantor/Input.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -445,6 +448,51 @@ namespace kelda::test
 			EXPECT_EQ(this->map->getCurrentItemSetLevel(breads), 1);
 			EXPECT_EQ(game::Map::loadItemSetGroupIndex(breads), 1);
 			EXPECT_FALSE(this->temp->shopOnly);
+		}
+
+		TEST_F(ShopTest, TheCancelKeyClosesTheItemSetBarWhileItIsShownAndElseClicksTheMenusCancelButton)
+		{
+			vantor::Input input;
+			vantor::input = &input;
+			input.registerKey(vessa::Key::Escape);
+			this->addMapItemData("bread_box", "bread");
+			data::ItemSet* breads = this->addGroups("breads", {"bread", "toast"}, {0, 0});
+			game::MapItem* box = this->addMapItem("box", "bread_box");
+			TestShop* shop = this->make();
+			shop->cancelButtonName = "bottom_button_upgradables";
+			// The event pass, the frame and the animations, then the input moves on, as the scene manager runs them.
+			auto frames = [&](int count)
+			{
+				for (int i = 0; i < count; ++i)
+				{
+					shop->processEvents();
+					shop->update();
+					this->advance(0.05f);
+					input.update();
+				}
+			};
+			auto escape = [&]()
+			{
+				input.onKeyDown(vessa::Key::Escape);
+				input.onKeyUp(vessa::Key::Escape);
+				frames(3);
+			};
+			this->show(breads, box);
+			frames(10);
+			ASSERT_TRUE(shop->_isItemsShown());
+
+			escape();
+			EXPECT_EQ(nullptr, shop->shownItemSet);
+			EXPECT_EQ(0, box->activationLocks);
+			EXPECT_FALSE(this->temp->upgradablesOnlySelectable) << "the store button was not clicked";
+			EXPECT_EQ("bottom_button_upgradables", shop->cancelButtonName);
+
+			// The bar gone, the key reaches the menu's own cancel button again.
+			frames(10);
+			ASSERT_FALSE(shop->_isItemsShown());
+			escape();
+			EXPECT_TRUE(this->temp->upgradablesOnlySelectable);
+			vantor::input = nullptr;
 		}
 	} // namespace
 } // namespace kelda::test
