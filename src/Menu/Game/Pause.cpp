@@ -32,6 +32,8 @@ namespace Menu::Game
 	Pause::Pause(vantor::Context* owner) : Bound<kelda::menu::game::Pause>(owner, "menu/game/pause")
 	{
 		this->always_modal = true;
+		// Opened by the pause button or a lost focus, never by the level's start.
+		this->visible_on_setup = false;
 		this->use_show_animation = true;
 		this->use_hide_animation = true;
 		this->confirmButtonName = "button_continue";
