@@ -26,6 +26,7 @@
 #include "vessaui/Label.h"
 #include "vessaui/ObjectContainer.h"
 #include "vessaui/ProgressBase.h"
+#include "vessaui/vessaui.h"
 #include "vessauiparticle/Emitter.h"
 
 namespace Menu::Game
@@ -82,19 +83,28 @@ namespace Menu::Game
 		return "bottom_image_score_dash_" + dstr(index);
 	}
 
+	// The item's display image ("<dataset>.<image>"), not its name: the tray looks images up in its own
+	// dataset, where a bare item name is no image.
 	dstr Gui::_getItemImageName(kelda::game::Item* item)
 	{
-		return item->getName();
+		return item->getImageName();
 	}
 
 	dstr Gui::_getItemBorderImageName(kelda::game::Item* item)
 	{
-		return item->getName() + "_tarvos_border_image";
+		return item->getImageName() + "_tarvos_border_image";
 	}
 
+	// Only composite item images get a glowing "_hover" twin; a plain one hovers as itself, so a slot
+	// never keeps the glow of the item it held before.
 	dstr Gui::_getItemHoverImageName(kelda::game::Item* item)
 	{
-		return item->getName() + "_hover";
+		const dstr image = item->getImageName();
+		const dstr hover = image + "_hover";
+		darray<dstr> parts = hover.split('.', 1);
+		vessaui::Dataset* dataset = (parts.size() == 2 ? vessaui::getDatasetByName(parts[0]) : this->dataset);
+		const dstr local = (parts.size() == 2 ? parts[1] : hover);
+		return (dataset != nullptr && dataset->hasImage(local) ? hover : image);
 	}
 
 	float Gui::trayWidth(int inventoryLimit)
