@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Menu/Game/Finish.h"
+#include "System/Utilities.h"
+#include "kelda/GameState.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/Map.h"
+#include "support/GameDriver.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/game/MapObject.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessa/Image.h"
+#include "vessa/Key.h"
+#include "vessaui/EditBox.h"
+#include "vessaui/ImageBox.h"
+#include "vessaui/Label.h"
+
+// The whole game on the staged pack, headless, played the way a player plays it: clicks at the places
+// where the map's objects and the menus' buttons are drawn, the driver's fixed frames as the only clock.
+namespace
+{
+	using State = kelda::game::Customer::State;
+
+	const char* const firstLevel = "bertin_restaurant_1";
+	// One guest takes about 14 s from the door to the register; the level lasts 60 s.
+	constexpr int guestFrames = 30 * 60;
+
+	kelda::game::Map* runningMap()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+	}
+
+	// Where the object's hit rectangle on the map is drawn, in view units.
+	mvec2 viewCentre(tarvos::game::MapObject* object)
+	{
+		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
+		const ludra::Position2 size = object->getMapSize();
+		const mrect rect =
+		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+	}
+
+	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object)
+	{
+		if (object == nullptr)
+		{
+			ADD_FAILURE() << "no such map object";
+			return false;
+		}
+		game.clickAt(viewCentre(object));
+		return true;
+	}
+
+	bool clickMapObject(driver::GameDriver& game, const char* id)
+	{
+		kelda::game::Map* map = runningMap();
+		return clickMapObject(game, map != nullptr ? map->getMapObject(id) : nullptr);
+	}
+
+	kelda::game::Customer* guestIn(const State& wanted)
+	{
+		kelda::game::Map* map = runningMap();
+		if (map == nullptr)
+		{
+			return nullptr;
+		}
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			if (customer->getCurrentState() == wanted)
+			{
+				return customer;
+			}
+		}
+		return nullptr;
+	}
+
+	bool cookIdle()
+	{
+		kelda::game::Map* map = runningMap();
+		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
+	}
+
+	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
+	// the register once the guest has eaten.
+	bool serveNextGuest(driver::GameDriver& game)
+	{
+		kelda::game::Customer* guest = nullptr;
+		if (!game.waitUntil([&] { return (guest = guestIn(State::WaitingForServe)) != nullptr; }, "a guest showing an order", guestFrames))
+		{
+			return false;
+		}
+		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
+		{
+			return false;
+		}
+		if (!game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && cookIdle(); },
+		                    "the guest served and done eating", guestFrames))
+		{
+			return false;
+		}
+		if (!clickMapObject(game, "checkout"))
+		{
+			return false;
+		}
+		return game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
+	}
+
+	Menu::Game::Finish* finishMenu()
+	{
+		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
+		return (scene != nullptr ? dynamic_cast<Menu::Game::Finish*>(scene->getMenu("menu/game/finish")) : nullptr);
+	}
+
+	// The results panel is up and has counted the score, the task and the currency to the end.
+	bool countUpFinished(driver::GameDriver& game)
+	{
+		Menu::Game::Finish* finish = finishMenu();
+		kelda::GameState* state = kelda::currentGameState();
+		if (finish == nullptr || state == nullptr || !finish->isVisible() || finish->isWaitingAnimation())
+		{
+			return false;
+		}
+		vessaui::Object* score = game.findObject("menu/game/finish", "value_score");
+		auto* label = dynamic_cast<vessaui::LabelBase*>(score);
+		// Score count-up (3 s for a full bar), then the task at 1 s and the currency over 1.5 s after it.
+		return (label != nullptr && label->getText() == dstr(state->score) &&
+		        finish->countingTime > Menu::Game::Finish::countDuration + 3.0f);
+	}
+
+	// "[Profile]:<name>" sections of profile.cfg: key → value of that profile.
+	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile)
+	{
+		std::map<std::string, std::string> values;
+		std::stringstream stream(text);
+		std::string line;
+		bool inside = false;
+		while (std::getline(stream, line))
+		{
+			if (!line.empty() && line[0] == '[')
+			{
+				inside = (line == "[Profile]:" + profile);
+				continue;
+			}
+			size_t colon = line.find(':');
+			if (inside && colon != std::string::npos)
+			{
+				values[line.substr(0, colon)] = line.substr(colon + 1);
+			}
+		}
+		return values;
+	}
+
+	bool uniform(const vessa::Image& image)
+	{
+		const int bpp = image.getBpp();
+		const size_t size = image.getByteSize();
+		for (size_t i = (size_t)bpp; i < size; i += (size_t)bpp)
+		{
+			for (int k = 0; k < 3; ++k)
+			{
+				if (image.data[i + k] != image.data[k])
+				{
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+
+	// From the first start without a profile to the first level's counted results.
+	void playFirstLevel(driver::GameDriver& game)
+	{
+		ASSERT_TRUE(game.start());
+		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
+		// The player clicks into the name box, clears the offered name and types one.
+		ASSERT_TRUE(game.click("menu/profile_new_first", "editbox_entry"));
+		auto* entry = dynamic_cast<vessaui::EditBox*>(game.findObject("menu/profile_new_first", "editbox_entry"));
+		ASSERT_NE(nullptr, entry);
+		for (int i = 0; i < 20 && !entry->getText().empty(); ++i)
+		{
+			game.pressKey(vessa::Key::Backspace);
+		}
+		game.typeText("Mira");
+		ASSERT_EQ("Mira", entry->getText());
+		ASSERT_TRUE(game.click("menu/profile_new_first", "button_ok"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
+		kelda::GameState* state = kelda::currentGameState();
+		ASSERT_NE(nullptr, state);
+		ASSERT_EQ(firstLevel, state->levelName);
+		for (int guest = 0; guest < 3; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(serveNextGuest(game));
+		}
+		ASSERT_TRUE(game.waitUntil([&] { return countUpFinished(game); }, "the counted results", 60 * 90));
+	}
+} // namespace
+
+TEST(Playthrough, firstLevel)
+{
+	const auto began = std::chrono::steady_clock::now();
+	driver::GameDriver game;
+	ASSERT_NO_FATAL_FAILURE(playFirstLevel(game));
+	kelda::GameState* state = kelda::currentGameState();
+	EXPECT_FALSE(state->levelFailed);
+	EXPECT_GE(state->score, 300) << "three guests and the task";
+
+	// At least one star lit on the results panel.
+	int lit = 0;
+	for (int i = 0; i < 3; ++i)
+	{
+		auto* star = dynamic_cast<vessaui::ImageBox*>(game.findObject("menu/game/finish", "image_star_" + std::to_string(i)));
+		ASSERT_NE(nullptr, star);
+		lit += (star->getImageName() == "gui.gui/star_score_on" ? 1 : 0);
+	}
+	EXPECT_GE(lit, 1);
+
+	// The level-end writes reached the profile file and the achievements file.
+	std::map<std::string, std::string> profile = profileValues(game.profileCfg(), "Mira");
+	EXPECT_NE(std::string::npos, profile["LevelsSolved"].find(firstLevel)) << game.profileCfg();
+	EXPECT_NE(std::string::npos, profile["LevelsTaskCompleted"].find(firstLevel)) << game.profileCfg();
+	const std::string stars = profile["LevelsStars"];
+	const size_t at = stars.find(std::string(firstLevel) + "\t");
+	ASSERT_NE(std::string::npos, at) << stars;
+	EXPECT_GE(std::atoi(stars.c_str() + at + std::string(firstLevel).size() + 1), 1) << stars;
+	EXPECT_GT(std::atoi(profile["Currency"].c_str()), 0) << game.profileCfg();
+	EXPECT_GT(std::atoi(profile["StatHappyCustomers"].c_str()), 0) << game.profileCfg();
+	EXPECT_FALSE(game.userFile("trofel.bin").empty());
+
+	std::unique_ptr<vessa::Image> shot = game.screenshot();
+	ASSERT_NE(nullptr, shot);
+	EXPECT_FALSE(uniform(*shot));
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+	std::printf("first level played in %d frames, %.1f s\n", game.frameCount(), seconds);
+}
