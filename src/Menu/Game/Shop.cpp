@@ -57,10 +57,16 @@ namespace Menu::Game
 			return (state != nullptr ? state->gameMap : nullptr);
 		}
 
+		// The running map's name; the state's map name only names a map still to be loaded and is
+		// empty once it runs.
 		dstr currentMapName()
 		{
 			kelda::GameState* state = kelda::currentGameState();
-			return (state != nullptr ? state->getMapName() : dstr(""));
+			if (state == nullptr)
+			{
+				return "";
+			}
+			return (state->map != nullptr ? state->map->name : state->getMapName());
 		}
 
 		darray<dstr> definitionItemNames(tarvos::game::MapObject* mapObject)
