@@ -136,7 +136,8 @@ namespace kelda::scene
 			this->playlist_name = state->level->playlistName;
 		}
 		temp->skipLevelStartScript = false;
-		vantor::scene::Base::setup();
+		// The map scene's setup: the base's, then the observers that show the map under the shop bar.
+		tarvos::scene::Map::setup();
 		this->_runShopScript();
 		this->refresh();
 		this->_update();
