@@ -9,19 +9,26 @@
 #include "Menu/Game/Finish.h"
 #include "System/Utilities.h"
 #include "kelda/GameState.h"
+#include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/Map.h"
+#include "ludra/Profile.h"
+#include "ludra/ludra.h"
 #include "support/GameDriver.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/MapObject.h"
+#include "vantor/Context.h"
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
+#include "vessaui/vessaui.h"
 
 // The whole game on the staged pack, headless, played the way a player plays it: clicks at the places
 // where the map's objects and the menus' buttons are drawn, the driver's fixed frames as the only clock.
@@ -56,7 +63,14 @@ namespace
 			ADD_FAILURE() << "no such map object";
 			return false;
 		}
-		game.clickAt(viewCentre(object));
+		// Pressed in one frame and released in the next, as a hand does: a map scene that takes the
+		// press and the release as two steps of its selection sees both.
+		const mvec2 pixel = game.viewToWindow(viewCentre(object));
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		game.step(1);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		game.step(2);
 		return true;
 	}
 
@@ -241,4 +255,138 @@ TEST(Playthrough, firstLevel)
 	EXPECT_FALSE(uniform(*shot));
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 	std::printf("first level played in %d frames, %.1f s\n", game.frameCount(), seconds);
+}
+
+namespace
+{
+	bool wobbling(driver::GameDriver& game, const std::string& dataset, const std::string& name)
+	{
+		vessaui::Object* object = game.findObject(dataset, name);
+		return (object != nullptr && object->getDynamicAnimators().size() > 0);
+	}
+
+	int currency()
+	{
+		return ludra::profile != nullptr ? ludra::Profile::getInt("Currency") : -1;
+	}
+
+	vantor::Context* contextNamed(const std::string& name)
+	{
+		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
+		if (scene == nullptr)
+		{
+			return nullptr;
+		}
+		for (vantor::Context* each : scene->getAllMenus())
+		{
+			if (each->getName() == name.c_str())
+			{
+				return each;
+			}
+		}
+		return nullptr;
+	}
+
+	// A panel that slides or pops in moves its buttons without waiting for it: a player clicks once the
+	// button stands still (its corners unchanged over a few frames) and its menu takes input.
+	bool clickStep(driver::GameDriver& game, const std::string& dataset, const std::string& name)
+	{
+		darray<mvec2> last;
+		int still = 0;
+		bool settled = game.waitUntil(
+		    [&]()
+		    {
+			    vessaui::Object* object = game.findObject(dataset, name);
+			    if (object == nullptr || !object->isDerivedVisible())
+			    {
+				    still = 0;
+				    return false;
+			    }
+			    darray<mvec2> corners = object->getDerivedCorners();
+			    still = (corners == last ? still + 1 : 0);
+			    last = corners;
+			    // Nor does a menu take clicks while its screen still loads or waits out a celebration.
+			    vantor::Context* menu = contextNamed(dataset);
+			    return still >= 5 && (menu == nullptr || menu->inputAllowed);
+		    },
+		    "a still " + dataset + ":" + name);
+		if (!settled)
+		{
+			return false;
+		}
+		// Clicked at the centre the player sees; a menu with an endless decoration (a pulsing glow)
+		// never stops "animating", yet takes clicks.
+		mvec2 centre;
+		for (const mvec2& corner : last)
+		{
+			centre += corner;
+		}
+		game.clickAt(centre / (float)last.size());
+		return true;
+	}
+
+	// Leaves the level map for a screen by its button and comes back by that screen's back button.
+	void visitAndReturn(driver::GameDriver& game, const std::string& button, const std::string& scene, const std::string& menu)
+	{
+		SCOPED_TRACE(scene);
+		ASSERT_TRUE(clickStep(game, "menu/levels", button));
+		ASSERT_TRUE(game.waitForScene(scene));
+		ASSERT_TRUE(clickStep(game, menu, "button_back"));
+		ASSERT_TRUE(game.waitForScene("Scene::Levels"));
+	}
+} // namespace
+
+TEST(Playthrough, road)
+{
+	const auto began = std::chrono::steady_clock::now();
+	driver::GameDriver game;
+	ASSERT_NO_FATAL_FAILURE(playFirstLevel(game));
+	// A name missing on the way throws instead of being passed over.
+	ASSERT_TRUE(vessaui::getDebugExceptions().nameExistence);
+
+	// OK leads to the level map, where the second level has just been unlocked.
+	ASSERT_TRUE(clickStep(game, "menu/game/finish", "button_ok"));
+	ASSERT_TRUE(game.waitForScene("Scene::Levels"));
+	EXPECT_TRUE(wobbling(game, "menu/levels", "button_bertin_restaurant_2"));
+	ASSERT_TRUE(clickStep(game, "menu/levels", "button_bertin_restaurant_2"));
+	ASSERT_TRUE(clickStep(game, "menu/play_level", "button_play"));
+
+	// With two levels unlocked the way goes through the upgrade shop: one stove level bought.
+	ASSERT_TRUE(game.waitForScene("Scene::Shop"));
+	// The soup the first level unlocked is offered first; the player keeps the menu as it is.
+	ASSERT_TRUE(clickStep(game, "menu/dialog/use_new_product", "button_dialog_0"));
+	const int before = currency();
+	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
+	game.step(30);
+	ASSERT_TRUE(clickMapObject(game, "stove_upgradable"));
+	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
+	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
+	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_play"));
+	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	ASSERT_EQ("bertin_restaurant_2", kelda::currentGameState()->levelName);
+
+	// Paused and left: back on the level map.
+	ASSERT_TRUE(clickStep(game, "menu/game/gui", "bottom_button_pause"));
+	ASSERT_TRUE(clickStep(game, "menu/game/pause", "button_exit_level"));
+	ASSERT_TRUE(clickStep(game, "menu/dialog/yes_no", "button_dialog_0"));
+	ASSERT_TRUE(game.waitForScene("Scene::Levels"));
+
+	ASSERT_NO_FATAL_FAILURE(visitAndReturn(game, "button_recipes", "Scene::Recipes", "menu/recipes"));
+	ASSERT_NO_FATAL_FAILURE(visitAndReturn(game, "button_gifts", "Scene::Gifts", "menu/gifts"));
+	ASSERT_NO_FATAL_FAILURE(visitAndReturn(game, "button_achievements", "Scene::Achievements", "menu/achievements"));
+
+	// Back to the title and out through the navigation's exit.
+	ASSERT_TRUE(clickStep(game, "menu/levels", "button_back"));
+	ASSERT_TRUE(game.waitForScene("Scene::Title"));
+	ASSERT_TRUE(clickStep(game, "menu/title", "button_navigation"));
+	ASSERT_TRUE(clickStep(game, "menu/navigation", "button_exit"));
+	ASSERT_TRUE(clickStep(game, "menu/overlay/quit", "button_yes"));
+	EXPECT_EQ(0, game.finish(600));
+
+	for (const std::string& line : game.logLines())
+	{
+		EXPECT_EQ(std::string::npos, line.find("ERROR")) << line;
+	}
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+	std::printf("road played in %d frames, %.1f s\n", game.frameCount(), seconds);
 }
