@@ -132,6 +132,7 @@ namespace
 		System::global->updateViewport((float)System::viewportHeight(mobileGui));
 		System::loadData();
 		System::global->renderPreLoadingFrame();
+		++System::startupPreLoadingFrames;
 		vessa::window->setUpdateDelegate(System::global);
 		vessa::window->setMouseDelegate(vantor::input);
 		vessa::window->setKeyboardDelegate(vantor::input);
@@ -139,11 +140,15 @@ namespace
 		vessa::window->setSystemDelegate(vantor::sceneManager);
 		System::loadFonts();
 		System::global->renderPreLoadingFrame();
+		++System::startupPreLoadingFrames;
 	}
 } // namespace
 
 namespace System
 {
+	long long fixedRandomSeed = -1;
+	int startupPreLoadingFrames = 0;
+
 	void installSystemFactsProvider()
 	{
 		ludra::setSystemFactsProvider(
@@ -168,7 +173,7 @@ void applicationInit(const darray<dstr>& /*args*/)
 	// Every step is guarded: a broken configuration must not end the program without a word.
 	try
 	{
-		dorvik::srand((unsigned int)std::time(nullptr));
+		dorvik::srand(System::fixedRandomSeed >= 0 ? (unsigned int)System::fixedRandomSeed : (unsigned int)std::time(nullptr));
 		tarvos::menu::overlay::LuaConsole::hookLog();
 		trofel::platformInit();
 		System::installSystemFactsProvider();
