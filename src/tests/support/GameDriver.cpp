@@ -413,7 +413,9 @@ namespace driver
 
 	bool GameDriver::click(const std::string& dataset, const std::string& object, int frameLimit)
 	{
-		// A menu that is still animating in ignores clicks, as it does for a player.
+		// A menu that is still animating in ignores clicks, as it does for a player: its dataset's
+		// animations, and its own input switch, which its last frame turned off while it waited (a
+		// slide-in panel moves meanwhile) or a transition ran.
 		bool ready = this->waitUntil(
 		    [&]()
 		    {
@@ -423,7 +425,7 @@ namespace driver
 				    return false;
 			    }
 			    vantor::Context* owner = owningContext(each);
-			    return (owner == nullptr || !owner->isWaitingAnimation());
+			    return (owner == nullptr || (!owner->isWaitingAnimation() && owner->inputAllowed));
 		    },
 		    "clickable object \"" + dataset + ":" + object + "\"", frameLimit);
 		if (!ready)
