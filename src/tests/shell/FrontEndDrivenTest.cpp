@@ -271,6 +271,13 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 		                      return hello != nullptr && std::string(hello->getText().c_str()).find("Mira") != std::string::npos;
 	                      }),
 	        driver::frames(60),
+	        // With nothing unlocked the achievement banner waits above the screen, clear of the title.
+	        driver::check("no achievement banner over the title",
+	                      [](driver::GameDriver& g)
+	                      {
+		                      vessaui::Object* banner = g.findObject("menu/overlay/achievement_unlocked", "image");
+		                      return banner != nullptr && boundsOf(banner).y + boundsOf(banner).h <= 0.0f;
+	                      }),
 	        driver::check("a picture of the title",
 	                      [&](driver::GameDriver& g)
 	                      {
