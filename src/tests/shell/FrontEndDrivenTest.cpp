@@ -326,4 +326,17 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 	Ink ink = inkIn(*picture, greetingTopLeft, greetingBottomRight);
 	EXPECT_GT(ink.count, 200);
 	EXPECT_NEAR(ink.centreX, greetingCentreX, 24.0f);
+	// On the wide window the title is laid out across its whole width: the greeting in the middle and
+	// the backdrop out to both edges (the cleared back buffer is black).
+	EXPECT_NEAR(picture->width * 0.5f, greetingCentreX, 2.0f);
+	int blackAtTheEdges = 0;
+	for (int y = 0; y < picture->height; ++y)
+	{
+		for (int x : {0, picture->width - 1})
+		{
+			const unsigned char* pixel = picture->data + ((size_t)y * picture->width + x) * 4;
+			blackAtTheEdges += (pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0 ? 1 : 0);
+		}
+	}
+	EXPECT_EQ(0, blackAtTheEdges);
 }
