@@ -101,10 +101,13 @@ namespace
 	{
 		System::init(mobileGui);
 		vessa::SystemInfo facts = vessa::getSystemInfo();
-		System::WindowPlan plan = System::decideWindow(system, ludra::profileManager->getGlobal("Fullscreen"), facts.displayResolution);
-		if (plan.forceProfileFullscreen)
+		dstr profileFullscreen = ludra::profileManager->getGlobal("Fullscreen");
+		System::WindowPlan plan = System::decideWindow(system, profileFullscreen, facts.displayResolution);
+		// The profile's value follows the mode the window gets, also when the configuration decided it:
+		// the settings' switch then shows the real mode, and applying a setting does not flip the window.
+		if (plan.forceProfileFullscreen || System::isTrueText(profileFullscreen) != plan.fullscreen)
 		{
-			ludra::profileManager->setGlobal("Fullscreen", "1");
+			ludra::profileManager->setGlobal("Fullscreen", plan.fullscreen ? "1" : "0");
 		}
 		vessa::init(vessa::RenderSystemType::Default, vessa::WindowType::Default);
 		vessa::renderSystem->create(vessa::RenderSystem::Options());

@@ -28,6 +28,7 @@
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessaui/ProgressBar.h"
+#include "vessaui/ToggleButton.h"
 #include "vessaui/vessaui.h"
 
 // The front end's two roads through the real program, driven headless on the staged pack.
@@ -304,6 +305,14 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 	                      [](driver::GameDriver& g) {
 		                      return cfgValue(g.profileCfg(), "[Selected]:Mira", "MusicVolume") == "0.500000" &&
 		                             std::fabs(categoryGain("music") - 0.5f) < 0.01f;
+	                      }),
+	        // The configuration opens a window; the settings' switch says so, and a volume change leaves it.
+	        driver::check("the window stays a window",
+	                      [](driver::GameDriver& g)
+	                      {
+		                      auto* toggle = dynamic_cast<vessaui::ToggleButton*>(g.findObject("menu/settings", "Fullscreen_value"));
+		                      return !vessa::window->isFullscreen() && toggle != nullptr && !toggle->isToggled() &&
+		                             cfgValue(g.profileCfg(), "[Selected]:Mira", "Fullscreen") == "0";
 	                      }),
 	        driver::click("menu/settings", "button_back"),
 	        driver::click("menu/navigation", "button_credits"),
