@@ -322,6 +322,32 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 	        driver::click("menu/title", "button_navigation"),
 	        driver::click("menu/navigation", "button_exit"),
 	        driver::overlay("menu/overlay/quit", 120),
+	        driver::frames(30),
+	        // The question sits in the middle of the window over the title, which shows through the shade.
+	        driver::check("the quit question over the shaded title",
+	                      [](driver::GameDriver& g)
+	                      {
+		                      std::unique_ptr<vessa::Image> shaded = g.screenshot();
+		                      mrect box = boundsOf(g.findObject("menu/overlay/quit", "container"));
+		                      float middle = g.viewToWindow(mvec2(box.x + box.w * 0.5f, 0.0f)).x;
+		                      if (shaded == nullptr || std::fabs(middle - shaded->width * 0.5f) > 2.0f)
+		                      {
+			                      return false;
+		                      }
+		                      // The corners: the title's light backdrop at about half its brightness.
+		                      for (int x : {0, shaded->width - 1})
+		                      {
+			                      const unsigned char* pixel = shaded->data + (size_t)x * 4;
+			                      for (int channel = 0; channel < 3; ++channel)
+			                      {
+				                      if (pixel[channel] < 60 || pixel[channel] > 180)
+				                      {
+					                      return false;
+				                      }
+			                      }
+		                      }
+		                      return true;
+	                      }),
 	        driver::click("menu/overlay/quit", "button_yes", 120),
 	    });
 	ASSERT_TRUE(played) << "scene: " << game.sceneName();
