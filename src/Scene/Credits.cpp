@@ -42,6 +42,12 @@ namespace Scene
 		container->setAlpha(1);
 		container->fadeAlpha(255, 4.0f);
 		vessaui::Label* text = dataset->getObject<vessaui::Label>("credits_text");
+		// Only some languages have a font of their own for the credits; the text renderer draws
+		// nothing in a font it does not know, so the others read them in the default font.
+		if (lettra::renderer != nullptr && !lettra::renderer->hasFont(text->getFont()))
+		{
+			text->setFont("default");
+		}
 		text->setHeight(_measureText(text) + 30.0f);
 		float screen = root->getHeight();
 		float distance = _scrollDistance();

@@ -317,6 +317,19 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 	        driver::click("menu/settings", "button_back"),
 	        driver::click("menu/navigation", "button_credits"),
 	        driver::scene("Scene::Credits", 600),
+	        driver::frames(30),
+	        // The credits are there to read: letters inside their panel.
+	        driver::check("the credits text is drawn",
+	                      [](driver::GameDriver& g)
+	                      {
+		                      mrect panel = boundsOf(g.findObject("scene/credits", "container_scroll"));
+		                      // Inside the panel's frame, where the text scrolls.
+		                      const float margin = 40.0f;
+		                      mvec2 topLeft = g.viewToWindow(mvec2(panel.x + margin, panel.y + margin));
+		                      mvec2 bottomRight = g.viewToWindow(mvec2(panel.x + panel.w - margin, panel.y + panel.h - margin));
+		                      std::unique_ptr<vessa::Image> shown = g.screenshot();
+		                      return shown != nullptr && inkIn(*shown, topLeft, bottomRight).count > 500;
+	                      }),
 	        driver::click("scene/credits", "button_back"),
 	        driver::scene("Scene::Title", 600),
 	        driver::click("menu/title", "button_navigation"),
