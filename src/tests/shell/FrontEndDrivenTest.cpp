@@ -13,6 +13,9 @@
 #include "dorvik/Mutex.h"
 #include "kelda/GameState.h"
 #include "kelda/kelda.h"
+#include "lettra/Font.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "sonra/AudioManager.h"
@@ -329,6 +332,26 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 		                      mvec2 bottomRight = g.viewToWindow(mvec2(panel.x + panel.w - margin, panel.y + panel.h - margin));
 		                      std::unique_ptr<vessa::Image> shown = g.screenshot();
 		                      return shown != nullptr && inkIn(*shown, topLeft, bottomRight).count > 500;
+	                      }),
+	        // The label (it draws nothing past its own height) has room for every line of the text,
+	        // the blank ones between paragraphs too, down to "Thank you for playing!".
+	        driver::check("the credits' label holds all their lines",
+	                      [](driver::GameDriver& g)
+	                      {
+		                      auto* text = dynamic_cast<vessaui::Label*>(g.findObject("scene/credits", "credits_text"));
+		                      lettra::Font* font = (text != nullptr ? lettra::renderer->getFont(text->getFont()) : nullptr);
+		                      if (font == nullptr)
+		                      {
+			                      return false;
+		                      }
+		                      std::string all = text->getText().c_str();
+		                      while (!all.empty() && all.back() == '\n')
+		                      {
+			                      all.pop_back();
+		                      }
+		                      int lines = 1 + (int)std::count(all.begin(), all.end(), '\n');
+		                      return lines >= 10 && all.find("Thank you for playing!") != std::string::npos &&
+		                             text->getHeight() - 30.0f >= lines * font->getLineHeight();
 	                      }),
 	        driver::click("scene/credits", "button_back"),
 	        driver::scene("Scene::Title", 600),
