@@ -168,6 +168,18 @@ namespace
 		    driver::click(firstRun, "Audio_option_Off"),
 		    driver::check("sound off silences both categories at once",
 		                  [](driver::GameDriver&) { return categoryGain("music") == 0.0f && categoryGain("sound") == 0.0f; }),
+		    // Two separate choices: the sound's option leaves the difficulty's on.
+		    driver::check("Easy and Off both stay chosen",
+		                  [](driver::GameDriver& g)
+		                  {
+			                  auto on = [&](const char* name)
+			                  {
+				                  auto* option = dynamic_cast<vessaui::ToggleButton*>(g.findObject(firstRun, name));
+				                  return option != nullptr && option->isToggled();
+			                  };
+			                  return on("Difficulty_option_Easy") && !on("Difficulty_option_Normal") && on("Audio_option_Off") &&
+			                         !on("Audio_option_On");
+		                  }),
 		    driver::click(firstRun, "button_ok"),
 		    driver::scene("Scene::Game", 1200),
 		};
