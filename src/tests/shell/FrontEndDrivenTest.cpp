@@ -65,22 +65,10 @@ namespace
 		return (category != nullptr ? category->getGain() : -1.0f);
 	}
 
-	// The object's derived corners' bounds in view units.
+	// The object's rectangle on screen, in view units.
 	mrect boundsOf(vessaui::Object* object)
 	{
-		darray<mvec2> corners = object->getDerivedCorners();
-		if (corners.size() == 0)
-		{
-			return mrect();
-		}
-		mvec2 low = corners[0];
-		mvec2 high = corners[0];
-		for (const mvec2& corner : corners)
-		{
-			low = mvec2(std::min(low.x, corner.x), std::min(low.y, corner.y));
-			high = mvec2(std::max(high.x, corner.x), std::max(high.y, corner.y));
-		}
-		return mrect(low.x, low.y, high.x - low.x, high.y - low.y);
+		return object->getBoundingRect();
 	}
 
 	// Press at a fraction of the object's width, move across it in a few frames and let go at another
@@ -129,7 +117,6 @@ namespace
 	// when the section or the key is not there.
 	std::string cfgValue(const std::string& text, const std::string& header, const std::string& key)
 	{
-		std::vector<std::string> lines;
 		std::stringstream stream(text);
 		std::string line;
 		bool inside = false;
@@ -191,7 +178,7 @@ namespace
 		float centreX = 0.0f;
 	};
 
-	// Dark pixels (text on the light title) of an RGBA picture in the window rectangle between two corners.
+	// Dark pixels (text on a light backdrop) of an RGBA picture in the window rectangle between two corners.
 	Ink inkIn(const vessa::Image& picture, const mvec2& topLeft, const mvec2& bottomRight)
 	{
 		Ink result;
