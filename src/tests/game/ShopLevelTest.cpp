@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Menu/Game/Shop.h"
+#include "Scene/Shop.h"
+#include "kelda/GameState.h"
+#include "kelda/TempState.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/Upgradable.h"
+#include "kelda/kelda.h"
+#include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
+#include "support/LoadedLevel.h"
+#include "tarvos/game/MapLayer.h"
+#include "tarvos/game/MapObject.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/tarvos.h"
+#include "trofel/Manager.h"
+#include "trofel/trofel.h"
+#include "vantor/SceneManager.h"
+#include "vantor/menu/Dialog.h"
+#include "vessaui/Object.h"
+
+// The upgrade shop and the bar before a level on a real level of the pack, loaded as the program loads
+// it, worked with clicks.
+namespace
+{
+	class ShopLevelTest : public game::LoadedLevelTest
+	{
+	protected:
+		Scene::Shop* scene = nullptr;
+
+		static kelda::game::Map* map()
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+		}
+		static kelda::game::Upgradable* stove()
+		{
+			return (map() != nullptr ? dynamic_cast<kelda::game::Upgradable*>(map()->getMapObject("stove_upgradable")) : nullptr);
+		}
+		// The shop before the pack's second level, with that much currency.
+		void openShop(int currency)
+		{
+			ludra::profile->set("Currency", dstr(currency));
+			scene = enterLevelAs<Scene::Shop>("bertin_restaurant_2", "Scene::Shop");
+			ASSERT_NE(nullptr, scene);
+			ASSERT_NE(nullptr, map());
+			ASSERT_NE(nullptr, stove());
+		}
+		vessaui::Object* barObject(const dstr& name) const { return scene->getShopMenu()->getObject(name); }
+		vantor::menu::Dialog* dialog(const dstr& name) const { return manager()->findDialog(name); }
+		std::string profileFile() const
+		{
+			std::ifstream in((userFolder() + "profile.cfg").c_str(), std::ios::binary);
+			std::stringstream text;
+			text << in.rdbuf();
+			return text.str();
+		}
+		// Lines of the achievements manager that report a progress change.
+		int achievementChanges() const
+		{
+			int count = 0;
+			for (const dstr& line : log.lines("trofel"))
+			{
+				count += (line.startsWith("Achievement '") && line.contains("->") ? 1 : 0);
+			}
+			return count;
+		}
+	};
+} // namespace
+
+TEST_F(ShopLevelTest, TheShopShowsTheLevelsMapWithAViewForEveryObject)
+{
+	openShop(0);
+	for (tarvos::game::MapObject* mapObject : map()->getMapObjects())
+	{
+		EXPECT_NE(nullptr, scene->getObserver(mapObject)) << mapObject->getId().c_str();
+	}
+	EXPECT_EQ("bertin_restaurant_2", kelda::currentGameState()->levelName);
+}
+
+TEST_F(ShopLevelTest, BuyingAStoveLevelWithClicksPaysWritesTheProfileAndChecksTheAchievements)
+{
+	struct Case
+	{
+		int currency;
+		bool bought;
+	};
+	const Case cases[] = {{100, true}, {40, true}, {39, false}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.currency);
+		openShop(c.currency);
+		ASSERT_EQ(0, stove()->level);
+		const int price = stove()->getLevelPrice(1);
+		ASSERT_EQ(40, price);
+		click(barObject("bottom_button_upgradables"));
+		frames(30);
+		ASSERT_TRUE(kelda::currentTempState()->upgradablesOnlySelectable);
+		// The stove stands above the bottom panel, inside the map area the shop takes clicks in.
+		const ludra::Position2 foot = stove()->getMapPosition();
+		EXPECT_LT(map()->getDerivedPoint(mvec2((float)foot.x, (float)foot.y)).y, barObject("bottom_container_shop_root")->getY());
+		clickOnMap(stove());
+		frames(30);
+		vantor::menu::Dialog* buy = dialog("menu/dialog/buy_upgradable");
+		ASSERT_NE(nullptr, buy);
+		ASSERT_TRUE(buy->isVisible());
+		EXPECT_EQ(c.bought, buy->getObject("button_dialog_0")->isEnabled());
+		log.clear();
+		click(buy->getObject("button_dialog_0"));
+		frames(30);
+		if (!c.bought)
+		{
+			// The disabled button takes no click: the dialog stays, nothing changes.
+			EXPECT_TRUE(buy->isVisible());
+			EXPECT_EQ(dstr(c.currency), ludra::profile->get("Currency"));
+			EXPECT_EQ(0, stove()->level);
+			EXPECT_EQ(0, achievementChanges());
+			continue;
+		}
+		EXPECT_FALSE(buy->isVisible());
+		EXPECT_EQ(dstr(c.currency - price), ludra::profile->get("Currency"));
+		EXPECT_EQ(1, stove()->level);
+		EXPECT_EQ(1, map()->loadUpgradableLevel(stove()));
+		// The full check moved the upgrade achievements.
+		EXPECT_GT(achievementChanges(), 0) << logText();
+		// Written at once: a fresh read of the profiles has it.
+		ludra::profile = nullptr;
+		ludra::ProfileManager::load();
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ(dstr(c.currency - price), ludra::profile->get("Currency"));
+		EXPECT_EQ(1, ludra::Profile::getIntMap("UpgradableLevels").tryGet("bertin_restaurant|stove_upgradable", 0));
+		// The next purchase starts clean again, its achievements too.
+		ludra::profile->set("UpgradableLevels", "");
+		ASSERT_TRUE(trofel::getManager()->deleteProfile("Tester", ""));
+		ASSERT_TRUE(trofel::getManager()->createProfile("Tester"));
+		ASSERT_TRUE(trofel::getManager()->selectProfile("Tester"));
+	}
+}
