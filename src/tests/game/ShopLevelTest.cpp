@@ -17,6 +17,7 @@
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/observer/MapObject.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "tarvos/tarvos.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
@@ -140,4 +141,62 @@ TEST_F(ShopLevelTest, BuyingAStoveLevelWithClicksPaysWritesTheProfileAndChecksTh
 		ASSERT_TRUE(trofel::getManager()->createProfile("Tester"));
 		ASSERT_TRUE(trofel::getManager()->selectProfile("Tester"));
 	}
+}
+
+namespace
+{
+	// The price tag and level preview the shop looks for by name, beside the stove, as a map carries them.
+	tarvos::game::MapObject* placeBeside(kelda::game::Map* map, kelda::game::Upgradable* upgradable, const dstr& id, const dstr& imageName)
+	{
+		tarvos::game::MapObject* object = tarvos::createMapObject("MapObject", nullptr);
+		object->id = id;
+		object->imageName = imageName;
+		object->mapLayer = upgradable->mapLayer;
+		object->setMapPosition(upgradable->getMapPosition());
+		map->addMapObject(object);
+		return object;
+	}
+} // namespace
+
+TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPreview)
+{
+	struct Case
+	{
+		int currency;
+		const char* image;
+		unsigned char grey;
+	};
+	// The next level costs 40.
+	const Case cases[] = {{39, "gui.gui/price_tag_disabled", 0xBF}, {0, "gui.gui/price_tag_disabled", 0xBF}, {40, "gui.gui/price_tag", 0xFF}};
+	openShop(0);
+	// The pack's map has none of them yet: its tags and frames are decorations of the upgradable's levels.
+	EXPECT_EQ(nullptr, map()->getMapObject("stove_upgradable_price_tag"));
+	tarvos::game::MapObject* tag = placeBeside(map(), stove(), "stove_upgradable_price_tag", "gui.gui/price_tag");
+	tarvos::game::MapObject* preview = placeBeside(map(), stove(), "stove_upgradable_border_hack_0", "");
+	tarvos::game::MapObject* later = placeBeside(map(), stove(), "stove_upgradable_border_hack_1", "");
+	click(barObject("bottom_button_upgradables"));
+	frames(10);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.currency);
+		ludra::profile->set("Currency", dstr(c.currency));
+		scene->refresh();
+		frames(2);
+		EXPECT_TRUE(tag->visible);
+		EXPECT_EQ(c.image, tag->imageName);
+		EXPECT_TRUE(preview->visible);
+		EXPECT_FALSE(later->visible);
+		EXPECT_EQ(vessa::Color(c.grey, c.grey, c.grey, 0xFF), preview->getColor());
+		// The views follow.
+		tarvos::observer::MapObject* tagView = scene->getObserver(tag);
+		ASSERT_NE(nullptr, tagView);
+		EXPECT_EQ(c.image, tagView->imageBox->getImageName());
+		ASSERT_NE(nullptr, scene->getObserver(preview));
+		EXPECT_EQ(vessa::Color(c.grey, c.grey, c.grey, 0xFF), scene->getObserver(preview)->object->getColor());
+	}
+	// Back to the items: no tags.
+	click(barObject("bottom_button_items"));
+	frames(10);
+	EXPECT_FALSE(tag->visible);
+	EXPECT_FALSE(preview->visible);
 }
