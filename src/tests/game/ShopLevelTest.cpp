@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "Menu/Game/Shop.h"
 #include "Scene/Shop.h"
+#include "bindra/State.h"
+#include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/Upgradable.h"
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
@@ -17,8 +23,8 @@
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/observer/MapObject.h"
-#include "tarvos/ui/ImageBoxSelectable.h"
 #include "tarvos/tarvos.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
 #include "vantor/SceneManager.h"
@@ -51,6 +57,13 @@ namespace
 			ASSERT_NE(nullptr, scene);
 			ASSERT_NE(nullptr, map());
 			ASSERT_NE(nullptr, stove());
+		}
+		static int defaultScriptRuns()
+		{
+			lua_getglobal(bindra::L, "shop_default_runs");
+			const int runs = (lua_isnumber(bindra::L, -1) ? (int)lua_tointeger(bindra::L, -1) : 0);
+			lua_pop(bindra::L, 1);
+			return runs;
 		}
 		vessaui::Object* barObject(const dstr& name) const { return scene->getShopMenu()->getObject(name); }
 		vantor::menu::Dialog* dialog(const dstr& name) const { return manager()->findDialog(name); }
@@ -167,7 +180,8 @@ TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPre
 		unsigned char grey;
 	};
 	// The next level costs 40.
-	const Case cases[] = {{39, "gui.gui/price_tag_disabled", 0xBF}, {0, "gui.gui/price_tag_disabled", 0xBF}, {40, "gui.gui/price_tag", 0xFF}};
+	const Case cases[] = {
+	    {39, "gui.gui/price_tag_disabled", 0xBF}, {0, "gui.gui/price_tag_disabled", 0xBF}, {40, "gui.gui/price_tag", 0xFF}};
 	openShop(0);
 	// The pack's map has none of them yet: its tags and frames are decorations of the upgradable's levels.
 	EXPECT_EQ(nullptr, map()->getMapObject("stove_upgradable_price_tag"));
@@ -199,4 +213,116 @@ TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPre
 	frames(10);
 	EXPECT_FALSE(tag->visible);
 	EXPECT_FALSE(preview->visible);
+}
+
+namespace
+{
+	// The bar on the pack's soup set: the pot on the map of the second level.
+	class ShopLevelSoupsTest : public ShopLevelTest
+	{
+	protected:
+		static kelda::data::ItemSet* soups() { return kelda::dataManager->findItemSet("soups"); }
+		static kelda::game::MapItem* pot()
+		{
+			return (map() != nullptr ? dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("pot")) : nullptr);
+		}
+		bool stroked(int index) const { return barObject("selected_stroke_item_set_group_" + dstr(index))->isVisible(); }
+		vantor::menu::Dialog* openProductDialog() const
+		{
+			vantor::menu::Dialog* shown = dialog(Menu::Game::Shop::useNewProductDialog);
+			return (shown != nullptr && shown->isVisible() ? shown : nullptr);
+		}
+		darray<dstr> pending() const { return ludra::profile->getArray("UpgradedItemSetUpgradeBoosts"); }
+		void answer(int button)
+		{
+			vantor::menu::Dialog* shown = openProductDialog();
+			ASSERT_NE(nullptr, shown);
+			click(shown->getObject("button_dialog_" + dstr(button)));
+			frames(40);
+		}
+	};
+} // namespace
+
+TEST_F(ShopLevelSoupsTest, TheSoupSetsGroupHighlightComesFromTheProfile)
+{
+	ASSERT_NE(nullptr, soups());
+	ASSERT_EQ(0, soups()->interchangeables.size());
+	ASSERT_EQ(2, soups()->groups.size());
+	for (int stored : {1, 0})
+	{
+		SCOPED_TRACE(stored);
+		kelda::game::Map::saveItemSetGroupIndex(soups(), stored);
+		openShop(0);
+		ASSERT_NE(nullptr, pot());
+		ASSERT_FALSE(barObject("container_items")->isVisible());
+		clickOnMap(pot());
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == stored, stroked(i)) << i;
+		}
+	}
+}
+
+TEST_F(ShopLevelSoupsTest, TwoPendingProductsAreAnnouncedOneAfterTheOtherOnlyWhileTheirSetIsVisible)
+{
+	openShop(0);
+	ASSERT_NE(nullptr, pot());
+	pot()->setVisible(false);
+	ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato", "soups_plain"});
+	frames(30);
+	EXPECT_EQ(nullptr, openProductDialog());
+	EXPECT_EQ(2, pending().size());
+	pot()->setVisible(true);
+	frames(30);
+	ASSERT_NE(nullptr, openProductDialog());
+	EXPECT_EQ(darray<dstr>{"soups_plain"}, pending());
+	// The second waits for the first.
+	frames(30);
+	EXPECT_EQ(darray<dstr>{"soups_plain"}, pending());
+	answer(0);
+	ASSERT_NE(nullptr, openProductDialog());
+	EXPECT_EQ(0, pending().size());
+	answer(0);
+	EXPECT_EQ(nullptr, openProductDialog());
+	// Nothing was taken into use.
+	EXPECT_EQ("soup", pot()->getItemName());
+}
+
+TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndRerunsTheMapsDefaultScript)
+{
+	openShop(0);
+	ASSERT_NE(nullptr, pot());
+	// The pack's map has no default script: one of the test's own counts the runs.
+	const std::filesystem::path script = std::filesystem::absolute(std::string(userFolder().c_str()) + "count_runs.lua");
+	std::ofstream(script) << "_G.shop_default_runs = (_G.shop_default_runs or 0) + 1\n";
+	const std::filesystem::path mapFolder = std::filesystem::absolute("data/" + std::string(map()->filepath.c_str()));
+	map()->defaultScript = std::filesystem::relative(script, mapFolder).string().c_str();
+	struct Case
+	{
+		int button;
+		int group;
+	};
+	const Case cases[] = {{0, 0}, {1, 1}};
+	kelda::game::MapItem* before = pot();
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.button);
+		const int runs = defaultScriptRuns();
+		ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato"});
+		frames(30);
+		answer(c.button);
+		EXPECT_EQ(runs + 1, defaultScriptRuns());
+		// The map is changed where it stands, not reloaded. (The pack has no station of the tomato soup
+		// group, so the pot itself stays a soup pot.)
+		EXPECT_EQ(before, pot());
+		EXPECT_EQ("soup", pot()->getItemName());
+		// Written at once.
+		ludra::profile = nullptr;
+		ludra::ProfileManager::load();
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ(c.group, kelda::game::Map::loadItemSetGroupIndex(soups()));
+		EXPECT_EQ(0, pending().size());
+	}
 }
