@@ -95,6 +95,7 @@ TEST_F(ShopLevelTest, TheShopShowsTheLevelsMapWithAViewForEveryObject)
 		EXPECT_NE(nullptr, scene->getObserver(mapObject)) << mapObject->getId().c_str();
 	}
 	EXPECT_EQ("bertin_restaurant_2", kelda::currentGameState()->levelName);
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
 TEST_F(ShopLevelTest, BuyingAStoveLevelWithClicksPaysWritesTheProfileAndChecksTheAchievements)

@@ -63,6 +63,8 @@ namespace game
 		vessaui::setLocalization("en");
 		trofel::platformInit();
 		System::init(false);
+		System::global->exitOnError = false;
+		System::global->showErrorBox = false;
 		System::global->updateViewport(1024.0f);
 		window->setSystemDelegate(vantor::sceneManager);
 		window->setKeyboardDelegate(vantor::input);
@@ -117,7 +119,11 @@ namespace game
 	void LoadedLevelTest::frame(float delta)
 	{
 		window->checkEvents();
-		System::global->onUpdate(delta);
+		if (!System::global->onUpdate(delta) && stopsAreFailures)
+		{
+			ADD_FAILURE() << "the game stopped:\n" << logText();
+			stopsAreFailures = false;
+		}
 	}
 
 	void LoadedLevelTest::frames(int count, float delta)
@@ -194,6 +200,19 @@ namespace game
 	dstr LoadedLevelTest::userFolder() const
 	{
 		return System::global->getSystemPath();
+	}
+
+	std::vector<std::string> LoadedLevelTest::errorLines() const
+	{
+		std::vector<std::string> result;
+		for (const std::string& line : log.lines())
+		{
+			if (line.find("] ERROR: ") != std::string::npos || line.compare(0, 7, "ERROR: ") == 0)
+			{
+				result.push_back(line);
+			}
+		}
+		return result;
 	}
 
 	std::string LoadedLevelTest::logText() const

@@ -38,6 +38,9 @@ namespace game
 	// One profile, "Tester", is made before that frame and is current. Frames run through the game's
 	// global object, as the window's update delegate would run them.
 	//
+	// An error the frame catches (the program would show its error box and stop) fails the test with
+	// the log, instead of ending the process; set stopsAreFailures to false for a road that quits.
+	//
 	// enterLevel() loads a level of the pack and switches to a scene on it ("Scene::Shop" or
 	// "Scene::Game"), as the level map's play does. Every log line is kept in `log`.
 	class LoadedLevelTest : public support::UiTest
@@ -48,6 +51,7 @@ namespace game
 		std::string savedDataHome;
 		bool savedDataHomeSet = false;
 		bool savedOutput = true;
+		bool stopsAreFailures = true;
 
 		LoadedLevelTest() { withRenderLibrary = true; }
 		void SetUp() override;
@@ -76,5 +80,7 @@ namespace game
 		dstr userFolder() const;
 		// Every log line so far, one a line, for a failure's message.
 		std::string logText() const;
+		// The error lines logged so far, under any tag.
+		std::vector<std::string> errorLines() const;
 	};
 } // namespace game
