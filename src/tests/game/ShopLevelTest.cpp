@@ -6,6 +6,9 @@
 #include <string>
 
 #include "Menu/Game/Shop.h"
+#include "Menu/Levels.h"
+#include "Menu/PlayLevel.h"
+#include "Scene/Levels.h"
 #include "Scene/Shop.h"
 #include "bindra/State.h"
 #include "kelda/DataManager.h"
@@ -29,6 +32,7 @@
 #include "trofel/trofel.h"
 #include "vantor/SceneManager.h"
 #include "vantor/menu/Dialog.h"
+#include "vessaui/Dataset.h"
 #include "vessaui/Object.h"
 
 // The upgrade shop and the bar before a level on a real level of the pack, loaded as the program loads
@@ -326,4 +330,44 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		EXPECT_EQ(c.group, kelda::game::Map::loadItemSetGroupIndex(soups()));
 		EXPECT_EQ(0, pending().size());
 	}
+}
+
+TEST_F(ShopLevelTest, FromTheLevelMapThroughTheShopIntoTheSecondLevel)
+{
+	ludra::profile->setArray("LevelsUnlocked", darray<dstr>{"bertin_restaurant_1", "bertin_restaurant_2"});
+	ludra::profile->set("Currency", "100");
+	manager()->switchScene("Scene::Levels");
+	frames(120);
+	auto* levels = dynamic_cast<Scene::Levels*>(manager()->getScene());
+	ASSERT_NE(nullptr, levels) << logText();
+	auto* menu = dynamic_cast<Menu::Levels*>(levels->getLevelsMenu());
+	ASSERT_NE(nullptr, menu);
+	ASSERT_NE(nullptr, menu->getDataset()) << logText();
+	ASSERT_TRUE(menu->getDataset()->hasObject("button_bertin_restaurant_2")) << logText();
+	click(menu->getObject("button_bertin_restaurant_2"));
+	frames(60);
+	ASSERT_TRUE(menu->playLevelMenu->isVisible());
+	click(menu->playLevelMenu->getObject("button_play"));
+	frames(120);
+	scene = dynamic_cast<Scene::Shop*>(manager()->getScene());
+	ASSERT_NE(nullptr, scene) << manager()->getSceneName().c_str();
+	ASSERT_NE(nullptr, stove());
+	click(barObject("bottom_button_upgradables"));
+	frames(30);
+	clickOnMap(stove());
+	frames(30);
+	ASSERT_TRUE(dialog("menu/dialog/buy_upgradable")->isVisible());
+	click(dialog("menu/dialog/buy_upgradable")->getObject("button_dialog_0"));
+	frames(30);
+	EXPECT_EQ("60", ludra::profile->get("Currency"));
+	click(barObject("bottom_button_play"));
+	frames(120);
+	EXPECT_EQ("Scene::Game", manager()->getSceneName());
+	kelda::GameState* state = kelda::currentGameState();
+	ASSERT_NE(nullptr, state);
+	EXPECT_EQ("bertin_restaurant_2", state->levelName);
+	// The level starts with the bought stove.
+	ASSERT_NE(nullptr, stove());
+	EXPECT_EQ(1, stove()->level);
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }

@@ -25,8 +25,10 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessaparticle/vessaparticle.h"
 #include "vessaui/Object.h"
 #include "vessaui/vessaui.h"
+#include "vessauiparticle/vessauiparticle.h"
 
 namespace game
 {
@@ -57,6 +59,9 @@ namespace game
 		ludra::cfgCategories = ludra::parseCfg("[System]\n");
 		lettra::init();
 		lettrattf::init();
+		vessaparticle::init();
+		vessauiparticle::init();
+		vessauiparticle::setDefaultPath("../../../graphics/particles");
 		content::registerGameFonts();
 		vessaui::setSupportedLocalizations(darray<dstr>{"en", "de"});
 		vessaui::setDefaultLocalization("en");
@@ -90,6 +95,8 @@ namespace game
 			System::unloadData();
 			System::destroy();
 		}
+		vessauiparticle::destroy();
+		vessaparticle::destroy();
 		lettrattf::destroy();
 		lettra::destroy();
 		delete ludra::cfgCategories;

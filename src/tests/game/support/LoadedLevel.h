@@ -31,8 +31,8 @@ namespace tarvos::game
 
 namespace game
 {
-	// The game started as the program starts it, on the fake window with the render library: the
-	// staged run folder, a scratch per-user folder, System::init, the pack's fonts, System::loadData
+	// The game started as the program starts it, on the fake window with the render library and the
+	// particle libraries: the staged run folder, a scratch per-user folder, System::init, the pack's fonts, System::loadData
 	// (datasets, map datasets, dialogs, overlays, scenes, the frameworks' class-wide settings and the
 	// "data/lib" scripts) and the first frame, which loads the data, the achievements and the sounds.
 	// One profile, "Tester", is made before that frame and is current. Frames run through the game's
