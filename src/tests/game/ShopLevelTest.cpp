@@ -371,3 +371,16 @@ TEST_F(ShopLevelTest, FromTheLevelMapThroughTheShopIntoTheSecondLevel)
 	EXPECT_EQ(1, stove()->level);
 	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
+
+TEST_F(ShopLevelTest, TheShopsBackButtonLeadsToTheLevelMapWithoutAnError)
+{
+	ludra::profile->setArray("LevelsUnlocked", darray<dstr>{"bertin_restaurant_1", "bertin_restaurant_2"});
+	openShop(100);
+	click(barObject("bottom_button_upgradables"));
+	frames(10);
+	click(barObject("bottom_button_back"));
+	frames(120);
+	EXPECT_EQ("Scene::Levels", manager()->getSceneName());
+	EXPECT_NE(nullptr, dynamic_cast<Scene::Levels*>(manager()->getScene()));
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
