@@ -13,7 +13,10 @@
 #include "support/MenuWorld.h"
 #include "support/TempDir.h"
 #include "tarvos/tarvos.h"
+#include "vantor/Input.h"
 #include "vantor/menu/Dialog.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Label.h"
 #include "vessaui/TextImageButton.h"
@@ -316,6 +319,49 @@ namespace kelda::test
 				EXPECT_EQ(this->temp.selected, nullptr);
 				EXPECT_FALSE(this->dialog->isVisible());
 			}
+		}
+
+		TEST_F(ShopDialogTest, AClickOnAnUpgradableInTheStoreOffersItsNextLevelUnlessItHasNoneLeft)
+		{
+			TestShopScene scene;
+			this->temp.upgradablesOnlySelectable = true;
+			this->cook.set("Currency", "300");
+			// A footprint to click on, from its definition.
+			this->ovenData.name = "oven";
+			this->ovenData.size = ludra::Position2(100, 80);
+			this->oven->setDataObject(&this->ovenData);
+			this->oven->setMapPosition(ludra::Position2(400, 300));
+			vantor::Input* input = vantor::input;
+			// Down and up over the oven, each in a frame of its own as the scene manager runs them.
+			auto click = [&](const mvec2& at)
+			{
+				input->position = at;
+				input->onMouseDown(vessa::Key::MouseL);
+				input->update();
+				scene._updateInput();
+				input->onMouseUp(vessa::Key::MouseL);
+				input->update();
+				scene._updateInput();
+			};
+
+			click(mvec2(400.0f, 260.0f));
+			EXPECT_EQ(this->oven, this->temp.selected);
+			ASSERT_TRUE(this->dialog->isVisible());
+			EXPECT_EQ(this->text(0), "Kitchen.UpgradableTitle_oven_level_1");
+			EXPECT_TRUE(this->dialog->getDataset()->getObject("button_dialog_0")->isEnabled());
+			this->dialog->instantHide();
+
+			// A click beside it picks nothing.
+			this->temp.selected = nullptr;
+			click(mvec2(300.0f, 260.0f));
+			EXPECT_EQ(nullptr, this->temp.selected);
+			EXPECT_FALSE(this->dialog->isVisible());
+
+			// Bought out: the pick opens nothing.
+			this->oven->level = 1;
+			click(mvec2(400.0f, 260.0f));
+			EXPECT_EQ(this->oven, this->temp.selected);
+			EXPECT_FALSE(this->dialog->isVisible());
 		}
 	} // namespace
 } // namespace kelda::test
