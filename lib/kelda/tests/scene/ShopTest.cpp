@@ -8,6 +8,7 @@
 #include "kelda/menu/game/Shop.h"
 #include "kelda/scene/Shop.h"
 #include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
 #include "support/Framework.h"
 #include "support/Kitchen.h"
 #include "support/MenuWorld.h"
@@ -141,6 +142,43 @@ namespace kelda::test
 				EXPECT_EQ(this->map->loadUpgradableLevel(this->oven), c.levelAfter) << c.what;
 				EXPECT_FALSE(this->temp->shopOnly) << c.what;
 			}
+		}
+
+		TEST_F(ShopSceneTest, APurchaseSavesTheProfilesSoTheLevelAndTheCurrencyAreThereAfterLoadingThemAgain)
+		{
+			// Put back however the test ends.
+			struct Restore
+			{
+				ludra::Profile* profile = ludra::profile;
+				dmap<dstr, dstr> defaults = ludra::Profile::defaults;
+				~Restore()
+				{
+					ludra::profileManager = nullptr;
+					ludra::profile = this->profile;
+					ludra::Profile::defaults = this->defaults;
+				}
+			} restore;
+			// Only the registered keys are written, as the framework's start-up registers them.
+			ludra::Profile::setDefault("Currency", "0");
+			ludra::Profile::setDefaultMap("UpgradableLevels", {});
+			auto saved = std::make_unique<ludra::ProfileManager>();
+			ludra::profileManager = saved.get();
+			ASSERT_TRUE(ludra::ProfileManager::createProfile("cook"));
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			ludra::profile->set("Currency", "300");
+			this->temp->selected = this->oven;
+
+			this->scene->onDialogResult("menu/dialog/buy_upgradable", 0, "kelda:scene:Shop:Upgrades");
+
+			ludra::profileManager = nullptr;
+			ludra::profile = nullptr;
+			saved.reset();
+			ludra::ProfileManager loaded;
+			ludra::profileManager = &loaded;
+			ludra::ProfileManager::load();
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			EXPECT_EQ(50, ludra::Profile::getInt("Currency"));
+			EXPECT_EQ(1, this->map->loadUpgradableLevel(this->oven));
 		}
 
 		TEST_F(ShopSceneTest, NothingSelectedBuysNothing)
