@@ -20,6 +20,8 @@
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/TextureUsageTracker.h"
+#include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 
@@ -67,6 +69,8 @@ namespace kelda::test
 			darray<dstr> arrivals;
 			darray<TempState::ScoreAnimation> scoreAnimations;
 			bool destroyLeavers = true;
+			bool savedPreload = GameState::preloadTextureUsage;
+			bool savedRecord = GameState::recordTextureUsage;
 
 			void SetUp() override
 			{
@@ -108,6 +112,8 @@ namespace kelda::test
 					}
 				}
 				GameState::startStockCount = this->savedStartStock;
+				GameState::preloadTextureUsage = this->savedPreload;
+				GameState::recordTextureUsage = this->savedRecord;
 				game::Customer::defaultMoodScores = this->savedMoodScores;
 				vantor::sceneManager = nullptr;
 				ludra::profile = nullptr;
@@ -426,6 +432,32 @@ namespace kelda::test
 			EXPECT_EQ(holder->score, 195);
 			EXPECT_FALSE(holder->levelFailed);
 			EXPECT_EQ(this->cook.getIntMap("ItemsServed"), (dmap<dstr, int>{{"double_bread", 3}}));
+		}
+
+		TEST_F(LevelPlayTest, TheLevelsScriptsKeepTheirTextureLogsBesideThemWhenLogsAreWanted)
+		{
+			// The game framework's own tracker.
+			ASSERT_NE(tarvos::textureUsageTracker, nullptr);
+			// Neither preloading nor recording: the tracker is left alone.
+			GameState::preloadTextureUsage = false;
+			GameState::recordTextureUsage = false;
+			this->startLevel("breakfast");
+			ASSERT_NE(this->state->interpreter, nullptr);
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "");
+			this->state->finish();
+			this->state->interpreter->_clearScripts();
+			this->state->_releaseInterpreter();
+
+			// Preloading: each level script's log is read from beside it (a missing file is no failure).
+			GameState::preloadTextureUsage = true;
+			this->state->_clear();
+			this->startLevel("breakfast");
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "data/maps/diner/breakfast/start.lua.tul");
+			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
+			this->state->score = 200;
+			this->state->finish();
+			ASSERT_NE(this->state->interpreter, nullptr);
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "data/maps/diner/breakfast/finish.lua.tul");
 		}
 
 		TEST_F(LevelPlayTest, ALevelWithoutRewardFailsAndKeepsItsInventory)
