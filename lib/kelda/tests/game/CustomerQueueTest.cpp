@@ -211,15 +211,18 @@ namespace kelda::test
 			copied.add(position->node);
 			copied.add(position->activationNode);
 		}
-		for (int i = 0; i < copied.size(); ++i)
-		{
-			if (copied[i] != nullptr)
-			{
-				copied.add(copied[i]->neighbors);
-			}
-		}
 		copied.removeAll(nullptr);
 		copied.removeDuplicates();
+		for (int i = 0; i < copied.size(); ++i)
+		{
+			for (ludra::pather::Graph::Node* neighbor : copied[i]->neighbors)
+			{
+				if (neighbor != nullptr && !copied.has(neighbor))
+				{
+					copied.add(neighbor);
+				}
+			}
+		}
 		for (ludra::pather::Graph::Node* node : copied)
 		{
 			EXPECT_FALSE(this->map->graph->getNodes().has(node));
