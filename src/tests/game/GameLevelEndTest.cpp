@@ -22,6 +22,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tarvos/Variable.h"
+#include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 #include <lua.h>
 
@@ -30,6 +31,7 @@ namespace
 	class Probe : public Scene::Game
 	{
 	public:
+		using Scene::Game::_applyTaskBonus;
 		using Scene::Game::_writeLevelEnd;
 	};
 
@@ -428,4 +430,40 @@ TEST_F(GameRestartTest, TheEasyDifficultyGivesCustomersAndScriptsTheBetterMood)
 		lua_pop(bindra::L, 4);
 	}
 	kelda::game::Customer::defaultMood = saved;
+}
+
+TEST_F(GameLevelEndTest, TheTaskBonusIsPaidOnARegularLevelAndFliesFromTheCook)
+{
+	auto* map = new kelda::game::Map();
+	tarvos::game::MapObject cook;
+	map->player = &cook;
+	state.map = map;
+	struct Case
+	{
+		kelda::data::Level* level;
+		int score;
+		int animations;
+	};
+	const Case cases[] = {{regular, 1200, 1}, {bonus, 1000, 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.level->name);
+		state.level = c.level;
+		state.score = 1000;
+		temp.scoreAnimations.clear();
+		setBool("task_completed", false);
+		setBool("task_failed", false);
+		setBool("task_default_completed_on_finish", true);
+		Probe scene;
+		scene._applyTaskBonus();
+		EXPECT_TRUE(getBool("task_completed"));
+		EXPECT_EQ(c.score, state.score);
+		ASSERT_EQ(c.animations, temp.scoreAnimations.size());
+		if (c.animations > 0)
+		{
+			EXPECT_EQ("task", temp.scoreAnimations[0].name);
+			EXPECT_EQ(200, temp.scoreAnimations[0].value);
+		}
+	}
+	map->player = nullptr;
 }
