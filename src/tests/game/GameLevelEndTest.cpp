@@ -21,6 +21,7 @@
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
@@ -32,6 +33,7 @@ namespace
 	{
 	public:
 		using Scene::Game::_applyTaskBonus;
+		using Scene::Game::_dismissCustomers;
 		using Scene::Game::_writeLevelEnd;
 	};
 
@@ -466,4 +468,28 @@ TEST_F(GameLevelEndTest, TheTaskBonusIsPaidOnARegularLevelAndFliesFromTheCook)
 		}
 	}
 	map->player = nullptr;
+}
+
+TEST_F(GameLevelEndTest, TheDebugWinSendsTheGuestsAwayAndKeepsTheRegulars)
+{
+	auto* map = new kelda::game::Map();
+	state.map = map;
+	kelda::game::Customer guest(false);
+	kelda::game::Customer regular(true);
+	tarvos::Interpreter* script = guest.interpreter;
+	ASSERT_NE(nullptr, script);
+	script->paused = true;
+	script->waitingTime = 3.0f;
+	map->customers = darray<kelda::game::Customer*>{&guest, &regular};
+	temp.hovered = &guest;
+	temp.selected = &guest;
+	Probe scene;
+	scene._dismissCustomers();
+	EXPECT_TRUE(guest.destructionQueued);
+	EXPECT_FALSE(regular.destructionQueued);
+	EXPECT_FALSE(script->paused);
+	EXPECT_EQ(0.0f, script->waitingTime);
+	EXPECT_EQ(nullptr, temp.hovered);
+	EXPECT_EQ(nullptr, temp.selected);
+	map->customers.clear();
 }
