@@ -11,6 +11,9 @@
 #include "ludra/Profile.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
+#include "vessa/Platform.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/SystemInfo.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
@@ -19,6 +22,14 @@
 
 namespace Scene
 {
+	bool isShortOfMemory(const vessa::SystemInfo& info, int freeTextureMegabytes)
+	{
+		return (System::isLowMemory(info) || (freeTextureMegabytes > 0 && freeTextureMegabytes < 400) || System::isTinyDisplay(info));
+	}
+
+	std::function<bool()> shortOfMemory = []()
+	{ return isShortOfMemory(vessa::getSystemInfo(), vessa::renderSystem != nullptr ? vessa::renderSystem->getVRam() : 0); };
+
 	Levels::Levels() : kelda::scene::Levels("scene/levels", "title") {}
 
 	Levels::~Levels()
@@ -30,7 +41,7 @@ namespace Scene
 		}
 		vantor::scene::Base* next = manager->getNextScene();
 		bool toLevel = (dynamic_cast<kelda::scene::Game*>(next) != nullptr || dynamic_cast<kelda::scene::Shop*>(next) != nullptr);
-		if (toLevel && System::isLowMemory())
+		if (toLevel && shortOfMemory && shortOfMemory())
 		{
 			manager->deactivateDataset("gui");
 			if (vessa::window != nullptr)

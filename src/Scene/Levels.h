@@ -1,9 +1,22 @@
 #pragma once
 
+#include <functional>
+
 #include "kelda/scene/Levels.h"
+
+namespace vessa
+{
+	struct SystemInfo;
+}
 
 namespace Scene
 {
+	// Short of memory for a level: under 1000 MB of memory, a free texture memory between 1 and 399 MB
+	// (0: unknown) or a tiny display.
+	bool isShortOfMemory(const vessa::SystemInfo& info, int freeTextureMegabytes);
+	// The check on this machine; tests replace it.
+	extern std::function<bool()> shortOfMemory;
+
 	// The level map's background: pages, paths to the unlocked levels and region checkpoints, scrolled
 	// together with the menu's buttons.
 	class Levels : public kelda::scene::Levels

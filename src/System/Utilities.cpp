@@ -96,9 +96,10 @@ namespace System
 		return isVeryLowMemory(vessa::getSystemInfo());
 	}
 
+	// An unknown display (0, as without one) is not a small one.
 	bool isTinyDisplay(const vessa::SystemInfo& info)
 	{
-		return info.displayResolution.y <= 480.0f;
+		return info.displayResolution.y > 0.0f && info.displayResolution.y <= 480.0f;
 	}
 
 	bool isTinyDisplay()
@@ -108,7 +109,7 @@ namespace System
 
 	bool isSmallDisplay(const vessa::SystemInfo& info)
 	{
-		return info.displayResolution.y <= 640.0f;
+		return info.displayResolution.y > 0.0f && info.displayResolution.y <= 640.0f;
 	}
 
 	bool isSmallDisplay()

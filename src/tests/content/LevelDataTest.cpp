@@ -16,6 +16,8 @@
 #include "kelda/data/MapItemGenerator.h"
 #include "kelda/data/MapItemProcessor.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Map.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
@@ -308,6 +310,65 @@ namespace olvena::test
 			}
 		}
 		EXPECT_TRUE(fs::is_regular_file(fs::path("data") / map->filepath.c_str() / "mouse.lua"));
+
+		// One checkout, naming the single line every level sends its guests to (the level's game state binds it).
+		darray<kelda::game::Checkout*> checkouts;
+		for (tarvos::game::MapObject* object : map->mapObjects)
+		{
+			if (auto* each = dynamic_cast<kelda::game::Checkout*>(object))
+			{
+				checkouts.add(each);
+			}
+		}
+		ASSERT_EQ(checkouts.size(), 1);
+		kelda::game::Checkout* checkout = checkouts[0];
+		EXPECT_EQ(checkout->id, "checkout");
+		EXPECT_EQ(checkout->dataName, "register");
+		EXPECT_EQ(checkout->customerSingleQueueName, "register");
+		ASSERT_EQ(map->customerSingleQueues.size(), 1);
+		EXPECT_TRUE(map->customerMultiQueues.empty());
+		kelda::game::CustomerSingleQueue* line = map->customerSingleQueues[0];
+		EXPECT_EQ(line->dataName, "register");
+		for (const char* name : levelNames)
+		{
+			for (const kelda::data::Level::CustomerSpawn* spawn : this->manager->findLevel(name)->customerSpawns)
+			{
+				EXPECT_EQ(map->findCustomerQueue(spawn->queueName), line) << name;
+			}
+		}
+		// The front place first (served from the counter), the waiting places, the entrance last.
+		const char* const places[][2] = {{"queue_0", "checkout"}, {"queue_1", ""}, {"queue_2", ""}, {"entrance", ""}};
+		ASSERT_EQ(line->positions.size(), 4);
+		EXPECT_EQ(line->getFrontSize(), 1);
+		for (int i = 0; i < line->positions.size(); ++i)
+		{
+			SCOPED_TRACE(i);
+			const kelda::game::CustomerQueue::Position* place = line->positions[i];
+			ASSERT_NE(place->node, nullptr);
+			EXPECT_EQ(place->node->id, places[i][0]);
+			EXPECT_EQ(place->activationNode != nullptr ? place->activationNode->id : dstr(), places[i][1]);
+			EXPECT_EQ(place->customer, nullptr);
+		}
+		EXPECT_EQ(checkout->activationNode->id, "checkout");
+		// Guests come in at the door marker and leave by the exit marker, each with a script of the map's folder.
+		ASSERT_EQ(map->customerSpawnScripts.size(), 1);
+		ASSERT_EQ(map->customerExitScripts.size(), 1);
+		const struct
+		{
+			kelda::game::Map::MapMarkerScript* entry;
+			const char* node;
+			const char* script;
+		} doors[] = {{map->customerSpawnScripts[0], "spawn", "customer_spawn.lua"},
+		             {map->customerExitScripts[0], "exit", "customer_exit.lua"}};
+		for (const auto& door : doors)
+		{
+			SCOPED_TRACE(door.script);
+			ASSERT_NE(door.entry->mapMarker, nullptr);
+			EXPECT_TRUE(map->mapMarkers.has(door.entry->mapMarker));
+			EXPECT_EQ(door.entry->mapMarker->node->id, door.node);
+			EXPECT_EQ(door.entry->script, door.script);
+			EXPECT_TRUE(fs::is_regular_file(fs::path("data") / map->filepath.c_str() / door.script));
+		}
 	}
 
 	TEST_F(LevelDataTest, ACopyWrittenWithTheBinaryWriterReadsBackEqual)
@@ -437,6 +498,62 @@ namespace olvena::test
 		EXPECT_EQ(this->eval("tasks.complete()"), "false");
 		EXPECT_EQ(this->eval("tasks.isCompleted()"), "false");
 		EXPECT_EQ(this->eval("tasks.fail()"), "false");
+	}
+
+	TEST_F(TasksLuaTest, ACountedTaskCompletesWithTheLastServingOfItsItemPaysOnceAndCountsNothingElse)
+	{
+		// The game calls the listener on the customer class for every item served; a stand-in game state
+		// takes the reward.
+		ASSERT_EQ(
+		    this->run(
+		        "kelda = {game = {Customer = {}}, gameState = {score = 0, addScore = function(self, n) self.score = self.score + n end}}"),
+		    "");
+		ASSERT_EQ(this->run("tasks.begin(true)"), "");
+		EXPECT_EQ(this->eval("kelda.game.Customer.on_item_served == tasks.onItemServed"), "true");
+		// Nothing counted before the level asks for it.
+		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
+		EXPECT_EQ(this->eval("tasks.servedCount()"), "0");
+
+		ASSERT_EQ(this->run("tasks.countServed('soup', 3, 200)"), "");
+		const struct
+		{
+			const char* item;
+			const char* count;
+			const char* completed;
+			const char* score;
+		} servings[] = {{"soup", "1", "false", "0"},
+		                {"bread", "1", "false", "0"},
+		                {"soup", "2", "false", "0"},
+		                {"soup", "3", "true", "200"},
+		                {"soup", "4", "true", "200"}};
+		for (const auto& each : servings)
+		{
+			SCOPED_TRACE(each.count);
+			ASSERT_EQ(this->run(dstr("kelda.game.Customer.on_item_served(nil, '") + each.item + "')"), "");
+			EXPECT_EQ(this->eval("tasks.servedCount()"), each.count);
+			EXPECT_EQ(this->flag("task_completed"), each.completed);
+			EXPECT_EQ(this->eval("kelda.gameState.score"), each.score);
+		}
+
+		// A new level starts counting from nothing; a task already completed (the pause menu's cheat) or
+		// failed is neither paid nor changed by the count.
+		const struct
+		{
+			const char* settle;
+			const char* completed;
+			const char* failed;
+		} settled[] = {{"tasks.complete()", "true", "false"}, {"tasks.fail()", "false", "true"}};
+		for (const auto& each : settled)
+		{
+			SCOPED_TRACE(each.settle);
+			ASSERT_EQ(this->run(dstr("tasks.begin(true) tasks.countServed('soup', 1, 200) ") + each.settle), "");
+			EXPECT_EQ(this->eval("tasks.servedCount()"), "0");
+			ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
+			EXPECT_EQ(this->eval("tasks.servedCount()"), "1");
+			EXPECT_EQ(this->flag("task_completed"), each.completed);
+			EXPECT_EQ(this->flag("task_failed"), each.failed);
+			EXPECT_EQ(this->eval("kelda.gameState.score"), "200");
+		}
 	}
 
 	TEST_F(TasksLuaTest, TheLevelScriptsSetUpTheirTaskAndTheMouseCompletesOnlyTheBonusLevels)

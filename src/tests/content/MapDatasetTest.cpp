@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 
+#include "System/ImageCallbacks.h"
 #include "support/ContentFixture.h"
 #include "vessaui/CompositeImage.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/Event.h"
 #include "vessaui/Image.h"
 
 // The starter restaurant's image dataset and every image its definitions and map name, in "game" and in it.
@@ -17,14 +19,21 @@ namespace
 	protected:
 		vessaui::Dataset* map = nullptr;
 
-		void loadMapDataset()
+		// With the callback the game registers on every map dataset when asked.
+		void loadMapDataset(bool withGameCallback = false)
 		{
 			this->loadSharedDatasets();
 			this->map = new vessaui::Dataset("data/graphics/maps/bertin_restaurant.dts");
 			this->map->setTextsPaths(darray<dstr>{""});
+			if (withGameCallback)
+			{
+				this->map->registerEvent(vessaui::Event::DatasetLoaded, new vessaui::CallbackEvent(System::onMapDatasetLoaded));
+			}
 			try
 			{
 				this->map->load();
+				// The loaded event goes out with the dataset's queued events, as in the game's frame.
+				this->map->processEvents();
 			}
 			catch (dorvik::_Exception& e)
 			{
@@ -120,4 +129,34 @@ TEST_F(ContentMap, EveryImageTheDefinitionsAndTheMapNameResolves)
 		}
 	}
 	EXPECT_EQ(frames, 42);
+}
+
+TEST_F(ContentMap, TheGamesMapCallbackGivesTheCompositeItemAHoverImageWithAGlowOfEachPart)
+{
+	this->loadMapDataset(true);
+	auto* sandwich = dynamic_cast<vessaui::CompositeImage*>(this->map->getImage("items/sandwich"));
+	auto* hover = dynamic_cast<vessaui::CompositeImage*>(this->map->getImages().tryGet("items/sandwich_hover", nullptr));
+	ASSERT_NE(sandwich, nullptr);
+	ASSERT_NE(hover, nullptr);
+	// The item's own parts, then an additive copy of each over it at the same place.
+	const auto parts = sandwich->getImageRefs();
+	const auto layers = hover->getImageRefs();
+	ASSERT_EQ(parts.size(), 2);
+	ASSERT_EQ(layers.size(), 4);
+	for (int i = 0; i < parts.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(layers[i].image, parts[i].image);
+		auto* glow = dynamic_cast<vessaui::Image*>(layers[i + 2].image);
+		ASSERT_NE(glow, nullptr);
+		EXPECT_EQ(glow->getName(), parts[i].image->getName() + "_add");
+		EXPECT_EQ(this->map->getImage(glow->getName()), glow);
+		EXPECT_EQ(glow->getBlendMode(), vessa::BlendMode::Add);
+		EXPECT_EQ(layers[i + 2].rect, parts[i].rect);
+	}
+	// Plain item images and the border images get no hover copy.
+	for (const char* name : {"items/soup_hover", "items/bread_hover", "stove_level_0_tarvos_border_image_hover"})
+	{
+		EXPECT_FALSE(this->map->hasImage(name)) << name;
+	}
 }

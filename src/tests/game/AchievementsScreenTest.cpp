@@ -6,6 +6,7 @@
 #include "ludra/Profile.h"
 #include "support/Screens.h"
 #include "support/TempDir.h"
+#include "trofel/Achievement.h"
 #include "trofel/Delegate.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
@@ -46,6 +47,7 @@ namespace
 	protected:
 		support::TempDir folder;
 		FixedProgress delegate;
+		ludra::Profile player{"Tester"};
 		Menu::Achievements* menu = nullptr;
 
 		void SetUp() override
@@ -69,6 +71,7 @@ namespace
 			{
 				vantor::destroy();
 			}
+			ludra::profile = nullptr;
 			trofel::destroy();
 			vessauiparticle::destroy();
 			vessaparticle::destroy();
@@ -142,4 +145,27 @@ TEST_F(AchievementsScreenTest, APickedAchievementShowsItsTextsAndProgressUntilCl
 	EXPECT_TRUE(menu->getObject("label_description")->isVisible());
 	EXPECT_FALSE(menu->getObject("label_achievement_description")->isVisible());
 	EXPECT_FALSE(menu->getObject("progress_back")->isVisible());
+}
+
+TEST_F(AchievementsScreenTest, EnteringBringsTheAchievementsUpToDateBeforeTheButtonsAreLit)
+{
+	// Loading clears the store: the player's achievements profile is made again.
+	trofel::Manager* achievements = trofel::getManager();
+	ASSERT_TRUE(achievements->load());
+	ASSERT_TRUE(achievements->hasProfile("Tester") || achievements->createProfile("Tester"));
+	ASSERT_TRUE(achievements->selectProfile("Tester"));
+	ludra::profile = &player;
+	// Earned since the last check: nothing has told the store yet.
+	delegate.progress = {{"kettle", 1.0f}, {"trophy", 0.5f}};
+	ASSERT_FLOAT_EQ(0.0f, achievements->getAchievement("kettle")->progress);
+	manager()->switchScene("Scene::Achievements");
+	frames(10);
+	auto* scene = dynamic_cast<Scene::Achievements*>(manager()->getScene());
+	ASSERT_NE(nullptr, scene);
+	menu = scene->getMenu();
+	EXPECT_FLOAT_EQ(1.0f, achievements->getAchievement("kettle")->progress);
+	EXPECT_FLOAT_EQ(0.5f, achievements->getAchievement("trophy")->progress);
+	EXPECT_EQ(darray<dstr>{"kettle"}, menu->getShownIds());
+	EXPECT_EQ("gui.achievements/kettle_on", image("button_achievement_kettle"));
+	EXPECT_EQ("gui.achievements/trophy_off", image("button_achievement_trophy"));
 }

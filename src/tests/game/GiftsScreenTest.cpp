@@ -4,7 +4,14 @@
 #include "Menu/Gifts.h"
 #include "Scene/Gifts.h"
 #include "ludra/Profile.h"
+#include "support/FrontEnd.h"
 #include "support/Screens.h"
+#include "support/TempDir.h"
+#include "trofel/Achievement.h"
+#include "trofel/Delegate.h"
+#include "trofel/Manager.h"
+#include "trofel/trofel.h"
+#include "vantor/menu/Dialog.h"
 #include "vessaui/LabelBase.h"
 
 namespace
@@ -124,4 +131,103 @@ TEST_F(GiftsScreenTest, AnUnlockedGiftShowsItsDescriptionAndNoUnlockButton)
 	EXPECT_TRUE(visible("label_description"));
 	EXPECT_EQ("texts.Gift_smartphone", menu->getDataset()->getObject<vessaui::LabelBase>("label_description")->getTextKey());
 	EXPECT_EQ("", menu->selectedGift);
+}
+
+namespace
+{
+	// An achievement for the first gift, its progress read from the player's profile when asked.
+	class FirstGift : public trofel::Delegate
+	{
+	public:
+		float getProgress(const dstr& /*id*/) override
+		{
+			return (ludra::profile != nullptr && ludra::profile->getArray("UnlockedGifts").size() > 0 ? 1.0f : 0.0f);
+		}
+	};
+
+	class GiftsAchievementTest : public GiftsScreenTest
+	{
+	protected:
+		support::TempDir store;
+		FirstGift firstGift;
+
+		void SetUp() override
+		{
+			GiftsScreenTest::SetUp();
+			trofel::platformInit();
+			trofel::init(store.path(), &firstGift);
+			trofel::Manager* achievements = trofel::getManager();
+			ASSERT_TRUE(achievements->registerAchievements(darray<dstr>{"first_gift"}));
+			ASSERT_TRUE(achievements->load());
+			ASSERT_TRUE(achievements->createProfile("Tester"));
+			ASSERT_TRUE(achievements->selectProfile("Tester"));
+		}
+		void TearDown() override
+		{
+			GiftsScreenTest::TearDown();
+			trofel::destroy();
+		}
+		float progress() { return trofel::getManager()->getAchievement("first_gift")->progress; }
+	};
+} // namespace
+
+TEST_F(GiftsAchievementTest, OnlyABoughtGiftBringsTheAchievementsUpToDate)
+{
+	// A gift bought earlier that no check has seen yet; 6 tasks less 1 spent: 5 diamonds.
+	ASSERT_NO_FATAL_FAILURE(enter(6, {"smartphone"}));
+	ASSERT_EQ(5, menu->getDiamonds());
+	// Not enough diamonds: nothing bought, nothing checked.
+	click(menu->getObject("button_mirror_locked"));
+	frames(3);
+	click(menu->getObject("button_unlock"));
+	frames(30);
+	vantor::menu::Dialog* dialog = manager()->findDialog("menu/dialog/ok");
+	ASSERT_TRUE(dialog != nullptr && dialog->isVisible());
+	EXPECT_FLOAT_EQ(0.0f, progress());
+	click(dialog->getObject("button_dialog_0"));
+	frames(30);
+	ASSERT_FALSE(dialog->isVisible());
+	click(menu->getObject("button_lamp_locked"));
+	frames(3);
+	click(menu->getObject("button_unlock"));
+	frames(3);
+	EXPECT_EQ((darray<dstr>{"smartphone", "lamp"}), player.getArray("UnlockedGifts"));
+	EXPECT_FLOAT_EQ(1.0f, progress());
+}
+
+namespace
+{
+	// The gift room with the player's profile kept by the profile manager in a scratch folder.
+	class GiftsSavingTest : public game::FrontEndTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FrontEndTest::SetUp();
+			ludra::Profile::setDefaultArray("LevelsTaskCompleted", darray<dstr>());
+			ludra::Profile::setDefaultArray("UnlockedGifts", darray<dstr>());
+			manager()->registerScene("Scene::Gifts", []() { return new SomeGifts(); });
+			makeProfiles(darray<dstr>{"Ann"});
+			start();
+		}
+	};
+} // namespace
+
+TEST_F(GiftsSavingTest, ABoughtGiftIsWrittenToTheProfileAtOnce)
+{
+	ASSERT_NE(nullptr, ludra::profile);
+	ludra::profile->setArray("LevelsTaskCompleted", darray<dstr>{"level_0", "level_1", "level_2", "level_3", "level_4"});
+	auto* scene = enter<Scene::Gifts>("Scene::Gifts", 10);
+	ASSERT_NE(nullptr, scene);
+	Menu::Gifts* menu = scene->getMenu();
+	click(menu->getObject("button_lamp_locked"));
+	frames(3);
+	click(menu->getObject("button_unlock"));
+	frames(3);
+	ASSERT_EQ(darray<dstr>{"lamp"}, ludra::profile->getArray("UnlockedGifts"));
+	// Nothing else writes the profile before the next start reads it.
+	restartProfiles();
+	ASSERT_NE(nullptr, ludra::profile);
+	EXPECT_EQ("Ann", ludra::profile->getName());
+	EXPECT_EQ(darray<dstr>{"lamp"}, ludra::profile->getArray("UnlockedGifts"));
 }

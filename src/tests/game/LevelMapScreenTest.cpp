@@ -2,16 +2,21 @@
 
 #include "Menu/Levels.h"
 #include "Menu/PlayLevel.h"
+#include "Scene/Game.h"
 #include "Scene/Levels.h"
+#include "Scene/Shop.h"
 #include "System/TempState.h"
 #include "System/Utilities.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
+#include "support/LogCapture.h"
 #include "support/Screens.h"
+#include "vessa/SystemInfo.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
+#include "vessaui/LabelBase.h"
 #include "vessaui/ProgressBase.h"
 #include "vessaui/ScrollArea.h"
 #include "vessauiparticle/vessauiparticle.h"
@@ -104,6 +109,10 @@ namespace
 			menu = dynamic_cast<Menu::Levels*>(scene->getLevelsMenu());
 			ASSERT_NE(nullptr, menu);
 		}
+		static dstr textOf(vantor::Context* context, const dstr& name)
+		{
+			return context->getDataset()->getObject<vessaui::LabelBase>(name)->getText();
+		}
 		dstr image(vantor::Context* context, const dstr& name)
 		{
 			return context->getDataset()->getObject<vessaui::ImageBox>(name)->getImageName();
@@ -191,6 +200,63 @@ TEST_F(LevelMapScreenTest, TheStartBubbleShowsTheBestScoreOnTheBar)
 	buttonY = menu->getObject("button_bertin_restaurant_x1")->getY();
 	EXPECT_FLOAT_EQ(buttonY - 74.0f, bubble->getObject("dialog_tooth_left")->getY());
 	EXPECT_TRUE(menu->getObject("selector_bertin_restaurant_x1")->isVisible());
+}
+
+TEST_F(LevelMapScreenTest, TheStartBubbleFitsItsBarAndStarsToTheLevelsThresholds)
+{
+	struct Case
+	{
+		const char* level;
+		darray<int32_t> thresholds;
+		int best;
+		int stars;
+		float bar;
+		int marks;
+	};
+	const Case cases[] = {
+	    {"bertin_restaurant_1", {1000, 2000, 3000}, 900, 0, 0.0f, 3},
+	    {"bertin_restaurant_1", {1000, 2000, 3000}, 1500, 1, 0.5f, 3},
+	    {"bertin_restaurant_1", {1000, 2000, 3000}, 3000, 3, 1.0f, 3},
+	    {"bertin_restaurant_x1", {500}, 250, 0, 0.0f, 1},
+	    {"bertin_restaurant_x1", {500}, 500, 1, 1.0f, 1},
+	    // A bonus level may have two thresholds: one mark each, evenly before the end.
+	    {"bertin_restaurant_x1", {400, 800}, 600, 1, 0.75f, 2},
+	};
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_x1"});
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.level << " " << c.thresholds.size() << " thresholds, best " << c.best);
+		kelda::dataLookup->findLevel(c.level)->scores = c.thresholds;
+		player.values["LevelsStars"] = dstr(c.level) + "\t" + dstr(c.stars);
+		player.values["LevelsScores"] = dstr(c.level) + "\t" + dstr(c.best);
+		enter();
+		click(menu->getObject("button_" + dstr(c.level)));
+		frames(60);
+		Menu::PlayLevel* bubble = menu->playLevelMenu;
+		ASSERT_TRUE(bubble->isVisible());
+		EXPECT_EQ(c.thresholds.size() < 3, bubble->specialLevel);
+		EXPECT_NEAR(c.bar, bubble->getDataset()->getObject<vessaui::ProgressBase>("progress_score")->getProgress(), 1e-5f);
+		EXPECT_EQ(dstr(c.best), textOf(bubble, "value_score"));
+		float width = bubble->getObject("progress_score")->getWidth();
+		for (int i = 0; i < 3; ++i)
+		{
+			vessaui::Object* dash = bubble->getObject("image_score_dash_" + dstr(i));
+			EXPECT_EQ(i < c.marks, dash->isVisible()) << i;
+			if (i < c.marks)
+			{
+				EXPECT_FLOAT_EQ(width * (i + 1) / c.marks, dash->getX() + dash->getWidth() * 0.5f) << i;
+				EXPECT_EQ(dstr(c.thresholds[i]), textOf(bubble, "label_score_star_" + dstr(i))) << i;
+				EXPECT_EQ(i < c.stars ? "gui.gui/star_score_on" : "gui.gui/star_score_off", image(bubble, "image_star_" + dstr(i))) << i;
+			}
+		}
+		// Closing the bubble leaves no level selected.
+		click(bubble->getObject("button_exit"));
+		frames(60);
+		EXPECT_FALSE(bubble->isVisible());
+		EXPECT_EQ("", menu->selectedLevelName);
+		manager()->switchScene("caller");
+		frames(10);
+	}
 }
 
 TEST_F(LevelMapScreenTest, NewlyUnlockedLevelsWobbleOnceAndHoldTheInput)
@@ -333,7 +399,14 @@ TEST_F(LevelMapScreenTest, TheCheatProfileUnlocksEveryLevel)
 {
 	player.name = System::defaultCheatProfileName.uppered();
 	set("LevelsUnlocked", {"bertin_restaurant_1"});
+	support::LogCapture log;
 	enter();
+	int announced = 0;
+	for (const std::string& line : log.lines())
+	{
+		announced += (line.find("Unlocking all levels.") != std::string::npos ? 1 : 0);
+	}
+	EXPECT_EQ(1, announced);
 	EXPECT_TRUE(menu->unlockAllLevels);
 	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_2")->isEnabled());
 	EXPECT_TRUE(menu->getObject("button_bertin_restaurant_x1")->isEnabled());
@@ -356,5 +429,98 @@ TEST_F(LevelMapScreenTest, NewRecipesDrawAttentionToTheRecipeButton)
 		EXPECT_EQ(c.on, menu->getDataset()->getAnimator("animator_recipes")->isEnabled());
 		manager()->switchScene("caller");
 		frames(10);
+	}
+}
+
+namespace
+{
+	struct LeavingCase
+	{
+		const char* next;
+		bool shortOfMemory;
+		bool freed;
+	};
+
+	// Stable test names: the case's own words instead of its bytes.
+	void PrintTo(const LeavingCase& c, std::ostream* out)
+	{
+		*out << c.next << (c.shortOfMemory ? " on a short machine" : " on a roomy machine");
+	}
+
+	// The map left for another scene on a machine that is or is not short of memory.
+	class LevelMapLeavingTest : public LevelMapScreenTest, public testing::WithParamInterface<LeavingCase>
+	{
+	protected:
+		std::function<bool()> savedCheck;
+
+		void SetUp() override
+		{
+			LevelMapScreenTest::SetUp();
+			savedCheck = Scene::shortOfMemory;
+			manager()->registerScene("Scene::Game", []() { return new Scene::Game(); });
+			manager()->registerScene("Scene::Shop", []() { return new Scene::Shop(); });
+		}
+		void TearDown() override
+		{
+			Scene::shortOfMemory = savedCheck;
+			LevelMapScreenTest::TearDown();
+		}
+	};
+} // namespace
+
+TEST_P(LevelMapLeavingTest, TheGuiTexturesAreFreedOnlyForALevelOnAShortMachine)
+{
+	const LeavingCase& c = GetParam();
+	// The scene manager owns the shared GUI dataset from here on and deletes it at the end.
+	manager()->registerDataset(gui);
+	gui = nullptr;
+	manager()->activateDataset("gui", false);
+	ASSERT_TRUE(manager()->getActiveDatasets().has("gui"));
+	Scene::shortOfMemory = [&c]() { return c.shortOfMemory; };
+	auto* levels = new Scene::Levels();
+	// The next scene is made at once and set up only in the next frame, after the map is gone.
+	ASSERT_TRUE(manager()->switchScene(c.next));
+	support::LogCapture log;
+	delete levels;
+	EXPECT_EQ(!c.freed, manager()->getActiveDatasets().has("gui"));
+	bool warned = false;
+	for (const std::string& line : log.lines())
+	{
+		warned = warned || line.find("Processing low memory warning") != std::string::npos;
+	}
+	EXPECT_EQ(c.freed, warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LevelMapLeavingTest,
+                         testing::Values(LeavingCase{"Scene::Shop", true, true}, LeavingCase{"Scene::Game", true, true},
+                                         LeavingCase{"Scene::Shop", false, false}, LeavingCase{"Scene::Game", false, false},
+                                         LeavingCase{"caller", true, false}),
+                         [](const testing::TestParamInfo<LeavingCase>& info)
+                         {
+	                         dstr next = dstr(info.param.next).replace("Scene::", "");
+	                         return std::string(next.c_str()) + (info.param.shortOfMemory ? "OnAShortMachine" : "OnARoomyMachine");
+                         });
+
+TEST(LevelMapMemoryTest, ShortOfMemoryByMemoryTextureMemoryOrDisplay)
+{
+	struct Case
+	{
+		int ram;
+		float displayHeight;
+		int freeTexture;
+		bool expected;
+	};
+	const Case cases[] = {
+	    {4096, 1080.0f, 0, false}, // texture memory unknown
+	    {4096, 1080.0f, 2048, false}, {999, 1080.0f, 0, true},  {1000, 1080.0f, 0, false}, {4096, 1080.0f, 399, true},
+	    {4096, 1080.0f, 400, false},  {4096, 1080.0f, 1, true}, {4096, 480.0f, 0, true},   {4096, 481.0f, 0, false},
+	};
+	for (const Case& c : cases)
+	{
+		vessa::SystemInfo info;
+		info.ram = c.ram;
+		info.displayResolution = mvec2(1920.0f, c.displayHeight);
+		EXPECT_EQ(c.expected, Scene::isShortOfMemory(info, c.freeTexture))
+		    << c.ram << " MB, " << c.displayHeight << " px, " << c.freeTexture;
 	}
 }

@@ -99,7 +99,7 @@ namespace olvena::test
 			bool small;
 		};
 		const Case cases[] = {
-		    {854, 480, true, true}, {960, 640, false, true}, {1280, 720, false, false}, {480, 854, false, false}, {640, 481, false, true}};
+		    {854, 480, true, true}, {960, 640, false, true}, {1280, 720, false, false}, {480, 854, false, false}, {640, 481, false, true}, {0, 0, false, false}};
 		for (const Case& each : cases)
 		{
 			const vessa::SystemInfo info = machine(2048, each.width, each.height);

@@ -1,5 +1,8 @@
 #include <algorithm>
 
+#include "bindra/Marshal.h"
+#include "bindra/State.h"
+#include "bindra/Utility.h"
 #include "dorvik/Log.h"
 #include "dorvik/Util.h"
 #include "kelda/DataLookup.h"
@@ -23,6 +26,39 @@ namespace kelda::game
 			auto* manager = dynamic_cast<DataManager*>(dataLookup);
 			return manager != nullptr ? manager->findItemSetUnlockedLevelCount(itemSet) : 0;
 		}
+
+		// The listener scripts may set on the customer class; an error in it is logged, the serving stands.
+		void callItemServedListener(Customer* customer, const dstr& itemName)
+		{
+			lua_State* state = bindra::L;
+			if (state == nullptr)
+			{
+				return;
+			}
+			const int top = lua_gettop(state);
+			lua_getglobal(state, "kelda");
+			for (const char* key : {"game", "Customer", "on_item_served"})
+			{
+				if (!lua_istable(state, -1))
+				{
+					lua_settop(state, top);
+					return;
+				}
+				lua_pushstring(state, key);
+				lua_rawget(state, -2);
+			}
+			if (lua_isfunction(state, -1))
+			{
+				bindra::pushObject(state, customer);
+				lua_pushlstring(state, itemName.c_str(), itemName.size());
+				if (lua_pcall(state, 2, 0, 0) != 0)
+				{
+					dlog::errorf(logTag, "Customer '%s': on_item_served failed for '%s': %s", customer->id.c_str(), itemName.c_str(),
+					             bindra::_getErrorMessage(state, -1).c_str());
+				}
+			}
+			lua_settop(state, top);
+		}
 	} // namespace
 
 	namespace customerHooks
@@ -32,6 +68,7 @@ namespace kelda::game
 		void (*queueScoreAnimation)(Customer* customer, int value, const dstr& name) = nullptr;
 		void (*announceUpgradeBoosts)(const darray<dstr>& names) = nullptr;
 		int (*unlockedLevelCount)(data::ItemSet* itemSet) = &unlockedLevelCountOfDataManager;
+		void (*itemServed)(Customer* customer, const dstr& itemName) = &callItemServedListener;
 	} // namespace customerHooks
 
 	namespace
@@ -284,6 +321,8 @@ namespace kelda::game
 		}
 		dmap<dstr, int> itemsServed = ludra::Profile::getIntMap("ItemsServed");
 		darray<WatchedSet> watched;
+		// The items are deleted below; the listeners get their names.
+		darray<dstr> servedNames;
 		for (Item* item : served)
 		{
 			data::Item* definition = dataLookup != nullptr ? dataLookup->findItem(item->dataName) : nullptr;
@@ -302,6 +341,7 @@ namespace kelda::game
 				}
 			}
 			itemsServed[item->dataName] = (itemsServed.hasKey(item->dataName) ? itemsServed[item->dataName] : 0) + 1;
+			servedNames.add(item->dataName);
 			if (itemAnimationHooks::forgetItem != nullptr)
 			{
 				itemAnimationHooks::forgetItem(item);
@@ -358,6 +398,13 @@ namespace kelda::game
 				payScore(this, quickServeScore, "quick-serve");
 			}
 			this->_startConsuming();
+		}
+		if (customerHooks::itemServed != nullptr)
+		{
+			for (const dstr& name : servedNames)
+			{
+				customerHooks::itemServed(this, name);
+			}
 		}
 		return true;
 	}

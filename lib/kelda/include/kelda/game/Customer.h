@@ -203,5 +203,9 @@ namespace kelda::game
 		extern void (*announceUpgradeBoosts)(const darray<dstr>& names);
 		// How many upgrade levels of the set the servings so far unlock (the data manager's answer by default).
 		extern int (*unlockedLevelCount)(data::ItemSet* itemSet);
+		// Each item served to a customer, after the profile counted it. By default the Lua function in
+		// kelda.game.Customer.on_item_served (when a script set one) is called with the customer and the
+		// item name, so level tasks can count what was served.
+		extern void (*itemServed)(Customer* customer, const dstr& itemName);
 	} // namespace customerHooks
 } // namespace kelda::game

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "System/DataManager.h"
+#include "System/GameState.h"
+#include "bindra/State.h"
+#include "bindra/Utility.h"
+#include "kelda/data/Level.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/CustomerSingleQueue.h"
+#include "kelda/game/Item.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemProcessor.h"
+#include "kelda/kelda.h"
+#include "ludra/Profile.h"
+#include "support/KeldaStartup.h"
+#include "support/TempDir.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/Variable.h"
+#include "tarvos/game/Interactable.h"
+#include "tarvos/game/MapMarker.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+
+// The starter restaurant's levels played without a window: the game's data manager and level state over
+// the staged data, a fixed frame step, and the player's clicks made through the map objects' own
+// activation, as a player clicking the stock pot, the guest and the register would.
+namespace olvena::test
+{
+	namespace
+	{
+		namespace fs = std::filesystem;
+		using State = kelda::game::Customer::State;
+
+		constexpr float frameStep = 1.0f / 30.0f;
+
+		class LevelPlayTest : public kelda::test::StartupTest
+		{
+		protected:
+			support::TempDir folder;
+			ludra::Profile cook{"cook"};
+			std::unique_ptr<vantor::SceneManager> scenes = std::make_unique<vantor::SceneManager>(nullptr, false);
+			kelda::game::Map* map = nullptr;
+
+			void SetUp() override
+			{
+				for (const char* relative : {"database", "maps", "lib"})
+				{
+					fs::create_directories(fs::path("data") / relative);
+					fs::copy(fs::path(OLVENA_RUN_DIR) / "data" / relative, fs::path("data") / relative, fs::copy_options::recursive);
+				}
+				this->manager = std::make_unique<System::DataManager>("data", "database");
+				this->state = std::make_unique<System::GameState>();
+				StartupTest::SetUp();
+				kelda::dataLookup = this->manager.get();
+				ASSERT_TRUE(this->manager->load());
+				ludra::profile = &this->cook;
+				kelda::init();
+				vantor::sceneManager = this->scenes.get();
+				// The script library, as the game's script folder loads it.
+				bindra::executeFile("data/lib/tasks.lua");
+			}
+
+			void TearDown() override
+			{
+				vantor::sceneManager = nullptr;
+				ludra::profile = nullptr;
+				this->state.reset();
+				kelda::dataLookup = nullptr;
+				StartupTest::TearDown();
+			}
+
+			// The level loaded and its init script run, as the level scene does; false on any failure.
+			void enter(const char* level)
+			{
+				this->state->prepareLevel(level);
+				const int logged = this->logLines().size();
+				ASSERT_TRUE(this->state->load());
+				// The map and the level load with no complaint of the game's classes (the scene manager's
+				// note of a map dataset it has none of is the test's: it registers no datasets).
+				const auto lines = this->logLines();
+				for (int i = logged; i < lines.size(); ++i)
+				{
+					const bool complaint = lines[i].message.contains("ERROR") || lines[i].message.contains("WARNING");
+					EXPECT_FALSE(complaint && lines[i].tag != "vantor") << lines[i].tag << ": " << lines[i].message;
+				}
+				this->map = this->state->gameMap;
+				ASSERT_NE(this->map, nullptr);
+				this->state->running = true;
+				this->state->_runMapInitScript();
+				ASSERT_TRUE(this->state->levelStarted) << "the level waits for a start script";
+			}
+
+			void frame()
+			{
+				this->scenes->timeDelta = frameStep;
+				this->state->update();
+				// The level scene lets the objects that asked to go leave after each frame.
+				this->map->destroyQueuedMapObjects();
+			}
+
+			// Frames until the condition holds; false when the time ran out first.
+			bool until(const std::function<bool()>& done, float seconds)
+			{
+				for (float spent = 0.0f; spent < seconds; spent += frameStep)
+				{
+					if (done())
+					{
+						return true;
+					}
+					this->frame();
+				}
+				return done();
+			}
+
+			tarvos::game::Interactable* object(const char* id) const
+			{
+				return dynamic_cast<tarvos::game::Interactable*>(this->map->getMapObject(id));
+			}
+
+			bool playerIdle() const { return !this->map->player->interpreter->hasScripts() && !this->map->player->isMoving(); }
+
+			kelda::game::Customer* firstCustomerIn(const State& wanted) const
+			{
+				for (kelda::game::Customer* customer : this->map->getCustomers())
+				{
+					if (customer->getCurrentState() == wanted)
+					{
+						return customer;
+					}
+				}
+				return nullptr;
+			}
+
+			int count(const char* name) const
+			{
+				tarvos::Variable* variable = this->state->getVariable(name);
+				return variable != nullptr && variable->getType() == tarvos::Variable::Type::Int ? variable->valueInt : -1;
+			}
+
+			dstr flag(const char* name) const
+			{
+				tarvos::Variable* variable = this->state->getVariable(name);
+				bool value = false;
+				return variable == nullptr ? dstr("missing") : (variable->getBool(value) && value ? "true" : "false");
+			}
+
+			// A click on the station and the cook's walk and work there done; false when the cook is still busy.
+			bool click(const char* id)
+			{
+				tarvos::game::Interactable* station = this->object(id);
+				if (station == nullptr || !station->activate())
+				{
+					ADD_FAILURE() << id << " takes no click";
+					return false;
+				}
+				return this->until([&] { return this->playerIdle(); }, 15.0f);
+			}
+
+			bool carries(const dstr& item) const
+			{
+				for (kelda::game::Item* each : this->state->items)
+				{
+					if (each->dataName == item)
+					{
+						return true;
+					}
+				}
+				return false;
+			}
+
+			// The clicks that put one item of the menu into the cook's hands.
+			bool fetch(const dstr& item)
+			{
+				if (item == "soup")
+				{
+					this->click("pot");
+				}
+				else if (item == "sandwich")
+				{
+					this->click("bread_box");
+					this->click("cheese_box");
+				}
+				else if (item == "tomato_soup")
+				{
+					this->click("tomato_box");
+					this->click("stove");
+					auto* stove = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("stove");
+					if (stove == nullptr || !this->until([&] { return stove->isProcessed(); }, 15.0f))
+					{
+						ADD_FAILURE() << "the stove did not cook the tomato";
+						return false;
+					}
+					this->click("stove");
+				}
+				if (!this->carries(item))
+				{
+					ADD_FAILURE() << "the cook does not carry " << item.c_str();
+					return false;
+				}
+				return true;
+			}
+
+			// One guest served the way a player clicks: the stations of the order (the stock pot for a soup),
+			// the guest, then the register once the guest has eaten. Returns false with the reason in the
+			// test's output when a step does not happen.
+			bool serveNextGuest()
+			{
+				kelda::game::Customer* guest = nullptr;
+				if (!this->until([&] { return (guest = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f))
+				{
+					ADD_FAILURE() << "no guest came to order";
+					return false;
+				}
+				for (const dstr& item : darray<dstr>(guest->currentOrderNames))
+				{
+					if (!this->fetch(item))
+					{
+						return false;
+					}
+				}
+				EXPECT_TRUE(guest->activate());
+				if (!this->until([&] { return guest->getCurrentState() == State::WaitingForCheckout && this->playerIdle(); }, 15.0f))
+				{
+					ADD_FAILURE() << "the guest was not served, or did not finish the meal";
+					return false;
+				}
+				EXPECT_TRUE(this->object("checkout")->activate());
+				if (!this->until([&] { return !this->map->getCustomers().has(guest) && this->playerIdle(); }, 15.0f))
+				{
+					ADD_FAILURE() << "the guest did not pay and leave";
+					return false;
+				}
+				return true;
+			}
+
+			// Frames up to the time limit, then the level's end as the level scene makes it.
+			void finish()
+			{
+				ASSERT_TRUE(this->until([&] { return this->state->isLevelCompleted(); }, 120.0f));
+				this->state->finish();
+				ASSERT_TRUE(this->state->finished);
+			}
+		};
+	} // namespace
+
+	TEST_F(LevelPlayTest, TheFirstLevelIsWonByServingEachGuestASoupAndTakingThePayment)
+	{
+		this->enter("bertin_restaurant_1");
+		ASSERT_NE(this->map->getCheckout(), nullptr);
+		EXPECT_EQ(this->map->getCheckout()->customerSingleQueue, this->map->findCustomerSingleQueue("register"));
+		const int logged = this->logLines().size();
+
+		// The task counts the soups served: done with the third, before the day is over, for its 200 points.
+		const char* const completedAfter[] = {"false", "false", "true"};
+		for (int guest = 0; guest < 3; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+			EXPECT_EQ(this->count("task_items_served"), guest + 1);
+			EXPECT_EQ(this->flag("task_completed"), completedAfter[guest]);
+		}
+		EXPECT_TRUE(this->map->getCustomers().empty());
+		this->finish();
+
+		kelda::data::Level* level = this->state->level;
+		EXPECT_FALSE(this->state->levelFailed);
+		EXPECT_GE(level->getStarCount(this->state->score), 1) << "score " << this->state->score;
+		EXPECT_GT(level->getScoreReward(this->state->score), 0);
+		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed")["soup"], 3);
+		// Each guest pays 40 at the register; the task's points come on top, once.
+		EXPECT_EQ(this->state->score, 3 * 40 + 200);
+		// The play itself logs no error: no missing queue, exit, script or definition.
+		const auto lines = this->logLines();
+		for (int i = logged; i < lines.size(); ++i)
+		{
+			EXPECT_FALSE(lines[i].message.contains("rror") || lines[i].message.contains("arning"))
+			    << lines[i].tag << ": " << lines[i].message;
+		}
+	}
+
+	TEST_F(LevelPlayTest, AFailingServedItemListenerIsLoggedAndTheGuestIsServedAllTheSame)
+	{
+		this->enter("bertin_restaurant_1");
+		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served = function(customer, name) error('no ' .. name .. (customer ~= nil and ' "
+		                    "for a guest' or '')) end"),
+		          "");
+		this->clearLog();
+
+		ASSERT_TRUE(this->serveNextGuest());
+
+		bool logged = false;
+		for (const bindra::test::LogLine& line : this->logLines())
+		{
+			logged = logged || (line.message.contains("on_item_served failed for 'soup'") && line.message.contains("no soup for a guest"));
+		}
+		EXPECT_TRUE(logged);
+		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed").tryGet("soup", 0), 1);
+	}
+
+	TEST_F(LevelPlayTest, ThePotAndTheGuestClickedOneRightAfterTheOtherAreWorkedInTurn)
+	{
+		// A scripted play need not wait for the cook: the clicks queue up as the cook's work.
+		this->enter("bertin_restaurant_1");
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until([&] { return (guest = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+		EXPECT_TRUE(this->object("pot")->activate());
+		EXPECT_TRUE(guest->activate());
+		ASSERT_TRUE(this->until([&] { return guest->getCurrentState() == State::WaitingForCheckout && this->playerIdle(); }, 15.0f));
+		EXPECT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->map->getCustomers().has(guest); }, 15.0f));
+		EXPECT_EQ(this->state->score, 40);
+	}
+
+	TEST_F(LevelPlayTest, GuestsComeInAtTheDoorWalkTheLineAndLeaveByTheExit)
+	{
+		this->enter("bertin_restaurant_1");
+		kelda::game::CustomerSingleQueue* line = this->map->findCustomerSingleQueue("register");
+		ASSERT_NE(line, nullptr);
+		ASSERT_EQ(line->getFrontSize(), 1);
+		ASSERT_TRUE(this->until([&] { return this->map->getCustomers().size() == 1; }, 1.0f));
+		kelda::game::Customer* guest = this->map->getCustomers()[0];
+		EXPECT_EQ(guest->queue, line);
+		// The guest reaches the front place, across the counter from where the cook serves.
+		ASSERT_TRUE(this->until([&] { return guest->getCurrentState() == State::WaitingForServe; }, 15.0f));
+		EXPECT_EQ(guest->getMapPosition(), line->positions[0]->node->position);
+		EXPECT_EQ(line->getCustomerActivationMapPosition(guest), this->map->getCheckout()->getActivationMapPosition());
+		const int waitingBefore = this->state->score;
+
+		ASSERT_TRUE(this->serveNextGuest());
+		EXPECT_GT(this->state->score, waitingBefore);
+	}
+
+	TEST_F(LevelPlayTest, TheSecondLevelIsWonWithSandwichesFromTheBoardAndTomatoSoupsFromTheStove)
+	{
+		this->enter("bertin_restaurant_2");
+		const int logged = this->logLines().size();
+		for (int guest = 0; guest < 5; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+		}
+		this->finish();
+		EXPECT_FALSE(this->state->levelFailed);
+		EXPECT_GE(this->state->level->getStarCount(this->state->score), 1) << "score " << this->state->score;
+		const dmap<dstr, int> served = ludra::Profile::getIntMap("ItemsServed");
+		EXPECT_EQ(served.tryGet("sandwich", 0), 2);
+		EXPECT_EQ(served.tryGet("tomato_soup", 0), 2);
+		EXPECT_EQ(served.tryGet("soup", 0), 2);
+		const auto lines = this->logLines();
+		for (int i = logged; i < lines.size(); ++i)
+		{
+			EXPECT_FALSE(lines[i].message.contains("rror") || lines[i].message.contains("arning"))
+			    << lines[i].tag << ": " << lines[i].message;
+		}
+	}
+
+	TEST_F(LevelPlayTest, TheClickTargetsOfTheFirstLevelHaveTheirOwnRectanglesOnTheMap)
+	{
+		// What a scripted play clicks, in map coordinates: left, top, width, height of the hit rectangle.
+		struct Target
+		{
+			const char* id;
+			int left, top, width, height;
+		};
+		this->enter("bertin_restaurant_1");
+		ASSERT_TRUE(this->until([&] { return this->firstCustomerIn(State::WaitingForServe) != nullptr; }, 30.0f));
+		tarvos::game::MapObject* guest = this->firstCustomerIn(State::WaitingForServe);
+		const Target targets[] = {
+		    {"pot", 260, 340, 80, 60}, {"checkout", 960, 710, 80, 50}, {"mouse", 425, 780, 30, 20}, {guest->id.c_str(), 875, 820, 50, 40}};
+		for (const Target& each : targets)
+		{
+			SCOPED_TRACE(each.id);
+			tarvos::game::MapObject* object = this->map->getMapObject(each.id);
+			ASSERT_NE(object, nullptr);
+			EXPECT_EQ(object->getMapPositionTopLeft(), ludra::Position2(each.left, each.top));
+			EXPECT_EQ(object->getMapSize(), ludra::Position2(each.width, each.height));
+			// No other clickable object covers any of it.
+			for (const Target& other : targets)
+			{
+				const bool apart = other.left >= each.left + each.width || each.left >= other.left + other.width ||
+				                   other.top >= each.top + each.height || each.top >= other.top + other.height;
+				EXPECT_TRUE(&other == &each || apart) << other.id;
+			}
+		}
+	}
+
+	TEST_F(LevelPlayTest, TheBonusLevelsTaskIsDoneByFindingTheMouse)
+	{
+		this->enter("bertin_restaurant_x1");
+		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "false");
+		ASSERT_TRUE(this->object("mouse")->activate());
+		ASSERT_TRUE(this->until([&] { return this->playerIdle(); }, 15.0f));
+		EXPECT_EQ(this->flag("mouse_found"), "true");
+		EXPECT_EQ(this->flag("task_completed"), "true");
+		for (int guest = 0; guest < 3; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+		}
+		this->finish();
+		EXPECT_FALSE(this->state->levelFailed);
+		EXPECT_GE(this->state->level->getStarCount(this->state->score), 1) << "score " << this->state->score;
+		EXPECT_EQ(this->flag("task_completed"), "true");
+		EXPECT_EQ(this->flag("task_failed"), "false");
+	}
+
+	TEST_F(LevelPlayTest, TheBonusLevelsTaskStaysOpenWithoutTheMouseSoTheLevelCountsAsFailed)
+	{
+		this->enter("bertin_restaurant_x1");
+		for (int guest = 0; guest < 3; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+		}
+		this->finish();
+		// The score alone would do; the task decides.
+		EXPECT_GE(this->state->level->getStarCount(this->state->score), 1) << "score " << this->state->score;
+		EXPECT_EQ(this->flag("mouse_found"), "missing");
+		EXPECT_EQ(this->flag("task_completed"), "false");
+		// A bonus level (at most two thresholds) with its task open is failed by the level scene's end rule.
+		EXPECT_TRUE(System::DataManager::getSpecialLevels().has(this->state->level));
+	}
+} // namespace olvena::test
