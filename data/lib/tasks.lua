@@ -72,6 +72,19 @@ local function servedVariable(create)
 	return found
 end
 
+-- Points for a task done during the day, flying up from the cook.
+local function payReward(points)
+	if points == nil or points <= 0 or kelda == nil or kelda.gameState == nil then
+		return
+	end
+	local state = kelda.gameState
+	state:addScore(points)
+	local map = state.map
+	if kelda.tempState ~= nil and map ~= nil and map.player ~= nil then
+		kelda.tempState:addScoreAnimation(map.player, points, "task")
+	end
+end
+
 -- How many of the counted item were served in this level so far.
 function tasks.servedCount()
 	local found = servedVariable(false)
@@ -88,14 +101,16 @@ function tasks.onItemServed(customer, itemName)
 		return
 	end
 	found.value = found.value + 1
-	if found.value >= wanted.count then
-		tasks.complete()
+	-- Paid once, and not for a task the level had already settled.
+	if found.value == wanted.count and not tasks.isCompleted() and tasks.complete() then
+		payReward(wanted.reward)
 	end
 end
 
--- Called by a level's init script: the task is done once count of the item have been served.
-function tasks.countServed(itemName, count)
-	wanted = {item = itemName, count = count}
+-- Called by a level's init script: the task is done once count of the item have been served, and pays
+-- reward points then (none without), as the day's end pays a task left open on a regular level.
+function tasks.countServed(itemName, count, reward)
+	wanted = {item = itemName, count = count, reward = reward}
 	servedVariable(true)
 end
 

@@ -500,37 +500,60 @@ namespace olvena::test
 		EXPECT_EQ(this->eval("tasks.fail()"), "false");
 	}
 
-	TEST_F(TasksLuaTest, ACountedTaskCompletesWithTheLastServingOfItsItemAndCountsNothingElse)
+	TEST_F(TasksLuaTest, ACountedTaskCompletesWithTheLastServingOfItsItemPaysOnceAndCountsNothingElse)
 	{
-		// The game calls the listener on the customer class for every item served.
-		ASSERT_EQ(this->run("kelda = {game = {Customer = {}}}"), "");
+		// The game calls the listener on the customer class for every item served; a stand-in game state
+		// takes the reward.
+		ASSERT_EQ(
+		    this->run(
+		        "kelda = {game = {Customer = {}}, gameState = {score = 0, addScore = function(self, n) self.score = self.score + n end}}"),
+		    "");
 		ASSERT_EQ(this->run("tasks.begin(true)"), "");
 		EXPECT_EQ(this->eval("kelda.game.Customer.on_item_served == tasks.onItemServed"), "true");
 		// Nothing counted before the level asks for it.
 		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
 		EXPECT_EQ(this->eval("tasks.servedCount()"), "0");
 
-		ASSERT_EQ(this->run("tasks.countServed('soup', 3)"), "");
+		ASSERT_EQ(this->run("tasks.countServed('soup', 3, 200)"), "");
 		const struct
 		{
 			const char* item;
 			const char* count;
 			const char* completed;
-		} servings[] = {
-		    {"soup", "1", "false"}, {"bread", "1", "false"}, {"soup", "2", "false"}, {"soup", "3", "true"}, {"soup", "4", "true"}};
+			const char* score;
+		} servings[] = {{"soup", "1", "false", "0"},
+		                {"bread", "1", "false", "0"},
+		                {"soup", "2", "false", "0"},
+		                {"soup", "3", "true", "200"},
+		                {"soup", "4", "true", "200"}};
 		for (const auto& each : servings)
 		{
 			SCOPED_TRACE(each.count);
 			ASSERT_EQ(this->run(dstr("kelda.game.Customer.on_item_served(nil, '") + each.item + "')"), "");
 			EXPECT_EQ(this->eval("tasks.servedCount()"), each.count);
 			EXPECT_EQ(this->flag("task_completed"), each.completed);
+			EXPECT_EQ(this->eval("kelda.gameState.score"), each.score);
 		}
 
-		// A failed task is not completed by counting.
-		ASSERT_EQ(this->run("tasks.begin(true) tasks.countServed('soup', 1) tasks.fail()"), "");
-		ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
-		EXPECT_EQ(this->flag("task_completed"), "false");
-		EXPECT_EQ(this->flag("task_failed"), "true");
+		// A new level starts counting from nothing; a task already completed (the pause menu's cheat) or
+		// failed is neither paid nor changed by the count.
+		const struct
+		{
+			const char* settle;
+			const char* completed;
+			const char* failed;
+		} settled[] = {{"tasks.complete()", "true", "false"}, {"tasks.fail()", "false", "true"}};
+		for (const auto& each : settled)
+		{
+			SCOPED_TRACE(each.settle);
+			ASSERT_EQ(this->run(dstr("tasks.begin(true) tasks.countServed('soup', 1, 200) ") + each.settle), "");
+			EXPECT_EQ(this->eval("tasks.servedCount()"), "0");
+			ASSERT_EQ(this->run("kelda.game.Customer.on_item_served(nil, 'soup')"), "");
+			EXPECT_EQ(this->eval("tasks.servedCount()"), "1");
+			EXPECT_EQ(this->flag("task_completed"), each.completed);
+			EXPECT_EQ(this->flag("task_failed"), each.failed);
+			EXPECT_EQ(this->eval("kelda.gameState.score"), "200");
+		}
 	}
 
 	TEST_F(TasksLuaTest, TheLevelScriptsSetUpTheirTaskAndTheMouseCompletesOnlyTheBonusLevels)

@@ -256,7 +256,7 @@ namespace olvena::test
 		EXPECT_EQ(this->map->getCheckout()->customerSingleQueue, this->map->findCustomerSingleQueue("register"));
 		const int logged = this->logLines().size();
 
-		// The task counts the soups served: done with the third, before the day is over.
+		// The task counts the soups served: done with the third, before the day is over, for its 200 points.
 		const char* const completedAfter[] = {"false", "false", "true"};
 		for (int guest = 0; guest < 3; ++guest)
 		{
@@ -273,6 +273,8 @@ namespace olvena::test
 		EXPECT_GE(level->getStarCount(this->state->score), 1) << "score " << this->state->score;
 		EXPECT_GT(level->getScoreReward(this->state->score), 0);
 		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed")["soup"], 3);
+		// Each guest pays 40 at the register; the task's points come on top, once.
+		EXPECT_EQ(this->state->score, 3 * 40 + 200);
 		// The play itself logs no error: no missing queue, exit, script or definition.
 		const auto lines = this->logLines();
 		for (int i = logged; i < lines.size(); ++i)
@@ -299,6 +301,20 @@ namespace olvena::test
 		}
 		EXPECT_TRUE(logged);
 		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed").tryGet("soup", 0), 1);
+	}
+
+	TEST_F(LevelPlayTest, ThePotAndTheGuestClickedOneRightAfterTheOtherAreWorkedInTurn)
+	{
+		// A scripted play need not wait for the cook: the clicks queue up as the cook's work.
+		this->enter("bertin_restaurant_1");
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until([&] { return (guest = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+		EXPECT_TRUE(this->object("pot")->activate());
+		EXPECT_TRUE(guest->activate());
+		ASSERT_TRUE(this->until([&] { return guest->getCurrentState() == State::WaitingForCheckout && this->playerIdle(); }, 15.0f));
+		EXPECT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->map->getCustomers().has(guest); }, 15.0f));
+		EXPECT_EQ(this->state->score, 40);
 	}
 
 	TEST_F(LevelPlayTest, GuestsComeInAtTheDoorWalkTheLineAndLeaveByTheExit)

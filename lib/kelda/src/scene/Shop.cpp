@@ -136,7 +136,7 @@ namespace kelda::scene
 			this->playlist_name = state->level->playlistName;
 		}
 		temp->skipLevelStartScript = false;
-		// The map scene's set-up: without its observer set the shop would show none of the map.
+		// The map scene's set-up: the scene's own, then the views of the layers and map objects.
 		tarvos::scene::Map::setup();
 		this->_runShopScript();
 		this->refresh();
