@@ -98,7 +98,8 @@ namespace driver
 		void typeText(const std::string& text);
 		// Key down and up, then one frame.
 		void pressKey(const vessa::Key& key);
-		// The window's quit request (what closing the window sends), answered in the game's way.
+		// The window's quit request (what closing the window sends), answered in the game's way: the quit
+		// overlay, whose dataset the first frame loads (so run a frame or two after start first).
 		void requestQuit();
 
 		// The next frame's picture, taken before it is presented; null when the back-end cannot.
