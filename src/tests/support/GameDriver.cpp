@@ -348,6 +348,12 @@ namespace driver
 		return (overlay != nullptr && overlay->isVisible());
 	}
 
+	bool GameDriver::isOverlayShown(const std::string& name) const
+	{
+		vantor::menu::Overlay* overlay = (vantor::sceneManager != nullptr ? vantor::sceneManager->findOverlay(name.c_str()) : nullptr);
+		return (overlay != nullptr && overlay->isVisible() && !overlay->isWaitingAnimation());
+	}
+
 	bool GameDriver::waitForScene(const std::string& name, int frameLimit)
 	{
 		return this->waitUntil(
@@ -362,7 +368,7 @@ namespace driver
 
 	bool GameDriver::waitForOverlay(const std::string& name, int frameLimit)
 	{
-		return this->waitUntil([&]() { return this->isOverlayVisible(name); }, "overlay \"" + name + "\"", frameLimit);
+		return this->waitUntil([&]() { return this->isOverlayShown(name); }, "overlay \"" + name + "\"", frameLimit);
 	}
 
 	bool GameDriver::waitForObject(const std::string& dataset, const std::string& object, int frameLimit)

@@ -73,7 +73,7 @@ namespace driver
 		bool waitUntil(const std::function<bool()>& condition, const std::string& what, int frameLimit = defaultFrameLimit);
 		// The scene manager's current scene has that name, is running and no switch is pending.
 		bool waitForScene(const std::string& name, int frameLimit = defaultFrameLimit);
-		// The named overlay (e.g. "menu/overlay/quit") is visible.
+		// The named overlay (e.g. "menu/overlay/quit") is visible and done animating in, so it takes input.
 		bool waitForOverlay(const std::string& name, int frameLimit = defaultFrameLimit);
 		// The object of the dataset is visible with all its parents.
 		bool waitForObject(const std::string& dataset, const std::string& object, int frameLimit = defaultFrameLimit);
@@ -84,6 +84,8 @@ namespace driver
 		// The scene manager's current scene name; "" before one runs.
 		std::string sceneName() const;
 		bool isOverlayVisible(const std::string& name) const;
+		// Visible and not animating.
+		bool isOverlayShown(const std::string& name) const;
 
 		// Left button down and up at the object's derived centre, queued for the next frame, once the
 		// object is visible and the menu that owns it has stopped animating (frames up to the limit).
