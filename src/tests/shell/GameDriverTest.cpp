@@ -125,10 +125,8 @@ TEST(GameDriverTest, TheFirstPlayerTypesANameIsSavedAndGoesIntoTheFirstLevel)
 	        driver::scene("Scene::Game"),
 	    }));
 	EXPECT_NE(std::string::npos, game.profileCfg().find("Mira Ö")) << game.profileCfg();
-	ASSERT_TRUE(game.step(2));
-	game.requestQuit();
-	ASSERT_TRUE(game.click("menu/overlay/quit", "button_yes", 300));
-	EXPECT_EQ(0, game.finish(600));
+	// The quit request reaches the level too.
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
 }
 
 TEST(GameDriverTest, AScreenshotIsTheWindowsSizeAndShowsTheDrawnFrame)

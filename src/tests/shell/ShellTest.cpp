@@ -144,7 +144,5 @@ TEST(ShellTest, TheStartUpSetsTheFrameworksClassWideSettingsAndNoLowDefinitionTe
 		EXPECT_FALSE(extension.startsWith(".ld")) << extension.c_str();
 	}
 	ASSERT_TRUE(game.step(2));
-	game.requestQuit();
-	ASSERT_TRUE(game.click("menu/overlay/quit", "button_yes", 300));
-	EXPECT_EQ(0, game.finish(600));
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
 }

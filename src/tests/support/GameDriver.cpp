@@ -503,6 +503,21 @@ namespace driver
 		}
 	}
 
+	int GameDriver::quitThroughOverlay(int frameLimit)
+	{
+		if (!this->running)
+		{
+			ADD_FAILURE() << "the game does not run";
+			return -1;
+		}
+		this->requestQuit();
+		if (!this->click("menu/overlay/quit", "button_yes", frameLimit))
+		{
+			return -1;
+		}
+		return this->finish(frameLimit);
+	}
+
 	int GameDriver::finish(int frameLimit)
 	{
 		if (!this->started || this->destroyed)

@@ -19,6 +19,7 @@ namespace driver
 {
 	// How a driven run is set up. The run's cfg/local.cfg is the staged default.cfg with these
 	// "System" keys replaced (or added); local.cfg replaces default.cfg entirely, so every key is kept.
+	// E.g. {"Resolution", "800\t600"} for another window size, {"GUI", "mobile"}, {"ForceTouch", "1"}.
 	struct Options
 	{
 		std::vector<std::pair<std::string, std::string>> config = {{"DebugLogging", "1"}};
@@ -107,6 +108,8 @@ namespace driver
 		// The next frame's picture, taken before it is presented; null when the back-end cannot.
 		std::unique_ptr<vessa::Image> screenshot();
 
+		// The player's way out: the quit request, "button_yes" of "menu/overlay/quit", then finish.
+		int quitThroughOverlay(int frameLimit = defaultFrameLimit);
 		// Frames until the game ends by itself (failure after the limit), then the shut-down hook.
 		// The run's exit code: 0 as the program returns it; -1 when it did not end.
 		int finish(int frameLimit = defaultFrameLimit);
