@@ -36,11 +36,13 @@ namespace driver
 	//
 	//   driver::GameDriver game;                       // folders made, nothing started
 	//   ASSERT_TRUE(game.start());                     // the program's start-up hook
-	//   ASSERT_TRUE(game.waitForScene("Scene::Title"));
-	//   ASSERT_TRUE(game.click("menu/title", "button_play"));
-	//   game.requestQuit();
-	//   EXPECT_EQ(0, game.finish());                   // runs to the end, then the shut-down hook
+	//   ASSERT_TRUE(driver::play(game, {driver::scene("Scene::ProfileNewFirst"), driver::type("Mira"),
+	//                                   driver::click("menu/profile_new_first", "button_ok"),
+	//                                   driver::scene("Scene::Game")}));
+	//   EXPECT_EQ(0, game.quitThroughOverlay());       // quit overlay, "button_yes", shut-down hook
 	//
+	// A fresh per-user folder has no profile: the logos, then the first-profile screen (its edit box
+	// holds a suggested name: clear it with Backspace), whose OK starts the first level.
 	// Every wait takes a frame limit: running out of frames fails the test (ADD_FAILURE) and answers
 	// false. Input goes the real way: queued on the window, dispatched by its event pass to the input
 	// recorder and the scene manager in the next frame. Only one driver may run per process (the game
