@@ -120,7 +120,7 @@ TEST(ShellTest, AScriptErrorInTheStartUpScriptsTakesTheFatalPathWithExitCodeOne)
 		std::ofstream broken(game.runFolder() + "/data/lib/tasks.lua", std::ios::app);
 		broken << "\nerror('the start-up script broke')\n";
 	}
-	EXPECT_EXIT(game.start(), ::testing::ExitedWithCode(1), "");
+	EXPECT_EXIT(game.start(), ::testing::ExitedWithCode(1), "Olvena Kitchen: ERROR!(.|\n)*the start-up script broke");
 	EXPECT_NE(std::string::npos, game.log().find("the start-up script broke")) << game.log();
 	// The fatal path finalises the log before it ends the process.
 	EXPECT_NE(std::string::npos, game.userFile("log.txt").find("the start-up script broke"));
