@@ -11,6 +11,7 @@
 #include "System/Application.h"
 #include "System/Global.h"
 #include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
 #include "support/KeepGlLoaded.h"
 #include "vantor/Context.h"
 #include "vantor/SceneManager.h"
@@ -125,6 +126,20 @@ namespace driver
 			}
 			return nullptr;
 		}
+
+		// The log keeps its file name after the shut-down: a later line would make the per-user folder
+		// again inside the removed run. Lines after the driver's run go to the console only.
+		class LogFileOff : public dorvik::Log
+		{
+		public:
+			static void apply()
+			{
+				dorvik::Mutex::ScopeLock lock(&_getMutex());
+				filename = "";
+				filenameExtension = "";
+				segmentIndex = 0;
+			}
+		};
 	} // namespace
 
 	std::string GameDriver::stagedRunFolder()
@@ -497,6 +512,7 @@ namespace driver
 		this->destroyed = true;
 		this->running = false;
 		applicationDestroy();
+		LogFileOff::apply();
 		if (this->options.singleInstance)
 		{
 			vessa::closeSingleInstance();
