@@ -274,6 +274,8 @@ namespace driver
 		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena"))
 		{
 			ADD_FAILURE() << "another instance holds the lock";
+			// Nothing was started, so there is nothing to shut down.
+			this->destroyed = true;
 			return false;
 		}
 		System::fixedRandomSeed = this->options.seed;
