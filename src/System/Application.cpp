@@ -8,6 +8,7 @@
 #include "System/Global.h"
 #include "System/Startup.h"
 #include "System/System.h"
+#include "System/Utilities.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Random.h"
@@ -93,8 +94,10 @@ namespace
 		lettra::renderer->setShadowOffset(mvec2(border, border));
 		vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::Async);
 		vessaui::setTextureIdleUnloadTime(30.0f);
-		// Seam: the low-definition prefix (".ld", scale 2) of a mobile GUI on a small display or a
-		// very-low-memory machine joins here with the shell's utilities.
+		if (System::useLowDefinitionTextures(mobileGui, System::isSmallDisplay(), System::isVeryLowMemory()))
+		{
+			vessaui::setTextureExtensionPrefixes(darray<dstr>{".ld"}, darray<float>{2.0f});
+		}
 	}
 
 	void run(ludra::CfgCategory* system, bool mobileGui)
@@ -132,6 +135,7 @@ namespace
 		System::global->updateViewport((float)System::viewportHeight(mobileGui));
 		System::loadData();
 		System::global->renderPreLoadingFrame();
+		++System::startupPreLoadingFrames;
 		vessa::window->setUpdateDelegate(System::global);
 		vessa::window->setMouseDelegate(vantor::input);
 		vessa::window->setKeyboardDelegate(vantor::input);
@@ -139,11 +143,15 @@ namespace
 		vessa::window->setSystemDelegate(vantor::sceneManager);
 		System::loadFonts();
 		System::global->renderPreLoadingFrame();
+		++System::startupPreLoadingFrames;
 	}
 } // namespace
 
 namespace System
 {
+	long long fixedRandomSeed = -1;
+	int startupPreLoadingFrames = 0;
+
 	void installSystemFactsProvider()
 	{
 		ludra::setSystemFactsProvider(
@@ -168,7 +176,7 @@ void applicationInit(const darray<dstr>& /*args*/)
 	// Every step is guarded: a broken configuration must not end the program without a word.
 	try
 	{
-		dorvik::srand((unsigned int)std::time(nullptr));
+		dorvik::srand(System::fixedRandomSeed >= 0 ? (unsigned int)System::fixedRandomSeed : (unsigned int)std::time(nullptr));
 		tarvos::menu::overlay::LuaConsole::hookLog();
 		trofel::platformInit();
 		System::installSystemFactsProvider();

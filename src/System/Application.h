@@ -11,4 +11,9 @@ namespace System
 {
 	// The platform facts in the game-system base's form, from the render library's.
 	void installSystemFactsProvider();
+	// The start-up seeds the generator with this instead of the clock when it is 0 or more, so a
+	// driven run repeats itself.
+	extern long long fixedRandomSeed;
+	// How many pre-loading frames the start-up has presented.
+	extern int startupPreLoadingFrames;
 } // namespace System

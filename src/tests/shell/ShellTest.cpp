@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "System/Application.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "sonra/AudioManager.h"
+#include "sonra/sonra.h"
+#include "support/GameDriver.h"
+#include "tarvos/game/MapObject.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+#include "vessa/vessa.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/vessaui.h"
+
+namespace
+{
+	// Each text is found in the log after the one before it.
+	void expectInOrder(const driver::GameDriver& game, const std::vector<std::string>& texts)
+	{
+		int at = 0;
+		for (const std::string& text : texts)
+		{
+			int found = game.findLogLine(text, at);
+			EXPECT_GE(found, 0) << "\"" << text << "\" missing or out of order";
+			if (found >= 0)
+			{
+				at = found + 1;
+			}
+		}
+	}
+} // namespace
+
+TEST(ShellTest, TheWindowsQuitRequestShowsTheQuitOverlayAndYesEndsTheRunInOrder)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(driver::play(game, {driver::frames(2), driver::quit(), driver::overlay("menu/overlay/quit", 120),
+	                                driver::click("menu/overlay/quit", "button_yes", 120)}));
+	EXPECT_EQ(0, game.finish(600));
+	expectInOrder(game, {"[bindra] Initializing Bindra", "[ludra] Initializing Ludra", "[vantor] Initializing VANTOR",
+	                     "[trofel] Initializing TroFeL.", "[vessa] Initializing VESSA", "[vessapix] Initializing VessaPIX",
+	                     "[vessaparticle] Initializing VessaParticle", "[lettra] Initializing Lettra", "[lettrattf] Initializing LettraTTF",
+	                     "[vessaui] Initializing VessaUI", "[vessauiparticle] Initializing VessaUIParticle", "[sonra] Initializing SONRA",
+	                     "[tarvos] Initializing TARVOS", "[kelda] Initializing KELDA", "[bindra] Executing: data/lib/tasks.lua"});
+	expectInOrder(game,
+	              {"[kelda] Destroying KELDA.", "[tarvos] Destroying TARVOS.", "[vantor] Destroying VANTOR.", "[sonra] Destroying SONRA.",
+	               "[vessauiparticle] destroying VessaUIParticle.", "[vessaui] Destroying VessaUI.", "[lettrattf] Destroying LettraTTF",
+	               "[lettra] Destroying Lettra.", "[vessaparticle] Destroying VessaParticle.", "[vessapix] Destroying VessaPIX.",
+	               "[vessa] Destroying VESSA.", "[trofel] Destroying TroFeL.", "[ludra] Destroying Ludra.", "[bindra] Destroying Bindra."});
+}
+
+TEST(ShellTest, TheFirstFrameLoadsTheDataAfterTwoPreLoadingFrames)
+{
+	driver::GameDriver game;
+	int framesBefore = System::startupPreLoadingFrames;
+	ASSERT_TRUE(game.start());
+	// The start-up drew the pre-loading overlay twice and registered the fonts; the data waits for the first frame.
+	EXPECT_EQ(framesBefore + 2, System::startupPreLoadingFrames);
+	ASSERT_NE(nullptr, lettra::renderer);
+	EXPECT_TRUE(lettra::renderer->hasFont("default"));
+	EXPECT_TRUE(lettra::renderer->hasFont("script"));
+	EXPECT_EQ(-1, game.findLogLine("[trofel] Achievements loaded successfully."));
+	EXPECT_EQ(-1, game.findLogLine("Parsing dataset file: data/graphics/gui.dts"));
+	ASSERT_TRUE(game.step(1));
+	expectInOrder(game, {"[data] Loading: data/database/items.svx", "[trofel] Achievements loaded successfully.",
+	                     "Parsing dataset file: data/gui/texts.dts", "Parsing dataset file: data/graphics/gui.dts"});
+	ASSERT_NE(nullptr, sonra::manager);
+	EXPECT_TRUE(sonra::manager->hasSound("cha-ching"));
+	EXPECT_TRUE(sonra::manager->hasSound("kiss_the_cook"));
+	EXPECT_EQ(1, (int)vantor::sceneManager->getPlaylists().count("title"));
+	EXPECT_EQ(1, (int)vantor::sceneManager->getPlaylists().count("finish"));
+	// The gui dataset's callback ran: the order bubble's halves exist.
+	vessaui::Dataset* gui = vessaui::getDatasetByName("gui");
+	ASSERT_NE(nullptr, gui);
+	EXPECT_TRUE(gui->hasImage("gui/order_cloud_left"));
+	EXPECT_TRUE(gui->hasImage("gui/order_cloud_right"));
+	game.requestQuit();
+	ASSERT_TRUE(game.click("menu/overlay/quit", "button_yes", 300));
+	EXPECT_EQ(0, game.finish(600));
+	// The log is finalised: the segments are joined into "log.txt".
+	EXPECT_FALSE(std::filesystem::exists(game.userFolder() + "/log.txt.dlog"));
+	EXPECT_NE(std::string::npos, game.userFile("log.txt").find("[bindra] Destroying Bindra."));
+}
+
+TEST(ShellTest, ASecondInstanceWarnsAndEndsWithZeroWhileTheFirstRuns)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(game.step(2));
+	// The real program, started beside the running one with the same runtime folder.
+	std::string output = game.runtimeFolder() + "/second.txt";
+	std::string command = "cd '" + game.runFolder() + "' && ./olvena > '" + output + "' 2>&1";
+	int status = std::system(command.c_str());
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+	std::ifstream stream(output);
+	std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+	EXPECT_NE(std::string::npos, text.find("Cannot launch 'olvena', already running!")) << text;
+	// The first one is untouched and still ends normally.
+	EXPECT_TRUE(game.step(2));
+	game.requestQuit();
+	ASSERT_TRUE(game.click("menu/overlay/quit", "button_yes", 300));
+	EXPECT_EQ(0, game.finish(600));
+}
+
+TEST(ShellTest, AScriptErrorInTheStartUpScriptsTakesTheFatalPathWithExitCodeOne)
+{
+	driver::GameDriver game;
+	{
+		std::ofstream broken(game.runFolder() + "/data/lib/tasks.lua", std::ios::app);
+		broken << "\nerror('the start-up script broke')\n";
+	}
+	EXPECT_EXIT(game.start(), ::testing::ExitedWithCode(1), "Olvena Kitchen: ERROR!(.|\n)*the start-up script broke");
+	EXPECT_NE(std::string::npos, game.log().find("the start-up script broke")) << game.log();
+	// The fatal path finalises the log before it ends the process.
+	EXPECT_NE(std::string::npos, game.userFile("log.txt").find("the start-up script broke"));
+}
+
+TEST(ShellTest, TheStartUpSetsTheFrameworksClassWideSettingsAndNoLowDefinitionTexturesOnADesktop)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	EXPECT_FLOAT_EQ(0.5f, tarvos::ui::ImageBoxSelectable::highlightMaximum);
+	EXPECT_EQ("game.objects/shadow", tarvos::observer::MapObject::shadowImageName);
+	EXPECT_FLOAT_EQ(0.0f, tarvos::observer::MapObject::shadowOffset.x);
+	EXPECT_FLOAT_EQ(-18.0f, tarvos::observer::MapObject::shadowOffset.y);
+	EXPECT_EQ("gui.gui/progress_unlock", tarvos::observer::MapObject::progressImageName);
+	EXPECT_EQ("gui.gui/progress_task_back_ci", tarvos::observer::MapObject::progressBackgroundImageName);
+	EXPECT_FLOAT_EQ(0.6f, tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up]);
+	EXPECT_FLOAT_EQ(0.6f, tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down]);
+	// The normal GUI never prefers the low-definition files.
+	for (const dstr& extension : vessa::getTextureExtensions())
+	{
+		EXPECT_FALSE(extension.startsWith(".ld")) << extension.c_str();
+	}
+	ASSERT_TRUE(game.step(2));
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
+}

@@ -1,0 +1,689 @@
+#include "support/GameDriver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "System/Application.h"
+#include "System/Global.h"
+#include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
+#include "support/KeepGlLoaded.h"
+#include "vantor/Context.h"
+#include "vantor/SceneManager.h"
+#include "vantor/menu/Dialog.h"
+#include "vantor/menu/Overlay.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/UpdateDelegate.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Object.h"
+#include "vessaui/vessaui.h"
+
+namespace fs = std::filesystem;
+
+namespace driver
+{
+	namespace
+	{
+		const char* const makerName = "Korvanta Games";
+		const char* const productName = "Olvena Kitchen";
+
+		std::string readWhole(const fs::path& path)
+		{
+			std::ifstream stream(path, std::ios::binary);
+			if (!stream)
+			{
+				return "";
+			}
+			std::stringstream result;
+			result << stream.rdbuf();
+			return result.str();
+		}
+
+		std::vector<std::string> splitLines(const std::string& text)
+		{
+			std::vector<std::string> result;
+			std::stringstream stream(text);
+			std::string line;
+			while (std::getline(stream, line))
+			{
+				result.push_back(line);
+			}
+			return result;
+		}
+
+		// Code points of UTF-8 text; a broken sequence gives its bytes one by one.
+		std::vector<uint32_t> codePoints(const std::string& text)
+		{
+			std::vector<uint32_t> result;
+			for (size_t i = 0; i < text.size();)
+			{
+				unsigned char lead = (unsigned char)text[i];
+				int length = (lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1);
+				if (i + length > text.size())
+				{
+					length = 1;
+				}
+				uint32_t code = (length == 1 ? lead : lead & (0x7F >> length));
+				for (int k = 1; k < length; ++k)
+				{
+					code = (code << 6) | ((unsigned char)text[i + k] & 0x3F);
+				}
+				result.push_back(code);
+				i += length;
+			}
+			return result;
+		}
+
+		// Every context the scene manager holds, each followed by its menus.
+		darray<vantor::Context*> allContexts()
+		{
+			darray<vantor::Context*> result;
+			if (vantor::sceneManager == nullptr)
+			{
+				return result;
+			}
+			for (vantor::Context* context : vantor::sceneManager->getContexts())
+			{
+				if (context != nullptr)
+				{
+					result.add(context);
+					result.add(context->getAllMenus());
+				}
+			}
+			return result;
+		}
+
+		vessaui::Dataset* contextDataset(const std::string& name)
+		{
+			for (vantor::Context* each : allContexts())
+			{
+				if (each->getDataset() != nullptr && (each->getName() == name.c_str() || each->getRootName() == name.c_str()))
+				{
+					return each->getDataset();
+				}
+			}
+			return nullptr;
+		}
+
+		vantor::Context* owningContext(vessaui::Object* object)
+		{
+			for (vantor::Context* each : allContexts())
+			{
+				vessaui::Dataset* dataset = each->getDataset();
+				if (dataset != nullptr && dataset->hasObject(object->getName()) && dataset->getObject(object->getName()) == object)
+				{
+					return each;
+				}
+			}
+			return nullptr;
+		}
+
+		// The log keeps its file name after the shut-down: a later line would make the per-user folder
+		// again inside the removed run. Lines after the driver's run go to the console only.
+		class LogFileOff : public dorvik::Log
+		{
+		public:
+			static void apply()
+			{
+				dorvik::Mutex::ScopeLock lock(&_getMutex());
+				filename = "";
+				filenameExtension = "";
+				segmentIndex = 0;
+			}
+		};
+	} // namespace
+
+	std::string GameDriver::stagedRunFolder()
+	{
+		return OLVENA_RUN_DIR;
+	}
+
+	GameDriver::GameDriver(const Options& options) : options(options)
+	{
+		support::keepGlLoaded();
+		this->previousFolder = fs::current_path().string();
+		std::string pattern = (fs::temp_directory_path() / "olvena-driver-XXXXXX").string();
+		if (::mkdtemp(pattern.data()) == nullptr)
+		{
+			ADD_FAILURE() << "cannot make a temporary folder";
+			return;
+		}
+		this->tempRoot = pattern;
+		this->runPath = this->tempRoot + "/run";
+		this->dataHomePath = this->tempRoot + "/data";
+		this->runtimePath = this->tempRoot + "/runtime";
+		fs::copy(stagedRunFolder(), this->runPath, fs::copy_options::recursive);
+		fs::create_directories(this->dataHomePath);
+		fs::create_directories(this->runtimePath);
+		fs::permissions(this->runtimePath, fs::perms::owner_all, fs::perm_options::replace);
+		this->_writeLocalConfig();
+		this->_setEnvironment("XDG_DATA_HOME", this->dataHomePath, true);
+		this->_setEnvironment("XDG_RUNTIME_DIR", this->runtimePath, true);
+		if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+		{
+			this->_setEnvironment("SDL_VIDEODRIVER", "offscreen", false);
+		}
+		this->_setEnvironment("SDL_AUDIODRIVER", "dummy", false);
+		fs::current_path(this->runPath);
+	}
+
+	GameDriver::~GameDriver()
+	{
+		if (this->started && !this->destroyed)
+		{
+			this->_shutDown();
+		}
+		std::error_code ignored;
+		fs::current_path(this->previousFolder, ignored);
+		for (auto it = this->savedEnvironment.rbegin(); it != this->savedEnvironment.rend(); ++it)
+		{
+			if (it->second == "\x01")
+			{
+				::unsetenv(it->first.c_str());
+			}
+			else
+			{
+				::setenv(it->first.c_str(), it->second.c_str(), 1);
+			}
+		}
+		if (!this->tempRoot.empty() && std::getenv("OLVENA_KEEP_RUN") == nullptr)
+		{
+			fs::remove_all(this->tempRoot, ignored);
+		}
+	}
+
+	void GameDriver::_setEnvironment(const std::string& name, const std::string& value, bool overwrite)
+	{
+		const char* previous = std::getenv(name.c_str());
+		if (previous != nullptr && !overwrite)
+		{
+			return;
+		}
+		// "\x01" marks a variable that was not set.
+		this->savedEnvironment.emplace_back(name, previous != nullptr ? std::string(previous) : std::string("\x01"));
+		::setenv(name.c_str(), value.c_str(), 1);
+	}
+
+	void GameDriver::_writeLocalConfig()
+	{
+		std::vector<std::string> lines = splitLines(readWhole(this->runPath + "/cfg/default.cfg"));
+		std::vector<std::pair<std::string, std::string>> pending = this->options.config;
+		bool inSystem = false;
+		size_t systemEnd = lines.size();
+		for (size_t i = 0; i < lines.size(); ++i)
+		{
+			const std::string& line = lines[i];
+			if (!line.empty() && line[0] == '[')
+			{
+				if (inSystem && systemEnd == lines.size())
+				{
+					systemEnd = i;
+				}
+				inSystem = (line == "[System]");
+				continue;
+			}
+			if (!inSystem)
+			{
+				continue;
+			}
+			for (auto it = pending.begin(); it != pending.end(); ++it)
+			{
+				if (line.compare(0, it->first.size() + 1, it->first + ":") == 0)
+				{
+					lines[i] = it->first + ":" + it->second;
+					pending.erase(it);
+					break;
+				}
+			}
+		}
+		std::vector<std::string> added;
+		for (const auto& entry : pending)
+		{
+			added.push_back(entry.first + ":" + entry.second);
+		}
+		lines.insert(lines.begin() + (long)systemEnd, added.begin(), added.end());
+		std::ofstream out(this->runPath + "/cfg/local.cfg", std::ios::binary | std::ios::trunc);
+		for (const std::string& line : lines)
+		{
+			out << line << "\n";
+		}
+	}
+
+	std::string GameDriver::userFolder() const
+	{
+		return this->dataHomePath + "/" + makerName + "/" + productName;
+	}
+
+	bool GameDriver::start()
+	{
+		if (this->started)
+		{
+			ADD_FAILURE() << "the game was started twice";
+			return false;
+		}
+		this->started = true;
+		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena"))
+		{
+			ADD_FAILURE() << "another instance holds the lock";
+			// Nothing was started, so there is nothing to shut down.
+			this->destroyed = true;
+			return false;
+		}
+		System::fixedRandomSeed = this->options.seed;
+		// The start-up half of vessa::main; the frames are this driver's.
+		applicationInit(darray<dstr>{"olvena"});
+		if (vessa::window == nullptr || vessa::renderSystem == nullptr || !vessa::window->isCreated())
+		{
+			ADD_FAILURE() << "the game opened no window";
+			return false;
+		}
+		// The driver's steps are the only clock.
+		vessa::window->setTimeDeltaMaxLimit(0.0f);
+		this->running = true;
+		return true;
+	}
+
+	void GameDriver::_frame()
+	{
+		vessa::updateAsyncTextures();
+		vessa::window->checkEvents();
+		bool result = vessa::window->performUpdate(frameTime);
+		++this->frames;
+		if (this->screenshotPending && vessa::renderSystem != nullptr)
+		{
+			this->screenshotPending = false;
+			this->lastScreenshot.reset(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+		}
+		// A failed frame is still presented, as in the main loop.
+		vessa::UpdateDelegate* update = vessa::window->getUpdateDelegate();
+		if (update != nullptr)
+		{
+			update->onPresent();
+		}
+		if (!result)
+		{
+			this->running = false;
+		}
+	}
+
+	bool GameDriver::step(int count)
+	{
+		for (int i = 0; i < count && this->running; ++i)
+		{
+			this->_frame();
+		}
+		return this->running;
+	}
+
+	bool GameDriver::waitUntil(const std::function<bool()>& condition, const std::string& what, int frameLimit)
+	{
+		for (int i = 0; i <= frameLimit; ++i)
+		{
+			if (condition())
+			{
+				return true;
+			}
+			if (!this->running)
+			{
+				ADD_FAILURE() << "the game ended while waiting for " << what;
+				return false;
+			}
+			if (i < frameLimit)
+			{
+				this->_frame();
+			}
+		}
+		ADD_FAILURE() << "no " << what << " within " << frameLimit << " frames (scene: \"" << this->sceneName() << "\")";
+		return false;
+	}
+
+	std::string GameDriver::sceneName() const
+	{
+		if (vantor::sceneManager == nullptr)
+		{
+			return "";
+		}
+		return vantor::sceneManager->getSceneName().c_str();
+	}
+
+	bool GameDriver::isOverlayVisible(const std::string& name) const
+	{
+		if (vantor::sceneManager == nullptr)
+		{
+			return false;
+		}
+		vantor::menu::Overlay* overlay = vantor::sceneManager->findOverlay(name.c_str());
+		return (overlay != nullptr && overlay->isVisible());
+	}
+
+	bool GameDriver::isOverlayShown(const std::string& name) const
+	{
+		vantor::menu::Overlay* overlay = (vantor::sceneManager != nullptr ? vantor::sceneManager->findOverlay(name.c_str()) : nullptr);
+		return (overlay != nullptr && overlay->isVisible() && !overlay->isWaitingAnimation());
+	}
+
+	bool GameDriver::waitForScene(const std::string& name, int frameLimit)
+	{
+		return this->waitUntil(
+		    [&]()
+		    {
+			    vantor::SceneManager* scenes = vantor::sceneManager;
+			    return (scenes != nullptr && this->sceneName() == name && scenes->getScene() != nullptr && scenes->getScene()->running &&
+			            scenes->getNextScene() == nullptr && !scenes->settingUpScene && !scenes->isLoadingThreadRunning());
+		    },
+		    "scene \"" + name + "\"", frameLimit);
+	}
+
+	bool GameDriver::waitForOverlay(const std::string& name, int frameLimit)
+	{
+		return this->waitUntil([&]() { return this->isOverlayShown(name); }, "overlay \"" + name + "\"", frameLimit);
+	}
+
+	bool GameDriver::waitForObject(const std::string& dataset, const std::string& object, int frameLimit)
+	{
+		return this->waitUntil(
+		    [&]()
+		    {
+			    vessaui::Object* found = this->findObject(dataset, object);
+			    return (found != nullptr && found->isDerivedVisible());
+		    },
+		    "visible object \"" + dataset + ":" + object + "\"", frameLimit);
+	}
+
+	vessaui::Object* GameDriver::findObject(const std::string& dataset, const std::string& object) const
+	{
+		vessaui::Dataset* found = nullptr;
+		for (vessaui::Dataset* each : vessaui::getDatasets())
+		{
+			if (each->getName() == dataset.c_str())
+			{
+				found = each;
+				break;
+			}
+		}
+		if (found == nullptr)
+		{
+			found = contextDataset(dataset);
+		}
+		if (found == nullptr || !found->hasObject(object.c_str()))
+		{
+			return nullptr;
+		}
+		return found->getObject(object.c_str());
+	}
+
+	mvec2 GameDriver::viewToWindow(const mvec2& viewPoint) const
+	{
+		mrect viewport = vessaui::getViewport();
+		float width = (float)vessa::window->getWidth();
+		float height = (float)vessa::window->getHeight();
+		if (viewport.w <= 0.0f || viewport.h <= 0.0f)
+		{
+			return viewPoint;
+		}
+		// The recorder truncates window * view / window size: aim at the middle of the view unit.
+		return mvec2((viewPoint.x + viewport.x + 0.5f) * width / viewport.w, (viewPoint.y + viewport.y + 0.5f) * height / viewport.h);
+	}
+
+	bool GameDriver::click(const std::string& dataset, const std::string& object, int frameLimit)
+	{
+		// A menu that is still animating in ignores clicks, as it does for a player.
+		bool ready = this->waitUntil(
+		    [&]()
+		    {
+			    vessaui::Object* each = this->findObject(dataset, object);
+			    if (each == nullptr || !each->isDerivedVisible())
+			    {
+				    return false;
+			    }
+			    vantor::Context* owner = owningContext(each);
+			    return (owner == nullptr || !owner->isWaitingAnimation());
+		    },
+		    "clickable object \"" + dataset + ":" + object + "\"", frameLimit);
+		if (!ready)
+		{
+			return false;
+		}
+		vessaui::Object* found = this->findObject(dataset, object);
+		darray<mvec2> corners = found->getDerivedCorners();
+		mvec2 centre;
+		for (const mvec2& corner : corners)
+		{
+			centre += corner;
+		}
+		if (corners.size() > 0)
+		{
+			centre /= (float)corners.size();
+		}
+		this->clickAt(centre);
+		return true;
+	}
+
+	void GameDriver::clickAt(const mvec2& viewPoint)
+	{
+		mvec2 pixel = this->viewToWindow(viewPoint);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		this->step(2);
+	}
+
+	void GameDriver::typeText(const std::string& text)
+	{
+		for (uint32_t code : codePoints(text))
+		{
+			vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, vessa::Key::None, code);
+		}
+		this->step(1);
+	}
+
+	void GameDriver::pressKey(const vessa::Key& key)
+	{
+		vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, key, 0);
+		vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Up, key, 0);
+		this->step(1);
+	}
+
+	void GameDriver::requestQuit()
+	{
+		if (vessa::window != nullptr)
+		{
+			vessa::window->handleQuitRequest(true);
+		}
+	}
+
+	std::unique_ptr<vessa::Image> GameDriver::screenshot()
+	{
+		this->screenshotPending = true;
+		this->step(1);
+		this->screenshotPending = false;
+		return std::move(this->lastScreenshot);
+	}
+
+	void GameDriver::_shutDown()
+	{
+		this->destroyed = true;
+		this->running = false;
+		applicationDestroy();
+		LogFileOff::apply();
+		if (this->options.singleInstance)
+		{
+			vessa::closeSingleInstance();
+		}
+	}
+
+	int GameDriver::quitThroughOverlay(int frameLimit)
+	{
+		if (!this->running)
+		{
+			ADD_FAILURE() << "the game does not run";
+			return -1;
+		}
+		this->requestQuit();
+		if (!this->click("menu/overlay/quit", "button_yes", frameLimit))
+		{
+			return -1;
+		}
+		return this->finish(frameLimit);
+	}
+
+	int GameDriver::finish(int frameLimit)
+	{
+		if (!this->started || this->destroyed)
+		{
+			ADD_FAILURE() << "finish without a running game";
+			return -1;
+		}
+		for (int i = 0; i < frameLimit && this->running; ++i)
+		{
+			this->_frame();
+		}
+		bool ended = !this->running;
+		if (!ended)
+		{
+			ADD_FAILURE() << "the game did not end within " << frameLimit << " frames (scene: \"" << this->sceneName() << "\")";
+		}
+		this->_shutDown();
+		return (ended ? 0 : -1);
+	}
+
+	std::string GameDriver::log() const
+	{
+		std::string joined = readWhole(this->userFolder() + "/log.txt");
+		if (!joined.empty())
+		{
+			return joined;
+		}
+		std::string result;
+		for (int i = 0;; ++i)
+		{
+			fs::path segment = this->userFolder() + "/log.txt.dlog/" + std::to_string(i) + ".txt";
+			if (!fs::exists(segment))
+			{
+				break;
+			}
+			result += readWhole(segment);
+		}
+		return result;
+	}
+
+	std::vector<std::string> GameDriver::logLines() const
+	{
+		return splitLines(this->log());
+	}
+
+	int GameDriver::findLogLine(const std::string& text, int from) const
+	{
+		std::vector<std::string> lines = this->logLines();
+		for (int i = std::max(from, 0); i < (int)lines.size(); ++i)
+		{
+			if (lines[i].find(text) != std::string::npos)
+			{
+				return i;
+			}
+		}
+		return -1;
+	}
+
+	std::string GameDriver::profileCfg() const
+	{
+		return this->userFile("profile.cfg");
+	}
+
+	std::string GameDriver::userFile(const std::string& relative) const
+	{
+		return readWhole(this->userFolder() + "/" + relative);
+	}
+
+	bool play(GameDriver& game, const std::vector<Step>& steps)
+	{
+		for (size_t i = 0; i < steps.size(); ++i)
+		{
+			if (!steps[i].action(game))
+			{
+				ADD_FAILURE() << "step " << i << " failed: " << steps[i].what;
+				return false;
+			}
+		}
+		return true;
+	}
+
+	Step scene(const std::string& name, int frameLimit)
+	{
+		return {"wait for scene " + name, [=](GameDriver& game) { return game.waitForScene(name, frameLimit); }};
+	}
+
+	Step overlay(const std::string& name, int frameLimit)
+	{
+		return {"wait for overlay " + name, [=](GameDriver& game) { return game.waitForOverlay(name, frameLimit); }};
+	}
+
+	Step object(const std::string& dataset, const std::string& name, int frameLimit)
+	{
+		return {"wait for object " + dataset + ":" + name, [=](GameDriver& game) { return game.waitForObject(dataset, name, frameLimit); }};
+	}
+
+	Step click(const std::string& dataset, const std::string& name, int frameLimit)
+	{
+		return {"click " + dataset + ":" + name, [=](GameDriver& game) { return game.click(dataset, name, frameLimit); }};
+	}
+
+	Step clickAt(const mvec2& viewPoint)
+	{
+		return {"click at a view point", [=](GameDriver& game)
+		        {
+			        game.clickAt(viewPoint);
+			        return true;
+		        }};
+	}
+
+	Step type(const std::string& text)
+	{
+		return {"type " + text, [=](GameDriver& game)
+		        {
+			        game.typeText(text);
+			        return true;
+		        }};
+	}
+
+	Step press(const vessa::Key& key)
+	{
+		return {"press a key", [=](GameDriver& game)
+		        {
+			        game.pressKey(key);
+			        return true;
+		        }};
+	}
+
+	Step frames(int count)
+	{
+		return {"run " + std::to_string(count) + " frames", [=](GameDriver& game)
+		        {
+			        game.step(count);
+			        return true;
+		        }};
+	}
+
+	Step quit()
+	{
+		return {"request quit", [=](GameDriver& game)
+		        {
+			        game.requestQuit();
+			        return true;
+		        }};
+	}
+
+	Step check(const std::string& what, const std::function<bool(GameDriver&)>& condition)
+	{
+		return {what, condition};
+	}
+} // namespace driver
