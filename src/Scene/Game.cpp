@@ -8,22 +8,44 @@
 #include "Menu/Game/Message.h"
 #include "System/DataManager.h"
 #include "System/Global.h"
+#include "System/TempState.h"
+#include "System/Utilities.h"
+#include "bindra/State.h"
 #include "bindra/Utility.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
+#include "kelda/DataManager.h"
 #include "kelda/GameState.h"
+#include "kelda/TempState.h"
+#include "kelda/data/Item.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/Map.h"
+#include "kelda/kelda.h"
 #include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/SaveManager.h"
 #include "ludra/ludra.h"
+#include "ludra/pather/Path.h"
 #include "sonra/AudioManager.h"
+#include "sonra/MultiPlaylist.h"
+#include "sonra/Playlist.h"
 #include "sonra/sonra.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/TempState.h"
 #include "tarvos/Variable.h"
+#include "tarvos/data/MapObject.h"
 #include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/TransitionManager.h"
 #include "vantor/vantor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 
 namespace Scene
@@ -35,6 +57,23 @@ namespace Scene
 		{
 			bool value = false;
 			return (variable != nullptr && variable->getBool(value, true) && value);
+		}
+
+		const dstr achievementCheck = "achievement_check";
+
+		void appendOnce(const dstr& key, const dstr& value)
+		{
+			darray<dstr> values = ludra::profile->getArray(key);
+			if (!values.has(value))
+			{
+				values.add(value);
+				ludra::profile->setArray(key, values);
+			}
+		}
+
+		bool animating(vessaui::Object* object)
+		{
+			return (object->isAnimated() || object->isWaitingAnimation());
 		}
 	} // namespace
 
@@ -48,7 +87,49 @@ namespace Scene
 		this->savingEnabled = false;
 	}
 
-	Game::~Game() = default;
+	Game::~Game()
+	{
+		vantor::SceneManager* scenes = vantor::sceneManager;
+		kelda::GameState* state = kelda::currentGameState();
+		if (scenes != nullptr && (System::isLowMemory() || System::isTinyDisplay()))
+		{
+			if (state != nullptr && state->getMap() != nullptr)
+			{
+				scenes->deactivateDataset(state->getMap()->name);
+			}
+			scenes->deactivateDataset("game");
+			if (vessa::window != nullptr)
+			{
+				vessa::window->handleLowMemoryWarningEvent();
+			}
+		}
+		if (state != nullptr && state->levelRestarted)
+		{
+			if (state->getMap() != nullptr && bindra::L != nullptr)
+			{
+				// The next set-up runs the map's scripts in a clean environment.
+				bindra::clearEnvironment(state->getMap()->getLuaName());
+			}
+			dstr level = state->levelName;
+			state->_clear();
+			state->levelName = level;
+		}
+	}
+
+	void Game::applyDefaultMood(const dstr& difficulty)
+	{
+		int mood = defaultMoodFor(difficulty);
+		kelda::game::Customer::defaultMood = mood;
+		// The scripts read the same value.
+		try
+		{
+			bindra::executeString(dorvik::format("%s.default_mood = %d", "kelda.game.Customer", mood));
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			dorvik::Log::error(System::logTag, e.getMessage());
+		}
+	}
 
 	int Game::defaultMoodFor(const dstr& difficulty)
 	{
@@ -92,16 +173,7 @@ namespace Scene
 
 	void Game::setup()
 	{
-		int mood = defaultMoodFor(ludra::profile != nullptr ? ludra::profile->get("Difficulty") : dstr(""));
-		kelda::game::Customer::defaultMood = mood;
-		try
-		{
-			bindra::executeString(dorvik::format("%s.default_mood = %d", "kelda.game.Customer", mood));
-		}
-		catch (const dorvik::_Exception& e)
-		{
-			dorvik::Log::error(System::logTag, e.getMessage());
-		}
+		applyDefaultMood(ludra::profile != nullptr ? ludra::profile->get("Difficulty") : dstr(""));
 		kelda::scene::Game::setup();
 		kelda::GameState* state = kelda::currentGameState();
 		if (state != nullptr && state->level != nullptr && this->dataset->hasObject("label_restaurant_opened"))
@@ -176,6 +248,12 @@ namespace Scene
 		if (System::DataManager::getRegularLevels().has(state->level))
 		{
 			state->score += taskBonus;
+			kelda::TempState* temp = kelda::currentTempState();
+			auto* map = dynamic_cast<kelda::game::Map*>(state->getMap());
+			if (temp != nullptr && map != nullptr && map->player != nullptr)
+			{
+				temp->addScoreAnimation(kelda::TempState::ScoreAnimation(map->player, taskBonus, "task"));
+			}
 		}
 	}
 
@@ -209,6 +287,44 @@ namespace Scene
 		kelda::scene::Game::onFocusChanged(focused);
 	}
 
+	void Game::_dismissCustomers()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		auto* map = (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->getMap()) : nullptr);
+		if (map == nullptr)
+		{
+			return;
+		}
+		kelda::TempState* temp = kelda::currentTempState();
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			customer->completeInteraction();
+			if (customer->isPermanent())
+			{
+				continue;
+			}
+			tarvos::Interpreter* interpreter = customer->interpreter;
+			if (interpreter != nullptr)
+			{
+				if (interpreter->looping)
+				{
+					interpreter->index = interpreter->scripts.size();
+				}
+				else
+				{
+					interpreter->_clearScripts();
+					interpreter->waitingTime = 0.0f;
+					interpreter->paused = false;
+				}
+			}
+			customer->destructionQueued = true;
+			if (temp != nullptr)
+			{
+				temp->_releasePointer(customer);
+			}
+		}
+	}
+
 	void Game::finishLevelNow()
 	{
 		kelda::GameState* state = kelda::currentGameState();
@@ -216,6 +332,8 @@ namespace Scene
 		{
 			return;
 		}
+		this->_dismissCustomers();
+		this->_update();
 		state->time = 10000.0;
 		state->levelFailed = false;
 		if (state->level != nullptr && state->level->scores.size() > 0)
@@ -228,5 +346,340 @@ namespace Scene
 		}
 		this->_onTimeUp();
 		this->_onLevelFinished();
+	}
+
+	void Game::countCustomers(const darray<kelda::game::Customer*>& customers, Statistics& statistics)
+	{
+		using State = kelda::game::Customer::State;
+		for (kelda::game::Customer* customer : customers)
+		{
+			// A follower is counted through its leader.
+			if (customer->isFollower() && !customer->isLeader())
+			{
+				continue;
+			}
+			tarvos::Variable* check = customer->getVariable(achievementCheck);
+			State state = customer->getCurrentState();
+			if (state == State::Leaving)
+			{
+				if (check == nullptr)
+				{
+					check = new tarvos::Variable(achievementCheck, tarvos::Variable::Type::Bool);
+					customer->addVariable(check);
+				}
+				bool counted = false;
+				if (!check->getBool(counted, true))
+				{
+					dorvik::Log::errorf(tarvos::logTag, "Cannot get variable '%s', not of type '%s'!", achievementCheck.c_str(), "Bool");
+					continue;
+				}
+				if (!counted)
+				{
+					if (customer->isCheckedOut())
+					{
+						statistics.bonusTips += (customer->checkedOutBonusTip ? 1 : 0);
+						statistics.happyCustomers += (customer->getMood() > 3 ? 1 : 0);
+					}
+					check->setBool(true);
+				}
+			}
+			else if (check == nullptr)
+			{
+				if (customer->isOrderServed() && customer->isOrderServedQuick())
+				{
+					customer->addVariable(new tarvos::Variable(achievementCheck, tarvos::Variable::Type::Bool));
+					++statistics.quickOrders;
+				}
+			}
+			else if (customer->isPermanent() && state == State::WaitingForServe)
+			{
+				// The next order of a customer who stays can count again.
+				customer->removeVariable(check);
+				delete check;
+			}
+		}
+	}
+
+	void Game::_updateGame()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		auto* map = (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->getMap()) : nullptr);
+		auto walking = [&map]()
+		{ return (map != nullptr && map->player != nullptr && map->player->path != nullptr && map->player->path->positions.size() > 0); };
+		bool walkedBefore = walking();
+		kelda::scene::Game::_updateGame();
+		map = (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->getMap()) : nullptr);
+		float walked = 0.0f;
+		if (walkedBefore && walking())
+		{
+			tarvos::game::MapObject* player = map->player;
+			float speed = player->forceMoveSpeed;
+			if (speed <= 0.0f)
+			{
+				float factor = (player->mapObjectData != nullptr ? player->mapObjectData->moveSpeed : 1.0f);
+				speed = player->moveSpeed * factor;
+			}
+			walked = speed * (vantor::sceneManager != nullptr ? vantor::sceneManager->timeDelta : 0.0f);
+		}
+		this->_updateStatistics(walked);
+	}
+
+	void Game::_updateStatistics(float walked)
+	{
+		if (ludra::profile == nullptr)
+		{
+			return;
+		}
+		if (walked > 0.0f)
+		{
+			ludra::profile->set("StatWalkedTime", dstr(ludra::Profile::getFloat("StatWalkedTime") + walked));
+		}
+		Statistics before{ludra::Profile::getInt("StatQuickOrders"), ludra::Profile::getInt("StatBonusTips"),
+		                  ludra::Profile::getInt("StatHappyCustomers")};
+		Statistics after = before;
+		countCustomers(this->customers, after);
+		ludra::profile->set("StatQuickOrders", dstr(after.quickOrders));
+		ludra::profile->set("StatBonusTips", dstr(after.bonusTips));
+		ludra::profile->set("StatHappyCustomers", dstr(after.happyCustomers));
+		if (!(after == before) && kelda::scene::gameSceneHooks::saveProfiles != nullptr)
+		{
+			kelda::scene::gameSceneHooks::saveProfiles();
+		}
+	}
+
+	void Game::_updateMenus()
+	{
+		kelda::scene::Game::_updateMenus();
+		this->_updateNewProducts();
+	}
+
+	void Game::_updateNewProducts()
+	{
+		kelda::TempState* temp = kelda::currentTempState();
+		if (temp == nullptr || temp->newUpgradeBoostNames.size() == 0 || this->guiMenu == nullptr || this->guiMenu->getDataset() == nullptr)
+		{
+			return;
+		}
+		if (animating(this->guiMenu->getDataset()->getObject("container_new_product")))
+		{
+			return;
+		}
+		darray<dstr> names = temp->newUpgradeBoostNames;
+		dstr boostName = names[0];
+		kelda::data::ItemSet* itemSet =
+		    (kelda::dataManager != nullptr ? kelda::dataManager->findItemSetByUpgradeBoostName(boostName) : nullptr);
+		kelda::data::ItemSet::UpgradeBoostBase* boost = (itemSet != nullptr ? itemSet->findUpgradeBoost(boostName) : nullptr);
+		if (boost != nullptr)
+		{
+			dstr imageName;
+			if (auto* group = dynamic_cast<kelda::data::ItemSet::Group*>(boost))
+			{
+				imageName = group->imageName;
+			}
+			else
+			{
+				kelda::data::Item* item = kelda::dataManager->findItem(boostName);
+				imageName = (item != nullptr ? item->imageName : dstr());
+			}
+			this->_showNewProduct(boostName, imageName);
+		}
+		names.removeAt(0);
+		temp->newUpgradeBoostNames = names;
+	}
+
+	void Game::_showNewProduct(const dstr& boostName, const dstr& imageName)
+	{
+		using Function = vessaui::Animator::AnimationFunction;
+		vessaui::Dataset* hud = this->guiMenu->getDataset();
+		kelda::GameState* state = kelda::currentGameState();
+		dstr mapName = (state != nullptr && state->getMap() != nullptr ? state->getMap()->name : dstr());
+		auto* label = hud->getObject<vessaui::LabelBase>("label_new_product_description");
+		dstr key = "{%f} texts.InGameUnlocked " + mapName + ".ItemSetGroup_" + boostName;
+		if (label->getTextKey() != key)
+		{
+			label->setTextKey(key);
+		}
+		hud->getObject<vessaui::ImageBox>("image_item")->trySetImageByName(imageName);
+		vessaui::Object* container = hud->getObject("container_new_product");
+		vessaui::Object* background = hud->getObject("button_new_product_background");
+		// Between announcements it rests above the screen.
+		container->setVisible(true);
+		float h = container->getHeight();
+		float w = background->getWidth();
+		container->animateY(-h, h, 4.0f, Function::Sine, 0.0f, 0.25f, 0.0f);
+		background->animateX(-w, w, 2.0f, Function::Sine, 0.0f, 0.25f, 0.6f);
+		background->animateX(-w, w, 2.0f, Function::Sine, 0.25f, 0.25f, 5.1f);
+		container->animateY(-h, h, 4.0f, Function::Sine, 0.25f, 0.25f, 5.6f);
+	}
+
+	void Game::_update()
+	{
+		kelda::scene::Game::_update();
+		this->_updateMusicGain();
+	}
+
+	float Game::nextMusicGain(float gain, bool bannerPlaying, float timeDelta)
+	{
+		// The audio library clamps what is applied; the stored value is kept in range here.
+		return (bannerPlaying ? duckedGain : std::min(1.0f, gain + timeDelta));
+	}
+
+	void Game::_updateMusicGain()
+	{
+		if (sonra::manager == nullptr || vantor::sceneManager == nullptr)
+		{
+			return;
+		}
+		bool bannerPlaying = false;
+		{
+			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+			bannerPlaying = (sonra::manager->isAnyPlaying("bumper_happy") || sonra::manager->isAnyPlaying("day_end"));
+		}
+		float delta = vantor::sceneManager->timeDelta;
+		dmap<dstr, sonra::MultiPlaylist*> groups = vantor::sceneManager->getPlaylists();
+		for (auto& pair : groups)
+		{
+			const darray<sonra::Playlist*>& playlists = pair.second->getPlaylists();
+			float gain = nextMusicGain(playlists.size() > 0 ? playlists[0]->gain : 1.0f, bannerPlaying, delta);
+			for (sonra::Playlist* playlist : playlists)
+			{
+				if (playlist->gain != gain)
+				{
+					playlist->gain = gain;
+					playlist->_applyGain();
+				}
+			}
+		}
+	}
+
+	void Game::_onNextMapPrepared()
+	{
+		if (vantor::transitionManager != nullptr)
+		{
+			vantor::transitionManager->activate(1, 1.0f, 1.0f, false);
+		}
+	}
+
+	void Game::_onLevelFinished()
+	{
+		if (this->dataset != nullptr && this->dataset->hasObject("image_restaurant_closed"))
+		{
+			vessaui::Object* closed = this->dataset->getObject("image_restaurant_closed");
+			// The results wait until the closing banner has gone.
+			if ((closed->isVisible() && closed->getAlpha() > 0) || animating(closed))
+			{
+				return;
+			}
+		}
+		kelda::GameState* state = kelda::currentGameState();
+		if (state == nullptr)
+		{
+			return;
+		}
+		tarvos::Variable* completed = state->getVariable("task_completed");
+		tarvos::Variable* failed = state->getVariable("task_failed");
+		darray<dstr> before = (ludra::profile != nullptr ? ludra::profile->getArray("LevelsUnlocked") : darray<dstr>());
+		kelda::scene::Game::_onLevelFinished();
+		this->_writeLevelEnd(before, completed != nullptr && failed != nullptr, isSet(completed));
+	}
+
+	void Game::_writeLevelEnd(const darray<dstr>& unlockedBefore, bool taskVariablesExist, bool taskCompleted)
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		if (state == nullptr || ludra::profile == nullptr)
+		{
+			return;
+		}
+		darray<dstr> newlyUnlocked;
+		for (const dstr& level : ludra::profile->getArray("LevelsUnlocked"))
+		{
+			if (!unlockedBefore.has(level) && !newlyUnlocked.has(level))
+			{
+				newlyUnlocked.add(level);
+			}
+		}
+		auto* temp = dynamic_cast<System::TempState*>(kelda::currentTempState());
+		if (temp != nullptr)
+		{
+			for (const dstr& level : newlyUnlocked)
+			{
+				if (!temp->newlyUnlockedLevels.has(level))
+				{
+					temp->newlyUnlockedLevels.add(level);
+				}
+			}
+		}
+		int meta = ludra::Profile::getInt("MetaDifficulty");
+		kelda::data::Level* level = state->level;
+		bool special = (level != nullptr && System::DataManager::getSpecialLevels().has(level));
+		if (level != nullptr && taskVariablesExist && !taskCompleted)
+		{
+			tarvos::Variable* failed = state->getVariable("task_failed");
+			if (failed != nullptr)
+			{
+				failed->setBool(true);
+			}
+			// A bonus level is won only with its task.
+			if (special)
+			{
+				state->levelFailed = true;
+			}
+		}
+		if (state->levelFailed)
+		{
+			--meta;
+		}
+		else
+		{
+			++meta;
+			if (level != nullptr)
+			{
+				if (newlyUnlocked.size() > 0 && level->name.endsWith("_10"))
+				{
+					ludra::profile->set("NewRecipesUnlocked", "1");
+				}
+				if (taskVariablesExist && taskCompleted)
+				{
+					appendOnce("LevelsTaskCompleted", level->name);
+				}
+				if (!special && isSet(state->getVariable("mouse_found")))
+				{
+					appendOnce("LevelsMouseFound", level->name);
+				}
+				auto* map = dynamic_cast<kelda::game::Map*>(state->getMap());
+				bool upgraded = false;
+				if (map != nullptr)
+				{
+					kelda::game::Map::ItemSetMapItems mapItems;
+					kelda::game::Map::ItemSetGenerators generators;
+					map->findItemSets(mapItems, generators);
+					for (auto& pair : mapItems)
+					{
+						upgraded = upgraded || map->getCurrentItemSetLevel(pair.first) > 0;
+					}
+					for (auto& pair : generators)
+					{
+						upgraded = upgraded || map->getCurrentItemSetLevel(pair.first) > 0;
+					}
+				}
+				if (!upgraded)
+				{
+					appendOnce("LevelsCompletedNoUpgrades", level->name);
+				}
+			}
+		}
+		ludra::profile->set("MetaDifficulty", dstr(std::clamp(meta, 0, 2)));
+		if (kelda::scene::gameSceneHooks::saveProfiles != nullptr)
+		{
+			kelda::scene::gameSceneHooks::saveProfiles();
+		}
+		if (ludra::saveManager != nullptr)
+		{
+			ludra::SaveManager::deleteGame();
+		}
+		if (System::global != nullptr)
+		{
+			System::checkAchievements(true);
+		}
 	}
 } // namespace Scene

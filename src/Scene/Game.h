@@ -1,7 +1,13 @@
 #pragma once
 
 #include "Menu/Game/Pause.h"
+#include "dorvik/Array.h"
 #include "kelda/scene/Game.h"
+
+namespace kelda::game
+{
+	class Customer;
+}
 
 namespace Scene
 {
@@ -16,7 +22,21 @@ namespace Scene
 		// Added for a completed task on a regular level.
 		static constexpr int taskBonus = 200;
 
+		// Music under the banner sounds; it comes back at this much per second.
+		static constexpr float duckedGain = 0.25f;
+
+		// The counters the achievements read, as this scene keeps them.
+		struct Statistics
+		{
+			int quickOrders = 0;
+			int bonusTips = 0;
+			int happyCustomers = 0;
+
+			bool operator==(const Statistics& other) const = default;
+		};
+
 		Game();
+		// Frees memory on small machines and lets a restarted level start afresh.
 		~Game() override;
 
 		vantor::scene::Base* recreate() override { return new Game(); }
@@ -27,6 +47,13 @@ namespace Scene
 
 		// The customers' default mood for a difficulty name (exact comparison).
 		static int defaultMoodFor(const dstr& difficulty);
+		// Sets that mood for the game's customers and for the scripts.
+		static void applyDefaultMood(const dstr& difficulty);
+		// Counts what the customers did since they were last seen; each leaving customer counts once and a
+		// permanent customer's every quickly served order counts.
+		static void countCustomers(const darray<kelda::game::Customer*>& customers, Statistics& statistics);
+		// The next music gain: ducked while a banner sound plays, else back up by the time step.
+		static float nextMusicGain(float gain, bool bannerPlaying, float timeDelta);
 
 	protected:
 		vantor::menu::Base* _createMessageMenu() override;
@@ -37,6 +64,25 @@ namespace Scene
 		void _registerButtons() override;
 		void _onLevelStarted(bool atSetup) override;
 		void _onTimeUp() override;
+		// Statistics around the framework's step.
+		void _updateGame() override;
+		// The framework's logic, then the announcement of newly available products.
+		void _updateMenus() override;
+		// The framework's display, then the music gain.
+		void _update() override;
+		// Waits for the closing banner, then writes the level's results.
+		void _onLevelFinished() override;
+		// The next map of a level comes in behind a transition.
+		void _onNextMapPrepared() override;
+
+		// What the game adds at the end of a level: difficulty, lists, flags and the save slot.
+		void _writeLevelEnd(const darray<dstr>& unlockedBefore, bool taskVariablesExist, bool taskCompleted);
+		void _updateStatistics(float walked);
+		void _updateNewProducts();
+		void _showNewProduct(const dstr& boostName, const dstr& imageName);
+		void _updateMusicGain();
+		// The customers leave at once and the day ends.
+		void _dismissCustomers();
 
 		bool _onPauseClicked(vessaui::Object* object);
 		// The level's task counts as done at the end of the day when its script says so.

@@ -8,6 +8,7 @@
 #include "System/Global.h"
 #include "System/Startup.h"
 #include "System/System.h"
+#include "System/Utilities.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Random.h"
@@ -93,8 +94,10 @@ namespace
 		lettra::renderer->setShadowOffset(mvec2(border, border));
 		vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::Async);
 		vessaui::setTextureIdleUnloadTime(30.0f);
-		// Seam: the low-definition prefix (".ld", scale 2) of a mobile GUI on a small display or a
-		// very-low-memory machine joins here with the shell's utilities.
+		if (System::useLowDefinitionTextures(mobileGui, System::isSmallDisplay(), System::isVeryLowMemory()))
+		{
+			vessaui::setTextureExtensionPrefixes(darray<dstr>{".ld"}, darray<float>{2.0f});
+		}
 	}
 
 	void run(ludra::CfgCategory* system, bool mobileGui)

@@ -276,6 +276,13 @@ namespace kelda
 			}
 			tarvos::TextureUsageTracker::setLogPath("");
 		}
+		if (hadInterpreter && this->interpreter == nullptr && !this->levelStarted && this->level != nullptr && this->map != nullptr &&
+		    this->map->name == this->level->mapName)
+		{
+			// A start script that played on the level's own map has ended: nothing else would release the
+			// level, which would then never reach its time limit.
+			this->levelStarted = true;
+		}
 		const float elapsed = (float)(this->time - previousTime);
 		if (elapsed > 0.0f)
 		{

@@ -1,10 +1,13 @@
 #include "kelda/TempState.h"
 
 #include "kelda/GameState.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/MapItemBase.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/game/Upgradable.h"
+#include "ludra/GameState.h"
+#include "ludra/SaveManager.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 
@@ -29,6 +32,28 @@ namespace kelda
 			}
 		}
 
+		void queueScore(game::Customer* customer, int value, const dstr& name)
+		{
+			if (TempState* state = currentTempState())
+			{
+				state->addScoreAnimation(TempState::ScoreAnimation(customer, value, name));
+			}
+		}
+
+		void announceUpgradeBoosts(const darray<dstr>& names)
+		{
+			TempState* state = currentTempState();
+			if (state == nullptr)
+			{
+				return;
+			}
+			state->newUpgradeBoostNames = state->newUpgradeBoostNames.united(names);
+			if (state->savingAllowed && ludra::saveManager != nullptr && ludra::gameState != nullptr)
+			{
+				ludra::SaveManager::saveGame(ludra::gameState);
+			}
+		}
+
 		const bool hooksInstalled = (TempState::_installHooks(), true);
 	} // namespace
 
@@ -41,6 +66,8 @@ namespace kelda
 	{
 		itemAnimationHooks::queue = &queueItem;
 		itemAnimationHooks::forgetItem = &forgetItem;
+		game::customerHooks::queueScoreAnimation = &queueScore;
+		game::customerHooks::announceUpgradeBoosts = &announceUpgradeBoosts;
 		game::upgradableHooks::releasePointer = [](tarvos::game::MapObject* object)
 		{
 			if (TempState* state = currentTempState())

@@ -1,6 +1,7 @@
 #include "kelda/kelda.h"
 
 #include "api/kelda.h"
+#include "bindra/Class.h"
 #include "bindra/State.h"
 #include "dorvik/Log.h"
 #include "kelda/DataLookup.h"
@@ -26,6 +27,7 @@
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/game/Upgradable.h"
+#include "kelda/scene/Game.h"
 #include "ludra/Profile.h"
 #include "tarvos/DataManager.h"
 #include "tarvos/GameState.h"
@@ -134,6 +136,12 @@ namespace kelda
 			game::CustomerMultiQueue::_registerLuaMethods();
 			game::Checkout::_registerLuaMethods();
 			game::Upgradable::_registerLuaMethods();
+			scene::Game::_registerLuaMethods();
+			// The shop and the level selection add no members of their own to their superclasses'.
+			bindra::declareClass("kelda.scene.Shop", "tarvos.scene.Map", "");
+			bindra::endTable();
+			bindra::declareClass("kelda.scene.Levels", "vantor.scene.Base", "");
+			bindra::endTable();
 		}
 	} // namespace
 

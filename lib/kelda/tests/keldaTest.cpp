@@ -166,6 +166,9 @@ namespace kelda::test
 			                                       {"type(kelda.game.Checkout)", "table"},
 			                                       {"type(kelda.game.Map)", "table"},
 			                                       {"kelda.game.Checkout.combo_bonus_score", "10"},
+			                                       {"type(kelda.scene.Game)", "table"},
+			                                       {"type(kelda.scene.Shop)", "table"},
+			                                       {"type(kelda.scene.Levels)", "table"},
 			                                   });
 		}
 	} // namespace

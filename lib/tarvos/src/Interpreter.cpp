@@ -283,6 +283,12 @@ namespace tarvos
 		{
 			return false;
 		}
+		if (bindra::L == nullptr)
+		{
+			// Before the binding layer starts or after it shut down: nothing to run the actions in.
+			dlog::errorf(logTag, "Interpreter '%s' cannot run, there is no Lua state!", this->selfId.c_str());
+			return false;
+		}
 		RunState run;
 		run.immediate = immediate;
 		RunScope scope(*this);

@@ -73,6 +73,23 @@ namespace tarvos::test
 		EXPECT_FALSE(this->interpreter->hasScripts());
 	}
 
+	TEST_F(InterpreterTest, WithoutALuaStateARunIsRefusedAndTheQueueWaitsForOne)
+	{
+		this->queue({"log('a')", "log('b')"});
+		lua_State* kept = bindra::L;
+		bindra::L = nullptr;
+		const bool ran = this->interpreter->execute(true);
+		const bool executing = this->interpreter->executing;
+		bindra::L = kept;
+
+		EXPECT_FALSE(ran);
+		EXPECT_FALSE(executing);
+		EXPECT_EQ(this->tarvosLines("cannot run"), darray<dstr>{"Interpreter '' cannot run, there is no Lua state!"});
+		EXPECT_EQ(this->interpreter->scripts.size(), 1);
+		EXPECT_TRUE(this->interpreter->execute(true));
+		EXPECT_EQ(this->calls(), "a,b");
+	}
+
 	TEST_F(InterpreterTest, AWaitOfExactlyTheBudgetEndsTheTimedRunWithNothingPending)
 	{
 		this->queue({"log('a') tarvos.actions.startWaiting(0.5)", "log('b')"});

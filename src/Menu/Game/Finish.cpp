@@ -8,9 +8,13 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
+#include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
+#include "kelda/data/Item.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
+#include "kelda/kelda.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "sonra/AudioManager.h"
@@ -20,12 +24,16 @@
 #include "vantor/SceneManager.h"
 #include "vantor/TransitionManager.h"
 #include "vantor/vantor.h"
+#include "vessa/vessa.h"
+#include "vessaparticle/Emitter.h"
+#include "vessaparticle/System.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/ProgressBase.h"
+#include "vessauiparticle/Base.h"
 
 namespace Menu::Game
 {
@@ -234,6 +242,102 @@ namespace Menu::Game
 			}
 			portrait->setImageByName("gui.gui/olvena_star_failed");
 		}
+		this->_showNewProducts(state->unlockedUpgradeBoostNames);
+	}
+
+	dstr Finish::productImageName(const dstr& boostName)
+	{
+		kelda::data::ItemSet* itemSet =
+		    (kelda::dataManager != nullptr ? kelda::dataManager->findItemSetByUpgradeBoostName(boostName) : nullptr);
+		kelda::data::ItemSet::UpgradeBoostBase* boost = (itemSet != nullptr ? itemSet->findUpgradeBoost(boostName) : nullptr);
+		if (boost == nullptr)
+		{
+			return "";
+		}
+		if (auto* group = dynamic_cast<kelda::data::ItemSet::Group*>(boost))
+		{
+			return group->imageName;
+		}
+		kelda::data::Item* item = kelda::dataManager->findItem(boostName);
+		return (item != nullptr ? item->imageName : dstr());
+	}
+
+	void Finish::_showNewProducts(const darray<dstr>& boostNames)
+	{
+		if (boostNames.size() == 0)
+		{
+			return;
+		}
+		vessaui::Dataset* dataset = this->dataset;
+		dataset->getObject("container_new_product_unlocked")->setVisible(true);
+		float h = dataset->getObject("container_mouse")->getHeight();
+		vessaui::Object* container = dataset->getObject("container");
+		container->setY(container->getY() - h * 0.5f);
+		container->setHeight(container->getHeight() + h);
+		// The panel's own picture grows with it.
+		for (vessaui::Object* child : container->getChildObjects())
+		{
+			if (child->getName() == "image" || child->getName() == "background")
+			{
+				child->setHeight(container->getHeight());
+				break;
+			}
+		}
+		vessaui::Object* tasks = dataset->getObject("image_tasks");
+		tasks->setHeight(tasks->getHeight() + h);
+		for (const char* name : {"container_mouse", "container_buttons"})
+		{
+			vessaui::Object* object = dataset->getObject(name);
+			object->setY(object->getY() + h);
+		}
+		vessaui::Object* reference = dataset->getObject("reference_new_product_unlocked");
+		vessaui::Object* parent = reference->getParent();
+		float delay = 0.5f;
+		for (int i = 0; i < boostNames.size(); ++i)
+		{
+			dstr imageName = productImageName(boostNames[i]);
+			if (imageName == "" || parent == nullptr)
+			{
+				continue;
+			}
+			vessaui::Object* product = reference->cloneTree();
+			product->setName("image_new_product_unlocked_" + dstr(i));
+			parent->registerChild(product);
+			product->setVisible(true);
+			product->setAlpha(0);
+			auto* box = dynamic_cast<vessaui::ImageBox*>(product);
+			if (box != nullptr)
+			{
+				box->trySetImageByName(imageName);
+			}
+			// Each product pops up, stays a second and gives way to the next; the last one stays.
+			for (float start : {0.0f, 0.147f})
+			{
+				product->animateScaleX(0.0f, 1.25f, 5.0f, Function::Sine, start, 0.353f, delay);
+				product->animateScaleY(0.0f, 1.25f, 5.0f, Function::Sine, start, 0.353f, delay);
+				product->animateAlpha(0.0f, 318.75f, 5.0f, Function::Sine, start, 0.353f, delay);
+				delay += (start == 0.0f ? 1.0f : 0.25f);
+				if (i == boostNames.size() - 1)
+				{
+					break;
+				}
+			}
+		}
+	}
+
+	void Finish::_stopParticles(const dstr& name)
+	{
+		auto* particle = dynamic_cast<vessauiparticle::Base*>(this->dataset->getObject(name));
+		if (particle == nullptr || particle->getSystem() == nullptr)
+		{
+			this->dataset->getObject(name)->setEnabled(false);
+			return;
+		}
+		// The sparkles already flying fade out on their own.
+		for (vessaparticle::Emitter* emitter : particle->getSystem()->getEmitters())
+		{
+			emitter->running = false;
+		}
 	}
 
 	void Finish::_registerButtons()
@@ -341,7 +445,7 @@ namespace Menu::Game
 			dataset->getObject<vessaui::LabelBase>("value_score")->setText(dstr(score));
 			this->_stopCounting();
 			dataset->getObject("particle_score_emitter")->setEnabled(false);
-			dataset->getObject("particle_score_moving")->setEnabled(false);
+			this->_stopParticles("particle_score_moving");
 			for (int i = 0; i < std::min(stars, marks); ++i)
 			{
 				dataset->getObject("particle_star_sparkle_" + dstr(i))->setEnabled(true);
@@ -374,7 +478,12 @@ namespace Menu::Game
 			{
 				dataset->getObject("icon_checkmark")->setVisible(true);
 				dataset->getObject("icon_diamond")->setVisible(true);
-				dataset->getObject("particle_diamond")->setEnabled(true);
+				vessaui::Object* diamond = dataset->getObject("particle_diamond");
+				diamond->setEnabled(true);
+				if (diamond->isAwake())
+				{
+					diamond->update(t - 1.0f);
+				}
 				dataset->getObject("particle_diamond_sparkle")->setEnabled(true);
 				this->_play("level_finish_star_2_reached");
 			}
@@ -406,7 +515,12 @@ namespace Menu::Game
 		if (t0 < mouseTime && mouseTime <= t && isSet(state, "mouse_found"))
 		{
 			dataset->getObject("icon_mouse")->setVisible(true);
-			dataset->getObject("particle_mouse")->setEnabled(true);
+			vessaui::Object* mouse = dataset->getObject("particle_mouse");
+			mouse->setEnabled(true);
+			if (mouse->isAwake())
+			{
+				mouse->update(t - mouseTime);
+			}
 			this->_play("mouse_squeak");
 		}
 	}

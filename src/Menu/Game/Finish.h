@@ -33,6 +33,8 @@ namespace Menu::Game
 		void show() override;
 
 		// The bar's fraction for a score.
+		// The picture of a product that an upgrade boost makes available; empty when the boost is unknown.
+		static dstr productImageName(const dstr& boostName);
 		static float barFraction(const darray<float>& positions, const darray<int>& scores, int score);
 
 	protected:
@@ -49,5 +51,9 @@ namespace Menu::Game
 		void _startCounting();
 		// True when it was playing.
 		bool _stopCounting();
+		// The products unlocked in this level pop in one after another under the tasks.
+		void _showNewProducts(const darray<dstr>& boostNames);
+		// The emitters stop; the particles in flight live on.
+		void _stopParticles(const dstr& name);
 	};
 } // namespace Menu::Game

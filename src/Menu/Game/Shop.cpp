@@ -57,10 +57,11 @@ namespace Menu::Game
 			return (state != nullptr ? state->gameMap : nullptr);
 		}
 
+		// The held map's own name: the state's map name is only the one waiting to be loaded.
 		dstr currentMapName()
 		{
 			kelda::GameState* state = kelda::currentGameState();
-			return (state != nullptr ? state->getMapName() : dstr(""));
+			return (state != nullptr && state->map != nullptr ? state->map->name : dstr(""));
 		}
 
 		darray<dstr> definitionItemNames(tarvos::game::MapObject* mapObject)

@@ -3,16 +3,23 @@
 #include <stdexcept>
 
 #include "Menu/Game/Finish.h"
+#include "kelda/DataManager.h"
 #include "kelda/GameState.h"
+#include "kelda/data/Item.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
+#include "kelda/kelda.h"
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
 #include "support/Screens.h"
 #include "tarvos/tarvos.h"
+#include "vessaparticle/Emitter.h"
+#include "vessaparticle/System.h"
 #include "vessaparticle/vessaparticle.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/ProgressBase.h"
+#include "vessauiparticle/Base.h"
 #include "vessauiparticle/vessauiparticle.h"
 
 namespace
@@ -145,4 +152,124 @@ TEST_F(GameFinishTest, AScoreOfZeroEndsTheCountInTheFirstFrame)
 	EXPECT_EQ("0", text("value_score"));
 	EXPECT_EQ(0.0f, progress());
 	EXPECT_NE("gui.gui/star_score_on", image("image_star_0"));
+}
+
+namespace
+{
+	// Two item sets: one of variants (each named like the item it hands out) and one of groups.
+	class GameFinishProductsTest : public GameFinishTest
+	{
+	protected:
+		std::unique_ptr<kelda::DataManager> data;
+
+		void SetUp() override
+		{
+			GameFinishTest::SetUp();
+			data = std::make_unique<kelda::DataManager>("", "");
+			kelda::dataManager = data.get();
+			auto* item = new kelda::data::Item();
+			item->name = "lemonade";
+			item->imageName = "gui.gui/button_yellow";
+			data->items.add(item);
+			auto* drinks = new kelda::data::ItemSet();
+			drinks->name = "drinks";
+			auto* variant = new kelda::data::ItemSet::Interchangeable();
+			variant->name = "lemonade";
+			drinks->interchangeables.add(variant);
+			data->itemSets.add(drinks);
+			auto* desserts = new kelda::data::ItemSet();
+			desserts->name = "desserts";
+			for (const char* name : {"cakes", "pies"})
+			{
+				auto* group = new kelda::data::ItemSet::Group();
+				group->name = name;
+				group->imageName = (dstr(name) == "cakes" ? "gui.gui/button_menu" : "gui.gui/icon_store");
+				desserts->groups.add(group);
+			}
+			data->itemSets.add(desserts);
+		}
+		void TearDown() override
+		{
+			kelda::dataManager = nullptr;
+			GameFinishTest::TearDown();
+			data.reset();
+		}
+		vessaui::Object* product(int index) { return panel->getDataset()->getObject("image_new_product_unlocked_" + dstr(index)); }
+	};
+} // namespace
+
+TEST_F(GameFinishProductsTest, ProductImagesComeFromTheVariantsItemOrTheGroup)
+{
+	EXPECT_EQ("gui.gui/button_yellow", Menu::Game::Finish::productImageName("lemonade"));
+	EXPECT_EQ("gui.gui/button_menu", Menu::Game::Finish::productImageName("cakes"));
+	EXPECT_EQ("", Menu::Game::Finish::productImageName("nothing"));
+}
+
+TEST_F(GameFinishProductsTest, NewProductsPopInOneAfterAnotherAndTheLastStays)
+{
+	state.score = 150;
+	state.unlockedUpgradeBoostNames = darray<dstr>{"lemonade", "unknown", "cakes"};
+	panel = new Menu::Game::Finish(caller);
+	panel->setup();
+	vessaui::Dataset* dataset = panel->getDataset();
+	float buttons = dataset->getObject("container_buttons")->getY();
+	float height = dataset->getObject("container")->getHeight();
+	float mouse = dataset->getObject("container_mouse")->getHeight();
+	panel->show();
+	EXPECT_TRUE(dataset->getObject("container_new_product_unlocked")->isVisible());
+	EXPECT_EQ(buttons + mouse, dataset->getObject("container_buttons")->getY());
+	EXPECT_EQ(height + mouse, dataset->getObject("container")->getHeight());
+	ASSERT_TRUE(dataset->hasObject("image_new_product_unlocked_0"));
+	// An unknown boost has no product.
+	EXPECT_FALSE(dataset->hasObject("image_new_product_unlocked_1"));
+	ASSERT_TRUE(dataset->hasObject("image_new_product_unlocked_2"));
+	EXPECT_EQ("gui.gui/button_yellow", dataset->getObject<vessaui::ImageBox>("image_new_product_unlocked_0")->getImageName());
+	EXPECT_EQ("gui.gui/button_menu", dataset->getObject<vessaui::ImageBox>("image_new_product_unlocked_2")->getImageName());
+	struct Sample
+	{
+		float time;
+		bool firstShown;
+		bool lastShown;
+	};
+	// The first pops in at 0.5 s and out from 1.5 s; the last from 1.75 s, and it stays.
+	const Sample samples[] = {{0.3f, false, false},  {1.0f, true, false}, {1.6f, true, false},
+	                          {1.72f, false, false}, {2.3f, false, true}, {6.0f, false, true}};
+	float time = 0.0f;
+	for (const Sample& sample : samples)
+	{
+		SCOPED_TRACE(sample.time);
+		while (time < sample.time)
+		{
+			step();
+			time += 1.0f / 60.0f;
+		}
+		EXPECT_EQ(sample.firstShown, product(0)->getAlpha() > 128);
+		EXPECT_EQ(sample.lastShown, product(2)->getAlpha() > 128);
+	}
+	// Shown again, nothing is added twice.
+	panel->show();
+	EXPECT_EQ(buttons + mouse, dataset->getObject("container_buttons")->getY());
+}
+
+TEST_F(GameFinishTest, TheMovingSparklesStopEmittingAndFadeWhenTheCountArrives)
+{
+	state.score = 150;
+	open();
+	auto* moving = dynamic_cast<vessauiparticle::Base*>(panel->getDataset()->getObject("particle_score_moving"));
+	ASSERT_NE(nullptr, moving);
+	step();
+	EXPECT_TRUE(moving->isEnabled());
+	while (panel->countingTime < 3.0f * 0.375f + 0.05f)
+	{
+		step();
+	}
+	// Still drawn, but no longer emitting.
+	EXPECT_TRUE(moving->isEnabled());
+	ASSERT_NE(nullptr, moving->getSystem());
+	ASSERT_GT(moving->getSystem()->getEmitters().size(), 0);
+	for (vessaparticle::Emitter* emitter : moving->getSystem()->getEmitters())
+	{
+		EXPECT_FALSE(emitter->running);
+	}
+	EXPECT_FALSE(panel->getDataset()->getObject("particle_score_emitter")->isEnabled());
 }

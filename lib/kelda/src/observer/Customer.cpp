@@ -8,8 +8,10 @@
 #include "kelda/DataLookup.h"
 #include "kelda/data/Item.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/kelda.h"
 #include "observer/Images.h"
+#include "tarvos/game/Interactable.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -161,10 +163,30 @@ namespace kelda::observer
 	void Customer::update()
 	{
 		game::Customer* customer = this->customer;
-		// A seated group's leader would stand over the group's activation object; the multi queue
-		// that has one is not part of this build yet, so the bubble follows the customer.
-		vantor::Observer::update();
-		float footprint = (float)customer->getMapSize().y;
+		// The bubble of a seated group's leader stands over the table the group is served at.
+		auto* seat = dynamic_cast<game::CustomerMultiQueue*>(customer->queue);
+		tarvos::game::Interactable* table = (customer->leaderBehavior && seat != nullptr ? seat->activationObject : nullptr);
+		float footprint = 0.0f;
+		if (table != nullptr)
+		{
+			this->observed = table;
+			try
+			{
+				vantor::Observer::update();
+			}
+			catch (...)
+			{
+				this->observed = customer;
+				throw;
+			}
+			this->observed = customer;
+			footprint = (float)table->getMapSize().y;
+		}
+		else
+		{
+			vantor::Observer::update();
+			footprint = (float)customer->getMapSize().y;
+		}
 		if (customer->followerBehavior)
 		{
 			return;

@@ -10,6 +10,8 @@
 #include "kelda/data/Customer.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerQueue.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
@@ -21,6 +23,7 @@
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "ludra/SaveManager.h"
+#include "ludra/pather/Node.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/Interactable.h"
 #include "tarvos/game/MapLayer.h"
@@ -32,6 +35,7 @@
 #include "vantor/menu/Base.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
+#include "vessa/RenderState.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
@@ -115,8 +119,12 @@ namespace kelda::scene
 	{
 		constexpr float debugBarHeight = 8.0f;
 
-		// The scene of each timers view, for the plain draw callback.
-		dmap<vessaui::CallbackObject*, Game*>& timersViewOwners()
+		constexpr float queueMarkSize = 8.0f;
+		constexpr float queueArrowStroke = 12.0f;
+		const vessa::Color queueMarkColor(255, 0, 255, 160);
+
+		// The scene of each of its own debug views, for the plain draw callbacks.
+		dmap<vessaui::CallbackObject*, Game*>& debugViewOwners()
 		{
 			static dmap<vessaui::CallbackObject*, Game*> owners;
 			return owners;
@@ -127,10 +135,9 @@ namespace kelda::scene
 
 	Game::~Game()
 	{
-		if (this->timersDebugView != nullptr)
-		{
-			timersViewOwners().removeKey(this->timersDebugView);
-		}
+		// The views themselves go with the dataset.
+		debugViewOwners().removeKey(this->timersDebugView);
+		debugViewOwners().removeKey(this->queuesDebugView);
 		GameState* state = currentGameState();
 		if (state != nullptr)
 		{
@@ -329,9 +336,22 @@ namespace kelda::scene
 			return;
 		}
 		auto* interactable = dynamic_cast<tarvos::game::Interactable*>(temp->selected);
-		if (interactable != nullptr && interactable->isEnabled() && interactable->canActivate())
+		if (interactable == nullptr || !interactable->isEnabled() || !interactable->canActivate() || interactable->activate())
 		{
-			interactable->activate();
+			return;
+		}
+		// A table without a script of its own serves the groups seated at it.
+		game::Map* map = levelMap(state);
+		if (map == nullptr)
+		{
+			return;
+		}
+		for (game::CustomerMultiQueue* seat : map->getCustomerMultiQueues())
+		{
+			if (seat->activationObject == interactable)
+			{
+				seat->activate();
+			}
 		}
 	}
 
@@ -546,12 +566,105 @@ namespace kelda::scene
 		{
 			return;
 		}
-		this->timersDebugView = new vessaui::CallbackObject(vessa::generateName("CallbackObject"));
-		this->timersDebugView->setRect(mrect(0.0f, 0.0f, this->objectsDebugView->getWidth(), this->objectsDebugView->getHeight()));
-		this->timersDebugView->setAnchors(false, false, true, true);
-		this->objectsDebugView->registerChild(this->timersDebugView);
-		this->timersDebugView->setDrawCallback(&Game::_drawTimers);
-		timersViewOwners()[this->timersDebugView] = this;
+		this->timersDebugView = this->_createOverDebugView(this->objectsDebugView, &Game::_drawTimers);
+	}
+
+	vessaui::CallbackObject* Game::_createOverDebugView(vessaui::CallbackObject* parent, void (*draw)(vessaui::CallbackObject*))
+	{
+		auto* view = new vessaui::CallbackObject(vessa::generateName("CallbackObject"));
+		view->setRect(mrect(0.0f, 0.0f, parent->getWidth(), parent->getHeight()));
+		view->setAnchors(false, false, true, true);
+		parent->registerChild(view);
+		view->setDrawCallback(draw);
+		debugViewOwners()[view] = this;
+		return view;
+	}
+
+	void Game::_createGraphDebugView()
+	{
+		tarvos::scene::Map::_createGraphDebugView();
+		if (this->graphDebugView == nullptr || this->queuesDebugView != nullptr)
+		{
+			return;
+		}
+		this->queuesDebugView = this->_createOverDebugView(this->graphDebugView, &Game::_drawQueues);
+	}
+
+	void Game::_destroyGraphDebugView()
+	{
+		// It goes with the graph view, its parent.
+		if (this->queuesDebugView != nullptr)
+		{
+			debugViewOwners().removeKey(this->queuesDebugView);
+			this->queuesDebugView = nullptr;
+		}
+		tarvos::scene::Map::_destroyGraphDebugView();
+	}
+
+	void Game::_drawQueues(vessaui::CallbackObject* view)
+	{
+		if (debugViewOwners().hasKey(view))
+		{
+			debugViewOwners()[view]->_drawQueuesDebugView(view);
+		}
+	}
+
+	void Game::_drawQueuesDebugView(vessaui::CallbackObject* view)
+	{
+		game::Map* map = levelMap(currentGameState());
+		if (map == nullptr || vessa::renderSystem == nullptr)
+		{
+			return;
+		}
+		// The graph view's coordinates: map positions less the view's pivot.
+		const mvec2 shift = view->getPivot();
+		auto point = [&](const ludra::Position2& position) { return mvec2((float)position.x, (float)position.y) - shift; };
+		darray<vessa::PlainVertex> lines;
+		auto line = [&](const mvec2& from, const mvec2& to)
+		{
+			for (const mvec2& end : {from, to})
+			{
+				vessa::PlainVertex vertex;
+				vertex.x = end.x;
+				vertex.y = end.y;
+				lines.add(vertex);
+			}
+		};
+		for (game::CustomerQueue* queue : map->getCustomerQueues())
+		{
+			for (game::CustomerQueue::Position* position : queue->positions)
+			{
+				if (position == nullptr || position->node == nullptr)
+				{
+					continue;
+				}
+				const mvec2 place = point(position->node->position);
+				// A place without a serving point is served where the customer stands.
+				const mvec2 serving = (position->activationNode != nullptr ? point(position->activationNode->position) : place);
+				mvec2 back = serving - place;
+				const float length = std::sqrt(back.x * back.x + back.y * back.y);
+				if (length == 0.0f)
+				{
+					const float half = queueMarkSize * 0.5f;
+					vessa::renderSystem->drawFilledRect(mrect(place.x - half, place.y - half, queueMarkSize, queueMarkSize),
+					                                    queueMarkColor);
+					continue;
+				}
+				line(serving, place);
+				back = back * (queueArrowStroke / length);
+				for (const float degrees : {30.0f, -30.0f})
+				{
+					const float radians = degrees * 3.14159265f / 180.0f;
+					const float c = std::cos(radians);
+					const float s = std::sin(radians);
+					line(place, place + mvec2(back.x * c - back.y * s, back.x * s + back.y * c));
+				}
+			}
+		}
+		if (lines.size() > 0)
+		{
+			vessa::renderSystem->render(vessa::RenderOperation::LineList, &lines[0], lines.size(), queueMarkColor);
+		}
 	}
 
 	void Game::_destroyObjectsDebugView()
@@ -559,7 +672,7 @@ namespace kelda::scene
 		// It goes with the objects view, its parent.
 		if (this->timersDebugView != nullptr)
 		{
-			timersViewOwners().removeKey(this->timersDebugView);
+			debugViewOwners().removeKey(this->timersDebugView);
 			this->timersDebugView = nullptr;
 		}
 		tarvos::scene::Map::_destroyObjectsDebugView();
@@ -567,9 +680,9 @@ namespace kelda::scene
 
 	void Game::_drawTimers(vessaui::CallbackObject* view)
 	{
-		if (timersViewOwners().hasKey(view))
+		if (debugViewOwners().hasKey(view))
 		{
-			timersViewOwners()[view]->_drawTimersDebugView(view);
+			debugViewOwners()[view]->_drawTimersDebugView(view);
 		}
 	}
 

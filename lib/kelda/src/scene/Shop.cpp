@@ -136,7 +136,8 @@ namespace kelda::scene
 			this->playlist_name = state->level->playlistName;
 		}
 		temp->skipLevelStartScript = false;
-		vantor::scene::Base::setup();
+		// The map scene's set-up: the scene's own, then the views of the layers and map objects.
+		tarvos::scene::Map::setup();
 		this->_runShopScript();
 		this->refresh();
 		this->_update();

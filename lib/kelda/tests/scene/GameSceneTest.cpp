@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "dorvik/Exception.h"
 #include "kelda/TempState.h"
 #include "kelda/data/Level.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/menu/game/Finish.h"
 #include "kelda/observer/Customer.h"
 #include "kelda/observer/MapItem.h"
@@ -24,8 +27,10 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
+#include "vessa/RenderState.h"
 #include "vessa/RenderSystem.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ObjectCallbackObject.h"
 #include "vessaui/vessaui.h"
 
 // The scene a level is played in: saving, the result in the profile and the views of the objects.
@@ -86,6 +91,20 @@ namespace kelda::test
 			{
 				++this->rings;
 				return true;
+			}
+		};
+
+		// A table: its own activation answers as told.
+		class Table : public game::MapItem
+		{
+		public:
+			int tries = 0;
+			bool answer = false;
+			bool canActivate() const override { return true; }
+			bool _activate() override
+			{
+				++this->tries;
+				return this->answer;
 			}
 		};
 
@@ -369,6 +388,78 @@ namespace kelda::test
 			EXPECT_EQ(1, bell->rings);
 		}
 
+		TEST_F(GameSceneTest, AClickOnATableWithoutAnActivationOfItsOwnServesTheGroupSeatedThere)
+		{
+			data::MapItem* stand = this->addMapItemData("table_stand", "tomato");
+			stand->size = ludra::Position2(60, 40);
+			auto* table = new Table();
+			table->_setDataObject(stand);
+			table->id = "table";
+			table->mapLayer = this->floor;
+			table->imageName = "tomato";
+			table->setMapPosition(ludra::Position2(300, 300));
+			this->map->addMapObject(table);
+			auto* cook = new tarvos::game::MapObject();
+			cook->id = "cook";
+			this->map->addMapObject(cook);
+			this->map->player = cook;
+			// The serving scripts stay queued: this kitchen runs no Lua.
+			cook->interpreter->paused = true;
+			// Seats owned by the map, three places in a row each, the last the entrance with its activation node.
+			auto seat = [&](const dstr& name, tarvos::game::Interactable* at, int row)
+			{
+				auto* made = new game::CustomerMultiQueue();
+				made->dataName = name;
+				made->activationObject = at;
+				for (int i = 0; i < 3; ++i)
+				{
+					auto* position = new game::CustomerQueue::Position();
+					position->node = this->map->graph->createNode(ludra::Position2(500 + 60 * i, row), "");
+					if (i == 2)
+					{
+						position->activationNode = this->map->graph->createNode(ludra::Position2(500 + 60 * i, row + 50), "");
+					}
+					made->positions.add(position);
+				}
+				this->map->customerMultiQueues.add(made);
+				return made;
+			};
+			game::CustomerMultiQueue* atTable = seat("at_table", table, 100);
+			game::CustomerMultiQueue* emptyAtTable = seat("empty_at_table", table, 200);
+			game::CustomerMultiQueue* elsewhere = seat("elsewhere", nullptr, 300);
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			game::Customer* other = this->addCustomer("other", "line_guest");
+			ASSERT_TRUE(atTable->addCustomer(guest));
+			ASSERT_TRUE(elsewhere->addCustomer(other));
+			this->running();
+			this->makeScene();
+			this->frame();
+			auto click = [&]()
+			{
+				this->input->position = mvec2(table->getX() + table->getWidth() * 0.5f, table->getY() + table->getHeight() * 0.5f);
+				this->input->onMouseDown(vessa::Key::MouseL);
+				this->frame();
+				this->input->onMouseUp(vessa::Key::MouseL);
+				this->frame();
+			};
+
+			click();
+			EXPECT_EQ(1, table->tries);
+			// The seat at the table took its lock on the table and sent the cook; the others did nothing.
+			EXPECT_EQ(1, table->activationLocks);
+			EXPECT_EQ(1, cook->interpreter->scripts.size());
+			EXPECT_EQ(0, guest->activationLocks);
+			EXPECT_EQ(0, other->activationLocks);
+			EXPECT_EQ(0, emptyAtTable->customers.size());
+
+			// A table whose own activation works is not a way to the seats.
+			table->answer = true;
+			click();
+			EXPECT_EQ(2, table->tries);
+			EXPECT_EQ(2, table->activationLocks);
+			EXPECT_EQ(1, cook->interpreter->scripts.size());
+		}
+
 		ludra::SaveManager*& saves()
 		{
 			static ludra::SaveManager* manager = nullptr;
@@ -459,6 +550,120 @@ namespace kelda::test
 			}
 			this->scene->_destroyObjectsDebugView();
 			EXPECT_EQ(nullptr, this->scene->timersDebugView);
+		}
+
+		// The line lists drawn, with their colour, besides the rectangles.
+		class LineRecorder : public ::support::DrawRecorder
+		{
+		public:
+			struct Lines
+			{
+				vessa::Color color;
+				std::vector<mvec2> points;
+			};
+			std::vector<Lines> lines;
+
+			bool render(const vessa::RenderOperation& operation, const vessa::PlainVertex* vertices, int count,
+			            const vessa::Color& color) override
+			{
+				if (operation == vessa::RenderOperation::LineList)
+				{
+					Lines entry{color, {}};
+					for (int i = 0; i < count; ++i)
+					{
+						entry.points.push_back(mvec2(vertices[i].x, vertices[i].y));
+					}
+					this->lines.push_back(entry);
+				}
+				return false;
+			}
+			using ::support::DrawRecorder::render;
+		};
+
+		TEST_F(GameSceneTest, TheGraphDebugViewMarksWhereCustomersStandAndWhereTheyAreServedFrom)
+		{
+			// One queue of each kind, owned by the map.
+			auto* line = new game::CustomerSingleQueue();
+			line->dataName = "line";
+			auto* seat = new game::CustomerMultiQueue();
+			seat->dataName = "seat";
+			auto place = [&](game::CustomerQueue* queue, ludra::Position2 at, const ludra::Position2* servedFrom)
+			{
+				auto* position = new game::CustomerQueue::Position();
+				position->node = this->map->graph->createNode(at, "");
+				if (servedFrom != nullptr)
+				{
+					position->activationNode = this->map->graph->createNode(*servedFrom, "");
+				}
+				queue->positions.add(position);
+			};
+			const ludra::Position2 below(100, 150);
+			const ludra::Position2 same(200, 100);
+			place(line, ludra::Position2(100, 100), &below);
+			place(line, ludra::Position2(200, 100), &same);
+			place(seat, ludra::Position2(300, 100), nullptr);
+			// A place whose node a damaged map lost is passed over.
+			seat->positions.add(new game::CustomerQueue::Position());
+			this->map->customerSingleQueues.add(line);
+			this->map->customerMultiQueues.add(seat);
+			this->running();
+			this->makeScene();
+			this->scene->_createGraphDebugView();
+			ASSERT_NE(nullptr, this->scene->graphDebugView);
+			ASSERT_NE(nullptr, this->scene->queuesDebugView);
+			const vessa::Color mark(255, 0, 255, 160);
+			const mvec2 shift = this->scene->queuesDebugView->getPivot();
+			auto drawn = [&](std::vector<mrect>& squares, std::vector<mvec2>& points)
+			{
+				auto* recorder = new LineRecorder();
+				vessa::renderSystem->setRenderInterceptor(recorder);
+				this->scene->getRoot()->draw();
+				for (const auto& call : recorder->calls)
+				{
+					if (call.filled && call.color == mark)
+					{
+						squares.push_back(call.rect);
+					}
+				}
+				for (const auto& entry : recorder->lines)
+				{
+					if (entry.color == mark)
+					{
+						points.insert(points.end(), entry.points.begin(), entry.points.end());
+					}
+				}
+				vessa::renderSystem->setRenderInterceptor(nullptr);
+			};
+			std::vector<mrect> squares;
+			std::vector<mvec2> points;
+			drawn(squares, points);
+
+			// Served where the customer stands (the same point, or no serving point): a square.
+			EXPECT_EQ((std::vector<mrect>{mrect(196.0f, 96.0f, 8.0f, 8.0f) - shift, mrect(296.0f, 96.0f, 8.0f, 8.0f) - shift}), squares);
+			// Served from below: an arrow up to the place, its head strokes 30 degrees either side.
+			ASSERT_EQ(6u, points.size());
+			EXPECT_EQ(mvec2(100.0f, 150.0f) - shift, points[0]);
+			EXPECT_EQ(mvec2(100.0f, 100.0f) - shift, points[1]);
+			const float side = 12.0f * std::sin(3.14159265f / 6.0f);
+			const float down = 12.0f * std::cos(3.14159265f / 6.0f);
+			for (int i : {2, 4})
+			{
+				EXPECT_EQ(mvec2(100.0f, 100.0f) - shift, points[i]);
+			}
+			EXPECT_NEAR(100.0f - side - shift.x, points[3].x, 1e-3f);
+			EXPECT_NEAR(100.0f + side - shift.x, points[5].x, 1e-3f);
+			for (int i : {3, 5})
+			{
+				EXPECT_NEAR(100.0f + down - shift.y, points[i].y, 1e-3f);
+			}
+
+			this->scene->_destroyGraphDebugView();
+			EXPECT_EQ(nullptr, this->scene->queuesDebugView);
+			squares.clear();
+			points.clear();
+			drawn(squares, points);
+			EXPECT_TRUE(squares.empty());
+			EXPECT_TRUE(points.empty());
 		}
 
 		TEST_F(GameSceneTest, UsedItemsAreRecordedWithTheirComboSequence)

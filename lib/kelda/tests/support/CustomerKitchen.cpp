@@ -78,6 +78,10 @@ namespace kelda::test
 		game::Customer::defaultMood = 4;
 		game::Customer::defaultMoodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
 		this->savedUnlockedLevelCount = game::customerHooks::unlockedLevelCount;
+		this->savedQueueScoreAnimation = game::customerHooks::queueScoreAnimation;
+		this->savedExits = game::customerHooks::exits;
+		this->savedAnnounceUpgradeBoosts = game::customerHooks::announceUpgradeBoosts;
+		this->savedCheckoutQueue = game::customerHooks::checkoutQueue;
 		game::customerHooks::unlockedLevelCount = [](data::ItemSet*) { return 0; };
 		paid().clear();
 		exits().clear();
@@ -94,10 +98,11 @@ namespace kelda::test
 
 	void CustomerKitchenTest::TearDown()
 	{
-		game::customerHooks::queueScoreAnimation = nullptr;
-		game::customerHooks::exits = nullptr;
-		game::customerHooks::announceUpgradeBoosts = nullptr;
-		game::customerHooks::checkoutQueue = nullptr;
+		// The level map's and the temporary state's own hooks are back for the tests that follow in this run.
+		game::customerHooks::queueScoreAnimation = this->savedQueueScoreAnimation;
+		game::customerHooks::exits = this->savedExits;
+		game::customerHooks::announceUpgradeBoosts = this->savedAnnounceUpgradeBoosts;
+		game::customerHooks::checkoutQueue = this->savedCheckoutQueue;
 		game::customerHooks::unlockedLevelCount = this->savedUnlockedLevelCount;
 		game::Customer::defaultMoodScores.clear();
 		game::Customer::defaultMood = 4;

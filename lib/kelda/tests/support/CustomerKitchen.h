@@ -50,6 +50,10 @@ namespace kelda::test
 		std::vector<std::unique_ptr<game::CustomerQueue>> queues;
 		game::CustomerQueue* checkout = nullptr;
 		int (*savedUnlockedLevelCount)(data::ItemSet*) = nullptr;
+		void (*savedQueueScoreAnimation)(game::Customer*, int, const dstr&) = nullptr;
+		darray<game::Customer::Exit> (*savedExits)() = nullptr;
+		void (*savedAnnounceUpgradeBoosts)(const darray<dstr>&) = nullptr;
+		game::CustomerQueue* (*savedCheckoutQueue)() = nullptr;
 
 		void SetUp() override;
 		void TearDown() override;

@@ -48,6 +48,9 @@ namespace kelda
 			bool savingEnabled = true;
 			// Over the objects view: the customers' patience and the processors' progress; destroyed with it.
 			vessaui::CallbackObject* timersDebugView = nullptr;
+			// Over the graph view: where customers stand in the queues and where they are served from;
+			// destroyed with it.
+			vessaui::CallbackObject* queuesDebugView = nullptr;
 
 			explicit Game(const dstr& name = "", const dstr& playlistName = "");
 			~Game() override;
@@ -61,6 +64,8 @@ namespace kelda
 			void createObserverset() override;
 			void _createObjectsDebugView() override;
 			void _destroyObjectsDebugView() override;
+			void _createGraphDebugView() override;
+			void _destroyGraphDebugView() override;
 
 			// A script of the game state's interpreter is running or waiting.
 			static bool isInterpreterBusy();
@@ -97,6 +102,12 @@ namespace kelda
 			void _recordUsedItems();
 			void _drawTimersDebugView(vessaui::CallbackObject* view);
 			static void _drawTimers(vessaui::CallbackObject* view);
+			// A square where a place is served from where the customer stands, else an arrow from the
+			// serving point to the place.
+			void _drawQueuesDebugView(vessaui::CallbackObject* view);
+			static void _drawQueues(vessaui::CallbackObject* view);
+			// Made over the parent view, filling it, drawn by draw; the scene is the owner of record.
+			vessaui::CallbackObject* _createOverDebugView(vessaui::CallbackObject* parent, void (*draw)(vessaui::CallbackObject*));
 		};
 
 		// Where the scene reaches the save and profile managers; tests replace them.

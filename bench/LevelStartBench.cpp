@@ -1,0 +1,225 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Scene/Game.h"
+#include "System/Application.h"
+#include "System/Data.h"
+#include "System/Fonts.h"
+#include "System/Global.h"
+#include "System/Startup.h"
+#include "System/System.h"
+#include "System/TempState.h"
+#include "dorvik/Exception.h"
+#include "dorvik/Log.h"
+#include "kelda/GameState.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "lettrattf/lettrattf.h"
+#include "ludra/CfgCategory.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/ludra.h"
+#include "sonra/Enumerations.h"
+#include "sonra/sonra.h"
+#include "trofel/trofel.h"
+#include "vantor/Input.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaparticle/vessaparticle.h"
+#include "vessapix/vessapix.h"
+#include "vessaui/vessaui.h"
+#include "vessauiparticle/vessauiparticle.h"
+
+// The starter level in the whole game, as the player gets there: the game's start-up in the staged run
+// folder (a scratch per-user folder, audio off) on a 1280 x 720 window under the render library's GL
+// back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, "bertin_restaurant_1" chosen as
+// the title menu does, then the frames of the running level with a fixed step.
+// Counters: switch_s, the time from the switch to the first frame drawn by the level scene (goal 0.2 s);
+// median_ms and p95_ms, the frame times of the running level (goal 8 ms median).
+namespace
+{
+	constexpr float step = 1.0f / 60.0f;
+	const char* const level = "bertin_restaurant_1";
+
+	void frame()
+	{
+		vessa::updateAsyncTextures();
+		vessa::window->checkEvents();
+		vessa::window->performUpdate(step);
+		System::global->onPresent();
+	}
+
+	bool startGame(std::string& error)
+	{
+		static std::filesystem::path home = std::filesystem::temp_directory_path() / "olvena-level-bench";
+		std::filesystem::remove_all(home);
+		std::filesystem::create_directories(home);
+		std::filesystem::current_path(OLVENA_RUN_DIR);
+		setenv("XDG_DATA_HOME", home.c_str(), 1);
+		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		setenv("SDL_AUDIODRIVER", "dummy", 0);
+		dorvik::Log::outputEnabled = false;
+		try
+		{
+			trofel::platformInit();
+			System::installSystemFactsProvider();
+			ludra::readCfg("cfg");
+			if (ludra::cfgCategories == nullptr)
+			{
+				ludra::cfgCategories = new ludra::CfgList();
+			}
+			ludra::CfgCategory* system = ludra::findCfgCategory("System");
+			if (system == nullptr)
+			{
+				system = new ludra::CfgCategory("System", "");
+				ludra::cfgCategories->add(system);
+			}
+			System::init(false);
+			vessa::init(vessa::RenderSystemType::Default, vessa::WindowType::Default);
+			vessa::RenderSystem::Options options;
+			options.vSync = false;
+			vessa::renderSystem->create(options);
+			if (!vessa::createWindow(1280, 720, false, "level bench"))
+			{
+				error = "no GL window";
+				return false;
+			}
+			vessapix::init();
+			vessaparticle::init();
+			lettra::init();
+			lettrattf::init();
+			vessaui::init();
+			vessauiparticle::init();
+			sonra::init(vessa::window->getBackendId(), sonra::AudioSystemType::Disabled, true, 0.01f, "");
+			vessa::setTextureExtensions(
+			    System::decideTextureExtensions(system, vessa::getTextureExtensions(), vessapix::getTextureExtensions()));
+			vessaui::setSupportedLocalizations(system->getArray("SupportedLocalizations"));
+			vessaui::setDefaultLocalization(system->get("DefaultLocalization"));
+			vessaui::setLocalization(System::startLanguage(system, ""));
+			vessauiparticle::setDefaultPath("../../../graphics/particles");
+			System::global->updateViewport((float)System::viewportHeight(false));
+			System::loadData();
+			vessa::window->setUpdateDelegate(System::global);
+			vessa::window->setMouseDelegate(vantor::input);
+			vessa::window->setKeyboardDelegate(vantor::input);
+			vessa::window->setTouchDelegate(vantor::input);
+			vessa::window->setSystemDelegate(vantor::sceneManager);
+			System::loadFonts();
+			if (!ludra::ProfileManager::createProfile("Bench") || !ludra::ProfileManager::activateProfile("Bench"))
+			{
+				error = "no profile";
+				return false;
+			}
+		}
+		catch (dorvik::_Exception& e)
+		{
+			error = e.getFullMessage().c_str();
+			return false;
+		}
+		return true;
+	}
+
+	// As the title menu starts the first level.
+	void switchToLevel()
+	{
+		auto* temp = dynamic_cast<System::TempState*>(vantor::tempState);
+		if (temp != nullptr)
+		{
+			temp->clear();
+			temp->setup();
+			temp->selectedLevelName = level;
+		}
+		auto* state = dynamic_cast<kelda::GameState*>(vantor::gameState);
+		if (state != nullptr)
+		{
+			state->_clear();
+			state->levelName = level;
+			state->_clear();
+			state->load();
+		}
+		vantor::sceneManager->activateDataset("game", false);
+		vantor::sceneManager->switchScene("Scene::Game");
+	}
+
+	bool levelShown()
+	{
+		return (dynamic_cast<Scene::Game*>(vantor::sceneManager->getScene()) != nullptr && vantor::sceneManager->getNextScene() == nullptr);
+	}
+
+	double seconds(std::chrono::steady_clock::time_point from)
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+	}
+} // namespace
+
+static void BM_StarterLevel(benchmark::State& state)
+{
+	// One game for the whole process; a repetition switches to the level again.
+	static bool started = false;
+	static std::string error;
+	if (!started && error.empty())
+	{
+		started = startGame(error);
+		// The title's first frames: the data and the achievements come in the first frame.
+		for (int i = 0; started && i < 10; ++i)
+		{
+			frame();
+		}
+	}
+	if (!started)
+	{
+		state.SkipWithError(("the game did not start: " + error).c_str());
+		return;
+	}
+	// A repetition leaves the level for the title first, as a player does; the state is cleared there.
+	if (levelShown())
+	{
+		vantor::sceneManager->switchScene("Scene::Title");
+		for (int i = 0; i < 600 && (vantor::sceneManager->getNextScene() != nullptr || levelShown()); ++i)
+		{
+			frame();
+		}
+		for (int i = 0; i < 10; ++i)
+		{
+			frame();
+		}
+	}
+	std::chrono::steady_clock::time_point switched = std::chrono::steady_clock::now();
+	switchToLevel();
+	int waited = 0;
+	while (!levelShown() && waited < 60 * 60)
+	{
+		frame();
+		++waited;
+	}
+	if (!levelShown())
+	{
+		state.SkipWithError("the level scene never came");
+		return;
+	}
+	frame();
+	double switchTime = seconds(switched);
+	std::vector<double> times;
+	for (auto _ : state)
+	{
+		std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+		frame();
+		times.push_back(seconds(start) * 1000.0);
+	}
+	std::sort(times.begin(), times.end());
+	state.counters["switch_s"] = switchTime;
+	state.counters["median_ms"] = times[times.size() / 2];
+	state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+	state.counters["level_running"] = (kelda::currentGameState() != nullptr && kelda::currentGameState()->levelStarted ? 1.0 : 0.0);
+	state.SetLabel(
+	    (vessa::renderSystem->getName() + " " + dstr(vessa::window->getWidth()) + "x" + dstr(vessa::window->getHeight())).c_str());
+}
+BENCHMARK(BM_StarterLevel)->Iterations(600)->Unit(benchmark::kMillisecond);
