@@ -179,11 +179,23 @@ static void BM_StarterLevel(benchmark::State& state)
 		state.SkipWithError(("the game did not start: " + error).c_str());
 		return;
 	}
+	// A repetition leaves the level for the title first, as a player does; the state is cleared there.
+	if (levelShown())
+	{
+		vantor::sceneManager->switchScene("Scene::Title");
+		for (int i = 0; i < 600 && (vantor::sceneManager->getNextScene() != nullptr || levelShown()); ++i)
+		{
+			frame();
+		}
+		for (int i = 0; i < 10; ++i)
+		{
+			frame();
+		}
+	}
 	std::chrono::steady_clock::time_point switched = std::chrono::steady_clock::now();
 	switchToLevel();
 	int waited = 0;
-	// A repetition leaves a level scene for a new one.
-	while ((!levelShown() || waited == 0) && waited < 60 * 60)
+	while (!levelShown() && waited < 60 * 60)
 	{
 		frame();
 		++waited;

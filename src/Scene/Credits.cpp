@@ -1,6 +1,8 @@
 #include "Scene/Credits.h"
 
 #include "System/TempState.h"
+#include "lettra/Font.h"
+#include "lettra/RenderLine.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "vantor/SceneManager.h"
@@ -27,7 +29,17 @@ namespace Scene
 		{
 			return label->getHeight();
 		}
-		return lettra::renderer->getTextHeight(label->getFont(), label->getText(), label->getWidth());
+		// A blank line between paragraphs makes no line of the layout but keeps its room, so the count
+		// of lines falls short: the text reaches to the bottom of its last line.
+		darray<lettra::RenderLine> lines =
+		    lettra::renderer->createRenderLines(label->getFont(), mrect(0.0f, 0.0f, label->getWidth(), 100000.0f), label->getText(),
+		                                        vessa::Color(), mvec2(), lettra::Horizontal::LeftWrapped, lettra::Vertical::Top);
+		lettra::Font* font = lettra::renderer->getFont(label->getFont());
+		if (lines.size() == 0 || font == nullptr)
+		{
+			return 0.0f;
+		}
+		return lines[lines.size() - 1].rect.y + font->getLineHeight() + font->getInternalOffset();
 	}
 
 	float Credits::_scrollDistance() const
@@ -42,6 +54,12 @@ namespace Scene
 		container->setAlpha(1);
 		container->fadeAlpha(255, 4.0f);
 		vessaui::Label* text = dataset->getObject<vessaui::Label>("credits_text");
+		// Only some languages have a font of their own for the credits; the text renderer draws
+		// nothing in a font it does not know, so the others read them in the default font.
+		if (lettra::renderer != nullptr && !lettra::renderer->hasFont(text->getFont()))
+		{
+			text->setFont("default");
+		}
 		text->setHeight(_measureText(text) + 30.0f);
 		float screen = root->getHeight();
 		float distance = _scrollDistance();

@@ -8,6 +8,7 @@
 #include "System/Global.h"
 #include "System/Startup.h"
 #include "System/System.h"
+#include "System/Utilities.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Random.h"
@@ -93,18 +94,23 @@ namespace
 		lettra::renderer->setShadowOffset(mvec2(border, border));
 		vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::Async);
 		vessaui::setTextureIdleUnloadTime(30.0f);
-		// Seam: the low-definition prefix (".ld", scale 2) of a mobile GUI on a small display or a
-		// very-low-memory machine joins here with the shell's utilities.
+		if (System::useLowDefinitionTextures(mobileGui, System::isSmallDisplay(), System::isVeryLowMemory()))
+		{
+			vessaui::setTextureExtensionPrefixes(darray<dstr>{".ld"}, darray<float>{2.0f});
+		}
 	}
 
 	void run(ludra::CfgCategory* system, bool mobileGui)
 	{
 		System::init(mobileGui);
 		vessa::SystemInfo facts = vessa::getSystemInfo();
-		System::WindowPlan plan = System::decideWindow(system, ludra::profileManager->getGlobal("Fullscreen"), facts.displayResolution);
-		if (plan.forceProfileFullscreen)
+		dstr profileFullscreen = ludra::profileManager->getGlobal("Fullscreen");
+		System::WindowPlan plan = System::decideWindow(system, profileFullscreen, facts.displayResolution);
+		// The profile's value follows the mode the window gets, also when the configuration decided it:
+		// the settings' switch then shows the real mode, and applying a setting does not flip the window.
+		if (plan.forceProfileFullscreen || System::isTrueText(profileFullscreen) != plan.fullscreen)
 		{
-			ludra::profileManager->setGlobal("Fullscreen", "1");
+			ludra::profileManager->setGlobal("Fullscreen", plan.fullscreen ? "1" : "0");
 		}
 		vessa::init(vessa::RenderSystemType::Default, vessa::WindowType::Default);
 		vessa::renderSystem->create(vessa::RenderSystem::Options());

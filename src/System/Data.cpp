@@ -41,7 +41,9 @@
 #include "ludra/Direction.h"
 #include "tarvos/TextureUsageTracker.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/observer/MapObject.h"
 #include "tarvos/tarvos.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Cursor.h"
@@ -204,6 +206,11 @@ namespace System
 		tarvos::TextureUsageTracker::registerDataset(game);
 		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up] = 0.6f;
 		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down] = 0.6f;
+		tarvos::ui::ImageBoxSelectable::highlightMaximum = 0.5f;
+		tarvos::observer::MapObject::shadowImageName = "game.objects/shadow";
+		tarvos::observer::MapObject::shadowOffset = mvec2(0.0f, -18.0f);
+		tarvos::observer::MapObject::progressImageName = "gui.gui/progress_unlock";
+		tarvos::observer::MapObject::progressBackgroundImageName = "gui.gui/progress_task_back_ci";
 		startTimeManagement();
 		if (kelda::gameState != nullptr)
 		{

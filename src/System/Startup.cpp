@@ -146,4 +146,9 @@ namespace System
 	{
 		return (loadedVersion.isValid() && loadedVersion < gameVersion && hasSaveGame);
 	}
+
+	bool useLowDefinitionTextures(bool mobileGui, bool smallDisplay, bool veryLowMemory)
+	{
+		return (mobileGui && (smallDisplay || veryLowMemory));
+	}
 } // namespace System

@@ -43,6 +43,9 @@ namespace System
 	                                     const darray<dstr>& pluginExtensions);
 	// The configured "Localization", else the profile's "Language".
 	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage);
+	// Low-definition textures (the ".ld" file prefix at scale 2) only for the mobile GUI on a small
+	// display or a machine with very little memory.
+	bool useLowDefinitionTextures(bool mobileGui, bool smallDisplay, bool veryLowMemory);
 	// A save game left by an older version of the game is not resumed.
 	bool isOldSave(const dversion& loadedVersion, const dversion& gameVersion, bool hasSaveGame);
 } // namespace System

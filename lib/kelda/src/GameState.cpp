@@ -275,6 +275,8 @@ namespace kelda
 				item->_rebindDataObject(dataLookup != nullptr ? dataLookup->findItem(item->dataName) : nullptr);
 			}
 		}
+		// Not saved, and a resumed level runs no init script: without them no later customer could order.
+		this->_updateAvailableItems();
 		return true;
 	}
 

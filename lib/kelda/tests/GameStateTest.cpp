@@ -186,9 +186,15 @@ namespace kelda::test
 			EXPECT_EQ(message->offset, 12);
 			EXPECT_DOUBLE_EQ(message->startTime, 0.0);
 			EXPECT_FLOAT_EQ(message->duration, 0.0f);
-			// Not saved: as a fresh state has them.
-			EXPECT_THAT(holder->availableItems, IsEmpty());
+			// Not saved: the added names start afresh; what the level can make is worked out again from the
+			// loaded map (a resumed level runs no init script), not kept from the live state.
 			EXPECT_THAT(holder->allAddedItemNames, IsEmpty());
+			const darray<data::Item*> available = holder->availableItems;
+			const darray<data::Item*> final = holder->finalItems;
+			EXPECT_TRUE(available.has(this->item("cheese")));
+			holder->_updateAvailableItems();
+			EXPECT_EQ(available, holder->availableItems);
+			EXPECT_EQ(final, holder->finalItems);
 		}
 
 		TEST_F(GameStateTest, ReloadWithAnUnknownLevelFailsWithoutTouchingTheMap)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "dorvik/File.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
@@ -11,6 +13,8 @@
 #include "support/KeldaStartup.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/SequenceScript.h"
+#include "vantor/SceneManager.h"
+#include "vantor/vantor.h"
 
 // A level from its name to its end: the level picks the map, the map gets the starting stock and the
 // profile's steps, the start script holds the level back, and the finish decides failure.
@@ -47,6 +51,11 @@ namespace kelda::test
 				support::TempDir::write("data/maps/kitchen/map.svx", dorvik::File::readWhole("maps/kitchen.svx"));
 				this->writeLevel("lunch", member("startScript", "81", "start.lua") + member("finishScript", "81", "finish.lua"));
 				this->writeLevel("quick", "");
+				// A level whose start script plays on a map of its own before the kitchen.
+				support::TempDir::write("data/maps/porch/map.svx", dorvik::File::readWhole("maps/kitchen.svx"));
+				this->writeLevel("porch_first", member("startScript", "81", "start.lua") + member("startMapName", "81", "porch"));
+				support::TempDir::write("data/maps/kitchen/porch_first/start.lua", "return { function() greeted = true end, }\n");
+				support::TempDir::write("data/maps/kitchen/lunch/start.lua", "return { function() greeted = true end, }\n");
 				// The manager answers the lookups while it loads, as in the game (the data double only copied the tree).
 				dataLookup = this->manager.get();
 				ASSERT_TRUE(this->manager->load());
@@ -148,6 +157,45 @@ namespace kelda::test
 			EXPECT_EQ(this->state->interpreter, nullptr);
 			EXPECT_TRUE(this->state->levelStarted);
 			EXPECT_FALSE(this->state->_releaseInterpreter());
+		}
+
+		TEST_F(LevelLifeCycleTest, AStartScriptThatEndsOnTheLevelsOwnMapStartsTheLevel)
+		{
+			// On the level's map nothing else would release it; on a start map the map change does.
+			const struct
+			{
+				const char* level;
+				const char* map;
+				bool started;
+			} cases[] = {{"lunch", "kitchen", true}, {"porch_first", "porch", false}};
+			vantor::SceneManager scenes(nullptr, false);
+			vantor::sceneManager = &scenes;
+			// Not left behind when an assertion ends the test early.
+			const std::unique_ptr<vantor::SceneManager*, void (*)(vantor::SceneManager**)> unset(
+			    &vantor::sceneManager, [](vantor::SceneManager** slot) { *slot = nullptr; });
+			scenes.timeDelta = 0.1f;
+			for (const auto& entry : cases)
+			{
+				SCOPED_TRACE(entry.level);
+				this->state->_clear();
+				this->state->prepareLevel(entry.level);
+				ASSERT_TRUE(this->state->load());
+				this->state->setup();
+				this->state->_runMapInitScript();
+				this->state->start();
+				ASSERT_EQ(this->state->map->name, entry.map);
+				ASSERT_NE(this->state->interpreter, nullptr);
+				EXPECT_FALSE(this->state->levelStarted);
+
+				this->state->update();
+
+				EXPECT_EQ(this->eval(dstr("tostring(") + entry.map + ".greeted)"), "true");
+				EXPECT_EQ(this->state->interpreter, nullptr);
+				EXPECT_EQ(this->state->levelStarted, entry.started);
+				// The clock stood still while the script ran.
+				EXPECT_EQ(this->state->time, 0.0);
+				this->state->running = false;
+			}
 		}
 
 		TEST_F(LevelLifeCycleTest, AnEarnedRewardClearsTheInventoryAndRunsTheFinishScript)

@@ -14,10 +14,14 @@
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/kelda.h"
+#include "ludra/GameState.h"
 #include "ludra/Profile.h"
+#include "ludra/SaveManager.h"
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/TextureUsageTracker.h"
+#include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 
@@ -64,6 +68,9 @@ namespace kelda::test
 			// Every customer that came, by id, and the score animations drained each frame.
 			darray<dstr> arrivals;
 			darray<TempState::ScoreAnimation> scoreAnimations;
+			bool destroyLeavers = true;
+			bool savedPreload = GameState::preloadTextureUsage;
+			bool savedRecord = GameState::recordTextureUsage;
 
 			void SetUp() override
 			{
@@ -77,6 +84,7 @@ namespace kelda::test
 				this->writeLevel("breakfast", 30, {50, 100, 150}, {10, 10, 10},
 				                 member("startScript", "81", "start.lua") + member("finishScript", "81", "finish.lua"),
 				                 {0.0f, 12.5f, 12.5f});
+				this->writeLevel("walk_in", 20, {50, 100, 150}, {10, 10, 10}, "", {0.0f});
 				this->writeLevel("no_reward", 8, {50, 100, 150}, {0, 10, 10}, "", {0.0f});
 				support::TempDir::write("data/maps/diner/breakfast/start.lua",
 				                        "return {\n"
@@ -104,9 +112,12 @@ namespace kelda::test
 					}
 				}
 				GameState::startStockCount = this->savedStartStock;
+				GameState::preloadTextureUsage = this->savedPreload;
+				GameState::recordTextureUsage = this->savedRecord;
 				game::Customer::defaultMoodScores = this->savedMoodScores;
 				vantor::sceneManager = nullptr;
 				ludra::profile = nullptr;
+				ludra::gameState = nullptr;
 				this->state.reset();
 				StartupTest::TearDown();
 			}
@@ -150,7 +161,10 @@ namespace kelda::test
 				this->scenes->timeDelta = seconds;
 				this->state->update();
 				// The map scene's part: leavers queued for destruction go at the end of the frame.
-				this->map()->destroyQueuedMapObjects();
+				if (this->destroyLeavers)
+				{
+					this->map()->destroyQueuedMapObjects();
+				}
 				if (this->state->hasMessageData() && this->state->interpreter != nullptr)
 				{
 					this->state->clearMessageData();
@@ -295,6 +309,155 @@ namespace kelda::test
 			// The finish script runs in the state's interpreter and reads the final score.
 			ASSERT_TRUE(this->playUntil([this] { return this->state->interpreter == nullptr; }, 1.0f));
 			EXPECT_EQ(this->global("final_score"), dorvik::format("%d", this->state->score));
+		}
+
+		TEST_F(LevelPlayTest, ACustomerWalksInIsServedThroughThePlayersScriptPaysAtTheTillAndLeavesByTheExit)
+		{
+			this->startLevel("walk_in");
+			this->frame();
+			ASSERT_EQ(this->map()->getCustomers().size(), 1);
+			game::Customer* guest = this->map()->getCustomers()[0];
+			auto* line = this->map()->findCustomerSingleQueue("line");
+			EXPECT_EQ(guest->queue, line);
+			EXPECT_EQ(this->global("arrived"), "1");
+			// From the door along the line to its front place (its script runs: Processing), then it thinks
+			// (3 s) and orders.
+			EXPECT_EQ(guest->getCurrentState().getName(), State::Processing.getName());
+			ASSERT_TRUE(this->playUntil([guest] { return guest->getCurrentState() == State::WaitingThinking; }, 10.0f));
+			EXPECT_EQ(guest->getMapPosition(), ludra::Position2(100, 500));
+			const double thinkingFrom = this->state->time;
+			ASSERT_TRUE(this->playUntil([guest] { return guest->getCurrentState() == State::WaitingForServe; }, 10.0f));
+			EXPECT_NEAR(this->state->time - thinkingFrom, 3.0, 0.1);
+			EXPECT_EQ(guest->getCurrentOrderNames(), darray<dstr>{"double_bread"});
+
+			// Two breads from the bell's station combine into the order.
+			auto* bell = this->map()->getTypedMapObject<game::MapItem>("bell");
+			ASSERT_TRUE(bell->activate());
+			ASSERT_TRUE(this->playUntil([this] { return this->state->ingredients.size() == 1; }, 10.0f));
+			ASSERT_TRUE(this->playUntil([this] { return !this->player()->interpreter->hasScripts(); }, 10.0f));
+			ASSERT_TRUE(bell->activate());
+			ASSERT_TRUE(this->playUntil([this] { return this->holds("double_bread"); }, 10.0f));
+			ASSERT_TRUE(this->playUntil([this] { return !this->player()->interpreter->hasScripts(); }, 10.0f));
+
+			// A click on the customer hands the cook the serve script: it walks to the front place's
+			// activation node and serves there; the customer consumes, then waits at the till's line.
+			ASSERT_TRUE(guest->activate());
+			ASSERT_EQ(this->player()->interpreter->scripts.size(), 1);
+			ASSERT_TRUE(this->playUntil([guest] { return guest->getCurrentState() == State::Consuming; }, 10.0f));
+			EXPECT_EQ(this->player()->getMapPosition(), ludra::Position2(100, 600));
+			EXPECT_FALSE(this->holds("double_bread"));
+			EXPECT_EQ(this->cook.getIntMap("ItemsServed"), (dmap<dstr, int>{{"double_bread", 1}}));
+			ASSERT_TRUE(this->playUntil([guest] { return guest->getCurrentState() == State::WaitingForCheckout; }, 10.0f));
+			EXPECT_EQ(guest->queue, line);
+			EXPECT_EQ(this->state->score, 0);
+
+			// The till's click: the cook takes the money, the customer pays once and walks to the exit marker,
+			// where the exit marker's script runs and it is queued for destruction.
+			ASSERT_TRUE(this->playUntil([this] { return !this->player()->interpreter->hasScripts(); }, 10.0f));
+			ASSERT_TRUE(this->map()->getCheckout()->activate());
+			ASSERT_TRUE(this->playUntil([guest] { return guest->getCurrentState() == State::Leaving; }, 10.0f));
+			EXPECT_TRUE(guest->checkedOut);
+			EXPECT_GT(this->state->score, 0);
+			this->destroyLeavers = false;
+			ASSERT_TRUE(this->playUntil([guest] { return guest->destructionQueued; }, 10.0f));
+			EXPECT_EQ(guest->getMapPosition(), ludra::Position2(500, 1000));
+			EXPECT_EQ(this->global("left"), "1");
+			this->destroyLeavers = true;
+			this->frame();
+			EXPECT_EQ(this->map()->getCustomers().size(), 0);
+			EXPECT_EQ(this->map()->getMapObject("generated_customer_0"), nullptr);
+		}
+
+		TEST_F(LevelPlayTest, ASaveTakenMidLevelResumesAndFinishesWithTheScoreOfTheUninterruptedRun)
+		{
+			// The uninterrupted run's opening, frame for frame: the player starts once the first customer orders.
+			this->startLevel("breakfast");
+			this->frame();
+			this->frame();
+			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
+			this->frame();
+			ASSERT_EQ(this->map()->getCustomers().size(), 1);
+			game::Customer* waiting = this->map()->getCustomers()[0];
+			ASSERT_TRUE(this->playUntil([waiting] { return waiting->getCurrentState() == State::WaitingForServe; }, 10.0f));
+			// Saved while that customer waits at the front place and one bread of its order lies among the
+			// ingredients, the recipe half done.
+			ASSERT_TRUE(this->playUntil([this] { return this->state->ingredients.size() == 1; }, 20.0f, [this] { this->playerTurn(); }));
+			ASSERT_EQ(waiting->getCurrentState(), State::WaitingForServe);
+			// The game system's state is the one a save loads into.
+			ludra::gameState = this->state.get();
+			ludra::SaveManager saves;
+			saves.path = "save/";
+			saves.save(this->state.get(), "save/game.sav");
+			const double savedTime = this->state->time;
+			const float savedWaited = waiting->timeWaited;
+			darray<dstr> savedIds;
+			for (game::Customer* customer : this->map()->getCustomers())
+			{
+				savedIds.add(customer->id);
+			}
+			GameState* holder = this->state.get();
+
+			// The live game goes on for 8 s without the player: the customers grow impatient.
+			EXPECT_FALSE(this->playUntil([] { return false; }, 8.0f));
+
+			ASSERT_TRUE(saves.load("save/game.sav"));
+			ASSERT_TRUE(holder->reload());
+			// Resumed as the game scene resumes a loaded level: the map's default script, no start script.
+			holder->_runMapDefaultScript();
+			EXPECT_EQ(holder->time, savedTime);
+			EXPECT_TRUE(holder->levelStarted);
+			// The pair that came at 12.5 was there too.
+			EXPECT_EQ(savedIds, (darray<dstr>{"generated_customer_0", "generated_customer_12500", "generated_customer_12501"}));
+			darray<dstr> ids;
+			for (game::Customer* customer : this->map()->getCustomers())
+			{
+				ids.add(customer->id);
+			}
+			ASSERT_EQ(ids, savedIds);
+			game::Customer* first = this->map()->getCustomers()[0];
+			EXPECT_EQ(first->getCurrentState(), State::WaitingForServe);
+			EXPECT_FLOAT_EQ(first->timeWaited, savedWaited);
+			EXPECT_EQ(first->queue, this->map()->findCustomerSingleQueue("line"));
+			ASSERT_EQ(holder->ingredients.size(), 1);
+			EXPECT_EQ(holder->ingredients[0]->dataName, "bread");
+
+			this->scoreAnimations.clear();
+			ASSERT_TRUE(this->playUntil([this] { return this->state->finished; }, 120.0f, [this] { this->playerTurn(); }));
+			darray<dstr> payments;
+			for (const TempState::ScoreAnimation& animation : this->scoreAnimations)
+			{
+				payments.add(dorvik::format("%s %d", animation.name.c_str(), animation.value));
+			}
+			EXPECT_EQ(payments, (darray<dstr>{" 55", "quick-serve 5", " 65", "quick-serve 5", " 65"}));
+			EXPECT_EQ(holder->score, 195);
+			EXPECT_FALSE(holder->levelFailed);
+			EXPECT_EQ(this->cook.getIntMap("ItemsServed"), (dmap<dstr, int>{{"double_bread", 3}}));
+		}
+
+		TEST_F(LevelPlayTest, TheLevelsScriptsKeepTheirTextureLogsBesideThemWhenLogsAreWanted)
+		{
+			// The game framework's own tracker.
+			ASSERT_NE(tarvos::textureUsageTracker, nullptr);
+			// Neither preloading nor recording: the tracker is left alone.
+			GameState::preloadTextureUsage = false;
+			GameState::recordTextureUsage = false;
+			this->startLevel("breakfast");
+			ASSERT_NE(this->state->interpreter, nullptr);
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "");
+			this->state->finish();
+			this->state->interpreter->_clearScripts();
+			this->state->_releaseInterpreter();
+
+			// Preloading: each level script's log is read from beside it (a missing file is no failure).
+			GameState::preloadTextureUsage = true;
+			this->state->_clear();
+			this->startLevel("breakfast");
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "data/maps/diner/breakfast/start.lua.tul");
+			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
+			this->state->score = 200;
+			this->state->finish();
+			ASSERT_NE(this->state->interpreter, nullptr);
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "data/maps/diner/breakfast/finish.lua.tul");
 		}
 
 		TEST_F(LevelPlayTest, ALevelWithoutRewardFailsAndKeepsItsInventory)

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "kelda/TempState.h"
+#include "kelda/game/Customer.h"
 #include "kelda/game/Upgradable.h"
+#include "ludra/SaveManager.h"
 #include "support/Kitchen.h"
 #include "tarvos/tarvos.h"
 
@@ -48,6 +50,35 @@ namespace kelda::test
 				return upgradable;
 			}
 		};
+
+		TEST_F(TempStateTest, ACustomersPaymentsAndNewUpgradeBoostsReachTheTemporaryState)
+		{
+			auto* guest = new game::Customer(false);
+			guest->id = "guest";
+			guest->mapPosition = ludra::Position2(40, 60);
+			this->map->addMapObject(guest);
+			this->state->score = 65;
+			game::customerHooks::queueScoreAnimation(guest, 65, "");
+			game::customerHooks::queueScoreAnimation(guest, 5, "quick-serve");
+			ASSERT_EQ(this->temp->scoreAnimations.size(), 2);
+			EXPECT_EQ(this->temp->scoreAnimations[0].value, 65);
+			EXPECT_EQ(this->temp->scoreAnimations[0].name, "");
+			// The score before this payment, for the count-up.
+			EXPECT_EQ(this->temp->scoreAnimations[0].previousScore, 0);
+			EXPECT_EQ(this->temp->scoreAnimations[1].name, "quick-serve");
+
+			// Each boost is announced once; the game is saved only when the scene allows it.
+			ludra::SaveManager saves;
+			saves.path = "save/";
+			ludra::saveManager = &saves;
+			game::customerHooks::announceUpgradeBoosts({"crisp", "golden"});
+			EXPECT_FALSE(ludra::SaveManager::hasGame());
+			this->temp->savingAllowed = true;
+			game::customerHooks::announceUpgradeBoosts({"golden", "deluxe"});
+			EXPECT_TRUE(ludra::SaveManager::hasGame());
+			ludra::saveManager = nullptr;
+			EXPECT_EQ(this->temp->newUpgradeBoostNames, (darray<dstr>{"crisp", "golden", "deluxe"}));
+		}
 
 		TEST_F(TempStateTest, ClearEmptiesTheQueuesAndRestrictionsButKeepsTheLevelSwitches)
 		{

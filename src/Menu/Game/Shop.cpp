@@ -57,16 +57,11 @@ namespace Menu::Game
 			return (state != nullptr ? state->gameMap : nullptr);
 		}
 
-		// The running map's name; the state's map name only names a map still to be loaded and is
-		// empty once it runs.
+		// The held map's own name: the state's map name is only the one waiting to be loaded.
 		dstr currentMapName()
 		{
 			kelda::GameState* state = kelda::currentGameState();
-			if (state == nullptr)
-			{
-				return "";
-			}
-			return (state->map != nullptr ? state->map->name : state->getMapName());
+			return (state != nullptr && state->map != nullptr ? state->map->name : dstr(""));
 		}
 
 		darray<dstr> definitionItemNames(tarvos::game::MapObject* mapObject)

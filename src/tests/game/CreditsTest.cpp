@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Menu/Title.h"
+#include "lettra/Font.h"
+#include "lettra/RenderLine.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "support/FrontEnd.h"
@@ -41,7 +43,15 @@ TEST_F(CreditsTest, TheTextScrollsAtAHundredUnitsASecondForItsWholeLength)
 	vessaui::Label* text = credits->getDataset()->getObject<vessaui::Label>("credits_text");
 	float measured = lettra::renderer->getTextHeight(text->getFont(), text->getText(), text->getWidth());
 	EXPECT_GT(measured, 0.0f);
-	EXPECT_FLOAT_EQ(measured + 30.0f, text->getHeight());
+	// The label reaches past the text's last line, blank lines between paragraphs included (the
+	// renderer's height counts only the lines that hold text).
+	darray<lettra::RenderLine> lines =
+	    lettra::renderer->createRenderLines(text->getFont(), mrect(0.0f, 0.0f, text->getWidth(), 100000.0f), text->getText(),
+	                                        vessa::Color(), mvec2(), lettra::Horizontal::LeftWrapped, lettra::Vertical::Top);
+	ASSERT_GT(lines.size(), 0);
+	lettra::Font* font = lettra::renderer->getFont(text->getFont());
+	EXPECT_FLOAT_EQ(lines[lines.size() - 1].rect.y + font->getLineHeight() + font->getInternalOffset() + 30.0f, text->getHeight());
+	EXPECT_GE(text->getHeight(), measured + 30.0f);
 	float c = distance();
 	EXPECT_FLOAT_EQ(c / 100.0f + 0.5f, credits->duration);
 	EXPECT_FLOAT_EQ(1024.0f + c, area->getHeight());

@@ -19,6 +19,7 @@
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
 #include "support/Screens.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
@@ -576,4 +577,25 @@ TEST_F(GameNewProductTest, LeavingANormalLevelKeepsItsState)
 	state.score = 300;
 	delete new AnnouncingScene(hud);
 	EXPECT_EQ(300, state.score);
+}
+
+TEST_F(GameDynamicTest, SkippingTheStartScriptRestartsTheLevelBehindATransition)
+{
+	open();
+	auto* interpreter = new tarvos::Interpreter();
+	interpreter->paused = true;
+	state.interpreter = interpreter;
+	// The button fades in while the script runs.
+	steps(30);
+	vessaui::Object* skip = object("button_skip_cutscene");
+	ASSERT_EQ(255, skip->getAlpha());
+	click(skip);
+	steps(1);
+	EXPECT_TRUE(temp.skipLevelStartScript);
+	EXPECT_NE(nullptr, manager()->getNextScene());
+	ASSERT_NE(nullptr, vantor::transitionManager);
+	EXPECT_TRUE(vantor::transitionManager->activated || vantor::transitionManager->running);
+	EXPECT_EQ(1, vantor::transitionManager->mode);
+	EXPECT_EQ(2.0f, vantor::transitionManager->startSpeed);
+	EXPECT_EQ(2.0f, vantor::transitionManager->finishSpeed);
 }

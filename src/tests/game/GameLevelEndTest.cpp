@@ -21,7 +21,9 @@
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/Variable.h"
+#include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 #include <lua.h>
 
@@ -30,6 +32,8 @@ namespace
 	class Probe : public Scene::Game
 	{
 	public:
+		using Scene::Game::_applyTaskBonus;
+		using Scene::Game::_dismissCustomers;
 		using Scene::Game::_writeLevelEnd;
 	};
 
@@ -428,4 +432,64 @@ TEST_F(GameRestartTest, TheEasyDifficultyGivesCustomersAndScriptsTheBetterMood)
 		lua_pop(bindra::L, 4);
 	}
 	kelda::game::Customer::defaultMood = saved;
+}
+
+TEST_F(GameLevelEndTest, TheTaskBonusIsPaidOnARegularLevelAndFliesFromTheCook)
+{
+	auto* map = new kelda::game::Map();
+	tarvos::game::MapObject cook;
+	map->player = &cook;
+	state.map = map;
+	struct Case
+	{
+		kelda::data::Level* level;
+		int score;
+		int animations;
+	};
+	const Case cases[] = {{regular, 1200, 1}, {bonus, 1000, 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.level->name);
+		state.level = c.level;
+		state.score = 1000;
+		temp.scoreAnimations.clear();
+		setBool("task_completed", false);
+		setBool("task_failed", false);
+		setBool("task_default_completed_on_finish", true);
+		Probe scene;
+		scene._applyTaskBonus();
+		EXPECT_TRUE(getBool("task_completed"));
+		EXPECT_EQ(c.score, state.score);
+		ASSERT_EQ(c.animations, temp.scoreAnimations.size());
+		if (c.animations > 0)
+		{
+			EXPECT_EQ("task", temp.scoreAnimations[0].name);
+			EXPECT_EQ(200, temp.scoreAnimations[0].value);
+		}
+	}
+	map->player = nullptr;
+}
+
+TEST_F(GameLevelEndTest, TheDebugWinSendsTheGuestsAwayAndKeepsTheRegulars)
+{
+	auto* map = new kelda::game::Map();
+	state.map = map;
+	kelda::game::Customer guest(false);
+	kelda::game::Customer regular(true);
+	tarvos::Interpreter* script = guest.interpreter;
+	ASSERT_NE(nullptr, script);
+	script->paused = true;
+	script->waitingTime = 3.0f;
+	map->customers = darray<kelda::game::Customer*>{&guest, &regular};
+	temp.hovered = &guest;
+	temp.selected = &guest;
+	Probe scene;
+	scene._dismissCustomers();
+	EXPECT_TRUE(guest.destructionQueued);
+	EXPECT_FALSE(regular.destructionQueued);
+	EXPECT_FALSE(script->paused);
+	EXPECT_EQ(0.0f, script->waitingTime);
+	EXPECT_EQ(nullptr, temp.hovered);
+	EXPECT_EQ(nullptr, temp.selected);
+	map->customers.clear();
 }

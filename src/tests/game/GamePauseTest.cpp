@@ -4,10 +4,15 @@
 
 #include "Menu/Dialog/YesNo.h"
 #include "Menu/Game/Pause.h"
+#include "Scene/Game.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
 #include "support/Screens.h"
+#include "tarvos/Interpreter.h"
 #include "tarvos/tarvos.h"
+#include "vantor/SceneManager.h"
+#include "vantor/TransitionManager.h"
+#include "vantor/vantor.h"
 #include "vessaui/LabelBase.h"
 
 namespace
@@ -134,4 +139,73 @@ TEST_F(GamePauseTest, AnsweringNoKeepsTheMenuOpenAndTheLevelRunning)
 	// Another dialog's "yes" is not an answer to the questions.
 	pause->onDialogResult("menu/dialog/ok", 0, "Menu:RestartLevel");
 	EXPECT_FALSE(state.levelRestarted);
+}
+
+namespace
+{
+	// A level scene reduced to its pause menu: the level itself does not run.
+	class FocusScene : public Scene::Game
+	{
+	public:
+		vantor::scene::Base* recreate() override { return new FocusScene(); }
+		void setup() override
+		{
+			this->pauseMenu = new Menu::Game::Pause(this);
+			this->menus.add(this->pauseMenu);
+		}
+
+	protected:
+		void _updateMenus() override {}
+		void _update() override {}
+	};
+} // namespace
+
+TEST_F(GamePauseTest, LosingTheFocusPausesOnlyADayInProgress)
+{
+	try
+	{
+		manager()->registerScene("level", []() { return new FocusScene(); });
+		manager()->switchScene("level");
+		frames(3);
+		auto* scene = dynamic_cast<FocusScene*>(manager()->getScene());
+		ASSERT_NE(nullptr, scene);
+
+		struct Case
+		{
+			const char* name;
+			bool started;
+			bool finished;
+			bool scriptRunning;
+			bool focused;
+			bool paused;
+		};
+		const Case cases[] = {{"working day", true, false, false, false, true},
+		                      {"focus gained", true, false, false, true, false},
+		                      {"before the start", false, false, false, false, false},
+		                      {"after the end", true, true, false, false, false},
+		                      {"during a cut-scene", true, false, true, false, false}};
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			static_cast<Menu::Game::Pause*>(scene->pauseMenu)->instantHide();
+			state.levelStarted = c.started;
+			state.finished = c.finished;
+			delete state.interpreter;
+			state.interpreter = nullptr;
+			if (c.scriptRunning)
+			{
+				state.interpreter = new tarvos::Interpreter();
+				state.interpreter->paused = true;
+			}
+			scene->onFocusChanged(c.focused);
+			// Shown at once, and modal over the level.
+			EXPECT_EQ(c.paused, scene->getModalMenu() == scene->pauseMenu);
+		}
+		delete state.interpreter;
+		state.interpreter = nullptr;
+	}
+	catch (dorvik::_Exception& e)
+	{
+		FAIL() << e.getFullMessage().c_str();
+	}
 }

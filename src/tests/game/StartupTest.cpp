@@ -174,3 +174,23 @@ TEST(StartupTest, TheLocalizationDefaultsAreWrittenOnlyWhereMissing)
 	EXPECT_EQ("de", config.system()->get("DefaultLocalization"));
 	EXPECT_EQ("1", config.system()->get("LocalizationSwitcher"));
 }
+
+TEST(StartupTest, LowDefinitionTexturesOnlyForTheMobileGuiOnASmallOrLowMemoryMachine)
+{
+	struct Case
+	{
+		bool mobile;
+		bool small;
+		bool lowMemory;
+		bool expected;
+	};
+	const Case cases[] = {
+	    {true, true, false, true},   {true, false, true, true},   {true, true, true, true},   {true, false, false, false},
+	    {false, true, false, false}, {false, false, true, false}, {false, true, true, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.mobile << c.small << c.lowMemory);
+		EXPECT_EQ(c.expected, System::useLowDefinitionTextures(c.mobile, c.small, c.lowMemory));
+	}
+}

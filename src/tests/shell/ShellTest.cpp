@@ -13,8 +13,12 @@
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
 #include "support/GameDriver.h"
+#include "tarvos/game/MapObject.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
+#include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/vessaui.h"
 
@@ -116,8 +120,29 @@ TEST(ShellTest, AScriptErrorInTheStartUpScriptsTakesTheFatalPathWithExitCodeOne)
 		std::ofstream broken(game.runFolder() + "/data/lib/tasks.lua", std::ios::app);
 		broken << "\nerror('the start-up script broke')\n";
 	}
-	EXPECT_EXIT(game.start(), ::testing::ExitedWithCode(1), "");
+	EXPECT_EXIT(game.start(), ::testing::ExitedWithCode(1), "Olvena Kitchen: ERROR!(.|\n)*the start-up script broke");
 	EXPECT_NE(std::string::npos, game.log().find("the start-up script broke")) << game.log();
 	// The fatal path finalises the log before it ends the process.
 	EXPECT_NE(std::string::npos, game.userFile("log.txt").find("the start-up script broke"));
+}
+
+TEST(ShellTest, TheStartUpSetsTheFrameworksClassWideSettingsAndNoLowDefinitionTexturesOnADesktop)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	EXPECT_FLOAT_EQ(0.5f, tarvos::ui::ImageBoxSelectable::highlightMaximum);
+	EXPECT_EQ("game.objects/shadow", tarvos::observer::MapObject::shadowImageName);
+	EXPECT_FLOAT_EQ(0.0f, tarvos::observer::MapObject::shadowOffset.x);
+	EXPECT_FLOAT_EQ(-18.0f, tarvos::observer::MapObject::shadowOffset.y);
+	EXPECT_EQ("gui.gui/progress_unlock", tarvos::observer::MapObject::progressImageName);
+	EXPECT_EQ("gui.gui/progress_task_back_ci", tarvos::observer::MapObject::progressBackgroundImageName);
+	EXPECT_FLOAT_EQ(0.6f, tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up]);
+	EXPECT_FLOAT_EQ(0.6f, tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down]);
+	// The normal GUI never prefers the low-definition files.
+	for (const dstr& extension : vessa::getTextureExtensions())
+	{
+		EXPECT_FALSE(extension.startsWith(".ld")) << extension.c_str();
+	}
+	ASSERT_TRUE(game.step(2));
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
 }

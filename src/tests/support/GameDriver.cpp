@@ -11,6 +11,7 @@
 #include "System/Application.h"
 #include "System/Global.h"
 #include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
 #include "support/KeepGlLoaded.h"
 #include "vantor/Context.h"
 #include "vantor/SceneManager.h"
@@ -125,6 +126,20 @@ namespace driver
 			}
 			return nullptr;
 		}
+
+		// The log keeps its file name after the shut-down: a later line would make the per-user folder
+		// again inside the removed run. Lines after the driver's run go to the console only.
+		class LogFileOff : public dorvik::Log
+		{
+		public:
+			static void apply()
+			{
+				dorvik::Mutex::ScopeLock lock(&_getMutex());
+				filename = "";
+				filenameExtension = "";
+				segmentIndex = 0;
+			}
+		};
 	} // namespace
 
 	std::string GameDriver::stagedRunFolder()
@@ -259,6 +274,8 @@ namespace driver
 		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena"))
 		{
 			ADD_FAILURE() << "another instance holds the lock";
+			// Nothing was started, so there is nothing to shut down.
+			this->destroyed = true;
 			return false;
 		}
 		System::fixedRandomSeed = this->options.seed;
@@ -348,6 +365,12 @@ namespace driver
 		return (overlay != nullptr && overlay->isVisible());
 	}
 
+	bool GameDriver::isOverlayShown(const std::string& name) const
+	{
+		vantor::menu::Overlay* overlay = (vantor::sceneManager != nullptr ? vantor::sceneManager->findOverlay(name.c_str()) : nullptr);
+		return (overlay != nullptr && overlay->isVisible() && !overlay->isWaitingAnimation());
+	}
+
 	bool GameDriver::waitForScene(const std::string& name, int frameLimit)
 	{
 		return this->waitUntil(
@@ -362,7 +385,7 @@ namespace driver
 
 	bool GameDriver::waitForOverlay(const std::string& name, int frameLimit)
 	{
-		return this->waitUntil([&]() { return this->isOverlayVisible(name); }, "overlay \"" + name + "\"", frameLimit);
+		return this->waitUntil([&]() { return this->isOverlayShown(name); }, "overlay \"" + name + "\"", frameLimit);
 	}
 
 	bool GameDriver::waitForObject(const std::string& dataset, const std::string& object, int frameLimit)
@@ -413,7 +436,9 @@ namespace driver
 
 	bool GameDriver::click(const std::string& dataset, const std::string& object, int frameLimit)
 	{
-		// A menu that is still animating in ignores clicks, as it does for a player.
+		// A menu that is still animating in ignores clicks, as it does for a player: its dataset's
+		// animations, and its own input switch, which its last frame turned off while it waited (a
+		// slide-in panel moves meanwhile) or a transition ran.
 		bool ready = this->waitUntil(
 		    [&]()
 		    {
@@ -423,7 +448,7 @@ namespace driver
 				    return false;
 			    }
 			    vantor::Context* owner = owningContext(each);
-			    return (owner == nullptr || !owner->isWaitingAnimation());
+			    return (owner == nullptr || (!owner->isWaitingAnimation() && owner->inputAllowed));
 		    },
 		    "clickable object \"" + dataset + ":" + object + "\"", frameLimit);
 		if (!ready)
@@ -491,10 +516,26 @@ namespace driver
 		this->destroyed = true;
 		this->running = false;
 		applicationDestroy();
+		LogFileOff::apply();
 		if (this->options.singleInstance)
 		{
 			vessa::closeSingleInstance();
 		}
+	}
+
+	int GameDriver::quitThroughOverlay(int frameLimit)
+	{
+		if (!this->running)
+		{
+			ADD_FAILURE() << "the game does not run";
+			return -1;
+		}
+		this->requestQuit();
+		if (!this->click("menu/overlay/quit", "button_yes", frameLimit))
+		{
+			return -1;
+		}
+		return this->finish(frameLimit);
 	}
 
 	int GameDriver::finish(int frameLimit)

@@ -19,6 +19,7 @@ namespace driver
 {
 	// How a driven run is set up. The run's cfg/local.cfg is the staged default.cfg with these
 	// "System" keys replaced (or added); local.cfg replaces default.cfg entirely, so every key is kept.
+	// E.g. {"Resolution", "800\t600"} for another window size, {"GUI", "mobile"}, {"ForceTouch", "1"}.
 	struct Options
 	{
 		std::vector<std::pair<std::string, std::string>> config = {{"DebugLogging", "1"}};
@@ -35,11 +36,13 @@ namespace driver
 	//
 	//   driver::GameDriver game;                       // folders made, nothing started
 	//   ASSERT_TRUE(game.start());                     // the program's start-up hook
-	//   ASSERT_TRUE(game.waitForScene("Scene::Title"));
-	//   ASSERT_TRUE(game.click("menu/title", "button_play"));
-	//   game.requestQuit();
-	//   EXPECT_EQ(0, game.finish());                   // runs to the end, then the shut-down hook
+	//   ASSERT_TRUE(driver::play(game, {driver::scene("Scene::ProfileNewFirst"), driver::type("Mira"),
+	//                                   driver::click("menu/profile_new_first", "button_ok"),
+	//                                   driver::scene("Scene::Game")}));
+	//   EXPECT_EQ(0, game.quitThroughOverlay());       // quit overlay, "button_yes", shut-down hook
 	//
+	// A fresh per-user folder has no profile: the logos, then the first-profile screen (its edit box
+	// holds a suggested name: clear it with Backspace), whose OK starts the first level.
 	// Every wait takes a frame limit: running out of frames fails the test (ADD_FAILURE) and answers
 	// false. Input goes the real way: queued on the window, dispatched by its event pass to the input
 	// recorder and the scene manager in the next frame. Only one driver may run per process (the game
@@ -73,7 +76,7 @@ namespace driver
 		bool waitUntil(const std::function<bool()>& condition, const std::string& what, int frameLimit = defaultFrameLimit);
 		// The scene manager's current scene has that name, is running and no switch is pending.
 		bool waitForScene(const std::string& name, int frameLimit = defaultFrameLimit);
-		// The named overlay (e.g. "menu/overlay/quit") is visible.
+		// The named overlay (e.g. "menu/overlay/quit") is visible and done animating in, so it takes input.
 		bool waitForOverlay(const std::string& name, int frameLimit = defaultFrameLimit);
 		// The object of the dataset is visible with all its parents.
 		bool waitForObject(const std::string& dataset, const std::string& object, int frameLimit = defaultFrameLimit);
@@ -84,6 +87,8 @@ namespace driver
 		// The scene manager's current scene name; "" before one runs.
 		std::string sceneName() const;
 		bool isOverlayVisible(const std::string& name) const;
+		// Visible and not animating.
+		bool isOverlayShown(const std::string& name) const;
 
 		// Left button down and up at the object's derived centre, queued for the next frame, once the
 		// object is visible and the menu that owns it has stopped animating (frames up to the limit).
@@ -98,12 +103,15 @@ namespace driver
 		void typeText(const std::string& text);
 		// Key down and up, then one frame.
 		void pressKey(const vessa::Key& key);
-		// The window's quit request (what closing the window sends), answered in the game's way.
+		// The window's quit request (what closing the window sends), answered in the game's way: the quit
+		// overlay, whose dataset the first frame loads (so run a frame or two after start first).
 		void requestQuit();
 
 		// The next frame's picture, taken before it is presented; null when the back-end cannot.
 		std::unique_ptr<vessa::Image> screenshot();
 
+		// The player's way out: the quit request, "button_yes" of "menu/overlay/quit", then finish.
+		int quitThroughOverlay(int frameLimit = defaultFrameLimit);
 		// Frames until the game ends by itself (failure after the limit), then the shut-down hook.
 		// The run's exit code: 0 as the program returns it; -1 when it did not end.
 		int finish(int frameLimit = defaultFrameLimit);

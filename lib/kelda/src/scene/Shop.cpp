@@ -136,7 +136,7 @@ namespace kelda::scene
 			this->playlist_name = state->level->playlistName;
 		}
 		temp->skipLevelStartScript = false;
-		// The map scene's setup: the base's, then the observers that show the map under the shop bar.
+		// The map scene's set-up: the scene's own, then the views of the layers and map objects.
 		tarvos::scene::Map::setup();
 		this->_runShopScript();
 		this->refresh();

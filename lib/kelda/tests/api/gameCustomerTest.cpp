@@ -273,6 +273,8 @@ namespace kelda::test
 			std::unique_ptr<GameState> state;
 			game::Map* map = nullptr;
 
+			dstr (*savedEnvironmentName)() = tarvos::interpreterHooks::environmentName;
+
 			void SetUp() override
 			{
 				LuaCustomerTest::SetUp();
@@ -289,7 +291,8 @@ namespace kelda::test
 
 			void TearDown() override
 			{
-				tarvos::interpreterHooks::environmentName = nullptr;
+				// The game framework's own hook, for the tests that follow in this run.
+				tarvos::interpreterHooks::environmentName = this->savedEnvironmentName;
 				tarvos::gameState = nullptr;
 				ludra::gameState = nullptr;
 				this->state.reset();

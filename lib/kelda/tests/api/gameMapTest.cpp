@@ -276,6 +276,8 @@ namespace kelda::test
 		class LuaLevelMapScriptTest : public LuaLevelMapTest
 		{
 		protected:
+			dstr (*savedEnvironmentName)() = tarvos::interpreterHooks::environmentName;
+
 			void SetUp() override
 			{
 				LuaLevelMapTest::SetUp();
@@ -287,7 +289,8 @@ namespace kelda::test
 
 			void TearDown() override
 			{
-				tarvos::interpreterHooks::environmentName = nullptr;
+				// The game framework's own hook, for the tests that follow in this run.
+				tarvos::interpreterHooks::environmentName = this->savedEnvironmentName;
 				LuaLevelMapTest::TearDown();
 			}
 

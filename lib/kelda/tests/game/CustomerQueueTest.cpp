@@ -5,6 +5,8 @@
 
 #include "dorvik/Log.h"
 #include "kelda/game/Customer.h"
+#include "ludra/pather/Graph.h"
+#include "ludra/pather/Node.h"
 #include "strova/Factory.h"
 #include "support/CustomerKitchen.h"
 
@@ -200,6 +202,32 @@ namespace kelda::test
 		EXPECT_EQ(loaded->positions[0]->getMapPosition(), ludra::Position2(100, 500));
 		EXPECT_EQ(loaded->positions[0]->direction, ludra::Direction::Up);
 		EXPECT_EQ(loaded->getFrontSize(), 1);
+
+		// The places do not own their nodes: the copies the clone made of them (and of their neighbours)
+		// belong to this test.
+		darray<ludra::pather::Graph::Node*> copied;
+		for (const game::CustomerQueue::Position* position : loaded->positions)
+		{
+			copied.add(position->node);
+			copied.add(position->activationNode);
+		}
+		copied.removeAll(nullptr);
+		copied.removeDuplicates();
+		for (int i = 0; i < copied.size(); ++i)
+		{
+			for (ludra::pather::Graph::Node* neighbor : copied[i]->neighbors)
+			{
+				if (neighbor != nullptr && !copied.has(neighbor))
+				{
+					copied.add(neighbor);
+				}
+			}
+		}
+		for (ludra::pather::Graph::Node* node : copied)
+		{
+			EXPECT_FALSE(this->map->graph->getNodes().has(node));
+			delete node;
+		}
 	}
 } // namespace kelda::test
 

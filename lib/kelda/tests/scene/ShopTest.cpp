@@ -8,12 +8,16 @@
 #include "kelda/menu/game/Shop.h"
 #include "kelda/scene/Shop.h"
 #include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
 #include "support/Framework.h"
 #include "support/Kitchen.h"
 #include "support/MenuWorld.h"
 #include "support/TempDir.h"
 #include "tarvos/tarvos.h"
+#include "vantor/Input.h"
 #include "vantor/menu/Dialog.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Label.h"
 #include "vessaui/TextImageButton.h"
@@ -138,6 +142,43 @@ namespace kelda::test
 				EXPECT_EQ(this->map->loadUpgradableLevel(this->oven), c.levelAfter) << c.what;
 				EXPECT_FALSE(this->temp->shopOnly) << c.what;
 			}
+		}
+
+		TEST_F(ShopSceneTest, APurchaseSavesTheProfilesSoTheLevelAndTheCurrencyAreThereAfterLoadingThemAgain)
+		{
+			// Put back however the test ends.
+			struct Restore
+			{
+				ludra::Profile* profile = ludra::profile;
+				dmap<dstr, dstr> defaults = ludra::Profile::defaults;
+				~Restore()
+				{
+					ludra::profileManager = nullptr;
+					ludra::profile = this->profile;
+					ludra::Profile::defaults = this->defaults;
+				}
+			} restore;
+			// Only the registered keys are written, as the framework's start-up registers them.
+			ludra::Profile::setDefault("Currency", "0");
+			ludra::Profile::setDefaultMap("UpgradableLevels", {});
+			auto saved = std::make_unique<ludra::ProfileManager>();
+			ludra::profileManager = saved.get();
+			ASSERT_TRUE(ludra::ProfileManager::createProfile("cook"));
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			ludra::profile->set("Currency", "300");
+			this->temp->selected = this->oven;
+
+			this->scene->onDialogResult("menu/dialog/buy_upgradable", 0, "kelda:scene:Shop:Upgrades");
+
+			ludra::profileManager = nullptr;
+			ludra::profile = nullptr;
+			saved.reset();
+			ludra::ProfileManager loaded;
+			ludra::profileManager = &loaded;
+			ludra::ProfileManager::load();
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			EXPECT_EQ(50, ludra::Profile::getInt("Currency"));
+			EXPECT_EQ(1, this->map->loadUpgradableLevel(this->oven));
 		}
 
 		TEST_F(ShopSceneTest, NothingSelectedBuysNothing)
@@ -316,6 +357,49 @@ namespace kelda::test
 				EXPECT_EQ(this->temp.selected, nullptr);
 				EXPECT_FALSE(this->dialog->isVisible());
 			}
+		}
+
+		TEST_F(ShopDialogTest, AClickOnAnUpgradableInTheStoreOffersItsNextLevelUnlessItHasNoneLeft)
+		{
+			TestShopScene scene;
+			this->temp.upgradablesOnlySelectable = true;
+			this->cook.set("Currency", "300");
+			// A footprint to click on, from its definition.
+			this->ovenData.name = "oven";
+			this->ovenData.size = ludra::Position2(100, 80);
+			this->oven->setDataObject(&this->ovenData);
+			this->oven->setMapPosition(ludra::Position2(400, 300));
+			vantor::Input* input = vantor::input;
+			// Down and up over the oven, each in a frame of its own as the scene manager runs them.
+			auto click = [&](const mvec2& at)
+			{
+				input->position = at;
+				input->onMouseDown(vessa::Key::MouseL);
+				input->update();
+				scene._updateInput();
+				input->onMouseUp(vessa::Key::MouseL);
+				input->update();
+				scene._updateInput();
+			};
+
+			click(mvec2(400.0f, 260.0f));
+			EXPECT_EQ(this->oven, this->temp.selected);
+			ASSERT_TRUE(this->dialog->isVisible());
+			EXPECT_EQ(this->text(0), "Kitchen.UpgradableTitle_oven_level_1");
+			EXPECT_TRUE(this->dialog->getDataset()->getObject("button_dialog_0")->isEnabled());
+			this->dialog->instantHide();
+
+			// A click beside it picks nothing.
+			this->temp.selected = nullptr;
+			click(mvec2(300.0f, 260.0f));
+			EXPECT_EQ(nullptr, this->temp.selected);
+			EXPECT_FALSE(this->dialog->isVisible());
+
+			// Bought out: the pick opens nothing.
+			this->oven->level = 1;
+			click(mvec2(400.0f, 260.0f));
+			EXPECT_EQ(this->oven, this->temp.selected);
+			EXPECT_FALSE(this->dialog->isVisible());
 		}
 	} // namespace
 } // namespace kelda::test

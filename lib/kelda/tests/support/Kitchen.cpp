@@ -35,6 +35,10 @@ namespace kelda::test
 		this->data.computeDerived();
 		sounds().clear();
 		queuedItems().clear();
+		this->savedPlaySound = game::mapItemHooks::playSound;
+		this->savedQueue = itemAnimationHooks::queue;
+		this->savedForgetItem = itemAnimationHooks::forgetItem;
+		this->savedFindMapObjectData = tarvos::game::mapObjectHooks::findMapObjectData;
 		game::mapItemHooks::playSound = [](const dstr& name) { sounds().add(name); };
 		itemAnimationHooks::queue = [](game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
 		                               tarvos::game::MapObject* target) {
@@ -70,9 +74,10 @@ namespace kelda::test
 		tarvos::gameState = nullptr;
 		ludra::gameState = nullptr;
 		ludra::profile = nullptr;
-		tarvos::game::mapObjectHooks::findMapObjectData = nullptr;
-		itemAnimationHooks::queue = nullptr;
-		itemAnimationHooks::forgetItem = nullptr;
+		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
+		itemAnimationHooks::queue = this->savedQueue;
+		itemAnimationHooks::forgetItem = this->savedForgetItem;
+		game::mapItemHooks::playSound = this->savedPlaySound;
 	}
 
 	data::Item* KitchenTest::addItem(const dstr& name, const darray<dstr>& recipe)

@@ -12,11 +12,13 @@
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemBase.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "ludra/Profile.h"
 #include "support/DataDouble.h"
 #include "support/LogCapture.h"
+#include "tarvos/game/MapObject.h"
 
 namespace kelda::test
 {
@@ -44,6 +46,11 @@ namespace kelda::test
 		std::unique_ptr<GameState> state;
 		game::Map* map = nullptr;
 		std::unique_ptr<ludra::Profile> profile;
+		// The hooks the units install for themselves, put back for the tests that follow in this run.
+		decltype(game::mapItemHooks::playSound) savedPlaySound = nullptr;
+		decltype(itemAnimationHooks::queue) savedQueue = nullptr;
+		decltype(itemAnimationHooks::forgetItem) savedForgetItem = nullptr;
+		decltype(tarvos::game::mapObjectHooks::findMapObjectData) savedFindMapObjectData = nullptr;
 
 		void SetUp() override;
 		void TearDown() override;

@@ -15,12 +15,17 @@
 #include "kelda/menu/game/Shop.h"
 #include "ludra/DataManager.h"
 #include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
 #include "support/Kitchen.h"
 #include "support/MenuUiStage.h"
 #include "support/MenuWorld.h"
 #include "support/TempDir.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/scene/Map.h"
 #include "tarvos/tarvos.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "vantor/Input.h"
+#include "vantor/Observerset.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
 #include "vessaui/Animator.h"
@@ -41,7 +46,7 @@ namespace kelda::test
 		class TestShop : public menu::game::Shop
 		{
 		public:
-			TestShop() : menu::game::Shop(nullptr, "shop")
+			explicit TestShop(vantor::Context* owner = nullptr) : menu::game::Shop(owner, "shop")
 			{
 				this->currencyLabelName = "label_currency";
 				this->storeButtonName = "bottom_button_upgradables";
@@ -71,6 +76,14 @@ namespace kelda::test
 			dstr _getLevelNameTextKey(const dstr& mapName) override { return "LevelStart_" + mapName; }
 			dstr _getLevelNumberTextKey(const dstr& levelName) override { return "level_" + levelName; }
 			dstr _getBoostBoxName(int index, int slot) override { return "boost_" + dstr(slot) + "_item_set_group_" + dstr(index); }
+		};
+
+		// The map scene the bar belongs to, reduced to the observer set of its map objects' views.
+		class OwnerScene : public tarvos::scene::Map
+		{
+		public:
+			OwnerScene() : tarvos::scene::Map("owner_scene", "") { this->observerset = new vantor::Observerset("owner_scene", nullptr); }
+			vantor::scene::Base* recreate() override { return new OwnerScene(); }
 		};
 
 		std::string shopLayout()
@@ -179,9 +192,9 @@ namespace kelda::test
 				this->gui.reset();
 				KitchenTest::TearDown();
 			}
-			TestShop* make()
+			TestShop* make(vantor::Context* owner = nullptr)
 			{
-				this->shop = std::make_unique<TestShop>();
+				this->shop = std::make_unique<TestShop>(owner);
 				try
 				{
 					this->shop->setup();
@@ -493,6 +506,81 @@ namespace kelda::test
 			escape();
 			EXPECT_TRUE(this->temp->upgradablesOnlySelectable);
 			vantor::input = nullptr;
+		}
+
+		TEST_F(ShopTest, ShowingASetRestartsTheHighlightOfThePickedObjectsViewsFromZeroRising)
+		{
+			this->addMapItemData("bread_box", "bread");
+			data::ItemSet* breads = this->addGroups("breads", {"bread", "toast"}, {0, 0});
+			game::MapItem* box = this->addMapItem("box", "bread_box");
+			game::MapItem* other = this->addMapItem("other", "bread_box");
+			auto owner = std::make_unique<OwnerScene>();
+			TestShop* shop = this->make(owner.get());
+			// Views of both stations, made in the bar's dataset; they go with the owner before the bar.
+			auto* boxView = new tarvos::observer::MapObject(box, shop->getObject("container_shop"));
+			auto* otherView = new tarvos::observer::MapObject(other, shop->getObject("container_shop"));
+			owner->getObserverset()->addObserver(boxView);
+			owner->getObserverset()->addObserver(otherView);
+			for (tarvos::ui::ImageBoxSelectable* view : {boxView->imageBox, otherView->imageBox})
+			{
+				ASSERT_NE(nullptr, view);
+				view->highlight = 0.6f;
+				view->highlightRising = false;
+			}
+
+			this->show(breads, box);
+
+			EXPECT_EQ(0.0f, boxView->imageBox->highlight);
+			EXPECT_TRUE(boxView->imageBox->highlightRising);
+			if (boxView->expressionImageBox != nullptr)
+			{
+				EXPECT_EQ(0.0f, boxView->expressionImageBox->highlight);
+				EXPECT_TRUE(boxView->expressionImageBox->highlightRising);
+			}
+			// Only the picked object's views restart.
+			EXPECT_EQ(0.6f, otherView->imageBox->highlight);
+			EXPECT_FALSE(otherView->imageBox->highlightRising);
+			owner.reset();
+		}
+
+		TEST_F(ShopTest, PickingAStepSavesTheProfilesSoTheStepIsThereAfterLoadingThemAgain)
+		{
+			// Put back however the test ends.
+			struct Restore
+			{
+				ludra::Profile* profile = ludra::profile;
+				dmap<dstr, dstr> defaults = ludra::Profile::defaults;
+				~Restore()
+				{
+					ludra::profileManager = nullptr;
+					ludra::profile = this->profile;
+					ludra::Profile::defaults = this->defaults;
+				}
+			} restore;
+			// Only the registered keys are written, as the framework's start-up registers them.
+			ludra::Profile::setDefaultMap("ItemSetGroups", {});
+			auto saved = std::make_unique<ludra::ProfileManager>();
+			ludra::profileManager = saved.get();
+			ASSERT_TRUE(ludra::ProfileManager::createProfile("cook"));
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			this->addMapItemData("bread_box", "bread");
+			this->addMapItemData("toast_box", "toast");
+			data::ItemSet* breads = this->addGroups("breads", {"bread", "toast"}, {0, 0});
+			game::MapItem* box = this->addMapItem("box", "bread_box");
+			TestShop* shop = this->make();
+			this->show(breads, box);
+
+			EXPECT_TRUE(shop->_onButtonClick(this->object("button_item_set_group_1")));
+
+			// A fresh manager reads what the click wrote.
+			ludra::profileManager = nullptr;
+			ludra::profile = nullptr;
+			saved.reset();
+			ludra::ProfileManager loaded;
+			ludra::profileManager = &loaded;
+			ludra::ProfileManager::load();
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			EXPECT_EQ(1, game::Map::loadItemSetGroupIndex(breads));
 		}
 	} // namespace
 } // namespace kelda::test
