@@ -23,6 +23,7 @@
 #include "tarvos/Interpreter.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/Interactable.h"
+#include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapMarker.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
@@ -46,6 +47,8 @@ namespace olvena::test
 			ludra::Profile cook{"cook"};
 			std::unique_ptr<vantor::SceneManager> scenes = std::make_unique<vantor::SceneManager>(nullptr, false);
 			kelda::game::Map* map = nullptr;
+			// Guests served within the quick-serve time, each worth its bonus on top of the payment.
+			int quickServes = 0;
 
 			void SetUp() override
 			{
@@ -230,6 +233,7 @@ namespace olvena::test
 					ADD_FAILURE() << "the guest was not served, or did not finish the meal";
 					return false;
 				}
+				this->quickServes += (guest->orderServedQuick ? 1 : 0);
 				EXPECT_TRUE(this->object("checkout")->activate());
 				if (!this->until([&] { return !this->map->getCustomers().has(guest) && this->playerIdle(); }, 15.0f))
 				{
@@ -273,8 +277,8 @@ namespace olvena::test
 		EXPECT_GE(level->getStarCount(this->state->score), 1) << "score " << this->state->score;
 		EXPECT_GT(level->getScoreReward(this->state->score), 0);
 		EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed")["soup"], 3);
-		// Each guest pays 40 at the register; the task's points come on top, once.
-		EXPECT_EQ(this->state->score, 3 * 40 + 200);
+		// Each guest pays 40 at the register, a quickly served one 5 more; the task's points come on top, once.
+		EXPECT_EQ(this->state->score, 3 * 40 + 200 + kelda::game::Customer::quickServeScore * this->quickServes);
 		// The play itself logs no error: no missing queue, exit, script or definition.
 		const auto lines = this->logLines();
 		for (int i = logged; i < lines.size(); ++i)
@@ -312,9 +316,10 @@ namespace olvena::test
 		EXPECT_TRUE(this->object("pot")->activate());
 		EXPECT_TRUE(guest->activate());
 		ASSERT_TRUE(this->until([&] { return guest->getCurrentState() == State::WaitingForCheckout && this->playerIdle(); }, 15.0f));
+		const int quick = (guest->orderServedQuick ? kelda::game::Customer::quickServeScore : 0);
 		EXPECT_TRUE(this->object("checkout")->activate());
 		ASSERT_TRUE(this->until([&] { return !this->map->getCustomers().has(guest); }, 15.0f));
-		EXPECT_EQ(this->state->score, 40);
+		EXPECT_EQ(this->state->score, 40 + quick);
 	}
 
 	TEST_F(LevelPlayTest, GuestsComeInAtTheDoorWalkTheLineAndLeaveByTheExit)
@@ -425,5 +430,27 @@ namespace olvena::test
 		EXPECT_EQ(this->flag("task_completed"), "false");
 		// A bonus level (at most two thresholds) with its task open is failed by the level scene's end rule.
 		EXPECT_TRUE(System::DataManager::getSpecialLevels().has(this->state->level));
+	}
+
+	TEST_F(LevelPlayTest, TheMapIsDrawnWhereItIsPlayed)
+	{
+		// The views place layers at their raw position and objects at their shown position; the play
+		// uses the map positions. Both must agree, or clicks land beside what the player sees.
+		this->enter("bertin_restaurant_1");
+		const darray<tarvos::game::MapLayer*> layers = this->map->getMapLayers();
+		ASSERT_EQ(layers.size(), 2);
+		for (int i = 0; i < layers.size(); ++i)
+		{
+			SCOPED_TRACE(layers[i]->dataName.c_str());
+			EXPECT_EQ(layers[i]->positionCenter, mvec2(0.0f, 0.0f));
+			EXPECT_EQ(layers[i]->index, i) << "the objects are drawn over the floor";
+		}
+		EXPECT_EQ(layers[1]->dataName, "objects");
+		for (tarvos::game::MapObject* object : this->map->getMapObjects())
+		{
+			SCOPED_TRACE(object->id.c_str());
+			const ludra::Position2 position = object->getMapPosition();
+			EXPECT_EQ(object->positionCenter, mvec2((float)position.x, (float)position.y));
+		}
 	}
 } // namespace olvena::test
