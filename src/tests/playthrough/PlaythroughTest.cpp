@@ -357,10 +357,13 @@ TEST(Playthrough, road)
 	ASSERT_TRUE(clickStep(game, "menu/dialog/use_new_product", "button_dialog_0"));
 	const int before = currency();
 	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
-	game.step(30);
+	ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
+	const int logged = (int)game.logLines().size();
 	ASSERT_TRUE(clickMapObject(game, "stove_upgradable"));
 	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
 	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
+	// The purchase ran the full achievement check, which saves the achievements.
+	EXPECT_GE(game.findLogLine("[trofel] Achievements saved successfully.", logged), 0);
 	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_play"));
 	ASSERT_TRUE(game.waitForScene("Scene::Game"));
 	ASSERT_EQ("bertin_restaurant_2", kelda::currentGameState()->levelName);
