@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "dorvik/File.h"
 #include "dorvik/Random.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Checkout.h"
@@ -17,10 +18,16 @@
 #include "ludra/Profile.h"
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
+#include "support/MenuUiStage.h"
+#include "support/UiTextures.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/TextureUsageTracker.h"
 #include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Texture.h"
+#include "vessaui/vessaui.h"
 
 // The lunch service of the restaurant fixture (tests/data/restaurant) played headless: the real data
 // manager loads its own definitions (soup pot, bread, cheese, sandwich, guest, register), the kitchen's map
@@ -39,6 +46,8 @@ namespace kelda::test
 			ludra::Profile cook{"cook"};
 			std::unique_ptr<vantor::SceneManager> scenes = std::make_unique<vantor::SceneManager>(nullptr, false);
 			dmap<int, int> savedMoodScores = game::Customer::defaultMoodScores;
+			bool savedPreload = GameState::preloadTextureUsage;
+			bool savedRecord = GameState::recordTextureUsage;
 			darray<dstr> arrivals;
 			darray<dstr> messages;
 			darray<TempState::ScoreAnimation> scoreAnimations;
@@ -72,6 +81,8 @@ namespace kelda::test
 					}
 				}
 				game::Customer::defaultMoodScores = this->savedMoodScores;
+				GameState::preloadTextureUsage = this->savedPreload;
+				GameState::recordTextureUsage = this->savedRecord;
 				vantor::sceneManager = nullptr;
 				ludra::profile = nullptr;
 				this->state.reset();
@@ -297,6 +308,64 @@ namespace kelda::test
 			EXPECT_TRUE(this->state->items.empty());
 			ASSERT_TRUE(this->playUntil([this] { return this->state->interpreter == nullptr; }, 1.0f));
 			EXPECT_EQ(this->global("final_score"), dorvik::format("%d", this->state->score));
+		}
+
+		TEST_F(LunchServiceTest, TheStartScriptsTexturesAreRecordedBesideItAndPreloadedWhenTheLevelIsPlayedAgain)
+		{
+			// The kitchen's UI dataset: three small pictures loaded on demand, tracked by the framework.
+			MenuUiStage stage;
+			vessa::setTextureExtensions(darray<dstr>{".png"});
+			support::TempDir::write("gui/kitchen.gui", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Kitchen>\n"
+			                                           "\t<Texture filename=\"art/soup\" load_mode=\"on_demand\"/>\n"
+			                                           "\t<Texture filename=\"art/bread\" load_mode=\"on_demand\"/>\n"
+			                                           "\t<Texture filename=\"art/cheese\" load_mode=\"on_demand\"/>\n"
+			                                           "\t<Container name=\"root\" rect=\"0,0,800,600\"/>\n</Kitchen>\n");
+			for (const char* name : {"soup", "bread", "cheese"})
+			{
+				support::writePng(std::string("gui/art/") + name + ".png", 2, 2, vessa::Color::Red);
+			}
+			auto gui = std::make_unique<vessaui::Dataset>("gui/kitchen.gui");
+			gui->load();
+			vessaui::Texture* soup = gui->getTexture("soup");
+			vessaui::Texture* bread = gui->getTexture("bread");
+			vessaui::Texture* cheese = gui->getTexture("cheese");
+			ASSERT_NE(soup, nullptr);
+			ASSERT_NE(bread, nullptr);
+			ASSERT_NE(cheese, nullptr);
+			ASSERT_TRUE(tarvos::TextureUsageTracker::registerDataset(gui.get()));
+			const dstr log = "restaurant/maps/kitchen/lunch/start.lua.tul";
+
+			// Recording: what was loaded before goes, what the start script's scene loads is written beside
+			// the script once it has ended.
+			GameState::recordTextureUsage = true;
+			ASSERT_TRUE(cheese->load());
+			vessaui::processEvents();
+			this->startLevel("lunch");
+			EXPECT_FALSE(cheese->isLoaded());
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), log);
+			ASSERT_TRUE(soup->load());
+			ASSERT_TRUE(bread->load());
+			vessaui::processEvents();
+			EXPECT_FALSE(dorvik::File::exists(log));
+			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
+			EXPECT_EQ(dorvik::File::readWhole(log), "kitchen\nsoup\nbread");
+			EXPECT_EQ(tarvos::TextureUsageTracker::getLogPath(), "");
+			EXPECT_FALSE(tarvos::TextureUsageTracker::hasLogs());
+
+			// Played again with preloading: the recorded pictures are loaded before the script's first frame,
+			// the others are not, and the log file stays as it was.
+			GameState::recordTextureUsage = false;
+			GameState::preloadTextureUsage = true;
+			soup->unload();
+			bread->unload();
+			this->state->_clear();
+			this->startLevel("lunch");
+			EXPECT_TRUE(soup->isLoaded());
+			EXPECT_TRUE(bread->isLoaded());
+			EXPECT_FALSE(cheese->isLoaded());
+			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
+			EXPECT_FALSE(tarvos::TextureUsageTracker::hasLogs());
+			EXPECT_EQ(dorvik::File::readWhole(log), "kitchen\nsoup\nbread");
 		}
 	} // namespace
 } // namespace kelda::test
