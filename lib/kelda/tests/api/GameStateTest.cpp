@@ -2,8 +2,11 @@
 
 #include "kelda/data/Item.h"
 #include "kelda/data/Level.h"
+#include "kelda/data/MapItem.h"
+#include "kelda/data/MapItemProcessor.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/kelda.h"
 #include "support/DataDouble.h"
@@ -136,6 +139,40 @@ namespace kelda::test
 			// A map object that is no map item counts as none.
 			EXPECT_EQ(support::luaEval(bindra::L, "kelda.gameState:captureMapItem(kelda.gameState.player)"), "false");
 			EXPECT_EQ(support::luaEval(bindra::L, "kelda.gameState:hasMessageData()"), "false");
+		}
+
+		TEST_F(GameStateLuaTest, CapturingTakesAStationsItemOrAProcessorsReadyItemAndRefusesOtherObjects)
+		{
+			this->state->finalItems = {this->data.findItem("bread"), this->data.findItem("tomato_soup")};
+			auto* crate = new game::MapItem();
+			crate->id = "crate";
+			crate->_setDataObject(this->data.findMapItem("bread_crate"));
+			this->map->addMapObject(crate);
+			auto* pot = new game::MapItemProcessor();
+			pot->id = "pot";
+			pot->_setDataObject(this->data.findMapItemProcessor("pot"));
+			pot->item = this->newItem("tomato");
+			pot->processedItem = this->newItem("tomato_soup");
+			pot->currentProcessTime = 5.0f;
+			pot->processingTime = 5.0f;
+			this->map->addMapObject(pot);
+			publish("crate", crate);
+			publish("pot", pot);
+			ASSERT_TRUE(pot->isProcessed());
+
+			support::expectLuaCases(
+			    bindra::L, {
+			                   // Each kind refuses the other kind as none.
+			                   {"kelda.gameState:captureMapItem(pot)", "false"},
+			                   {"kelda.gameState:captureMapItemProcessor(crate)", "false"},
+			                   {"kelda.gameState:captureMapItemProcessor(kelda.gameState.player)", "false"},
+			                   {"kelda.gameState:captureMapItem(crate)", "true"},
+			                   {"kelda.gameState:captureMapItemProcessor(pot)", "true"},
+			                   {"kelda.gameState.items[1].data_name .. ',' .. kelda.gameState.items[2].data_name", "bread,tomato_soup"},
+			                   // Taken: nothing is ready any more.
+			                   {"kelda.gameState:captureMapItemProcessor(pot)", "false"},
+			               });
+			EXPECT_EQ(pot->processedItem, nullptr);
 		}
 
 		TEST_F(GameStateLuaTest, OnlyAnInventoryItemIsDeleted)
