@@ -16,6 +16,7 @@
 #include "kelda/kelda.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
+#include "ludra/SaveManager.h"
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
 #include "support/MenuUiStage.h"
@@ -38,6 +39,10 @@ namespace kelda::test
 	namespace
 	{
 		using State = game::Customer::State;
+
+		// What the scripted player earns in the lunch service, payment by payment.
+		const darray<dstr> lunchPayments = {"full-order 10", " 65",      "full-order 10", " 65", " 55",
+		                                    " 65",           "combo 10", "full-order 10", " 65"};
 
 		class LunchServiceTest : public StartupTest
 		{
@@ -299,8 +304,7 @@ namespace kelda::test
 			// mood score and the checkout score (15), 65 in top mood. The pair who came at 12.5 finished
 			// together and paid in one click at the register: one combo of 10, though the first of them lost
 			// a mood level waiting for the other.
-			EXPECT_EQ(this->payments(),
-			          (darray<dstr>{"full-order 10", " 65", "full-order 10", " 65", " 55", " 65", "combo 10", "full-order 10", " 65"}));
+			EXPECT_EQ(this->payments(), lunchPayments);
 			EXPECT_EQ(this->state->score, 355);
 			EXPECT_EQ(this->state->level->getStarCount(this->state->score), 3);
 			EXPECT_EQ(this->state->level->getScoreReward(this->state->score), 30);
@@ -366,6 +370,56 @@ namespace kelda::test
 			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
 			EXPECT_FALSE(tarvos::TextureUsageTracker::hasLogs());
 			EXPECT_EQ(dorvik::File::readWhole(log), "kitchen\nsoup\nbread");
+		}
+
+		TEST_F(LunchServiceTest, ASaveTakenWhileSoupCooksAndASandwichIsHalfMadeFinishesWithTheUninterruptedScore)
+		{
+			this->startLevel("lunch");
+			ASSERT_TRUE(this->playUntil([this] { return this->state->levelStarted; }, 1.0f));
+			game::MapItem* pot = this->station("soup_pot");
+			// Saved while the soup cooks and a bread waits among the ingredients for its cheese.
+			ASSERT_TRUE(this->playUntil([this, pot] { return pot->isProcessing() && this->among(this->state->ingredients, "bread"); },
+			                            30.0f, [this] { this->playerTurn(); }));
+			ludra::gameState = this->state.get();
+			ludra::SaveManager saves;
+			saves.path = "save/";
+			saves.save(this->state.get(), "save/lunch.sav");
+			const double savedTime = this->state->time;
+			const float savedCooking = pot->processingTime;
+			const darray<TempState::ScoreAnimation> paidBefore = this->scoreAnimations;
+			darray<dstr> savedIds;
+			for (game::Customer* customer : this->map()->getCustomers())
+			{
+				savedIds.add(customer->id);
+			}
+			ASSERT_GT(savedIds.size(), 0);
+
+			// The live game goes on for 8 s without the player: the soup is done and the guests wait.
+			EXPECT_FALSE(this->playUntil([] { return false; }, 8.0f));
+			EXPECT_TRUE(pot->isProcessed());
+			this->scoreAnimations = paidBefore;
+
+			ASSERT_TRUE(saves.load("save/lunch.sav"));
+			ASSERT_TRUE(this->state->reload());
+			this->state->_runMapDefaultScript();
+			EXPECT_EQ(this->state->time, savedTime);
+			pot = this->station("soup_pot");
+			EXPECT_TRUE(pot->isProcessing());
+			EXPECT_FLOAT_EQ(pot->processingTime, savedCooking);
+			ASSERT_EQ(this->state->ingredients.size(), 1);
+			EXPECT_EQ(this->state->ingredients[0]->dataName, "bread");
+			darray<dstr> ids;
+			for (game::Customer* customer : this->map()->getCustomers())
+			{
+				ids.add(customer->id);
+			}
+			EXPECT_EQ(ids, savedIds);
+
+			ASSERT_TRUE(this->playUntil([this] { return this->state->finished; }, 200.0f, [this] { this->playerTurn(); }));
+			EXPECT_EQ(this->payments(), lunchPayments);
+			EXPECT_EQ(this->state->score, 355);
+			EXPECT_FALSE(this->state->levelFailed);
+			EXPECT_EQ(this->cook.getIntMap("ItemsServed"), (dmap<dstr, int>{{"soup", 4}, {"sandwich", 4}}));
 		}
 	} // namespace
 } // namespace kelda::test
