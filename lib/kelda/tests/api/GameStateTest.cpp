@@ -102,6 +102,34 @@ namespace kelda::test
 			EXPECT_EQ(this->state->score, 40);
 		}
 
+		TEST_F(GameStateLuaTest, TheSpeedsInputSwitchAndItemListsReadAndWriteTheirKinds)
+		{
+			this->state->availableItems = {this->data.findItem("bread"), this->data.findItem("cheese")};
+			this->state->finalItems = {this->data.findItem("sandwich")};
+			support::expectLuaCases(bindra::L,
+			                        {
+			                            {"kelda.gameState.interpreter_input_allowed", "false"},
+			                            {"kelda.gameState.item_overprocessing_speed", "1"},
+			                            {"kelda.gameState.customer_waiting_speed", "1"},
+			                            {"#kelda.gameState.available_items .. ',' .. kelda.gameState.available_items[2].name", "2,cheese"},
+			                            {"#kelda.gameState.final_items .. ',' .. kelda.gameState.final_items[1].name", "1,sandwich"},
+			                        });
+			EXPECT_EQ(run("kelda.gameState.interpreter_input_allowed = true"), "");
+			EXPECT_TRUE(this->state->interpreterInputAllowed);
+			// Only a bool: a number goes on to the superclass, which knows no such property.
+			EXPECT_NE(run("kelda.gameState.interpreter_input_allowed = 0"), "");
+			EXPECT_TRUE(this->state->interpreterInputAllowed);
+			EXPECT_EQ(run("kelda.gameState.item_processing_speed = 1.5"), "");
+			EXPECT_FLOAT_EQ(this->state->itemProcessingSpeed, 1.5f);
+			EXPECT_EQ(run("kelda.gameState.item_overprocessing_speed = '0.25'"), "");
+			EXPECT_FLOAT_EQ(this->state->itemOverprocessingSpeed, 0.25f);
+			EXPECT_NE(run("kelda.gameState.item_overprocessing_speed = 'slow'"), "");
+			EXPECT_FLOAT_EQ(this->state->itemOverprocessingSpeed, 0.25f);
+			// Read-only lists refuse writes.
+			EXPECT_NE(run("kelda.gameState.final_items = {}"), "");
+			EXPECT_EQ(this->state->finalItems.size(), 1);
+		}
+
 		TEST_F(GameStateLuaTest, TheLevelsTimeLimitIsReadThroughTheState)
 		{
 			data::Level level;
