@@ -16,6 +16,7 @@
 #include "kelda/kelda.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
 #include "ludra/SaveManager.h"
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
@@ -420,6 +421,41 @@ namespace kelda::test
 			EXPECT_EQ(this->state->score, 355);
 			EXPECT_FALSE(this->state->levelFailed);
 			EXPECT_EQ(this->cook.getIntMap("ItemsServed"), (dmap<dstr, int>{{"soup", 4}, {"sandwich", 4}}));
+		}
+
+		TEST_F(LunchServiceTest, EveryServingSavesTheServedCountsInTheProfileFile)
+		{
+			// The game's profiles with the framework's keys, kept in the working folder's "profile.cfg".
+			struct Restore
+			{
+				dmap<dstr, dstr> defaults = ludra::Profile::defaults;
+				~Restore()
+				{
+					ludra::profileManager = nullptr;
+					ludra::profile = nullptr;
+					ludra::Profile::defaults = this->defaults;
+				}
+			} restore;
+			registerProfileDefaults();
+			auto profiles = std::make_unique<ludra::ProfileManager>();
+			ludra::profileManager = profiles.get();
+			ASSERT_TRUE(ludra::ProfileManager::createProfile("cook"));
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+
+			this->startLevel("lunch");
+			ASSERT_TRUE(this->playUntil([this] { return this->state->finished; }, 200.0f, [this] { this->playerTurn(); }));
+			EXPECT_EQ(this->state->score, 355);
+
+			// Nothing saved them at the end: the servings did. Read back as the game's next start reads them.
+			ludra::profileManager = nullptr;
+			ludra::profile = nullptr;
+			profiles.reset();
+			ludra::ProfileManager loaded;
+			ludra::profileManager = &loaded;
+			ludra::ProfileManager::load();
+			ASSERT_TRUE(ludra::ProfileManager::activateProfile("cook"));
+			EXPECT_EQ(ludra::Profile::getIntMap("ItemsServed"), (dmap<dstr, int>{{"soup", 4}, {"sandwich", 4}}));
+			EXPECT_EQ(ludra::profile->get("Currency"), "0");
 		}
 	} // namespace
 } // namespace kelda::test
