@@ -293,6 +293,39 @@ TEST_F(ShopLevelSoupsTest, TheSoupSetsGroupHighlightComesFromTheProfile)
 	}
 }
 
+TEST_F(ShopLevelSoupsTest, ASetWithNeitherGroupsNorInterchangeablesClearsTheLastHighlight)
+{
+	kelda::game::Map::saveItemSetGroupIndex(soups(), 1);
+	openShop(0);
+	ASSERT_NE(nullptr, pot());
+	auto* bar = dynamic_cast<Menu::Game::Shop*>(scene->getShopMenu());
+	ASSERT_NE(nullptr, bar);
+	// No click reaches a set without either: the bar is given one directly.
+	kelda::data::ItemSet plates;
+	plates.name = "plates";
+	struct Case
+	{
+		const char* what;
+		kelda::data::ItemSet* itemSet;
+		int stroked;
+	};
+	const Case cases[] = {{"soups", soups(), 1}, {"plates", &plates, -1}, {"soups again", soups(), 1}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bar->_updateItems(c.itemSet, pot());
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.stroked, stroked(i)) << i;
+		}
+		click(barObject("button_close_items"));
+		frames(40);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
 TEST_F(ShopLevelSoupsTest, AnInterchangeableSetHighlightsTheOneTheClickedStationHolds)
 {
 	// The pack has no set of interchangeables yet: the level's three ingredient boxes make one.
