@@ -15,6 +15,7 @@
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/MapItem.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
@@ -368,6 +369,64 @@ TEST_F(ShopLevelSoupsTest, AnInterchangeableSetHighlightsTheOneTheClickedStation
 		}
 		click(barObject("button_close_items"));
 		frames(40);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(ShopLevelSoupsTest, TakingANewInterchangeableReplacesTheSmallestInUseOnTheMapAndInTheProfile)
+{
+	// The level's three boxes hold three of four interchangeables; the fourth, an onion box, is not on
+	// the map until the player takes it.
+	auto* data = dynamic_cast<kelda::DataManager*>(kelda::dataManager);
+	ASSERT_NE(nullptr, data);
+	kelda::data::MapItem* breadBox = data->findMapItem("bread_box");
+	ASSERT_NE(nullptr, breadBox);
+	auto* onionBox = new kelda::data::MapItem();
+	onionBox->name = "onion_box";
+	onionBox->itemName = "onion";
+	onionBox->imageName = breadBox->imageName;
+	onionBox->size = breadBox->size;
+	data->mapItems.add(onionBox);
+	auto* boxes = new kelda::data::ItemSet();
+	boxes->name = "boxes";
+	for (const char* item : {"tomato", "bread", "cheese", "onion"})
+	{
+		auto* interchangeable = new kelda::data::ItemSet::Interchangeable();
+		interchangeable->name = item;
+		boxes->interchangeables.add(interchangeable);
+	}
+	data->itemSets.add(boxes);
+	// Bread, cheese and tomato box hold cheese, tomato and bread.
+	kelda::game::Map::saveItemSetInterchangeableIndices(boxes, {2, 0, 1});
+	openShop(0);
+	auto* bar = dynamic_cast<Menu::Game::Shop*>(scene->getShopMenu());
+	ASSERT_NE(nullptr, bar);
+	ASSERT_EQ((darray<int>{2, 0, 1}), map()->findItemSetInterchangeableIndices(boxes));
+	struct Case
+	{
+		const char* what;
+		const char* product;
+		int button;
+		darray<int> expected;
+		const char* cheeseBoxHolds;
+	};
+	const Case cases[] = {
+	    {"kept", "onion", 0, {2, 0, 1}, "tomato"},
+	    {"already in use", "bread", 1, {2, 0, 1}, "tomato"},
+	    {"taken", "onion", 1, {2, 3, 1}, "onion"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bar->onDialogResult(Menu::Game::Shop::useNewProductDialog, c.button, dstr(Menu::Game::Shop::useNewProductContext) + c.product);
+		frames(2);
+		EXPECT_EQ(c.expected, map()->findItemSetInterchangeableIndices(boxes));
+		EXPECT_EQ(c.cheeseBoxHolds, dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"))->getItemName());
+		// Written at once.
+		ludra::profile = nullptr;
+		ludra::ProfileManager::load();
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ(c.expected, kelda::game::Map::loadItemSetInterchangeableIndices(boxes));
 	}
 	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
