@@ -15,6 +15,7 @@
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/MapItem.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
@@ -161,6 +162,29 @@ TEST_F(ShopLevelTest, BuyingAStoveLevelWithClicksPaysWritesTheProfileAndChecksTh
 	}
 }
 
+TEST_F(ShopLevelTest, AfterACancelledPurchaseAClickElsewhereOffersNothing)
+{
+	openShop(100);
+	click(barObject("bottom_button_upgradables"));
+	frames(30);
+	clickOnMap(stove());
+	frames(30);
+	vantor::menu::Dialog* buy = dialog("menu/dialog/buy_upgradable");
+	ASSERT_NE(nullptr, buy);
+	ASSERT_TRUE(buy->isVisible());
+	click(buy->getObject("button_dialog_1"));
+	frames(30);
+	ASSERT_FALSE(buy->isVisible());
+	// The pot is no upgradable: pressing on it must not offer the stove again.
+	tarvos::game::MapObject* pot = map()->getMapObject("pot");
+	ASSERT_NE(nullptr, pot);
+	clickOnMap(pot);
+	frames(30);
+	EXPECT_FALSE(buy->isVisible());
+	EXPECT_EQ("100", ludra::profile->get("Currency"));
+	EXPECT_EQ(0, stove()->level);
+}
+
 namespace
 {
 	// The price tag and level preview the shop looks for by name, beside the stove, as a map carries them.
@@ -268,6 +292,143 @@ TEST_F(ShopLevelSoupsTest, TheSoupSetsGroupHighlightComesFromTheProfile)
 			EXPECT_EQ(i == stored, stroked(i)) << i;
 		}
 	}
+}
+
+TEST_F(ShopLevelSoupsTest, ASetWithNeitherGroupsNorInterchangeablesClearsTheLastHighlight)
+{
+	kelda::game::Map::saveItemSetGroupIndex(soups(), 1);
+	openShop(0);
+	ASSERT_NE(nullptr, pot());
+	auto* bar = dynamic_cast<Menu::Game::Shop*>(scene->getShopMenu());
+	ASSERT_NE(nullptr, bar);
+	// No click reaches a set without either: the bar is given one directly.
+	kelda::data::ItemSet plates;
+	plates.name = "plates";
+	struct Case
+	{
+		const char* what;
+		kelda::data::ItemSet* itemSet;
+		int stroked;
+	};
+	const Case cases[] = {{"soups", soups(), 1}, {"plates", &plates, -1}, {"soups again", soups(), 1}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bar->_updateItems(c.itemSet, pot());
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.stroked, stroked(i)) << i;
+		}
+		click(barObject("button_close_items"));
+		frames(40);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(ShopLevelSoupsTest, AnInterchangeableSetHighlightsTheOneTheClickedStationHolds)
+{
+	// The pack has no set of interchangeables yet: the level's three ingredient boxes make one.
+	auto* data = dynamic_cast<kelda::DataManager*>(kelda::dataManager);
+	ASSERT_NE(nullptr, data);
+	auto* boxes = new kelda::data::ItemSet();
+	boxes->name = "boxes";
+	for (const char* item : {"tomato", "bread", "cheese"})
+	{
+		auto* interchangeable = new kelda::data::ItemSet::Interchangeable();
+		interchangeable->name = item;
+		boxes->interchangeables.add(interchangeable);
+	}
+	// The data manager owns it from here on.
+	data->itemSets.add(boxes);
+	// The player's choice, one interchangeable a station in the map's order (bread, cheese, tomato box):
+	// the level binds each station to its choice.
+	kelda::game::Map::saveItemSetInterchangeableIndices(boxes, {2, 0, 1});
+	openShop(0);
+	struct Case
+	{
+		const char* box;
+		const char* holds;
+		int stroked;
+	};
+	// One click after another, the bar closed between them (the tomato box lies beyond the first screen).
+	const Case cases[] = {{"cheese_box", "tomato", 0}, {"bread_box", "cheese", 2}, {"cheese_box", "tomato", 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.box);
+		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject(c.box));
+		ASSERT_NE(nullptr, box);
+		ASSERT_EQ(c.holds, box->getItemName());
+		clickOnMap(box);
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.stroked, stroked(i)) << i;
+		}
+		click(barObject("button_close_items"));
+		frames(40);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(ShopLevelSoupsTest, TakingANewInterchangeableReplacesTheSmallestInUseOnTheMapAndInTheProfile)
+{
+	// The level's three boxes hold three of four interchangeables; the fourth, an onion box, is not on
+	// the map until the player takes it.
+	auto* data = dynamic_cast<kelda::DataManager*>(kelda::dataManager);
+	ASSERT_NE(nullptr, data);
+	kelda::data::MapItem* breadBox = data->findMapItem("bread_box");
+	ASSERT_NE(nullptr, breadBox);
+	auto* onionBox = new kelda::data::MapItem();
+	onionBox->name = "onion_box";
+	onionBox->itemName = "onion";
+	onionBox->imageName = breadBox->imageName;
+	onionBox->size = breadBox->size;
+	data->mapItems.add(onionBox);
+	auto* boxes = new kelda::data::ItemSet();
+	boxes->name = "boxes";
+	for (const char* item : {"tomato", "bread", "cheese", "onion"})
+	{
+		auto* interchangeable = new kelda::data::ItemSet::Interchangeable();
+		interchangeable->name = item;
+		boxes->interchangeables.add(interchangeable);
+	}
+	data->itemSets.add(boxes);
+	// Bread, cheese and tomato box hold cheese, tomato and bread.
+	kelda::game::Map::saveItemSetInterchangeableIndices(boxes, {2, 0, 1});
+	openShop(0);
+	auto* bar = dynamic_cast<Menu::Game::Shop*>(scene->getShopMenu());
+	ASSERT_NE(nullptr, bar);
+	ASSERT_EQ((darray<int>{2, 0, 1}), map()->findItemSetInterchangeableIndices(boxes));
+	struct Case
+	{
+		const char* what;
+		const char* product;
+		int button;
+		darray<int> expected;
+		const char* cheeseBoxHolds;
+	};
+	const Case cases[] = {
+	    {"kept", "onion", 0, {2, 0, 1}, "tomato"},
+	    {"already in use", "bread", 1, {2, 0, 1}, "tomato"},
+	    {"taken", "onion", 1, {2, 3, 1}, "onion"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bar->onDialogResult(Menu::Game::Shop::useNewProductDialog, c.button, dstr(Menu::Game::Shop::useNewProductContext) + c.product);
+		frames(2);
+		EXPECT_EQ(c.expected, map()->findItemSetInterchangeableIndices(boxes));
+		EXPECT_EQ(c.cheeseBoxHolds, dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"))->getItemName());
+		// Written at once.
+		ludra::profile = nullptr;
+		ludra::ProfileManager::load();
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ(c.expected, kelda::game::Map::loadItemSetInterchangeableIndices(boxes));
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
 TEST_F(ShopLevelSoupsTest, TwoPendingProductsAreAnnouncedOneAfterTheOtherOnlyWhileTheirSetIsVisible)
