@@ -161,21 +161,6 @@ TEST_F(ShopLevelTest, BuyingAStoveLevelWithClicksPaysWritesTheProfileAndChecksTh
 	}
 }
 
-namespace
-{
-	// The price tag and level preview the shop looks for by name, beside the stove, as a map carries them.
-	tarvos::game::MapObject* placeBeside(kelda::game::Map* map, kelda::game::Upgradable* upgradable, const dstr& id, const dstr& imageName)
-	{
-		tarvos::game::MapObject* object = tarvos::createMapObject("MapObject", nullptr);
-		object->id = id;
-		object->imageName = imageName;
-		object->mapLayer = upgradable->mapLayer;
-		object->setMapPosition(upgradable->getMapPosition());
-		map->addMapObject(object);
-		return object;
-	}
-} // namespace
-
 TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPreview)
 {
 	struct Case
@@ -188,11 +173,15 @@ TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPre
 	const Case cases[] = {
 	    {39, "gui.gui/price_tag_disabled", 0xBF}, {0, "gui.gui/price_tag_disabled", 0xBF}, {40, "gui.gui/price_tag", 0xFF}};
 	openShop(0);
-	// The pack's map has none of them yet: its tags and frames are decorations of the upgradable's levels.
-	EXPECT_EQ(nullptr, map()->getMapObject("stove_upgradable_price_tag"));
-	tarvos::game::MapObject* tag = placeBeside(map(), stove(), "stove_upgradable_price_tag", "gui.gui/price_tag");
-	tarvos::game::MapObject* preview = placeBeside(map(), stove(), "stove_upgradable_border_hack_0", "");
-	tarvos::game::MapObject* later = placeBeside(map(), stove(), "stove_upgradable_border_hack_1", "");
+	// The map's own objects under the names the shop looks for, hidden until it sells upgrades.
+	tarvos::game::MapObject* tag = map()->getMapObject("stove_upgradable_price_tag");
+	tarvos::game::MapObject* preview = map()->getMapObject("stove_upgradable_border_hack_0");
+	tarvos::game::MapObject* later = map()->getMapObject("stove_upgradable_border_hack_1");
+	ASSERT_NE(nullptr, tag);
+	ASSERT_NE(nullptr, preview);
+	ASSERT_NE(nullptr, later);
+	EXPECT_FALSE(tag->visible);
+	EXPECT_FALSE(preview->visible);
 	click(barObject("bottom_button_upgradables"));
 	frames(10);
 	for (const Case& c : cases)
@@ -319,10 +308,10 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		frames(30);
 		answer(c.button);
 		EXPECT_EQ(runs + 1, defaultScriptRuns());
-		// The map is changed where it stands, not reloaded. (The pack has no station of the tomato soup
-		// group, so the pot itself stays a soup pot.)
+		// The map is changed where it stands, not reloaded: the tomato soup group makes the pot a tomato
+		// soup pot.
 		EXPECT_EQ(before, pot());
-		EXPECT_EQ("soup", pot()->getItemName());
+		EXPECT_EQ(c.group == 1 ? "tomato_soup" : "soup", pot()->getItemName());
 		// Written at once.
 		ludra::profile = nullptr;
 		ludra::ProfileManager::load();
@@ -330,6 +319,38 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		EXPECT_EQ(c.group, kelda::game::Map::loadItemSetGroupIndex(soups()));
 		EXPECT_EQ(0, pending().size());
 	}
+}
+
+TEST_F(ShopLevelSoupsTest, TheFillingsHighlightTheStepTheCheeseBoxHoldsAsTheProfileStoredIt)
+{
+	kelda::data::ItemSet* fillings = kelda::dataManager->findItemSet("fillings");
+	ASSERT_NE(nullptr, fillings);
+	ASSERT_EQ(2, fillings->interchangeables.size());
+	struct Case
+	{
+		darray<int> stored;
+		const char* item;
+		int highlighted;
+	};
+	// The cheese box comes first among the set's boxes; "1,0" swaps it with the tomato box.
+	const Case cases[] = {{{0, 1}, "cheese", 0}, {{1, 0}, "tomato", 1}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.item);
+		kelda::game::Map::saveItemSetInterchangeableIndices(fillings, c.stored);
+		openShop(0);
+		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"));
+		ASSERT_NE(nullptr, box);
+		EXPECT_EQ(c.item, box->getItemName());
+		clickOnMap(box);
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.highlighted, stroked(i)) << i;
+		}
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
 TEST_F(ShopLevelTest, FromTheLevelMapThroughTheShopIntoTheSecondLevel)
