@@ -142,14 +142,14 @@ namespace olvena::test
 		EXPECT_EQ(data->customers[0]->waitTimes.size(), 5);
 		ASSERT_EQ(data->upgradables.size(), 1);
 		EXPECT_EQ(data->upgradables[0]->levels.size(), 3);
-		// The soups in two groups, the fillings as interchangeables.
+		// The soups in two groups, the sandwich makings as interchangeables.
 		ASSERT_EQ(data->itemSets.size(), 2);
 		EXPECT_EQ(data->itemSets[0]->groups.size(), 2);
 		EXPECT_EQ(data->itemSets[0]->interchangeables.size(), 0);
 		EXPECT_EQ(data->findItemSetByItemName("tomato_soup"), data->itemSets[0]);
 		EXPECT_EQ(data->itemSets[1]->groups.size(), 0);
 		EXPECT_EQ(data->itemSets[1]->interchangeables.size(), 2);
-		EXPECT_EQ(data->findItemSetByItemName("tomato"), data->itemSets[1]);
+		EXPECT_EQ(data->findItemSetByItemName("bread"), data->itemSets[1]);
 		EXPECT_THAT(data->findItem("sandwich")->recipe, ElementsAre("bread", "cheese"));
 		ASSERT_NE(data->findMapItemProcessor("stove"), nullptr);
 		EXPECT_EQ(data->findMapItemProcessor("stove")->definitions.size(), 1);
@@ -404,8 +404,12 @@ namespace olvena::test
 			darray<dstr> steps;
 			for (const kelda::data::ItemSet::Group* group : itemSet->groups)
 			{
-				ASSERT_EQ(group->itemNames.size(), 1) << group->name.c_str();
-				steps.add(group->itemNames[0]);
+				// Groups line up by position: a station's item and its counterpart in the other group.
+				EXPECT_EQ(group->itemNames.size(), itemSet->groups[0]->itemNames.size()) << group->name.c_str();
+				for (const dstr& item : group->itemNames)
+				{
+					steps.add(item);
+				}
 			}
 			for (const kelda::data::ItemSet::Interchangeable* interchangeable : itemSet->interchangeables)
 			{

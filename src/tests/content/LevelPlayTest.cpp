@@ -470,61 +470,66 @@ namespace olvena::test
 		}
 	}
 
-	TEST_F(LevelPlayTest, TheSoupSetsSecondGroupTurnsThePotIntoATomatoSoupPotAndTheFirstTurnsItBack)
+	TEST_F(LevelPlayTest, TheSoupSetsSecondGroupTurnsTheTomatoBoxIntoATomatoSoupPotAndKeepsThePot)
 	{
 		this->enter("bertin_restaurant_2");
 		kelda::data::ItemSet* soups = this->manager->findItemSet("soups");
 		ASSERT_NE(soups, nullptr);
 		auto* pot = this->map->getTypedMapObject<kelda::game::MapItem>("pot");
+		auto* box = this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box");
 		ASSERT_NE(pot, nullptr);
-		ASSERT_EQ(pot->getItemName(), "soup");
+		ASSERT_NE(box, nullptr);
+		ASSERT_EQ(box->getItemName(), "tomato");
 		const struct
 		{
 			int group;
 			const char* definition;
 			const char* item;
-		} cases[] = {{1, "tomato_soup_pot", "tomato_soup"}, {0, "pot", "soup"}};
+		} cases[] = {{1, "tomato_soup_pot", "tomato_soup"}, {0, "tomato_box", "tomato"}};
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.group);
 			const int logged = this->logLines().size();
 			this->map->setItemSetGroupIndex(soups, c.group);
 			EXPECT_EQ(this->logLines().size(), logged) << "the set change complained";
-			// The same object on the map, bound to the other definition.
-			EXPECT_EQ(this->map->getTypedMapObject<kelda::game::MapItem>("pot"), pot);
-			EXPECT_EQ(pot->dataName, c.definition);
-			EXPECT_EQ(pot->getItemName(), c.item);
+			// The same object on the map, bound to the other definition; the soup pot stays, so every
+			// order of the levels can still be served.
+			EXPECT_EQ(this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box"), box);
+			EXPECT_EQ(box->dataName, c.definition);
+			EXPECT_EQ(box->getItemName(), c.item);
+			EXPECT_EQ(pot->dataName, "pot");
+			EXPECT_EQ(pot->getItemName(), "soup");
 			EXPECT_EQ(this->map->currentItemSetLevels.tryGet("soups", -1), c.group);
 		}
-		// A click on the pot in the tomato group hands out a tomato soup.
+		// In the tomato group a click on the former tomato box hands out a tomato soup.
 		this->map->setItemSetGroupIndex(soups, 1);
-		ASSERT_TRUE(this->click("pot"));
+		ASSERT_TRUE(this->click("tomato_box"));
 		EXPECT_TRUE(this->carries("tomato_soup"));
 	}
 
-	TEST_F(LevelPlayTest, TheFillingsAreInterchangeablesThatSwapTheCheeseAndTheTomatoBoxes)
+	TEST_F(LevelPlayTest, TheSandwichMakingsAreInterchangeablesThatSwapTheBreadAndTheCheeseBoxes)
 	{
 		this->enter("bertin_restaurant_2");
-		kelda::data::ItemSet* fillings = this->manager->findItemSet("fillings");
-		ASSERT_NE(fillings, nullptr);
-		ASSERT_EQ(fillings->interchangeables.size(), 2);
-		EXPECT_EQ(fillings->groups.size(), 0);
-		EXPECT_EQ(this->manager->findItemSetByItemName("cheese"), fillings);
-		EXPECT_EQ(this->manager->findItemSetByItemName("tomato"), fillings);
+		kelda::data::ItemSet* makings = this->manager->findItemSet("sandwich_makings");
+		ASSERT_NE(makings, nullptr);
+		ASSERT_EQ(makings->interchangeables.size(), 2);
+		EXPECT_EQ(makings->groups.size(), 0);
+		EXPECT_EQ(this->manager->findItemSetByItemName("bread"), makings);
+		EXPECT_EQ(this->manager->findItemSetByItemName("cheese"), makings);
+		auto* bread = this->map->getTypedMapObject<kelda::game::MapItem>("bread_box");
 		auto* cheese = this->map->getTypedMapObject<kelda::game::MapItem>("cheese_box");
-		auto* tomato = this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box");
+		ASSERT_NE(bread, nullptr);
 		ASSERT_NE(cheese, nullptr);
-		ASSERT_NE(tomato, nullptr);
-		const darray<int> start = this->map->findItemSetInterchangeableIndices(fillings);
+		const darray<int> start = this->map->findItemSetInterchangeableIndices(makings);
 		ASSERT_EQ(start.size(), 2);
 		EXPECT_TRUE(start.has(0) && start.has(1));
 		const int logged = this->logLines().size();
-		this->map->setItemSetInterchangeableIndices(fillings, darray<int>{start[1], start[0]});
+		this->map->setItemSetInterchangeableIndices(makings, darray<int>{start[1], start[0]});
 		EXPECT_EQ(this->logLines().size(), logged) << "the swap complained";
-		EXPECT_EQ(cheese->getItemName(), "tomato");
-		EXPECT_EQ(tomato->getItemName(), "cheese");
-		this->map->setItemSetInterchangeableIndices(fillings, start);
+		EXPECT_EQ(bread->getItemName(), "cheese");
+		EXPECT_EQ(cheese->getItemName(), "bread");
+		this->map->setItemSetInterchangeableIndices(makings, start);
+		EXPECT_EQ(bread->getItemName(), "bread");
 		EXPECT_EQ(cheese->getItemName(), "cheese");
-		EXPECT_EQ(tomato->getItemName(), "tomato");
 	}
 } // namespace olvena::test

@@ -263,7 +263,11 @@ TEST_F(ShopLevelSoupsTest, TwoPendingProductsAreAnnouncedOneAfterTheOtherOnlyWhi
 {
 	openShop(0);
 	ASSERT_NE(nullptr, pot());
+	// The set's stations: the soup pot and the tomato box.
+	kelda::game::MapItem* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
+	ASSERT_NE(nullptr, tomatoes);
 	pot()->setVisible(false);
+	tomatoes->setVisible(false);
 	ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato", "soups_plain"});
 	frames(30);
 	EXPECT_EQ(nullptr, openProductDialog());
@@ -308,10 +312,13 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		frames(30);
 		answer(c.button);
 		EXPECT_EQ(runs + 1, defaultScriptRuns());
-		// The map is changed where it stands, not reloaded: the tomato soup group makes the pot a tomato
-		// soup pot.
+		// The map is changed where it stands, not reloaded: the tomato soup group makes the tomato box a
+		// tomato soup pot and keeps the soup pot.
 		EXPECT_EQ(before, pot());
-		EXPECT_EQ(c.group == 1 ? "tomato_soup" : "soup", pot()->getItemName());
+		EXPECT_EQ("soup", pot()->getItemName());
+		auto* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
+		ASSERT_NE(nullptr, tomatoes);
+		EXPECT_EQ(c.group == 1 ? "tomato_soup" : "tomato", tomatoes->getItemName());
 		// Written at once.
 		ludra::profile = nullptr;
 		ludra::ProfileManager::load();
@@ -321,23 +328,23 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 	}
 }
 
-TEST_F(ShopLevelSoupsTest, TheFillingsHighlightTheStepTheCheeseBoxHoldsAsTheProfileStoredIt)
+TEST_F(ShopLevelSoupsTest, TheSandwichMakingsHighlightTheStepTheCheeseBoxHoldsAsTheProfileStoredIt)
 {
-	kelda::data::ItemSet* fillings = kelda::dataManager->findItemSet("fillings");
-	ASSERT_NE(nullptr, fillings);
-	ASSERT_EQ(2, fillings->interchangeables.size());
+	kelda::data::ItemSet* makings = kelda::dataManager->findItemSet("sandwich_makings");
+	ASSERT_NE(nullptr, makings);
+	ASSERT_EQ(2, makings->interchangeables.size());
 	struct Case
 	{
 		darray<int> stored;
 		const char* item;
 		int highlighted;
 	};
-	// The cheese box comes first among the set's boxes; "1,0" swaps it with the tomato box.
-	const Case cases[] = {{{0, 1}, "cheese", 0}, {{1, 0}, "tomato", 1}};
+	// The bread box comes first among the set's boxes; "1,0" swaps it with the cheese box.
+	const Case cases[] = {{{0, 1}, "cheese", 1}, {{1, 0}, "bread", 0}};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.item);
-		kelda::game::Map::saveItemSetInterchangeableIndices(fillings, c.stored);
+		kelda::game::Map::saveItemSetInterchangeableIndices(makings, c.stored);
 		openShop(0);
 		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"));
 		ASSERT_NE(nullptr, box);
