@@ -8,6 +8,7 @@
 #include "System/GameState.h"
 #include "bindra/State.h"
 #include "bindra/Utility.h"
+#include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Checkout.h"
@@ -531,5 +532,39 @@ namespace olvena::test
 		this->map->setItemSetInterchangeableIndices(makings, start);
 		EXPECT_EQ(bread->getItemName(), "bread");
 		EXPECT_EQ(cheese->getItemName(), "cheese");
+	}
+
+	TEST_F(LevelPlayTest, WithTheTomatoSoupGroupTakenEveryLevelsOrdersCanStillBeMadeAndTheFirstLevelIsWon)
+	{
+		kelda::data::ItemSet* soups = this->manager->findItemSet("soups");
+		ASSERT_NE(soups, nullptr);
+		// As after a yes to the new product: the level load puts the stored group on the map.
+		kelda::game::Map::saveItemSetGroupIndex(soups, 1);
+		this->enter("bertin_restaurant_1");
+		EXPECT_EQ(this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box")->getItemName(), "tomato_soup");
+		darray<dstr> finals;
+		for (kelda::data::Item* item : this->state->getFinalItems())
+		{
+			finals.add(item->name);
+		}
+		for (const char* name : {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"})
+		{
+			for (const kelda::data::Level::CustomerSpawn* spawn : this->manager->findLevel(name)->customerSpawns)
+			{
+				for (const dstr& order : spawn->order)
+				{
+					EXPECT_TRUE(finals.has(order)) << name << ": " << order.c_str();
+				}
+			}
+		}
+		for (int guest = 0; guest < 3; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+		}
+		this->finish();
+		EXPECT_FALSE(this->state->levelFailed);
+		// The tomato soup group's bonus of 5 comes on each soup it holds.
+		EXPECT_EQ(this->state->score, 3 * (40 + 5) + 200);
 	}
 } // namespace olvena::test
