@@ -185,21 +185,6 @@ TEST_F(ShopLevelTest, AfterACancelledPurchaseAClickElsewhereOffersNothing)
 	EXPECT_EQ(0, stove()->level);
 }
 
-namespace
-{
-	// The price tag and level preview the shop looks for by name, beside the stove, as a map carries them.
-	tarvos::game::MapObject* placeBeside(kelda::game::Map* map, kelda::game::Upgradable* upgradable, const dstr& id, const dstr& imageName)
-	{
-		tarvos::game::MapObject* object = tarvos::createMapObject("MapObject", nullptr);
-		object->id = id;
-		object->imageName = imageName;
-		object->mapLayer = upgradable->mapLayer;
-		object->setMapPosition(upgradable->getMapPosition());
-		map->addMapObject(object);
-		return object;
-	}
-} // namespace
-
 TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPreview)
 {
 	struct Case
@@ -212,11 +197,15 @@ TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPre
 	const Case cases[] = {
 	    {39, "gui.gui/price_tag_disabled", 0xBF}, {0, "gui.gui/price_tag_disabled", 0xBF}, {40, "gui.gui/price_tag", 0xFF}};
 	openShop(0);
-	// The pack's map has none of them yet: its tags and frames are decorations of the upgradable's levels.
-	EXPECT_EQ(nullptr, map()->getMapObject("stove_upgradable_price_tag"));
-	tarvos::game::MapObject* tag = placeBeside(map(), stove(), "stove_upgradable_price_tag", "gui.gui/price_tag");
-	tarvos::game::MapObject* preview = placeBeside(map(), stove(), "stove_upgradable_border_hack_0", "");
-	tarvos::game::MapObject* later = placeBeside(map(), stove(), "stove_upgradable_border_hack_1", "");
+	// The map's own objects under the names the shop looks for, hidden until it sells upgrades.
+	tarvos::game::MapObject* tag = map()->getMapObject("stove_upgradable_price_tag");
+	tarvos::game::MapObject* preview = map()->getMapObject("stove_upgradable_border_hack_0");
+	tarvos::game::MapObject* later = map()->getMapObject("stove_upgradable_border_hack_1");
+	ASSERT_NE(nullptr, tag);
+	ASSERT_NE(nullptr, preview);
+	ASSERT_NE(nullptr, later);
+	EXPECT_FALSE(tag->visible);
+	EXPECT_FALSE(preview->visible);
 	click(barObject("bottom_button_upgradables"));
 	frames(10);
 	for (const Case& c : cases)
@@ -435,7 +424,11 @@ TEST_F(ShopLevelSoupsTest, TwoPendingProductsAreAnnouncedOneAfterTheOtherOnlyWhi
 {
 	openShop(0);
 	ASSERT_NE(nullptr, pot());
+	// The set's stations: the soup pot and the tomato box.
+	kelda::game::MapItem* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
+	ASSERT_NE(nullptr, tomatoes);
 	pot()->setVisible(false);
+	tomatoes->setVisible(false);
 	ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato", "soups_plain"});
 	frames(30);
 	EXPECT_EQ(nullptr, openProductDialog());
@@ -480,10 +473,13 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		frames(30);
 		answer(c.button);
 		EXPECT_EQ(runs + 1, defaultScriptRuns());
-		// The map is changed where it stands, not reloaded. (The pack has no station of the tomato soup
-		// group, so the pot itself stays a soup pot.)
+		// The map is changed where it stands, not reloaded: the tomato soup group makes the tomato box a
+		// tomato soup pot and keeps the soup pot.
 		EXPECT_EQ(before, pot());
 		EXPECT_EQ("soup", pot()->getItemName());
+		auto* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
+		ASSERT_NE(nullptr, tomatoes);
+		EXPECT_EQ(c.group == 1 ? "tomato_soup" : "tomato", tomatoes->getItemName());
 		// Written at once.
 		ludra::profile = nullptr;
 		ludra::ProfileManager::load();
@@ -491,6 +487,38 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		EXPECT_EQ(c.group, kelda::game::Map::loadItemSetGroupIndex(soups()));
 		EXPECT_EQ(0, pending().size());
 	}
+}
+
+TEST_F(ShopLevelSoupsTest, TheSandwichMakingsHighlightTheStepTheCheeseBoxHoldsAsTheProfileStoredIt)
+{
+	kelda::data::ItemSet* makings = kelda::dataManager->findItemSet("sandwich_makings");
+	ASSERT_NE(nullptr, makings);
+	ASSERT_EQ(2, makings->interchangeables.size());
+	struct Case
+	{
+		darray<int> stored;
+		const char* item;
+		int highlighted;
+	};
+	// The bread box comes first among the set's boxes; "1,0" swaps it with the cheese box.
+	const Case cases[] = {{{0, 1}, "cheese", 1}, {{1, 0}, "bread", 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.item);
+		kelda::game::Map::saveItemSetInterchangeableIndices(makings, c.stored);
+		openShop(0);
+		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"));
+		ASSERT_NE(nullptr, box);
+		EXPECT_EQ(c.item, box->getItemName());
+		clickOnMap(box);
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.highlighted, stroked(i)) << i;
+		}
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
 TEST_F(ShopLevelTest, FromTheLevelMapThroughTheShopIntoTheSecondLevel)
