@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -318,9 +319,22 @@ TEST_F(ShopLevelSoupsTest, ASetWithNeitherGroupsNorInterchangeablesClearsTheLast
 
 TEST_F(ShopLevelSoupsTest, AnInterchangeableSetHighlightsTheOneTheClickedStationHolds)
 {
-	// The pack has no set of interchangeables yet: the level's three ingredient boxes make one.
 	auto* data = dynamic_cast<kelda::DataManager*>(kelda::dataManager);
 	ASSERT_NE(nullptr, data);
+	// A set of three interchangeables over the level's three ingredient boxes in place of the pack's
+	// own two-box set, which would bind the same boxes.
+	std::vector<std::unique_ptr<kelda::data::ItemSet>> packSets;
+	for (kelda::data::ItemSet* set : data->itemSets)
+	{
+		if (set->interchangeables.size() > 0)
+		{
+			packSets.emplace_back(set);
+		}
+	}
+	for (const auto& set : packSets)
+	{
+		data->itemSets.remove(set.get());
+	}
 	auto* boxes = new kelda::data::ItemSet();
 	boxes->name = "boxes";
 	for (const char* item : {"tomato", "bread", "cheese"})
