@@ -180,11 +180,11 @@ TEST_F(GameFinishTest, WithoutACurrencyGainTheMouseComesRightAfterTheTask)
 		delete panel;
 		panel = nullptr;
 		open();
-		// Hidden until found (the pack's layout still shows it from the start).
-		panel->getDataset()->getObject("icon_mouse")->setVisible(false);
 		const float fraction = Menu::Game::Finish::barFraction(panel->starPositions, panel->starScores, state.score);
 		auto after = [&]() { return panel->countingTime - Menu::Game::Finish::countDuration * fraction; };
 		auto shown = [&](const char* name) { return panel->getDataset()->getObject(name)->isVisible(); };
+		EXPECT_FALSE(shown("icon_mouse"));
+		EXPECT_FALSE(shown("icon_diamond"));
 		// Seconds after the count arrived, frame by frame at the fixed step.
 		while (after() < 4.0f)
 		{
@@ -209,6 +209,7 @@ TEST_F(GameFinishTest, WithoutACurrencyGainTheMouseComesRightAfterTheTask)
 		}
 		EXPECT_TRUE(shown("icon_mouse"));
 		EXPECT_EQ(c.taskCompleted, shown("icon_checkmark"));
+		EXPECT_EQ(c.taskCompleted, shown("icon_diamond"));
 		EXPECT_EQ("0", text("value_currency"));
 	}
 }
