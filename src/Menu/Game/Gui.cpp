@@ -7,6 +7,7 @@
 #include "System/Global.h"
 #include "System/GuiMode.h"
 #include "System/Utilities.h"
+#include "dorvik/Exception.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
@@ -26,6 +27,7 @@
 #include "vessaui/Label.h"
 #include "vessaui/ObjectContainer.h"
 #include "vessaui/ProgressBase.h"
+#include "vessaui/vessaui.h"
 #include "vessauiparticle/Emitter.h"
 
 namespace Menu::Game
@@ -82,19 +84,40 @@ namespace Menu::Game
 		return "bottom_image_score_dash_" + dstr(index);
 	}
 
+	bool Gui::imageExists(const dstr& name)
+	{
+		int dot = name.indexOf('.');
+		if (dot < 0)
+		{
+			return false;
+		}
+		try
+		{
+			vessaui::Dataset* dataset = vessaui::getDatasetByName(name.substr(0, dot));
+			return (dataset != nullptr && dataset->hasImage(name.substr(dot + 1)));
+		}
+		catch (const dorvik::_Exception&)
+		{
+			return false;
+		}
+	}
+
 	dstr Gui::_getItemImageName(kelda::game::Item* item)
 	{
-		return item->getName();
+		// The picture the item shows now, not its definition's name.
+		return item->getImageName();
 	}
 
 	dstr Gui::_getItemBorderImageName(kelda::game::Item* item)
 	{
-		return item->getName() + "_tarvos_border_image";
+		return item->getImageName() + "_tarvos_border_image";
 	}
 
 	dstr Gui::_getItemHoverImageName(kelda::game::Item* item)
 	{
-		return item->getName() + "_hover";
+		// Most pictures have no hover picture: the button then keeps the one it has.
+		dstr name = item->getImageName() + "_hover";
+		return (imageExists(name) ? name : dstr());
 	}
 
 	float Gui::trayWidth(int inventoryLimit)
