@@ -18,8 +18,9 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 
-// The level's whole frame (the time-management game state's update) with 150 customers, 60 map items and
-// 20 carried items, one frame of 1/60 s per iteration (frames per second).
+// The level's whole frame (the time-management game state's update) with 150 customers waiting for service,
+// 60 map items (half of them cooking) and 20 carried items, one frame of 1/60 s per iteration (frames per
+// second).
 namespace
 {
 	constexpr float frameTime = 1.0f / 60.0f;
@@ -39,8 +40,10 @@ namespace
 			auto* soup = new kelda::data::Item();
 			soup->name = "soup";
 			this->manager.items.add(soup);
+			// Patient enough never to leave during a run: every frame sees customers waiting for service.
 			auto* guest = new kelda::data::Customer();
 			guest->name = "guest";
+			guest->waitTimes = {1.0e6f, 1.0e6f, 1.0e6f, 1.0e6f, 1.0e6f};
 			this->manager.customers.add(guest);
 			auto* pot = new kelda::data::MapItem();
 			pot->name = "pot";
@@ -69,6 +72,9 @@ namespace
 				auto* customer = new kelda::game::Customer(false);
 				customer->id = dorvik::format("guest_%d", i);
 				customer->setDataObject(guest);
+				customer->waiting = true;
+				customer->orderNames = {"soup"};
+				customer->currentOrderNames = {"soup"};
 				map->addMapObject(customer);
 			}
 			for (int i = 0; i < mapItemCount; ++i)
@@ -77,6 +83,8 @@ namespace
 				station->id = dorvik::format("pot_%d", i);
 				station->_setDataObject(pot);
 				station->stockCount = i % 5;
+				// Half the pots cook.
+				station->processing = i % 2 == 0;
 				map->addMapObject(station);
 			}
 			for (int i = 0; i < itemCount; ++i)
@@ -103,6 +111,12 @@ namespace
 	{
 		Restaurant restaurant(150, 60, 20);
 		restaurant.state.update();
+		const darray<kelda::game::Customer*> customers = restaurant.state.gameMap->getCustomers();
+		if (customers.size() != 150 || customers[0]->getCurrentState() != kelda::game::Customer::State::WaitingForServe)
+		{
+			state.SkipWithError("the customers are not waiting for service");
+			return;
+		}
 		for (auto _ : state)
 		{
 			restaurant.state.update();

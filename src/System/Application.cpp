@@ -1,6 +1,7 @@
 #include "System/Application.h"
 
 #include <ctime>
+#include <exception>
 #include <unistd.h>
 
 #include "System/Data.h"
@@ -29,6 +30,7 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/AsyncLoader.h"
+#include "vessa/MessageBox.h"
 #include "vessa/Platform.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/SystemInfo.h"
@@ -47,6 +49,12 @@ namespace
 		if (System::global != nullptr)
 		{
 			System::global->showError(exception);
+		}
+		else
+		{
+			// Before the global object exists (configuration, system facts) the player still gets the box.
+			vessa::showMessageBox("Olvena Kitchen: ERROR!", "An error has occurred!\n\n" + exception.getMessage(),
+			                      vessa::MessageBoxButton::Ok, vessa::MessageBoxStyle::Critical);
 		}
 		dorvik::Log::error(System::logTag, exception.getFullMessage());
 		dorvik::Log::finalize();
@@ -193,6 +201,10 @@ void applicationInit(const darray<dstr>& /*args*/)
 	{
 		fail(e);
 	}
+	catch (std::exception& e)
+	{
+		fail(dorvik::_Exception(e.what(), __FILE__, __LINE__));
+	}
 }
 
 void applicationDestroy()
@@ -216,6 +228,10 @@ void applicationDestroy()
 	catch (dorvik::_Exception& e)
 	{
 		fail(e);
+	}
+	catch (std::exception& e)
+	{
+		fail(dorvik::_Exception(e.what(), __FILE__, __LINE__));
 	}
 	dorvik::Log::finalize();
 }

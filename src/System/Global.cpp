@@ -1,6 +1,7 @@
 #include "System/Global.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Menu/Overlay/AchievementUnlocked.h"
 #include "Menu/Overlay/Loading.h"
@@ -392,6 +393,19 @@ namespace System
 		setUnlockedAchievements(completedAchievementIds(moved));
 	}
 
+	float volumeSetting(const dstr& key)
+	{
+		// The volumes are kept for all profiles: before the first profile exists they still apply,
+		// rather than the 0 an absent profile answers.
+		if (ludra::profile == nullptr && ludra::profileManager != nullptr)
+		{
+			float result = 0.0f;
+			std::sscanf(ludra::profileManager->getGlobal(key).c_str(), "%f", &result);
+			return result;
+		}
+		return ludra::Profile::getFloat(key);
+	}
+
 	void applyVolumes()
 	{
 		sonra::AudioManager* audio = sonra::manager;
@@ -399,8 +413,8 @@ namespace System
 		{
 			return;
 		}
-		float music = ludra::Profile::getFloat("MusicVolume");
-		float sound = ludra::Profile::getFloat("SoundVolume");
+		float music = volumeSetting("MusicVolume");
+		float sound = volumeSetting("SoundVolume");
 		sonra::Category* musicCategory = nullptr;
 		sonra::Category* soundCategory = nullptr;
 		{

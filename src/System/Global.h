@@ -72,6 +72,8 @@ namespace System
 	// Evaluates the achievements: all of them, or (all false) the seven item achievements once every
 	// 5 seconds of a running level. Saves what moved and hands the completed ones to the banner.
 	void checkAchievements(bool all);
+	// A volume of the active profile, or the profile list's own before any profile is active.
+	float volumeSetting(const dstr& key);
 	// The music and sound gains from the active profile's volumes.
 	void applyVolumes();
 } // namespace System

@@ -171,5 +171,37 @@ namespace kelda::test
 			                                       {"type(kelda.scene.Levels)", "table"},
 			                                   });
 		}
+
+		TEST_F(StartupTest, EachSubclassIsDeclaredAfterItsSuperclassAndCopiesItsMethods)
+		{
+			kelda::init();
+			// A class copies its superclass's table when it is declared: a superclass declared later would
+			// leave the copy without the superclass's methods. Answers "all" when every method was copied,
+			// else the first one missing.
+			ASSERT_EQ(support::luaRun(bindra::L, "function copied(sub, super)\n"
+			                                     "\tlocal copy = sub.__superclass_table\n"
+			                                     "\tif type(copy) ~= 'table' then return 'no copy' end\n"
+			                                     "\tlocal count = 0\n"
+			                                     "\tfor key, value in pairs(super) do\n"
+			                                     "\t\tif type(value) == 'function' then\n"
+			                                     "\t\t\tif copy[key] ~= value then return 'missing ' .. key end\n"
+			                                     "\t\t\tcount = count + 1\n"
+			                                     "\t\tend\n"
+			                                     "\tend\n"
+			                                     "\treturn count > 0 and 'all' or 'none'\n"
+			                                     "end\n"),
+			          "");
+			support::expectLuaCases(bindra::L, {
+			                                       {"copied(kelda.game.MapItem, kelda.game.MapItemBase)", "all"},
+			                                       {"copied(kelda.game.MapItemGenerator, kelda.game.MapItemBase)", "all"},
+			                                       {"copied(kelda.game.MapItemProcessor, kelda.game.MapItemBase)", "all"},
+			                                       {"copied(kelda.game.CustomerMultiQueue, kelda.game.CustomerQueue)", "all"},
+			                                       {"copied(kelda.game.Customer, tarvos.game.Interactable)", "all"},
+			                                       {"copied(kelda.game.Checkout, tarvos.game.Interactable)", "all"},
+			                                       {"copied(kelda.GameState, tarvos.GameState)", "all"},
+			                                       // Not its superclass: the check tells them apart.
+			                                       {"copied(kelda.game.Customer, kelda.game.CustomerQueue):sub(1, 7)", "missing"},
+			                                   });
+		}
 	} // namespace
 } // namespace kelda::test

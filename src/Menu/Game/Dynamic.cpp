@@ -132,7 +132,7 @@ namespace Menu::Game
 
 	dstr Dynamic::_getComboImageName(kelda::game::Item* item)
 	{
-		return item->getName();
+		return item->getImageName();
 	}
 
 	void Dynamic::_restartScene()
@@ -582,7 +582,7 @@ namespace Menu::Game
 			auto* mapItem = dynamic_cast<kelda::game::MapItem*>(target);
 			if (processor != nullptr && processor->item != nullptr)
 			{
-				imageName = processor->item->getName();
+				imageName = processor->item->getImageName();
 				if (processor->mapItemProcessorData != nullptr)
 				{
 					endOffset = processor->mapItemProcessorData->processedItemDisplayOffset;
@@ -590,7 +590,7 @@ namespace Menu::Game
 			}
 			else if (mapItem != nullptr)
 			{
-				imageName = mapItem->getName();
+				imageName = mapItem->getImageName();
 			}
 		}
 		vessaui::Dataset* dataset = this->dataset;

@@ -362,6 +362,8 @@ namespace Menu::Game
 		vantor::sceneManager->stopPlaylists(0.25f);
 		if (sonra::manager != nullptr)
 		{
+			// Stopping players wants the audio lock held.
+			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
 			sonra::manager->stopAll(0.25f);
 		}
 		if (kelda::GameState* state = kelda::currentGameState())

@@ -7,6 +7,7 @@
 #include "System/Global.h"
 #include "System/GuiMode.h"
 #include "System/Utilities.h"
+#include "dorvik/Exception.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
@@ -83,10 +84,27 @@ namespace Menu::Game
 		return "bottom_image_score_dash_" + dstr(index);
 	}
 
-	// The item's display image ("<dataset>.<image>"), not its name: the tray looks images up in its own
-	// dataset, where a bare item name is no image.
+	bool Gui::imageExists(const dstr& name)
+	{
+		int dot = name.indexOf('.');
+		if (dot < 0)
+		{
+			return false;
+		}
+		try
+		{
+			vessaui::Dataset* dataset = vessaui::getDatasetByName(name.substr(0, dot));
+			return (dataset != nullptr && dataset->hasImage(name.substr(dot + 1)));
+		}
+		catch (const dorvik::_Exception&)
+		{
+			return false;
+		}
+	}
+
 	dstr Gui::_getItemImageName(kelda::game::Item* item)
 	{
+		// The picture the item shows now, not its definition's name.
 		return item->getImageName();
 	}
 
@@ -95,16 +113,11 @@ namespace Menu::Game
 		return item->getImageName() + "_tarvos_border_image";
 	}
 
-	// Only composite item images get a glowing "_hover" twin; a plain one hovers as itself, so a slot
-	// never keeps the glow of the item it held before.
 	dstr Gui::_getItemHoverImageName(kelda::game::Item* item)
 	{
-		const dstr image = item->getImageName();
-		const dstr hover = image + "_hover";
-		darray<dstr> parts = hover.split('.', 1);
-		vessaui::Dataset* dataset = (parts.size() == 2 ? vessaui::getDatasetByName(parts[0]) : this->dataset);
-		const dstr local = (parts.size() == 2 ? parts[1] : hover);
-		return (dataset != nullptr && dataset->hasImage(local) ? hover : image);
+		// Most pictures have no hover picture: the button then keeps the one it has.
+		dstr name = item->getImageName() + "_hover";
+		return (imageExists(name) ? name : dstr());
 	}
 
 	float Gui::trayWidth(int inventoryLimit)

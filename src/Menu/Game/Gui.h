@@ -33,6 +33,8 @@ namespace Menu::Game
 
 		// The tray's width for an inventory limit.
 		static float trayWidth(int inventoryLimit);
+		// An image named "dataset.image" exists; asked without an error when it does not.
+		static bool imageExists(const dstr& name);
 		// The score bar's value for a score; 1.0 at or above the last entry.
 		static float barValue(const darray<float>& positions, const darray<int>& scores, int score);
 		// How many leading thresholds the score reaches.

@@ -10,6 +10,7 @@
 #include "bindra/Utility.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
 #include "dorvik/Stream.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
@@ -32,7 +33,7 @@ namespace Menu::Game
 	Pause::Pause(vantor::Context* owner) : Bound<kelda::menu::game::Pause>(owner, "menu/game/pause")
 	{
 		this->always_modal = true;
-		// Opened by the pause button or a lost focus, never by the level's start.
+		// The level starts with the panel off screen; it slides in when asked for.
 		this->visible_on_setup = false;
 		this->use_show_animation = true;
 		this->use_hide_animation = true;
@@ -278,6 +279,8 @@ namespace Menu::Game
 		}
 		if (sonra::manager != nullptr)
 		{
+			// Stopping players wants the audio lock held.
+			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
 			sonra::manager->stopAll(0.25f);
 		}
 		if (kelda::GameState* state = kelda::currentGameState())

@@ -165,7 +165,9 @@ namespace Menu::Game
 
 	void Shop::highlightGroup(int index)
 	{
-		if (index < 0 || this->dataset == nullptr)
+		// The strokes sit beside the group buttons, not in them: a set without a highlight must clear the
+		// last set's stroke, or it stays lit over an empty or different entry.
+		if (this->dataset == nullptr)
 		{
 			return;
 		}

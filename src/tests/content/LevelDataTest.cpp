@@ -19,6 +19,7 @@
 #include "kelda/game/Checkout.h"
 #include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
 #include "ludra/pather/Path.h"
@@ -141,9 +142,14 @@ namespace olvena::test
 		EXPECT_EQ(data->customers[0]->waitTimes.size(), 5);
 		ASSERT_EQ(data->upgradables.size(), 1);
 		EXPECT_EQ(data->upgradables[0]->levels.size(), 3);
-		ASSERT_EQ(data->itemSets.size(), 1);
+		// The soups in two groups, the sandwich makings as interchangeables.
+		ASSERT_EQ(data->itemSets.size(), 2);
 		EXPECT_EQ(data->itemSets[0]->groups.size(), 2);
+		EXPECT_EQ(data->itemSets[0]->interchangeables.size(), 0);
 		EXPECT_EQ(data->findItemSetByItemName("tomato_soup"), data->itemSets[0]);
+		EXPECT_EQ(data->itemSets[1]->groups.size(), 0);
+		EXPECT_EQ(data->itemSets[1]->interchangeables.size(), 2);
+		EXPECT_EQ(data->findItemSetByItemName("bread"), data->itemSets[1]);
 		EXPECT_THAT(data->findItem("sandwich")->recipe, ElementsAre("bread", "cheese"));
 		ASSERT_NE(data->findMapItemProcessor("stove"), nullptr);
 		EXPECT_EQ(data->findMapItemProcessor("stove")->definitions.size(), 1);
@@ -368,6 +374,57 @@ namespace olvena::test
 			EXPECT_EQ(door.entry->mapMarker->node->id, door.node);
 			EXPECT_EQ(door.entry->script, door.script);
 			EXPECT_TRUE(fs::is_regular_file(fs::path("data") / map->filepath.c_str() / door.script));
+		}
+	}
+
+	TEST_F(LevelDataTest, EveryStepOfTheItemSetsNamesAnItemAStationOfTheMapCanBeTurnedInto)
+	{
+		ASSERT_TRUE(this->loadData());
+		auto* map = dynamic_cast<kelda::game::Map*>(this->manager->findMap("bertin_restaurant"));
+		ASSERT_NE(map, nullptr);
+		// What the map's stations hand out, and what their definitions could hand out once rebound.
+		darray<dstr> onTheMap;
+		for (tarvos::game::MapObject* object : map->mapObjects)
+		{
+			if (auto* station = dynamic_cast<kelda::game::MapItem*>(object))
+			{
+				const kelda::data::MapItem* definition = this->manager->findMapItem(station->dataName);
+				ASSERT_NE(definition, nullptr) << station->id.c_str();
+				onTheMap.add(definition->itemName);
+			}
+		}
+		darray<dstr> madeBySomeStation;
+		for (const kelda::data::MapItem* definition : this->manager->getMapItems())
+		{
+			madeBySomeStation.add(definition->itemName);
+		}
+		for (kelda::data::ItemSet* itemSet : this->manager->itemSets)
+		{
+			SCOPED_TRACE(itemSet->name.c_str());
+			darray<dstr> steps;
+			for (const kelda::data::ItemSet::Group* group : itemSet->groups)
+			{
+				// Groups line up by position: a station's item and its counterpart in the other group.
+				EXPECT_EQ(group->itemNames.size(), itemSet->groups[0]->itemNames.size()) << group->name.c_str();
+				for (const dstr& item : group->itemNames)
+				{
+					steps.add(item);
+				}
+			}
+			for (const kelda::data::ItemSet::Interchangeable* interchangeable : itemSet->interchangeables)
+			{
+				steps.add(interchangeable->name);
+			}
+			ASSERT_GE(steps.size(), 2);
+			// A step change rebinds a station of the map to a definition making the step's item: the map
+			// holds a station of the set, and every step has a definition to rebind to.
+			bool held = false;
+			for (const dstr& item : steps)
+			{
+				EXPECT_TRUE(madeBySomeStation.has(item)) << item.c_str();
+				held = held || onTheMap.has(item);
+			}
+			EXPECT_TRUE(held);
 		}
 	}
 

@@ -8,6 +8,8 @@
 #include "System/GameState.h"
 #include "bindra/State.h"
 #include "bindra/Utility.h"
+#include "kelda/data/Item.h"
+#include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Checkout.h"
 #include "kelda/game/Customer.h"
@@ -16,6 +18,7 @@
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemProcessor.h"
+#include "kelda/game/Upgradable.h"
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
 #include "support/KeldaStartup.h"
@@ -452,5 +455,143 @@ namespace olvena::test
 			const ludra::Position2 position = object->getMapPosition();
 			EXPECT_EQ(object->positionCenter, mvec2((float)position.x, (float)position.y));
 		}
+	}
+
+	TEST_F(LevelPlayTest, ThePriceTagAndTheLevelPreviewsAreHiddenObjectsOfTheMapUnderTheNamesTheShopLooksFor)
+	{
+		this->enter("bertin_restaurant_2");
+		auto* stove = this->map->getTypedMapObject<kelda::game::Upgradable>("stove_upgradable");
+		ASSERT_NE(stove, nullptr);
+		const char* const expected[][2] = {{"stove_upgradable_price_tag", "gui.gui/price_tag"},
+		                                   {"stove_upgradable_border_hack_0", "bertin_restaurant.stove_level_0_tarvos_border_image"},
+		                                   {"stove_upgradable_border_hack_1", "bertin_restaurant.stove_level_1_tarvos_border_image"},
+		                                   {"stove_upgradable_border_hack_2", "bertin_restaurant.stove_level_2_tarvos_border_image"}};
+		for (const auto& each : expected)
+		{
+			SCOPED_TRACE(each[0]);
+			tarvos::game::MapObject* object = this->map->getMapObject(each[0]);
+			ASSERT_NE(object, nullptr);
+			EXPECT_EQ(object->imageName, each[1]);
+			// Only the shop shows them, and only while it sells upgrades.
+			EXPECT_FALSE(object->visible);
+			EXPECT_EQ(object->mapLayer, stove->mapLayer);
+			EXPECT_EQ(object->owner, nullptr);
+		}
+		// Each of the stove's three levels shows its own badge and nothing of the shop.
+		ASSERT_EQ(stove->levels.size(), 3);
+		for (int level = 0; level < 3; ++level)
+		{
+			SCOPED_TRACE(level);
+			stove->setLevel(level);
+			ASSERT_EQ(stove->level, level);
+			for (int other = 0; other < 3; ++other)
+			{
+				const darray<tarvos::game::MapObject*> objects = stove->levels[other]->getObjects();
+				ASSERT_EQ(objects.size(), 1);
+				EXPECT_EQ(objects[0]->imageName, "bertin_restaurant.upgradables/stove_level_" + dstr(other));
+				EXPECT_EQ(objects[0]->visible, other == level);
+			}
+		}
+		for (tarvos::game::MapObject* object : this->map->getMapObjects())
+		{
+			EXPECT_FALSE(object->visible && object->imageName.startsWith("gui.gui/price_tag")) << object->id.c_str();
+		}
+	}
+
+	TEST_F(LevelPlayTest, TheSoupSetsSecondGroupTurnsTheTomatoBoxIntoATomatoSoupPotAndKeepsThePot)
+	{
+		this->enter("bertin_restaurant_2");
+		kelda::data::ItemSet* soups = this->manager->findItemSet("soups");
+		ASSERT_NE(soups, nullptr);
+		auto* pot = this->map->getTypedMapObject<kelda::game::MapItem>("pot");
+		auto* box = this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box");
+		ASSERT_NE(pot, nullptr);
+		ASSERT_NE(box, nullptr);
+		ASSERT_EQ(box->getItemName(), "tomato");
+		const struct
+		{
+			int group;
+			const char* definition;
+			const char* item;
+		} cases[] = {{1, "tomato_soup_pot", "tomato_soup"}, {0, "tomato_box", "tomato"}};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.group);
+			const int logged = this->logLines().size();
+			this->map->setItemSetGroupIndex(soups, c.group);
+			EXPECT_EQ(this->logLines().size(), logged) << "the set change complained";
+			// The same object on the map, bound to the other definition; the soup pot stays, so every
+			// order of the levels can still be served.
+			EXPECT_EQ(this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box"), box);
+			EXPECT_EQ(box->dataName, c.definition);
+			EXPECT_EQ(box->getItemName(), c.item);
+			EXPECT_EQ(pot->dataName, "pot");
+			EXPECT_EQ(pot->getItemName(), "soup");
+			EXPECT_EQ(this->map->currentItemSetLevels.tryGet("soups", -1), c.group);
+		}
+		// In the tomato group a click on the former tomato box hands out a tomato soup.
+		this->map->setItemSetGroupIndex(soups, 1);
+		ASSERT_TRUE(this->click("tomato_box"));
+		EXPECT_TRUE(this->carries("tomato_soup"));
+	}
+
+	TEST_F(LevelPlayTest, TheSandwichMakingsAreInterchangeablesThatSwapTheBreadAndTheCheeseBoxes)
+	{
+		this->enter("bertin_restaurant_2");
+		kelda::data::ItemSet* makings = this->manager->findItemSet("sandwich_makings");
+		ASSERT_NE(makings, nullptr);
+		ASSERT_EQ(makings->interchangeables.size(), 2);
+		EXPECT_EQ(makings->groups.size(), 0);
+		EXPECT_EQ(this->manager->findItemSetByItemName("bread"), makings);
+		EXPECT_EQ(this->manager->findItemSetByItemName("cheese"), makings);
+		auto* bread = this->map->getTypedMapObject<kelda::game::MapItem>("bread_box");
+		auto* cheese = this->map->getTypedMapObject<kelda::game::MapItem>("cheese_box");
+		ASSERT_NE(bread, nullptr);
+		ASSERT_NE(cheese, nullptr);
+		const darray<int> start = this->map->findItemSetInterchangeableIndices(makings);
+		ASSERT_EQ(start.size(), 2);
+		EXPECT_TRUE(start.has(0) && start.has(1));
+		const int logged = this->logLines().size();
+		this->map->setItemSetInterchangeableIndices(makings, darray<int>{start[1], start[0]});
+		EXPECT_EQ(this->logLines().size(), logged) << "the swap complained";
+		EXPECT_EQ(bread->getItemName(), "cheese");
+		EXPECT_EQ(cheese->getItemName(), "bread");
+		this->map->setItemSetInterchangeableIndices(makings, start);
+		EXPECT_EQ(bread->getItemName(), "bread");
+		EXPECT_EQ(cheese->getItemName(), "cheese");
+	}
+
+	TEST_F(LevelPlayTest, WithTheTomatoSoupGroupTakenEveryLevelsOrdersCanStillBeMadeAndTheFirstLevelIsWon)
+	{
+		kelda::data::ItemSet* soups = this->manager->findItemSet("soups");
+		ASSERT_NE(soups, nullptr);
+		// As after a yes to the new product: the level load puts the stored group on the map.
+		kelda::game::Map::saveItemSetGroupIndex(soups, 1);
+		this->enter("bertin_restaurant_1");
+		EXPECT_EQ(this->map->getTypedMapObject<kelda::game::MapItem>("tomato_box")->getItemName(), "tomato_soup");
+		darray<dstr> finals;
+		for (kelda::data::Item* item : this->state->getFinalItems())
+		{
+			finals.add(item->name);
+		}
+		for (const char* name : {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"})
+		{
+			for (const kelda::data::Level::CustomerSpawn* spawn : this->manager->findLevel(name)->customerSpawns)
+			{
+				for (const dstr& order : spawn->order)
+				{
+					EXPECT_TRUE(finals.has(order)) << name << ": " << order.c_str();
+				}
+			}
+		}
+		for (int guest = 0; guest < 3; ++guest)
+		{
+			SCOPED_TRACE(guest);
+			ASSERT_TRUE(this->serveNextGuest());
+		}
+		this->finish();
+		EXPECT_FALSE(this->state->levelFailed);
+		// The tomato soup group's bonus of 5 comes on each soup it holds.
+		EXPECT_EQ(this->state->score, 3 * (40 + 5) + 200);
 	}
 } // namespace olvena::test

@@ -107,7 +107,9 @@ TEST(ContentTexts, TheLevelsKeysExistInBothLanguagesAndTheNumberedOnesTakeOneArg
 			shared.push_back(std::string(family) + level);
 		}
 	}
-	std::vector<std::string> map = {"ItemSet_soups", "ItemSetGroup_soups_plain", "ItemSetGroup_soups_tomato"};
+	std::vector<std::string> map = {
+	    "ItemSet_soups",      "ItemSetGroup_soups_plain", "ItemSetGroup_soups_tomato", "ItemSet_sandwich_makings",
+	    "ItemSetGroup_bread", "ItemSetGroup_cheese"};
 	for (int n = 0; n < 3; ++n)
 	{
 		map.push_back("UpgradableTitle_stove_level_" + std::to_string(n));

@@ -12,6 +12,7 @@
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
 #include "support/Screens.h"
+#include "tarvos/Variable.h"
 #include "tarvos/tarvos.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/System.h"
@@ -152,6 +153,65 @@ TEST_F(GameFinishTest, AScoreOfZeroEndsTheCountInTheFirstFrame)
 	EXPECT_EQ("0", text("value_score"));
 	EXPECT_EQ(0.0f, progress());
 	EXPECT_NE("gui.gui/star_score_on", image("image_star_0"));
+}
+
+TEST_F(GameFinishTest, WithoutACurrencyGainTheMouseComesRightAfterTheTask)
+{
+	struct Case
+	{
+		bool taskCompleted;
+		float checkmarkAt;
+		float mouseAt;
+	};
+	const Case cases[] = {{false, -1.0f, 1.0f}, {true, 1.0f, 2.0f}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.taskCompleted);
+		for (const char* name : {"mouse_found", "task_completed"})
+		{
+			if (state.getVariable(name) == nullptr)
+			{
+				state.addVariable(new tarvos::Variable(name, tarvos::Variable::Type::Bool));
+			}
+		}
+		state.getVariable("mouse_found")->setBool(true);
+		state.getVariable("task_completed")->setBool(c.taskCompleted);
+		state.score = 100;
+		delete panel;
+		panel = nullptr;
+		open();
+		const float fraction = Menu::Game::Finish::barFraction(panel->starPositions, panel->starScores, state.score);
+		auto after = [&]() { return panel->countingTime - Menu::Game::Finish::countDuration * fraction; };
+		auto shown = [&](const char* name) { return panel->getDataset()->getObject(name)->isVisible(); };
+		EXPECT_FALSE(shown("icon_mouse"));
+		EXPECT_FALSE(shown("icon_diamond"));
+		// Seconds after the count arrived, frame by frame at the fixed step.
+		while (after() < 4.0f)
+		{
+			const float t0 = after();
+			step();
+			const float t = after();
+			if (t0 >= 0.0f)
+			{
+				if (c.checkmarkAt >= 0.0f && t0 < c.checkmarkAt && c.checkmarkAt <= t)
+				{
+					EXPECT_TRUE(shown("icon_checkmark")) << t;
+				}
+				if (t0 < c.mouseAt && c.mouseAt <= t)
+				{
+					EXPECT_TRUE(shown("icon_mouse")) << t;
+				}
+				if (t < c.mouseAt)
+				{
+					EXPECT_FALSE(shown("icon_mouse")) << t;
+				}
+			}
+		}
+		EXPECT_TRUE(shown("icon_mouse"));
+		EXPECT_EQ(c.taskCompleted, shown("icon_checkmark"));
+		EXPECT_EQ(c.taskCompleted, shown("icon_diamond"));
+		EXPECT_EQ("0", text("value_currency"));
+	}
 }
 
 namespace

@@ -275,6 +275,28 @@ TEST_F(LevelMapScreenTest, NewlyUnlockedLevelsWobbleOnceAndHoldTheInput)
 	EXPECT_FLOAT_EQ(0.0f, menu->waitTime);
 }
 
+TEST_F(LevelMapScreenTest, TheUnlockCelebrationHoldsClicksForOneAndAHalfSeconds)
+{
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	temp.newlyUnlockedLevels = {"bertin_restaurant_2"};
+	enter();
+	// A few frames of the wait have passed on entering.
+	EXPECT_GT(menu->waitTime, 1.5f - 10.5f / 60.0f);
+	EXPECT_LE(menu->waitTime, 1.5f);
+	EXPECT_NE(0.0f, menu->getObject("button_bertin_restaurant_2")->getAngle());
+	click(menu->getObject("button_bertin_restaurant_2"));
+	frames(3);
+	EXPECT_EQ("", menu->selectedLevelName);
+	EXPECT_FALSE(menu->playLevelMenu->isVisible());
+	// Past the wait the same click opens the level.
+	frames(90);
+	EXPECT_FLOAT_EQ(0.0f, menu->waitTime);
+	click(menu->getObject("button_bertin_restaurant_2"));
+	frames(60);
+	EXPECT_EQ("bertin_restaurant_2", menu->selectedLevelName);
+	EXPECT_TRUE(menu->playLevelMenu->isVisible());
+}
+
 TEST_F(LevelMapScreenTest, PathsOpenForUnlockedRegularLevelsButTheFirst)
 {
 	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
@@ -287,6 +309,35 @@ TEST_F(LevelMapScreenTest, PathsOpenForUnlockedRegularLevelsButTheFirst)
 	else
 	{
 		ADD_FAILURE() << "the map has no path to the second level";
+	}
+}
+
+TEST_F(LevelMapScreenTest, OnlyUnlockedRegularLevelsHaveTheirPathsOpened)
+{
+	struct Case
+	{
+		darray<dstr> unlocked;
+		const char* second;
+		const char* bonus;
+	};
+	// A bonus level's path keeps its look: only the regular levels' paths are walked.
+	const Case cases[] = {
+	    {{"bertin_restaurant_1"}, "scene/levels.path_locked_2", "scene/levels.path_locked_x1"},
+	    {{"bertin_restaurant_1", "bertin_restaurant_x1"}, "scene/levels.path_locked_2", "scene/levels.path_locked_x1"},
+	    {{"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"},
+	     "scene/levels.path_unlocked_2",
+	     "scene/levels.path_locked_x1"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.unlocked.size());
+		set("LevelsUnlocked", c.unlocked);
+		enter();
+		vessaui::Dataset* map = scene->getDataset();
+		EXPECT_EQ(c.second, std::string(map->getObject<vessaui::ImageBox>("path_bertin_restaurant_2")->getImageName().c_str()));
+		EXPECT_EQ(c.bonus, std::string(map->getObject<vessaui::ImageBox>("path_bertin_restaurant_x1")->getImageName().c_str()));
+		manager()->switchScene("caller");
+		frames(10);
 	}
 }
 

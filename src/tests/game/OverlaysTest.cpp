@@ -135,6 +135,8 @@ TEST_F(OverlaysTest, TwoAchievementsAreShownOneAfterTheOther)
 	EXPECT_FALSE(banner->always_modal);
 	EXPECT_TRUE(banner->isVisible());
 	vessaui::Object* image = banner->getObject("image");
+	// At rest the whole banner is above the top edge of the view.
+	EXPECT_GE(0.0f, image->getDerivedPoint(mvec2(0.0f, image->getHeight())).y);
 	Menu::Overlay::AchievementUnlocked::pendingAchievements() = darray<dstr>{"mill", "spoon"};
 	frame();
 	EXPECT_EQ("{%f} texts.AchievementUnlocked texts.AchievementName_mill", textKey(banner, "label_description"));
@@ -142,6 +144,8 @@ TEST_F(OverlaysTest, TwoAchievementsAreShownOneAfterTheOther)
 	seconds(1.0f);
 	// Slid in by the description's height, it stays.
 	EXPECT_NEAR(-image->getHeight() + banner->getObject("label_description")->getHeight(), image->getY(), 0.5f);
+	// ... and it is wholly in view.
+	EXPECT_LE(0.0f, image->getDerivedPoint(mvec2()).y + 0.5f);
 	seconds(3.0f);
 	EXPECT_EQ((darray<dstr>{"spoon"}), Menu::Overlay::AchievementUnlocked::pendingAchievements());
 	seconds(0.5f);
@@ -152,6 +156,9 @@ TEST_F(OverlaysTest, TwoAchievementsAreShownOneAfterTheOther)
 	                          ->getObject<vessaui::LabelBase>("label_description")
 	                          ->getText()
 	                          .find(texts->getText("texts.AchievementName_spoon")));
+	// Both shown, the banner is back out of view.
+	seconds(5.0f);
+	EXPECT_GE(0.5f, image->getDerivedPoint(mvec2(0.0f, image->getHeight())).y);
 }
 
 TEST_F(OverlaysTest, TheQuitOverlayEndsTheRunOnYesAndClosesOnNo)

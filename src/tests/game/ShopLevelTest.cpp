@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/data/MapItem.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
@@ -161,20 +163,28 @@ TEST_F(ShopLevelTest, BuyingAStoveLevelWithClicksPaysWritesTheProfileAndChecksTh
 	}
 }
 
-namespace
+TEST_F(ShopLevelTest, AfterACancelledPurchaseAClickElsewhereOffersNothing)
 {
-	// The price tag and level preview the shop looks for by name, beside the stove, as a map carries them.
-	tarvos::game::MapObject* placeBeside(kelda::game::Map* map, kelda::game::Upgradable* upgradable, const dstr& id, const dstr& imageName)
-	{
-		tarvos::game::MapObject* object = tarvos::createMapObject("MapObject", nullptr);
-		object->id = id;
-		object->imageName = imageName;
-		object->mapLayer = upgradable->mapLayer;
-		object->setMapPosition(upgradable->getMapPosition());
-		map->addMapObject(object);
-		return object;
-	}
-} // namespace
+	openShop(100);
+	click(barObject("bottom_button_upgradables"));
+	frames(30);
+	clickOnMap(stove());
+	frames(30);
+	vantor::menu::Dialog* buy = dialog("menu/dialog/buy_upgradable");
+	ASSERT_NE(nullptr, buy);
+	ASSERT_TRUE(buy->isVisible());
+	click(buy->getObject("button_dialog_1"));
+	frames(30);
+	ASSERT_FALSE(buy->isVisible());
+	// The pot is no upgradable: pressing on it must not offer the stove again.
+	tarvos::game::MapObject* pot = map()->getMapObject("pot");
+	ASSERT_NE(nullptr, pot);
+	clickOnMap(pot);
+	frames(30);
+	EXPECT_FALSE(buy->isVisible());
+	EXPECT_EQ("100", ludra::profile->get("Currency"));
+	EXPECT_EQ(0, stove()->level);
+}
 
 TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPreview)
 {
@@ -188,11 +198,15 @@ TEST_F(ShopLevelTest, AnUnaffordableNextLevelShowsTheDisabledPriceTagAndAGreyPre
 	const Case cases[] = {
 	    {39, "gui.gui/price_tag_disabled", 0xBF}, {0, "gui.gui/price_tag_disabled", 0xBF}, {40, "gui.gui/price_tag", 0xFF}};
 	openShop(0);
-	// The pack's map has none of them yet: its tags and frames are decorations of the upgradable's levels.
-	EXPECT_EQ(nullptr, map()->getMapObject("stove_upgradable_price_tag"));
-	tarvos::game::MapObject* tag = placeBeside(map(), stove(), "stove_upgradable_price_tag", "gui.gui/price_tag");
-	tarvos::game::MapObject* preview = placeBeside(map(), stove(), "stove_upgradable_border_hack_0", "");
-	tarvos::game::MapObject* later = placeBeside(map(), stove(), "stove_upgradable_border_hack_1", "");
+	// The map's own objects under the names the shop looks for, hidden until it sells upgrades.
+	tarvos::game::MapObject* tag = map()->getMapObject("stove_upgradable_price_tag");
+	tarvos::game::MapObject* preview = map()->getMapObject("stove_upgradable_border_hack_0");
+	tarvos::game::MapObject* later = map()->getMapObject("stove_upgradable_border_hack_1");
+	ASSERT_NE(nullptr, tag);
+	ASSERT_NE(nullptr, preview);
+	ASSERT_NE(nullptr, later);
+	EXPECT_FALSE(tag->visible);
+	EXPECT_FALSE(preview->visible);
 	click(barObject("bottom_button_upgradables"));
 	frames(10);
 	for (const Case& c : cases)
@@ -270,11 +284,165 @@ TEST_F(ShopLevelSoupsTest, TheSoupSetsGroupHighlightComesFromTheProfile)
 	}
 }
 
+TEST_F(ShopLevelSoupsTest, ASetWithNeitherGroupsNorInterchangeablesClearsTheLastHighlight)
+{
+	kelda::game::Map::saveItemSetGroupIndex(soups(), 1);
+	openShop(0);
+	ASSERT_NE(nullptr, pot());
+	auto* bar = dynamic_cast<Menu::Game::Shop*>(scene->getShopMenu());
+	ASSERT_NE(nullptr, bar);
+	// No click reaches a set without either: the bar is given one directly.
+	kelda::data::ItemSet plates;
+	plates.name = "plates";
+	struct Case
+	{
+		const char* what;
+		kelda::data::ItemSet* itemSet;
+		int stroked;
+	};
+	const Case cases[] = {{"soups", soups(), 1}, {"plates", &plates, -1}, {"soups again", soups(), 1}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bar->_updateItems(c.itemSet, pot());
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.stroked, stroked(i)) << i;
+		}
+		click(barObject("button_close_items"));
+		frames(40);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(ShopLevelSoupsTest, AnInterchangeableSetHighlightsTheOneTheClickedStationHolds)
+{
+	auto* data = dynamic_cast<kelda::DataManager*>(kelda::dataManager);
+	ASSERT_NE(nullptr, data);
+	// A set of three interchangeables over the level's three ingredient boxes in place of the pack's
+	// own two-box set, which would bind the same boxes.
+	std::vector<std::unique_ptr<kelda::data::ItemSet>> packSets;
+	for (kelda::data::ItemSet* set : data->itemSets)
+	{
+		if (set->interchangeables.size() > 0)
+		{
+			packSets.emplace_back(set);
+		}
+	}
+	for (const auto& set : packSets)
+	{
+		data->itemSets.remove(set.get());
+	}
+	auto* boxes = new kelda::data::ItemSet();
+	boxes->name = "boxes";
+	for (const char* item : {"tomato", "bread", "cheese"})
+	{
+		auto* interchangeable = new kelda::data::ItemSet::Interchangeable();
+		interchangeable->name = item;
+		boxes->interchangeables.add(interchangeable);
+	}
+	// The data manager owns it from here on.
+	data->itemSets.add(boxes);
+	// The player's choice, one interchangeable a station in the map's order (bread, cheese, tomato box):
+	// the level binds each station to its choice.
+	kelda::game::Map::saveItemSetInterchangeableIndices(boxes, {2, 0, 1});
+	openShop(0);
+	struct Case
+	{
+		const char* box;
+		const char* holds;
+		int stroked;
+	};
+	// One click after another, the bar closed between them (the tomato box lies beyond the first screen).
+	const Case cases[] = {{"cheese_box", "tomato", 0}, {"bread_box", "cheese", 2}, {"cheese_box", "tomato", 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.box);
+		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject(c.box));
+		ASSERT_NE(nullptr, box);
+		ASSERT_EQ(c.holds, box->getItemName());
+		clickOnMap(box);
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.stroked, stroked(i)) << i;
+		}
+		click(barObject("button_close_items"));
+		frames(40);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(ShopLevelSoupsTest, TakingANewInterchangeableReplacesTheSmallestInUseOnTheMapAndInTheProfile)
+{
+	// The level's three boxes hold three of four interchangeables; the fourth, an onion box, is not on
+	// the map until the player takes it.
+	auto* data = dynamic_cast<kelda::DataManager*>(kelda::dataManager);
+	ASSERT_NE(nullptr, data);
+	kelda::data::MapItem* breadBox = data->findMapItem("bread_box");
+	ASSERT_NE(nullptr, breadBox);
+	auto* onionBox = new kelda::data::MapItem();
+	onionBox->name = "onion_box";
+	onionBox->itemName = "onion";
+	onionBox->imageName = breadBox->imageName;
+	onionBox->size = breadBox->size;
+	data->mapItems.add(onionBox);
+	auto* boxes = new kelda::data::ItemSet();
+	boxes->name = "boxes";
+	for (const char* item : {"tomato", "bread", "cheese", "onion"})
+	{
+		auto* interchangeable = new kelda::data::ItemSet::Interchangeable();
+		interchangeable->name = item;
+		boxes->interchangeables.add(interchangeable);
+	}
+	data->itemSets.add(boxes);
+	// Bread, cheese and tomato box hold cheese, tomato and bread.
+	kelda::game::Map::saveItemSetInterchangeableIndices(boxes, {2, 0, 1});
+	openShop(0);
+	auto* bar = dynamic_cast<Menu::Game::Shop*>(scene->getShopMenu());
+	ASSERT_NE(nullptr, bar);
+	ASSERT_EQ((darray<int>{2, 0, 1}), map()->findItemSetInterchangeableIndices(boxes));
+	struct Case
+	{
+		const char* what;
+		const char* product;
+		int button;
+		darray<int> expected;
+		const char* cheeseBoxHolds;
+	};
+	const Case cases[] = {
+	    {"kept", "onion", 0, {2, 0, 1}, "tomato"},
+	    {"already in use", "bread", 1, {2, 0, 1}, "tomato"},
+	    {"taken", "onion", 1, {2, 3, 1}, "onion"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		bar->onDialogResult(Menu::Game::Shop::useNewProductDialog, c.button, dstr(Menu::Game::Shop::useNewProductContext) + c.product);
+		frames(2);
+		EXPECT_EQ(c.expected, map()->findItemSetInterchangeableIndices(boxes));
+		EXPECT_EQ(c.cheeseBoxHolds, dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"))->getItemName());
+		// Written at once.
+		ludra::profile = nullptr;
+		ludra::ProfileManager::load();
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ(c.expected, kelda::game::Map::loadItemSetInterchangeableIndices(boxes));
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
 TEST_F(ShopLevelSoupsTest, TwoPendingProductsAreAnnouncedOneAfterTheOtherOnlyWhileTheirSetIsVisible)
 {
 	openShop(0);
 	ASSERT_NE(nullptr, pot());
+	// The set's stations: the soup pot and the tomato box.
+	kelda::game::MapItem* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
+	ASSERT_NE(nullptr, tomatoes);
 	pot()->setVisible(false);
+	tomatoes->setVisible(false);
 	ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato", "soups_plain"});
 	frames(30);
 	EXPECT_EQ(nullptr, openProductDialog());
@@ -319,10 +487,13 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		frames(30);
 		answer(c.button);
 		EXPECT_EQ(runs + 1, defaultScriptRuns());
-		// The map is changed where it stands, not reloaded. (The pack has no station of the tomato soup
-		// group, so the pot itself stays a soup pot.)
+		// The map is changed where it stands, not reloaded: the tomato soup group makes the tomato box a
+		// tomato soup pot and keeps the soup pot.
 		EXPECT_EQ(before, pot());
 		EXPECT_EQ("soup", pot()->getItemName());
+		auto* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
+		ASSERT_NE(nullptr, tomatoes);
+		EXPECT_EQ(c.group == 1 ? "tomato_soup" : "tomato", tomatoes->getItemName());
 		// Written at once.
 		ludra::profile = nullptr;
 		ludra::ProfileManager::load();
@@ -330,6 +501,38 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 		EXPECT_EQ(c.group, kelda::game::Map::loadItemSetGroupIndex(soups()));
 		EXPECT_EQ(0, pending().size());
 	}
+}
+
+TEST_F(ShopLevelSoupsTest, TheSandwichMakingsHighlightTheStepTheCheeseBoxHoldsAsTheProfileStoredIt)
+{
+	kelda::data::ItemSet* makings = kelda::dataManager->findItemSet("sandwich_makings");
+	ASSERT_NE(nullptr, makings);
+	ASSERT_EQ(2, makings->interchangeables.size());
+	struct Case
+	{
+		darray<int> stored;
+		const char* item;
+		int highlighted;
+	};
+	// The bread box comes first among the set's boxes; "1,0" swaps it with the cheese box.
+	const Case cases[] = {{{0, 1}, "cheese", 1}, {{1, 0}, "bread", 0}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.item);
+		kelda::game::Map::saveItemSetInterchangeableIndices(makings, c.stored);
+		openShop(0);
+		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"));
+		ASSERT_NE(nullptr, box);
+		EXPECT_EQ(c.item, box->getItemName());
+		clickOnMap(box);
+		frames(40);
+		ASSERT_TRUE(barObject("container_items")->isVisible());
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(i == c.highlighted, stroked(i)) << i;
+		}
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
 TEST_F(ShopLevelTest, FromTheLevelMapThroughTheShopIntoTheSecondLevel)

@@ -8,15 +8,25 @@
 #include <vector>
 
 #include "System/Application.h"
+#include "System/Global.h"
+#include "bindra/State.h"
+#include "dorvik/Mutex.h"
+#include "kelda/game/Checkout.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
+#include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/ludra.h"
 #include "sonra/AudioManager.h"
+#include "sonra/Category.h"
 #include "sonra/sonra.h"
 #include "support/GameDriver.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/observer/MapObject.h"
 #include "tarvos/ui/ImageBoxSelectable.h"
 #include "vantor/SceneManager.h"
+#include "vantor/menu/Dialog.h"
+#include "vantor/menu/Overlay.h"
 #include "vantor/vantor.h"
 #include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
@@ -144,5 +154,79 @@ TEST(ShellTest, TheStartUpSetsTheFrameworksClassWideSettingsAndNoLowDefinitionTe
 		EXPECT_FALSE(extension.startsWith(".ld")) << extension.c_str();
 	}
 	ASSERT_TRUE(game.step(2));
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
+}
+
+TEST(ShellTest, TheDataLoadingRegistersTheMenusInOrderSetsTheCheckoutSoundAndRunsTheLibraryInManifestOrder)
+{
+	driver::GameDriver game;
+	{
+		// Two more library files, listed against their alphabetical order; each notes what it saw.
+		std::ofstream(game.runFolder() + "/data/lib/zeta.lua") << "shell_order = (shell_order or '') .. 'zeta ' .. type(tasks) .. ' '\n"
+		                                                       << "shell_checkout = kelda.game.Checkout.checkout_sound_name\n";
+		std::ofstream(game.runFolder() + "/data/lib/alpha.lua") << "shell_order = (shell_order or '') .. 'alpha'\n";
+		std::ofstream(game.runFolder() + "/data/lib/manifest.cfg", std::ios::app) << "zeta.lua\nalpha.lua\n";
+	}
+	ASSERT_TRUE(game.start());
+	std::vector<std::string> overlays;
+	for (vantor::menu::Overlay* overlay : vantor::sceneManager->getOverlays())
+	{
+		overlays.push_back(overlay->getName().c_str());
+	}
+	EXPECT_EQ((std::vector<std::string>{"menu/overlay/achievement_unlocked", "menu/overlay/network", "menu/overlay/quit",
+	                                    "menu/overlay/lua_console", "menu/overlay/lua_error"}),
+	          overlays);
+	std::vector<std::string> dialogs;
+	for (vantor::menu::Dialog* dialog : vantor::sceneManager->getDialogs())
+	{
+		dialogs.push_back(dialog->getName().c_str());
+	}
+	EXPECT_EQ((std::vector<std::string>{"menu/dialog/buy_upgradable", "menu/dialog/difficulty_hard_warning", "menu/dialog/ok",
+	                                    "menu/dialog/use_new_product", "menu/dialog/yes_no"}),
+	          dialogs);
+	EXPECT_EQ("cha-ching", kelda::game::Checkout::checkoutSoundName);
+	auto global = [](const char* name)
+	{
+		lua_getglobal(bindra::L, name);
+		const char* text = lua_tostring(bindra::L, -1);
+		std::string value = (text != nullptr ? text : (lua_isnil(bindra::L, -1) ? "nil" : "?"));
+		lua_pop(bindra::L, 1);
+		return value;
+	};
+	// The manifest's order, after the game's own library; the Lua side saw the sound name before.
+	EXPECT_EQ("zeta table alpha", global("shell_order"));
+	EXPECT_EQ("cha-ching", global("shell_checkout"));
+	expectInOrder(game, {"[bindra] Executing: data/lib/tasks.lua", "[bindra] Executing: data/lib/zeta.lua",
+	                     "[bindra] Executing: data/lib/alpha.lua"});
+	ASSERT_TRUE(game.step(2));
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
+}
+
+TEST(ShellTest, TheVolumesApplyBeforeTheFirstProfileAndFollowTheActiveOne)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	// The first frame's loading made the categories and applied the volumes; no profile exists yet.
+	ASSERT_TRUE(game.step(1));
+	ASSERT_EQ(nullptr, ludra::profile);
+	ASSERT_NE(nullptr, sonra::manager);
+	sonra::Category* music = nullptr;
+	sonra::Category* sound = nullptr;
+	{
+		dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+		music = sonra::manager->getCategory("music");
+		sound = sonra::manager->getCategory("sound");
+	}
+	ASSERT_NE(nullptr, music);
+	ASSERT_NE(nullptr, sound);
+	EXPECT_FLOAT_EQ(0.4f, music->getGain());
+	EXPECT_FLOAT_EQ(0.7f, sound->getGain());
+	ASSERT_TRUE(ludra::ProfileManager::createProfile("Mira"));
+	ASSERT_TRUE(ludra::ProfileManager::activateProfile("Mira"));
+	ludra::profile->set("MusicVolume", "0.250000");
+	ludra::profile->set("SoundVolume", "0");
+	System::applyVolumes();
+	EXPECT_FLOAT_EQ(0.25f, music->getGain());
+	EXPECT_FLOAT_EQ(0.0f, sound->getGain());
 	EXPECT_EQ(0, game.quitThroughOverlay(600));
 }

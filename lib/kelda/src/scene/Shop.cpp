@@ -180,16 +180,16 @@ namespace kelda::scene
 		}
 		if (vantor::input->isMouseTriggered())
 		{
+			// A press only marks the object; the click is complete on the release. Acting on the press
+			// would offer the last selection again and swallow the release of the new click.
 			temp->startSelection();
+			return;
 		}
-		else if (vantor::input->isMouseReleased())
-		{
-			temp->select();
-		}
-		else
+		if (!vantor::input->isMouseReleased())
 		{
 			return;
 		}
+		temp->select();
 		if (!temp->canSelectObject())
 		{
 			return;

@@ -2,8 +2,11 @@
 
 #include "kelda/data/Item.h"
 #include "kelda/data/Level.h"
+#include "kelda/data/MapItem.h"
+#include "kelda/data/MapItemProcessor.h"
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/kelda.h"
 #include "support/DataDouble.h"
@@ -99,6 +102,34 @@ namespace kelda::test
 			EXPECT_EQ(this->state->score, 40);
 		}
 
+		TEST_F(GameStateLuaTest, TheSpeedsInputSwitchAndItemListsReadAndWriteTheirKinds)
+		{
+			this->state->availableItems = {this->data.findItem("bread"), this->data.findItem("cheese")};
+			this->state->finalItems = {this->data.findItem("sandwich")};
+			support::expectLuaCases(bindra::L,
+			                        {
+			                            {"kelda.gameState.interpreter_input_allowed", "false"},
+			                            {"kelda.gameState.item_overprocessing_speed", "1"},
+			                            {"kelda.gameState.customer_waiting_speed", "1"},
+			                            {"#kelda.gameState.available_items .. ',' .. kelda.gameState.available_items[2].name", "2,cheese"},
+			                            {"#kelda.gameState.final_items .. ',' .. kelda.gameState.final_items[1].name", "1,sandwich"},
+			                        });
+			EXPECT_EQ(run("kelda.gameState.interpreter_input_allowed = true"), "");
+			EXPECT_TRUE(this->state->interpreterInputAllowed);
+			// Only a bool: a number goes on to the superclass, which knows no such property.
+			EXPECT_NE(run("kelda.gameState.interpreter_input_allowed = 0"), "");
+			EXPECT_TRUE(this->state->interpreterInputAllowed);
+			EXPECT_EQ(run("kelda.gameState.item_processing_speed = 1.5"), "");
+			EXPECT_FLOAT_EQ(this->state->itemProcessingSpeed, 1.5f);
+			EXPECT_EQ(run("kelda.gameState.item_overprocessing_speed = '0.25'"), "");
+			EXPECT_FLOAT_EQ(this->state->itemOverprocessingSpeed, 0.25f);
+			EXPECT_NE(run("kelda.gameState.item_overprocessing_speed = 'slow'"), "");
+			EXPECT_FLOAT_EQ(this->state->itemOverprocessingSpeed, 0.25f);
+			// Read-only lists refuse writes.
+			EXPECT_NE(run("kelda.gameState.final_items = {}"), "");
+			EXPECT_EQ(this->state->finalItems.size(), 1);
+		}
+
 		TEST_F(GameStateLuaTest, TheLevelsTimeLimitIsReadThroughTheState)
 		{
 			data::Level level;
@@ -136,6 +167,40 @@ namespace kelda::test
 			// A map object that is no map item counts as none.
 			EXPECT_EQ(support::luaEval(bindra::L, "kelda.gameState:captureMapItem(kelda.gameState.player)"), "false");
 			EXPECT_EQ(support::luaEval(bindra::L, "kelda.gameState:hasMessageData()"), "false");
+		}
+
+		TEST_F(GameStateLuaTest, CapturingTakesAStationsItemOrAProcessorsReadyItemAndRefusesOtherObjects)
+		{
+			this->state->finalItems = {this->data.findItem("bread"), this->data.findItem("tomato_soup")};
+			auto* crate = new game::MapItem();
+			crate->id = "crate";
+			crate->_setDataObject(this->data.findMapItem("bread_crate"));
+			this->map->addMapObject(crate);
+			auto* pot = new game::MapItemProcessor();
+			pot->id = "pot";
+			pot->_setDataObject(this->data.findMapItemProcessor("pot"));
+			pot->item = this->newItem("tomato");
+			pot->processedItem = this->newItem("tomato_soup");
+			pot->currentProcessTime = 5.0f;
+			pot->processingTime = 5.0f;
+			this->map->addMapObject(pot);
+			publish("crate", crate);
+			publish("pot", pot);
+			ASSERT_TRUE(pot->isProcessed());
+
+			support::expectLuaCases(
+			    bindra::L, {
+			                   // Each kind refuses the other kind as none.
+			                   {"kelda.gameState:captureMapItem(pot)", "false"},
+			                   {"kelda.gameState:captureMapItemProcessor(crate)", "false"},
+			                   {"kelda.gameState:captureMapItemProcessor(kelda.gameState.player)", "false"},
+			                   {"kelda.gameState:captureMapItem(crate)", "true"},
+			                   {"kelda.gameState:captureMapItemProcessor(pot)", "true"},
+			                   {"kelda.gameState.items[1].data_name .. ',' .. kelda.gameState.items[2].data_name", "bread,tomato_soup"},
+			                   // Taken: nothing is ready any more.
+			                   {"kelda.gameState:captureMapItemProcessor(pot)", "false"},
+			               });
+			EXPECT_EQ(pot->processedItem, nullptr);
 		}
 
 		TEST_F(GameStateLuaTest, OnlyAnInventoryItemIsDeleted)

@@ -350,3 +350,40 @@ namespace kelda::test
 		}
 	}
 } // namespace kelda::test
+
+namespace kelda::test
+{
+	TEST_F(LuaCustomerScriptTest, TheTimerOrderCheckoutAndQueueMethodsReachTheCustomer)
+	{
+		this->guest->timeThought = 1.5f;
+		this->guest->timeWaited = 4.0f;
+		this->guest->timeConsumed = 2.0f;
+		this->guest->orderNames = {"bread", "cheese"};
+		this->guest->currentOrderNames = {"cheese"};
+		expectCases({
+		    {"do guest:resetTimeThought(); return guest.time_thought .. ',' .. guest.time_waited end", "0,4"},
+		    {"do guest:resetTimers(); return guest.time_thought .. ',' .. guest.time_waited end", "0,0"},
+		    {"do guest:resetOrder(); return table.concat(guest.order_names, ',') end", "cheese"},
+		    // Mood 4 has no score here: the checkout score, then the tip of the cheese's upgrade step (3) that
+		    // the order now holds; the follower is checked out with it.
+		    {"do guest:completeCheckout(); return tostring(guest:isCheckedOut()) .. ',' .. tostring(follower:isCheckedOut()) end",
+		     "true,true"},
+		});
+		EXPECT_EQ(this->guest->timeConsumed, 0.0f);
+		EXPECT_EQ(this->state->score, 18);
+
+		// Giving up in the line: the place is freed and the customer leaves in the lowest mood.
+		auto* regular = new Customer(false);
+		regular->id = "regular_2";
+		regular->setDataObject(this->data.findCustomer("regular"));
+		this->map->addMapObject(regular);
+		ASSERT_TRUE(this->line->addCustomer(regular));
+		publish("regular", regular);
+		expectCases({
+		    {"regular.queue.data_name", "line"},
+		    {"do regular:abortQueue(); return tostring(regular.queue) .. ',' .. regular.mood end", "nil,0"},
+		    {"regular:getCurrentState() == kelda.game.Customer.State.Leaving", "true"},
+		    {"#line.customers", "0"},
+		});
+	}
+} // namespace kelda::test

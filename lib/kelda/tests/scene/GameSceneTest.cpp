@@ -261,6 +261,33 @@ namespace kelda::test
 			EXPECT_EQ(2, gameSaves());
 		}
 
+		TEST_F(GameSceneTest, LeavingARunningLevelSavesTheGameAndTheProfilesUnlessSavingIsOff)
+		{
+			struct Case
+			{
+				bool savingEnabled;
+				bool finished;
+				int gameSaves;
+				int profileSaves;
+			};
+			const Case cases[] = {{true, false, 1, 1}, {true, true, 0, 0}, {false, false, 0, 0}};
+			for (const Case& entry : cases)
+			{
+				SCOPED_TRACE(testing::Message() << entry.savingEnabled << " " << entry.finished);
+				this->state->finished = false;
+				this->running();
+				this->makeScene();
+				this->scene->savingEnabled = entry.savingEnabled;
+				this->state->finished = entry.finished;
+				const int games = gameSaves();
+				const int profiles = profileSaves();
+				this->scene->finish();
+				EXPECT_EQ(games + entry.gameSaves, gameSaves());
+				EXPECT_EQ(profiles + entry.profileSaves, profileSaves());
+				this->dropScene();
+			}
+		}
+
 		TEST_F(GameSceneTest, TheViewsFollowTheObjectsCreatedAndDestroyedMidLevel)
 		{
 			data::MapItem* shelf = this->addMapItemData("view_shelf", "tomato", 5);

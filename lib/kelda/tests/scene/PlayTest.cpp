@@ -19,6 +19,7 @@
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/kelda.h"
 #include "kelda/menu/game/Finish.h"
+#include "kelda/menu/game/Gui.h"
 #include "kelda/observer/Customer.h"
 #include "kelda/scene/Game.h"
 #include "ludra/Profile.h"
@@ -38,6 +39,12 @@
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
+#include "vessaui/BaseImage.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/Event.h"
+#include "vessaui/ImageButton.h"
+#include "vessaui/Label.h"
+#include "vessaui/ProgressBar.h"
 #include "vessaui/vessaui.h"
 
 // A level of the diner map played through the scene: the player's clicks on the bread crate, the
@@ -78,6 +85,42 @@ namespace kelda::test
 			vantor::menu::Base* _createGuiMenu() override { return new Panel(this, "diner_panel"); }
 			vantor::menu::Base* _createFinishMenu() override { return new Panel(this, "diner_panel"); }
 			vantor::Context* _createPauseMenu() override { return new Panel(this, "diner_panel"); }
+		};
+
+		// The game's tray over the level: six slots, the score and the time gauge. The stage's sheet
+		// has no double bread; it shows as cheese.
+		class Tray : public menu::game::Gui
+		{
+		public:
+			explicit Tray(vantor::Context* owner) : menu::game::Gui(owner, "diner_tray")
+			{
+				this->scoreLabelName = "label_score";
+				this->timeProgressName = "progress_time";
+			}
+
+		protected:
+			dstr _getItemButtonName(int index) override { return dstr("bottom_button_item_") + dstr(index); }
+			dstr _getItemBorderBoxName(int index) override { return dstr("bottom_border_image_item_") + dstr(index); }
+			dstr _getIngredientBoxName(int index) override { return dstr("bottom_image_ingredient_") + dstr(index); }
+			dstr _getScoreStarLabelName(int index) override { return dstr("bottom_label_score_star_") + dstr(index); }
+			dstr _getScoreDashBoxName(int index) override { return dstr("bottom_image_score_dash_") + dstr(index); }
+			dstr _getItemImageName(kelda::game::Item* item) override
+			{
+				return item->dataName == "double_bread" ? dstr("cheese") : item->dataName;
+			}
+			dstr _getItemBorderImageName(kelda::game::Item* item) override
+			{
+				return this->_getItemImageName(item) + "_tarvos_border_image";
+			}
+		};
+
+		class TrayDiner : public Diner
+		{
+		public:
+			vantor::scene::Base* recreate() override { return new TrayDiner(); }
+
+		protected:
+			vantor::menu::Base* _createGuiMenu() override { return new Tray(this); }
 		};
 
 		tarvos::data::MapObject* findDefinition(const dstr& typeKey, const dstr& name)
@@ -192,6 +235,17 @@ namespace kelda::test
 	</Container>
 )");
 				ViewTest::writeDataset("diner_panel.gui", "\t<Container name=\"root\" rect=\"0,0,1200,1200\"/>\n");
+				std::string tray = "\t<Container name=\"root\" rect=\"0,1100,1200,100\">\n";
+				for (int i = 0; i < 6; ++i)
+				{
+					const std::string n = std::to_string(i);
+					tray += "\t\t<ImageButton name=\"bottom_button_item_" + n + "\" rect=\"" + std::to_string(i * 40) + ",60,32,32\"/>\n";
+					tray += "\t\t<ImageBox name=\"bottom_border_image_item_" + n + "\" rect=\"0,0,36,36\"/>\n";
+					tray += "\t\t<ImageBox name=\"bottom_image_ingredient_" + n + "\" rect=\"0,0,32,32\"/>\n";
+				}
+				tray += "\t\t<Label name=\"label_score\" rect=\"300,0,100,20\"/>\n";
+				tray += "\t\t<ProgressBar name=\"progress_time\" rect=\"300,20,100,10\"/>\n\t</Container>\n";
+				ViewTest::writeDataset("diner_tray.gui", tray);
 				this->manager = std::make_unique<AdoptingManager>(nullptr, false);
 				vantor::sceneManager = this->manager.get();
 				scene::gameSceneHooks::saveGame = nullptr;
@@ -219,9 +273,9 @@ namespace kelda::test
 				StartupTest::TearDown();
 			}
 
-			void start()
+			void start(Diner* made = nullptr)
 			{
-				this->scene = new Diner();
+				this->scene = (made != nullptr ? made : new Diner());
 				this->manager->adopt(this->scene);
 				try
 				{
@@ -276,6 +330,24 @@ namespace kelda::test
 					}
 				}
 				return errors;
+			}
+			// The tray as "button|icon" per slot: the picture's name or "-" when hidden.
+			std::string tray() const
+			{
+				vessaui::Dataset* dataset = this->scene->guiMenu->getDataset();
+				std::string text;
+				for (int i = 0; i < 6; ++i)
+				{
+					auto show = [](vessaui::Object* object)
+					{
+						auto* box = dynamic_cast<vessaui::ImageBox*>(object);
+						return box->isVisible() && box->getImage() != nullptr ? std::string(box->getImage()->getName().c_str())
+						                                                      : std::string("-");
+					};
+					text += (i > 0 ? " " : "") + show(dataset->getObject(dstr("bottom_button_item_") + dstr(i))) + "|" +
+					        show(dataset->getObject(dstr("bottom_image_ingredient_") + dstr(i)));
+				}
+				return text;
 			}
 			// A guest of the line, seated, thought over and waiting to be served this order.
 			game::Customer* seatGuest(const darray<dstr>& order)
@@ -391,6 +463,48 @@ namespace kelda::test
 			ASSERT_TRUE(this->work());
 			EXPECT_TRUE(guest->isOrderServed());
 			EXPECT_EQ(0, this->state->items.size());
+			EXPECT_EQ(std::vector<std::string>{}, this->errorsSince(mark));
+		}
+
+		TEST_F(PlayTest, TheTrayFollowsTheCooksHandsAClickOnASlotThrowsTheItemAwayAndTheScoreAndTimeFollowTheLevel)
+		{
+			auto* crate = this->diner->getTypedMapObject<game::MapItem>("bell");
+			ASSERT_NE(nullptr, crate);
+			crate->mapObjectData->size = ludra::Position2(60, 40);
+			crate->imageName = "tomato";
+			crate->setMapPosition(crate->getMapPosition());
+			this->start(new TrayDiner());
+			this->frame();
+			const int mark = this->logLines().size();
+			ASSERT_NE(nullptr, this->scene->guiMenu);
+			vessaui::Dataset* hud = this->scene->guiMenu->getDataset();
+			EXPECT_EQ("-|- -|- -|- -|- -|- -|-", this->tray());
+
+			// One bread in the hands is an ingredient; the second makes the double bread, an item.
+			this->click(crate);
+			ASSERT_TRUE(this->work());
+			EXPECT_EQ("-|bread -|- -|- -|- -|- -|-", this->tray());
+			this->click(crate);
+			ASSERT_TRUE(this->work());
+			ASSERT_EQ(1, this->state->items.size());
+			EXPECT_EQ("cheese|cheese -|- -|- -|- -|- -|-", this->tray());
+
+			// A click on the slot throws the double bread away; the tray is empty in the same frame.
+			hud->getObject("bottom_button_item_0")->triggerEvent(vessaui::Event::Click, vessa::Key::MouseL);
+			// The scene manager's event pass, then its frame.
+			this->scene->processEvents();
+			this->frame();
+			EXPECT_EQ(0, this->state->items.size());
+			EXPECT_EQ("-|- -|- -|- -|- -|- -|-", this->tray());
+
+			// The score label and the time gauge show the level's state of the frame.
+			this->state->score = 70;
+			this->frame(0.5f);
+			EXPECT_EQ("70", hud->getObject<vessaui::Label>("label_score")->getText());
+			auto* gauge = dynamic_cast<vessaui::ProgressBar*>(hud->getObject("progress_time"));
+			ASSERT_NE(nullptr, gauge);
+			EXPECT_GT(this->state->time, 0.0);
+			EXPECT_FLOAT_EQ((float)this->state->time / 600.0f, gauge->getProgress());
 			EXPECT_EQ(std::vector<std::string>{}, this->errorsSince(mark));
 		}
 	} // namespace

@@ -149,5 +149,41 @@ namespace kelda::test
 			EXPECT_TRUE(shelf->isEnabled());
 			EXPECT_EQ(255, shelf->getAlpha());
 		}
+
+		TEST_F(ShopSetupTest, LeavingTheShopLoadsTheLevelAgainSoPlayStartsOnAFreshMap)
+		{
+			this->state->prepareLevel("quick");
+			this->scene = new SetupShopScene();
+			this->scenes->adopt(this->scene);
+			try
+			{
+				this->scene->setup();
+			}
+			catch (const dorvik::_Exception& e)
+			{
+				FAIL() << e.getMessage();
+			}
+			ASSERT_NE(nullptr, this->state->gameMap);
+			// What the shop did to the map: the cook hidden, a station switched off, a score shown.
+			this->state->gameMap->getTypedMapObject<game::MapItem>("shelf")->setEnabled(false);
+			this->state->score = 40;
+			ASSERT_FALSE(this->state->gameMap->player->isVisible());
+
+			this->scenes->adopt(nullptr);
+			delete this->scene;
+			this->scene = nullptr;
+
+			ASSERT_NE(nullptr, this->state->level);
+			EXPECT_EQ("quick", this->state->level->name);
+			EXPECT_EQ("quick", this->state->levelName);
+			EXPECT_EQ(0, this->state->score);
+			ASSERT_NE(nullptr, this->state->gameMap);
+			EXPECT_EQ("kitchen", this->state->gameMap->name);
+			ASSERT_NE(nullptr, this->state->gameMap->player);
+			EXPECT_TRUE(this->state->gameMap->player->isVisible());
+			game::MapItem* shelf = this->state->gameMap->getTypedMapObject<game::MapItem>("shelf");
+			ASSERT_NE(nullptr, shelf);
+			EXPECT_TRUE(shelf->isEnabled());
+		}
 	} // namespace
 } // namespace kelda::test

@@ -257,10 +257,19 @@ namespace kelda::menu::game
 			dorvik::Log::warnf(logTag, "Requested more message windows simultaneously (%d) than allowed (%d)!",
 			                   windowCount + pending.size(), windowCount);
 		}
+		// Only a window whose message is still queued waits: one fading out after the click or its expiry
+		// must not bring the button back over the level.
 		bool waitsForClick = false;
 		for (const Window& window : this->windows)
 		{
-			waitsForClick = (waitsForClick || (!window.isFree() && window.duration <= 0.0f));
+			if (window.isFree() || window.duration > 0.0f)
+			{
+				continue;
+			}
+			for (const MessageData* message : state->getMessageQueue())
+			{
+				waitsForClick = (waitsForClick || matches(window, message));
+			}
 		}
 		this->_setMessageButtonVisible(waitsForClick);
 		vessaui::BaseImage* pointerImage = this->dataset->getImage(this->pointerImages[0]);

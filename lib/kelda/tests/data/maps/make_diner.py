@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the diner level maps (diner*.svx) of the line and group tests; run from this folder.
+"""Writes the diner level maps (diner*.svx) of the line and group tests and the restaurant's map of the
+whole-level tests (../restaurant/maps/kitchen); run from this folder.
 
 Objects are numbered in document order, as the reader numbers them; references name an object by label.
 """
@@ -139,12 +140,66 @@ def diner(name="Diner", player=True, checkouts=1, multi_name="table"):
     return render(root)
 
 
+def kitchen_restaurant():
+    # The whole-level restaurant: the cook, a bread box, a cheese board and a soup pot, the register bound
+    # to a line of two front places, three waiting places and an entrance, and the door's marker where guests come and go.
+    spots = {
+        "hub": (500, 700), "cook": (300, 700),
+        "front0": (100, 500), "front0a": (100, 600), "front1": (200, 500), "front1a": (200, 600),
+        "wait0": (300, 500), "wait1": (400, 500), "wait2": (500, 500), "entry": (600, 500), "door": (500, 1000),
+        "bread": (700, 600), "cheese": (800, 600), "pot": (900, 600),
+    }
+    edges = [("front0a", "front0"), ("front1a", "front1"), ("front0", "front1"), ("front1", "wait0"), ("wait0", "wait1"),
+             ("wait1", "wait2"), ("wait2", "entry"), ("entry", "hub"),
+             ("front0a", "hub"), ("front1a", "hub"), ("cook", "hub"), ("door", "hub"), ("bread", "hub"),
+             ("cheese", "hub"), ("pot", "hub")]
+    nodes = {k: node("n:" + k, *v) for k, v in spots.items()}
+    for k, n in nodes.items():
+        n.members.append(lst("neighbors", [Ref("n:" + b) for a, b in edges if a == k] + [Ref("n:" + a) for a, b in edges if b == k]))
+
+    def place(n, activation=None):
+        members = [ptr("node", Ref("n:" + n))]
+        if activation:
+            members.append(ptr("activationNode", Ref("n:" + activation)))
+        return Obj("kelda::game::CustomerQueue::Position", members)
+
+    def obj(cls, data, oid, at, more=(), label=None):
+        return Obj(cls, [text("dataName", data), text("id", oid), ptr("mapLayer", Ref("floor")),
+                         ("mapPosition", "61", pos(*spots[at]))] + list(more), label)
+
+    def station(data, oid, at):
+        return obj("kelda::game::MapItem", data, oid, at, [ptr("activationNode", Ref("n:" + at))])
+
+    root = Obj("kelda::game::Map", [
+        text("name", "Kitchen"),
+        ptr("graph", Obj("ludra::pather::Graph", [lst("nodes", list(nodes.values()))])),
+        lst("mapLayers", [Obj("tarvos::game::MapLayer", [text("dataName", "floor"), num("index", "5", 1)], "floor")]),
+        lst("mapObjects", [obj("tarvos::game::MapObject", "cook", "cook", "cook", label="cook"),
+                           station("bread_box", "bread_box", "bread"), station("cheese_board", "cheese_board", "cheese"),
+                           station("soup_pot", "soup_pot", "pot"),
+                           obj("kelda::game::Checkout", "register", "register", "hub", [text("customerSingleQueueName", "line")])]),
+        lst("mapMarkers", [Obj("tarvos::game::MapMarker", [ptr("mapLayer", Ref("floor")), ptr("node", Ref("n:door"))], "door_marker")]),
+        ptr("player", Ref("cook")),
+        text("workFrameAnimationName", "work"),
+        text("failFrameAnimationName", "shrug"),
+        text("inventoryFullFrameAnimationName", "arms_full"),
+        lst("customerSingleQueues", [
+            Obj("kelda::game::CustomerSingleQueue", [text("dataName", "line"), lst("positions", [
+                place("front0", "front0a"), place("front1", "front1a"), place("wait0"), place("wait1"), place("wait2"), place("entry")])]),
+        ]),
+        lst("customerSpawnScripts", [Obj("kelda::game::Map::MapMarkerScript", [ptr("mapMarker", Ref("door_marker")), text("script", "arrive.lua")])]),
+        lst("customerExitScripts", [Obj("kelda::game::Map::MapMarkerScript", [ptr("mapMarker", Ref("door_marker")), text("script", "leave.lua")])]),
+    ])
+    return render(root)
+
+
 variants = {
     "diner.svx": diner(),
     "diner_no_player.svx": diner(player=False),
     "diner_no_checkout.svx": diner(checkouts=0),
     "diner_three_checkouts.svx": diner(checkouts=3),
     "diner_same_names.svx": diner(multi_name="line"),
+    "../restaurant/maps/kitchen/map.svx": kitchen_restaurant(),
 }
 for file, content in variants.items():
     with open(file, "w") as f:

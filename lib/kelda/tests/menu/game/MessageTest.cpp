@@ -9,6 +9,9 @@
 #include "tarvos/Interpreter.h"
 #include "tarvos/data/MapObject.h"
 #include "tarvos/game/MapObject.h"
+#include "vantor/Input.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
@@ -253,6 +256,58 @@ namespace kelda::test
 			EXPECT_EQ(this->container(1)->getAlpha(), 0);
 			this->menu->_updateDisplay();
 			EXPECT_EQ(this->windowKeys(), (darray<dstr>{"", "", "", "", ""}));
+		}
+
+		TEST_F(MessageTest, TheConfirmAndCancelKeysCloseEveryWindowAsAClickDoes)
+		{
+			vantor::Input input;
+			vantor::input = &input;
+			// Put back however the test ends.
+			struct Restore
+			{
+				~Restore() { vantor::input = nullptr; }
+			} restore;
+			for (vessa::Key key : {vessa::Key::Return, vessa::Key::Escape})
+			{
+				input.registerKey(key);
+			}
+			for (vessa::Key key : {vessa::Key::Return, vessa::Key::Escape})
+			{
+				SCOPED_TRACE(key.getName().c_str());
+				this->state->interpreter = new tarvos::Interpreter();
+				this->state->interpreter->paused = true;
+				this->make();
+				this->state->addMessage(nullptr, "hello", 0.0f, 0);
+				this->state->addMessage(nullptr, "bye", 5.0f, 0);
+				this->menu->_updateDisplay();
+				ASSERT_TRUE(this->buttonVisible());
+				this->advance(0.3f);
+				// The click guard has run out, as 0.3 s of frames would have it.
+				this->menu->waitTime = 0.0f;
+
+				input.onKeyDown(key);
+				input.onKeyUp(key);
+				// The key's frame queues the click; the next runs it.
+				for (int i = 0; i < 3; ++i)
+				{
+					this->menu->processEvents();
+					this->menu->update();
+					input.update();
+				}
+
+				EXPECT_FALSE(this->buttonVisible());
+				EXPECT_FALSE(this->state->hasMessageData());
+				EXPECT_FALSE(this->state->interpreter->paused);
+				this->advance(0.1f);
+				this->menu->update();
+				EXPECT_GT(this->container(0)->getAlpha(), 0);
+				EXPECT_FALSE(this->buttonVisible()) << "nor while the windows fade out";
+				this->advance(0.15f);
+				this->menu->update();
+				EXPECT_EQ(this->windowKeys(), (darray<dstr>{"", "", "", "", ""}));
+				delete this->state->interpreter;
+				this->state->interpreter = nullptr;
+			}
 		}
 
 		TEST_F(MessageTest, AWindowIsSizedToItsTextWithinTheWidthLimits)
