@@ -591,7 +591,7 @@ namespace olvena::test
 		}
 		this->finish();
 		EXPECT_FALSE(this->state->levelFailed);
-		// The tomato soup group's bonus of 5 comes on each soup it holds.
-		EXPECT_EQ(this->state->score, 3 * (40 + 5) + 200);
+		// The tomato soup group's bonus of 5 comes on each soup it holds, a quick serve's 5 on top.
+		EXPECT_EQ(this->state->score, 3 * (40 + 5) + 200 + kelda::game::Customer::quickServeScore * this->quickServes);
 	}
 } // namespace olvena::test
