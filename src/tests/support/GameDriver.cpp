@@ -161,7 +161,16 @@ namespace driver
 		this->runPath = this->tempRoot + "/run";
 		this->dataHomePath = this->tempRoot + "/data";
 		this->runtimePath = this->tempRoot + "/runtime";
-		fs::copy(stagedRunFolder(), this->runPath, fs::copy_options::recursive);
+		// Tests running beside this one keep scratch folders ("olvena-test-*") in the staged folder that come
+		// and go while it is copied: only the staged tree itself is copied.
+		fs::create_directories(this->runPath);
+		for (const fs::directory_entry& entry : fs::directory_iterator(stagedRunFolder()))
+		{
+			if (entry.path().filename().string().rfind("olvena-test-", 0) != 0)
+			{
+				fs::copy(entry.path(), fs::path(this->runPath) / entry.path().filename(), fs::copy_options::recursive);
+			}
+		}
 		fs::create_directories(this->dataHomePath);
 		fs::create_directories(this->runtimePath);
 		fs::permissions(this->runtimePath, fs::perms::owner_all, fs::perm_options::replace);
