@@ -445,19 +445,24 @@ namespace driver
 
 	bool GameDriver::click(const std::string& dataset, const std::string& object, int frameLimit)
 	{
-		// A menu that is still animating in ignores clicks, as it does for a player: its dataset's
-		// animations, and its own input switch, which its last frame turned off while it waited (a
-		// slide-in panel moves meanwhile) or a transition ran.
+		// Clicked as a player would: once the owning menu takes input and the object has stood still for a
+		// few frames (a panel sliding in moves it). Endless animations, such as a glow, do not hold it.
+		darray<mvec2> lastCorners;
+		int stillFrames = 0;
 		bool ready = this->waitUntil(
 		    [&]()
 		    {
 			    vessaui::Object* each = this->findObject(dataset, object);
 			    if (each == nullptr || !each->isDerivedVisible())
 			    {
+				    stillFrames = 0;
 				    return false;
 			    }
+			    darray<mvec2> corners = each->getDerivedCorners();
+			    stillFrames = (corners == lastCorners ? stillFrames + 1 : 0);
+			    lastCorners = corners;
 			    vantor::Context* owner = owningContext(each);
-			    return (owner == nullptr || (!owner->isWaitingAnimation() && owner->inputAllowed));
+			    return (stillFrames >= 3 && (owner == nullptr || owner->inputAllowed));
 		    },
 		    "clickable object \"" + dataset + ":" + object + "\"", frameLimit);
 		if (!ready)
