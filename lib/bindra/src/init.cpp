@@ -5,6 +5,7 @@
 #include "bindra/Marshal.h"
 #include "bindra/Modules.h"
 #include "bindra/Utility.h"
+#include "detail.h"
 #include "dorvik/Log.h"
 
 // The socket library is C; its header pulls in a compatibility header that Debian does not install.
@@ -165,5 +166,7 @@ namespace bindra
 			lua_close(L);
 			L = nullptr;
 		}
+		// The ids belonged to the closed registry; a new state hands them out again from the start.
+		detail::refMap.clear();
 	}
 } // namespace bindra

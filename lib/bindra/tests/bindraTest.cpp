@@ -242,6 +242,18 @@ namespace bindra::test
 		EXPECT_EQ(countLogged(dorvik::format("ERROR: Failed unregistering lua reference %d, not found in refMap!", id)), 1);
 	}
 
+	TEST_F(StateTest, AReferenceHeldAtTearDownDoesNotReachTheNextTestsState)
+	{
+		lua_pushstring(L, "left behind");
+		int held = registerReference("held");
+		TearDown();
+		SetUp();
+		lua_pushstring(L, "fresh");
+		EXPECT_EQ(registerReference("fresh"), held);
+		EXPECT_EQ(countLogged("already registered"), 0);
+		EXPECT_EQ(detail::refMap[held], "fresh");
+	}
+
 	TEST_F(StateTest, NilReferencesShareTheNilId)
 	{
 		lua_pushnil(L);

@@ -174,6 +174,32 @@ namespace bindra::test
 			EXPECT_EQ(this->global("order"), "host:1:ab");
 		}
 
+		// A level restart or a data reload closes the state while scripts still hold references; the next
+		// state numbers its references from the start again and must not see the old ones.
+		TEST_F(InitTest, ReferencesHeldWhenTheStateClosesAreForgottenByTheNextState)
+		{
+			init("", "");
+			lua_pushstring(L, "old tutorial");
+			int held = registerReference("tutorial");
+			ASSERT_NE(held, LUA_REFNIL);
+			destroy();
+
+			init("", "");
+			lua_pushstring(L, "new customer");
+			int fresh = registerReference("customer");
+			EXPECT_EQ(fresh, held);
+			for (const dstr& message : this->messages())
+			{
+				EXPECT_FALSE(message.contains("already registered")) << message.c_str();
+			}
+			pushReference(fresh);
+			EXPECT_STREQ(lua_tostring(L, -1), "new customer");
+			lua_pop(L, 1);
+			unregisterReference(fresh);
+			EXPECT_EQ(this->messages().count("ERROR: Failed unregistering lua reference " + dstr(fresh) + ", not found in refMap!"), 0);
+			destroy();
+		}
+
 		TEST_F(InitTest, DestroyWithoutAStateOnlyLogs)
 		{
 			ASSERT_EQ(L, nullptr);

@@ -46,8 +46,8 @@ namespace bindra::test
 
 	void LuaTest::TearDown()
 	{
-		lua_close(bindra::L);
-		bindra::L = nullptr;
+		// As the game closes it, so references a test still holds go with the state.
+		bindra::destroy();
 		bindra::endTable();
 		dlog::setCallback(nullptr);
 		dlog::outputEnabled = this->savedOutput;

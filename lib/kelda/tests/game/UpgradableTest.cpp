@@ -9,6 +9,7 @@
 #include "support/Definitions.h"
 #include "support/FakeLevelMap.h"
 #include "support/Members.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::test
 {
@@ -349,5 +350,55 @@ namespace kelda::test
 		EXPECT_EQ(levelObjects()[0]->dataName, "");
 		EXPECT_EQ(levelObjects()[0]->imageName, "lamp.png");
 		EXPECT_TRUE(levelObjects()[0]->visible);
+	}
+
+	namespace
+	{
+		MapObject* realFactory(tarvos::data::MapObject*)
+		{
+			return nullptr;
+		}
+		bool realEnsureGroup(MapObject*)
+		{
+			return true;
+		}
+		void realReleasePointer(MapObject*) {}
+		tarvos::data::MapObject* realLookup(const dstr&, const dstr&)
+		{
+			return nullptr;
+		}
+	} // namespace
+
+	// The stand-in map lives for one test; what the game had installed before must work again after it,
+	// or a later test in the same process loads a level without its plain map objects (the cook).
+	TEST(FakeLevelMapTest, PutsBackTheFactoryAndHooksItReplaced)
+	{
+		auto savedFactory = tarvos::mapObjectFactories.find("MapObject");
+		tarvos::MapObjectFactory outer = savedFactory != tarvos::mapObjectFactories.end() ? savedFactory->second : nullptr;
+		auto outerEnsure = game::upgradableHooks::ensureGroup;
+		auto outerRelease = game::upgradableHooks::releasePointer;
+		auto outerLookup = tarvos::game::mapObjectHooks::findMapObjectData;
+		tarvos::mapObjectFactories["MapObject"] = &realFactory;
+		game::upgradableHooks::ensureGroup = &realEnsureGroup;
+		game::upgradableHooks::releasePointer = &realReleasePointer;
+		tarvos::game::mapObjectHooks::findMapObjectData = &realLookup;
+		{
+			FakeLevelMap map;
+			EXPECT_NE(tarvos::mapObjectFactories["MapObject"], &realFactory);
+			EXPECT_NE(game::upgradableHooks::ensureGroup, &realEnsureGroup);
+		}
+		EXPECT_EQ(tarvos::mapObjectFactories["MapObject"], &realFactory);
+		EXPECT_EQ(game::upgradableHooks::ensureGroup, &realEnsureGroup);
+		EXPECT_EQ(game::upgradableHooks::releasePointer, &realReleasePointer);
+		EXPECT_EQ(tarvos::game::mapObjectHooks::findMapObjectData, &realLookup);
+
+		tarvos::mapObjectFactories.erase("MapObject");
+		if (outer != nullptr)
+		{
+			tarvos::mapObjectFactories["MapObject"] = outer;
+		}
+		game::upgradableHooks::ensureGroup = outerEnsure;
+		game::upgradableHooks::releasePointer = outerRelease;
+		tarvos::game::mapObjectHooks::findMapObjectData = outerLookup;
 	}
 } // namespace kelda::test

@@ -32,6 +32,13 @@ namespace kelda::test
 	{
 		current = this;
 		using namespace game::upgradableHooks;
+		this->savedEnsureGroup = ensureGroup;
+		this->savedHasMapObject = hasMapObject;
+		this->savedAddMapObject = addMapObject;
+		this->savedReleasePointer = releasePointer;
+		this->savedFindMapObjectData = tarvos::game::mapObjectHooks::findMapObjectData;
+		auto factory = tarvos::mapObjectFactories.find("MapObject");
+		this->savedFactory = factory != tarvos::mapObjectFactories.end() ? factory->second : nullptr;
 		ensureGroup = [](tarvos::game::MapObject* object)
 		{
 			if (current->refuseGroups)
@@ -79,11 +86,15 @@ namespace kelda::test
 	FakeLevelMap::~FakeLevelMap()
 	{
 		tarvos::unregisterMapObjectFactory("MapObject");
-		tarvos::game::mapObjectHooks::findMapObjectData = nullptr;
-		game::upgradableHooks::ensureGroup = nullptr;
-		game::upgradableHooks::hasMapObject = nullptr;
-		game::upgradableHooks::addMapObject = nullptr;
-		game::upgradableHooks::releasePointer = nullptr;
+		if (this->savedFactory != nullptr)
+		{
+			tarvos::registerMapObjectFactory("MapObject", this->savedFactory);
+		}
+		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
+		game::upgradableHooks::ensureGroup = this->savedEnsureGroup;
+		game::upgradableHooks::hasMapObject = this->savedHasMapObject;
+		game::upgradableHooks::addMapObject = this->savedAddMapObject;
+		game::upgradableHooks::releasePointer = this->savedReleasePointer;
 		for (tarvos::game::MapObject* object : this->objects)
 		{
 			delete object;

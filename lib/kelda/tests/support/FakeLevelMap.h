@@ -2,7 +2,9 @@
 
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
+#include "kelda/game/Upgradable.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
 
 namespace kelda::test
 {
@@ -30,5 +32,12 @@ namespace kelda::test
 
 	private:
 		int nextGroup = 1;
+		// What was installed before, put back when this map goes, so later tests see the real ones.
+		decltype(game::upgradableHooks::ensureGroup) savedEnsureGroup = nullptr;
+		decltype(game::upgradableHooks::hasMapObject) savedHasMapObject = nullptr;
+		decltype(game::upgradableHooks::addMapObject) savedAddMapObject = nullptr;
+		decltype(game::upgradableHooks::releasePointer) savedReleasePointer = nullptr;
+		decltype(tarvos::game::mapObjectHooks::findMapObjectData) savedFindMapObjectData = nullptr;
+		tarvos::MapObjectFactory savedFactory = nullptr;
 	};
 } // namespace kelda::test
