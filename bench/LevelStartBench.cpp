@@ -71,17 +71,7 @@ namespace
 		{
 			trofel::platformInit();
 			System::installSystemFactsProvider();
-			ludra::readCfg("cfg");
-			if (ludra::cfgCategories == nullptr)
-			{
-				ludra::cfgCategories = new ludra::CfgList();
-			}
-			ludra::CfgCategory* system = ludra::findCfgCategory("System");
-			if (system == nullptr)
-			{
-				system = new ludra::CfgCategory("System", "");
-				ludra::cfgCategories->add(system);
-			}
+			ludra::CfgCategory* system = System::readConfiguration();
 			System::init(false);
 			vessa::init(vessa::RenderSystemType::Default, vessa::WindowType::Default);
 			vessa::RenderSystem::Options options;

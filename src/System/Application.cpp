@@ -61,22 +61,6 @@ namespace
 		_exit(1);
 	}
 
-	ludra::CfgCategory* readConfiguration()
-	{
-		ludra::readCfg("cfg");
-		if (ludra::cfgCategories == nullptr)
-		{
-			ludra::cfgCategories = new ludra::CfgList();
-		}
-		ludra::CfgCategory* system = ludra::findCfgCategory("System");
-		if (system == nullptr)
-		{
-			system = new ludra::CfgCategory("System", "");
-			ludra::cfgCategories->add(system);
-		}
-		return system;
-	}
-
 	void startLibraries(ludra::CfgCategory* system)
 	{
 		vessapix::init();
@@ -160,6 +144,22 @@ namespace
 
 namespace System
 {
+	ludra::CfgCategory* readConfiguration()
+	{
+		ludra::readCfg("cfg");
+		if (ludra::cfgCategories == nullptr)
+		{
+			ludra::cfgCategories = new ludra::CfgList();
+		}
+		ludra::CfgCategory* system = ludra::findCfgCategory("System");
+		if (system == nullptr)
+		{
+			system = new ludra::CfgCategory("System", "");
+			ludra::cfgCategories->add(system);
+		}
+		return system;
+	}
+
 	long long fixedRandomSeed = -1;
 	int startupPreLoadingFrames = 0;
 
@@ -191,7 +191,7 @@ void applicationInit(const darray<dstr>& /*args*/)
 		tarvos::menu::overlay::LuaConsole::hookLog();
 		trofel::platformInit();
 		System::installSystemFactsProvider();
-		ludra::CfgCategory* system = readConfiguration();
+		ludra::CfgCategory* system = System::readConfiguration();
 		System::writeLocalizationDefaults(system);
 		vessa::SystemInfo facts = vessa::getSystemInfo();
 		bool mobileGui = System::decideMobileGui(system, facts.displayResolution, facts.displayDpi);
