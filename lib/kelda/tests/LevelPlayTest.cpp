@@ -19,6 +19,7 @@
 #include "ludra/SaveManager.h"
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
+#include "support/LevelRun.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/TextureUsageTracker.h"
 #include "tarvos/tarvos.h"
@@ -57,26 +58,12 @@ namespace kelda::test
 			       "<v name=\"order\" type=\"A1\" sub_types=\"81\"><e value=\"double_bread\"/></v></Object>";
 		}
 
-		class LevelPlayTest : public StartupTest
+		class LevelPlayTest : public LevelRunTest
 		{
 		protected:
-			DataDouble data;
-			ludra::Profile cook{"cook"};
-			std::unique_ptr<vantor::SceneManager> scenes = std::make_unique<vantor::SceneManager>(nullptr, false);
-			int savedStartStock = GameState::startStockCount;
-			dmap<int, int> savedMoodScores = game::Customer::defaultMoodScores;
-			// Every customer that came, by id, and the score animations drained each frame.
-			darray<dstr> arrivals;
-			darray<TempState::ScoreAnimation> scoreAnimations;
-			bool destroyLeavers = true;
-			bool savedPreload = GameState::preloadTextureUsage;
-			bool savedRecord = GameState::recordTextureUsage;
-
 			void SetUp() override
 			{
 				StartupTest::SetUp();
-				// As the game fills it.
-				game::Customer::defaultMoodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
 				support::TempDir::write("data/maps/diner/map.svx", dorvik::File::readWhole("maps/diner.svx"));
 				// The door's marker scripts: arrivals and leavers say so, in the map's environment.
 				support::TempDir::write("data/maps/diner/arrive.lua", "return { function() arrived = (arrived or 0) + 1 end, }\n");
@@ -93,33 +80,7 @@ namespace kelda::test
 				                        "}\n");
 				support::TempDir::write("data/maps/diner/breakfast/finish.lua",
 				                        "return { function() final_score = kelda.gameState.score end, }\n");
-				dataLookup = this->manager.get();
-				ASSERT_TRUE(this->manager->load());
-				ludra::profile = &this->cook;
-				vantor::sceneManager = this->scenes.get();
-				kelda::init();
-				dorvik::srand(7);
-			}
-
-			void TearDown() override
-			{
-				if (this->HasFailure())
-				{
-					// What the level said, to tell a script's fault from the model's.
-					for (const bindra::test::LogLine& line : this->logLines())
-					{
-						std::cerr << "[" << line.tag << "] " << line.message << "\n";
-					}
-				}
-				GameState::startStockCount = this->savedStartStock;
-				GameState::preloadTextureUsage = this->savedPreload;
-				GameState::recordTextureUsage = this->savedRecord;
-				game::Customer::defaultMoodScores = this->savedMoodScores;
-				vantor::sceneManager = nullptr;
-				ludra::profile = nullptr;
-				ludra::gameState = nullptr;
-				this->state.reset();
-				StartupTest::TearDown();
+				this->startFramework(7);
 			}
 
 			void writeLevel(const dstr& name, int timeLimit, const darray<int>& scores, const darray<int>& rewards, const dstr& members,
@@ -136,85 +97,6 @@ namespace kelda::test
 				                            member("timeLimit", "5", dorvik::format("%d", timeLimit)) + member("inventoryLimit", "5", "3") +
 				                            members + spawns + ints("scores", scores) + ints("scoreRewards", rewards) +
 				                            "</Object></Strova>");
-			}
-
-			game::Map* map() const { return this->state->gameMap; }
-			tarvos::game::MapObject* player() const { return this->map()->player; }
-
-			// Loaded, set up and started as the game scene does it.
-			void startLevel(const dstr& name)
-			{
-				this->state->prepareLevel(name);
-				ASSERT_TRUE(this->state->load());
-				this->state->setup();
-				this->state->_runMapDefaultScript();
-				this->state->_runMapInitScript();
-				this->state->start();
-				ASSERT_NE(this->map(), nullptr);
-				ASSERT_NE(this->player(), nullptr);
-			}
-
-			// One frame of the scene: the state's update, the message window that lets the start script go on,
-			// the arrivals noted, the score animations drained, and the finish when time is up and nobody is left.
-			void frame(float seconds = 0.05f)
-			{
-				this->scenes->timeDelta = seconds;
-				this->state->update();
-				// The map scene's part: leavers queued for destruction go at the end of the frame.
-				if (this->destroyLeavers)
-				{
-					this->map()->destroyQueuedMapObjects();
-				}
-				if (this->state->hasMessageData() && this->state->interpreter != nullptr)
-				{
-					this->state->clearMessageData();
-					this->state->interpreter->paused = false;
-				}
-				if (this->state->interpreter != nullptr && !this->state->levelStarted)
-				{
-					this->state->_releaseInterpreter();
-				}
-				for (game::Customer* customer : this->map()->getCustomers())
-				{
-					this->arrivals.unite(customer->id);
-				}
-				this->scoreAnimations.add(this->temp->getScoreAnimations());
-				this->temp->scoreAnimations.clear();
-				if (!this->state->finished && this->state->levelStarted && this->state->time >= this->state->level->timeLimit &&
-				    this->map()->getCustomers().size() == 0)
-				{
-					this->state->finish();
-				}
-			}
-
-			// Frames until the condition holds; false after that many seconds of game time without it.
-			bool playUntil(const std::function<bool()>& condition, float seconds, const std::function<void()>& player = nullptr)
-			{
-				for (float played = 0.0f; played < seconds; played += 0.05f)
-				{
-					if (condition())
-					{
-						return true;
-					}
-					if (player)
-					{
-						player();
-					}
-					this->frame();
-				}
-				return condition();
-			}
-
-			bool holds(const dstr& itemName) const
-			{
-				for (game::Item* item : this->state->items)
-				{
-					if (item->dataName == itemName)
-					{
-						return true;
-					}
-				}
-				return false;
 			}
 
 			// The scripted player: when the cook stands idle, serve a customer whose double bread is at hand,

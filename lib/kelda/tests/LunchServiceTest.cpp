@@ -20,6 +20,7 @@
 #include "ludra/SaveManager.h"
 #include "support/DataDouble.h"
 #include "support/KeldaStartup.h"
+#include "support/LevelRun.h"
 #include "support/MenuUiStage.h"
 #include "support/UiTextures.h"
 #include "tarvos/Interpreter.h"
@@ -45,19 +46,9 @@ namespace kelda::test
 		const darray<dstr> lunchPayments = {"full-order 10", " 65",      "full-order 10", " 65", " 55",
 		                                    " 65",           "combo 10", "full-order 10", " 65"};
 
-		class LunchServiceTest : public StartupTest
+		class LunchServiceTest : public LevelRunTest
 		{
 		protected:
-			DataDouble data;
-			ludra::Profile cook{"cook"};
-			std::unique_ptr<vantor::SceneManager> scenes = std::make_unique<vantor::SceneManager>(nullptr, false);
-			dmap<int, int> savedMoodScores = game::Customer::defaultMoodScores;
-			bool savedPreload = GameState::preloadTextureUsage;
-			bool savedRecord = GameState::recordTextureUsage;
-			darray<dstr> arrivals;
-			darray<dstr> messages;
-			darray<TempState::ScoreAnimation> scoreAnimations;
-
 			LunchServiceTest()
 			{
 				// The restaurant's own definitions and maps; the framework starts on them in SetUp.
@@ -67,109 +58,11 @@ namespace kelda::test
 			void SetUp() override
 			{
 				StartupTest::SetUp();
-				game::Customer::defaultMoodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
-				dataLookup = this->manager.get();
-				ASSERT_TRUE(this->manager->load());
+				this->startFramework(11);
 				ASSERT_NE(this->manager->findLevel("lunch"), nullptr);
-				ludra::profile = &this->cook;
-				vantor::sceneManager = this->scenes.get();
-				kelda::init();
-				dorvik::srand(11);
 			}
 
-			void TearDown() override
-			{
-				if (this->HasFailure())
-				{
-					for (const bindra::test::LogLine& line : this->logLines())
-					{
-						std::cerr << "[" << line.tag << "] " << line.message << "\n";
-					}
-				}
-				game::Customer::defaultMoodScores = this->savedMoodScores;
-				GameState::preloadTextureUsage = this->savedPreload;
-				GameState::recordTextureUsage = this->savedRecord;
-				vantor::sceneManager = nullptr;
-				ludra::profile = nullptr;
-				this->state.reset();
-				StartupTest::TearDown();
-			}
-
-			game::Map* map() const { return this->state->gameMap; }
-			tarvos::game::MapObject* player() const { return this->map()->player; }
 			game::MapItem* station(const char* id) const { return this->map()->getTypedMapObject<game::MapItem>(id); }
-
-			void startLevel(const dstr& name)
-			{
-				this->state->prepareLevel(name);
-				ASSERT_TRUE(this->state->load());
-				this->state->setup();
-				this->state->_runMapDefaultScript();
-				this->state->_runMapInitScript();
-				this->state->start();
-				ASSERT_NE(this->map(), nullptr);
-				ASSERT_NE(this->player(), nullptr);
-			}
-
-			// One frame of the game scene: the update, leavers destroyed, a shown message read and dismissed,
-			// arrivals and score animations noted, and the finish once time is up and the restaurant is empty.
-			void frame()
-			{
-				this->scenes->timeDelta = 0.05f;
-				this->state->update();
-				this->map()->destroyQueuedMapObjects();
-				if (this->state->hasMessageData() && this->state->interpreter != nullptr)
-				{
-					for (GameState::MessageData* message : this->state->getMessageQueue())
-					{
-						this->messages.add(message->textKey);
-					}
-					this->state->clearMessageData();
-					this->state->interpreter->paused = false;
-				}
-				if (this->state->interpreter != nullptr && !this->state->levelStarted)
-				{
-					this->state->_releaseInterpreter();
-				}
-				for (game::Customer* customer : this->map()->getCustomers())
-				{
-					this->arrivals.unite(customer->id);
-				}
-				this->scoreAnimations.add(this->temp->getScoreAnimations());
-				this->temp->scoreAnimations.clear();
-				if (!this->state->finished && this->state->levelStarted && this->state->time >= this->state->level->timeLimit &&
-				    this->map()->getCustomers().size() == 0)
-				{
-					this->state->finish();
-				}
-			}
-
-			bool playUntil(const std::function<bool()>& condition, float seconds, const std::function<void()>& player = nullptr)
-			{
-				for (float played = 0.0f; played < seconds; played += 0.05f)
-				{
-					if (condition())
-					{
-						return true;
-					}
-					if (player)
-					{
-						player();
-					}
-					this->frame();
-				}
-				return condition();
-			}
-
-			int carried(const dstr& itemName) const
-			{
-				int count = 0;
-				for (game::Item* item : this->state->items)
-				{
-					count += item->dataName == itemName ? 1 : 0;
-				}
-				return count;
-			}
 
 			bool among(const darray<game::Item*>& items, const dstr& itemName) const
 			{
