@@ -2,6 +2,7 @@
 
 #include "Registrar.h"
 #include "dorvik/Log.h"
+#include "game/CookScript.h"
 #include "kelda/DataLookup.h"
 #include "kelda/GameState.h"
 #include "kelda/LuaText.h"
@@ -64,33 +65,21 @@ namespace kelda::game
 	{
 		const ludra::Position2 position = this->getActivationMapPosition();
 		tarvos::ScriptBuilder builder;
-		builder.lines.add(dorvik::format("self:moveTo(%d, %d)", position.x, position.y));
-		builder.newAction();
-		builder.lines.add("tarvos.actions.waitWhile(self:isMoving())");
-		builder.newAction();
+		cookScript::walkTo(builder, position);
 		builder.lines.add("local map = kelda.gameState.map");
 		builder.lines.add("local checkout = map.checkout");
 		builder.lines.add("if checkout ~= nil then");
 		builder.lines.add("\tself:turnToward(checkout)");
 		builder.lines.add("\tcheckout:releaseActivationLock()");
 		builder.lines.add("\tif checkout.customer_single_queue:tryProcessCustomers(checkout) then");
-		builder.lines.add("\t\tlocal serve_time = checkout.serve_time");
-		builder.lines.add("\t\tif serve_time > 0.0 then");
-		builder.lines.add("\t\t\tself:startFrameAnimation(map.work_frame_animation_name)");
-		builder.lines.add("\t\t\ttarvos.actions.startWaiting(serve_time)");
-		builder.lines.add("\t\tend");
+		cookScript::workForServeTime(builder, "checkout", 2);
 		builder.lines.add("\t\tif kelda.game.Checkout.checkout_sound_name ~= '' then");
 		builder.lines.add("\t\t\tsonra.manager:play(kelda.game.Checkout.checkout_sound_name)");
 		builder.lines.add("\t\tend");
 		builder.lines.add("\t\treturn");
 		builder.lines.add("\tend");
 		builder.lines.add("end");
-		builder.lines.add("self:startFrameAnimation(map.fail_frame_animation_name)");
-		builder.newAction();
-		builder.lines.add("if self:isFrameAnimationRunning(kelda.gameState.map.work_frame_animation_name) then");
-		builder.lines.add("\tself:stopFrameAnimation()");
-		builder.lines.add("end");
-		builder.newAction();
+		cookScript::failOrStopWork(builder);
 		return builder.getText();
 	}
 

@@ -1,5 +1,6 @@
 #include "kelda/game/CustomerMultiQueue.h"
 
+#include "game/CookScript.h"
 #include <charconv>
 
 #include "Registrar.h"
@@ -362,10 +363,7 @@ namespace kelda::game
 		const ludra::Position2 position = this->getActivationMapPosition();
 		const dstr leaderId = this->customers.size() > 0 ? this->customers[0]->id : dstr();
 		tarvos::ScriptBuilder builder;
-		builder.lines.add(dorvik::format("self:moveTo(%d, %d)", position.x, position.y));
-		builder.newAction();
-		builder.lines.add(dorvik::format("%s.waitWhile(self:isMoving())", actions));
-		builder.newAction();
+		cookScript::walkTo(builder, position);
 		builder.lines.add("local map = kelda.gameState.map");
 		builder.lines.add(dorvik::format("local queue = map:findCustomerMultiQueue('%s')", escapeLuaString(this->dataName).c_str()));
 		builder.lines.add("local activation_object = queue.activation_object");
@@ -385,21 +383,12 @@ namespace kelda::game
 		builder.lines.add("\t\t\tself:turnToward(customer)");
 		builder.lines.add("\t\tend");
 		builder.lines.add("\t\tif queue:tryProcessCustomers(activation_object) then");
-		builder.lines.add("\t\t\tlocal serve_time = customer.serve_time");
-		builder.lines.add("\t\t\tif serve_time > 0.0 then");
-		builder.lines.add("\t\t\t\tself:startFrameAnimation(map.work_frame_animation_name)");
-		builder.lines.add(dorvik::format("\t\t\t\t%s.startWaiting(serve_time)", actions));
-		builder.lines.add("\t\t\tend");
+		cookScript::workForServeTime(builder, "customer", 3);
 		builder.lines.add("\t\t\treturn");
 		builder.lines.add("\t\tend");
 		builder.lines.add("\tend");
 		builder.lines.add("end");
-		builder.lines.add("self:startFrameAnimation(map.fail_frame_animation_name)");
-		builder.newAction();
-		builder.lines.add("if self:isFrameAnimationRunning(kelda.gameState.map.work_frame_animation_name) then");
-		builder.lines.add("\tself:stopFrameAnimation()");
-		builder.lines.add("end");
-		builder.newAction();
+		cookScript::failOrStopWork(builder);
 		return builder.getText();
 	}
 

@@ -1,5 +1,6 @@
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
+#include "game/CookScript.h"
 #include "kelda/GameState.h"
 #include "kelda/LuaText.h"
 #include "kelda/game/Customer.h"
@@ -52,30 +53,18 @@ namespace kelda::game
 	{
 		const ludra::Position2 position = this->getActivationMapPosition();
 		tarvos::ScriptBuilder builder;
-		builder.lines.add(dorvik::format("self:moveTo(%d, %d)", position.x, position.y));
-		builder.newAction();
-		builder.lines.add(dorvik::format("%s.waitWhile(self:isMoving())", actions));
-		builder.newAction();
+		cookScript::walkTo(builder, position);
 		builder.lines.add("local map = kelda.gameState.map");
 		builder.lines.add(dorvik::format("local customer = map:getMapObject('%s')", escapeLuaString(this->id).c_str()));
 		builder.lines.add("if customer ~= nil then");
 		builder.lines.add("\tself:turnToward(customer)");
 		builder.lines.add("\tcustomer:releaseActivationLock()");
 		builder.lines.add("\tif customer:tryServe() then");
-		builder.lines.add("\t\tlocal serve_time = customer.serve_time");
-		builder.lines.add("\t\tif serve_time > 0.0 then");
-		builder.lines.add("\t\t\tself:startFrameAnimation(map.work_frame_animation_name)");
-		builder.lines.add(dorvik::format("\t\t\t%s.startWaiting(serve_time)", actions));
-		builder.lines.add("\t\tend");
+		cookScript::workForServeTime(builder, "customer", 2);
 		builder.lines.add("\t\treturn");
 		builder.lines.add("\tend");
 		builder.lines.add("end");
-		builder.lines.add("self:startFrameAnimation(map.fail_frame_animation_name)");
-		builder.newAction();
-		builder.lines.add("if self:isFrameAnimationRunning(kelda.gameState.map.work_frame_animation_name) then");
-		builder.lines.add("\tself:stopFrameAnimation()");
-		builder.lines.add("end");
-		builder.newAction();
+		cookScript::failOrStopWork(builder);
 		return builder.getText();
 	}
 

@@ -1,5 +1,6 @@
 #include "kelda/game/MapItemBase.h"
 
+#include "game/CookScript.h"
 #include <cmath>
 
 #include "dorvik/Log.h"
@@ -351,10 +352,7 @@ namespace kelda::game
 		const ludra::Position2 position = this->getActivationMapPosition();
 		const dstr lookup = dorvik::format("local map_item_object = map:getMapObject('%s')", escapeLuaString(this->id).c_str());
 		tarvos::ScriptBuilder builder;
-		builder.lines.add(dorvik::format("self:moveTo(%d, %d)", position.x, position.y));
-		builder.newAction();
-		builder.lines.add("tarvos.actions.waitWhile(self:isMoving())");
-		builder.newAction();
+		cookScript::walkTo(builder, position);
 		builder.lines.add("local map = kelda.gameState.map");
 		builder.lines.add(lookup);
 		builder.lines.add("if map_item_object ~= nil then");
