@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dorvik/Vector2.h"
+#include "support/KnownFaults.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
 
@@ -27,6 +28,9 @@ namespace driver
 		unsigned int seed = 1;
 		// Takes the single-instance lock as the program does.
 		bool singleInstance = true;
+		// WARNING and ERROR lines this run expects (a damaged-file test's own warning); any other such
+		// line fails the run unless the known-faults list holds it.
+		std::vector<AllowedLogLine> allowedLogLines;
 	};
 
 	// The real game in this process, headless: a temporary copy of the staged run folder as working
