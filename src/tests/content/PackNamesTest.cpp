@@ -165,21 +165,16 @@ namespace
 			// The particle files' own textures lie beside them.
 			for (const std::string& file : filesBelow(particlesFolder, ".particle"))
 			{
-				dorvikxml::Document document(file.c_str());
-				std::vector<const dorvikxml::Node*> open = {document.root()};
-				while (!open.empty())
-				{
-					const dorvikxml::Node* node = open.back();
-					open.pop_back();
-					if (node->name == "Texture")
-					{
-						this->ask(NameKind::File, particlesFolder + std::string(node->properties.tryGet("filename", "").c_str()), "", file);
-					}
-					for (const dorvikxml::Node* child : node->children)
-					{
-						open.push_back(child);
-					}
-				}
+				content::forEachElement(file,
+				                        [&](const dorvikxml::Node& node)
+				                        {
+					                        if (node.name == "Texture")
+					                        {
+						                        this->ask(NameKind::File,
+						                                  particlesFolder + std::string(node.properties.tryGet("filename", "").c_str()), "",
+						                                  file);
+					                        }
+				                        });
 			}
 		}
 
@@ -403,6 +398,39 @@ namespace
 					}
 				}
 			}
+			// The shop's decorations of an upgradable on its map: the price tag and a preview of each level
+			// (Scene::Shop::_getPriceTagName, _getBorderHackName).
+			for (const content::DataObject& object : this->objects)
+			{
+				if (object.className != "kelda::game::Upgradable")
+				{
+					continue;
+				}
+				const std::string id = object.string("id");
+				const std::string where = "code: Scene::Shop, upgradable '" + id + "' of " + object.file;
+				this->ask(NameKind::MapObject, id + "_price_tag", object.file, where);
+				for (kelda::data::Upgradable* upgradable : data->upgradables)
+				{
+					for (int k = 0; upgradable->name == object.string("dataName").c_str() && k < upgradable->levels.size(); ++k)
+					{
+						this->ask(NameKind::MapObject, id + "_border_hack_" + std::to_string(k), object.file, where);
+					}
+				}
+			}
+			// The pictures the game hands the frameworks in series (System::loadData): a processor's flame
+			// frames and a guest's thinking frames; and the flag of each shipped language (Menu::Localization).
+			for (int i = 0; i < 10; ++i)
+			{
+				this->ask(NameKind::Image, "game.flame/flame." + std::to_string(i), "", "code: System::loadData flames");
+			}
+			for (int i = 0; i < 4; ++i)
+			{
+				this->ask(NameKind::Image, "gui.gui/thinking_" + std::to_string(i), "", "code: System::loadData thinking");
+			}
+			for (const char* language : {"en", "de"})
+			{
+				this->ask(NameKind::Image, std::string("gui.flags/") + language, "", "code: Menu::Localization flag");
+			}
 			// The coin sounds climb a ladder of steps (Menu::Game::Dynamic::nextCoinSound); a score coin spins
 			// through its frames (Menu::Game::Gui::_launchScoreCoin).
 			for (int k = 0; k <= 8; ++k)
@@ -413,6 +441,21 @@ namespace
 			{
 				this->ask(NameKind::Image, "gui.gui/gui_animation_coin_" + std::to_string(frame), "", "code: Menu::Game::Gui");
 			}
+		}
+
+		// The ids of the objects a map file places.
+		std::set<std::string> mapObjectIds(const std::string& file) const
+		{
+			std::set<std::string> ids;
+			for (const content::DataObject& object : this->objects)
+			{
+				const bool placed = (object.className.rfind("tarvos::game::", 0) == 0 || object.className.rfind("kelda::game::", 0) == 0);
+				if (object.file == file && placed && !object.string("id").empty())
+				{
+					ids.insert(object.string("id"));
+				}
+			}
+			return ids;
 		}
 
 		std::map<std::string, vessaui::Dataset*> datasetsByName() const
@@ -563,6 +606,12 @@ TEST_F(ContentNames, EveryNameThePackIsAskedForExistsInBothLanguages)
 					note(asked.name, "no such file", language, asked.where);
 				}
 				break;
+			case NameKind::MapObject:
+				if (this->mapObjectIds(asked.context).count(asked.name) == 0)
+				{
+					note(asked.name, "no object of that id in " + asked.context, language, asked.where);
+				}
+				break;
 			}
 		}
 		// Every texture every dataset declares, whoever asks for its images.
@@ -594,6 +643,7 @@ TEST_F(ContentNames, EveryNameThePackIsAskedForExistsInBothLanguages)
 	EXPECT_GT(counted[NameKind::Sound], 2 * 20);
 	EXPECT_GT(counted[NameKind::Font], 2 * 150);
 	EXPECT_GT(counted[NameKind::File], 2 * 60);
+	EXPECT_GT(counted[NameKind::MapObject], 2 * 3);
 	EXPECT_EQ(this->scripts, (int)filesBelow("data", ".lua").size());
 	EXPECT_GT(this->scripts, 5);
 }

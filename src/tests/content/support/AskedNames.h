@@ -21,6 +21,8 @@ namespace content
 		Font,
 		// A file of the run folder: a particle file, a script, an included texture definition.
 		File,
+		// An object of a map, by its id; the context is the map's file.
+		MapObject,
 	};
 
 	inline const char* kindName(NameKind kind)
@@ -37,6 +39,8 @@ namespace content
 			return "font";
 		case NameKind::File:
 			return "file";
+		case NameKind::MapObject:
+			return "map object";
 		}
 		return "";
 	}
@@ -98,10 +102,8 @@ namespace content
 		return (slash == std::string::npos ? std::string() : file.substr(0, slash + 1));
 	}
 
-	// The names a dataset file (a GUI definition, an image dataset, a texture definition) asks for:
-	// the images of its objects' "…image" properties and image references, text keys, fonts, the
-	// particle files of its particle objects and the files it includes (walked in turn).
-	inline void collectDatasetFile(AskedNames& names, const std::string& file, const std::string& dataset, const std::string& particles)
+	// Calls visit with every element of the XML file, in document order.
+	template <class Visit> void forEachElement(const std::string& file, Visit visit)
 	{
 		dorvikxml::Document document(file.c_str());
 		std::vector<const dorvikxml::Node*> open = {document.root()};
@@ -109,57 +111,69 @@ namespace content
 		{
 			const dorvikxml::Node* node = open.back();
 			open.pop_back();
-			const std::string element = node->name.c_str();
-			for (const auto& [attributeName, attributeValue] : node->properties)
+			visit(*node);
+			for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
 			{
-				const std::string attribute = attributeName.c_str();
-				const std::string value = attributeValue.c_str();
-				const std::string where =
-				    file + " <" + element +
-				    (node->properties.hasKey("name") ? " " + std::string(node->properties.tryGet("name", "").c_str()) : "") + "> " +
-				    attribute;
-				if (value.empty())
-				{
-					continue;
-				}
-				if (attribute.size() >= 5 && attribute.compare(attribute.size() - 5, 5, "image") == 0)
-				{
-					names.push_back({NameKind::Image, value, dataset, where});
-				}
-				else if (attribute == "text_key" || attribute == "empty_text_key")
-				{
-					for (const std::string& key : keysOf(value))
-					{
-						names.push_back({NameKind::Text, key, dataset, where});
-					}
-				}
-				else if (attribute == "font")
-				{
-					names.push_back({NameKind::Font, value.substr(0, value.find(':')), dataset, where});
-				}
-				else if (attribute == "filename" && element.rfind("vessauiparticle.", 0) == 0)
-				{
-					names.push_back({NameKind::File, particles + value, dataset, where});
-				}
-				else if (attribute == "name" && element == "ImageRef")
-				{
-					names.push_back({NameKind::Image, value, dataset, where});
-				}
-				else if (attribute == "path" && element == "Include")
-				{
-					const std::string included = folderOf(file) + value;
-					names.push_back({NameKind::File, included, dataset, where});
-					if (std::filesystem::exists(included))
-					{
-						collectDatasetFile(names, included, dataset, particles);
-					}
-				}
-			}
-			for (const dorvikxml::Node* child : node->children)
-			{
-				open.push_back(child);
+				open.push_back(*it);
 			}
 		}
+	}
+
+	// The names a dataset file (a GUI definition, an image dataset, a texture definition) asks for:
+	// the images of its objects' "…image" properties and image references, text keys, fonts, the
+	// particle files of its particle objects and the files it includes (walked in turn).
+	inline void collectDatasetFile(AskedNames& names, const std::string& file, const std::string& dataset, const std::string& particles)
+	{
+		forEachElement(file,
+		               [&](const dorvikxml::Node& node)
+		               {
+			               const std::string element = node.name.c_str();
+			               for (const auto& [attributeName, attributeValue] : node.properties)
+			               {
+				               const std::string attribute = attributeName.c_str();
+				               const std::string value = attributeValue.c_str();
+				               const std::string where =
+				                   file + " <" + element +
+				                   (node.properties.hasKey("name") ? " " + std::string(node.properties.tryGet("name", "").c_str()) : "") +
+				                   "> " + attribute;
+				               if (value.empty())
+				               {
+					               continue;
+				               }
+				               if (attribute.size() >= 5 && attribute.compare(attribute.size() - 5, 5, "image") == 0)
+				               {
+					               names.push_back({NameKind::Image, value, dataset, where});
+				               }
+				               else if (attribute == "text_key" || attribute == "empty_text_key")
+				               {
+					               for (const std::string& key : keysOf(value))
+					               {
+						               names.push_back({NameKind::Text, key, dataset, where});
+					               }
+				               }
+				               else if (attribute == "font")
+				               {
+					               names.push_back({NameKind::Font, value.substr(0, value.find(':')), dataset, where});
+				               }
+				               else if (attribute == "filename" && element.rfind("vessauiparticle.", 0) == 0)
+				               {
+					               names.push_back({NameKind::File, particles + value, dataset, where});
+				               }
+				               else if (attribute == "name" && element == "ImageRef")
+				               {
+					               names.push_back({NameKind::Image, value, dataset, where});
+				               }
+				               else if (attribute == "path" && element == "Include")
+				               {
+					               const std::string included = folderOf(file) + value;
+					               names.push_back({NameKind::File, included, dataset, where});
+					               if (std::filesystem::exists(included))
+					               {
+						               collectDatasetFile(names, included, dataset, particles);
+					               }
+				               }
+			               }
+		               });
 	}
 
 	// One object of a definition file: its class and its string members (arrays joined in order).
@@ -182,49 +196,43 @@ namespace content
 	inline std::vector<DataObject> dataObjects(const std::string& file)
 	{
 		std::vector<DataObject> result;
-		dorvikxml::Document document(file.c_str());
-		std::vector<const dorvikxml::Node*> open = {document.root()};
-		while (!open.empty())
-		{
-			const dorvikxml::Node* node = open.back();
-			open.pop_back();
-			if (node->name == "Object")
-			{
-				DataObject object;
-				object.className = node->properties.tryGet("name", "").c_str();
-				object.file = file;
-				for (const dorvikxml::Node* member : node->children)
-				{
-					if (member->name != "v")
-					{
-						continue;
-					}
-					const std::string name = member->properties.tryGet("name", "").c_str();
-					const dstr type = member->properties.tryGet("type", "");
-					if (type == "81")
-					{
-						object.strings[name].push_back(member->properties.tryGet("value", "").c_str());
-					}
-					else if (type == "A1" && member->properties.tryGet("sub_types", "") == "81")
-					{
-						std::vector<std::string>& values = object.strings[name];
-						for (const dorvikxml::Node* element : member->children)
-						{
-							values.push_back(element->properties.tryGet("value", "").c_str());
-						}
-					}
-					else if (member->properties.hasKey("value"))
-					{
-						object.values[name] = member->properties.tryGet("value", "").c_str();
-					}
-				}
-				result.push_back(object);
-			}
-			for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-			{
-				open.push_back(*it);
-			}
-		}
+		forEachElement(file,
+		               [&](const dorvikxml::Node& node)
+		               {
+			               if (node.name != "Object")
+			               {
+				               return;
+			               }
+			               DataObject object;
+			               object.className = node.properties.tryGet("name", "").c_str();
+			               object.file = file;
+			               for (const dorvikxml::Node* member : node.children)
+			               {
+				               if (member->name != "v")
+				               {
+					               continue;
+				               }
+				               const std::string name = member->properties.tryGet("name", "").c_str();
+				               const dstr type = member->properties.tryGet("type", "");
+				               if (type == "81")
+				               {
+					               object.strings[name].push_back(member->properties.tryGet("value", "").c_str());
+				               }
+				               else if (type == "A1" && member->properties.tryGet("sub_types", "") == "81")
+				               {
+					               std::vector<std::string>& values = object.strings[name];
+					               for (const dorvikxml::Node* element : member->children)
+					               {
+						               values.push_back(element->properties.tryGet("value", "").c_str());
+					               }
+				               }
+				               else if (member->properties.hasKey("value"))
+				               {
+					               object.values[name] = member->properties.tryGet("value", "").c_str();
+				               }
+			               }
+			               result.push_back(object);
+		               });
 		return result;
 	}
 
