@@ -53,8 +53,26 @@ namespace
 			}
 		}
 
-		// What the data puts into the definition's labels; the key's "_TAP" twin too where the texts have
-		// one (System::updateTapTextKey swaps it in on touch screens).
+		// The label laid out with the key, and with the key's "_TAP" twin where the texts have one
+		// (System::updateTapTextKey swaps it in on touch screens).
+		void checkKey(const std::string& dataset, const std::string& object, const char* language, const dstr& key,
+		              vessaui::LabelBase* label, vessaui::Object* box)
+		{
+			label->setTextKey(key);
+			if (resolved(label))
+			{
+				this->check(dataset, object, language, key.c_str(), label, box);
+			}
+			const dstr tap = key + "_TAP";
+			if (!key.startsWith("{") && label->getDataset()->hasTextEntry(tap))
+			{
+				label->setTextKey(tap);
+				this->check(dataset, object, language, tap.c_str(), label, box);
+				label->setTextKey(key);
+			}
+		}
+
+		// What the data puts into the definition's labels.
 		void checkDataTexts(const std::string& name, vessaui::Dataset* dataset, const char* language)
 		{
 			for (const auto& [objectName, object] : dataset->getObjects())
@@ -77,24 +95,13 @@ namespace
 					continue;
 				}
 				const dstr key = label->getTextKey();
-				if (key == "")
+				if (key != "")
 				{
-					if (label->getText() != "")
-					{
-						this->check(name, objectText, language, "\"" + std::string(label->getText().c_str()) + "\"", label, object);
-					}
-					continue;
+					this->checkKey(name, objectText, language, key, label, object);
 				}
-				if (resolved(label))
+				else if (label->getText() != "")
 				{
-					this->check(name, objectText, language, key.c_str(), label, object);
-				}
-				const dstr tap = key + "_TAP";
-				if (dataset->hasTextEntry(tap))
-				{
-					label->setTextKey(tap);
-					this->check(name, objectText, language, tap.c_str(), label, object);
-					label->setTextKey(key);
+					this->check(name, objectText, language, "\"" + std::string(label->getText().c_str()) + "\"", label, object);
 				}
 			}
 		}
@@ -121,14 +128,11 @@ namespace
 				const dstr savedText = label->getText();
 				if (each.key != "")
 				{
-					label->setTextKey(each.key.c_str());
+					this->checkKey(each.dataset, each.object, language, each.key.c_str(), label, object);
 				}
 				else
 				{
 					label->setText(each.text.c_str());
-				}
-				if (each.key == "" || resolved(label))
-				{
 					this->check(each.dataset, each.object, language, each.name(), label, object);
 				}
 				if (savedKey != "")
