@@ -25,6 +25,13 @@
 #include "vessa/vessa.h"
 #include "windows/SDL2/SDL2_GlContext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OPENGL1_TEST_ASAN 1
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 using vessa::BlendMode;
 using vessa::Color;
 using vessa::ColorMode;
@@ -933,4 +940,45 @@ TEST(OpenGL1ContextTest, AWindowLayerWithoutAContextLeavesTheRenderSystemUncreat
 	EXPECT_NE(
 	    std::find(lines.begin(), lines.end(), "[vessa] ERROR: Unable to create OpenGL object! The window system offers no OpenGL context."),
 	    lines.end());
+}
+
+namespace
+{
+	// The heap in use by the process (the driver's included), in MB: AddressSanitizer's own count in
+	// sanitizer builds, whose quarantine keeps freed blocks resident, else glibc's.
+	long heapMegabytes()
+	{
+#ifdef OPENGL1_TEST_ASAN
+		return (long)(__sanitizer_get_current_allocated_bytes() >> 20);
+#else
+		struct mallinfo2 info = mallinfo2();
+		return (long)((info.uordblks + info.hblkhd) >> 20);
+#endif
+	}
+} // namespace
+
+// A swap that shows nothing (the off-screen driver's surface) need not flush: without the present's
+// own flush, llvmpipe keeps binning frame after frame and its memory grows with every frame presented.
+TEST_F(OpenGL1Test, EveryPresentedFrameReachesTheDeviceWhateverTheSwapDoes)
+{
+	auto drawFrames = [this](int frames)
+	{
+		for (int frame = 0; frame < frames; ++frame)
+		{
+			this->render->clear(Color::Black, false);
+			for (int i = 0; i < 100; ++i)
+			{
+				float x = (float)(i % 60);
+				float y = (float)(i % 44);
+				vessa::PlainVertex v[4] = {{x, y, 0}, {x + 3, y, 0}, {x, y + 3, 0}, {x + 3, y + 3, 0}};
+				this->render->render(RenderOperation::TriangleStrip, v, 4, Color::Red);
+			}
+			this->render->presentFrame();
+		}
+	};
+	drawFrames(50);
+	long before = heapMegabytes();
+	drawFrames(2000);
+	long grown = heapMegabytes() - before;
+	EXPECT_LT(grown, 16) << "MB after 2,000 frames";
 }

@@ -672,6 +672,10 @@ namespace vessa
 		RenderSystem::presentFrame();
 		if (this->contextCreated)
 		{
+			// A swap that shows nothing (an off-screen surface) need not flush, and llvmpipe then bins
+			// frame after frame into one ever growing scene: the frame goes to the device here, as
+			// Direct3D's Present sends it.
+			glFlush();
 			// Unlike Direct3D's copy swap the back buffer is undefined afterwards; frames start with a clear.
 			this->context->swap();
 		}
