@@ -99,6 +99,8 @@ namespace vessa
 		this->boundTexture = 0;
 		this->boundFramebuffer = 0;
 		this->modelviewSent = false;
+		this->blendEnabled = true;
+		this->opaqueDrawsUnblended = true;
 	}
 
 	OpenGL1_RenderSystem::~OpenGL1_RenderSystem()
@@ -120,6 +122,7 @@ namespace vessa
 		this->boundTexture = 0;
 		this->boundFramebuffer = 0;
 		this->modelviewSent = false;
+		this->blendEnabled = true;
 	}
 
 	bool OpenGL1_RenderSystem::_deviceCreate(Options options)
@@ -212,6 +215,7 @@ namespace vessa
 		glDisable(GL_DITHER);
 		glDisable(GL_SCISSOR_TEST);
 		glEnable(GL_BLEND);
+		this->blendEnabled = true;
 		glDisable(GL_DEPTH_TEST);
 		glDisable(GL_ALPHA_TEST);
 		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -609,8 +613,77 @@ namespace vessa
 		this->_clear(Color::Clear, false, true);
 	}
 
+	namespace
+	{
+		// The vertex colours, when the layout has them; none makes the state colour count.
+		template <class V> const uint32_t* vertexColor(const V&)
+		{
+			return nullptr;
+		}
+		template <> const uint32_t* vertexColor(const ColoredVertex& vertex)
+		{
+			return &vertex.color;
+		}
+		template <> const uint32_t* vertexColor(const ColoredTexturedVertex& vertex)
+		{
+			return &vertex.color;
+		}
+	} // namespace
+
+	template <class V> bool OpenGL1_RenderSystem::_isOpaqueDraw(const V* vertices, int count) const
+	{
+		// A shader's output is its own; Add and Subtract change the destination whatever the alpha.
+		const RenderState* device = this->deviceState;
+		if (this->shaderProgram != 0 || (device->blendMode != BlendMode::Alpha && device->blendMode != BlendMode::Overwrite))
+		{
+			return false;
+		}
+		// Every colour mode takes the fragment's alpha as texel alpha times colour alpha.
+		if (device->useTexture && this->boundTexture != this->blackTexture)
+		{
+			const OpenGL1_Texture* texture = (const OpenGL1_Texture*)device->texture;
+			if (texture == nullptr || texture->glTexture != this->boundTexture || !texture->_isOpaque())
+			{
+				return false;
+			}
+		}
+		if (!device->useColor)
+		{
+			return (device->color.a == 255);
+		}
+		for (int i = 0; i < count; ++i)
+		{
+			const uint32_t* color = vertexColor(vertices[i]);
+			if (color == nullptr || (*color >> 24) != 255)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	void OpenGL1_RenderSystem::_setBlending(bool enabled)
+	{
+		if (enabled != this->blendEnabled)
+		{
+			this->_submitBatch();
+			if (enabled)
+			{
+				glEnable(GL_BLEND);
+			}
+			else
+			{
+				glDisable(GL_BLEND);
+			}
+			this->blendEnabled = enabled;
+		}
+	}
+
 	template <class V> void OpenGL1_RenderSystem::_queue(const RenderOperation& operation, const V* vertices, int count)
 	{
+		// With full alpha, source times one plus destination times zero is the source: the same
+		// pixels without reading the destination, and llvmpipe drops what such a draw covers.
+		this->_setBlending(!(this->opaqueDrawsUnblended && this->_isOpaqueDraw(vertices, count)));
 		// llvmpipe's linear rasteriser, which takes pairs of triangles that form a rectangle, loses
 		// a fragment shader's output (Mesa 22.3): under a shader each draw keeps its own primitive.
 		if (this->batching && this->shaderProgram == 0)

@@ -54,6 +54,8 @@ namespace vessa
 		void _submitBatchBefore(unsigned int glTexture, bool renderTarget);
 		// Test seams: off, every draw is its own submission.
 		void _setBatching(bool value);
+		// Off, every draw blends.
+		void _setOpaqueDrawsUnblended(bool value) { this->opaqueDrawsUnblended = value; }
 		const OpenGL1_Batch& _getBatch() const { return this->batch; }
 		// Binds for a texture operation and back to what the render system last sent.
 		void _bindTextureTemporarily(unsigned int glTexture);
@@ -100,11 +102,18 @@ namespace vessa
 		unsigned int boundFramebuffer;
 		bool modelviewSent;
 		mivra::Matrix4 sentModelview;
+		// GL_BLEND as last sent: off while a draw's every fragment comes out opaque.
+		bool blendEnabled;
+		bool opaqueDrawsUnblended;
 
 		void _clear(const Color& color, bool target, bool depth);
 		// The GL row of a rectangle whose top is at row y in Direct3D's top-left convention.
 		int _glY(int y, int h) const;
 		template <class V> void _queue(const RenderOperation& operation, const V* vertices, int count);
+		// Whether every fragment of the draw leaves the pipeline with full alpha in a blend mode that
+		// then writes the source unchanged, so that blending would give the same pixels.
+		template <class V> bool _isOpaqueDraw(const V* vertices, int count) const;
+		void _setBlending(bool enabled);
 		void _bindTexture(unsigned int glTexture);
 		void _bindFramebuffer(unsigned int framebuffer);
 		void _linkShaders();
