@@ -18,6 +18,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
 #include "support/RequireDisplay.h"
+#include "support/VirtualClock.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Shader.h"
@@ -805,6 +806,8 @@ TEST_F(OpenGL1Test, EachStateChangeAndReadBackSubmitsThePendingDraws)
 	std::unique_ptr<vessa::PixelShader> shader(this->render->createPixelShader("void main() { gl_FragColor = vec4(1.0); }\n"));
 	ASSERT_NE(shader, nullptr);
 	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	// The frame after a present is held back whole; here each draw goes to the batch as it comes.
+	render->_setRepeatedFramesSkipped(false);
 	mivra::Matrix4 shifted;
 	shifted[12] = 3.0f;
 	struct Case
@@ -1162,4 +1165,68 @@ TEST_F(OpenGL1Test, OnlyDrawsWhoseEveryFragmentIsOpaqueGoWithoutBlending)
 		EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blended);
 	}
 	render->setTexture(nullptr);
+}
+
+// A frame whose commands, start state and textures are those of the picture on screen is presented
+// without drawing or swapping; any difference, a read-back during the frame or a second gone by
+// draws it.
+TEST_F(OpenGL1Test, AFrameThatWouldDrawThePictureOnScreenIsNotDrawnAgain)
+{
+	support::VirtualClock clock;
+	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	Texture* texture = render->createTexture(2, 2, Color::Red, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(texture, nullptr);
+	struct Change
+	{
+		float x = 2.0f;
+		Color color = Color::White;
+		const BlendMode* mode = &BlendMode::Alpha;
+	};
+	auto drawFrame = [&](const Change& change)
+	{
+		render->clear(Color(20, 40, 60), false);
+		render->setTexture(texture);
+		render->setBlendMode(*change.mode);
+		this->quad(change.x, 2, 16, 16, change.color);
+		render->setTexture(nullptr);
+		render->drawFilledRect(mrect(30, 5, 8, 8), Color::Yellow);
+		render->presentFrame();
+	};
+	struct Case
+	{
+		std::string name;
+		std::function<void(Change&)> between;
+		bool drawn;
+	};
+	const std::vector<Case> cases = {
+	    {"nothing changes", [](Change&) {}, false},
+	    {"a vertex moves", [](Change& c) { c.x = 2.5f; }, true},
+	    {"the colour changes", [](Change& c) { c.color = Color(255, 255, 255, 200); }, true},
+	    {"the blend mode changes", [](Change& c) { c.mode = &BlendMode::Add; }, true},
+	    {"the texture's pixels change", [&](Change&) { texture->fillRect(0, 0, 1, 1, Color::Green); }, true},
+	    {"a second goes by", [&](Change&) { clock.advance(1.0); }, true},
+	    {"the window's size changes", [&](Change&) { render->_deviceChangeResolution(64, 48, false); }, true},
+	};
+	const RecordingGlContext& context = this->window->glContext;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Change change;
+		drawFrame(change);
+		drawFrame(change);
+		int swaps = context.swaps;
+		int64_t skipped = render->_getSkippedFrames();
+		c.between(change);
+		drawFrame(change);
+		EXPECT_EQ(context.swaps - swaps, c.drawn ? 1 : 0);
+		EXPECT_EQ(render->_getSkippedFrames() - skipped, c.drawn ? 0 : 1);
+	}
+	// A screenshot during a frame sees the frame drawn, and the frame is then presented as drawn.
+	drawFrame(Change());
+	render->clear(Color(20, 40, 60), false);
+	EXPECT_TRUE(near(this->pixel(50, 40), Color(20, 40, 60)));
+	int swaps = context.swaps;
+	render->presentFrame();
+	EXPECT_EQ(context.swaps, swaps + 1);
+	render->destroyTexture(texture);
 }

@@ -93,7 +93,8 @@ namespace vessa
 	} // namespace
 
 	OpenGL1_Texture::OpenGL1_Texture(OpenGL1_RenderSystem* owner, bool fromResource)
-	    : Texture(fromResource), owner(owner), glTexture(0), framebuffer(0), glInternalFormat(0), glFormat(0), writtenOpaque(false)
+	    : Texture(fromResource), owner(owner), glTexture(0), framebuffer(0), glInternalFormat(0), glFormat(0), writtenOpaque(false),
+	      contentGeneration(0)
 	{
 	}
 
@@ -116,6 +117,7 @@ namespace vessa
 		Image::Format native = (vessa::renderSystem != nullptr ? vessa::renderSystem->getNativeTextureFormat(this->format) : this->format);
 		bool full = fullAlpha(data, rowWidth, w, h, native);
 		bool whole = (dx == 0 && dy == 0 && w == this->width && h == this->height);
+		++this->contentGeneration;
 		// The storage starts undefined: only a whole write can make it known to be opaque.
 		this->writtenOpaque = (whole ? full : this->writtenOpaque && full);
 	}
@@ -203,6 +205,9 @@ namespace vessa
 		(void)data;
 		(void)size;
 		(void)type;
+		// Held draws must see the texture as it was: black while it had no storage.
+		this->owner->_releaseHeldFrame();
+		++this->contentGeneration;
 		if (this->glTexture != 0)
 		{
 			this->_deviceDestroyTexture();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "vessa/Texture.h"
 
 namespace vessa
@@ -28,6 +30,9 @@ namespace vessa
 		// Every texel samples with full alpha: its format has none, or each write so far gave full
 		// alpha to all it wrote and a whole-texture write came first. Never for a render target.
 		bool _isOpaque() const;
+		// Counts the changes of its pixels: a write, a draw into it.
+		uint64_t _getContentGeneration() const { return this->contentGeneration; }
+		void _noteDrawnInto() { ++this->contentGeneration; }
 
 		bool _deviceCreateTexture(unsigned char* data, int size, const Type& type) override;
 		bool _deviceDestroyTexture() override;
@@ -47,6 +52,7 @@ namespace vessa
 		int glFormat;
 		// What the writes since the storage was made tell of the alpha; see _isOpaque.
 		bool writtenOpaque;
+		uint64_t contentGeneration;
 
 		bool _createGlTexture();
 		// Before the pixels of the rectangle (in the native format, rows of rowWidth texels from data)
