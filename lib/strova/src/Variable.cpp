@@ -278,6 +278,12 @@ namespace strova
 
 	void Variable::applyDmapSubVariables(Type::Identifier stored)
 	{
+		darray<Serializable*> replaced;
+		this->applyDmapSubVariables(stored, replaced);
+	}
+
+	void Variable::applyDmapSubVariables(Type::Identifier stored, darray<Serializable*>& replaced)
+	{
 		if (stored.value != code::Dmap)
 		{
 			DORVIK_THROW("Variable type is not dmap!");
@@ -288,7 +294,7 @@ namespace strova
 		{
 			DORVIK_THROW("Variable is not bound to a dmap: " + this->name);
 		}
-		map->apply(this->keysHolder, this->valuesHolder);
+		map->apply(this->keysHolder, this->valuesHolder, replaced);
 	}
 
 	template <class S> void Variable::_loadCompatible(S value)

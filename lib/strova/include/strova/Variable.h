@@ -41,11 +41,15 @@ namespace strova
 
 		// Takes the pointer, sets the member's type code (containers: also sub types and sub-variables); call once.
 		template <class T> Variable* assign(VPtr<T>* pointer);
+		// The same for a pointer member, or an array or a map of them, that holds its objects as ownership says.
+		template <class T> Variable* assign(VPtr<T>* pointer, Ownership ownership);
 
 		// Readers: grows an empty array member to containerSize elements bound as sub-variables, or checks a map member.
 		void createSubVariables(Type::Identifier stored);
 		// Readers: stores the loaded keys and values of a map member into it.
 		void applyDmapSubVariables(Type::Identifier stored);
+		// The same; values that are objects and lose their place to a later equal key are added to replaced.
+		void applyDmapSubVariables(Type::Identifier stored, darray<Serializable*>& replaced);
 
 		// Stores a number saved under another numeric code, converted to this variable's own numeric type.
 		void loadCompatible(const int8_t& value);
@@ -64,6 +68,32 @@ namespace strova
 		void _bindElements(ArrayPtr* array, unsigned char elementCode);
 		template <class S> void _loadCompatible(S value);
 	};
+
+	template <class T> Variable* Variable::assign(VPtr<T>* pointer, Ownership ownership)
+	{
+		this->assign(pointer);
+		if constexpr (detail::ObjectPointer<T>)
+		{
+			pointer->ownership = ownership;
+		}
+		else if constexpr (detail::IsArray<T>::value)
+		{
+			static_assert(detail::ObjectPointer<typename T::value_type>, "strova: only pointers to objects are owned or referred to");
+			pointer->elementOwnership = ownership;
+		}
+		else if constexpr (detail::IsMap<T>::value)
+		{
+			static_assert(detail::ObjectPointer<typename T::mapped_type>, "strova: only pointers to objects are owned or referred to");
+			pointer->valueOwnership = ownership;
+			// The values are read into a temporary array first: its elements hold them the same way.
+			static_cast<ArrayPtr*>(this->subVariables[1]->pointer)->elementOwnership = ownership;
+		}
+		else
+		{
+			static_assert(detail::alwaysFalse<T>, "strova: only pointers to objects are owned or referred to");
+		}
+		return this;
+	}
 
 	template <class T> Variable* Variable::assign(VPtr<T>* pointer)
 	{
@@ -102,3 +132,11 @@ namespace strova
 #define STROVA_VARIABLE(member)                                                                                                            \
 	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
 	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
+// The same for a pointer member (or an array or a map of pointers) whose object deletes what it holds there.
+#define STROVA_OWNED(member)                                                                                                               \
+	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
+	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member)), ::strova::Ownership::Owned))
+// The same for a pointer member (or an array or a map of pointers) that refers to objects something else owns.
+#define STROVA_REFERENCE(member)                                                                                                           \
+	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
+	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member)), ::strova::Ownership::Reference))
