@@ -196,9 +196,11 @@ namespace strova
 		}
 	} // namespace detail
 
-	Variable::Variable(const dstr& name) : name(name), type(new Type()) {}
+	Variable::Variable(const dstr& name) : name(name), type(&this->inlineType) {}
 
-	Variable::Variable(dstr&& name) : name(std::move(name)), type(new Type()) {}
+	Variable::Variable(dstr&& name) : name(std::move(name)), type(&this->inlineType) {}
+
+	Variable::Variable(std::string_view name) : name(name), type(&this->inlineType) {}
 
 	Variable::~Variable()
 	{
@@ -206,7 +208,10 @@ namespace strova
 		{
 			delete subVariable;
 		}
-		delete this->type;
+		if (this->type != &this->inlineType)
+		{
+			delete this->type;
+		}
 		delete this->pointer;
 		delete this->keysHolder;
 		delete this->valuesHolder;

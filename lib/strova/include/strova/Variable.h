@@ -20,6 +20,7 @@ namespace strova
 	public:
 		// Empty for the element and holder sub-variables of containers.
 		dstr name;
+		// Owned; the variable's own inlineType unless something put another there.
 		Type* type;
 		Ptr* pointer = nullptr;
 		darray<Variable*> subVariables;
@@ -31,6 +32,9 @@ namespace strova
 
 		explicit Variable(const dstr& name);
 		explicit Variable(dstr&& name);
+		// The name made in place: bindings name thousands of variables per call.
+		explicit Variable(std::string_view name);
+		explicit Variable(const char* name) : Variable(std::string_view(name)) {}
 		// Deletes the sub-variables, the type, the pointer and the holders; the bound member is untouched.
 		~Variable();
 		Variable(const Variable&) = delete;
@@ -64,6 +68,9 @@ namespace strova
 		void loadCompatible(const double& value);
 
 	protected:
+		// Every variable has a type: kept inside it rather than allocated apart.
+		Type inlineType;
+
 		// Binds one unnamed sub-variable per element of the array behind pointer.
 		void _bindElements(ArrayPtr* array, unsigned char elementCode);
 		template <class S> void _loadCompatible(S value);
@@ -130,13 +137,12 @@ namespace strova
 
 // A new variable named after a member of the object whose getVariables runs, bound to that member.
 #define STROVA_VARIABLE(member)                                                                                                            \
-	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
-	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
+	((new ::strova::Variable(std::string_view(#member)))->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
 // The same for a pointer member (or an array or a map of pointers) whose object deletes what it holds there.
 #define STROVA_OWNED(member)                                                                                                               \
-	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
+	((new ::strova::Variable(std::string_view(#member)))                                                                                   \
 	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member)), ::strova::Ownership::Owned))
 // The same for a pointer member (or an array or a map of pointers) that refers to objects something else owns.
 #define STROVA_REFERENCE(member)                                                                                                           \
-	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
+	((new ::strova::Variable(std::string_view(#member)))                                                                                   \
 	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member)), ::strova::Ownership::Reference))
