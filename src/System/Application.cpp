@@ -137,7 +137,7 @@ namespace
 		vessa::window->setKeyboardDelegate(vantor::input);
 		vessa::window->setTouchDelegate(vantor::input);
 		vessa::window->setSystemDelegate(vantor::sceneManager);
-		System::loadFonts();
+		System::requireFonts(System::loadFonts());
 		System::global->renderPreLoadingFrame();
 		++System::startupPreLoadingFrames;
 	}
