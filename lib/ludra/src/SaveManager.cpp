@@ -8,6 +8,7 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
+#include "ludra/FileNotice.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
@@ -89,7 +90,11 @@ namespace ludra
 	void SaveManager::save(GameState* state, const dstr& filename)
 	{
 		dlog::debug(logTag, "Saving game: " + filename);
-		this->_backupFile(filename);
+		if (!this->_backupFile(filename))
+		{
+			this->_saveFailed(filename, dorvik::format("'%s' must be kept and could not be moved aside", filename.c_str()));
+			return;
+		}
 		dorvik::Stream stream;
 		stream.dump((uint32_t)(uint64_t)std::time(nullptr));
 		dversion version = getGameVersion();
@@ -98,7 +103,29 @@ namespace ludra
 		stream.dump(version.revision);
 		stream.dump(version.build);
 		strova::serialize(stream, state);
-		this->_writeFile(filename, stream);
+		try
+		{
+			this->_writeFile(filename, stream);
+		}
+		catch (const dorvik::_Exception& exception)
+		{
+			this->_saveFailed(filename, exception.getMessage());
+		}
+	}
+
+	void SaveManager::_saveFailed(const dstr& filename, const dstr& reason)
+	{
+		dstr line = "Game could not be saved: " + reason;
+		if (this->saveFailureLogged)
+		{
+			dlog::debug(logTag, line);
+		}
+		else
+		{
+			this->saveFailureLogged = true;
+			dlog::warn(logTag, line);
+		}
+		addFileNotice(FileNoticeKind::NotSaved, filename);
 	}
 
 	bool SaveManager::load(const dstr& filename)
