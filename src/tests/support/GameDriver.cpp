@@ -10,6 +10,7 @@
 
 #include "System/Application.h"
 #include "System/Global.h"
+#include "System/System.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "support/KeepGlLoaded.h"
@@ -280,7 +281,8 @@ namespace driver
 			return false;
 		}
 		this->started = true;
-		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena"))
+		if (this->options.singleInstance &&
+		    !vessa::checkSingleInstance("olvena", this->runPath + "/olvena", System::prepareUserFolder()))
 		{
 			ADD_FAILURE() << "another instance holds the lock";
 			// Nothing was started, so there is nothing to shut down.
