@@ -89,6 +89,8 @@ namespace ludra
 		}
 	} // namespace detail
 
+	FileManager::SaveStepHook FileManager::saveStepHook = nullptr;
+
 	FileManager::FileManager() : path(getSystemPath()), fileExtension("dat") {}
 
 	FileManager::~FileManager() = default;
@@ -262,6 +264,7 @@ namespace ludra
 			dlog::warnf(logTag, "'%s' was not a readable copy (%s), kept aside as '%s'.", filename.c_str(),
 			            main.state == FileState::Unverified ? "no checksum file while the backup has one" : main.problem.c_str(),
 			            aside.c_str());
+			FileManager::_saveStep(filename, "kept aside");
 			return true;
 		}
 		dstr companion = this->_makeCompanionName(filename);
@@ -272,7 +275,10 @@ namespace ludra
 		{
 			dorvik::File::remove(backupCompanion);
 		}
-		return dorvik::File::move(filename, backup);
+		FileManager::_saveStep(filename, "companion moved to backup");
+		bool moved = dorvik::File::move(filename, backup);
+		FileManager::_saveStep(filename, "moved to backup");
+		return moved;
 	}
 
 	void FileManager::_writeFile(const dstr& filename, dorvik::Stream& stream)
@@ -293,7 +299,9 @@ namespace ludra
 		// The companion goes first: a crash in between leaves it beside no main file (the backup is read),
 		// never a main file that nothing vouches for beside a good backup.
 		detail::replaceFile(this->_makeCompanionName(filename), companion, 4);
+		FileManager::_saveStep(filename, "companion written");
 		detail::replaceFile(filename, bytes, count);
+		FileManager::_saveStep(filename, "written");
 	}
 
 	void FileManager::_readFile(const dstr& filename, dorvik::Stream& stream)
@@ -314,6 +322,14 @@ namespace ludra
 			FileManager::_scramble(&stream[0], stream.size(), this->dataKey);
 		}
 		stream.rewind();
+	}
+
+	void FileManager::_saveStep(const dstr& filename, const char* step)
+	{
+		if (saveStepHook != nullptr)
+		{
+			saveStepHook(filename, step);
+		}
 	}
 
 	void FileManager::_scramble(unsigned char* bytes, int64_t count, const dstr& key)

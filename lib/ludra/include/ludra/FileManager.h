@@ -55,6 +55,11 @@ namespace ludra
 		dstr dataKey;
 		// Files above this size are damaged for this manager.
 		int64_t maxFileSize = defaultMaxFileSize;
+		// A test seam, null in the game: called after every step of a save that changes the disk
+		// ("companion moved to backup", "moved to backup", "kept aside", "companion written", "written")
+		// with the set's main file name, so a test can stop the saving process exactly there.
+		using SaveStepHook = void (*)(const dstr& filename, const char* step);
+		static SaveStepHook saveStepHook;
 		// The payload is text: an unchecked file holding a zero byte is damaged.
 		bool textPayload = false;
 
@@ -97,6 +102,7 @@ namespace ludra
 		// when the file cannot be read or is larger than maxFileSize.
 		void _readFile(const dstr& filename, dorvik::Stream& stream);
 
+		static void _saveStep(const dstr& filename, const char* step);
 		// XOR with the reversed key, byte i with key byte i modulo the key length.
 		static void _scramble(unsigned char* bytes, int64_t count, const dstr& key);
 	};
