@@ -139,6 +139,7 @@ namespace driver
 				filename = "";
 				filenameExtension = "";
 				segmentIndex = 0;
+				fileFallback = false;
 			}
 		};
 	} // namespace
