@@ -8,6 +8,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
 #include "dorvik/Util.h"
+#include "ludra/FileNotice.h"
 #include "ludra/ludra.h"
 
 namespace ludra
@@ -322,6 +323,20 @@ namespace ludra
 			FileManager::_scramble(&stream[0], stream.size(), this->dataKey);
 		}
 		stream.rewind();
+	}
+
+	void FileManager::_saveFailed(const dstr& filename, const dstr& line)
+	{
+		if (this->saveFailureLogged)
+		{
+			dlog::debug(logTag, line);
+		}
+		else
+		{
+			this->saveFailureLogged = true;
+			dlog::warn(logTag, line);
+		}
+		addFileNotice(FileNoticeKind::NotSaved, filename);
 	}
 
 	void FileManager::_saveStep(const dstr& filename, const char* step)

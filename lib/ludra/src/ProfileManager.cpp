@@ -4,8 +4,8 @@
 
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
-#include "dorvik/Util.h"
 #include "dorvik/Stream.h"
+#include "dorvik/Util.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/FileNotice.h"
 #include "ludra/ludra.h"
@@ -159,27 +159,14 @@ namespace ludra
 		profile = active;
 	}
 
-	void ProfileManager::_saveFailed(const dstr& reason)
-	{
-		dstr line = "Profiles could not be saved: " + reason;
-		if (this->saveFailureLogged)
-		{
-			dlog::debug(logTag, line);
-		}
-		else
-		{
-			this->saveFailureLogged = true;
-			dlog::warn(logTag, line);
-		}
-		addFileNotice(FileNoticeKind::NotSaved, this->filename);
-	}
-
 	void ProfileManager::save()
 	{
 		ProfileManager* manager = ProfileManager::_instance();
 		if (!manager->_backupFile(manager->filename))
 		{
-			manager->_saveFailed(dorvik::format("'%s' must be kept and could not be moved aside", manager->filename.c_str()));
+			manager->_saveFailed(
+			    manager->filename,
+			    dorvik::format("Profiles could not be saved: '%s' must be kept and could not be moved aside", manager->filename.c_str()));
 			return;
 		}
 		dlog::debug(logTag, "Saving profiles: " + manager->filename);
@@ -226,7 +213,7 @@ namespace ludra
 		}
 		catch (const dorvik::_Exception& exception)
 		{
-			manager->_saveFailed(exception.getMessage());
+			manager->_saveFailed(manager->filename, "Profiles could not be saved: " + exception.getMessage());
 		}
 	}
 

@@ -8,7 +8,6 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
-#include "ludra/FileNotice.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
@@ -92,7 +91,8 @@ namespace ludra
 		dlog::debug(logTag, "Saving game: " + filename);
 		if (!this->_backupFile(filename))
 		{
-			this->_saveFailed(filename, dorvik::format("'%s' must be kept and could not be moved aside", filename.c_str()));
+			this->_saveFailed(filename,
+			                  dorvik::format("Game could not be saved: '%s' must be kept and could not be moved aside", filename.c_str()));
 			return;
 		}
 		dorvik::Stream stream;
@@ -109,23 +109,8 @@ namespace ludra
 		}
 		catch (const dorvik::_Exception& exception)
 		{
-			this->_saveFailed(filename, exception.getMessage());
+			this->_saveFailed(filename, "Game could not be saved: " + exception.getMessage());
 		}
-	}
-
-	void SaveManager::_saveFailed(const dstr& filename, const dstr& reason)
-	{
-		dstr line = "Game could not be saved: " + reason;
-		if (this->saveFailureLogged)
-		{
-			dlog::debug(logTag, line);
-		}
-		else
-		{
-			this->saveFailureLogged = true;
-			dlog::warn(logTag, line);
-		}
-		addFileNotice(FileNoticeKind::NotSaved, filename);
 	}
 
 	bool SaveManager::load(const dstr& filename)

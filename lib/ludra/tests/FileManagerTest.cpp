@@ -418,7 +418,8 @@ TEST_F(FileManagerTest, EachFileOfASetIsVerifiedUncheckedDamagedOrMissing)
 	    {"a folder of that name", false, [](const dstr& f) { std::filesystem::create_directory(f.c_str()); }, State::Missing, ""},
 	    {"companion matches", false, [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", crcOf("payload")); },
 	     State::Verified, ""},
-	    {"empty with its companion", false, [&](const dstr& f) { writeBytes(f, ""), writeBytes(f + ".crc", crcOf("")); }, State::Verified, ""},
+	    {"empty with its companion", false, [&](const dstr& f) { writeBytes(f, ""), writeBytes(f + ".crc", crcOf("")); }, State::Verified,
+	     ""},
 	    {"companion longer than 4 bytes", false,
 	     [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", crcOf("payload") + "tail"); }, State::Verified, ""},
 	    {"no companion", false, [](const dstr& f) { writeBytes(f, "payload"); }, State::Unverified, ""},
@@ -432,8 +433,9 @@ TEST_F(FileManagerTest, EachFileOfASetIsVerifiedUncheckedDamagedOrMissing)
 	     State::Damaged, "its checksum does not match"},
 	    {"companion of 3 bytes", false, [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", "abc"); }, State::Damaged,
 	     "its checksum file is shorter than 4 bytes"},
-	    {"larger than the limit", false, [&](const dstr& f) { writeBytes(f, std::string(65, 'x')), writeBytes(f + ".crc", crcOf(std::string(65, 'x'))); },
-	     State::Damaged, "it is larger than 64 bytes (65 bytes)"},
+	    {"larger than the limit", false,
+	     [&](const dstr& f) { writeBytes(f, std::string(65, 'x')), writeBytes(f + ".crc", crcOf(std::string(65, 'x'))); }, State::Damaged,
+	     "it is larger than 64 bytes (65 bytes)"},
 	    {"exactly the limit", false, [&](const dstr& f) { writeBytes(f, std::string(64, 'x')); }, State::Unverified, ""},
 	};
 	for (const Case& each : cases)

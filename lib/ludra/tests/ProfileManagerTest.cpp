@@ -64,6 +64,16 @@ namespace
 			Profile::setDefault("Level", "1");
 		}
 
+		// Anna with 100 gold in the backup and 200 in the profile file.
+		static void annaSavedTwice()
+		{
+			ProfileManager::createProfile("Anna");
+			ludra::profile->set("Gold", "100");
+			ProfileManager::save();
+			ludra::profile->set("Gold", "200");
+			ProfileManager::save();
+		}
+
 		static std::string names() { return std::string(dorvik::joined(ProfileManager::getProfileNames(), ",")); }
 
 		static std::string active() { return ludra::profile == nullptr ? "<none>" : std::string(ludra::profile->getName()); }
@@ -356,39 +366,101 @@ TEST_F(ProfileManagerTest, ADamagedProfileFileIsKeptAsideTheBestCopyIsReadAndThe
 		bool obeyModes = false;
 	};
 	const std::vector<Case> cases = {
-	    {"main cut in half", [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).size() / 2)); }, Result::OlderCopy, "100",
-	     "older copy", {".bad", ".bad.crc"}, 1, "its checksum does not match"},
-	    {"main random bytes", [](const dstr& f) { writeBytes(f, "\x93\x11\xfe\x02 random"); }, Result::OlderCopy, "100", "older copy",
-	     {".bad", ".bad.crc"}, 1, "its checksum does not match"},
-	    {"main empty", [](const dstr& f) { writeBytes(f, ""); }, Result::OlderCopy, "100", "older copy", {".bad", ".bad.crc"}, 1,
+	    {"main cut in half",
+	     [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).size() / 2)); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "its checksum does not match"},
+	    {"main random bytes",
+	     [](const dstr& f) { writeBytes(f, "\x93\x11\xfe\x02 random"); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "its checksum does not match"},
+	    {"main empty",
+	     [](const dstr& f) { writeBytes(f, ""); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
 	     "its checksum does not match"},
 	    {"main cut in half, no companion",
 	     [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).size() / 2)), dorvik::File::remove(f + ".crc"); },
-	     Result::OlderCopy, "100", "older copy", {".bad"}, 1, "no checksum file while its backup has one"},
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad"},
+	     1,
+	     "no checksum file while its backup has one"},
 	    {"main with zero bytes, no companion",
 	     [](const dstr& f) { writeBytes(f, std::string("[Profile]:Anna\0\0\0", 17)), dorvik::File::remove(f + ".crc"); },
-	     Result::OlderCopy, "100", "older copy", {".bad"}, 1, "it holds a zero byte and has no checksum file"},
-	    {"main unreadable", [](const dstr& f) { std::filesystem::permissions(f.c_str(), std::filesystem::perms::none); }, Result::OlderCopy,
-	     "100", "older copy", {".bad", ".bad.crc"}, 1, "it cannot be read", true},
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad"},
+	     1,
+	     "it holds a zero byte and has no checksum file"},
+	    {"main unreadable",
+	     [](const dstr& f) { std::filesystem::permissions(f.c_str(), std::filesystem::perms::none); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "it cannot be read",
+	     true},
 	    {"main above the size limit with its companion",
-	     [&](const dstr& f) { writeBytes(f, cfgLines(50000)), writeBytes(f + ".crc", crcOf(cfgLines(50000))); }, Result::OlderCopy,
-	     "100", "older copy", {".bad", ".bad.crc"}, 1, "it is larger than 1048576 bytes"},
+	     [&](const dstr& f) { writeBytes(f, cfgLines(50000)), writeBytes(f + ".crc", crcOf(cfgLines(50000))); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "it is larger than 1048576 bytes"},
 	    {"main missing (a save cut off)", [](const dstr& f) { dorvik::File::remove(f); }, Result::FromBackup, "100", "", {}, 0, ""},
-	    {"main and backup damaged", [](const dstr& f) { writeBytes(f, "x"), writeBytes(f + ".bkp", "y"); }, Result::NothingReadable, "",
-	     "kept aside", {".bad", ".bad.crc", ".bkp.bad", ".bkp.bad.crc"}, 2, "its checksum does not match"},
+	    {"main and backup damaged",
+	     [](const dstr& f) { writeBytes(f, "x"), writeBytes(f + ".bkp", "y"); },
+	     Result::NothingReadable,
+	     "",
+	     "kept aside",
+	     {".bad", ".bad.crc", ".bkp.bad", ".bkp.bad.crc"},
+	     2,
+	     "its checksum does not match"},
 	    {"main with zero bytes, no companion, no backup",
 	     [](const dstr& f)
 	     {
 		     writeBytes(f, std::string("[Profile]:Anna\0", 15)), dorvik::File::remove(f + ".crc");
 		     dorvik::File::remove(f + ".bkp"), dorvik::File::remove(f + ".bkp.crc");
 	     },
-	     Result::NothingReadable, "", "kept aside", {".bad"}, 1, "it holds a zero byte"},
-	    {"main without companion, backup damaged", [](const dstr& f) { dorvik::File::remove(f + ".crc"), writeBytes(f + ".bkp", "y"); },
-	     Result::Loaded, "200", "", {}, 0, ""},
+	     Result::NothingReadable,
+	     "",
+	     "kept aside",
+	     {".bad"},
+	     1,
+	     "it holds a zero byte"},
+	    {"main without companion, backup damaged",
+	     [](const dstr& f) { dorvik::File::remove(f + ".crc"), writeBytes(f + ".bkp", "y"); },
+	     Result::Loaded,
+	     "200",
+	     "",
+	     {},
+	     0,
+	     ""},
 	    // The first line without a separator is the entry "" (as the format reads it), the others repeat it.
 	    {"lines that are no entries, with a companion",
-	     [&](const dstr& f) { writeBytes(f, cfgLines(500)), writeBytes(f + ".crc", crcOf(cfgLines(500))); }, Result::Loaded, "200", "",
-	     {}, 1, "499 lines could not be read and were skipped"},
+	     [&](const dstr& f) { writeBytes(f, cfgLines(500)), writeBytes(f + ".crc", crcOf(cfgLines(500))); },
+	     Result::Loaded,
+	     "200",
+	     "",
+	     {},
+	     1,
+	     "499 lines could not be read and were skipped"},
 	};
 	for (const Case& each : cases)
 	{
@@ -397,11 +469,7 @@ TEST_F(ProfileManagerTest, ADamagedProfileFileIsKeptAsideTheBestCopyIsReadAndThe
 		dorvik::Dir::remove(this->folder.path());
 		dorvik::Dir::create(this->folder.path());
 		declare();
-		ProfileManager::createProfile("Anna");
-		ludra::profile->set("Gold", "100");
-		ProfileManager::save();
-		ludra::profile->set("Gold", "200");
-		ProfileManager::save();
+		annaSavedTwice();
 		dstr file = manager().filename;
 		std::string backup = bytesOf(file + ".bkp");
 		each.damage(file);
@@ -476,11 +544,7 @@ TEST_F(ProfileManagerTest, ADamagedProfileFileIsKeptAsideTheBestCopyIsReadAndThe
 TEST_F(ProfileManagerTest, RecoversFromTheBackupAfterDamage)
 {
 	declare();
-	ProfileManager::createProfile("Anna");
-	ludra::profile->set("Gold", "100");
-	ProfileManager::save();
-	ludra::profile->set("Gold", "200");
-	ProfileManager::save();
+	annaSavedTwice();
 	std::string firstSave = bytesOf(manager().filename + ".bkp");
 
 	std::string text = bytesOf(manager().filename);

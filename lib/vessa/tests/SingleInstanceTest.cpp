@@ -102,8 +102,8 @@ TEST(SingleInstanceTest, WithoutAnyNameTheExecutablePathDecides)
 	vessa::detail::setSdlShowMessageBox(nullptr);
 	// A long path is wrapped to the box's width.
 	EXPECT_EQ(shownTexts, std::vector<std::string>{"Warning|" +
-	                                               std::string(vessa::detail::wrapMessageText("Cannot launch '" + vessa::getExecutablePath() +
-	                                                                                          "', already running!")) +
+	                                               std::string(vessa::detail::wrapMessageText(
+	                                                   "Cannot launch '" + vessa::getExecutablePath() + "', already running!")) +
 	                                               "|1|warning"});
 }
 

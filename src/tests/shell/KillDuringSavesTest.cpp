@@ -24,13 +24,14 @@
 #include "ludra/ProfileManager.h"
 #include "ludra/ludra.h"
 #include "support/GameDriver.h"
+#include "support/PlayerFiles.h"
 #include "tarvos/game/MapObject.h"
 #include "vantor/SceneManager.h"
 #include "vantor/menu/Dialog.h"
 #include "vantor/vantor.h"
 #include "vessa/Window.h"
-#include "vessaui/Object.h"
 #include "vessa/vessa.h"
+#include "vessaui/Object.h"
 
 // The real game saves the profile during a settings change, a level's end and a shop purchase. It runs
 // in a child process that stops at every step of each save; the test reads the files there, as a
@@ -41,23 +42,9 @@ namespace
 {
 	namespace fs = std::filesystem;
 
-	std::string readBytes(const std::string& path)
-	{
-		std::ifstream stream(path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-	}
-
-	void writeBytes(const std::string& path, const std::string& bytes)
-	{
-		std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-		stream.write(bytes.data(), (std::streamsize)bytes.size());
-	}
-
-	std::string crcCompanion(const std::string& bytes)
-	{
-		uint32_t crc = dorvik::crc32(bytes.data(), bytes.size());
-		return std::string{(char)(crc & 0xFF), (char)((crc >> 8) & 0xFF), (char)((crc >> 16) & 0xFF), (char)((crc >> 24) & 0xFF)};
-	}
+	using shell::crcCompanion;
+	using shell::readBytes;
+	using shell::writeBytes;
 
 	// The cheat profile (its pause menu can win a level at once) before its first level, with coins for
 	// the shop.
@@ -148,7 +135,8 @@ namespace
 		    driver::click("menu/levels", "button_bertin_restaurant_2"),
 		    driver::click("menu/play_level", "button_play"),
 		    driver::scene("Scene::Shop", 1800),
-		    {"answer the new-product question when it comes", [](driver::GameDriver& game)
+		    {"answer the new-product question when it comes",
+		     [](driver::GameDriver& game)
 		     {
 			     for (int i = 0; i < 120; ++i)
 			     {

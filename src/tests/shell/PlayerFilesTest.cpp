@@ -20,6 +20,7 @@
 #include "ludra/ludra.h"
 #include "support/FileModesObeyed.h"
 #include "support/GameDriver.h"
+#include "support/PlayerFiles.h"
 #include "trofel/Achievement.h"
 #include "trofel/Store.h"
 #include "vantor/SceneManager.h"
@@ -37,27 +38,14 @@ namespace
 	const char* const okDialog = "menu/dialog/ok";
 	const char* const firstRun = "menu/profile_new_first";
 
-	std::string readBytes(const std::string& path)
-	{
-		std::ifstream stream(path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-	}
-
-	void writeBytes(const std::string& path, const std::string& bytes)
-	{
-		std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-		stream.write(bytes.data(), (std::streamsize)bytes.size());
-	}
-
-	std::string crcCompanion(const std::string& bytes)
-	{
-		uint32_t crc = dorvik::crc32(bytes.data(), bytes.size());
-		return std::string{(char)(crc & 0xFF), (char)((crc >> 8) & 0xFF), (char)((crc >> 16) & 0xFF), (char)((crc >> 24) & 0xFF)};
-	}
+	using shell::crcCompanion;
+	using shell::readBytes;
+	using shell::writeBytes;
 
 	std::string profileText(const char* currency, const char* unlocked, const char* solved)
 	{
-		return std::string("[Version]:1.4.0\n\n[Selected]:Mira\nFullscreen:0\nLanguage:en\nMusicVolume:0.400000\nSoundVolume:0.700000\n\n") +
+		return std::string(
+		           "[Version]:1.4.0\n\n[Selected]:Mira\nFullscreen:0\nLanguage:en\nMusicVolume:0.400000\nSoundVolume:0.700000\n\n") +
 		       "[Profile]:Mira\nCurrency:" + currency + "\nDifficulty:Normal\nLevelsSolved:" + solved + "\nLevelsUnlocked:" + unlocked +
 		       "\n";
 	}
@@ -228,7 +216,8 @@ namespace
 	}
 
 	const driver::AllowedLogLine keptAsideLine = {"Profile file '", "the damaged profile file is kept aside and said so on purpose"};
-	const driver::AllowedLogLine profilesNotSavedLine = {"Profiles could not be saved: ", "the per-user folder cannot be written on purpose"};
+	const driver::AllowedLogLine profilesNotSavedLine = {"Profiles could not be saved: ",
+	                                                     "the per-user folder cannot be written on purpose"};
 	const driver::AllowedLogLine achievementsNotSavedLine = {"Achievements could not be saved!",
 	                                                         "the per-user folder cannot be written on purpose"};
 	const driver::AllowedLogLine gameNotSavedLine = {"Game could not be saved: ", "the per-user folder cannot be written on purpose"};
@@ -493,8 +482,8 @@ namespace
 				}
 				// The profile set with its backup, the achievements, the log and the lock at least.
 				EXPECT_GE(files, 7);
-				for (const char* name : {"profile.cfg", "profile.cfg.crc", "profile.cfg.bkp", "profile.cfg.bkp.crc", "trofel.bin", "log.txt",
-				                         "instance.lock"})
+				for (const char* name :
+				     {"profile.cfg", "profile.cfg.crc", "profile.cfg.bkp", "profile.cfg.bkp.crc", "trofel.bin", "log.txt", "instance.lock"})
 				{
 					EXPECT_TRUE(folder.has(name)) << name;
 				}

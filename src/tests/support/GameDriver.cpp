@@ -282,8 +282,7 @@ namespace driver
 			return false;
 		}
 		this->started = true;
-		if (this->options.singleInstance &&
-		    !vessa::checkSingleInstance("olvena", this->runPath + "/olvena", System::prepareUserFolder()))
+		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena", System::prepareUserFolder()))
 		{
 			ADD_FAILURE() << "another instance holds the lock";
 			// Nothing was started, so there is nothing to shut down.

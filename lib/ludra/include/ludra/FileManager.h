@@ -79,6 +79,9 @@ namespace ludra
 		static dstr keepAside(const dstr& filename);
 
 	protected:
+		// A failed save has been logged as a warning; later ones of this manager are debug lines.
+		bool saveFailureLogged = false;
+
 		// The folder joined with name + "." + extension.
 		dstr _makeFilePath(const dstr& name) const;
 		dstr _makeCompanionName(const dstr& filename) const;
@@ -102,6 +105,8 @@ namespace ludra
 		// when the file cannot be read or is larger than maxFileSize.
 		void _readFile(const dstr& filename, dorvik::Stream& stream);
 
+		// A save of the set that changed nothing: logged (the first as a warning) and noted for the player.
+		void _saveFailed(const dstr& filename, const dstr& line);
 		static void _saveStep(const dstr& filename, const char* step);
 		// XOR with the reversed key, byte i with key byte i modulo the key length.
 		static void _scramble(unsigned char* bytes, int64_t count, const dstr& key);

@@ -63,13 +63,9 @@ namespace ludra
 		static ProfileManager* _instance();
 
 	protected:
-		// A failed save has been logged as a warning; later ones are debug lines.
-		bool saveFailureLogged = false;
-
 		// Decides which copy to read, keeping aside what must not be overwritten; "" when none.
 		dstr _chooseFileToLoad();
 		void _readProfiles(const dstr& readable, dstr& selected);
-		void _saveFailed(const dstr& reason);
 	};
 
 	// The one profile manager, created and deleted by the library's start-up and shut-down.

@@ -32,12 +32,6 @@ namespace ludra
 		static void saveGame(GameState* state);
 		static void deleteGame();
 		static bool hasGame();
-
-	protected:
-		// A failed save has been logged as a warning; later ones are debug lines.
-		bool saveFailureLogged = false;
-
-		void _saveFailed(const dstr& filename, const dstr& reason);
 	};
 
 	// The one save manager, owned by the library's start-up.
