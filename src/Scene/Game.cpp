@@ -188,8 +188,10 @@ namespace Scene
 		kelda::scene::Game::_registerButtons();
 		if (this->guiMenu != nullptr && this->guiMenu->getDataset() != nullptr)
 		{
-			this->registerButton(this->guiMenu->getDataset()->getObject("bottom_button_pause"),
-			                     [this](tarvos::scene::Map*, vessaui::Object* object) { return this->_onPauseClicked(object); });
+			vessaui::Object* pause = this->guiMenu->getDataset()->getObject("bottom_button_pause");
+			this->registerButton(pause, [this](tarvos::scene::Map*, vessaui::Object* object) { return this->_onPauseClicked(object); });
+			// A lesson in progress never locks the player in the level.
+			this->tutorialExemptButtons.add(pause);
 		}
 	}
 

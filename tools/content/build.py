@@ -114,6 +114,10 @@ def image_table():
             value=STAR_BANNERS["en"][n - 1])
         add("gui", "texts/text_%d_stars_reached_glow_add" % n, 512, 96, "glow")
     # In the level.
+    add("gui", "gui/banner_restaurant_opened", 520, 176, "panel", fill="butter", stroke="chocolate", radius=44, stroke_width=4,
+        inner="cream")
+    add("gui", "gui/banner_restaurant_closed", 520, 176, "panel", fill="grey", stroke="chocolate", radius=44, stroke_width=4,
+        inner="cream_dark")
     add("gui", "gui/progress_unlock", 64, 12, "bar", fill="mint", stroke="mint_dark")
     add("gui", "gui/progress_task_back_ci", 64, 12, "bar", fill="grey", stroke="grey_dark")
     for i in range(4):
