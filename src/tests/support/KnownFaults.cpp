@@ -140,6 +140,20 @@ namespace driver
 		    {"names", "items/tomato_soup_tarvos_border_image",
 		     "missing border image, asked for when the picture is shown with a border (#60)"},
 		    {"names", "items/tomato_tarvos_border_image", "missing border image, asked for when the picture is shown with a border (#60)"},
+		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
+		    {"log", "Image doesn't exist: items/soup_tarvos_border_image in bertin_restaurant",
+		     "a guest's soup asks for a border image the pack does not have (#60)"},
+		    {"log", "Image doesn't exist: gui/money_",
+		     "a paying guest's money asks for a border image (gui/money_N_tarvos_border_image) the pack does not have (#60)"},
+		    {"log", "Localization '' not supported, defaulting back to 'en'.",
+		     "every start asks for the profile's empty language instead of the default one (#60)"},
+		    {"log", "Profiles not possible to load (CRC32 and backup failed)",
+		     "a first start without a profile file is reported as a damaged file instead of as information (#60)"},
+		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
+		    {"log", "Cannot get achievements, no profiles exist!",
+		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
+		    {"log", "Achievements could not be saved!",
+		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
 		};
 		return faults;
 	}
