@@ -181,11 +181,24 @@ TEST_F(GameLevelTest, TheOpeningBannerNamesTheRestaurantOfTheLevel)
 		play(level);
 		ASSERT_NE(nullptr, scene);
 		ASSERT_EQ("bertin_restaurant", state()->level->mapName);
-		auto* label = scene->getDataset()->getObject<vessaui::LabelBase>("label_restaurant_opened");
+		auto* label = scene->getDataset()->getObject<vessaui::Label>("label_restaurant_opened");
 		EXPECT_EQ("texts.LevelStart_bertin_restaurant", label->getTextKey());
 		// The pack has the text: the label shows words, not its key.
-		EXPECT_FALSE(label->getText().empty());
-		EXPECT_FALSE(label->getText().contains("LevelStart"));
+		EXPECT_EQ("Bertin's Restaurant", label->getText());
+		// Shown with the banner, inside it, above its sign.
+		vessaui::Object* banner = sceneObject("image_restaurant_opened");
+		ASSERT_TRUE(until([&] { return shown(banner) && banner->getAlpha() == 255; }, 240));
+		auto* sign = scene->getDataset()->getObject<vessaui::Label>("label_restaurant_opened_sign");
+		EXPECT_EQ("Open!", sign->getText());
+		const mrect box = banner->getBoundingRect();
+		for (vessaui::Label* each : {label, sign})
+		{
+			SCOPED_TRACE(each->getName().c_str());
+			EXPECT_TRUE(each->isDerivedVisible());
+			const mrect rect = each->getBoundingRect();
+			EXPECT_TRUE(rect.x >= box.x && rect.y >= box.y && rect.x + rect.w <= box.x + box.w && rect.y + rect.h <= box.y + box.h);
+		}
+		EXPECT_LE(label->getBoundingRect().y + label->getBoundingRect().h, sign->getBoundingRect().y);
 	}
 	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
@@ -199,7 +212,8 @@ TEST_F(GameLevelTest, TheBannersOpenAndCloseTheDayAndTheMusicComesBackWithinThre
 	ASSERT_FALSE(musicGains().empty());
 
 	// The day opens under its banner.
-	EXPECT_TRUE(shown(sceneObject("image_restaurant_opened")));
+	vessaui::Object* opened = sceneObject("image_restaurant_opened");
+	EXPECT_TRUE(shown(opened));
 	EXPECT_FALSE(shown(sceneObject("image_restaurant_closed")));
 
 	// At the time limit the closing banner comes; the results wait for the guests, who go at the
