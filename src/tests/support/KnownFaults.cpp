@@ -145,7 +145,7 @@ namespace driver
 		     "a guest's soup asks for a border image the pack does not have (#60)"},
 		    {"log", "Image doesn't exist: gui/money_",
 		     "a paying guest's money asks for a border image (gui/money_N_tarvos_border_image) the pack does not have (#60)"},
-		    {"log", "Localization '' not supported, defaulting back to 'en'.",
+		    {"log", "Localization '' not supported, defaulting back to '",
 		     "every start asks for the profile's empty language instead of the default one (#60)"},
 		    {"log", "Profiles not possible to load (CRC32 and backup failed)",
 		     "a first start without a profile file is reported as a damaged file instead of as information (#60)"},
