@@ -23,6 +23,7 @@
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/kelda.h"
+#include "kelda/menu/game/Message.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
 #include "sonra/AudioManager.h"
@@ -200,6 +201,67 @@ TEST_F(GameLevelTest, TheOpeningBannerNamesTheRestaurantOfTheLevel)
 		}
 		EXPECT_LE(label->getBoundingRect().y + label->getBoundingRect().h, sign->getBoundingRect().y);
 	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+namespace
+{
+	// The window of the message menu that holds the key, or null.
+	const kelda::menu::game::Message::Window* bubbleWith(Scene::Game* scene, const dstr& key)
+	{
+		auto* bubbles = dynamic_cast<kelda::menu::game::Message*>(scene->getMenu("menu/game/message"));
+		for (int i = 0; bubbles != nullptr && i < bubbles->getWindows().size(); ++i)
+		{
+			if (bubbles->getWindows()[i].textKey == key)
+			{
+				return &bubbles->getWindows()[i];
+			}
+		}
+		return nullptr;
+	}
+} // namespace
+
+TEST_F(GameLevelTest, ALaterDayGreetsWithABubbleAtItsObjectThatClosesByItself)
+{
+	struct Case
+	{
+		const char* level;
+		const char* object;
+	};
+	for (const Case& c : {Case{"bertin_restaurant_2", "bread_box"}, Case{"bertin_restaurant_x1", "cook"}})
+	{
+		SCOPED_TRACE(c.level);
+		play(c.level);
+		ASSERT_NE(nullptr, scene);
+		EXPECT_FALSE(state()->tutorialActive) << "no lesson on this day";
+		const dstr key = dstr("texts.LevelStart_") + c.level;
+		ASSERT_TRUE(until([&] { return bubbleWith(scene, key) != nullptr; }, 60));
+		EXPECT_EQ(map()->getMapObject(c.object), bubbleWith(scene, key)->mapObject);
+		EXPECT_FLOAT_EQ(6.0f, bubbleWith(scene, key)->duration);
+		frames(30);
+		auto* label = scene->getMenu("menu/game/message")->getDataset()->getObject<vessaui::Label>("label_message_0");
+		EXPECT_FALSE(label->getText().empty());
+		EXPECT_FALSE(label->getText().contains("LevelStart"));
+		// No click needed: the level goes on under it and it goes by itself.
+		EXPECT_FALSE(scene->getMenu("menu/game/message")->getObject("button_message")->isVisible());
+		ASSERT_TRUE(until([&] { return bubbleWith(scene, key) == nullptr; }, 60 * 8)) << "closed after its six seconds";
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(GameLevelTest, AFirstLevelTheProfileHasSolvedTeachesNothing)
+{
+	ludra::profile->setArray("LevelsSolved", darray<dstr>{"bertin_restaurant_1"});
+	play("bertin_restaurant_1");
+	ASSERT_NE(nullptr, scene);
+	frames(60);
+	EXPECT_FALSE(state()->tutorialActive);
+	EXPECT_EQ(nullptr, bubbleWith(scene, "texts.Tutorial_bertin_restaurant_1_welcome"));
+	EXPECT_FALSE(state()->hasMessageData());
+	// The first click on a station sends the cook.
+	clickOnMap(station("pot"));
+	frames(2);
+	EXPECT_FALSE(cookIdle());
 	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,8 @@
 #include "kelda/game/Map.h"
 #include "kelda/menu/game/Message.h"
 #include "support/GameDriver.h"
+#include "support/KeepPicture.h"
+#include "support/RunningLevel.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/MapObject.h"
 #include "vantor/SceneManager.h"
@@ -22,7 +22,6 @@
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
 #include "vessa/Image.h"
-#include "vessaui/EditBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
@@ -35,30 +34,9 @@ namespace
 	// One guest takes about 14 s from the door to the register.
 	constexpr int guestFrames = 30 * 60;
 
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	kelda::game::Customer* guestIn(const State& wanted)
-	{
-		kelda::game::Map* map = runningMap();
-		for (kelda::game::Customer* customer : (map != nullptr ? map->getCustomers() : darray<kelda::game::Customer*>()))
-		{
-			if (customer->getCurrentState() == wanted)
-			{
-				return customer;
-			}
-		}
-		return nullptr;
-	}
-
-	bool cookBusy()
-	{
-		kelda::game::Map* map = runningMap();
-		return (map != nullptr && map->player != nullptr && (map->player->interpreter->hasScripts() || map->player->isMoving()));
-	}
+	using driver::cookIdle;
+	using driver::guestIn;
+	using driver::runningMap;
 
 	int carried()
 	{
@@ -128,37 +106,22 @@ namespace
 		return (label != nullptr ? std::string(label->getText().c_str()) : "");
 	}
 
-	// With OLVENA_SHOTS naming a folder, the picture is kept there as a PPM file for a look.
+	// The next frame's picture, kept for a look when OLVENA_SHOTS names a folder.
 	void keepPicture(driver::GameDriver& game, const std::string& name)
 	{
-		const char* folder = std::getenv("OLVENA_SHOTS");
-		if (folder == nullptr)
+		if (std::getenv("OLVENA_SHOTS") != nullptr)
 		{
-			return;
-		}
-		std::unique_ptr<vessa::Image> picture = game.screenshot();
-		ASSERT_NE(nullptr, picture);
-		std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
-		out << "P6\n" << picture->width << " " << picture->height << "\n255\n";
-		for (int i = 0; i < picture->width * picture->height; ++i)
-		{
-			out.write(reinterpret_cast<const char*>(picture->data + (size_t)i * picture->getBpp()), 3);
+			std::unique_ptr<vessa::Image> picture = game.screenshot();
+			ASSERT_NE(nullptr, picture);
+			driver::keepPicture(*picture, name);
 		}
 	}
 
-	// From a first start to the first level, a profile named Mira.
+	// From a first start to the first level, with the name the first-profile screen offers.
 	void enterFirstLevel(driver::GameDriver& game)
 	{
 		ASSERT_TRUE(game.start());
 		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
-		ASSERT_TRUE(game.click("menu/profile_new_first", "editbox_entry"));
-		auto* entry = dynamic_cast<vessaui::EditBox*>(game.findObject("menu/profile_new_first", "editbox_entry"));
-		ASSERT_NE(nullptr, entry);
-		for (int i = 0; i < 20 && !entry->getText().empty(); ++i)
-		{
-			game.pressKey(vessa::Key::Backspace);
-		}
-		game.typeText("Mira");
 		ASSERT_TRUE(game.click("menu/profile_new_first", "button_ok"));
 		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
 		ASSERT_EQ("bertin_restaurant_1", kelda::currentGameState()->levelName);
@@ -172,7 +135,7 @@ namespace
 		const int items = carried();
 		ASSERT_TRUE(game.clickMapObject(object));
 		game.step(10);
-		EXPECT_FALSE(cookBusy()) << "the cook does not go";
+		EXPECT_TRUE(cookIdle()) << "the cook does not go";
 		EXPECT_EQ(items, carried());
 		EXPECT_EQ(before, stepIndex());
 	}
@@ -229,10 +192,18 @@ TEST(Tutorial, theFirstLevelTeachesThePotTheGuestAndTheRegisterOneClickAtATime)
 	keepPicture(game, "tutorial_1_pot");
 	expectRefused(game, checkout, "the register before its step");
 	expectRefused(game, breadBox, "another station");
+	// The lesson never locks the player in: the pause button works, and the step waits.
+	ASSERT_TRUE(game.click("menu/game/gui", "bottom_button_pause"));
+	ASSERT_TRUE(game.waitForObject("menu/game/pause", "button_continue"));
+	ASSERT_TRUE(game.click("menu/game/pause", "button_continue"));
+	ASSERT_TRUE(game.waitUntil([&] { return !game.findObject("menu/game/pause", "button_continue")->isDerivedVisible(); }, "the level again",
+	                           300));
+	EXPECT_EQ(1, stepIndex());
+	ASSERT_GE(shownWindow(game, "texts.LevelStart_bertin_restaurant_1"), 0) << "the pot's bubble still there";
 	ASSERT_TRUE(game.clickMapObject(pot));
 	EXPECT_EQ(2, stepIndex());
-	EXPECT_TRUE(cookBusy()) << "the cook goes to the pot";
-	ASSERT_TRUE(game.waitUntil([&] { return carried() == 1 && !cookBusy(); }, "a soup carried", 600));
+	EXPECT_FALSE(cookIdle()) << "the cook goes to the pot";
+	ASSERT_TRUE(game.waitUntil([&] { return carried() == 1 && cookIdle(); }, "a soup carried", 600));
 
 	// Step: the guest, once one waits for the order. Until then nothing takes a click.
 	expectRefused(game, pot, "the pot again, before the guest's step");
@@ -249,7 +220,7 @@ TEST(Tutorial, theFirstLevelTeachesThePotTheGuestAndTheRegisterOneClickAtATime)
 	expectRefused(game, checkout, "the register during the guest's step");
 	ASSERT_TRUE(game.clickMapObject(guest));
 	EXPECT_EQ(3, stepIndex());
-	ASSERT_TRUE(game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && !cookBusy(); },
+	ASSERT_TRUE(game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && cookIdle(); },
 	                           "the guest served and done eating", guestFrames));
 
 	// Step: the register.
@@ -270,9 +241,9 @@ TEST(Tutorial, theFirstLevelTeachesThePotTheGuestAndTheRegisterOneClickAtATime)
 	EXPECT_TRUE(temp->selectObjectData.size() == 0);
 	ASSERT_TRUE(game.waitUntil([&] { return shownWindow(game, "texts.Tutorial_bertin_restaurant_1_done") >= 0; }, "the closing word", 120));
 	keepPicture(game, "tutorial_4_done");
-	ASSERT_TRUE(game.waitUntil([&] { return !cookBusy(); }, "the cook back", 600));
+	ASSERT_TRUE(game.waitUntil([&] { return cookIdle(); }, "the cook back", 600));
 	ASSERT_TRUE(game.clickMapObject(pot));
-	EXPECT_TRUE(cookBusy()) << "the pot works without a lesson";
-	ASSERT_TRUE(game.waitUntil([&] { return carried() == 1 && !cookBusy(); }, "a soup carried", 600));
+	EXPECT_FALSE(cookIdle()) << "the pot works without a lesson";
+	ASSERT_TRUE(game.waitUntil([&] { return carried() == 1 && cookIdle(); }, "a soup carried", 600));
 	EXPECT_EQ(0, game.quitThroughOverlay());
 }

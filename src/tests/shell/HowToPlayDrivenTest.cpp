@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "support/GameDriver.h"
+#include "support/KeepPicture.h"
 #include "vessa/Image.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
@@ -61,22 +60,6 @@ namespace
 			}
 		}
 		return colours;
-	}
-
-	// With OLVENA_SHOTS naming a folder, the picture is kept there as a PPM file for a look.
-	void keepPicture(const vessa::Image& picture, const std::string& name)
-	{
-		const char* folder = std::getenv("OLVENA_SHOTS");
-		if (folder == nullptr)
-		{
-			return;
-		}
-		std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
-		out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-		for (int i = 0; i < picture.width * picture.height; ++i)
-		{
-			out.write(reinterpret_cast<const char*>(picture.data + (size_t)i * picture.getBpp()), 3);
-		}
 	}
 
 	// The mouse over the middle of the scroll area's window, the wheel turned (towards the player: down).
@@ -152,7 +135,7 @@ TEST_P(HowToPlayScreens, tenSectionsEachWithItsTextAndAPictureScrollIntoView)
 		const float right = picture.x + picture.w;
 		const mrect beside(right + 8.0f, picture.y, window.x + window.w - right - 24.0f, picture.h);
 		EXPECT_LT(coloursIn(*shot, beside).size(), 8u) << "the plain panel beside it";
-		keepPicture(*shot, std::string("how_to_play_") + screen.name + "_" + index);
+		driver::keepPicture(*shot, std::string("how_to_play_") + screen.name + "_" + index);
 	}
 	EXPECT_EQ(0, game.quitThroughOverlay());
 }
