@@ -139,10 +139,24 @@ local function finish()
 	end
 end
 
--- Once per frame: closes the open step when its click came, opens the next when it is due.
+-- Once per frame: starts the lesson once the day runs, closes the open step when its click came, opens
+-- the next when it is due.
 function tutorial.update()
 	local current = state()
-	if run == nil or current == nil or current.level_name ~= run.level or not current.tutorial_active then
+	if run == nil or current == nil or current.level_name ~= run.level then
+		return
+	end
+	if not run.started then
+		-- A start script's own bubbles wait for clicks the lesson would refuse: it starts after them.
+		if not current:isLevelStarted() then
+			return
+		end
+		run.started = true
+		current.tutorial_active = true
+		current.tutorial_step_index = 0
+		kelda.tempState:clearSelectData()
+	end
+	if not current.tutorial_active then
 		return
 	end
 	if run.open ~= nil then
@@ -167,8 +181,9 @@ function tutorial.update()
 	openStep(index, step, target)
 end
 
--- Called by a level's init script with its steps (above). False when the level teaches nothing now: no
--- running level, a profile that solved it, or a resumed day whose tutorial was over.
+-- Called by a level's init script with its steps (above); the lesson starts once the day runs. False
+-- when the level teaches nothing now: no running level, a profile that solved it, or a resumed day whose
+-- lesson was over.
 function tutorial.begin(steps)
 	run = nil
 	local current = state()
@@ -183,11 +198,8 @@ function tutorial.begin(steps)
 		current.tutorial_active = false
 		return false
 	end
-	if not current.tutorial_active then
-		current.tutorial_active = true
-		current.tutorial_step_index = 0
-	end
+	-- A resumed day goes on at its step.
 	kelda.tempState:clearSelectData()
-	run = {level = current.level_name, steps = steps}
+	run = {level = current.level_name, steps = steps, started = current.tutorial_active}
 	return true
 end

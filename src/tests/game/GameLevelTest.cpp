@@ -265,6 +265,32 @@ TEST_F(GameLevelTest, AFirstLevelTheProfileHasSolvedTeachesNothing)
 	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
+// A level whose start script shows its own bubbles (the player clicks them away) starts its lesson after
+// the script: the lesson's filter would refuse those clicks.
+TEST_F(GameLevelTest, ALessonStartsOnceTheLevelsStartScriptIsOver)
+{
+	play("bertin_restaurant_2");
+	ASSERT_NE(nullptr, scene);
+	// As while a start script waits for its bubble's click.
+	state()->levelStarted = false;
+	state()->interpreter = new tarvos::Interpreter();
+	state()->interpreter->paused = true;
+	bindra::executeString("tutorial.begin({{text = 'texts.LevelStart_bertin_restaurant_1', click = 'pot'}})", map()->getLuaName(),
+	                      "lesson");
+	frames(30);
+	EXPECT_FALSE(state()->tutorialActive);
+	EXPECT_EQ(nullptr, bubbleWith(scene, "texts.LevelStart_bertin_restaurant_1"));
+
+	// The script over, the day runs and the lesson begins.
+	state()->interpreter->paused = false;
+	ASSERT_TRUE(until([] { return state()->interpreter == nullptr && state()->levelStarted; }, 60));
+	ASSERT_TRUE(until([&] { return bubbleWith(scene, "texts.LevelStart_bertin_restaurant_1") != nullptr; }, 60));
+	EXPECT_TRUE(state()->tutorialActive);
+	EXPECT_EQ(map()->getMapObject("pot"), bubbleWith(scene, "texts.LevelStart_bertin_restaurant_1")->mapObject);
+	EXPECT_EQ(darray<dstr>{"pot"}, kelda::currentTempState()->selectObjectData);
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
 // The fixture's audio is the disabled back-end, where no sound is ever playing: the music's way back up
 // after a banner sound is run from a ducked gain, the ducking itself is GameSceneMusic's.
 TEST_F(GameLevelTest, TheBannersOpenAndCloseTheDayAndTheMusicComesBackWithinThreeQuartersOfASecond)
