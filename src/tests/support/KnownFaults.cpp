@@ -148,10 +148,6 @@ namespace driver
 		    {"log", "Localization '' not supported, defaulting back to '",
 		     "every start asks for the profile's empty language instead of the default one (#60)"},
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
-		    {"log", "Cannot get achievements, no profiles exist!",
-		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
-		    {"log", "Achievements could not be saved!",
-		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
 		};
 		return faults;
 	}
