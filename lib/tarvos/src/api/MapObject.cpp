@@ -16,6 +16,7 @@
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/ParticleAnimation.h"
 #include "tarvos/tarvos.h"
+#include "vessaui/AnimateCall.h"
 
 // The Lua class "tarvos.game.MapObject": the object's state as snake_case properties and its movement,
 // animation and variable operations. Keys it does not answer, and writes of another kind, go to
@@ -253,29 +254,12 @@ namespace tarvos::game::api
 		    {"map_position_center", [](C& c) { pushPosition(c, c.receiver()->getMapPositionCenter()); }, nullptr},
 		};
 
-		// offset, amplitude, speed[, function[, start periods[, duration periods[, delay]]]]: a function
-		// number that names no function is logged and makes no animator.
 		template <class A, A* (MapObject::*animate)(float, float, float, const Function&, float, float, float)> void animatePosition(C& c)
 		{
-			const float offset = (float)c.number(1);
-			const float amplitude = (float)c.number(2);
-			const float speed = (float)c.number(3);
-			Function function = Function::Linear;
-			if (c.count() >= 4)
+			if (A* animator = vessaui::animateFromCall(c, c.receiver(), animate, &integer, logTag))
 			{
-				const int number = integer(c, 4);
-				if (!Function::getValues().hasKey(number))
-				{
-					dlog::errorf(logTag, "Cannot use animation_function '%d', it does not exist!", number);
-					return;
-				}
-				function = Function(number);
+				pushNative(c, static_cast<bindra::Class*>(animator));
 			}
-			const float periodStart = (float)c.number(5, 0.0);
-			const float periodLength = (float)c.number(6, 1.0);
-			const float delay = (float)c.number(7, 0.0);
-			A* animator = (c.receiver()->*animate)(offset, amplitude, speed, function, periodStart, periodLength, delay);
-			pushNative(c, static_cast<bindra::Class*>(animator));
 		}
 
 		// The positions of a table of "ludra.Position2" values in traversal order; any other value
