@@ -30,7 +30,6 @@ namespace tarvos::game::api
 		using P = bindra::PropertyRow<M>;
 		using Function = MapObject::AnimationFunction;
 		using tarvos::api::positionArgument;
-		using tarvos::api::pushNative;
 		using tarvos::api::pushPosition;
 
 		const char* const className = "tarvos.game.MapObject";
@@ -165,7 +164,7 @@ namespace tarvos::game::api
 		}
 
 		constexpr P properties[] = {
-		    {"map_layer", [](C& c) { pushNative(c, c.receiver()->mapLayer); },
+		    {"map_layer", [](C& c) { c.pushNative(c.receiver()->mapLayer); },
 		     [](C& c)
 		     {
 			     void* object = bindra::detail::checkedObject(c.lua(), 2, bindra::detail::ObjectKind::Native, "", 0);
@@ -176,7 +175,7 @@ namespace tarvos::game::api
 			     c.receiver()->mapLayer = dynamic_cast<MapLayer*>(static_cast<bindra::Class*>(object));
 			     return true;
 		     }},
-		    {"owner", [](C& c) { pushNative(c, c.receiver()->owner); }, nullptr},
+		    {"owner", [](C& c) { c.pushNative(c.receiver()->owner); }, nullptr},
 		    {"image_base_name", &readText<&MapObject::imageBaseName>, &writeText<&MapObject::imageBaseName>},
 		    {"pose", &readText<&MapObject::pose>, &writeText<&MapObject::pose>},
 		    {"expression", &readText<&MapObject::expression>, &writeText<&MapObject::expression>},
@@ -230,7 +229,7 @@ namespace tarvos::game::api
 			     object->borderAlpha = color->a;
 			     return true;
 		     }},
-		    {"interpreter", [](C& c) { pushNative(c, c.receiver()->interpreter); }, nullptr},
+		    {"interpreter", [](C& c) { c.pushNative(c.receiver()->interpreter); }, nullptr},
 		    {"path_positions", &readPathPositions, nullptr},
 		    {"move_speed", &readNumber<float, &MapObject::moveSpeed>, &writeFloat<&MapObject::moveSpeed>},
 		    {"force_move_speed", &readNumber<float, &MapObject::forceMoveSpeed>, &writeFloat<&MapObject::forceMoveSpeed>},
@@ -258,7 +257,7 @@ namespace tarvos::game::api
 		{
 			if (A* animator = vessaui::animateFromCall(c, c.receiver(), animate, &integer, logTag))
 			{
-				pushNative(c, static_cast<bindra::Class*>(animator));
+				c.pushNative(static_cast<bindra::Class*>(animator));
 			}
 		}
 
@@ -329,7 +328,7 @@ namespace tarvos::game::api
 		     }},
 		    {"calcRemainingPathLength", "", nullptr, [](C& c) { c.pushNumber(c.receiver()->calcRemainingPathLength()); }},
 		    {"calcRemainingPathDistance", "", nullptr, [](C& c) { pushPosition(c, c.receiver()->calcRemainingPathDistance()); }},
-		    {"getVariable", "s", nullptr, [](C& c) { pushNative(c, c.receiver()->getVariable(c.string(1))); }},
+		    {"getVariable", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getVariable(c.string(1))); }},
 		    {"createVariable", "sn", nullptr,
 		     [](C& c)
 		     {
@@ -343,7 +342,7 @@ namespace tarvos::game::api
 			     }
 			     auto* variable = new Variable(name, type);
 			     object->addVariable(variable);
-			     pushNative(c, variable);
+			     c.pushNative(variable);
 		     }},
 		    {"destroyVariable", "s", nullptr,
 		     [](C& c)

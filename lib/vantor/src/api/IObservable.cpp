@@ -173,8 +173,7 @@ namespace vantor::api
 		{
 			if (IObservableAnimator* animator = vessaui::animateFromCall(c, c.receiver(), animate, logTag))
 			{
-				bindra::pushObject(c.lua(), static_cast<bindra::Class*>(animator));
-				c.pushed();
+				c.pushNative(static_cast<bindra::Class*>(animator));
 			}
 		}
 
