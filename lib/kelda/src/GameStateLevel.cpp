@@ -247,13 +247,9 @@ namespace kelda
 
 	bool GameState::_loadNextMap()
 	{
-		if (!this->running || !this->hasNextMap() || !this->_loadMap())
+		if (!tarvos::GameState::_loadNextMap())
 		{
 			return false;
-		}
-		if (this->reload())
-		{
-			this->refresh();
 		}
 		this->_applyProfileToMap();
 		return true;
