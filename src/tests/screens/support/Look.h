@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dorvik/Rectangle.h"
+#include "dorvik/Vector2.h"
+#include "support/GameDriver.h"
+#include "vessa/Image.h"
+
+namespace vessaui
+{
+	class Object;
+	class Label;
+} // namespace vessaui
+
+namespace look
+{
+	// A language and a window size a screen is looked at in.
+	struct Look
+	{
+		std::string language;
+		int width;
+		int height;
+
+		std::string name() const;
+	};
+
+	// The four looks every screen is checked in: English and German, 16:9 and 4:3.
+	const std::vector<Look>& allLooks();
+
+	// The driver's options for a look: the window size and the start language.
+	driver::Options options(const Look& look);
+
+	// The picture as PNG below the build tree's screens/ folder: <lang>/<w>x<h>/<name>.png; the path.
+	std::string save(const vessa::Image& picture, const Look& look, const std::string& name);
+	// The next frame's picture, saved as above; null (with a failure) when none could be taken.
+	std::unique_ptr<vessa::Image> shoot(driver::GameDriver& game, const Look& look, const std::string& name);
+
+	// The object's rectangle on screen, in view units.
+	mrect bounds(vessaui::Object* object);
+	// Inner lies inside outer, with a tolerance of slack view units.
+	bool inside(const mrect& inner, const mrect& outer, float slack = 0.5f);
+	bool overlap(const mrect& a, const mrect& b);
+
+	// Where the label's text is drawn, in view units: its lines as the renderer lays them out with the
+	// label's (auto-scaled) font, formatting and rectangle. Empty for an empty text.
+	mrect textBounds(vessaui::Label* label);
+	// The text stands inside the label's rectangle and no word is cut over two lines.
+	bool textFits(vessaui::Label* label, std::string* why = nullptr);
+
+	// The first start through the first-run screen: the name typed over the offered one, then OK and
+	// the first level's scene.
+	bool firstStart(driver::GameDriver& game, const std::string& name = "Mira");
+	// A profile file planted before the start: one profile with these extra lines in its section
+	// ("LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2"), the volumes of the selection.
+	void plantProfile(driver::GameDriver& game, const std::string& name, const std::vector<std::string>& lines);
+
+	// Clicks once the object stands still and its menu takes input, at the centre the player sees.
+	bool clickStill(driver::GameDriver& game, const std::string& dataset, const std::string& name, int frameLimit = 1200);
+	// The object's rectangle stays the same for a few frames (its panel has finished sliding in).
+	bool waitStill(driver::GameDriver& game, const std::string& dataset, const std::string& name, int frameLimit = 1200);
+} // namespace look
