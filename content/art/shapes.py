@@ -199,8 +199,8 @@ def glyph_svg(glyph, cx, cy, r, fill):
     kitchen = _kitchen_glyph(glyph, cx, cy, r, fill)
     if kitchen is not None:
         return kitchen
-    # Any other glyph: its first letter.
-    return text(cx, cy + r * 0.5, glyph[:1].upper(), r * 1.5, fill)
+    # A name without a drawing is a typo in the image table, not a letter to print on the picture.
+    raise ValueError("badge glyph '%s' is not drawn by the shapes" % glyph)
 
 
 def bar(w, h, fill="mint", stroke="mint_dark", radius=None):
@@ -297,6 +297,26 @@ def gauge(w, h, part="dial"):
     return document(w, h, body)
 
 
+def strip(w, h, fill="chocolate", edge="butter_dark", edge_height=6):
+    """A flat band with a coloured top edge: it stretches sideways without distorting."""
+    body = '<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (w, h, colour(fill))
+    body += '<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (w, edge_height, colour(edge))
+    return document(w, h, body)
+
+
+def clock(w, h, fill="cream", stroke="chocolate"):
+    """A round clock face with twelve ticks; its hand is drawn apart and turns over it."""
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 2
+    body = '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="3"/>' % (cx, cy, r, colour(fill), colour(stroke))
+    for i in range(12):
+        angle = math.radians(i * 30.0)
+        inner = r * (0.72 if i % 3 == 0 else 0.82)
+        body += '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+            cx + inner * math.sin(angle), cy - inner * math.cos(angle), cx + r * 0.92 * math.sin(angle), cy - r * 0.92 * math.cos(angle),
+            colour(stroke), 3.0 if i % 3 == 0 else 1.5)
+    return document(w, h, body)
+
+
 def flame(w, h, phase):
     """One flame frame; the phase (0..1) sways and stretches it."""
     sway = math.sin(phase * 2 * math.pi) * w * 0.08
@@ -372,6 +392,12 @@ def _kitchen_glyph(glyph, cx, cy, r, fill):
         return '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
             cx + x0 * r, cy + y0 * r, cx + x1 * r, cy + y1 * r, fill, width * r)
 
+    if glyph == "loaf":
+        return ellipse(0, -0.15, 0.85, 0.55) + rect(-0.85, -0.15, 1.7, 0.75, 0.15)
+    if glyph == "wedge":
+        return poly((-0.9, 0.65), (0.9, 0.65), (0.9, -0.55))
+    if glyph == "leaf":
+        return ellipse(-0.3, -0.75, 0.35, 0.16) + ellipse(0.3, -0.75, 0.35, 0.16) + rect(-0.07, -1.0, 0.14, 0.35, 0.05)
     if glyph == "mill":
         return ellipse(0, -0.75, 0.25, 0.2) + rect(-0.35, -0.6, 0.7, 1.55, 0.2)
     if glyph == "spoon":

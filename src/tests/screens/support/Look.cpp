@@ -54,6 +54,25 @@ namespace look
 		return file.string();
 	}
 
+	std::string saveCrop(const vessa::Image& picture, const Look& look, const std::string& name, int x, int y, int w, int h, int factor)
+	{
+		x = std::clamp(x, 0, picture.width - 1);
+		y = std::clamp(y, 0, picture.height - 1);
+		w = std::clamp(w, 1, picture.width - x);
+		h = std::clamp(h, 1, picture.height - y);
+		std::unique_ptr<vessa::Image> crop(vessa::Image::create(w * factor, h * factor, vessa::Color(0, 0, 0, 255), vessa::Image::Format::RGBA));
+		for (int row = 0; row < h * factor; ++row)
+		{
+			for (int column = 0; column < w * factor; ++column)
+			{
+				const unsigned char* from = picture.data + ((size_t)(y + row / factor) * picture.width + (size_t)(x + column / factor)) * 4;
+				unsigned char* to = crop->data + ((size_t)row * crop->width + (size_t)column) * 4;
+				std::copy(from, from + 4, to);
+			}
+		}
+		return save(*crop, look, name);
+	}
+
 	std::unique_ptr<vessa::Image> shoot(driver::GameDriver& game, const Look& look, const std::string& name)
 	{
 		std::unique_ptr<vessa::Image> picture = game.screenshot();

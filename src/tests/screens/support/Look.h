@@ -35,6 +35,8 @@ namespace look
 
 	// The picture as PNG below the build tree's screens/ folder: <lang>/<w>x<h>/<name>.png; the path.
 	std::string save(const vessa::Image& picture, const Look& look, const std::string& name);
+	// A part of the picture (window pixels) enlarged by a whole factor, saved as above under name.
+	std::string saveCrop(const vessa::Image& picture, const Look& look, const std::string& name, int x, int y, int w, int h, int factor);
 	// The next frame's picture, saved as above; null (with a failure) when none could be taken.
 	std::unique_ptr<vessa::Image> shoot(driver::GameDriver& game, const Look& look, const std::string& name);
 
