@@ -464,6 +464,20 @@ def figure(w, h, body="tomato", skin="#F2C9A0", hat=False, phase=0.0, arms="down
     return document(w, h, parts)
 
 
+def diamond(w, h, fill="sky", stroke="chocolate"):
+    """The gift currency: a cut gem with a light upper face."""
+    top, girdle, bottom = h * 0.12, h * 0.38, h * 0.92
+    left, right, cx = w * 0.08, w * 0.92, w / 2.0
+    crown_l, crown_r = w * 0.3, w * 0.7
+    outline = "%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f" % (crown_l, top, crown_r, top, right, girdle, cx, bottom, left, girdle)
+    body = '<polygon points="%s" fill="%s" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>' % (outline, colour(fill), colour(stroke))
+    body += '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="#FFFFFF" fill-opacity="0.55"/>' % (
+        crown_l, top, crown_r, top, right - w * 0.08, girdle, left + w * 0.08, girdle)
+    body += '<path d="M %.1f %.1f L %.1f %.1f L %.1f %.1f" fill="none" stroke="%s" stroke-width="1.5"/>' % (
+        left, girdle, cx, bottom, right, girdle, colour(stroke))
+    return document(w, h, body)
+
+
 def mouse(w, h):
     """The kitchen mouse: a grey body, an ear and a curly tail."""
     parts = '<path d="M%.1f %.1f q%.1f %.1f %.1f %.1f" stroke="%s" stroke-width="2" fill="none"/>' % (

@@ -140,6 +140,8 @@ def image_table():
     for factor in (2, 4, 8, 16):
         add("gui", "gui/speech_bubble_tooth_%dx" % factor, 24, 20 * factor, "svg:speech_bubble_tooth.svg")
     add("gui", "gui/star_score_on", 64, 64, "star")
+    add("gui", "gui/icon_diamond", 64, 64, "diamond")
+    add("gui", "gui/icon_mouse", 72, 48, "mouse")
     add("gui", "gui/star_score_off", 64, 64, "star", fill="grey", stroke="grey_dark")
     for i in range(5):
         add("gui", "gui/olvena_star_%d" % i, 128, 128, "star", glow="butter", scale=0.6 + 0.1 * i)

@@ -198,6 +198,8 @@ namespace Menu::Game
 			this->dataset->getObject<vessaui::LabelBase>("value_currency")->setText(dstr(profileCurrency() - currencyGain()));
 			this->dataset->getObject<vessaui::LabelBase>("label_completed")
 			    ->setTextKey(state->levelFailed ? "texts.LevelLose" : "texts.LevelWin");
+			// The task row says which task its diamond was for, as the level's start panel did.
+			this->dataset->getObject<vessaui::LabelBase>("label_task")->setTextKey("texts.TaskDescription_" + state->levelName);
 		}
 		return result;
 	}
@@ -446,7 +448,9 @@ namespace Menu::Game
 		{
 			dataset->getObject<vessaui::LabelBase>("value_score")->setText(dstr(score));
 			this->_stopCounting();
-			dataset->getObject("particle_score_emitter")->setEnabled(false);
+			// Switched off rather than disabled: a disabled system stops in mid-air and its coins would hang
+			// there, drawn, for as long as the panel stays.
+			this->_stopParticles("particle_score_emitter");
 			this->_stopParticles("particle_score_moving");
 			for (int i = 0; i < std::min(stars, marks); ++i)
 			{
