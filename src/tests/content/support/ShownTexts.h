@@ -215,6 +215,7 @@ namespace content
 		for (const auto& [gift, price] : data->giftPrices)
 		{
 			key("menu/gifts", "label_description", "texts.Gift_" + str(gift));
+			key("menu/gifts", "label_gift_name", "texts.GiftName_" + str(gift));
 			plain("menu/gifts", "label_price", "x " + std::to_string(price), "price of " + str(gift));
 		}
 		for (const dstr& region : System::regionList.split(","))
