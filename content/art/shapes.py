@@ -124,9 +124,10 @@ def heart(w, h, fill="tomato", stroke="tomato_dark", opacity=1.0):
     return document(w, h, body)
 
 
-def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white", square=False):
-    """A round (or rounded-square) badge with a simple glyph: an icon."""
-    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.45
+def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white", square=False, corner=None):
+    """A round (or rounded-square) badge with a simple glyph: an icon. `corner` puts a small second glyph
+    on a disc at the lower right, leaving the middle free for a number drawn over the badge."""
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * (0.41 if corner else 0.45)
     if square:
         body = '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
             cx - r, cy - r, 2 * r, 2 * r, r * 0.3, colour(fill), colour(stroke))
@@ -134,6 +135,11 @@ def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white
         body = '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
             cx, cy, r, colour(fill), colour(stroke))
     body += glyph_svg(glyph, cx, cy, r * 0.6, colour(glyph_colour))
+    if corner:
+        kx, ky, kr = cx + r * 0.78, cy + r * 0.78, r * 0.42
+        body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+            kx, ky, kr, colour(stroke), colour("white"))
+        body += glyph_svg(corner, kx, ky, kr * 0.6, colour("white"))
     return document(w, h, body)
 
 

@@ -153,7 +153,8 @@ def image_table():
     for kind, fill, dark in (("level", "tomato", "tomato_dark"), ("bonus", "plum", "chocolate")):
         add("gui", "gui/button_%s" % kind, 72, 72, "badge", fill=fill, stroke=dark)
         add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark)
-        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint", stroke="mint_dark", glyph="check")
+        # Finished: the level's number stays readable in the middle, the check sits at the corner.
+        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint_dark", stroke="chocolate", corner="check")
     for boost, glyph in (("quick", "clock"), ("slow_burn", "flame"), ("tip", "coin"), ("mood", "heart")):
         add("gui", "gui/icon_boost_%s" % boost, 64, 64, "badge", fill="sky", stroke="chocolate", glyph=glyph)
     add("gui", "gui/price_tag", 96, 40, "button", fill="butter", dark="butter_dark", radius=10)

@@ -85,6 +85,28 @@ namespace look
 		return picture;
 	}
 
+	Pixels readPng(const std::string& path)
+	{
+		Pixels result;
+		png_image image = {};
+		image.version = PNG_IMAGE_VERSION;
+		if (!png_image_begin_read_from_file(&image, path.c_str()))
+		{
+			return result;
+		}
+		image.format = PNG_FORMAT_RGBA;
+		result.rgba.resize(PNG_IMAGE_SIZE(image));
+		if (!png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr))
+		{
+			png_image_free(&image);
+			result.rgba.clear();
+			return result;
+		}
+		result.width = (int)image.width;
+		result.height = (int)image.height;
+		return result;
+	}
+
 	mrect bounds(vessaui::Object* object)
 	{
 		return (object != nullptr ? object->getBoundingRect() : mrect());

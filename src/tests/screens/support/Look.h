@@ -40,6 +40,17 @@ namespace look
 	// The next frame's picture, saved as above; null (with a failure) when none could be taken.
 	std::unique_ptr<vessa::Image> shoot(driver::GameDriver& game, const Look& look, const std::string& name);
 
+	// A PNG file read as RGBA rows (libpng itself, no game library needed); width 0 when unreadable.
+	struct Pixels
+	{
+		int width = 0;
+		int height = 0;
+		std::vector<unsigned char> rgba;
+
+		const unsigned char* at(int x, int y) const { return rgba.data() + ((size_t)y * (size_t)width + (size_t)x) * 4; }
+	};
+	Pixels readPng(const std::string& path);
+
 	// The object's rectangle on screen, in view units.
 	mrect bounds(vessaui::Object* object);
 	// Inner lies inside outer, with a tolerance of slack view units.
