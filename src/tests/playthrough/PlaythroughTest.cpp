@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Menu/Game/Finish.h"
-#include "System/Utilities.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
@@ -23,8 +22,6 @@
 #include "vantor/vantor.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
-#include "vessa/Window.h"
-#include "vessa/vessa.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
@@ -44,40 +41,6 @@ namespace
 	{
 		kelda::GameState* state = kelda::currentGameState();
 		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	// Where the object's hit rectangle on the map is drawn, in view units.
-	mvec2 viewCentre(tarvos::game::MapObject* object)
-	{
-		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
-		const ludra::Position2 size = object->getMapSize();
-		const mrect rect =
-		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
-		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-	}
-
-	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object)
-	{
-		if (object == nullptr)
-		{
-			ADD_FAILURE() << "no such map object";
-			return false;
-		}
-		// Pressed in one frame and released in the next, as a hand does: a map scene that takes the
-		// press and the release as two steps of its selection sees both.
-		const mvec2 pixel = game.viewToWindow(viewCentre(object));
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-		game.step(1);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
-		game.step(2);
-		return true;
-	}
-
-	bool clickMapObject(driver::GameDriver& game, const char* id)
-	{
-		kelda::game::Map* map = runningMap();
-		return clickMapObject(game, map != nullptr ? map->getMapObject(id) : nullptr);
 	}
 
 	kelda::game::Customer* guestIn(const State& wanted)
@@ -112,7 +75,7 @@ namespace
 		{
 			return false;
 		}
-		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
+		if (!game.clickMapObject("pot") || !game.clickMapObject(guest))
 		{
 			return false;
 		}
@@ -121,7 +84,7 @@ namespace
 		{
 			return false;
 		}
-		if (!clickMapObject(game, "checkout"))
+		if (!game.clickMapObject("checkout"))
 		{
 			return false;
 		}
@@ -359,7 +322,7 @@ TEST(Playthrough, road)
 	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
 	ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
 	const int logged = (int)game.logLines().size();
-	ASSERT_TRUE(clickMapObject(game, "stove_upgradable"));
+	ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
 	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
 	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
 	// The purchase ran the full achievement check, which saves the achievements.

@@ -83,6 +83,14 @@ namespace driver
 		    // Names the pack is asked for and lacks (ContentNames): the asset name.
 		    {"names", "gui/button_level_finished_selected",
 		     "missing: choosing a finished level on the level map ends the game with an error box (#60)"},
+		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
+		    {"log", "Profiles not possible to load (CRC32 and backup failed)",
+		     "a first start without a profile file is reported as a damaged file instead of as information (#60)"},
+		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
+		    {"log", "Cannot get achievements, no profiles exist!",
+		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
+		    {"log", "Achievements could not be saved!",
+		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
 		};
 		return faults;
 	}
