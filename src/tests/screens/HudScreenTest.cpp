@@ -123,7 +123,7 @@ TEST(HudScreenTest, TheBarShowsTheScoreTheClockTheMarksAndTheCarriedItemsInTheir
 		// The player fetches a soup: it lands in the tray's first place.
 		ASSERT_TRUE(game.waitUntil([] { return look::level::guestIn(kelda::game::Customer::State::WaitingForServe) != nullptr; },
 		                           "a guest ordering", 1800));
-		ASSERT_TRUE(look::level::clickMapObject(game, "pot"));
+		ASSERT_TRUE(game.clickMapObject("pot"));
 		ASSERT_TRUE(game.waitUntil(
 		    [&] { return state->items.size() == 1 && object(game, "bottom_container_item_0")->getDynamicAnimators().size() == 0; },
 		    "the soup in the tray", 1800));
@@ -218,7 +218,7 @@ TEST(HudScreenTest, AServedGuestsCoinFliesToTheScoreWithASparkleTrailThatGoesAwa
 	kelda::game::Customer* guest = look::level::serveSoup(game);
 	ASSERT_NE(nullptr, guest);
 	// Paid at the register: a coin is up; its trail is a particle system of its own whose two emitters ride in the coin's box.
-	ASSERT_TRUE(look::level::clickMapObject(game, "checkout"));
+	ASSERT_TRUE(game.clickMapObject("checkout"));
 	ASSERT_TRUE(game.waitUntil([&] { return !childrenNamed(game, "container_animations", "score_coin_container_").empty(); },
 	                           "a score coin", 600));
 	vessaui::Object* coin = childrenNamed(game, "container_animations", "score_coin_container_").front();

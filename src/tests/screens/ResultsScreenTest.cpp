@@ -20,7 +20,6 @@
 namespace
 {
 	const char* const finish = "menu/game/finish";
-	const char* const cheatProfile = "pelwoxdamu";
 
 	std::string textOf(driver::GameDriver& game, const std::string& name)
 	{
@@ -97,8 +96,8 @@ TEST(ResultsScreenTest, TheScoreCountsUpTheStarsGlowAndFadeAndTheRowsSayWhatWasD
 	for (const look::Look& view : look::allLooks())
 	{
 		SCOPED_TRACE(view.name());
-		driver::GameDriver game(look::options(view));
-		look::plantProfile(game, cheatProfile, {});
+		driver::GameDriver game(look::cheatOptions(view));
+		look::plantProfile(game, look::cheatProfile, {});
 		ASSERT_TRUE(game.start());
 		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
 		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_play_now"));

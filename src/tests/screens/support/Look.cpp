@@ -41,6 +41,15 @@ namespace look
 		return result;
 	}
 
+	const char* const cheatProfile = "pelwoxdamu";
+
+	driver::Options cheatOptions(const Look& look)
+	{
+		driver::Options result = options(look);
+		result.allowedLogLines.push_back({"Unlocking all levels.", "the cheat profile unlocks every level and says so"});
+		return result;
+	}
+
 	std::string save(const vessa::Image& picture, const Look& look, const std::string& name)
 	{
 		std::filesystem::path folder = std::filesystem::path(OLVENA_SCREENS_DIR) / look.language /

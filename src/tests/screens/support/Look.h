@@ -32,6 +32,9 @@ namespace look
 
 	// The driver's options for a look: the window size and the start language.
 	driver::Options options(const Look& look);
+	// The same for a run with the cheat profile, which says on every start that it unlocks every level.
+	driver::Options cheatOptions(const Look& look);
+	extern const char* const cheatProfile;
 
 	// The picture as PNG below the build tree's screens/ folder: <lang>/<w>x<h>/<name>.png; the path.
 	std::string save(const vessa::Image& picture, const Look& look, const std::string& name);

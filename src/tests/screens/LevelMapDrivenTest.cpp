@@ -20,7 +20,6 @@
 namespace
 {
 	const char* const levels = "menu/levels";
-	const char* const cheatProfile = "pelwoxdamu";
 
 	// The first level won through the cheat profile's pause menu, its results left with OK.
 	bool winTheFirstLevel(driver::GameDriver& game)
@@ -70,13 +69,13 @@ namespace
 	}
 } // namespace
 
-TEST(LevelMapScreenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNumberInSight)
+TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNumberInSight)
 {
 	for (const look::Look& view : look::allLooks())
 	{
 		SCOPED_TRACE(view.name());
-		driver::GameDriver game(look::options(view));
-		look::plantProfile(game, cheatProfile, {});
+		driver::GameDriver game(look::cheatOptions(view));
+		look::plantProfile(game, look::cheatProfile, {});
 		ASSERT_TRUE(game.start());
 		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
 		ASSERT_TRUE(winTheFirstLevel(game));
@@ -167,7 +166,7 @@ TEST(LevelMapScreenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 	}
 }
 
-TEST(LevelMapScreenTest, AFinishedLevelsBadgeLeavesItsMiddleToTheNumber)
+TEST(LevelMapDrivenTest, AFinishedLevelsBadgeLeavesItsMiddleToTheNumber)
 {
 	// The badge as the pack stages it: the middle, where the number is drawn, one plain colour.
 	for (const char* name : {"button_level_finished", "button_bonus_finished"})
