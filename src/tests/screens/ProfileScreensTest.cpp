@@ -48,6 +48,13 @@ TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDiffic
 		ASSERT_TRUE(game.start());
 		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
 		ASSERT_TRUE(look::waitStill(game, firstRun, "button_ok"));
+		ASSERT_TRUE(game.waitUntil(
+		    [&]
+		    {
+			    vessaui::Object* notice = game.findObject("menu/overlay/loading", "root");
+			    return notice == nullptr || !notice->isDerivedVisible();
+		    },
+		    "the loading notice gone", 300));
 		look::shoot(game, view, "first-run");
 		// The default name is the cook's; the text under the options describes the option that is on.
 		EXPECT_EQ("Olvena", textOf(game, firstRun, "editbox_entry"));
