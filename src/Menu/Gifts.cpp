@@ -110,8 +110,10 @@ namespace Menu
 
 	void Gifts::_describe(const dstr& gift)
 	{
-		this->dataset->getObject<vessaui::LabelBase>("label_gift_name")->setTextKey(gift != "" ? "texts.GiftName_" + gift : dstr("texts.GiftsTitle"));
-		this->dataset->getObject<vessaui::LabelBase>("label_description")->setTextKey(gift != "" ? "texts.Gift_" + gift : dstr("texts.GiftsDescription"));
+		this->dataset->getObject<vessaui::LabelBase>("label_gift_name")
+		    ->setTextKey(gift != "" ? "texts.GiftName_" + gift : dstr("texts.GiftsTitle"));
+		this->dataset->getObject<vessaui::LabelBase>("label_description")
+		    ->setTextKey(gift != "" ? "texts.Gift_" + gift : dstr("texts.GiftsDescription"));
 	}
 
 	bool Gifts::_onClearClicked(vessaui::Object*)

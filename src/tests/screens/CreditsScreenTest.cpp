@@ -38,11 +38,9 @@ TEST(CreditsScreenTest, TheCreditsRollInsideThePanelsFrameAndCentredInIt)
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		look::plantProfile(game, "Mira", {});
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_navigation"));
-		ASSERT_TRUE(look::clickStill(game, "menu/navigation", "button_credits"));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
+		ASSERT_TRUE(game.click("menu/navigation", "button_credits"));
 		ASSERT_TRUE(game.waitForScene("Scene::Credits", 600));
 		game.step(60);
 		// The text's window lies inside the panel, clear of its frame, and the text is centred in it.
@@ -58,8 +56,9 @@ TEST(CreditsScreenTest, TheCreditsRollInsideThePanelsFrameAndCentredInIt)
 		ASSERT_NE(nullptr, early);
 		const std::vector<unsigned char> clear = topFrame(game, *early);
 		// Later the text passes the top: the frame looks just as it did before any text reached it.
-		ASSERT_TRUE(game.waitUntil([&] { return look::textBounds(text).y < inside.y && look::textBounds(text).y + look::textBounds(text).h > inside.y + 100.0f; },
-		                           "the text at the panel's top", 1800));
+		ASSERT_TRUE(game.waitUntil(
+		    [&] { return look::textBounds(text).y < inside.y && look::textBounds(text).y + look::textBounds(text).h > inside.y + 100.0f; },
+		    "the text at the panel's top", 1800));
 		std::unique_ptr<vessa::Image> passing = look::shoot(game, view, "credits-passing");
 		ASSERT_NE(nullptr, passing);
 		EXPECT_TRUE(clear == topFrame(game, *passing)) << "text drawn over the panel's frame";

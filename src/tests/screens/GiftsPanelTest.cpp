@@ -65,17 +65,15 @@ TEST(GiftsPanelTest, APickedGiftShowsItsNameTextAndPriceInDiamondsBeforeItIsBoug
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
 		// Three tasks done: three diamonds.
-		look::plantProfile(game, "Mira",
-		                   {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1",
-		                    "LevelsSolved:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1",
-		                    "LevelsTaskCompleted:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1"});
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_play_now"));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira",
+		                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1",
+		                                "LevelsSolved:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1",
+		                                "LevelsTaskCompleted:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1"}));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/levels", "button_gifts"));
+		ASSERT_TRUE(game.click("menu/levels", "button_gifts"));
 		ASSERT_TRUE(game.waitForScene("Scene::Gifts", 3000));
-		ASSERT_TRUE(look::waitStill(game, gifts, "button_back"));
+		ASSERT_TRUE(game.waitForStill(gifts, "button_back"));
 		game.step(30);
 		// One currency: the counter, the price and the room's words are all diamonds.
 		EXPECT_EQ("gui.gui/icon_diamond", imageOf(game, "icon_diamonds"));
@@ -94,7 +92,7 @@ TEST(GiftsPanelTest, APickedGiftShowsItsNameTextAndPriceInDiamondsBeforeItIsBoug
 		for (const Pick& pick : {Pick{"closet", "x 20", false}, Pick{"lights", "x 3", true}})
 		{
 			SCOPED_TRACE(pick.gift);
-			ASSERT_TRUE(look::clickStill(game, gifts, std::string("button_") + pick.gift + "_locked"));
+			ASSERT_TRUE(game.click(gifts, std::string("button_") + pick.gift + "_locked"));
 			game.step(5);
 			EXPECT_EQ("texts.GiftName_" + std::string(pick.gift), std::string(label(game, "label_gift_name")->getTextKey().c_str()));
 			EXPECT_EQ("texts.Gift_" + std::string(pick.gift), std::string(label(game, "label_description")->getTextKey().c_str()));
@@ -109,11 +107,11 @@ TEST(GiftsPanelTest, APickedGiftShowsItsNameTextAndPriceInDiamondsBeforeItIsBoug
 			if (!pick.affordable)
 			{
 				ASSERT_TRUE(game.waitForObject("menu/dialog/ok", "button_dialog_0", 120));
-				ASSERT_TRUE(look::waitStill(game, "menu/dialog/ok", "button_dialog_0"));
+				ASSERT_TRUE(game.waitForStill("menu/dialog/ok", "button_dialog_0"));
 				auto* text = dynamic_cast<vessaui::Label*>(game.findObject("menu/dialog/ok", "text_dialog_0"));
 				ASSERT_NE(nullptr, text);
 				EXPECT_NE(std::string::npos, std::string(text->getText().c_str()).find(word));
-				ASSERT_TRUE(look::clickStill(game, "menu/dialog/ok", "button_dialog_0"));
+				ASSERT_TRUE(game.click("menu/dialog/ok", "button_dialog_0"));
 				game.step(30);
 			}
 		}

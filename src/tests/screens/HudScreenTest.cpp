@@ -13,12 +13,12 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessaparticle/Emitter.h"
+#include "vessaparticle/Space.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
-#include "vessaparticle/Emitter.h"
-#include "vessaparticle/Space.h"
 #include "vessauiparticle/Emitter.h"
 #include "vessauiparticle/Space.h"
 #include "vessauiparticle/System.h"
@@ -130,7 +130,8 @@ TEST(HudScreenTest, TheBarShowsTheScoreTheClockTheMarksAndTheCarriedItemsInTheir
 		game.step(10);
 		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, "hud-carrying");
 		ASSERT_NE(nullptr, picture);
-		look::saveCrop(*picture, view, "hud-carrying-bar", 0, picture->height * 850 / 1000, picture->width, picture->height * 150 / 1000, 2);
+		look::saveCrop(*picture, view, "hud-carrying-bar", 0, picture->height * 850 / 1000, picture->width, picture->height * 150 / 1000,
+		               2);
 
 		// The bar spans the window under the level.
 		mrect root = look::bounds(object(game, "root"));
@@ -219,8 +220,8 @@ TEST(HudScreenTest, AServedGuestsCoinFliesToTheScoreWithASparkleTrailThatGoesAwa
 	ASSERT_NE(nullptr, guest);
 	// Paid at the register: a coin is up; its trail is a particle system of its own whose two emitters ride in the coin's box.
 	ASSERT_TRUE(game.clickMapObject("checkout"));
-	ASSERT_TRUE(game.waitUntil([&] { return !childrenNamed(game, "container_animations", "score_coin_container_").empty(); },
-	                           "a score coin", 600));
+	ASSERT_TRUE(
+	    game.waitUntil([&] { return !childrenNamed(game, "container_animations", "score_coin_container_").empty(); }, "a score coin", 600));
 	vessaui::Object* coin = childrenNamed(game, "container_animations", "score_coin_container_").front();
 	std::vector<vessaui::Object*> systems = childrenNamed(game, "container_particles", "score_coin_particle_system_");
 	ASSERT_EQ(1u, systems.size());

@@ -15,11 +15,9 @@ TEST(LanguageMenuTest, TheFlagsStandUnderTheTitleInsideThePanel)
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		look::plantProfile(game, "Mira", {});
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_localization"));
-		ASSERT_TRUE(look::waitStill(game, "menu/localization", "button_cancel"));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_localization"));
+		ASSERT_TRUE(game.waitForStill("menu/localization", "button_cancel"));
 		game.step(20);
 		mrect panel = look::bounds(game.findObject("menu/localization", "background"));
 		auto* title = dynamic_cast<vessaui::Label*>(game.findObject("menu/localization", "label_title"));

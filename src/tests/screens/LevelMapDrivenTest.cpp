@@ -5,12 +5,13 @@
 
 #include "kelda/GameState.h"
 #include "kelda/kelda.h"
+#include "support/Level.h"
 #include "support/Look.h"
+#include "vessa/Image.h"
+#include "vessa/Texture.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/Particle.h"
 #include "vessaparticle/System.h"
-#include "vessa/Image.h"
-#include "vessa/Texture.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessauiparticle/Base.h"
@@ -24,21 +25,9 @@ namespace
 	// The first level won through the cheat profile's pause menu, its results left with OK.
 	bool winTheFirstLevel(driver::GameDriver& game)
 	{
-		if (!look::clickStill(game, "menu/title", "button_play_now") || !game.waitForScene("Scene::Game", 3000) ||
-		    !look::clickStill(game, "menu/game/gui", "bottom_button_pause"))
-		{
-			return false;
-		}
-		for (int i = 0; i < 3; ++i)
-		{
-			if (!look::clickStill(game, "menu/game/pause", "button_cheat_score_plus"))
-			{
-				return false;
-			}
-		}
-		return look::clickStill(game, "menu/game/pause", "button_cheat_complete_task") &&
-		       look::clickStill(game, "menu/game/pause", "button_cheat_win") && game.waitForObject("menu/game/finish", "button_ok", 600) &&
-		       look::clickStill(game, "menu/game/finish", "button_ok", 1800) && game.waitForScene("Scene::Levels", 3000);
+		return game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Game", 3000) &&
+		       look::level::winWithCheats(game, 3, false) && game.waitForObject("menu/game/finish", "button_ok", 600) &&
+		       game.click("menu/game/finish", "button_ok", 1800) && game.waitForScene("Scene::Levels", 3000);
 	}
 
 	// Where the object's live particles are drawn, as the smallest rectangle around their centres, in
@@ -75,9 +64,7 @@ TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::cheatOptions(view));
-		look::plantProfile(game, look::cheatProfile, {});
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
+		ASSERT_TRUE(look::startAtTitle(game, look::cheatProfile));
 		ASSERT_TRUE(winTheFirstLevel(game));
 		game.step(20);
 		// The glow of the level just unlocked sparkles around its button.
@@ -150,8 +137,8 @@ TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 				EXPECT_TRUE(look::inside(text, window)) << "cut by the window's edge";
 				mrect plate = look::bounds(game.findObject("scene/levels", std::string("plate_region_") + region));
 				EXPECT_TRUE(look::inside(text, plate));
-				for (const char* button : {"button_arrow_left", "button_arrow_right", "button_back", "button_recipes", "button_achievements",
-				                           "button_gifts"})
+				for (const char* button :
+				     {"button_arrow_left", "button_arrow_right", "button_back", "button_recipes", "button_achievements", "button_gifts"})
 				{
 					vessaui::Object* over = game.findObject(levels, button);
 					EXPECT_FALSE(over->isDerivedVisible() && look::overlap(plate, look::bounds(over))) << "under " << button;
@@ -188,7 +175,8 @@ TEST(LevelMapDrivenTest, AFinishedLevelsBadgeLeavesItsMiddleToTheNumber)
 					continue;
 				}
 				const unsigned char* pixel = badge.at(x, y);
-				differing += (std::abs(pixel[0] - middle[0]) + std::abs(pixel[1] - middle[1]) + std::abs(pixel[2] - middle[2]) > 30 ? 1 : 0);
+				differing +=
+				    (std::abs(pixel[0] - middle[0]) + std::abs(pixel[1] - middle[1]) + std::abs(pixel[2] - middle[2]) > 30 ? 1 : 0);
 			}
 		}
 		EXPECT_EQ(0, differing) << "a mark in the middle of the badge";

@@ -65,23 +65,21 @@ namespace
 TEST(MusicTest, TheTitleAndTheLevelPlayTheirMusicAtTheSettingsVolume)
 {
 	driver::GameDriver game(look::options(look::allLooks()[0]));
-	look::plantProfile(game, "Mira", {});
-	ASSERT_TRUE(game.start());
-	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
+	ASSERT_TRUE(look::startAtTitle(game, "Mira"));
 	ASSERT_TRUE(game.waitUntil([] { return plays("kiss_the_cook"); }, "the title's music", 120));
 	EXPECT_FLOAT_EQ(0.4f, musicGain());
 	// The song is read and goes on (the dummy device takes the samples in real time).
 	const float start = position("kiss_the_cook");
 	ASSERT_TRUE(game.waitUntil([&] { return position("kiss_the_cook") > start + 0.2f; }, "the title's song going on", 6000));
 	// Louder in the settings, louder at once.
-	ASSERT_TRUE(look::clickStill(game, "menu/title", "button_navigation"));
-	ASSERT_TRUE(look::clickStill(game, "menu/navigation", "button_settings"));
-	ASSERT_TRUE(look::clickStill(game, "menu/settings", "MusicVolume_increase"));
+	ASSERT_TRUE(game.click("menu/title", "button_navigation"));
+	ASSERT_TRUE(game.click("menu/navigation", "button_settings"));
+	ASSERT_TRUE(game.click("menu/settings", "MusicVolume_increase"));
 	EXPECT_NEAR(0.45f, musicGain(), 0.001f);
 	ASSERT_TRUE(game.click("menu/settings", "button_ok"));
-	ASSERT_TRUE(look::clickStill(game, "menu/navigation", "button_back"));
+	ASSERT_TRUE(game.click("menu/navigation", "button_back"));
 	// Into the first level: its music plays on, one song at a time.
-	ASSERT_TRUE(look::clickStill(game, "menu/title", "button_play_now"));
+	ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 	ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
 	ASSERT_TRUE(game.waitUntil([] { return playingMusic().size() == 1; }, "the level's music", 600));
 	EXPECT_NEAR(0.45f, musicGain(), 0.001f);

@@ -47,7 +47,7 @@ TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDiffic
 		driver::GameDriver game(look::options(view));
 		ASSERT_TRUE(game.start());
 		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
-		ASSERT_TRUE(look::waitStill(game, firstRun, "button_ok"));
+		ASSERT_TRUE(game.waitForStill(firstRun, "button_ok"));
 		ASSERT_TRUE(game.waitUntil(
 		    [&]
 		    {
@@ -86,9 +86,7 @@ TEST(ProfileScreensTest, ANameTakenButForItsLetterCaseIsRefusedWithTheReason)
 {
 	const look::Look view = look::allLooks()[0];
 	driver::GameDriver game(look::options(view));
-	look::plantProfile(game, "Mira", {});
-	ASSERT_TRUE(game.start());
-	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
+	ASSERT_TRUE(look::startAtTitle(game, "Mira"));
 	struct Case
 	{
 		const char* name;
@@ -98,9 +96,9 @@ TEST(ProfileScreensTest, ANameTakenButForItsLetterCaseIsRefusedWithTheReason)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_change_player"));
-		ASSERT_TRUE(look::clickStill(game, "menu/profiles", "button_add"));
-		ASSERT_TRUE(look::clickStill(game, "menu/profile_new", "editbox_entry"));
+		ASSERT_TRUE(game.click("menu/title", "button_change_player"));
+		ASSERT_TRUE(game.click("menu/profiles", "button_add"));
+		ASSERT_TRUE(game.click("menu/profile_new", "editbox_entry"));
 		game.typeText(c.name);
 		ASSERT_EQ(c.name, textOf(game, "menu/profile_new", "editbox_entry"));
 		ASSERT_TRUE(game.click("menu/profile_new", "button_ok"));
@@ -108,16 +106,16 @@ TEST(ProfileScreensTest, ANameTakenButForItsLetterCaseIsRefusedWithTheReason)
 		{
 			// Told, as for any taken name; the panel stays open for another try.
 			ASSERT_TRUE(game.waitForObject("menu/dialog/ok", "button_dialog_0", 120));
-			ASSERT_TRUE(look::waitStill(game, "menu/dialog/ok", "button_dialog_0"));
+			ASSERT_TRUE(game.waitForStill("menu/dialog/ok", "button_dialog_0"));
 			game.step(30);
 			EXPECT_EQ("texts.WarningNameTaken", textKeyOf(game, "menu/dialog/ok", "text_dialog_0"));
 			std::string why;
 			EXPECT_TRUE(look::textFits(dynamic_cast<vessaui::Label*>(game.findObject("menu/dialog/ok", "text_dialog_0")), &why)) << why;
 			look::shoot(game, view, "profile-name-taken");
-			ASSERT_TRUE(look::clickStill(game, "menu/dialog/ok", "button_dialog_0"));
+			ASSERT_TRUE(game.click("menu/dialog/ok", "button_dialog_0"));
 			EXPECT_TRUE(game.findObject("menu/profile_new", "button_cancel")->isDerivedVisible());
 			EXPECT_EQ(darray<dstr>{"Mira"}, ludra::ProfileManager::getProfileNames());
-			ASSERT_TRUE(look::clickStill(game, "menu/profile_new", "button_cancel"));
+			ASSERT_TRUE(game.click("menu/profile_new", "button_cancel"));
 		}
 		else
 		{
@@ -125,7 +123,7 @@ TEST(ProfileScreensTest, ANameTakenButForItsLetterCaseIsRefusedWithTheReason)
 			EXPECT_EQ((darray<dstr>{"Mira", "Miras"}), ludra::ProfileManager::getProfileNames());
 			EXPECT_EQ("Miras", std::string(ludra::profile->getName().c_str()));
 		}
-		ASSERT_TRUE(look::clickStill(game, "menu/profiles", "button_ok"));
+		ASSERT_TRUE(game.click("menu/profiles", "button_ok"));
 		game.step(30);
 	}
 }
@@ -149,7 +147,7 @@ TEST(ProfileScreensTest, TheNameBoxKeyboardGoesWithTheFirstRunScreen)
 	Keyboard keyboard;
 	vessa::window->setVirtualKeyboard(&keyboard);
 	ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
-	ASSERT_TRUE(look::clickStill(game, firstRun, "editbox_entry"));
+	ASSERT_TRUE(game.click(firstRun, "editbox_entry"));
 	ASSERT_TRUE(keyboard.visible);
 	game.typeText("Ann");
 	// OK leaves the screen with the name box still focused.

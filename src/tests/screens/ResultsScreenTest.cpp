@@ -5,6 +5,7 @@
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
+#include "support/Level.h"
 #include "support/Look.h"
 #include "vessa/Texture.h"
 #include "vessaparticle/Emitter.h"
@@ -69,26 +70,6 @@ namespace
 		}
 		return largest;
 	}
-
-	// The cheat profile's pause menu plays the level to the end at once: three stars' score, the task,
-	// the mouse, won.
-	bool finishTheLevelWithEverything(driver::GameDriver& game)
-	{
-		if (!look::clickStill(game, "menu/game/gui", "bottom_button_pause"))
-		{
-			return false;
-		}
-		for (int i = 0; i < 4; ++i)
-		{
-			if (!look::clickStill(game, "menu/game/pause", "button_cheat_score_plus"))
-			{
-				return false;
-			}
-		}
-		return look::clickStill(game, "menu/game/pause", "button_cheat_complete_task") &&
-		       look::clickStill(game, "menu/game/pause", "button_cheat_find_mouse") &&
-		       look::clickStill(game, "menu/game/pause", "button_cheat_win");
-	}
 } // namespace
 
 TEST(ResultsScreenTest, TheScoreCountsUpTheStarsGlowAndFadeAndTheRowsSayWhatWasDone)
@@ -97,12 +78,11 @@ TEST(ResultsScreenTest, TheScoreCountsUpTheStarsGlowAndFadeAndTheRowsSayWhatWasD
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::cheatOptions(view));
-		look::plantProfile(game, look::cheatProfile, {});
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_play_now"));
+		ASSERT_TRUE(look::startAtTitle(game, look::cheatProfile));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
-		ASSERT_TRUE(finishTheLevelWithEverything(game));
+		// Three stars' score and a third more, the task, the mouse.
+		ASSERT_TRUE(look::level::winWithCheats(game, 4, true));
 		kelda::GameState* state = kelda::currentGameState();
 		ASSERT_TRUE(game.waitForObject(finish, "button_ok", 600));
 		// The count-up: the number climbs frame by frame to the score.
@@ -151,7 +131,7 @@ TEST(ResultsScreenTest, TheScoreCountsUpTheStarsGlowAndFadeAndTheRowsSayWhatWasD
 		{
 			ASSERT_TRUE(game.waitForObject(finish, name, 300)) << name;
 		}
-			EXPECT_EQ(view.language == "en" ? "Serve three soups." : "Serviere drei Suppen.", textOf(game, "label_task"));
+		EXPECT_EQ(view.language == "en" ? "Serve three soups." : "Serviere drei Suppen.", textOf(game, "label_task"));
 		for (const char* name : {"label_task", "label_mouse", "label_completed", "value_score", "value_currency"})
 		{
 			std::string why;

@@ -21,9 +21,8 @@ namespace
 	// The title with Mira's profile, the settings panel open and standing still.
 	bool openTitleSettings(driver::GameDriver& game)
 	{
-		look::plantProfile(game, "Mira", {});
-		return game.start() && game.waitForScene("Scene::Title", 3000) && look::clickStill(game, "menu/title", "button_navigation") &&
-		       look::clickStill(game, "menu/navigation", "button_settings") && look::waitStill(game, settings, "button_ok");
+		return look::startAtTitle(game, "Mira") && game.click("menu/title", "button_navigation") &&
+		       game.click("menu/navigation", "button_settings") && game.waitForStill(settings, "button_ok");
 	}
 
 	// How far the knob's middle stands from the end of the bar's fill, in view units.
@@ -112,7 +111,7 @@ TEST(SettingsScreenTest, LeavingFullScreenGivesTheConfiguredWindowBack)
 		ASSERT_TRUE(game.click(settings, "Fullscreen_value"));
 		game.step(5);
 		ASSERT_TRUE(vessa::window->isFullscreen());
-		ASSERT_TRUE(look::waitStill(game, settings, "Fullscreen_value"));
+		ASSERT_TRUE(game.waitForStill(settings, "Fullscreen_value"));
 		ASSERT_TRUE(game.click(settings, "Fullscreen_value"));
 		game.step(5);
 		EXPECT_FALSE(vessa::window->isFullscreen());
@@ -155,14 +154,14 @@ TEST(SettingsScreenTest, TheDifficultyIsChosenOnceFromTheTitleAndAlsoFromAPaused
 		EXPECT_EQ(nullptr, game.findObject(settings, "Difficulty_value"));
 		look::shoot(game, view, "settings-title");
 		ASSERT_TRUE(game.click(settings, "button_ok"));
-		ASSERT_TRUE(look::clickStill(game, "menu/navigation", "button_back"));
+		ASSERT_TRUE(game.click("menu/navigation", "button_back"));
 		// Into the first level and its pause menu.
 		// Mira has not played yet: "Play" starts her first level at once.
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_play_now"));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/game/gui", "bottom_button_pause"));
-		ASSERT_TRUE(look::clickStill(game, "menu/game/pause", "button_settings"));
-		ASSERT_TRUE(look::waitStill(game, settings, "button_ok"));
+		ASSERT_TRUE(game.click("menu/game/gui", "bottom_button_pause"));
+		ASSERT_TRUE(game.click("menu/game/pause", "button_settings"));
+		ASSERT_TRUE(game.waitForStill(settings, "button_ok"));
 		EXPECT_EQ(3, visibleDifficultyCaptions(game));
 		ASSERT_TRUE(game.click(settings, "Difficulty_option_Easy"));
 		EXPECT_EQ("Easy", std::string(ludra::profile->get("Difficulty").c_str()));

@@ -41,20 +41,18 @@ TEST(ShopScreenTest, TheHintAndTheLevelsNameStandWholeInTheirPlaces)
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		look::plantProfile(game, "Mira",
-		                   {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:40"});
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/title", "button_play_now"));
+		ASSERT_TRUE(look::startAtTitle(
+		    game, "Mira", {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:40"}));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
-		ASSERT_TRUE(look::clickStill(game, "menu/levels", "button_bertin_restaurant_2"));
-		ASSERT_TRUE(look::clickStill(game, "menu/play_level", "button_play"));
+		ASSERT_TRUE(game.click("menu/levels", "button_bertin_restaurant_2"));
+		ASSERT_TRUE(game.click("menu/play_level", "button_play"));
 		ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
-		ASSERT_TRUE(look::waitStill(game, shop, "bottom_button_play"));
+		ASSERT_TRUE(game.waitForStill(shop, "bottom_button_play"));
 		game.step(30);
 		ASSERT_NO_FATAL_FAILURE(checkTexts(game, "label_menu_hint"));
 		look::shoot(game, view, "shop-products");
-		ASSERT_TRUE(look::clickStill(game, shop, "bottom_button_upgradables"));
+		ASSERT_TRUE(game.click(shop, "bottom_button_upgradables"));
 		game.step(30);
 		ASSERT_NO_FATAL_FAILURE(checkTexts(game, "label_shop_hint"));
 		look::shoot(game, view, "shop-upgrades");

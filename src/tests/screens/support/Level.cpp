@@ -69,4 +69,22 @@ namespace look::level
 		return game.clickMapObject("checkout") &&
 		       game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
 	}
+
+	bool winWithCheats(driver::GameDriver& game, int scorePluses, bool findMouse)
+	{
+		if (!game.click("menu/game/gui", "bottom_button_pause"))
+		{
+			return false;
+		}
+		for (int i = 0; i < scorePluses; ++i)
+		{
+			if (!game.click("menu/game/pause", "button_cheat_score_plus"))
+			{
+				return false;
+			}
+		}
+		return game.click("menu/game/pause", "button_cheat_complete_task") &&
+		       (!findMouse || game.click("menu/game/pause", "button_cheat_find_mouse")) &&
+		       game.click("menu/game/pause", "button_cheat_win");
+	}
 } // namespace look::level

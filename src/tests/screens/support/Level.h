@@ -18,4 +18,7 @@ namespace look::level
 	kelda::game::Customer* serveSoup(driver::GameDriver& game);
 	// The guest pays at the register.
 	bool takePayment(driver::GameDriver& game, kelda::game::Customer* guest);
+	// The cheat profile's pause menu ends the running level at once, won: a hundred points per plus,
+	// the task done and, when asked, the mouse found.
+	bool winWithCheats(driver::GameDriver& game, int scorePluses, bool findMouse);
 } // namespace look::level

@@ -52,8 +52,8 @@ namespace look
 
 	std::string save(const vessa::Image& picture, const Look& look, const std::string& name)
 	{
-		std::filesystem::path folder = std::filesystem::path(OLVENA_SCREENS_DIR) / look.language /
-		                               (std::to_string(look.width) + "x" + std::to_string(look.height));
+		std::filesystem::path folder =
+		    std::filesystem::path(OLVENA_SCREENS_DIR) / look.language / (std::to_string(look.width) + "x" + std::to_string(look.height));
 		std::filesystem::create_directories(folder);
 		std::filesystem::path file = folder / (name + ".png");
 		support::Bytes pixels(picture.data, picture.data + (size_t)picture.width * (size_t)picture.height * 4);
@@ -69,7 +69,8 @@ namespace look
 		y = std::clamp(y, 0, picture.height - 1);
 		w = std::clamp(w, 1, picture.width - x);
 		h = std::clamp(h, 1, picture.height - y);
-		std::unique_ptr<vessa::Image> crop(vessa::Image::create(w * factor, h * factor, vessa::Color(0, 0, 0, 255), vessa::Image::Format::RGBA));
+		std::unique_ptr<vessa::Image> crop(
+		    vessa::Image::create(w * factor, h * factor, vessa::Color(0, 0, 0, 255), vessa::Image::Format::RGBA));
 		for (int row = 0; row < h * factor; ++row)
 		{
 			for (int column = 0; column < w * factor; ++column)
@@ -227,39 +228,9 @@ namespace look
 		return true;
 	}
 
-	bool waitStill(driver::GameDriver& game, const std::string& dataset, const std::string& name, int frameLimit)
-	{
-		darray<mvec2> last;
-		int still = 0;
-		return game.waitUntil(
-		    [&]()
-		    {
-			    vessaui::Object* object = game.findObject(dataset, name);
-			    if (object == nullptr || !object->isDerivedVisible())
-			    {
-				    still = 0;
-				    return false;
-			    }
-			    darray<mvec2> corners = object->getDerivedCorners();
-			    still = (corners == last ? still + 1 : 0);
-			    last = corners;
-			    return still >= 5;
-		    },
-		    "a still " + dataset + ":" + name, frameLimit);
-	}
-
-	bool clickStill(driver::GameDriver& game, const std::string& dataset, const std::string& name, int frameLimit)
-	{
-		if (!waitStill(game, dataset, name, frameLimit))
-		{
-			return false;
-		}
-		return game.click(dataset, name, frameLimit);
-	}
-
 	bool firstStart(driver::GameDriver& game, const std::string& name)
 	{
-		if (!game.waitForScene("Scene::ProfileNewFirst", 3000) || !waitStill(game, "menu/profile_new_first", "button_ok") ||
+		if (!game.waitForScene("Scene::ProfileNewFirst", 3000) || !game.waitForStill("menu/profile_new_first", "button_ok") ||
 		    !game.click("menu/profile_new_first", "editbox_entry"))
 		{
 			return false;
@@ -285,5 +256,11 @@ namespace look
 		{
 			file << line << "\n";
 		}
+	}
+
+	bool startAtTitle(driver::GameDriver& game, const std::string& name, const std::vector<std::string>& lines)
+	{
+		plantProfile(game, name, lines);
+		return game.start() && game.waitForScene("Scene::Title", 3000);
 	}
 } // namespace look

@@ -72,9 +72,6 @@ namespace look
 	// A profile file planted before the start: one profile with these extra lines in its section
 	// ("LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2"), the volumes of the selection.
 	void plantProfile(driver::GameDriver& game, const std::string& name, const std::vector<std::string>& lines);
-
-	// Clicks once the object stands still and its menu takes input, at the centre the player sees.
-	bool clickStill(driver::GameDriver& game, const std::string& dataset, const std::string& name, int frameLimit = 1200);
-	// The object's rectangle stays the same for a few frames (its panel has finished sliding in).
-	bool waitStill(driver::GameDriver& game, const std::string& dataset, const std::string& name, int frameLimit = 1200);
+	// That profile planted, the game started and on its title screen.
+	bool startAtTitle(driver::GameDriver& game, const std::string& name, const std::vector<std::string>& lines = {});
 } // namespace look
