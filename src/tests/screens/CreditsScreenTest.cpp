@@ -34,7 +34,7 @@ namespace
 
 TEST(CreditsScreenTest, TheCreditsRollInsideThePanelsFrameAndCentredInIt)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));

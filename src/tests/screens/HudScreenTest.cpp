@@ -111,7 +111,7 @@ namespace
 
 TEST(HudScreenTest, TheBarShowsTheScoreTheClockTheMarksAndTheCarriedItemsInTheirPlaces)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
@@ -212,7 +212,7 @@ namespace
 
 TEST(HudScreenTest, AServedGuestsCoinFliesToTheScoreWithASparkleTrailThatGoesAwayAfterwards)
 {
-	const look::Look view = look::allLooks()[0];
+	const look::Look view = look::firstLook();
 	driver::GameDriver game(look::options(view));
 	ASSERT_TRUE(game.start());
 	ASSERT_TRUE(look::firstStart(game));

@@ -11,7 +11,7 @@
 // The language picker over the title: its flags under its title, inside its panel.
 TEST(LanguageMenuTest, TheFlagsStandUnderTheTitleInsideThePanel)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));

@@ -60,7 +60,7 @@ namespace
 
 TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNumberInSight)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::cheatOptions(view));

@@ -64,7 +64,7 @@ namespace
 
 TEST(MusicTest, TheTitleAndTheLevelPlayTheirMusicAtTheSettingsVolume)
 {
-	driver::GameDriver game(look::options(look::allLooks()[0]));
+	driver::GameDriver game(look::options(look::firstLook()));
 	ASSERT_TRUE(look::startAtTitle(game, "Mira"));
 	ASSERT_TRUE(game.waitUntil([] { return plays("kiss_the_cook"); }, "the title's music", 120));
 	EXPECT_FLOAT_EQ(0.4f, musicGain());

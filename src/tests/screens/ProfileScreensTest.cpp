@@ -41,7 +41,7 @@ namespace
 
 TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDifficultyAndTheSoundAsItPlays)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
@@ -84,7 +84,7 @@ TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDiffic
 
 TEST(ProfileScreensTest, ANameTakenButForItsLetterCaseIsRefusedWithTheReason)
 {
-	const look::Look view = look::allLooks()[0];
+	const look::Look view = look::firstLook();
 	driver::GameDriver game(look::options(view));
 	ASSERT_TRUE(look::startAtTitle(game, "Mira"));
 	struct Case
@@ -142,7 +142,7 @@ namespace
 
 TEST(ProfileScreensTest, TheNameBoxKeyboardGoesWithTheFirstRunScreen)
 {
-	driver::GameDriver game(look::options(look::allLooks()[0]));
+	driver::GameDriver game(look::options(look::firstLook()));
 	ASSERT_TRUE(game.start());
 	Keyboard keyboard;
 	vessa::window->setVirtualKeyboard(&keyboard);

@@ -74,7 +74,7 @@ namespace
 
 TEST(ResultsScreenTest, TheScoreCountsUpTheStarsGlowAndFadeAndTheRowsSayWhatWasDone)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::cheatOptions(view));

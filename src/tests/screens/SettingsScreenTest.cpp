@@ -67,7 +67,7 @@ namespace
 
 TEST(SettingsScreenTest, EachVolumeKnobStandsOnItsLevelWhateverMovedIt)
 {
-	const look::Look view = look::allLooks()[0];
+	const look::Look view = look::firstLook();
 	driver::GameDriver game(look::options(view));
 	ASSERT_TRUE(openTitleSettings(game));
 	struct Step
@@ -102,7 +102,7 @@ TEST(SettingsScreenTest, EachVolumeKnobStandsOnItsLevelWhateverMovedIt)
 
 TEST(SettingsScreenTest, LeavingFullScreenGivesTheConfiguredWindowBack)
 {
-	for (const look::Look& view : {look::allLooks()[0], look::allLooks()[2]})
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
@@ -144,7 +144,7 @@ namespace
 
 TEST(SettingsScreenTest, TheDifficultyIsChosenOnceFromTheTitleAndAlsoFromAPausedLevel)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));

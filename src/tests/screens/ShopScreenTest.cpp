@@ -37,7 +37,7 @@ namespace
 
 TEST(ShopScreenTest, TheHintAndTheLevelsNameStandWholeInTheirPlaces)
 {
-	for (const look::Look& view : look::allLooks())
+	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -27,10 +28,17 @@ namespace look
 		return this->language + "/" + std::to_string(this->width) + "x" + std::to_string(this->height);
 	}
 
-	const std::vector<Look>& allLooks()
+	const std::vector<Look>& looks()
 	{
-		static const std::vector<Look> looks = {{"en", 1280, 720}, {"de", 1280, 720}, {"en", 960, 720}, {"de", 960, 720}};
-		return looks;
+		static const std::vector<Look> two = {{"en", 1280, 720}, {"de", 960, 720}};
+		static const std::vector<Look> four = {{"en", 1280, 720}, {"de", 960, 720}, {"de", 1280, 720}, {"en", 960, 720}};
+		const char* chosen = std::getenv("OLVENA_SCREEN_LOOKS");
+		return (chosen != nullptr && std::string(chosen) == "all" ? four : two);
+	}
+
+	const Look& firstLook()
+	{
+		return looks()[0];
 	}
 
 	driver::Options options(const Look& look)

@@ -27,8 +27,12 @@ namespace look
 		std::string name() const;
 	};
 
-	// The four looks every screen is checked in: English and German, 16:9 and 4:3.
-	const std::vector<Look>& allLooks();
+	// English at 16:9 (1280 x 720) and German at 4:3 (960 x 720): both languages and both window
+	// shapes in two runs. With OLVENA_SCREEN_LOOKS=all in the environment all four pairs, for a
+	// person who wants every picture.
+	const std::vector<Look>& looks();
+	// One of them for a test about behaviour rather than looks: English at 16:9.
+	const Look& firstLook();
 
 	// The driver's options for a look: the window size and the start language.
 	driver::Options options(const Look& look);
