@@ -112,6 +112,7 @@ namespace
 		{
 			DORVIK_THROW("The window could not be created!");
 		}
+		vessa::window->setFrameRateLimit(System::decideFrameRateLimit(system));
 		startLibraries(system);
 		if (System::isTrue(system, "ForceTouch"))
 		{

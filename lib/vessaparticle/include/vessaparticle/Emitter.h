@@ -119,5 +119,10 @@ namespace vessaparticle
 		void _createParticle(float timeShare);
 		mvec3 _shapeOffset();
 		void _draw(const mvec2& offset, const vessa::Color* color);
+		// Room for at least this many quads in the draw buffer.
+		void _growVertices(int quads);
+		// The six vertices of a particle's two triangles.
+		void _writeQuad(vessa::ColoredTexturedVertex* out, const Particle& particle, const mvec2& offset, const mvec2& textureSize,
+		                uint32_t nativeColor) const;
 	};
 } // namespace vessaparticle
