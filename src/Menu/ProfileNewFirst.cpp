@@ -29,9 +29,10 @@ namespace Menu
 			{
 				return nullptr;
 			}
-			// The view needs the manager's lock; the gains take it themselves.
+			// The view needs the manager's lock; the gains take it themselves. Before the start-up has
+			// made the categories there is none to ask.
 			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
-			return sonra::manager->getCategory(name);
+			return (sonra::manager->hasCategory(name) ? sonra::manager->getCategory(name) : nullptr);
 		}
 	} // namespace
 
