@@ -55,8 +55,6 @@ namespace driver
 		    {"names", "gui/button_level_finished_selected",
 		     "missing: choosing a finished level on the level map ends the game with an error box (#60)"},
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
-		    {"log", "Profiles not possible to load (CRC32 and backup failed)",
-		     "a first start without a profile file is reported as a damaged file instead of as information (#60)"},
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
 		    {"log", "Cannot get achievements, no profiles exist!",
 		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
