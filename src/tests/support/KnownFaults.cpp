@@ -56,10 +56,6 @@ namespace driver
 		     "missing: choosing a finished level on the level map ends the game with an error box (#60)"},
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
-		    {"log", "Cannot get achievements, no profiles exist!",
-		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
-		    {"log", "Achievements could not be saved!",
-		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
 		};
 		return faults;
 	}
