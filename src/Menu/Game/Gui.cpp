@@ -306,6 +306,8 @@ namespace Menu::Game
 			{
 				emitter->getEmitter()->reset();
 			}
+			// Off until the first banner, or its sparks would fly as the level opens.
+			emitter->setEnabled(true);
 		}
 		auto* text = dataset->getObject<vessaui::ImageBox>("text_stars_reached");
 		auto* add = dataset->getObject<vessaui::ImageBox>("text_stars_reached_add");
@@ -326,8 +328,14 @@ namespace Menu::Game
 		}
 		add->animateAlpha(128.0f, 128.0f, 0.4f, Function::Sine, 0.0f, 2.5f, 0.0f);
 		playOnce("level_gui_star_reached");
-		dataset->getObject("particle_star_" + dstr(this->starsReached - 1))->setEnabled(true);
-		dataset->getObject("particle_star_sparkle_" + dstr(this->starsReached - 1))->setEnabled(true);
+		// The mark's burst and glints wait switched off until its star is reached; a restarted level
+		// reaches it again, so they start over.
+		for (const char* prefix : {"particle_star_", "particle_star_sparkle_"})
+		{
+			auto* particles = dataset->getObject<vessauiparticle::Base>(prefix + dstr(this->starsReached - 1));
+			particles->_resetSystem();
+			particles->setEnabled(true);
+		}
 	}
 
 	void Gui::deleteInventoryItem(int index)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 #include "Menu/Game/Gui.h"
@@ -15,11 +17,13 @@
 #include "vantor/vantor.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/Space.h"
+#include "vessaparticle/System.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessauiparticle/Emitter.h"
+#include "vessauiparticle/Particle.h"
 #include "vessauiparticle/Space.h"
 #include "vessauiparticle/System.h"
 
@@ -255,4 +259,76 @@ TEST(HudScreenTest, AServedGuestsCoinFliesToTheScoreWithASparkleTrailThatGoesAwa
 	    "the coin and its trail cleared", 300));
 	// The star banner's system lives on beside them.
 	EXPECT_NE(nullptr, game.findObject(hud, "particle_stars_reached"));
+}
+
+namespace
+{
+	// Live sparkles the bar's particle objects draw, by object name: those of a shown object only.
+	std::map<std::string, int> drawnSparkles(driver::GameDriver& game)
+	{
+		std::map<std::string, int> result;
+		vessaui::Object* root = game.findObject(hud, "root");
+		for (vessaui::BaseObject* each : root->getDescendants())
+		{
+			int alive = 0;
+			if (auto* particle = dynamic_cast<vessauiparticle::Particle*>(each))
+			{
+				if (particle->isDerivedVisible() && particle->getSystem() != nullptr)
+				{
+					for (vessaparticle::Space* space : particle->getSystem()->spaces)
+					{
+						alive += space->aliveCount;
+					}
+				}
+			}
+			else if (auto* space = dynamic_cast<vessauiparticle::Space*>(each))
+			{
+				alive = (space->isDerivedVisible() && space->getSpace() != nullptr ? space->getSpace()->aliveCount : 0);
+			}
+			if (alive > 0)
+			{
+				result[each->getName().c_str()] = alive;
+			}
+		}
+		return result;
+	}
+} // namespace
+
+TEST(HudScreenTest, TheMarksSparkleWhenTheirStarIsReachedAndNotBefore)
+{
+	const look::Look view = look::firstLook();
+	driver::GameDriver game(look::cheatOptions(view));
+	ASSERT_TRUE(look::startAtTitle(game, look::cheatProfile));
+	ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+	ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
+	kelda::GameState* state = kelda::currentGameState();
+	ASSERT_NE(nullptr, state);
+	ASSERT_FALSE(state->level->scores.empty());
+	ASSERT_LE(state->level->scores[0], 100) << "one plus of the cheat menu reaches the first star";
+	// The level opens: no star is reached, so nothing on the bar sparkles in its first seconds.
+	for (int frame = 0; frame < 4 * 60; ++frame)
+	{
+		ASSERT_TRUE(game.step());
+		ASSERT_EQ(0, state->score);
+		std::map<std::string, int> drawn = drawnSparkles(game);
+		ASSERT_TRUE(drawn.empty()) << "frame " << frame << ": " << drawn.begin()->first << " draws " << drawn.begin()->second;
+	}
+	// The first star reached: its mark bursts and the banner's sparks fly, then all of it fades.
+	ASSERT_TRUE(game.click(hud, "bottom_button_pause"));
+	ASSERT_TRUE(game.click("menu/game/pause", "button_cheat_score_plus"));
+	ASSERT_TRUE(game.click("menu/game/pause", "button_continue"));
+	std::set<std::string> seen;
+	for (int frame = 0; frame < 2 * 60; ++frame)
+	{
+		ASSERT_TRUE(game.step());
+		for (const auto& [name, alive] : drawnSparkles(game))
+		{
+			seen.insert(name);
+		}
+	}
+	EXPECT_TRUE(seen.count("particle_star_0")) << "the first mark's burst";
+	EXPECT_TRUE(seen.count("particle_stars_reached_space")) << "the banner's sparks";
+	EXPECT_FALSE(seen.count("particle_star_1")) << "the second mark stays still";
+	look::shoot(game, view, "hud-first-star");
+	ASSERT_TRUE(game.waitUntil([&] { return drawnSparkles(game).empty(); }, "every sparkle faded", 6 * 60));
 }
