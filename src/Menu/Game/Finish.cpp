@@ -214,6 +214,16 @@ namespace Menu::Game
 			return;
 		}
 		vessaui::Dataset* dataset = this->dataset;
+		// Each sparkle of the panel waits, switched off, for its moment: one that ran while the panel was
+		// hidden, or for the last results, would have nothing left to show when its star is reached.
+		for (vessaui::BaseObject* each : dataset->getObject("root")->getDescendants())
+		{
+			if (auto* particles = dynamic_cast<vessauiparticle::Base*>(each))
+			{
+				particles->_resetSystem();
+				particles->setEnabled(false);
+			}
+		}
 		auto* portrait = dataset->getObject<vessaui::ImageBox>("image_olvena_star");
 		auto* bar = dynamic_cast<vessaui::ProgressBase*>(dataset->getObject("progress_score"));
 		portrait->setImageByName("gui.gui/olvena_star_0");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <string>
 
@@ -17,13 +16,11 @@
 #include "vantor/vantor.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/Space.h"
-#include "vessaparticle/System.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/ImageButton.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessauiparticle/Emitter.h"
-#include "vessauiparticle/Particle.h"
 #include "vessauiparticle/Space.h"
 #include "vessauiparticle/System.h"
 
@@ -261,39 +258,6 @@ TEST(HudScreenTest, AServedGuestsCoinFliesToTheScoreWithASparkleTrailThatGoesAwa
 	EXPECT_NE(nullptr, game.findObject(hud, "particle_stars_reached"));
 }
 
-namespace
-{
-	// Live sparkles the bar's particle objects draw, by object name: those of a shown object only.
-	std::map<std::string, int> drawnSparkles(driver::GameDriver& game)
-	{
-		std::map<std::string, int> result;
-		vessaui::Object* root = game.findObject(hud, "root");
-		for (vessaui::BaseObject* each : root->getDescendants())
-		{
-			int alive = 0;
-			if (auto* particle = dynamic_cast<vessauiparticle::Particle*>(each))
-			{
-				if (particle->isDerivedVisible() && particle->getSystem() != nullptr)
-				{
-					for (vessaparticle::Space* space : particle->getSystem()->spaces)
-					{
-						alive += space->aliveCount;
-					}
-				}
-			}
-			else if (auto* space = dynamic_cast<vessauiparticle::Space*>(each))
-			{
-				alive = (space->isDerivedVisible() && space->getSpace() != nullptr ? space->getSpace()->aliveCount : 0);
-			}
-			if (alive > 0)
-			{
-				result[each->getName().c_str()] = alive;
-			}
-		}
-		return result;
-	}
-} // namespace
-
 TEST(HudScreenTest, TheMarksSparkleWhenTheirStarIsReachedAndNotBefore)
 {
 	const look::Look view = look::firstLook();
@@ -310,7 +274,7 @@ TEST(HudScreenTest, TheMarksSparkleWhenTheirStarIsReachedAndNotBefore)
 	{
 		ASSERT_TRUE(game.step());
 		ASSERT_EQ(0, state->score);
-		std::map<std::string, int> drawn = drawnSparkles(game);
+		std::map<std::string, int> drawn = look::drawnSparkles(game, hud);
 		ASSERT_TRUE(drawn.empty()) << "frame " << frame << ": " << drawn.begin()->first << " draws " << drawn.begin()->second;
 	}
 	// The first star reached: its mark bursts and the banner's sparks fly, then all of it fades.
@@ -321,7 +285,7 @@ TEST(HudScreenTest, TheMarksSparkleWhenTheirStarIsReachedAndNotBefore)
 	for (int frame = 0; frame < 2 * 60; ++frame)
 	{
 		ASSERT_TRUE(game.step());
-		for (const auto& [name, alive] : drawnSparkles(game))
+		for (const auto& [name, alive] : look::drawnSparkles(game, hud))
 		{
 			seen.insert(name);
 		}
@@ -330,5 +294,5 @@ TEST(HudScreenTest, TheMarksSparkleWhenTheirStarIsReachedAndNotBefore)
 	EXPECT_TRUE(seen.count("particle_stars_reached_space")) << "the banner's sparks";
 	EXPECT_FALSE(seen.count("particle_star_1")) << "the second mark stays still";
 	look::shoot(game, view, "hud-first-star");
-	ASSERT_TRUE(game.waitUntil([&] { return drawnSparkles(game).empty(); }, "every sparkle faded", 6 * 60));
+	ASSERT_TRUE(game.waitUntil([&] { return look::drawnSparkles(game, hud).empty(); }, "every sparkle faded", 6 * 60));
 }

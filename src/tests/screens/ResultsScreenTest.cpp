@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "kelda/GameState.h"
@@ -148,5 +149,64 @@ TEST(ResultsScreenTest, TheScoreCountsUpTheStarsGlowAndFadeAndTheRowsSayWhatWasD
 			EXPECT_EQ(0, liveParticles(glow)) << glow->getName().c_str();
 		}
 		look::shoot(game, view, "results-settled");
+	}
+}
+
+TEST(ResultsScreenTest, OnlyTheReachedStarsGlowNothingSparklesForAFailedTaskOrMissedMouseAndAllOfItFades)
+{
+	const look::Look view = look::firstLook();
+	driver::GameDriver game(look::cheatOptions(view));
+	ASSERT_TRUE(look::startAtTitle(game, look::cheatProfile));
+	ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+	// The same results twice: the second time after the panel's Replay, its sparkles start over.
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE(round == 0 ? "first results" : "results after a replay");
+		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
+		// The least score a win gives; the task failed, the mouse not found.
+		ASSERT_TRUE(game.click("menu/game/gui", "bottom_button_pause"));
+		ASSERT_TRUE(game.click("menu/game/pause", "button_cheat_fail_task"));
+		ASSERT_TRUE(game.click("menu/game/pause", "button_cheat_win"));
+		ASSERT_TRUE(game.waitForObject(finish, "button_ok", 600));
+		kelda::GameState* state = kelda::currentGameState();
+		int reached = 0;
+		while (reached < state->level->scores.size() && state->level->scores[reached] <= state->score)
+		{
+			++reached;
+		}
+		ASSERT_GE(reached, 1);
+		ASSERT_LT(reached, state->level->scores.size()) << "a star is left unreached";
+		std::set<std::string> seen;
+		for (int frame = 0; frame < 6 * 60; ++frame)
+		{
+			ASSERT_TRUE(game.step());
+			for (const auto& [name, alive] : look::drawnSparkles(game, finish))
+			{
+				seen.insert(name);
+			}
+		}
+		look::shoot(game, view, "results-task-failed");
+		// The count's coins and the reached stars; nothing at the other stars, the diamond or the mouse.
+		std::set<std::string> allowed = {"particle_score_emitter", "particle_score_moving"};
+		for (int n = 0; n < reached; ++n)
+		{
+			allowed.insert("particle_star_" + std::to_string(n));
+			allowed.insert("particle_star_sparkle_" + std::to_string(n));
+		}
+		for (const std::string& name : seen)
+		{
+			EXPECT_TRUE(allowed.count(name)) << name << " sparkled";
+		}
+		EXPECT_TRUE(seen.count("particle_score_emitter")) << "the count's coins";
+		EXPECT_TRUE(seen.count("particle_star_0")) << "the first star's burst";
+		ASSERT_TRUE(
+		    game.waitUntil([&] { return look::drawnSparkles(game, finish).empty(); }, "every sparkle of the panel faded", 6 * 60));
+		if (round == 0)
+		{
+			// Replay passes the restaurant's shop on its way back into the level.
+			ASSERT_TRUE(game.click(finish, "button_replay"));
+			ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
+			ASSERT_TRUE(game.click("menu/game/shop", "bottom_button_play"));
+		}
 	}
 }

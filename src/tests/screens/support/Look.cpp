@@ -19,7 +19,11 @@
 #include "vessa/Key.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/Label.h"
+#include "vessaparticle/Space.h"
+#include "vessaparticle/System.h"
 #include "vessaui/Object.h"
+#include "vessauiparticle/Particle.h"
+#include "vessauiparticle/Space.h"
 
 namespace look
 {
@@ -234,6 +238,39 @@ namespace look
 			}
 		}
 		return true;
+	}
+
+	std::map<std::string, int> drawnSparkles(driver::GameDriver& game, const std::string& dataset)
+	{
+		std::map<std::string, int> result;
+		vessaui::Object* root = game.findObject(dataset, "root");
+		if (root == nullptr)
+		{
+			return result;
+		}
+		for (vessaui::BaseObject* each : root->getDescendants())
+		{
+			int alive = 0;
+			if (auto* particle = dynamic_cast<vessauiparticle::Particle*>(each))
+			{
+				if (particle->isDerivedVisible() && particle->getSystem() != nullptr)
+				{
+					for (vessaparticle::Space* space : particle->getSystem()->spaces)
+					{
+						alive += space->aliveCount;
+					}
+				}
+			}
+			else if (auto* space = dynamic_cast<vessauiparticle::Space*>(each))
+			{
+				alive = (space->isDerivedVisible() && space->getSpace() != nullptr ? space->getSpace()->aliveCount : 0);
+			}
+			if (alive > 0)
+			{
+				result[each->getName().c_str()] = alive;
+			}
+		}
+		return result;
 	}
 
 	bool firstStart(driver::GameDriver& game, const std::string& name)

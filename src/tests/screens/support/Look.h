@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ namespace look
 	mrect textBounds(vessaui::Label* label);
 	// The text stands inside the label's rectangle and no word is cut over two lines.
 	bool textFits(vessaui::Label* label, std::string* why = nullptr);
+
+	// Live sparkles the dataset's particle objects draw, by object name: only those of shown objects,
+	// a particle object's own system and a space object's space.
+	std::map<std::string, int> drawnSparkles(driver::GameDriver& game, const std::string& dataset);
 
 	// The first start through the first-run screen: the name typed over the offered one, then OK and
 	// the first level's scene.
