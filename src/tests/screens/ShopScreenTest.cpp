@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/Look.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 
-// The shop before a level: the hint over the kitchen and the level's name in the bar, whole and in
-// their places, in both languages and window shapes.
+// The way into a level through its shop: the level's start panel, the hint over the kitchen, the
+// level's name in the bar and the dialog that offers an upgrade, whole and in their places, in both
+// languages and window shapes.
 namespace
 {
 	const char* const shop = "menu/game/shop";
@@ -33,9 +35,29 @@ namespace
 			EXPECT_FALSE(look::overlap(nameText, look::bounds(game.findObject(shop, neighbour)))) << neighbour;
 		}
 	}
+
+	// Every text of a panel fits its box and stays on the panel, clear of its buttons.
+	void checkPanel(driver::GameDriver& game, const std::string& dataset, const std::string& panel, const std::vector<std::string>& labels,
+	                const std::vector<std::string>& buttons)
+	{
+		mrect background = look::bounds(game.findObject(dataset, panel));
+		for (const std::string& name : labels)
+		{
+			auto* label = dynamic_cast<vessaui::Label*>(game.findObject(dataset, name));
+			ASSERT_NE(nullptr, label) << name;
+			std::string why;
+			EXPECT_TRUE(look::textFits(label, &why)) << name << ": " << why;
+			mrect text = look::textBounds(label);
+			EXPECT_TRUE(look::inside(text, background)) << name;
+			for (const std::string& button : buttons)
+			{
+				EXPECT_FALSE(look::overlap(text, look::bounds(game.findObject(dataset, button)))) << name << " over " << button;
+			}
+		}
+	}
 } // namespace
 
-TEST(ShopScreenTest, TheHintAndTheLevelsNameStandWholeInTheirPlaces)
+TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWholeInTheirPlaces)
 {
 	for (const look::Look& view : look::looks())
 	{
@@ -46,6 +68,12 @@ TEST(ShopScreenTest, TheHintAndTheLevelsNameStandWholeInTheirPlaces)
 		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
 		ASSERT_TRUE(game.click("menu/levels", "button_bertin_restaurant_2"));
+		ASSERT_TRUE(game.waitForStill("menu/play_level", "button_play"));
+		checkPanel(game, "menu/play_level", "background",
+		           {"label_level_num", "label_task_description", "label_score_star_0", "label_score_star_1", "label_score_star_2",
+		            "label_best_score", "value_score"},
+		           {"button_play", "button_exit"});
+		look::shoot(game, view, "level-start-panel");
 		ASSERT_TRUE(game.click("menu/play_level", "button_play"));
 		ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
 		ASSERT_TRUE(game.waitForStill(shop, "bottom_button_play"));
@@ -56,5 +84,14 @@ TEST(ShopScreenTest, TheHintAndTheLevelsNameStandWholeInTheirPlaces)
 		game.step(30);
 		ASSERT_NO_FATAL_FAILURE(checkTexts(game, "label_shop_hint"));
 		look::shoot(game, view, "shop-upgrades");
+		// The stove's next level offered: its name, what it does beside its picture, the price.
+		ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
+		const char* const buy = "menu/dialog/buy_upgradable";
+		ASSERT_TRUE(game.waitForStill(buy, "button_dialog_0"));
+		checkPanel(game, buy, "background", {"text_dialog_0", "text_dialog_1", "text_dialog_2"}, {"button_dialog_0", "button_dialog_1"});
+		mrect picture = look::bounds(game.findObject(buy, "image_dialog_0"));
+		EXPECT_FALSE(look::overlap(picture, look::textBounds(dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_1")))));
+		EXPECT_FALSE(look::overlap(picture, look::textBounds(dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_0")))));
+		look::shoot(game, view, "shop-buy-upgrade");
 	}
 }
