@@ -79,18 +79,23 @@ TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 		EXPECT_LE(spread.x + spread.w, button.x + button.w + reach);
 		EXPECT_GE(spread.y, button.y - reach);
 		EXPECT_LE(spread.y + spread.h, button.y + button.h + reach);
-		// Seen as a halo: some sparkles fly outside the button, none drawn larger than their own object.
+		// Seen as a halo: over its first two seconds some sparkles fly outside the button.
 		int outside = 0;
-		mrect glowBox = look::bounds(glow);
-		for (vessaparticle::Emitter* emitter : glow->getSystem()->getEmitters())
+		for (int frame = 0; frame < 2 * 60 && outside == 0; ++frame)
 		{
-			for (vessaparticle::Particle* particle : emitter->particles)
+			mrect glowBox = look::bounds(glow);
+			for (vessaparticle::Emitter* emitter : glow->getSystem()->getEmitters())
 			{
-				mvec2 at(glowBox.x + glowBox.w * 0.5f + particle->position.x, glowBox.y + glowBox.h * 0.5f + particle->position.y);
-				outside += (look::inside(mrect(at.x, at.y, 0.0f, 0.0f), button, 0.0f) ? 0 : 1);
+				for (vessaparticle::Particle* particle : emitter->particles)
+				{
+					mvec2 at(glowBox.x + glowBox.w * 0.5f + particle->position.x, glowBox.y + glowBox.h * 0.5f + particle->position.y);
+					outside += (look::inside(mrect(at.x, at.y, 0.0f, 0.0f), button, 0.0f) ? 0 : 1);
+				}
 			}
+			ASSERT_TRUE(game.step());
 		}
 		EXPECT_GT(outside, 0);
+		// None drawn larger than its own object.
 		vessaui::Object* root = game.findObject(levels, "root");
 		for (vessaui::BaseObject* each : root->getDescendants())
 		{
@@ -106,7 +111,8 @@ TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 			}
 		}
 		look::shoot(game, view, "map-after-level-1");
-		game.step(120);
+		// A few seconds on the halo has faded and nothing on the map sparkles any more.
+		ASSERT_TRUE(game.waitUntil([&] { return look::drawnSparkles(game, levels).empty(); }, "the halo faded", 6 * 60));
 		// The finished first level: its check mark beside its number, not on it.
 		auto* number = dynamic_cast<vessaui::Label*>(game.findObject(levels, "label_bertin_restaurant_1"));
 		ASSERT_NE(nullptr, number);
