@@ -92,6 +92,15 @@ TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWho
 		mrect picture = look::bounds(game.findObject(buy, "image_dialog_0"));
 		EXPECT_FALSE(look::overlap(picture, look::textBounds(dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_1")))));
 		EXPECT_FALSE(look::overlap(picture, look::textBounds(dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_0")))));
+		// The price stands by its coin, on the coin's line.
+		auto* price = dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_2"));
+		ASSERT_NE(nullptr, price);
+		EXPECT_NE(std::string::npos, std::string(price->getText().c_str()).find_first_of("0123456789")) << price->getText().c_str();
+		mrect coin = look::bounds(game.findObject(buy, "icon_price"));
+		mrect amount = look::textBounds(price);
+		EXPECT_GE(amount.x, coin.x + coin.w);
+		EXPECT_LE(amount.x, coin.x + coin.w * 1.5f) << "beside the coin";
+		EXPECT_NEAR(coin.y + coin.h * 0.5f, amount.y + amount.h * 0.5f, coin.h * 0.25f);
 		look::shoot(game, view, "shop-buy-upgrade");
 	}
 }
