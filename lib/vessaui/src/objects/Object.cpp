@@ -662,8 +662,7 @@ namespace vessaui
 		}
 		if (Object* object = dynamic_cast<Object*>(child))
 		{
-			this->childObjects.add(object);
-			this->_sortChildObjects();
+			this->_insertChildObject(object);
 		}
 		else if (Animator* animator = dynamic_cast<Animator*>(child))
 		{
