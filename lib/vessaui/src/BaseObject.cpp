@@ -308,6 +308,12 @@ namespace vessaui
 	void BaseObject::_insertChildObject(Object* object)
 	{
 		object->zOrderRank = ++this->highestChildRank;
+		// Most children are added in z order, so they go last.
+		if (this->childObjects.size() == 0 || !BaseObject::_isBeforeSibling(object, this->childObjects[-1]))
+		{
+			this->childObjects.add(object);
+			return;
+		}
 		this->childObjects.insertAt(
 		    (int)(std::upper_bound(this->childObjects.begin(), this->childObjects.end(), object, &BaseObject::_isBeforeSibling) -
 		          this->childObjects.begin()),

@@ -674,6 +674,11 @@ namespace vessaui
 
 	void Object::removeChild(BaseObject* child)
 	{
+		this->_detachChild(child, true);
+	}
+
+	void Object::_detachChild(BaseObject* child, bool unlist)
+	{
 		if (child->parent != this)
 		{
 			VESSAUI_RAISE(getDebugExceptions().childLinks, _ObjectNotChildException(child->getName(), this->name, __FILE__, __LINE__));
@@ -687,11 +692,17 @@ namespace vessaui
 		if (Object* object = dynamic_cast<Object*>(child))
 		{
 			object->_clearChildUnderCursorBelow();
-			this->childObjects.remove(object);
+			if (unlist)
+			{
+				this->childObjects.remove(object);
+			}
 		}
 		else if (Animator* animator = dynamic_cast<Animator*>(child))
 		{
-			this->childAnimators.remove(animator);
+			if (unlist)
+			{
+				this->childAnimators.remove(animator);
+			}
 		}
 		child->parent = nullptr;
 	}
