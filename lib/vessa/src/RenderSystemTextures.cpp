@@ -112,14 +112,19 @@ namespace vessa
 
 	dstr RenderSystem::findTextureResource(const dstr& name)
 	{
-		if (dorvik::Resource::exists(name))
+		return this->findTextureResource(name, [](const dstr& path) { return dorvik::Resource::exists(path); });
+	}
+
+	dstr RenderSystem::findTextureResource(const dstr& name, const std::function<bool(const dstr&)>& exists)
+	{
+		if (exists(name))
 		{
 			return name;
 		}
 		darray<dstr> extensions = vessa::getTextureExtensions();
 		for (const dstr& extension : extensions)
 		{
-			if (dorvik::Resource::exists(name + extension))
+			if (exists(name + extension))
 			{
 				return name + extension;
 			}
@@ -129,7 +134,7 @@ namespace vessa
 		{
 			for (const dstr& extension : extensions)
 			{
-				if (dorvik::Resource::exists(stem + extension))
+				if (exists(stem + extension))
 				{
 					return stem + extension;
 				}

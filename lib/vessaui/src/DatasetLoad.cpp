@@ -13,6 +13,7 @@
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
 #include "dorvikxml/Document.h"
+#include "FolderListings.h"
 #include "vessa/Platform.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
@@ -257,7 +258,7 @@ namespace vessaui
 	{
 		dstr base = (path != "" ? dorvik::Dir::joinPath(this->filepath, path) : this->filepath);
 		dstr localized = dorvik::Dir::normalize(dorvik::Dir::joinPath(base, getLocalization()));
-		if (dorvik::ResourceDir::exists(localized))
+		if (detail::folderExists(localized))
 		{
 			return localized;
 		}
@@ -267,7 +268,7 @@ namespace vessaui
 	void Dataset::_loadTexts(const dstr& path)
 	{
 		dlog::write(logTag, "Loading texts: " + path);
-		darray<dstr> files = dorvik::ResourceDir::files(path, true);
+		darray<dstr> files = detail::folderFiles(path);
 		for (const dstr& file : files)
 		{
 			dorvik::Resource resource;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "dorvik/Array.h"
 #include "dorvik/Enumeration.h"
@@ -140,6 +141,8 @@ namespace vessa
 		void destroyTexture(Texture* texture);
 		// The first existing resource among name, name + each extension, name without its extension + each.
 		dstr findTextureResource(const dstr& name);
+		// The same rule with another test of existence (a cached listing, for example).
+		dstr findTextureResource(const dstr& name, const std::function<bool(const dstr&)>& exists);
 
 		PixelShader* createPixelShader(const dstr& code);
 		VertexShader* createVertexShader(const dstr& code);
