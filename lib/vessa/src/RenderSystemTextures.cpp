@@ -18,8 +18,14 @@ namespace vessa
 		return this->_createTextureFromSource(filename, type, loadMode, format);
 	}
 
+	Texture* RenderSystem::createTextureFromResource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
+	                                                 const std::function<bool(const dstr&)>& exists)
+	{
+		return this->_createTextureFromSource(filename, type, loadMode, Image::Format::Invalid, exists);
+	}
+
 	Texture* RenderSystem::_createTextureFromSource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
-	                                                const Image::Format& format)
+	                                                const Image::Format& format, const std::function<bool(const dstr&)>& exists)
 	{
 		if (format != Image::Format::Invalid && this->caps.textureFormats.indexOf(format) < 0)
 		{
@@ -27,7 +33,7 @@ namespace vessa
 			             format.getName().c_str());
 			return nullptr;
 		}
-		dstr resolved = this->findTextureResource(filename);
+		dstr resolved = (exists != nullptr ? this->findTextureResource(filename, exists) : this->findTextureResource(filename));
 		if (resolved == "")
 		{
 			return nullptr;

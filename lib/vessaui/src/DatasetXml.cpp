@@ -291,10 +291,8 @@ namespace vessaui
 		}
 		dstr fullFilename = dorvik::Dir::normalize(dorvik::Dir::joinPath(this->filepath, filename));
 		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
-		// Found in the listings, the render system's own search finds the file at its first look.
-		dstr found = vessa::renderSystem->findTextureResource(fileToLoad, &detail::fileExists);
-		vessa::Texture* renderTexture = vessa::renderSystem->createTextureFromResource(found != "" ? found : fileToLoad,
-		                                                                               vessa::Texture::Type::Immutable, loadMode);
+		vessa::Texture* renderTexture =
+		    vessa::renderSystem->createTextureFromResource(fileToLoad, vessa::Texture::Type::Immutable, loadMode, &detail::fileExists);
 		if (renderTexture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));
