@@ -260,7 +260,8 @@ namespace
 			for (const std::string& file : this->definitions)
 			{
 				// Named after the path below the definitions folder, as a screen is.
-				std::string name = std::filesystem::path(file).lexically_relative("data/gui/definitions/normal").replace_extension().string();
+				std::string name =
+				    std::filesystem::path(file).lexically_relative("data/gui/definitions/normal").replace_extension().string();
 				datasets.push_back(std::make_unique<vessaui::Dataset>(file, name, true));
 				datasets.back()->load();
 			}

@@ -5,12 +5,12 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <png.h>

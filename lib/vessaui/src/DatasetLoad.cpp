@@ -7,13 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "FolderListings.h"
 #include "dorvik/Dir.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
 #include "dorvikxml/Document.h"
-#include "FolderListings.h"
 #include "vessa/Platform.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"

@@ -302,7 +302,8 @@ namespace vessaui
 			this->texture = nullptr;
 		}
 		this->unusedTime = 0.0f;
-		this->texture = vessa::renderSystem->createTextureFromResource(filename, vessa::Texture::Type::Immutable, this->loadMode, &detail::fileExists);
+		this->texture =
+		    vessa::renderSystem->createTextureFromResource(filename, vessa::Texture::Type::Immutable, this->loadMode, &detail::fileExists);
 		if (this->texture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(filename, true, __FILE__, __LINE__));

@@ -241,7 +241,8 @@ TEST_F(BaseObjectTest, TheDrawingAndInputOrderFollowEveryZOrderChange)
 	    {"lowered below all", [&] { c.setZOrder(-4); }, {"c", "d", "a", "b"}},
 	    {"an animator's z order moves no object", [&] { animator.setZOrder(9), animator.setZOrder(-9); }, {"c", "d", "a", "b"}},
 	    {"removed and added again: last of its group", [&] { parent.removeChild(&d), parent.addChild(&d); }, {"c", "a", "b", "d"}},
-	    {"a z order set while detached counts when added", [&] { parent.removeChild(&c), c.setZOrder(2), parent.addChild(&c); },
+	    {"a z order set while detached counts when added",
+	     [&] { parent.removeChild(&c), c.setZOrder(2), parent.addChild(&c); },
 	     {"a", "b", "d", "c"}},
 	    {"raised across a gap", [&] { a.setZOrder(1), a.setZOrder(7); }, {"b", "d", "c", "a"}},
 	};
