@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Menu/Game/Finish.h"
-#include "System/Utilities.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
@@ -15,6 +14,7 @@
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "support/GameDriver.h"
+#include "support/RunningLevel.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/MapObject.h"
 #include "vantor/Context.h"
@@ -23,8 +23,6 @@
 #include "vantor/vantor.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
-#include "vessa/Window.h"
-#include "vessa/vessa.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
@@ -40,68 +38,9 @@ namespace
 	// One guest takes about 14 s from the door to the register; the level lasts 60 s.
 	constexpr int guestFrames = 30 * 60;
 
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	// Where the object's hit rectangle on the map is drawn, in view units.
-	mvec2 viewCentre(tarvos::game::MapObject* object)
-	{
-		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
-		const ludra::Position2 size = object->getMapSize();
-		const mrect rect =
-		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
-		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-	}
-
-	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object)
-	{
-		if (object == nullptr)
-		{
-			ADD_FAILURE() << "no such map object";
-			return false;
-		}
-		// Pressed in one frame and released in the next, as a hand does: a map scene that takes the
-		// press and the release as two steps of its selection sees both.
-		const mvec2 pixel = game.viewToWindow(viewCentre(object));
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-		game.step(1);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
-		game.step(2);
-		return true;
-	}
-
-	bool clickMapObject(driver::GameDriver& game, const char* id)
-	{
-		kelda::game::Map* map = runningMap();
-		return clickMapObject(game, map != nullptr ? map->getMapObject(id) : nullptr);
-	}
-
-	kelda::game::Customer* guestIn(const State& wanted)
-	{
-		kelda::game::Map* map = runningMap();
-		if (map == nullptr)
-		{
-			return nullptr;
-		}
-		for (kelda::game::Customer* customer : map->getCustomers())
-		{
-			if (customer->getCurrentState() == wanted)
-			{
-				return customer;
-			}
-		}
-		return nullptr;
-	}
-
-	bool cookIdle()
-	{
-		kelda::game::Map* map = runningMap();
-		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
-	}
+	using driver::cookIdle;
+	using driver::guestIn;
+	using driver::runningMap;
 
 	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
 	// the register once the guest has eaten.
@@ -112,7 +51,7 @@ namespace
 		{
 			return false;
 		}
-		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
+		if (!game.clickMapObject("pot") || !game.clickMapObject(guest))
 		{
 			return false;
 		}
@@ -121,7 +60,7 @@ namespace
 		{
 			return false;
 		}
-		if (!clickMapObject(game, "checkout"))
+		if (!game.clickMapObject("checkout"))
 		{
 			return false;
 		}
@@ -359,7 +298,7 @@ TEST(Playthrough, road)
 	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
 	ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
 	const int logged = (int)game.logLines().size();
-	ASSERT_TRUE(clickMapObject(game, "stove_upgradable"));
+	ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
 	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
 	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
 	// The purchase ran the full achievement check, which saves the achievements.
