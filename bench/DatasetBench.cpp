@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +23,8 @@
 
 // Dataset loading: a generated file of 2,000 objects read into a dataset, beside rapidxml alone
 // parsing the same text; and a folder include of 40 such files (50 objects each) on one worker and
-// on the machine's count.
+// on the machine's count; flat files of N rectangles, with the heap each loaded dataset holds; the game's own UI
+// files beside rapidxml reading and parsing them.
 namespace
 {
 	const int objectCount = 2000;
@@ -51,6 +53,13 @@ namespace
 		}
 		xml += "\t</Container>\n</Dataset>\n";
 		return xml;
+	}
+
+	// The bytes the allocator has handed out and not had back.
+	size_t heapInUse()
+	{
+		const struct mallinfo2 info = mallinfo2();
+		return info.uordblks + info.hblkhd;
 	}
 
 	void writeFile(const std::filesystem::path& path, const std::string& text)
@@ -173,6 +182,22 @@ static void BM_DatasetLoadFlatRects(benchmark::State& state)
 	}
 	xml += "\t</Container>\n</Dataset>\n";
 	writeFile("ui/flat.gui", xml);
+	{
+		// The heap a loaded dataset holds, once, outside the timing; it should grow in step with N too. A first
+		// load fills what the library keeps between loads.
+		{
+			vessaui::Dataset warm("ui/flat.gui", "flat");
+			warm.load();
+			warm.processEvents();
+		}
+		const size_t before = heapInUse();
+		vessaui::Dataset dataset("ui/flat.gui", "flat");
+		dataset.load();
+		dataset.processEvents();
+		const double held = (double)heapInUse() - (double)before;
+		state.counters["held_bytes"] = held;
+		state.counters["bytes_per_rect"] = held / count;
+	}
 	for (auto _ : state)
 	{
 		vessaui::Dataset dataset("ui/flat.gui", "flat");
