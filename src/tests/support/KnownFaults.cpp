@@ -17,8 +17,16 @@ namespace driver
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
 		    {"log", "Cannot get achievements, no profiles exist!",
 		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
+		    {"log", "Text key '' does not exist!", "the recipe book asks for empty text keys when it opens (#60)"},
 		    {"log", "Achievements could not be saved!",
 		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
+		    // gallery: screens that do not settle (the item is the screen's name).
+		    {"gallery", "results-one-star-task-failed",
+		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
+		    {"gallery", "results-two-stars",
+		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
+		    {"gallery", "results-three-stars-task-done",
+		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
 		};
 		return faults;
 	}

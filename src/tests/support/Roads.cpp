@@ -1,0 +1,440 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kelda/GameState.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/Map.h"
+#include "support/Screens.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/Script.h"
+#include "tarvos/game/MapObject.h"
+#include "vessa/Key.h"
+#include "vessaui/EditBox.h"
+#include "vessaui/Object.h"
+
+// The table of roads: which profile each starts from and how a player reaches each screen.
+namespace screens
+{
+	namespace
+	{
+		using driver::Step;
+		using Values = std::map<std::string, std::string>;
+
+		const char* const levelOne = "bertin_restaurant_1";
+		const char* const levelTwo = "bertin_restaurant_2";
+		const char* const bonusLevel = "bertin_restaurant_x1";
+		const char* const galleryScriptError = "gallery: a script error shown on purpose";
+
+		// profile.cfg as the game writes it, with one profile "Mira" of these values over a new player's.
+		std::string profile(const Values& values)
+		{
+			Values all = {{"Currency", "0"},
+			              {"Difficulty", "Normal"},
+			              {"EntertainerPromptDisplayed", "0"},
+			              {"IntroSeen", "0"},
+			              {"ItemSetGroups", ""},
+			              {"ItemSetInterchangeables", ""},
+			              {"ItemsServed", ""},
+			              {"ItemsUsed", ""},
+			              {"LevelsCompletedNoUpgrades", ""},
+			              {"LevelsMouseFound", ""},
+			              {"LevelsScores", ""},
+			              {"LevelsSecretsFound", ""},
+			              {"LevelsSolved", ""},
+			              {"LevelsStars", ""},
+			              {"LevelsTaskCompleted", ""},
+			              {"LevelsUnlocked", levelOne},
+			              {"MapsNewMapItems", ""},
+			              {"MetaDifficulty", "2"},
+			              {"NewRecipesUnlocked", "0"},
+			              {"StatBonusTips", "0"},
+			              {"StatHappyCustomers", "0"},
+			              {"StatQuickOrders", "0"},
+			              {"StatWalkedTime", "0"},
+			              {"UnlockedGifts", ""},
+			              {"UpgradableLevels", ""},
+			              {"UpgradedItemSetUpgradeBoosts", ""}};
+			for (const auto& [key, value] : values)
+			{
+				all[key] = value;
+			}
+			std::string text = "[Version]:1.4.0\n\n[Selected]:Mira\nFullscreen:0\nLanguage:\nMusicVolume:0.400000\nSoundVolume:0.700000\n\n"
+			                   "[Profile]:Mira\n";
+			for (const auto& [key, value] : all)
+			{
+				text += key + ":" + value + "\n";
+			}
+			return text;
+		}
+
+		std::string list(const std::vector<std::string>& entries)
+		{
+			std::string result;
+			for (const std::string& entry : entries)
+			{
+				result += (result.empty() ? "" : "\t") + entry;
+			}
+			return result;
+		}
+
+		// Mira has played the first level once: three stars and its task, the next two levels open.
+		const Values afterFirstLevel = {
+		    {"Currency", "40"},
+		    {"ItemsServed", "soup\t3"},
+		    {"ItemsUsed", "soup"},
+		    {"LevelsCompletedNoUpgrades", levelOne},
+		    {"LevelsScores", std::string(levelOne) + "\t470"},
+		    {"LevelsSolved", levelOne},
+		    {"LevelsStars", std::string(levelOne) + "\t3"},
+		    {"LevelsTaskCompleted", levelOne},
+		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
+		    {"StatHappyCustomers", "3"},
+		    // Served often enough, the tomato soup waits to be offered in the next shop.
+		    {"UpgradedItemSetUpgradeBoosts", "soups_tomato"},
+		};
+
+		// Every level played: three, one and no stars; the tasks, the mice.
+		const Values everyLevelFinished = {
+		    {"Currency", "120"},
+		    {"ItemsServed", "soup\t12"},
+		    {"ItemsUsed", "soup"},
+		    {"LevelsMouseFound", list({levelOne, levelTwo})},
+		    {"LevelsScores", list({levelOne, "470", levelTwo, "150", bonusLevel, "90"})},
+		    {"LevelsSolved", list({levelOne, levelTwo, bonusLevel})},
+		    {"LevelsStars", list({levelOne, "3", levelTwo, "1", bonusLevel, "0"})},
+		    {"LevelsTaskCompleted", list({levelOne, levelTwo, bonusLevel})},
+		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
+		    {"StatHappyCustomers", "12"},
+		};
+
+		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
+		{
+			return {profile(values), std::move(config), {}};
+		}
+
+		Step escapeLogos()
+		{
+			return {"skip the logos", [](driver::GameDriver& game)
+			        {
+				        if (!game.waitForScene("Scene::Logos", 300))
+				        {
+					        return false;
+				        }
+				        for (int i = 0; i < 120 && game.sceneName() == "Scene::Logos"; ++i)
+				        {
+					        game.pressKey(vessa::Key::Escape);
+					        game.step(9);
+				        }
+				        return game.sceneName() != "Scene::Logos";
+			        }};
+		}
+
+		Step typeName(const std::string& dataset, const std::string& name)
+		{
+			return {"type the name " + name, [=](driver::GameDriver& game)
+			        {
+				        if (!game.click(dataset, "editbox_entry"))
+				        {
+					        return false;
+				        }
+				        auto* box = dynamic_cast<vessaui::EditBox*>(game.findObject(dataset, "editbox_entry"));
+				        for (int i = 0; i < 30 && box != nullptr && !box->getText().empty(); ++i)
+				        {
+					        game.pressKey(vessa::Key::Backspace);
+				        }
+				        game.typeText(name);
+				        return box != nullptr && box->getText() == name.c_str();
+			        }};
+		}
+
+		// The level's map while it runs.
+		kelda::game::Map* runningMap()
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+		}
+
+		bool cookIdle()
+		{
+			kelda::game::Map* map = runningMap();
+			return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
+		}
+
+		// The first guest served a soup from the pot, then the tray filled with three more: the HUD shows
+		// the score and a full tray.
+		Step serveAndFillTheTray()
+		{
+			return {"serve the first guest and fill the tray", [](driver::GameDriver& game)
+			        {
+				        using State = kelda::game::Customer::State;
+				        kelda::game::Customer* guest = nullptr;
+				        auto ordering = [&]()
+				        {
+					        kelda::game::Map* map = runningMap();
+					        for (kelda::game::Customer* each : (map != nullptr ? map->getCustomers() : darray<kelda::game::Customer*>()))
+					        {
+						        if (each->getCurrentState() == State::WaitingForServe)
+						        {
+							        guest = each;
+							        return true;
+						        }
+					        }
+					        return false;
+				        };
+				        if (!game.waitUntil(ordering, "a guest showing an order", 1800) || !game.clickMapObject("pot") ||
+				            !game.clickMapObject(guest) ||
+				            !game.waitUntil([&]() { return guest->getCurrentState() != State::WaitingForServe && cookIdle(); },
+				                            "the guest served", 1800))
+				        {
+					        return false;
+				        }
+				        for (int i = 0; i < 3; ++i)
+				        {
+					        if (!game.clickMapObject("pot"))
+					        {
+						        return false;
+					        }
+				        }
+				        kelda::GameState* state = kelda::currentGameState();
+				        return game.waitUntil([&]() { return cookIdle() && state->isInventoryFull(); }, "a full tray", 1800);
+			        }};
+		}
+
+		// A script error as the scripts report it: the error overlay lists it.
+		Step scriptError()
+		{
+			return {"report a script error", [](driver::GameDriver& game)
+			        {
+				        tarvos::reportScriptError(galleryScriptError);
+				        return game.step(1);
+			        }};
+		}
+
+		Screen settled(const std::string& name, const std::string& caption, std::vector<Step> steps)
+		{
+			return {name, caption, std::move(steps), Screen::Moment::Settled, true};
+		}
+
+		Screen now(const std::string& name, const std::string& caption, std::vector<Step> steps)
+		{
+			return {name, caption, std::move(steps), Screen::Moment::Now, true};
+		}
+
+		Screen passing(const std::string& name, const std::string& caption, std::vector<Step> steps)
+		{
+			return {name, caption, std::move(steps), Screen::Moment::Now, false};
+		}
+
+		// Clicks the button and waits until the dialog (or menu) has gone.
+		std::vector<Step> answer(const std::string& dialog, const std::string& button)
+		{
+			return {driver::click(dialog, button), hidden(dialog)};
+		}
+
+		std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b)
+		{
+			a.insert(a.end(), b.begin(), b.end());
+			return a;
+		}
+
+		std::vector<Road> makeRoads()
+		{
+			using driver::click;
+			using driver::frames;
+			using driver::scene;
+			const std::string yesNo = "menu/dialog/yes_no";
+			const std::string pause = "menu/game/pause";
+			std::vector<Road> result;
+
+			result.push_back(
+			    {"first-start",
+			     Start{},
+			     {
+			         settled("logos", "The first logo", {scene("Scene::Logos", 120)}),
+			         settled("profile-new-first", "A first start: the new player's name, difficulty and sound",
+			                 {escapeLogos(), scene("Scene::ProfileNewFirst"), shown("menu/profile_new_first")}),
+			         settled("difficulty-hard-warning", "The first-start screen's warning on choosing Hard",
+			                 {click("menu/profile_new_first", "Difficulty_option_Hard"), shown("menu/dialog/difficulty_hard_warning")}),
+			         passing("loading", "The loading overlay on the way into the first level",
+			                 answer("menu/dialog/difficulty_hard_warning", "button_dialog_1") +
+			                     std::vector<Step>{typeName("menu/profile_new_first", "Mira"), click("menu/profile_new_first", "button_ok"),
+			                                       opaque("menu/overlay/loading", "loading_text")}),
+			         now("level-opening",
+			             "The first level just started, as the loading screen leaves: the opening banner and its start message",
+			             {scene("Scene::Game", 3000), hidden("menu/overlay/loading")}),
+			         now("level-full-tray", "Mid-level: the first guest served, the tray full, the score in the HUD",
+			             {serveAndFillTheTray()}),
+			         settled("pause", "The pause menu", {click("menu/game/gui", "bottom_button_pause"), shown(pause)}),
+			         settled("pause-restart-question", "The pause menu's question before a restart",
+			                 {click(pause, "button_restart_level"), shown(yesNo)}),
+			         settled("pause-exit-question", "The pause menu's question before leaving the level",
+			                 answer(yesNo, "button_dialog_1") + std::vector<Step>{click(pause, "button_exit_level"), shown(yesNo)}),
+			         settled("settings-level", "The settings from the pause menu",
+			                 answer(yesNo, "button_dialog_1") + std::vector<Step>{click(pause, "button_settings"), shown("menu/settings")}),
+			         settled("how-to-play-level", "How to play, from the pause menu",
+			                 answer("menu/settings", "button_ok") +
+			                     std::vector<Step>{click(pause, "button_how_to_play"), shown("menu/how_to_play")}),
+			         settled("quit-level", "The quit question over a level",
+			                 answer("menu/how_to_play", "button_ok") +
+			                     std::vector<Step>{driver::quit(), driver::overlay("menu/overlay/quit")}),
+			         settled("levels-fresh", "The level map of a new player",
+			                 answer("menu/overlay/quit", "button_no") + std::vector<Step>{click(pause, "button_exit_level"),
+			                                                                              click(yesNo, "button_dialog_0"),
+			                                                                              scene("Scene::Levels")}),
+			         settled("start-panel", "The start panel of the first level",
+			                 {click("menu/levels", "button_bertin_restaurant_1"), shown("menu/play_level")}),
+			     }});
+
+			result.push_back(
+			    {"returning",
+			     planted(afterFirstLevel),
+			     {
+			         settled("title", "The title of a returning player", {escapeLogos(), scene("Scene::Title"), shown("menu/title")}),
+			         settled("navigation", "The navigation menu", {click("menu/title", "button_navigation"), shown("menu/navigation")}),
+			         settled("settings-title", "The settings from the title",
+			                 {click("menu/navigation", "button_settings"), shown("menu/settings")}),
+			         settled("how-to-play", "How to play",
+			                 answer("menu/settings", "button_ok") +
+			                     std::vector<Step>{click("menu/navigation", "button_how_to_play"), shown("menu/how_to_play")}),
+			         now("credits", "The credits, two seconds into their scroll",
+			             answer("menu/how_to_play", "button_ok") +
+			                 std::vector<Step>{click("menu/navigation", "button_credits"), scene("Scene::Credits"), frames(120)}),
+			         settled("language", "The language menu",
+			                 {click("scene/credits", "button_back"), scene("Scene::Title"), shown("menu/title"),
+			                  click("menu/title", "button_localization"), shown("menu/localization")}),
+			         settled("profiles", "The player list",
+			                 answer("menu/localization", "button_cancel") +
+			                     std::vector<Step>{click("menu/title", "button_change_player"), shown("menu/profiles")}),
+			         settled("profile-new", "A new player's name and difficulty",
+			                 {click("menu/profiles", "button_add"), shown("menu/profile_new")}),
+			         settled("profile-delete-question", "The question before deleting a player",
+			                 answer("menu/profile_new", "button_cancel") +
+			                     std::vector<Step>{click("menu/profiles", "button_delete"), shown(yesNo)}),
+			         settled("quit", "The quit question over the title",
+			                 answer(yesNo, "button_dialog_1") + answer("menu/profiles", "button_ok") +
+			                     std::vector<Step>{click("menu/title", "button_navigation"), click("menu/navigation", "button_exit"),
+			                                       driver::overlay("menu/overlay/quit")}),
+			     }});
+
+			result.push_back(
+			    {"more-games",
+			     planted(afterFirstLevel, {{"MoreGamesEnabled", "1"}}),
+			     {
+			         settled("more-games", "More games (in a build that offers them)",
+			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), click("menu/title", "button_navigation"),
+			                  click("menu/navigation", "button_more_games"), shown("menu/more_games")}),
+			     }});
+
+			result.push_back(
+			    {"shop",
+			     planted(afterFirstLevel),
+			     {
+			         settled("levels-after-first", "The level map after the first level: the next level and the bonus level open",
+			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), click("menu/title", "button_play_now"),
+			                  scene("Scene::Levels"), shown("menu/levels")}),
+			         settled("start-panel-bonus", "The bonus level's start panel",
+			                 {click("menu/levels", "button_bertin_restaurant_x1"), shown("menu/play_level")}),
+			         settled("start-panel-second", "The second level's start panel",
+			                 answer("menu/play_level", "button_exit") +
+			                     std::vector<Step>{click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level")}),
+			         settled("shop-new-product", "The shop offers the product the first level unlocked",
+			                 {click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/dialog/use_new_product")}),
+			         settled("shop-products", "The pre-level shop: the products", answer("menu/dialog/use_new_product", "button_dialog_0")),
+			         settled("shop-product-group", "The pre-level shop: the soup pot's products",
+			                 {driver::clickMapObject("pot"), driver::object("menu/game/shop", "button_item_set_group_0")}),
+			         settled("shop-upgrades", "The pre-level shop: the upgrades",
+			                 {click("menu/game/shop", "button_close_items"), click("menu/game/shop", "bottom_button_upgradables")}),
+			         settled("shop-buy", "The pre-level shop: buying the stove's next level",
+			                 {driver::clickMapObject("stove_upgradable"), shown("menu/dialog/buy_upgradable")}),
+			         settled("shop-not-enough-money", "The pre-level shop: the level after it costs more than the player has",
+			                 answer("menu/dialog/buy_upgradable", "button_dialog_0") +
+			                     std::vector<Step>{driver::clickMapObject("stove_upgradable"), shown("menu/dialog/buy_upgradable")}),
+			     }});
+
+			result.push_back(
+			    {"collections",
+			     planted(afterFirstLevel),
+			     {
+			         settled("recipes", "The recipe book: the first level's recipe unlocked",
+			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), click("menu/title", "button_play_now"),
+			                  scene("Scene::Levels"), shown("menu/levels"), click("menu/levels", "button_recipes"), scene("Scene::Recipes"),
+			                  shown("menu/recipes")}),
+			         settled("recipes-locked", "The recipe book: a page still locked", {click("menu/recipes", "button_page_next")}),
+			         settled("achievements", "The achievements",
+			                 {click("menu/recipes", "button_back"), scene("Scene::Levels"), shown("menu/levels"),
+			                  click("menu/levels", "button_achievements"), scene("Scene::Achievements"), shown("menu/achievements")}),
+			         settled("achievement-selected", "The achievements: one selected",
+			                 {click("menu/achievements", "button_achievement_mill")}),
+			     }});
+
+			result.push_back(
+			    {"finished",
+			     planted(everyLevelFinished),
+			     {
+			         now("achievement-unlocked", "An achievement unlocked: its banner over the title",
+			             {escapeLogos(), scene("Scene::Title"), opaque("menu/overlay/achievement_unlocked", "image")}),
+			         settled("levels-every-level-finished", "The level map with every level finished (three, one and no stars)",
+			                 {shown("menu/title"), click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")}),
+			         settled("gifts", "The gifts", {click("menu/levels", "button_gifts"), scene("Scene::Gifts"), shown("menu/gifts")}),
+			         settled("gift-selected", "The gifts: one selected, its price shown",
+			                 {click("menu/gifts", "button_smartphone_locked")}),
+			         settled("gift-bought", "The gifts: the selected one bought", {click("menu/gifts", "button_unlock")}),
+			         settled("gifts-not-enough", "The gifts: one that costs more diamonds than the player has",
+			                 {click("menu/gifts", "button_closet_locked"), click("menu/gifts", "button_unlock"), shown("menu/dialog/ok")}),
+			     }});
+
+			// The built-in cheats of the pause menu (the profile named as the cheat profile) end a level at once
+			// with the score and task wanted; without them each result would take a minute of play.
+			const std::vector<std::pair<std::string, std::string>> cheats = {{"CheatProfileName", "Mira"}};
+			auto cheat = [&](const std::string& button) { return std::vector<Step>{click(pause, button)}; };
+			auto playAgain = [&]()
+			{
+				return std::vector<Step>{click("menu/game/finish", "button_replay"),
+				                         scene("Scene::Shop", 3000),
+				                         shown("menu/game/shop"),
+				                         click("menu/game/shop", "bottom_button_play"),
+				                         scene("Scene::Game", 3000),
+				                         frames(60),
+				                         click("menu/game/gui", "bottom_button_pause"),
+				                         shown(pause)};
+			};
+			result.push_back({"results",
+			                  planted({}, cheats),
+			                  {
+			                      settled("results-one-star-task-failed", "The results: one star, the task failed",
+			                              std::vector<Step>{escapeLogos(), scene("Scene::Title"), shown("menu/title"),
+			                                                click("menu/title", "button_play_now"), scene("Scene::Game", 3000), frames(60),
+			                                                click("menu/game/gui", "bottom_button_pause"), shown(pause)} +
+			                                  cheat("button_cheat_fail_task") + cheat("button_cheat_score_plus") +
+			                                  cheat("button_cheat_win") + std::vector<Step>{shown("menu/game/finish", 3000)}),
+			                      settled("results-two-stars", "The results: two stars",
+			                              playAgain() + cheat("button_cheat_score_plus") + cheat("button_cheat_score_plus") +
+			                                  cheat("button_cheat_win") + std::vector<Step>{shown("menu/game/finish", 3000)}),
+			                      settled("results-three-stars-task-done", "The results: three stars, the task done",
+			                              playAgain() + cheat("button_cheat_complete_task") + cheat("button_cheat_score_plus") +
+			                                  cheat("button_cheat_score_plus") + cheat("button_cheat_score_plus") +
+			                                  cheat("button_cheat_win") + std::vector<Step>{shown("menu/game/finish", 3000)}),
+			                      settled("results-level-failed", "The results: the level failed",
+			                              playAgain() + cheat("button_cheat_lose") + std::vector<Step>{shown("menu/game/finish", 3000)}),
+			                  }});
+
+			Start broken = planted(afterFirstLevel);
+			broken.allowedLogLines = {{galleryScriptError, "the gallery reports it to show the script error overlay"}};
+			result.push_back(
+			    {"script-error",
+			     broken,
+			     {
+			         settled("script-error", "A script error: the error overlay",
+			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), scriptError(), shown("menu/overlay/lua_error")}),
+			     }});
+			return result;
+		}
+	} // namespace
+
+	const std::vector<Road>& roads()
+	{
+		static const std::vector<Road> all = makeRoads();
+		return all;
+	}
+} // namespace screens
