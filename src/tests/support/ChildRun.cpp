@@ -90,10 +90,16 @@ namespace driver
 			    (result.file_name() != nullptr ? std::string(result.file_name()) + ":" + std::to_string(result.line_number()) + ": " : "");
 			std::printf("%sFailure\n%s\n", where.c_str(), result.message());
 			std::fflush(stdout);
-			this->messages.push_back(result.message());
+			// GoogleTest's ADD_FAILURE starts its message with this word of its own.
+			std::string message = result.message();
+			if (message.rfind("Failed\n", 0) == 0)
+			{
+				message = message.substr(7);
+			}
+			this->messages.push_back(message);
 			if (this->each)
 			{
-				this->each(result.message());
+				this->each(message);
 			}
 		}
 

@@ -53,9 +53,10 @@ namespace driver
 		std::unique_ptr<Reporter> reporter;
 	};
 
-	// Runs body in a forked child, one game per child: the game keeps process-wide singletons and may end
-	// its process itself (the error box, a sanitizer report). The child's test failures are kept from the
-	// parent's test and sent back with the lines the body sends; the child leaves with _exit, 0 when it
-	// met no failure. Call it before any game ran in this process.
+	// Runs body in a forked child: a game that may end its process itself (the error box, a sanitizer
+	// report), or a copy of the game running here in its present state. The child's test failures are kept
+	// from the parent's test and sent back with the lines the body sends; the child leaves with _exit, 0 when
+	// it met no failure. A fork keeps only the calling thread: a lock another thread holds stays held in
+	// the child, so the caller holds such locks over the call.
 	ChildReport runInChild(const std::function<void(ChildChannel&)>& body);
 } // namespace driver

@@ -226,6 +226,13 @@ namespace screens
 			return {name, caption, std::move(steps), Screen::Moment::Now, false};
 		}
 
+		// A screen with nothing of a button class on it.
+		Screen withoutButtons(Screen screen)
+		{
+			screen.crawled = false;
+			return screen;
+		}
+
 		// Clicks the button and waits until the dialog (or menu) has gone.
 		std::vector<Step> answer(const std::string& dialog, const std::string& button)
 		{
@@ -247,11 +254,22 @@ namespace screens
 			const std::string pause = "menu/game/pause";
 			std::vector<Road> result;
 
+			// The roads start from the title where they can: the logos and the first-start screen cost
+			// every later screen of a road their frames again in the crawl.
+			const std::vector<Step> toTheTitle = {escapeLogos(), scene("Scene::Title"), shown("menu/title")};
+			const std::vector<Step> toTheLevelMap =
+			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")};
+			// With one level open the title's Play leads straight into it; the HUD's opening bursts are over
+			// after a second and a half.
+			const std::vector<Step> toTheFirstLevel =
+			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Game", 3000),
+			                                   hidden("menu/overlay/loading"), frames(90)};
+
 			result.push_back(
 			    {"first-start",
 			     Start{},
 			     {
-			         settled("logos", "The first logo", {scene("Scene::Logos", 120)}),
+			         withoutButtons(settled("logos", "The logos (a click anywhere skips one)", {scene("Scene::Logos", 120)})),
 			         settled("profile-new-first", "A first start: the new player's name, difficulty and sound",
 			                 {escapeLogos(), scene("Scene::ProfileNewFirst"), shown("menu/profile_new_first")}),
 			         settled("difficulty-hard-warning", "The first-start screen's warning on choosing Hard",
@@ -265,7 +283,14 @@ namespace screens
 			             {scene("Scene::Game", 3000), hidden("menu/overlay/loading")}),
 			         now("level-full-tray", "Mid-level: the first guest served, the tray full, the score in the HUD",
 			             {serveAndFillTheTray()}),
-			         settled("pause", "The pause menu", {click("menu/game/gui", "bottom_button_pause"), shown(pause)}),
+			     }});
+
+			result.push_back(
+			    {"level",
+			     planted({}),
+			     {
+			         settled("pause", "The pause menu",
+			                 toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause)}),
 			         settled("pause-restart-question", "The pause menu's question before a restart",
 			                 {click(pause, "button_restart_level"), shown(yesNo)}),
 			         settled("pause-exit-question", "The pause menu's question before leaving the level",
@@ -281,7 +306,7 @@ namespace screens
 			         settled("levels-fresh", "The level map of a new player",
 			                 answer("menu/overlay/quit", "button_no") + std::vector<Step>{click(pause, "button_exit_level"),
 			                                                                              click(yesNo, "button_dialog_0"),
-			                                                                              scene("Scene::Levels")}),
+			                                                                              scene("Scene::Levels"), shown("menu/levels")}),
 			         settled("start-panel", "The start panel of the first level",
 			                 {click("menu/levels", "button_bertin_restaurant_1"), shown("menu/play_level")}),
 			     }});
@@ -290,19 +315,27 @@ namespace screens
 			    {"returning",
 			     planted(afterFirstLevel),
 			     {
-			         settled("title", "The title of a returning player", {escapeLogos(), scene("Scene::Title"), shown("menu/title")}),
+			         settled("title", "The title of a returning player", toTheTitle),
 			         settled("navigation", "The navigation menu", {click("menu/title", "button_navigation"), shown("menu/navigation")}),
 			         settled("settings-title", "The settings from the title",
 			                 {click("menu/navigation", "button_settings"), shown("menu/settings")}),
 			         settled("how-to-play", "How to play",
 			                 answer("menu/settings", "button_ok") +
 			                     std::vector<Step>{click("menu/navigation", "button_how_to_play"), shown("menu/how_to_play")}),
+			         settled("quit", "The quit question over the title",
+			                 answer("menu/how_to_play", "button_ok") +
+			                     std::vector<Step>{click("menu/navigation", "button_exit"), driver::overlay("menu/overlay/quit")}),
 			         now("credits", "The credits, two seconds into their scroll",
-			             answer("menu/how_to_play", "button_ok") +
+			             answer("menu/overlay/quit", "button_no") +
 			                 std::vector<Step>{click("menu/navigation", "button_credits"), scene("Scene::Credits"), frames(120)}),
+			     }});
+
+			result.push_back(
+			    {"players",
+			     planted(afterFirstLevel),
+			     {
 			         settled("language", "The language menu",
-			                 {click("scene/credits", "button_back"), scene("Scene::Title"), shown("menu/title"),
-			                  click("menu/title", "button_localization"), shown("menu/localization")}),
+			                 toTheTitle + std::vector<Step>{click("menu/title", "button_localization"), shown("menu/localization")}),
 			         settled("profiles", "The player list",
 			                 answer("menu/localization", "button_cancel") +
 			                     std::vector<Step>{click("menu/title", "button_change_player"), shown("menu/profiles")}),
@@ -311,10 +344,6 @@ namespace screens
 			         settled("profile-delete-question", "The question before deleting a player",
 			                 answer("menu/profile_new", "button_cancel") +
 			                     std::vector<Step>{click("menu/profiles", "button_delete"), shown(yesNo)}),
-			         settled("quit", "The quit question over the title",
-			                 answer(yesNo, "button_dialog_1") + answer("menu/profiles", "button_ok") +
-			                     std::vector<Step>{click("menu/title", "button_navigation"), click("menu/navigation", "button_exit"),
-			                                       driver::overlay("menu/overlay/quit")}),
 			     }});
 
 			result.push_back(
@@ -322,8 +351,8 @@ namespace screens
 			     planted(afterFirstLevel, {{"MoreGamesEnabled", "1"}}),
 			     {
 			         settled("more-games", "More games (in a build that offers them)",
-			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), click("menu/title", "button_navigation"),
-			                  click("menu/navigation", "button_more_games"), shown("menu/more_games")}),
+			                 toTheTitle + std::vector<Step>{click("menu/title", "button_navigation"),
+			                                                click("menu/navigation", "button_more_games"), shown("menu/more_games")}),
 			     }});
 
 			result.push_back(
@@ -331,8 +360,7 @@ namespace screens
 			     planted(afterFirstLevel),
 			     {
 			         settled("levels-after-first", "The level map after the first level: the next level and the bonus level open",
-			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), click("menu/title", "button_play_now"),
-			                  scene("Scene::Levels"), shown("menu/levels")}),
+			                 toTheLevelMap),
 			         settled("start-panel-bonus", "The bonus level's start panel",
 			                 {click("menu/levels", "button_bertin_restaurant_x1"), shown("menu/play_level")}),
 			         settled("start-panel-second", "The second level's start panel",
@@ -357,9 +385,8 @@ namespace screens
 			     planted(afterFirstLevel),
 			     {
 			         settled("recipes", "The recipe book: the first level's recipe unlocked",
-			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), click("menu/title", "button_play_now"),
-			                  scene("Scene::Levels"), shown("menu/levels"), click("menu/levels", "button_recipes"), scene("Scene::Recipes"),
-			                  shown("menu/recipes")}),
+			                 toTheLevelMap +
+			                     std::vector<Step>{click("menu/levels", "button_recipes"), scene("Scene::Recipes"), shown("menu/recipes")}),
 			         settled("recipes-locked", "The recipe book: a page still locked", {click("menu/recipes", "button_page_next")}),
 			         settled("achievements", "The achievements",
 			                 {click("menu/recipes", "button_back"), scene("Scene::Levels"), shown("menu/levels"),
@@ -372,8 +399,8 @@ namespace screens
 			    {"finished",
 			     planted(everyLevelFinished),
 			     {
-			         now("achievement-unlocked", "An achievement unlocked: its banner over the title",
-			             {escapeLogos(), scene("Scene::Title"), opaque("menu/overlay/achievement_unlocked", "image")}),
+			         withoutButtons(now("achievement-unlocked", "An achievement unlocked: its banner over the title",
+			                            {escapeLogos(), scene("Scene::Title"), opaque("menu/overlay/achievement_unlocked", "image")})),
 			         settled("levels-every-level-finished", "The level map with every level finished (three, one and no stars)",
 			                 {shown("menu/title"), click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")}),
 			         settled("gifts", "The gifts", {click("menu/levels", "button_gifts"), scene("Scene::Gifts"), shown("menu/gifts")}),
@@ -385,39 +412,39 @@ namespace screens
 			     }});
 
 			// The built-in cheats of the pause menu (the profile named as the cheat profile) end a level at once
-			// with the score and task wanted; without them each result would take a minute of play.
+			// with the score and task wanted; without them each result would take a minute of play. One road
+			// each: the crawl plays a screen's road again for every button.
 			const std::vector<std::pair<std::string, std::string>> cheats = {{"CheatProfileName", "Mira"}};
-			auto cheat = [&](const std::string& button) { return std::vector<Step>{click(pause, button)}; };
-			auto playAgain = [&]()
+			auto cheating = [&]()
 			{
-				return std::vector<Step>{click("menu/game/finish", "button_replay"),
-				                         scene("Scene::Shop", 3000),
-				                         shown("menu/game/shop"),
-				                         click("menu/game/shop", "bottom_button_play"),
-				                         scene("Scene::Game", 3000),
-				                         frames(60),
-				                         click("menu/game/gui", "bottom_button_pause"),
-				                         shown(pause)};
+				Start start = planted({}, cheats);
+				start.allowedLogLines = {{"Unlocking all levels.", "the cheat profile's level map says that it opens every level"}};
+				return start;
 			};
-			result.push_back({"results",
-			                  planted({}, cheats),
-			                  {
-			                      settled("results-one-star-task-failed", "The results: one star, the task failed",
-			                              std::vector<Step>{escapeLogos(), scene("Scene::Title"), shown("menu/title"),
-			                                                click("menu/title", "button_play_now"), scene("Scene::Game", 3000), frames(60),
-			                                                click("menu/game/gui", "bottom_button_pause"), shown(pause)} +
-			                                  cheat("button_cheat_fail_task") + cheat("button_cheat_score_plus") +
-			                                  cheat("button_cheat_win") + std::vector<Step>{shown("menu/game/finish", 3000)}),
-			                      settled("results-two-stars", "The results: two stars",
-			                              playAgain() + cheat("button_cheat_score_plus") + cheat("button_cheat_score_plus") +
-			                                  cheat("button_cheat_win") + std::vector<Step>{shown("menu/game/finish", 3000)}),
-			                      settled("results-three-stars-task-done", "The results: three stars, the task done",
-			                              playAgain() + cheat("button_cheat_complete_task") + cheat("button_cheat_score_plus") +
-			                                  cheat("button_cheat_score_plus") + cheat("button_cheat_score_plus") +
-			                                  cheat("button_cheat_win") + std::vector<Step>{shown("menu/game/finish", 3000)}),
-			                      settled("results-level-failed", "The results: the level failed",
-			                              playAgain() + cheat("button_cheat_lose") + std::vector<Step>{shown("menu/game/finish", 3000)}),
-			                  }});
+			auto result_ = [&](const std::string& name, const std::string& caption, const std::vector<std::string>& buttons)
+			{
+				std::vector<Step> steps = toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause)};
+				for (const std::string& button : buttons)
+				{
+					steps.push_back(click(pause, button));
+				}
+				steps.push_back(click(pause, "button_cheat_win"));
+				steps.push_back(shown("menu/game/finish", 3000));
+				return Road{name, cheating(), {settled(name, caption, steps)}};
+			};
+			result.push_back(result_("results-one-star-task-failed", "The results at the end of the count-up: one star, the task failed",
+			                         {"button_cheat_fail_task", "button_cheat_score_plus"}));
+			result.push_back(result_("results-two-stars", "The results at the end of the count-up: two stars",
+			                         {"button_cheat_score_plus", "button_cheat_score_plus"}));
+			result.push_back(
+			    result_("results-three-stars-task-done", "The results at the end of the count-up: three stars, the task done",
+			            {"button_cheat_complete_task", "button_cheat_score_plus", "button_cheat_score_plus", "button_cheat_score_plus"}));
+			result.push_back(
+			    Road{"results-level-failed",
+			         cheating(),
+			         {settled("results-level-failed", "The results of a failed level",
+			                  toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause),
+			                                                      click(pause, "button_cheat_lose"), shown("menu/game/finish", 3000)})}});
 
 			Start broken = planted(afterFirstLevel);
 			broken.allowedLogLines = {{galleryScriptError, "the gallery reports it to show the script error overlay"}};

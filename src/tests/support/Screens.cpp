@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -233,7 +234,9 @@ namespace screens
 			{
 				alive = alive || emitter->particles.size() > 0;
 				endless = endless || (emitter->running && (emitter->loops <= 0 || emitter->duration <= 0.0f));
-				burst = burst || !emitter->isExpired();
+				// An emitter that has not run a moment yet (its menu is not updated, as the HUD under the
+				// pause menu) shows nothing.
+				burst = burst || emitter->particles.size() > 0 || (emitter->running && emitter->totalTimer > 0.0f);
 			}
 			if (!object->isDerivedEnabled())
 			{
@@ -242,73 +245,97 @@ namespace screens
 			return endless ? Particles::Endless : burst ? Particles::Burst : Particles::None;
 		}
 
-		// What a player sees of an object: where, in which colour, with which text and image.
-		std::string look(vessaui::Object* object)
+		// FNV-1a over raw bytes.
+		void mix(uint64_t& hash, const void* bytes, size_t count)
 		{
-			std::string result;
+			for (size_t i = 0; i < count; ++i)
+			{
+				hash = (hash ^ ((const unsigned char*)bytes)[i]) * 1099511628211ull;
+			}
+		}
+
+		// What a player sees of an object: where (to a quarter of a view unit), in which colour, with which
+		// text and image.
+		uint64_t look(vessaui::Object* object)
+		{
+			uint64_t hash = 14695981039346656037ull;
 			for (const mvec2& corner : object->getDerivedCorners())
 			{
-				result += std::to_string((int)(corner.x * 4.0f)) + "," + std::to_string((int)(corner.y * 4.0f)) + " ";
+				const int at[2] = {(int)(corner.x * 4.0f), (int)(corner.y * 4.0f)};
+				mix(hash, at, sizeof(at));
 			}
-			vessa::Color color = object->getDerivedColor();
-			result +=
-			    std::to_string(color.r) + "." + std::to_string(color.g) + "." + std::to_string(color.b) + "." + std::to_string(color.a);
+			const vessa::Color color = object->getDerivedColor();
+			const unsigned char channels[4] = {color.r, color.g, color.b, color.a};
+			mix(hash, channels, sizeof(channels));
 			if (auto* label = dynamic_cast<vessaui::LabelBase*>(object))
 			{
-				result += " \"" + std::string(label->getText().c_str()) + "\"";
+				const dstr text = label->getText();
+				mix(hash, text.c_str(), text.size());
 			}
 			if (auto* image = dynamic_cast<vessaui::ImageBox*>(object))
 			{
-				result += " " + std::string(image->getImageName().c_str());
+				const dstr name = image->getImageName();
+				mix(hash, name.c_str(), name.size());
 			}
-			return result;
+			return hash;
 		}
 
 		struct Snapshot
 		{
-			std::map<std::string, std::string> looks;
+			// Every compared object with its look, in tree order.
+			std::vector<std::pair<vessaui::Object*, uint64_t>> looks;
+			// Each compared object's "<menu>:<name>", filled when asked for.
+			std::map<vessaui::Object*, std::string> names;
 			std::vector<std::string> endless;
 			// Particles still to end: a burst in flight, or particles frozen where they were.
 			std::vector<std::string> bursts;
 		};
 
-		void collect(const std::string& owner, vessaui::Object* object, bool endless, Snapshot& snapshot)
+		std::string nameOf(const std::string& owner, const vessaui::Object* object)
+		{
+			return owner + ":" + object->getName().c_str();
+		}
+
+		void collect(const std::string& owner, vessaui::Object* object, bool endless, bool withNames, Snapshot& snapshot)
 		{
 			if (!object->isVisible() || object->getAlpha() == 0)
 			{
 				return;
 			}
-			const std::string name = owner + ":" + object->getName().c_str();
 			const Particles particles = particlesOf(object);
 			if (!endless && (drivenEndlessly(object) || particles == Particles::Endless))
 			{
 				endless = true;
-				snapshot.endless.push_back(name);
+				snapshot.endless.push_back(nameOf(owner, object));
 			}
 			if (!endless)
 			{
-				snapshot.looks[name] = look(object);
+				snapshot.looks.emplace_back(object, look(object));
+				if (withNames)
+				{
+					snapshot.names[object] = nameOf(owner, object);
+				}
 				if (particles == Particles::Burst)
 				{
-					snapshot.bursts.push_back(name + " (a particle burst that does not end)");
+					snapshot.bursts.push_back(nameOf(owner, object) + " (a particle burst that does not end)");
 				}
 				else if (particles == Particles::Frozen)
 				{
-					snapshot.bursts.push_back(name + " (particles frozen in mid-air: drawn, no longer moved)");
+					snapshot.bursts.push_back(nameOf(owner, object) + " (particles frozen in mid-air: drawn, no longer moved)");
 				}
 			}
 			for (vessaui::Object* child : object->getChildObjects())
 			{
-				collect(owner, child, endless, snapshot);
+				collect(owner, child, endless, withNames, snapshot);
 			}
 		}
 
-		Snapshot snapshot()
+		Snapshot snapshot(bool withNames = false)
 		{
 			Snapshot result;
 			for (const auto& [owner, root] : shownRoots())
 			{
-				collect(owner, root, false, result);
+				collect(owner, root, false, withNames, result);
 			}
 			return result;
 		}
@@ -349,7 +376,6 @@ namespace screens
 		Settling result;
 		Snapshot last = snapshot();
 		int still = 0;
-		std::map<std::string, int> changes;
 		for (int frame = 0; frame < frameLimit; ++frame)
 		{
 			if (!game.step(1))
@@ -360,17 +386,6 @@ namespace screens
 			}
 			Snapshot now = snapshot();
 			bool same = (now.looks == last.looks) && now.bursts.empty() && !texturesLoading() && !switching();
-			if (!same)
-			{
-				for (const auto& [name, seen] : now.looks)
-				{
-					auto before = last.looks.find(name);
-					if (before == last.looks.end() || before->second != seen)
-					{
-						++changes[name];
-					}
-				}
-			}
 			still = (same ? still + 1 : 0);
 			last = std::move(now);
 			if (still >= stillNeeded)
@@ -383,15 +398,17 @@ namespace screens
 		}
 		result.frames = frameLimit;
 		result.endless = last.endless;
-		// Named: what changed in the last second of the wait.
-		Snapshot previous = last;
+		// Named: what changes in the next second.
+		Snapshot previous = snapshot(true);
 		for (int frame = 0; frame < 60 && game.step(1); ++frame)
 		{
-			Snapshot now = snapshot();
-			for (const auto& [name, seen] : now.looks)
+			Snapshot now = snapshot(true);
+			std::map<vessaui::Object*, uint64_t> before(previous.looks.begin(), previous.looks.end());
+			for (const auto& [object, seen] : now.looks)
 			{
-				auto before = previous.looks.find(name);
-				if ((before == previous.looks.end() || before->second != seen) &&
+				auto found = before.find(object);
+				const std::string& name = now.names[object];
+				if ((found == before.end() || found->second != seen) &&
 				    std::find(result.moving.begin(), result.moving.end(), name) == result.moving.end())
 				{
 					result.moving.push_back(name);
@@ -428,8 +445,10 @@ namespace screens
 			{
 				return false;
 			}
+			// Without a visit only the last screen waits to settle: the steps of the next screen wait for
+			// what they click.
 			Settling settling;
-			if (screen.moment == Screen::Moment::Now)
+			if (screen.moment == Screen::Moment::Now || (!visit && i < last))
 			{
 				settling.settled = true;
 			}

@@ -42,7 +42,7 @@ namespace screens
 			Now
 		};
 		Moment moment = Moment::Settled;
-		// A state that passes by itself (the loading overlay) has no buttons to crawl.
+		// A state that passes by itself (the loading overlay) or shows no button has nothing to crawl.
 		bool crawled = true;
 	};
 
@@ -87,11 +87,12 @@ namespace screens
 		std::vector<std::string> moving;
 		std::vector<std::string> endless;
 	};
-	Settling settle(driver::GameDriver& game, int frameLimit = 600);
+	Settling settle(driver::GameDriver& game, int frameLimit = 420);
 
 	// Starts the road's game (the driver made with options(), the profile planted) and reaches its screens
-	// up to and including the one at last; visit runs at each reached screen once it has settled (a passing
-	// screen at once). False when the start or a step failed (with the test failure the driver reports).
+	// up to and including the one at last; visit runs at each reached screen once it has settled (a Now
+	// screen at once). Without a visit only the last screen is waited for. False when the start or a step
+	// failed (with the test failure the driver reports).
 	using Visit = std::function<void(const Screen& screen, size_t index, const Settling& settling)>;
 	bool playRoad(driver::GameDriver& game, const Road& road, size_t last, const Visit& visit);
 
