@@ -20,6 +20,16 @@ namespace driver
 		    {"log", "Text key '' does not exist!", "the recipe book asks for empty text keys when it opens (#60)"},
 		    {"log", "Achievements could not be saved!",
 		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
+		    // crawl: clicks that fail (the item is "<screen>/<button>", "<screen>/map:<id>" for a map object).
+		    {"crawl", "levels-after-first/button_bertin_restaurant_1",
+		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
+		     "gui/button_level_finished_selected (#60)"},
+		    {"crawl", "levels-every-level-finished/button_bertin_restaurant_1",
+		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
+		     "gui/button_level_finished_selected (#60)"},
+		    {"crawl", "levels-every-level-finished/button_bertin_restaurant_2",
+		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
+		     "gui/button_level_finished_selected (#60)"},
 		    // gallery: screens that do not settle (the item is the screen's name).
 		    {"gallery", "results-one-star-task-failed",
 		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
