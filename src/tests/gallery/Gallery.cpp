@@ -300,7 +300,8 @@ int main(int argc, char** argv)
 		++i;
 		if (option == "--out")
 		{
-			arguments.out = value;
+			// The game works in its run folder: a relative path would be taken from there.
+			arguments.out = fs::absolute(value).lexically_normal().string();
 		}
 		else if (option == "--languages")
 		{

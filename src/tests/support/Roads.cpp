@@ -3,12 +3,17 @@
 #include <vector>
 
 #include "kelda/GameState.h"
+#include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/Map.h"
+#include "kelda/menu/game/Message.h"
+#include "support/RunningLevel.h"
 #include "support/Screens.h"
-#include "tarvos/Interpreter.h"
 #include "tarvos/Script.h"
 #include "tarvos/game/MapObject.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
 #include "vessa/Key.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/Object.h"
@@ -148,56 +153,78 @@ namespace screens
 			        }};
 		}
 
-		// The level's map while it runs.
-		kelda::game::Map* runningMap()
+		// The lesson's step of that number is open: its bubble shows and only its object takes a click.
+		bool lessonStepOpen(int index)
 		{
 			kelda::GameState* state = kelda::currentGameState();
-			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+			kelda::TempState* temp = kelda::currentTempState();
+			return state != nullptr && temp != nullptr && state->tutorialActive && temp->tutorialStepIndex == index &&
+			       state->tutorialStepIndex == index - 1;
 		}
 
-		bool cookIdle()
+		// A bubble of the level's message menu shows the text key at full view.
+		bool messageShown(driver::GameDriver& game, const std::string& key)
 		{
-			kelda::game::Map* map = runningMap();
-			return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
+			vantor::scene::Base* scene = vantor::sceneManager->getScene();
+			auto* menu = (scene != nullptr ? dynamic_cast<kelda::menu::game::Message*>(scene->getMenu("menu/game/message")) : nullptr);
+			for (int i = 0; menu != nullptr && i < menu->getWindows().size(); ++i)
+			{
+				vessaui::Object* container = game.findObject("menu/game/message", "container_message_" + std::to_string(i));
+				if (menu->getWindows()[i].textKey == key.c_str() && container != nullptr && container->isDerivedVisible() &&
+				    container->getAlpha() == 255)
+				{
+					return true;
+				}
+			}
+			return false;
 		}
 
-		// The first guest served a soup from the pot, then the tray filled with three more: the HUD shows
-		// the score and a full tray.
-		Step serveAndFillTheTray()
+		Step message(const std::string& key)
 		{
-			return {"serve the first guest and fill the tray", [](driver::GameDriver& game)
+			return {"wait for the bubble " + key, [=](driver::GameDriver& game)
+			        { return game.waitUntil([&]() { return messageShown(game, key); }, "the bubble " + key, 900); }};
+		}
+
+		// The first level's lesson as a new player follows it: the pot, the first guest, the register; done
+		// once the guest has paid.
+		Step followTheLesson()
+		{
+			return {"follow the first level's lesson", [](driver::GameDriver& game)
 			        {
 				        using State = kelda::game::Customer::State;
 				        kelda::game::Customer* guest = nullptr;
-				        auto ordering = [&]()
-				        {
-					        kelda::game::Map* map = runningMap();
-					        for (kelda::game::Customer* each : (map != nullptr ? map->getCustomers() : darray<kelda::game::Customer*>()))
-					        {
-						        if (each->getCurrentState() == State::WaitingForServe)
-						        {
-							        guest = each;
-							        return true;
-						        }
-					        }
-					        return false;
-				        };
-				        if (!game.waitUntil(ordering, "a guest showing an order", 1800) || !game.clickMapObject("pot") ||
-				            !game.clickMapObject(guest) ||
-				            !game.waitUntil([&]() { return guest->getCurrentState() != State::WaitingForServe && cookIdle(); },
-				                            "the guest served", 1800))
+				        kelda::GameState* state = kelda::currentGameState();
+				        const int scoreBefore = state->score;
+				        return game.waitUntil([]() { return lessonStepOpen(2); }, "the lesson's pot step", 900) &&
+				               game.clickMapObject("pot") &&
+				               game.waitUntil([]() { return lessonStepOpen(3); }, "the lesson's guest step", 1800) &&
+				               (guest = driver::guestIn(State::WaitingForServe)) != nullptr && game.clickMapObject(guest) &&
+				               game.waitUntil([]() { return lessonStepOpen(4); }, "the lesson's register step", 1800) &&
+				               game.clickMapObject("checkout") &&
+				               game.waitUntil([&]() { return state->score > scoreBefore; }, "the first guest's payment", 1800);
+			        }};
+		}
+
+		// The tray filled with soups from the pot: the HUD shows the score and a full tray.
+		Step fillTheTray()
+		{
+			return {"fill the tray", [](driver::GameDriver& game)
+			        {
+				        kelda::GameState* state = kelda::currentGameState();
+				        if (!game.waitUntil([&]() { return !state->tutorialActive; }, "the lesson's end", 1800))
 				        {
 					        return false;
 				        }
-				        for (int i = 0; i < 3; ++i)
+				        for (int i = 0; i < 8 && !state->isInventoryFull(); ++i)
 				        {
-					        if (!game.clickMapObject("pot"))
+					        if (!game.waitUntil(driver::cookIdle, "the cook idle", 1800) || !game.clickMapObject("pot"))
 					        {
 						        return false;
 					        }
 				        }
-				        kelda::GameState* state = kelda::currentGameState();
-				        return game.waitUntil([&]() { return cookIdle() && state->isInventoryFull(); }, "a full tray", 1800);
+				        // The last soup flies into the HUD's tray.
+				        return game.waitUntil([&]() { return driver::cookIdle() && state->isInventoryFull(); }, "the tray full", 1800) &&
+				               game.step(45);
 			        }};
 		}
 
@@ -278,11 +305,13 @@ namespace screens
 			                 answer("menu/dialog/difficulty_hard_warning", "button_dialog_1") +
 			                     std::vector<Step>{typeName("menu/profile_new_first", "Mira"), click("menu/profile_new_first", "button_ok"),
 			                                       opaque("menu/overlay/loading", "loading_text")}),
-			         now("level-opening",
-			             "The first level just started, as the loading screen leaves: the opening banner and its start message",
-			             {scene("Scene::Game", 3000), hidden("menu/overlay/loading")}),
-			         now("level-full-tray", "Mid-level: the first guest served, the tray full, the score in the HUD",
-			             {serveAndFillTheTray()}),
+			         now("level-opening", "The first level just started, as the loading screen leaves: the opening banner and the welcome",
+			             {scene("Scene::Game", 3000), hidden("menu/overlay/loading"), opaque("scene/game", "image_restaurant_opened")}),
+			         now("level-start-message", "The level's start message, the lesson's first step: the pot",
+			             {message("texts.LevelStart_bertin_restaurant_1")}),
+			         now("level-paid", "The first guest pays at the register: the score texts rise, the lesson ends",
+			             {followTheLesson(), frames(20)}),
+			         now("level-full-tray", "Mid-level: the tray full of soups, the score in the HUD", {fillTheTray()}),
 			     }});
 
 			result.push_back(
