@@ -228,6 +228,21 @@ namespace screens
 			        }};
 		}
 
+		// The achievement banner has slid in and out again.
+		Step achievementPassed()
+		{
+			const std::string overlay = "menu/overlay/achievement_unlocked";
+			return {"wait for the achievement banner to pass", [=](driver::GameDriver& game)
+			        {
+				        vessaui::Object* banner = game.findObject(overlay, "image");
+				        return banner != nullptr &&
+				               game.waitUntil([&]() { return banner->isDerivedVisible() && banner->getY() > -banner->getHeight(); },
+				                              "the achievement banner in", 900) &&
+				               game.waitUntil([&]() { return !banner->isAnimated() && banner->getY() <= -banner->getHeight(); },
+				                              "the achievement banner out", 900);
+			        }};
+		}
+
 		// A script error as the scripts report it: the error overlay lists it.
 		Step scriptError()
 		{
@@ -286,6 +301,11 @@ namespace screens
 			const std::vector<Step> toTheTitle = {escapeLogos(), scene("Scene::Title"), shown("menu/title")};
 			const std::vector<Step> toTheLevelMap =
 			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")};
+			// The second level's shop, which offers the tomato soup the first level unlocked.
+			const std::vector<Step> toTheShop =
+			    toTheLevelMap + std::vector<Step>{click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level"),
+			                                      click("menu/play_level", "button_play"), scene("Scene::Shop", 3000),
+			                                      shown("menu/dialog/use_new_product")};
 			// With one level open the title's Play leads straight into it; the HUD's opening bursts are over
 			// after a second and a half.
 			const std::vector<Step> toTheFirstLevel =
@@ -407,7 +427,19 @@ namespace screens
 			         settled("shop-not-enough-money", "The pre-level shop: the level after it costs more than the player has",
 			                 answer("menu/dialog/buy_upgradable", "button_dialog_0") +
 			                     std::vector<Step>{driver::clickMapObject("stove_upgradable"), shown("menu/dialog/buy_upgradable")}),
+			         settled("shop-upgraded", "The pre-level shop: the stove at its next level, bought",
+			                 answer("menu/dialog/buy_upgradable", "button_dialog_1")),
 			     }});
+
+			Values topLevel = afterFirstLevel;
+			topLevel["UpgradableLevels"] = "bertin_restaurant|stove_upgradable\t2";
+			result.push_back({"shop-top-level",
+			                  planted(topLevel),
+			                  {
+			                      settled("shop-top-level", "The pre-level shop: the stove at its top level",
+			                              toTheShop + answer("menu/dialog/use_new_product", "button_dialog_0") +
+			                                  std::vector<Step>{click("menu/game/shop", "bottom_button_upgradables"), achievementPassed()}),
+			                  }});
 
 			result.push_back(
 			    {"collections",
