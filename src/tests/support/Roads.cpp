@@ -7,6 +7,7 @@
 #include "kelda/game/Customer.h"
 #include "kelda/game/Map.h"
 #include "kelda/menu/game/Message.h"
+#include "shell/support/PlayerFiles.h"
 #include "support/RunningLevel.h"
 #include "support/Screens.h"
 #include "tarvos/Script.h"
@@ -115,7 +116,7 @@ namespace screens
 
 		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
 		{
-			return {profile(values), std::move(config), {}};
+			return {profile(values), {}, std::move(config), {}};
 		}
 
 		Step escapeLogos()
@@ -506,6 +507,17 @@ namespace screens
 			         {settled("results-level-failed", "The results of a failed level",
 			                  toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause),
 			                                                      click(pause, "button_cheat_lose"), shown("menu/game/finish", 3000)})}});
+
+			// The profile damaged, its checked backup whole: the game loads the backup and says so once.
+			Start damaged;
+			damaged.profile = "\x93\x11\xfe\x02\x7f a damaged profile";
+			damaged.files = {{"profile.cfg.bkp", profile(afterFirstLevel)},
+			                 {"profile.cfg.bkp.crc", shell::crcCompanion(profile(afterFirstLevel))}};
+			damaged.allowedLogLines = {{"Profile file '", "the gallery plants a damaged profile to show the notice"}};
+			result.push_back({"damaged-profile",
+			                  damaged,
+			                  {settled("player-file-notice", "A damaged profile: the player is told that an older copy was loaded",
+			                           {escapeLogos(), scene("Scene::Title"), shown("menu/dialog/ok")})}});
 
 			Start broken = planted(afterFirstLevel);
 			broken.allowedLogLines = {{galleryScriptError, "the gallery reports it to show the script error overlay"}};

@@ -69,12 +69,16 @@ namespace screens
 
 	void plant(driver::GameDriver& game, const Start& start)
 	{
-		if (start.profile.empty())
+		std::vector<std::pair<std::string, std::string>> files = start.files;
+		if (!start.profile.empty())
 		{
-			return;
+			files.emplace_back("profile.cfg", start.profile);
 		}
-		std::filesystem::create_directories(game.userFolder());
-		std::ofstream(game.userFolder() + "/profile.cfg", std::ios::binary | std::ios::trunc) << start.profile;
+		for (const auto& [name, bytes] : files)
+		{
+			std::filesystem::create_directories(game.userFolder());
+			std::ofstream(game.userFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+		}
 	}
 
 	std::vector<std::pair<std::string, vessaui::Object*>> shownRoots()

@@ -22,6 +22,8 @@ namespace screens
 	{
 		// profile.cfg planted in the per-user folder before the start; "" for a first start.
 		std::string profile;
+		// Other files planted beside it: name and bytes.
+		std::vector<std::pair<std::string, std::string>> files;
 		// "System" keys of the run's configuration.
 		std::vector<std::pair<std::string, std::string>> config;
 		// Lines the road provokes on purpose (the Lua error overlay's error).
