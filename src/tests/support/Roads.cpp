@@ -244,6 +244,25 @@ namespace screens
 			        }};
 		}
 
+		// No achievement banner in view for a second and a half: every queued one has passed.
+		Step achievementsPassed()
+		{
+			return {"wait for every achievement banner to pass", [](driver::GameDriver& game)
+			        {
+				        vessaui::Object* banner = game.findObject("menu/overlay/achievement_unlocked", "image");
+				        int clear = 0;
+				        return banner != nullptr && game.waitUntil(
+				                                        [&]()
+				                                        {
+					                                        const bool inView =
+					                                            banner->isDerivedVisible() && banner->getY() > -banner->getHeight();
+					                                        clear = (inView ? 0 : clear + 1);
+					                                        return clear >= 90;
+				                                        },
+				                                        "no achievement banner", 1800);
+			        }};
+		}
+
 		// A script error as the scripts report it: the error overlay lists it.
 		Step scriptError()
 		{
@@ -464,7 +483,8 @@ namespace screens
 			         withoutButtons(now("achievement-unlocked", "An achievement unlocked: its banner over the title",
 			                            {escapeLogos(), scene("Scene::Title"), opaque("menu/overlay/achievement_unlocked", "image")})),
 			         settled("levels-every-level-finished", "The level map with every level finished (three, one and no stars)",
-			                 {shown("menu/title"), click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")}),
+			                 {shown("menu/title"), click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels"),
+			                  achievementsPassed()}),
 			         settled("gifts", "The gifts", {click("menu/levels", "button_gifts"), scene("Scene::Gifts"), shown("menu/gifts")}),
 			         settled("gift-selected", "The gifts: one selected, its price shown",
 			                 {click("menu/gifts", "button_smartphone_locked")}),
