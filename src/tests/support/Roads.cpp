@@ -461,11 +461,15 @@ namespace screens
 			                                  std::vector<Step>{click("menu/game/shop", "bottom_button_upgradables"), achievementPassed()}),
 			                  }});
 
+			// The recipe book opens a region's recipe with the region's tenth level, which this pack does not
+			// have yet: the profile says it was solved.
+			Values recipeOpen = afterFirstLevel;
+			recipeOpen["LevelsSolved"] = list({levelOne, "bertin_restaurant_10"});
 			result.push_back(
 			    {"collections",
-			     planted(afterFirstLevel),
+			     planted(recipeOpen),
 			     {
-			         settled("recipes", "The recipe book: the first level's recipe unlocked",
+			         settled("recipes", "The recipe book: the first region's recipe unlocked",
 			                 toTheLevelMap +
 			                     std::vector<Step>{click("menu/levels", "button_recipes"), scene("Scene::Recipes"), shown("menu/recipes")}),
 			         settled("recipes-locked", "The recipe book: a page still locked", {click("menu/recipes", "button_page_next")}),
