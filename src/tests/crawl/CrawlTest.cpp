@@ -220,14 +220,18 @@ namespace
 			{
 				const std::string item = screen + "/" + target.label();
 				const driver::KnownFault* fault = driver::findKnownFault("crawl", item);
-				if (fault != nullptr)
-				{
-					std::printf("known fault (%s), not clicked: %s\n", fault->fault, item.c_str());
-					continue;
-				}
 				const std::string childLog = game.runtimeFolder() + "/crawl-" + std::to_string(clicked) + "/log.txt";
 				std::string what = clickInACopy(game, target, childLog);
-				EXPECT_EQ("", what) << "crawl " << item << " (" << target.context << "): " << what;
+				if (fault != nullptr)
+				{
+					EXPECT_NE("", what) << "crawl " << item << ": the known fault (" << fault->fault
+					                    << ") no longer occurs, remove its entry";
+					std::printf("known fault (%s) still occurs: %s\n", fault->fault, item.c_str());
+				}
+				else
+				{
+					EXPECT_EQ("", what) << "crawl " << item << " (" << target.context << "): " << what;
+				}
 				removeUserFiles(game.userFolder());
 				for (const fs::directory_entry& entry : fs::directory_iterator(kept))
 				{

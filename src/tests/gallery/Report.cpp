@@ -177,12 +177,17 @@ namespace gallery
 				{
 					seen[key][screen.id] = screen;
 					++verdict.pictures;
+					const driver::KnownFault* fault = driver::findKnownFault("gallery", nameOf(screen.id));
 					if (screen.settled)
 					{
+						if (fault != nullptr)
+						{
+							verdict.problems.push_back(key + "/" + screen.id + " settles now: the known fault (" + fault->fault +
+							                           ") no longer occurs, remove its entry");
+						}
 						continue;
 					}
 					const std::string what = screen.id + " did not settle: " + joined(screen.moving, ", ");
-					const driver::KnownFault* fault = driver::findKnownFault("gallery", nameOf(screen.id));
 					if (fault != nullptr)
 					{
 						known[what + " (" + fault->fault + ")"].push_back(key);
