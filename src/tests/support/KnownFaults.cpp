@@ -13,7 +13,8 @@ namespace driver
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
 		    {"log", "Text key '' does not exist!", "the recipe book asks for empty text keys when it opens (#60)"},
-		    // crawl: clicks that fail (the item is "<screen>/<button>", "<screen>/map:<id>" for a map object).
+		    // crawl: clicks that fail (the item is "<screen>/<button>", "<screen>/map:<id>" for a map object); gallery:
+		    // screens that do not settle (the item is the screen's name).
 		    {"crawl", "levels-after-first/button_bertin_restaurant_1",
 		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
 		     "gui/button_level_finished_selected (#60)"},
@@ -23,13 +24,6 @@ namespace driver
 		    {"crawl", "levels-every-level-finished/button_bertin_restaurant_2",
 		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
 		     "gui/button_level_finished_selected (#60)"},
-		    // gallery: screens that do not settle (the item is the screen's name).
-		    {"gallery", "results-one-star-task-failed",
-		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
-		    {"gallery", "results-two-stars",
-		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
-		    {"gallery", "results-three-stars-task-done",
-		     "the results panel's score particles stay frozen on it once the count-up ends: a disabled emitter still draws them (#60)"},
 		};
 		return faults;
 	}
