@@ -652,8 +652,13 @@ namespace driver
 
 	std::vector<std::string> GameDriver::unexpectedLogLines() const
 	{
+		return this->unexpectedLogLines(this->logLines());
+	}
+
+	std::vector<std::string> GameDriver::unexpectedLogLines(const std::vector<std::string>& lines) const
+	{
 		std::vector<std::string> result;
-		for (const std::string& line : this->logLines())
+		for (const std::string& line : lines)
 		{
 			if (isWarningOrError(line) && judgeLine(line, this->options.allowedLogLines) == LineVerdict::Unexpected)
 			{
@@ -724,17 +729,18 @@ namespace driver
 		return (ended ? 0 : -1);
 	}
 
-	std::string GameDriver::log() const
+	std::string GameDriver::readLog(const std::string& path)
 	{
-		std::string joined = readWhole(this->userFolder() + "/log.txt");
+		std::string joined = readWhole(path);
 		if (!joined.empty())
 		{
 			return joined;
 		}
+		const fs::path file(path);
 		std::string result;
 		for (int i = 0;; ++i)
 		{
-			fs::path segment = this->userFolder() + "/log.txt.dlog/" + std::to_string(i) + ".txt";
+			fs::path segment = file.parent_path() / (file.filename().string() + ".dlog") / (std::to_string(i) + file.extension().string());
 			if (!fs::exists(segment))
 			{
 				break;
@@ -742,6 +748,11 @@ namespace driver
 			result += readWhole(segment);
 		}
 		return result;
+	}
+
+	std::string GameDriver::log() const
+	{
+		return readLog(this->userFolder() + "/log.txt");
 	}
 
 	std::vector<std::string> GameDriver::logLines() const

@@ -12,6 +12,18 @@ namespace driver
 		     "missing: choosing a finished level on the level map ends the game with an error box (#60)"},
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
+		    {"log", "Text key '' does not exist!", "the recipe book asks for empty text keys when it opens (#60)"},
+		    // crawl: clicks that fail (the item is "<screen>/<button>", "<screen>/map:<id>" for a map object); gallery:
+		    // screens that do not settle (the item is the screen's name).
+		    {"crawl", "levels-after-first/button_bertin_restaurant_1",
+		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
+		     "gui/button_level_finished_selected (#60)"},
+		    {"crawl", "levels-every-level-finished/button_bertin_restaurant_1",
+		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
+		     "gui/button_level_finished_selected (#60)"},
+		    {"crawl", "levels-every-level-finished/button_bertin_restaurant_2",
+		     "a finished level's button on the level map ends the game with an error box: Image doesn't exist: "
+		     "gui/button_level_finished_selected (#60)"},
 		};
 		return faults;
 	}
