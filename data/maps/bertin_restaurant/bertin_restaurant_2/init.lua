@@ -1,3 +1,4 @@
--- No task here: finishing the level is the whole job.
-level_task = ""
-tasks.begin(true)
+-- Serve three sandwiches, on either bread.
+level_task = "serve_sandwiches"
+tasks.begin(false)
+tasks.countServed("sandwiches", 3, 200)
