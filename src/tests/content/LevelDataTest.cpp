@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bindra/State.h"
 #include "dorvik/Stream.h"
@@ -673,8 +675,11 @@ namespace olvena::test
 				bindra::pushObject(bindra::L, &this->state);
 				lua_setglobal(bindra::L, "probe_state");
 				ASSERT_EQ(this->run("tarvos.gameState = probe_state"), "");
-				ASSERT_EQ(this->runFile("data/lib/tasks.lua"), "");
-				ASSERT_EQ(this->runFile("data/lib/kitchen.lua"), "");
+				// The script library, as the game loads it before any level.
+				for (const char* library : {"tasks.lua", "tutorial.lua", "kitchen.lua"})
+				{
+					ASSERT_EQ(this->runFile(dstr("data/lib/") + library), "");
+				}
 			}
 
 			dstr runFile(const dstr& relative) { return this->run("dofile('" + dstr(OLVENA_RUN_DIR) + "/" + relative + "')"); }
@@ -698,12 +703,12 @@ namespace olvena::test
 	{
 		std::ifstream manifest(fs::path(OLVENA_RUN_DIR) / "data/lib/manifest.cfg");
 		std::string line;
-		int listed = 0;
+		std::vector<std::string> listed;
 		while (std::getline(manifest, line))
 		{
-			listed += (line == "tasks.lua" || line == "kitchen.lua") ? 1 : 0;
+			listed.push_back(line);
 		}
-		EXPECT_EQ(listed, 2);
+		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "tutorial.lua", "kitchen.lua"}));
 	}
 
 	TEST_F(TasksLuaTest, CompleteAndFailSetTheGameStatesBoolVariablesAndTheFirstAnswerStays)

@@ -2,3 +2,6 @@
 level_task = "serve_sandwiches"
 tasks.begin(false)
 tasks.countServed("sandwiches", 3, 200)
+
+-- The day starts with a word at the new station.
+tutorial.greet("texts.LevelStart_bertin_restaurant_2", "bread_box", 6)
