@@ -563,12 +563,13 @@ def files():
 # it, bent through the given points, and the flag planted beside it once it is solved.
 BUTTON = 96
 MAP_BUTTONS = {
-    "bertin_restaurant_1": (400, 620), "bertin_restaurant_2": (530, 480), "bertin_restaurant_3": (670, 370),
-    "bertin_restaurant_4": (830, 300), "bertin_restaurant_5": (1000, 330), "bertin_restaurant_6": (1120, 460),
-    "bertin_restaurant_7": (1070, 620), "bertin_restaurant_8": (910, 700), "bertin_restaurant_9": (750, 770),
-    "bertin_restaurant_10": (580, 790),
-    "bertin_restaurant_x1": (240, 760), "bertin_restaurant_x2": (560, 230), "bertin_restaurant_x3": (1040, 150),
-    "bertin_restaurant_x4": (1210, 740), "bertin_restaurant_x5": (880, 880),
+    # On the land between the sky and the water, clear of the restaurant's house and its name.
+    "bertin_restaurant_1": (420, 560), "bertin_restaurant_2": (540, 420), "bertin_restaurant_3": (680, 320),
+    "bertin_restaurant_4": (840, 250), "bertin_restaurant_5": (1010, 270), "bertin_restaurant_6": (1120, 400),
+    "bertin_restaurant_7": (1060, 560), "bertin_restaurant_8": (900, 630), "bertin_restaurant_9": (730, 680),
+    "bertin_restaurant_10": (560, 670),
+    "bertin_restaurant_x1": (190, 640), "bertin_restaurant_x2": (560, 210), "bertin_restaurant_x3": (1180, 200),
+    "bertin_restaurant_x4": (1220, 640), "bertin_restaurant_x5": (400, 700),
 }
 
 
