@@ -149,8 +149,8 @@ namespace driver
 		     "missing border image, asked for when the picture is shown with a border (#60)"},
 		    {"names", "items/tomato_tarvos_border_image", "missing border image, asked for when the picture is shown with a border (#60)"},
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
-		    {"log", "Image doesn't exist: items/soup_tarvos_border_image in bertin_restaurant",
-		     "a guest's soup asks for a border image the pack does not have (#60)"},
+		    {"log", "Image doesn't exist: items/",
+		     "a guest's order asks for a border image of its item (items/<item>_tarvos_border_image) the pack does not have (#60)"},
 		    {"log", "Image doesn't exist: gui/money_",
 		     "a paying guest's money asks for a border image (gui/money_N_tarvos_border_image) the pack does not have (#60)"},
 		    {"log", "Localization '' not supported, defaulting back to 'en'.",
