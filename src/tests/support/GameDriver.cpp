@@ -12,6 +12,7 @@
 
 #include "System/Application.h"
 #include "System/Global.h"
+#include "System/System.h"
 #include "System/Utilities.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
@@ -144,6 +145,7 @@ namespace driver
 				filename = "";
 				filenameExtension = "";
 				segmentIndex = 0;
+				fileFallback = false;
 			}
 		};
 	} // namespace
@@ -297,7 +299,7 @@ namespace driver
 			return false;
 		}
 		this->started = true;
-		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena"))
+		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena", System::prepareUserFolder()))
 		{
 			ADD_FAILURE() << "another instance holds the lock";
 			// Nothing was started, so there is nothing to shut down.

@@ -155,8 +155,6 @@ namespace driver
 		     "a paying guest's money asks for a border image (gui/money_N_tarvos_border_image) the pack does not have (#60)"},
 		    {"log", "Localization '' not supported, defaulting back to 'en'.",
 		     "every start asks for the profile's empty language instead of the default one (#60)"},
-		    {"log", "Profiles not possible to load (CRC32 and backup failed)",
-		     "a first start without a profile file is reported as a damaged file instead of as information (#60)"},
 		    {"log", "GameState not cleared before deleting!", "quitting from a level deletes the game state uncleared (#60)"},
 		    {"log", "Cannot get achievements, no profiles exist!",
 		     "quitting before the first profile exists asks for a profile's achievements (#60)"},

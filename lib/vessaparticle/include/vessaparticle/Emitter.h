@@ -44,6 +44,9 @@ namespace vessaparticle
 			static const Type HollowCircle;
 		};
 
+		// The highest emission rate a system file may ask for (particles per second); a loader lowers others.
+		static constexpr float maxEmissionRate = 1000000.0f;
+
 		// Emission time not yet turned into particles.
 		float emissionTimer = 0.0f;
 		// Time within the current loop, counted from the end of the delay.

@@ -265,6 +265,12 @@ namespace content
 			key("menu/dialog/yes_no", "text_dialog_0", text);
 		}
 		key("menu/dialog/difficulty_hard_warning", "text_dialog_0", "texts.WarningHardDescription");
+		// What the player is told about the files kept for them (System::fileNoticeTextKey), with a
+		// per-user folder of a usual length.
+		const std::string folder = "{[-]/home/player/.local/share/Korvanta Games/Olvena Kitchen/player[/-]}";
+		key("menu/dialog/ok", "text_dialog_0", "texts.ProgressOlderCopyLoaded");
+		key("menu/dialog/ok", "text_dialog_0", "{%f} texts.ProgressKeptAside " + folder);
+		key("menu/dialog/ok", "text_dialog_0", "{%f} texts.ProgressNotSaved " + folder);
 		return result;
 	}
 } // namespace content
