@@ -97,7 +97,7 @@ namespace
 	{
 		const char* what;
 		View view;
-		// The id clicked next; empty: nothing is worth a click.
+		// The id clicked next ("tray N": the tray's slot N thrown away); empty: nothing is worth a click.
 		std::string expected;
 	};
 
@@ -184,6 +184,20 @@ namespace
 		mouse.time = 10.0f;
 		add("a quiet moment is used to look for the mouse", mouse, "mouse");
 
+		View spare = kitchenOf({shelf("pot", "soup"), shelf("bread_box", "bread")}, {guest("lea", {"soup"})});
+		spare.inventory = {"sandwich", "burger", "salad"};
+		spare.popular = {"salad", "sandwich", "burger"};
+		spare.stations[0].check = Check::InventoryFull;
+		add("a full tray of what nobody waits for loses the item least asked for", spare, "tray 1");
+		spare.inventory = {"sandwich", "burger"};
+		spare.stations[0].check = Check::Ok;
+		add("a tray with room keeps its spare items", spare, "pot");
+
+		View refused = kitchenOf({shelf("pot", "soup", 100.0f), shelf("pot_2", "soup", 900.0f)}, {guest("max", {"soup"})});
+		add("the nearer station is used", refused, "pot");
+		refused.blocked = {"pot"};
+		add("a station whose click was not taken is passed over for a while", refused, "pot_2");
+
 		View ready = kitchenOf({shelf("pot", "soup")}, {});
 		ready.arriving = 2;
 		ready.popular = {"soup"};
@@ -199,6 +213,7 @@ TEST(KitchenPlan, ACompetentCookClicksWhatTheKitchenNeedsNext)
 	for (const Case& each : cases())
 	{
 		const kitchen::Decision decision = kitchen::decide(each.view);
-		EXPECT_EQ(each.expected, decision.id) << each.what << " (chose it to " << decision.why << ")";
+		const std::string chosen = (decision.discard >= 0 ? "tray " + std::to_string(decision.discard) : decision.id);
+		EXPECT_EQ(each.expected, chosen) << each.what << " (chose it to " << decision.why << ")";
 	}
 }

@@ -99,6 +99,8 @@ namespace kitchen
 		private:
 			const View& view;
 			std::vector<Need> needs;
+			// What the tray holds that no waiting guest wants.
+			Counts spare;
 			Counts underWay;
 			// Items on the way to what guests want: the wanted ones, their steps and inputs.
 			Names useful;
@@ -128,7 +130,10 @@ namespace kitchen
 				return nullptr;
 			}
 
-			bool _allowed(const std::string& id) const { return !this->view.tutorial || contains(this->view.allowed, id); }
+			bool _allowed(const std::string& id) const
+			{
+				return (!this->view.tutorial || contains(this->view.allowed, id)) && !contains(this->view.blocked, id);
+			}
 
 			int _freeSlots() const { return this->view.inventoryLimit - (int)this->view.inventory.size(); }
 
@@ -172,6 +177,7 @@ namespace kitchen
 					}
 					this->needs.push_back(need);
 				}
+				this->spare = held;
 			}
 
 			// What stations are making now counts against what is missing.
@@ -354,7 +360,7 @@ namespace kitchen
 			{
 				for (const Station& generator : this->view.stations)
 				{
-					if (generator.kind != Station::Kind::Generator || !contains(generator.generates, item))
+					if (generator.kind != Station::Kind::Generator || !contains(generator.generates, item) || !this->_allowed(generator.id))
 					{
 						continue;
 					}
@@ -425,7 +431,7 @@ namespace kitchen
 					{
 						return {Step::Kind::Wait, &station, station.untilDone, false};
 					}
-					if (station.check == Check::Ok && !this->_breaksCombination(station, item))
+					if (station.check == Check::Ok && this->_allowed(station.id) && !this->_breaksCombination(station, item))
 					{
 						return {Step::Kind::Click, &station, this->_travel(station), true};
 					}
@@ -490,7 +496,8 @@ namespace kitchen
 				for (const Station& station : this->view.stations)
 				{
 					Step step;
-					if (station.kind == Station::Kind::MapItem && station.item == item)
+					// A processor is fed at another station: only its own clicks need it allowed.
+					if (station.kind == Station::Kind::MapItem && station.item == item && this->_allowed(station.id))
 					{
 						step = this->_fromMapItem(station, item, best);
 					}
@@ -591,6 +598,45 @@ namespace kitchen
 				}
 			}
 
+			// A full tray of what nobody waits for blocks the work for those who do: a spare item goes,
+			// the one least asked for this day first.
+			Decision _discard() const
+			{
+				bool blocked = false;
+				for (const Need& need : this->needs)
+				{
+					blocked = blocked || !need.open.empty();
+				}
+				if (this->_freeSlots() > 0 || !blocked || this->view.tutorial)
+				{
+					return {};
+				}
+				int chosen = -1;
+				size_t rank = 0;
+				for (size_t slot = 0; slot < this->view.inventory.size(); ++slot)
+				{
+					const std::string& name = this->view.inventory[slot];
+					auto found = this->spare.find(name);
+					if (found == this->spare.end() || found->second <= 0)
+					{
+						continue;
+					}
+					auto asked = std::find(this->view.popular.begin(), this->view.popular.end(), name);
+					const size_t place =
+					    (asked == this->view.popular.end() ? this->view.popular.size() : asked - this->view.popular.begin());
+					if (chosen < 0 || place > rank)
+					{
+						chosen = (int)slot;
+						rank = place;
+					}
+				}
+				if (chosen < 0)
+				{
+					return {};
+				}
+				return {"", chosen, "throw away " + this->view.inventory[chosen] + ", which nobody waits for"};
+			}
+
 			Decision _choose() const
 			{
 				const Candidate* best = nullptr;
@@ -602,11 +648,19 @@ namespace kitchen
 						best = &candidate;
 					}
 				}
+				if (best == nullptr || best->priority < Produce)
+				{
+					const Decision discard = this->_discard();
+					if (discard.discard >= 0)
+					{
+						return discard;
+					}
+				}
 				if (best == nullptr)
 				{
 					return {};
 				}
-				return {best->id, best->why};
+				return {best->id, -1, best->why};
 			}
 		};
 	} // namespace

@@ -102,6 +102,8 @@ namespace kitchen
 		// While a lesson runs only these ids take a click; empty with tutorial set: none does.
 		bool tutorial = false;
 		std::vector<std::string> allowed;
+		// Objects whose last click the game did not take: tried again later.
+		std::vector<std::string> blocked;
 		float cookX = 0.0f;
 		float cookY = 0.0f;
 		// Map units per second.
@@ -112,6 +114,8 @@ namespace kitchen
 	{
 		// The map object to click; empty: nothing worth a click now.
 		std::string id;
+		// Or the tray slot whose item nobody wants, thrown away to make room (-1: none).
+		int discard = -1;
 		std::string why;
 	};
 

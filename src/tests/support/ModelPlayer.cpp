@@ -47,6 +47,8 @@ namespace driver
 		// Frames between two looks while nothing is worth a click, and after a refused click.
 		constexpr int lookInterval = 6;
 		constexpr int retryInterval = 10;
+		// Frames an object whose click was refused is passed over, so the next best work goes on.
+		constexpr int restFrames = 120;
 
 		kelda::game::Map* runningMap()
 		{
@@ -192,6 +194,7 @@ namespace driver
 		this->lastActionFrames = 0;
 		this->actionStarted = -1;
 		this->retryAt = 0;
+		this->resting.clear();
 	}
 
 	bool ModelPlayer::_cookIdle() const
@@ -342,6 +345,13 @@ namespace driver
 				view.curiosities.push_back(object->id.c_str());
 			}
 		}
+		for (const auto& [id, until] : this->resting)
+		{
+			if (until > this->game.frameCount())
+			{
+				view.blocked.push_back(id);
+			}
+		}
 		view.tutorial = state->tutorialActive;
 		view.allowed = names(temp->selectObjectData);
 		const ludra::Position2 cook = map->player->getMapPosition();
@@ -351,13 +361,8 @@ namespace driver
 		return view;
 	}
 
-	bool ModelPlayer::_clickBubble()
+	void ModelPlayer::_clickButton(vessaui::Object* button)
 	{
-		vessaui::Object* button = this->game.findObject("menu/game/message", "button_message");
-		if (button == nullptr || !button->isDerivedVisible())
-		{
-			return false;
-		}
 		const darray<mvec2> corners = button->getDerivedCorners();
 		mvec2 centre;
 		for (const mvec2& corner : corners)
@@ -365,8 +370,31 @@ namespace driver
 			centre += corner;
 		}
 		this->game.clickAt(centre / (float)std::max(1, corners.size()));
+	}
+
+	bool ModelPlayer::_clickBubble()
+	{
+		vessaui::Object* button = this->game.findObject("menu/game/message", "button_message");
+		if (button == nullptr || !button->isDerivedVisible())
+		{
+			return false;
+		}
+		this->_clickButton(button);
 		++this->numbers.bubbles;
 		return true;
+	}
+
+	bool ModelPlayer::_discard(int slot)
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		vessaui::Object* button = this->game.findObject("menu/game/gui", "bottom_button_item_" + std::to_string(slot));
+		if (state == nullptr || button == nullptr || !button->isDerivedVisible())
+		{
+			return false;
+		}
+		const int before = state->items.size();
+		this->_clickButton(button);
+		return state->items.size() < before;
 	}
 
 	bool clickMapObjectOnTop(GameDriver& game, tarvos::game::MapObject* object)
@@ -452,26 +480,35 @@ namespace driver
 				this->lastActionFrames = frame - this->actionStarted;
 			}
 		}
-		const bool resting = (this->pace == Pace::Slow && frame - this->idleSince < this->lastActionFrames);
-		if (resting || frame < this->retryAt || !scene->inputAllowed)
+		const bool pausing = (this->pace == Pace::Slow && frame - this->idleSince < this->lastActionFrames);
+		if (pausing || frame < this->retryAt || !scene->inputAllowed)
 		{
 			this->game.step(1);
 			return;
 		}
 		const kitchen::Decision decision = kitchen::decide(this->look());
 		tarvos::game::MapObject* target = (decision.id.empty() ? nullptr : map->getMapObject(decision.id.c_str()));
-		if (target == nullptr)
+		if (target == nullptr && decision.discard < 0)
 		{
 			this->retryAt = frame + lookInterval;
 			this->game.step(1);
 			return;
 		}
 		char line[256];
-		std::snprintf(line, sizeof(line), "%6.1f s  %s  %s", state->time, decision.id.c_str(), decision.why.c_str());
+		std::snprintf(line, sizeof(line), "%6.1f s  %s  %s", state->time,
+		              decision.discard >= 0 ? ("tray " + std::to_string(decision.discard)).c_str() : decision.id.c_str(),
+		              decision.why.c_str());
 		this->decisions.push_back(line);
 		if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
 		{
 			std::printf("bot %s\n", line);
+		}
+		if (decision.discard >= 0)
+		{
+			const bool gone = this->_discard(decision.discard);
+			this->numbers.discarded += (gone ? 1 : 0);
+			this->retryAt = this->game.frameCount() + (gone ? 0 : retryInterval);
+			return;
 		}
 		const std::string id = decision.id;
 		if (this->_clickMapObject(target))
@@ -486,6 +523,7 @@ namespace driver
 			++this->numbers.refused;
 			this->decisions.back() += "  (refused)";
 			this->retryAt = this->game.frameCount() + retryInterval;
+			this->resting[id] = this->game.frameCount() + restFrames;
 		}
 	}
 } // namespace driver

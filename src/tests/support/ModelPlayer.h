@@ -12,6 +12,10 @@ namespace tarvos::game
 {
 	class MapObject;
 }
+namespace vessaui
+{
+	class Object;
+}
 
 namespace driver
 {
@@ -44,6 +48,7 @@ namespace driver
 			// Clicks the game did not take (the input was blocked, another object lay on top).
 			int refused = 0;
 			int bubbles = 0;
+			int discarded = 0;
 		};
 
 		explicit ModelPlayer(GameDriver& game, Pace pace = Pace::Competent);
@@ -77,10 +82,16 @@ namespace driver
 		int lastActionFrames = 0;
 		int actionStarted = -1;
 		int retryAt = 0;
+		// Objects whose click the game did not take, and the frame until which they rest.
+		std::map<std::string, int> resting;
 
 		void _startLevel();
 		bool _cookIdle() const;
 		bool _clickBubble();
+		// A click on the object's centre where a player sees it, as on a button of a menu.
+		void _clickButton(vessaui::Object* button);
+		// Throws the tray slot's item away with the tray's button; whether the item went.
+		bool _discard(int slot);
 		// clickMapObjectOnTop, and whether the map selected it and the cook or the object took the activation.
 		bool _clickMapObject(tarvos::game::MapObject* object);
 		void _noteOrders();
