@@ -14,6 +14,7 @@
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "support/GameDriver.h"
+#include "support/RunningLevel.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/MapObject.h"
 #include "vantor/Context.h"
@@ -37,34 +38,9 @@ namespace
 	// One guest takes about 14 s from the door to the register; the level lasts 60 s.
 	constexpr int guestFrames = 30 * 60;
 
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	kelda::game::Customer* guestIn(const State& wanted)
-	{
-		kelda::game::Map* map = runningMap();
-		if (map == nullptr)
-		{
-			return nullptr;
-		}
-		for (kelda::game::Customer* customer : map->getCustomers())
-		{
-			if (customer->getCurrentState() == wanted)
-			{
-				return customer;
-			}
-		}
-		return nullptr;
-	}
-
-	bool cookIdle()
-	{
-		kelda::game::Map* map = runningMap();
-		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
-	}
+	using driver::cookIdle;
+	using driver::guestIn;
+	using driver::runningMap;
 
 	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
 	// the register once the guest has eaten.
