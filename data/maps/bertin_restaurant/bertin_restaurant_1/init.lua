@@ -1,9 +1,8 @@
--- Serve three soups: done with the third soup served, for the same 200 points the day's end gives the
--- task when it is still open; nothing can go wrong but the time, so finishing completes it all the same.
+-- Serve three soups: done with the third soup served, for the same 200 points the day's end gives a
+-- task; finishing the day without them leaves it open.
 level_task = "serve_soups"
-level_task_soups = 3
-tasks.begin(true)
-tasks.countServed("soup", level_task_soups, 200)
+tasks.begin(false)
+tasks.countServed("soups", 3, 200)
 
 -- The first day teaches the loop on the first guest: the pot, the guest, the register. The bubbles at
 -- the figures stand above their heads (and the guest's order).

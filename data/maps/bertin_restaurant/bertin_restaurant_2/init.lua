@@ -1,6 +1,7 @@
--- No task here: finishing the level is the whole job.
-level_task = ""
-tasks.begin(true)
+-- Serve three sandwiches, on either bread.
+level_task = "serve_sandwiches"
+tasks.begin(false)
+tasks.countServed("sandwiches", 3, 200)
 
 -- The day starts with a word at the new station.
 tutorial.greet("texts.LevelStart_bertin_restaurant_2", "bread_box", 6)

@@ -1,0 +1,4 @@
+-- Four tables served, or the bonus level fails.
+level_task = "serve_tables"
+tasks.begin(false)
+tasks.countTables(4, 0)

@@ -1,0 +1,4 @@
+-- Three combos at the register, or the bonus level fails.
+level_task = "combos"
+tasks.begin(false)
+tasks.countCombos(3, 0)
