@@ -249,6 +249,9 @@ def interactables():
 DIRECTIONS = {"None": 0, "Down": 2, "Left": 4, "Right": 6, "Up": 8}
 COUNTER_SPOTS = [900, 1030, 1160]
 SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y = 630, 790, 850, 885
+# Places in the line before the counter: a seated group's leader who has eaten joins this line to pay,
+# and a guest who finds it full turns away.
+WAITING_PLACES = 4
 REGISTER_X = 1290
 
 
@@ -290,12 +293,12 @@ def graph_layout():
     # The guests' side: the counter spots, the waiting line, the door; a walk along the front to the tables.
     for i, x in enumerate(COUNTER_SPOTS):
         nodes["spot_%d" % i] = (x, SPOT_Y)
-    nodes["wait_0"] = (1310, WAIT_Y)
-    nodes["wait_1"] = (1440, WAIT_Y)
-    nodes["entrance"] = (1570, WALK_Y)
+    for i in range(WAITING_PLACES):
+        nodes["wait_%d" % i] = (1300 + 80 * i, WAIT_Y)
+    nodes["entrance"] = (1640, WALK_Y)
     nodes["spawn"] = (1780, WALK_Y)
     nodes["exit"] = (1780, 960)
-    chain(["spot_0", "spot_1", "spot_2", "wait_0", "wait_1", "entrance", "spawn"])
+    chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
     edges.append(("entrance", "exit"))
     nodes["walk_1160"] = (1160, WALK_Y)
     nodes["walk_900"] = (900, WALK_Y)
@@ -353,8 +356,17 @@ def build_map():
     objects_list = []
     cook = place("tarvos::game::MapObject", "cook", "cook", 620, HALL_Y, stage)
     objects_list.append(cook)
+    # A station read from the map keeps the timings the file gives it (binding a definition would set
+    # them), so the file gives each the timings of its definition.
+    timings = {}
+    for definition in map_items() + map_item_generators() + map_item_processors():
+        values = dict((name, value) for name, _, value in definition.members)
+        timings[values["name"]] = values
     for sid, data, cls, x in STATIONS:
-        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid])))
+        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
+        if cls == "kelda::game::MapItem":
+            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
+        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
     tables = {}
     for tid, _, (x, y), _ in TABLES:
         tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
@@ -381,7 +393,7 @@ def build_map():
 
     # The counter spots first (served and paid there), the waiting places nearest first, the door last.
     fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(COUNTER_SPOTS)]
-    waits = [spot("wait_0", None, "Left"), spot("wait_1", None, "Left"), spot("entrance", None, "Left")]
+    waits = [spot("wait_%d" % i, None, "Left") for i in range(WAITING_PLACES)] + [spot("entrance", None, "Left")]
     register = make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
     window = make("kelda::game::CustomerSingleQueue", dataName="window",
                   positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
@@ -538,3 +550,87 @@ def files():
     for row in LEVELS:
         result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(level(*row))
     return result
+
+
+# ---------------------------------------------------------------------------------------------------
+# The restaurant's page of the level map (the first 1366 units of the map): each level's button (its
+# top-left corner; buttons are 96 units square), the trail that leads to it from the level that unlocks
+# it, bent through the given points, and the flag planted beside it once it is solved.
+BUTTON = 96
+MAP_BUTTONS = {
+    "bertin_restaurant_1": (400, 620), "bertin_restaurant_2": (530, 480), "bertin_restaurant_3": (670, 370),
+    "bertin_restaurant_4": (830, 300), "bertin_restaurant_5": (1000, 330), "bertin_restaurant_6": (1120, 460),
+    "bertin_restaurant_7": (1070, 620), "bertin_restaurant_8": (910, 700), "bertin_restaurant_9": (750, 770),
+    "bertin_restaurant_10": (580, 790),
+    "bertin_restaurant_x1": (240, 760), "bertin_restaurant_x2": (560, 230), "bertin_restaurant_x3": (1040, 150),
+    "bertin_restaurant_x4": (1210, 740), "bertin_restaurant_x5": (880, 880),
+}
+
+
+def map_paths():
+    """(level id, the box of its trail as (x, y, w, h), the trail's points as fractions of the box)."""
+    result = []
+    for name, _, _, _, _, _, unlocks in LEVELS:
+        for target in unlocks:
+            ax, ay = MAP_BUTTONS[name]
+            bx, by = MAP_BUTTONS[target]
+            a = (ax + BUTTON / 2, ay + BUTTON / 2)
+            b = (bx + BUTTON / 2, by + BUTTON / 2)
+            pad = 24
+            x, y = min(a[0], b[0]) - pad, min(a[1], b[1]) - pad
+            w, h = abs(a[0] - b[0]) + 2 * pad, abs(a[1] - b[1]) + 2 * pad
+            points = ((round((a[0] - x) / w, 3), round((a[1] - y) / h, 3)), (round((b[0] - x) / w, 3), round((b[1] - y) / h, 3)))
+            result.append((target, (int(x), int(y), int(w), int(h)), points))
+    return result
+
+
+def _path_suffix(level_name):
+    return level_name[len(MAP + "_"):]
+
+
+def level_map_scene():
+    """The trails and flags of the restaurant, in the level map scene's scroll area."""
+    lines = ['\t\t\t<Container name="container_paths_%s" rect="0,0,1366,1024">' % MAP]
+    for target, (x, y, w, h), _ in map_paths():
+        lines.append('\t\t\t\t<ImageBox name="path_%s" rect="%d,%d,%d,%d" image="path_locked_%s"/>' % (target, x, y, w, h, _path_suffix(target)))
+    lines.append("\t\t\t</Container>")
+    for name, (x, y) in MAP_BUTTONS.items():
+        lines.append('\t\t\t<ImageBox name="region_%s_checkpoint" rect="%d,%d,64,80" image="checkpoint" visible="0"/>' % (name, x + 90, y - 20))
+    return "\n".join(lines) + "\n"
+
+
+def level_map_menu():
+    """The restaurant's level buttons with their stars, marks and glows, in the level map menu's scroll area."""
+    lines = ['\t\t\t<Container name="container_levels_%s" rect="0,0,1366,1024">' % MAP]
+    for name, (x, y) in MAP_BUTTONS.items():
+        bonus = "_x" in name
+        kind = "bonus" if bonus else "level"
+        if bonus:
+            lines.append('\t\t\t\t<ImageBox name="selector_%s" rect="%d,%d,112,112" image="selector" visible="0" hit_test="disabled"/>' % (
+                name, x - 8, y - 8))
+        lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,96,96" filename="sparkles.particle" enabled="0"/>'
+                     % (name, x, y))
+        lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" hover_image="gui.gui/button_%s" '
+                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (name, x, y, kind, kind, kind))
+        if not bonus:
+            lines.append('\t\t\t\t<Label name="label_%s" rect="%d,%d,96,96" font="levels" text_color="FFF4DC" text="%s" horz_formatting="center" '
+                         'hit_test="disabled"/>' % (name, x, y, _path_suffix(name)))
+            for i in range(3):
+                lines.append('\t\t\t\t<ImageBox name="star_%d_%s" rect="%d,%d,28,28" image="gui.gui/star_level_off" hit_test="disabled"/>' % (
+                    i, name, x + 4 + 30 * i, y - 32))
+                lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_star_%d_%s" rect="%d,%d,28,28" filename="stars.particle" '
+                             'enabled="0"/>' % (i, name, x + 4 + 30 * i, y - 32))
+            lines.append('\t\t\t\t<ImageBox name="checkmark_mouse_%s" rect="%d,%d,48,32" image="icon_mouse" visible="0" hit_test="disabled"/>' % (
+                name, x + 56, y + 78))
+        lines.append('\t\t\t\t<ImageBox name="checkmark_task_%s" rect="%d,%d,40,40" image="icon_task" visible="0" hit_test="disabled"/>' % (
+            name, x - 8, y + 72))
+    lines.append("\t\t\t</Container>")
+    return "\n".join(lines) + "\n"
+
+
+def spliced():
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
+    return {
+        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map_scene()},
+        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
+    }

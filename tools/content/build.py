@@ -275,9 +275,19 @@ def image_table():
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
     for n, field in enumerate(("mint", "butter", "sky")):
         add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n)
-    for level, width in (("2", 300), ("x1", 220)):
-        add("levels_map", "path_locked_%s" % level, width, 80, "screens:trail", fill="grey", stroke="grey_dark", dashed=True)
-        add("levels_map", "path_unlocked_%s" % level, width, 80, "screens:trail", fill="butter", stroke="chocolate")
+    # The trails to the first restaurant's levels: grey and dashed until the level is open; a bonus
+    # level's trail is a dotted track of its own (the map opens the trails of regular levels only).
+    for target, (_, _, width, height), points in kitchen.map_paths():
+        suffix = target[len("bertin_restaurant_"):]
+        bonus = suffix.startswith("x")
+        for state in ("locked", "unlocked"):
+            if bonus:
+                look = {"fill": "plum", "stroke": "cream", "dashed": True}
+            elif state == "locked":
+                look = {"fill": "grey", "stroke": "grey_dark", "dashed": True}
+            else:
+                look = {"fill": "butter", "stroke": "chocolate"}
+            add("levels_map", "path_%s_%s" % (state, suffix), width, height, "kitchen:trail", points=points, **look)
     add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
     add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
@@ -388,14 +398,14 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import screens  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
         return getattr(screens, shape[len("screens:"):])(w, h, **kwargs)
-    if shape.startswith("how_to_play:"):
-        import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
-
-        return getattr(how_to_play, shape[len("how_to_play:"):])(w, h, art=pack_art(source, shapes), **kwargs)
     if shape.startswith("kitchen:"):
         import kitchen  # noqa: E402 (beside shapes.py)
 
         return getattr(kitchen, shape[len("kitchen:"):])(w, h, **kwargs)
+    if shape.startswith("how_to_play:"):
+        import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
+
+        return getattr(how_to_play, shape[len("how_to_play:"):])(w, h, art=pack_art(source, shapes), **kwargs)
     return getattr(shapes, shape)(w, h, **kwargs)
 
 
@@ -580,10 +590,33 @@ def kitchen_files(source):
     return restaurant().files()
 
 
+def splice_markers(part):
+    return ("<!-- %s: written by tools/content/build.py (its write-datasets mode) from content/kitchen: edit the tables there -->" % part,
+            "<!-- end of %s -->" % part)
+
+
+def spliced_text(source, path, parts):
+    """The hand-written file with the parts between their markers written anew."""
+    with open(os.path.join(source, path), encoding="utf-8") as handle:
+        text = handle.read()
+    for part, body in parts.items():
+        begin, end = splice_markers(part)
+        first = text.find(begin)
+        last = text.find(end, first + 1)
+        if first < 0 or last < 0:
+            raise SystemExit("content: %s lacks the markers of its part '%s'" % (path, part))
+        start = text.index("\n", first) + 1
+        stop = text.rindex("\n", 0, last) + 1
+        text = text[:start] + body + text[stop:]
+    return text
+
+
 def written_files(source, table):
-    """Every committed file the write-datasets mode makes: path → text."""
+    """Every committed file the write-datasets mode makes or writes parts of: path → text."""
     result = {path: dataset_text(dataset, table) for dataset, path in DATASET_FILES.items()}
     result.update(kitchen_files(source))
+    for path, parts in restaurant().spliced().items():
+        result[path] = spliced_text(source, path, parts)
     return result
 
 

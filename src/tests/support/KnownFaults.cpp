@@ -135,8 +135,6 @@ namespace driver
 		    {"names", "items/sandwich_tarvos_border_image",
 		     "missing border image, asked for when the picture is shown with a border (#60)"},
 		    {"names", "items/soup_tarvos_border_image", "missing border image, asked for when the picture is shown with a border (#60)"},
-		    {"names", "items/tomato_soup_burnt_tarvos_border_image",
-		     "missing border image, asked for when the picture is shown with a border (#60)"},
 		    {"names", "items/tomato_soup_tarvos_border_image",
 		     "missing border image, asked for when the picture is shown with a border (#60)"},
 		    {"names", "items/tomato_tarvos_border_image", "missing border image, asked for when the picture is shown with a border (#60)"},
