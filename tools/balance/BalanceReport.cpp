@@ -184,7 +184,8 @@ namespace balance
 			{
 				return "";
 			}
-			return (facts.bonus ? "x" : "") + std::to_string(facts.number);
+			std::string label = std::to_string(facts.number);
+			return (facts.bonus ? label.insert(0, 1, 'x') : label);
 		}
 
 		// The order the runs took, the first complete competent run's first; then levels no run reached.

@@ -475,10 +475,15 @@ namespace driver
 		{
 			return false;
 		}
-		// The results count up the score, then the task and the coins.
+		// The results count up the score, then the task and the coins; a lost day shows its score at once
+		// and counts nothing.
 		auto* finish = dynamic_cast<Menu::Game::Finish*>(vantor::sceneManager->getScene()->getMenu("menu/game/finish"));
-		if (!this->game.waitUntil([&] { return finish->countingTime > Menu::Game::Finish::countDuration + 3.0f; }, "the counted results",
-		                          secondFrames * 30))
+		if (state->levelFailed)
+		{
+			this->game.step(secondFrames);
+		}
+		else if (!this->game.waitUntil([&] { return finish->countingTime > Menu::Game::Finish::countDuration + 3.0f; },
+		                               "the counted results", secondFrames * 30))
 		{
 			return false;
 		}
