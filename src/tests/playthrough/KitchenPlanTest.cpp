@@ -198,6 +198,21 @@ namespace
 		refused.blocked = {"pot"};
 		add("a station whose click was not taken is passed over for a while", refused, "pot_2");
 
+		// One guest waits to pay, another eats at the counter; the cook has nothing else to do.
+		View payers = kitchenOf({shelf("pot", "soup")}, {});
+		payers.payable = 1;
+		payers.eating = 1;
+		payers.payerCalm = 8.0f;
+		payers.nextPayer = 3.0f;
+		add("a lone payer waits for the guest who finishes eating before it loses a heart", payers, "");
+		payers.nextPayer = 7.5f;
+		add("a payer who would lose a heart first pays alone", payers, "checkout");
+		payers.nextPayer = -1.0f;
+		add("a payer with nobody eating behind pays at once", payers, "checkout");
+		payers.payable = 2;
+		payers.nextPayer = 3.0f;
+		add("two waiting pay together at once", payers, "checkout");
+
 		View ready = kitchenOf({shelf("pot", "soup")}, {});
 		ready.arriving = 2;
 		ready.popular = {"soup"};

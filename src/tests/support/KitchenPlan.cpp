@@ -16,6 +16,9 @@ namespace kitchen
 		constexpr float burnMargin = 1.5f;
 		// Patience below which a guest gets what the tray holds for it at once.
 		constexpr float lowPatience = 6.0f;
+		// Seconds the next payer's meal must end before the waiting one loses a heart, for the register
+		// to be held for both.
+		constexpr float payMargin = 1.0f;
 
 		// Higher goes first.
 		enum Priority
@@ -314,9 +317,12 @@ namespace kitchen
 						           "serve part of " + need.guest->id + "'s order");
 					}
 				}
-				if (this->view.payable > 0)
+				// A lone payer waits for the guest who finishes eating next when no heart is lost by it.
+				const View& view = this->view;
+				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && view.nextPayer + payMargin < view.payerCalm);
+				if (view.payable > 0 && !hold)
 				{
-					this->_add(Pay, 0.0f, this->view.checkoutId, "take the payment");
+					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
 

@@ -93,6 +93,11 @@ namespace kitchen
 		// Guests at the checkout's front who wait to pay, and those still eating there.
 		int payable = 0;
 		int eating = 0;
+		// Seconds before the first of those waiting to pay loses a heart, and until the first of those
+		// eating there wants to pay (negative: nobody eats): the register takes everyone waiting at once,
+		// and two or more together pay a bonus.
+		float payerCalm = 0.0f;
+		float nextPayer = -1.0f;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
 		// most asked for first: what a player keeps ready for the next orders.
 		int arriving = 0;

@@ -109,6 +109,26 @@ namespace driver
 			return std::max(0.0f, customer->getFullWaitTime() - customer->timeWaited) / speed;
 		}
 
+		// Seconds at the guest's waiting speed before its mood drops by a heart.
+		float untilHeartLost(const kelda::game::Customer* customer)
+		{
+			if (customer->customerData == nullptr)
+			{
+				return 0.0f;
+			}
+			const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
+			float limit = 0.0f;
+			for (float wait : customer->customerData->waitTimes)
+			{
+				limit += wait;
+				if (limit > customer->timeWaited)
+				{
+					return (limit - customer->timeWaited) / speed;
+				}
+			}
+			return 0.0f;
+		}
+
 		// Where a click serves the guest: at the table of a group served there, else the guest.
 		std::string serveClickId(const kelda::game::Customer* customer)
 		{
@@ -330,9 +350,20 @@ namespace driver
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
+				view.payerCalm = std::numeric_limits<float>::max();
 				for (kelda::game::Customer* customer : checkout->customerSingleQueue->getFrontCustomers())
 				{
-					view.eating += (customer->getCurrentState() == State::Consuming ? 1 : 0);
+					const State state = customer->getCurrentState();
+					if (state == State::Consuming)
+					{
+						++view.eating;
+						const float left = customer->timeConsumed;
+						view.nextPayer = (view.nextPayer < 0.0f ? left : std::min(view.nextPayer, left));
+					}
+					else if (state == State::WaitingForCheckout)
+					{
+						view.payerCalm = std::min(view.payerCalm, untilHeartLost(customer));
+					}
 				}
 			}
 		}
