@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -194,33 +195,66 @@ namespace driver
 				return;
 			}
 			const std::string text = readFile(std::string("data/") + level->filepath.c_str() + "/" + level->initScript.c_str());
-			// tasks.countServed("soup", count, reward): the item and the count as the script writes them.
-			const std::string counted = "tasks.countServed(";
-			for (size_t at = text.find(counted); at != std::string::npos; at = text.find(counted, at + 1))
+			for (const std::string& mechanic : scriptMechanics(text))
 			{
-				const size_t open = text.find('"', at);
-				const size_t close = (open != std::string::npos ? text.find('"', open + 1) : std::string::npos);
-				const size_t comma = (close != std::string::npos ? text.find(',', close) : std::string::npos);
-				const size_t next = (comma != std::string::npos ? text.find_first_of(",)", comma + 1) : std::string::npos);
-				if (next != std::string::npos)
-				{
-					std::string count = text.substr(comma + 1, next - comma - 1);
-					count.erase(std::remove(count.begin(), count.end(), ' '), count.end());
-					count = scriptNumber(text, count);
-					addOnce(facts.mechanics, "task: serve " + text.substr(open + 1, close - open - 1) + " x" + count);
-				}
-			}
-			const size_t task = text.find("level_task");
-			if (task != std::string::npos && text.substr(task, text.find('\n', task) - task).find("mouse") != std::string::npos)
-			{
-				addOnce(facts.mechanics, "task: find the mouse");
-			}
-			if (text.find("tutorial.begin") != std::string::npos)
-			{
-				addOnce(facts.mechanics, "tutorial");
+				addOnce(facts.mechanics, mechanic);
 			}
 		}
 	} // namespace
+
+	std::vector<std::string> scriptMechanics(const std::string& text)
+	{
+		std::vector<std::string> mechanics;
+		// Each task call with its arguments as the script writes them: tasks.countServed("soups", 3, 200).
+		struct TaskCall
+		{
+			const char* call;
+			// What the table says; "%1" and "%2" stand for the first two arguments.
+			const char* label;
+		};
+		const TaskCall calls[] = {{"tasks.countServed(", "serve %1 x%2"},   {"tasks.countServedTo(", "serve one guest x%2"},
+		                          {"tasks.countQuick(", "quick serves x%1"}, {"tasks.countHappy(", "happy guests x%1"},
+		                          {"tasks.countCombos(", "combos x%1"},      {"tasks.countTables(", "tables served x%1"},
+		                          {"tasks.keepEveryGuest(", "keep every guest"}, {"tasks.burnNothing(", "burn nothing"}};
+		for (const TaskCall& call : calls)
+		{
+			const size_t at = text.find(call.call);
+			const size_t end = (at != std::string::npos ? text.find(')', at) : std::string::npos);
+			if (end == std::string::npos)
+			{
+				continue;
+			}
+			std::vector<std::string> arguments;
+			std::stringstream list(text.substr(at + std::strlen(call.call), end - at - std::strlen(call.call)));
+			for (std::string argument; std::getline(list, argument, ',');)
+			{
+				argument.erase(std::remove_if(argument.begin(), argument.end(), [](char c) { return c == ' ' || c == '"'; }),
+				               argument.end());
+				arguments.push_back(scriptNumber(text, argument));
+			}
+			std::string label = call.label;
+			for (size_t k = 0; k < 2; ++k)
+			{
+				const std::string mark = "%" + std::to_string(k + 1);
+				const size_t place = label.find(mark);
+				if (place != std::string::npos)
+				{
+					label.replace(place, mark.size(), k < arguments.size() ? arguments[k] : "?");
+				}
+			}
+			addOnce(mechanics, "task: " + label);
+		}
+		const size_t task = text.find("level_task");
+		if (task != std::string::npos && text.substr(task, text.find('\n', task) - task).find("mouse") != std::string::npos)
+		{
+			addOnce(mechanics, "task: find the mouse");
+		}
+		if (text.find("tutorial.begin") != std::string::npos)
+		{
+			addOnce(mechanics, "tutorial");
+		}
+		return mechanics;
+	}
 
 	LevelFacts levelFacts(const std::string& name)
 	{

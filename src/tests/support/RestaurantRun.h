@@ -11,6 +11,8 @@ namespace driver
 {
 	// The loaded data's facts of a level (the game's data manager must be loaded).
 	LevelFacts levelFacts(const std::string& name);
+	// What a level's init script asks for: its task ("task: serve soups x3", "task: combos x2") and lesson.
+	std::vector<std::string> scriptMechanics(const std::string& initScript);
 	// What the running level's map adds to them: its visible stations, combinations, item sets, mouse.
 	void addRunningMechanics(LevelFacts& facts);
 	// Every level of the loaded data in map order: from the levels a new profile has open, each
