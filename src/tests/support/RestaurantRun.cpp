@@ -461,8 +461,9 @@ namespace driver
 	Options RestaurantRun::options(unsigned int seed)
 	{
 		Options options;
-		// Nobody looks at the pictures: a small window keeps the software renderer's share small.
+		// Nobody looks at the pictures: a small window, and nothing rasterised.
 		options.config.push_back({"Resolution", "320\t180"});
+		options.drawing = false;
 		options.seed = seed;
 		return options;
 	}
