@@ -205,6 +205,12 @@ namespace
 		payers.payerCalm = 8.0f;
 		payers.nextPayer = 3.0f;
 		add("a lone payer waits for the guest who finishes eating before it loses a heart", payers, "");
+		payers.arriving = 1;
+		add("a payer whose place a guest coming in needs pays alone", payers, "checkout");
+		payers.comboTask = true;
+		add("a task of payments together holds the payer all the same", payers, "");
+		payers.comboTask = false;
+		payers.arriving = 0;
 		payers.nextPayer = 7.5f;
 		add("a payer who would lose a heart first pays alone", payers, "checkout");
 		payers.nextPayer = -1.0f;

@@ -317,9 +317,11 @@ namespace kitchen
 						           "serve part of " + need.guest->id + "'s order");
 					}
 				}
-				// A lone payer waits for the guest who finishes eating next when no heart is lost by it.
+				// A lone payer waits for the guest who finishes eating next when no heart is lost by it and
+				// nobody comes in for its place, or when the task counts payments together.
 				const View& view = this->view;
-				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && view.nextPayer + payMargin < view.payerCalm);
+				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && view.nextPayer + payMargin < view.payerCalm &&
+				                   (view.arriving == 0 || view.comboTask));
 				if (view.payable > 0 && !hold)
 				{
 					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");

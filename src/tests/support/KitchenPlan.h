@@ -95,9 +95,11 @@ namespace kitchen
 		int eating = 0;
 		// Seconds before the first of those waiting to pay loses a heart, and until the first of those
 		// eating there wants to pay (negative: nobody eats): the register takes everyone waiting at once,
-		// and two or more together pay a bonus.
+		// and two or more together pay a bonus. A payer held keeps its counter place from the line.
 		float payerCalm = 0.0f;
 		float nextPayer = -1.0f;
+		// The level's task counts payments taken together: worth holding a payer while others queue.
+		bool comboTask = false;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
 		// most asked for first: what a player keeps ready for the next orders.
 		int arriving = 0;

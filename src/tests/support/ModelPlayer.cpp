@@ -28,6 +28,7 @@
 #include "kelda/game/Upgradable.h"
 #include "kelda/kelda.h"
 #include "support/GameDriver.h"
+#include "support/RestaurantRun.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/Interactable.h"
 #include "vantor/SceneManager.h"
@@ -207,6 +208,9 @@ namespace driver
 	{
 		kelda::GameState* state = kelda::currentGameState();
 		this->levelName = (state != nullptr ? state->levelName.c_str() : "");
+		// The task as a player reads it at the day's start.
+		const std::vector<std::string> mechanics = levelFacts(this->levelName).mechanics;
+		this->comboTask = std::any_of(mechanics.begin(), mechanics.end(), [](const std::string& each) { return each.rfind("task: combos", 0) == 0; });
 		this->looked.clear();
 		this->seenGuests.clear();
 		this->ordered.clear();
@@ -350,6 +354,7 @@ namespace driver
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
+				view.comboTask = this->comboTask;
 				view.payerCalm = std::numeric_limits<float>::max();
 				for (kelda::game::Customer* customer : checkout->customerSingleQueue->getFrontCustomers())
 				{

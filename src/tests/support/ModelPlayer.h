@@ -74,6 +74,7 @@ namespace driver
 		std::vector<std::string> decisions;
 		// Per level: what has been clicked once out of curiosity, the orders seen, when the cook fell idle.
 		std::string levelName;
+		bool comboTask = false;
 		float lastTime = 0.0f;
 		std::set<std::string> looked;
 		std::set<tarvos::game::MapObject*> seenGuests;
