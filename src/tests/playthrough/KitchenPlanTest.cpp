@@ -208,7 +208,13 @@ namespace
 		payers.arriving = 1;
 		add("a payer whose place a guest coming in needs pays alone", payers, "checkout");
 		payers.comboTask = true;
+		payers.payerPatience = 20.0f;
 		add("a task of payments together holds the payer all the same", payers, "");
+		payers.nextPayer = 12.0f;
+		add("that task holds a payer even at a heart's cost", payers, "");
+		payers.nextPayer = 19.5f;
+		add("that task never holds a payer until it leaves", payers, "checkout");
+		payers.nextPayer = 3.0f;
 		payers.comboTask = false;
 		payers.arriving = 0;
 		payers.nextPayer = 7.5f;

@@ -318,10 +318,11 @@ namespace kitchen
 					}
 				}
 				// A lone payer waits for the guest who finishes eating next when no heart is lost by it and
-				// nobody comes in for its place, or when the task counts payments together.
+				// nobody comes in for its place; when the task counts payments together, as long as it stays.
 				const View& view = this->view;
-				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && view.nextPayer + payMargin < view.payerCalm &&
-				                   (view.arriving == 0 || view.comboTask));
+				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
+				const bool patient = (view.comboTask && view.nextPayer + payMargin < view.payerPatience);
+				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && (calm || patient));
 				if (view.payable > 0 && !hold)
 				{
 					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");

@@ -98,6 +98,8 @@ namespace kitchen
 		// and two or more together pay a bonus. A payer held keeps its counter place from the line.
 		float payerCalm = 0.0f;
 		float nextPayer = -1.0f;
+		// Seconds before the first of those waiting to pay gives up and leaves unpaid.
+		float payerPatience = 0.0f;
 		// The level's task counts payments taken together: worth holding a payer while others queue.
 		bool comboTask = false;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the

@@ -356,6 +356,7 @@ namespace driver
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
 				view.comboTask = this->comboTask;
 				view.payerCalm = std::numeric_limits<float>::max();
+				view.payerPatience = std::numeric_limits<float>::max();
 				for (kelda::game::Customer* customer : checkout->customerSingleQueue->getFrontCustomers())
 				{
 					const State state = customer->getCurrentState();
@@ -368,6 +369,7 @@ namespace driver
 					else if (state == State::WaitingForCheckout)
 					{
 						view.payerCalm = std::min(view.payerCalm, untilHeartLost(customer));
+						view.payerPatience = std::min(view.payerPatience, patienceLeft(customer));
 					}
 				}
 			}
