@@ -42,10 +42,11 @@ ITEMS = [
 def item_sets():
     soups = make("kelda::data::ItemSet", name="soups", groups=objects(
         make("kelda::data::ItemSet::Group", name="soups_house", imageName=image("items/soup"), itemNames=strings("soup")),
-        # Served soups unlock the next soup of the day: pumpkin pays a tip, onion keeps guests patient.
-        make("kelda::data::ItemSet::Group", name="soups_pumpkin", requiredUses=6, boostBonusScore=5, imageName=image("items/pumpkin_soup"),
+        # Served soups unlock the next soup of the day (the first day's three bring pumpkin): pumpkin pays a
+        # tip, onion keeps guests patient.
+        make("kelda::data::ItemSet::Group", name="soups_pumpkin", requiredUses=3, boostBonusScore=5, imageName=image("items/pumpkin_soup"),
              itemNames=strings("pumpkin_soup")),
-        make("kelda::data::ItemSet::Group", name="soups_onion", requiredUses=15, boostCustomerWaitingSpeed=0.85,
+        make("kelda::data::ItemSet::Group", name="soups_onion", requiredUses=12, boostCustomerWaitingSpeed=0.85,
              imageName=image("items/onion_soup"), itemNames=strings("onion_soup"))))
     breads = make("kelda::data::ItemSet", name="breads", interchangeables=objects(
         make("kelda::data::ItemSet::Interchangeable", name="bread"),
@@ -371,7 +372,8 @@ def build_map():
     for tid, _, (x, y), _ in TABLES:
         tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
         objects_list.append(tables[tid])
-    objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 560, 860, stage, visible=False,
+    # The mouse peeks out under the front counter every day until the player finds it.
+    objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 560, 860, stage,
                               activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
     objects_list.append(place("kelda::game::Checkout", "checkout", "register", REGISTER_X, 700, stage,
                               activationNode=svx.Ref(node["register"]), customerSingleQueueName="register"))
@@ -437,6 +439,8 @@ def regular(time, order="K"):
 
 LEVELS = [
     # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
+    # The thresholds follow the balance run's model players: a competent one reaches the third mark a little
+    # above it, one with half the clicks the first.
     ("bertin_restaurant_1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S")],
      [100, 200, 300], [15, 15, 15], ["bertin_restaurant_2", "bertin_restaurant_x1"]),
     ("bertin_restaurant_2", 80, 3, [counter(0, "W"), counter(9, "S"), counter(18, "W"), counter(28, "S"), counter(38, "W"), counter(50, "S")],
@@ -448,18 +452,18 @@ LEVELS = [
     ("bertin_restaurant_4", 110, 3,
      [counter(0, "SW"), counter(4, "S"), counter(12, "T"), counter(20, "TS"), counter(26, "W"), counter(34, "WW"), counter(42, "S"),
       counter(50, "ST"), counter(58, "T"), counter(68, "WS")],
-     [400, 650, 900], [20, 20, 20], ["bertin_restaurant_5"]),
+     [350, 600, 800], [20, 20, 20], ["bertin_restaurant_5"]),
     ("bertin_restaurant_5", 120, 3,
      [table(0, "guest guest", "table_small", "SW"), counter(6, "S"), counter(14, "T"), table(20, "guest kid kid", "table_large", "SWS"),
       counter(28, "W"), counter(36, "TS"), table(50, "guest guest", "table_small", "TW"), counter(58, "S"), counter(66, "W"),
       table(74, "guest guest kid", "table_large", "STW"), counter(84, "S"), counter(92, "T")],
-     [450, 750, 1050], [20, 20, 25], ["bertin_restaurant_6", "bertin_restaurant_x3"]),
+     [400, 700, 900], [20, 20, 25], ["bertin_restaurant_6", "bertin_restaurant_x3"]),
     ("bertin_restaurant_6", 130, 3,
      [counter(0, "S", "hurried"), counter(6, "W"), counter(12, "TS", "elder"), counter(20, "W", "hurried"),
       table(26, "guest guest", "table_small", "SS"), counter(34, "T"), counter(40, "S", "hurried"), counter(48, "W", "elder"),
       table(54, "elder guest kid", "table_large", "TWS"), counter(62, "T", "hurried"), counter(70, "SW"), counter(78, "S", "hurried"),
       counter(88, "T", "elder"), counter(96, "W")],
-     [500, 850, 1200], [25, 25, 25], ["bertin_restaurant_7"]),
+     [450, 850, 1200], [25, 25, 25], ["bertin_restaurant_7"]),
     ("bertin_restaurant_7", 140, 3,
      [counter(0, "C"), counter(6, "CS"), counter(12, "W"), counter(18, "C", "hurried"), table(24, "guest guest", "table_small", "CC"),
       counter(30, "T"), counter(36, "SC"), counter(44, "W", "elder"), table(50, "guest kid kid", "table_large", "CSW"),
@@ -471,15 +475,16 @@ LEVELS = [
       counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
       counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(88, "guest guest", "table_small", "CS"),
       counter(96, "K", "hurried")],
-     [600, 1050, 1500], [30, 30, 30], ["bertin_restaurant_9"]),
+     [430, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(6, "KW"), counter(12, "C", "hurried"), table(16, "guest guest", "table_small", "ST"),
       counter(22, "K"), counter(28, "WC", "elder"), table(34, "guest kid kid", "table_large", "KSW"), counter(40, "T", "hurried"),
       counter(46, "SK"), counter(52, "C"), counter(58, "W", "hurried"), regular(65), table(70, "guest guest", "table_small", "KC"),
       counter(76, "TS"), counter(82, "K", "hurried"), counter(88, "W", "elder"), table(96, "guest guest kid", "table_large", "CTS"),
       counter(104, "SK"), regular(125)],
-     [700, 1200, 1700], [30, 30, 35], ["bertin_restaurant_10", "bertin_restaurant_x5"]),
-    # The restaurant's exam: every station, every kind of guest, both tables and the regular.
+     [440, 800, 1100], [30, 30, 35], ["bertin_restaurant_10"]),
+    # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
+    # last bonus level, so its first win also tells the level map that the recipe book has a new recipe.
     ("bertin_restaurant_10", 180, 3,
      [counter(0, "SW"), counter(5, "K", "hurried"), regular(10), table(12, "guest guest", "table_small", "TC"), counter(18, "C"),
       counter(24, "TS", "elder"), table(28, "guest kid kid kid", "table_large", "SWKC"), counter(34, "W", "hurried"), counter(40, "KC"),
@@ -487,29 +492,29 @@ LEVELS = [
       counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
       counter(98, "KW", "elder"), counter(104, "C"), table(110, "guest guest", "table_small", "WT"), counter(116, "K", "hurried"),
       counter(122, "SC"), regular(130), counter(128, "T")],
-     [900, 1500, 2100], [35, 35, 40], []),
+     [450, 650, 820], [35, 35, 40], ["bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),
     ("bertin_restaurant_x2", 80, 3,
      [counter(0, "T"), counter(6, "S"), counter(12, "T"), counter(20, "T"), counter(28, "S"), counter(36, "T"), counter(46, "T"),
       counter(56, "T")],
-     [350], [30], []),
+     [320], [30], []),
     ("bertin_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_small", "SW"), counter(4, "T"), table(10, "guest kid kid", "table_large", "WST"),
       table(40, "elder guest", "table_small", "TS"), counter(46, "W"), table(52, "guest guest kid", "table_large", "SSW"),
       table(78, "guest guest", "table_small", "WW"), counter(84, "S")],
-     [450], [35], []),
+     [220], [35], []),
     ("bertin_restaurant_x4", 100, 3,
      [counter(0, "CW"), counter(4, "C"), counter(10, "WC"), counter(16, "C", "hurried"), counter(22, "CC"), counter(28, "W"),
       counter(34, "CW"), counter(40, "C", "hurried"), counter(46, "WW"), counter(54, "C"), counter(62, "CW"), counter(70, "C", "hurried")],
-     [600], [35], []),
+     [450], [35], []),
     ("bertin_restaurant_x5", 120, 3,
      [regular(5), counter(0, "S", "hurried"), counter(6, "K", "hurried"), counter(12, "W"), counter(18, "T", "hurried"),
       table(24, "guest guest", "table_small", "KS"), counter(30, "C", "hurried"), counter(38, "SW", "elder"), counter(46, "K", "hurried"),
       table(54, "guest kid kid", "table_large", "CWS"), regular(65), counter(62, "T", "hurried"), counter(72, "W", "hurried"),
       counter(82, "SK")],
-     [650], [40], []),
+     [500], [40], []),
 ]
 
 
@@ -558,12 +563,13 @@ def files():
 # it, bent through the given points, and the flag planted beside it once it is solved.
 BUTTON = 96
 MAP_BUTTONS = {
-    "bertin_restaurant_1": (400, 620), "bertin_restaurant_2": (530, 480), "bertin_restaurant_3": (670, 370),
-    "bertin_restaurant_4": (830, 300), "bertin_restaurant_5": (1000, 330), "bertin_restaurant_6": (1120, 460),
-    "bertin_restaurant_7": (1070, 620), "bertin_restaurant_8": (910, 700), "bertin_restaurant_9": (750, 770),
-    "bertin_restaurant_10": (580, 790),
-    "bertin_restaurant_x1": (240, 760), "bertin_restaurant_x2": (560, 230), "bertin_restaurant_x3": (1040, 150),
-    "bertin_restaurant_x4": (1210, 740), "bertin_restaurant_x5": (880, 880),
+    # On the land between the sky and the water, clear of the restaurant's house and its name.
+    "bertin_restaurant_1": (420, 560), "bertin_restaurant_2": (540, 420), "bertin_restaurant_3": (680, 320),
+    "bertin_restaurant_4": (840, 250), "bertin_restaurant_5": (1010, 270), "bertin_restaurant_6": (1120, 400),
+    "bertin_restaurant_7": (1060, 560), "bertin_restaurant_8": (900, 630), "bertin_restaurant_9": (730, 680),
+    "bertin_restaurant_10": (560, 670),
+    "bertin_restaurant_x1": (190, 640), "bertin_restaurant_x2": (560, 210), "bertin_restaurant_x3": (1180, 200),
+    "bertin_restaurant_x4": (1220, 640), "bertin_restaurant_x5": (400, 700),
 }
 
 

@@ -10,3 +10,10 @@ end
 if level_task == "find_mouse" and tasks ~= nil then
 	tasks.complete()
 end
+
+-- Found, it is gone for the rest of the day.
+local map = (kelda ~= nil and kelda.gameState ~= nil) and kelda.gameState.map or nil
+local mouse = map ~= nil and map:getMapObject("mouse") or nil
+if mouse ~= nil then
+	mouse.visible = false
+end

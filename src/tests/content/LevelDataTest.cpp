@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,9 +52,9 @@ namespace olvena::test
 		using ::testing::ElementsAre;
 		using ::testing::IsEmpty;
 
-		const char* const levelNames[] = {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_3", "bertin_restaurant_4",
-		                                  "bertin_restaurant_5", "bertin_restaurant_6", "bertin_restaurant_7", "bertin_restaurant_8",
-		                                  "bertin_restaurant_9", "bertin_restaurant_10", "bertin_restaurant_x1", "bertin_restaurant_x2",
+		const char* const levelNames[] = {"bertin_restaurant_1",  "bertin_restaurant_2",  "bertin_restaurant_3",  "bertin_restaurant_4",
+		                                  "bertin_restaurant_5",  "bertin_restaurant_6",  "bertin_restaurant_7",  "bertin_restaurant_8",
+		                                  "bertin_restaurant_9",  "bertin_restaurant_10", "bertin_restaurant_x1", "bertin_restaurant_x2",
 		                                  "bertin_restaurant_x3", "bertin_restaurant_x4", "bertin_restaurant_x5"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
@@ -216,8 +217,9 @@ namespace olvena::test
 		    {"bertin_restaurant_6", 3, {"bertin_restaurant_7"}},
 		    {"bertin_restaurant_7", 3, {"bertin_restaurant_8", "bertin_restaurant_x4"}},
 		    {"bertin_restaurant_8", 3, {"bertin_restaurant_9"}},
-		    {"bertin_restaurant_9", 3, {"bertin_restaurant_10", "bertin_restaurant_x5"}},
-		    {"bertin_restaurant_10", 3, {}},
+		    {"bertin_restaurant_9", 3, {"bertin_restaurant_10"}},
+		    // The tenth unlocks a level on its first win: the level map's hint at the recipe book.
+		    {"bertin_restaurant_10", 3, {"bertin_restaurant_x5"}},
 		    {"bertin_restaurant_x1", 1, {}},
 		    {"bertin_restaurant_x2", 1, {}},
 		    {"bertin_restaurant_x3", 1, {}},
@@ -277,6 +279,68 @@ namespace olvena::test
 		}
 		EXPECT_EQ(data->findLevel("bertin_restaurant_1")->customerSpawns.size(), 3);
 		EXPECT_EQ(previousTime, 180) << "the tenth level is the longest";
+	}
+
+	TEST_F(LevelDataTest, TheRestaurantsCoinsBuyEveryUpgradeAtTwoStarsAndItsDiamondsAboutHalfTheGifts)
+	{
+		ASSERT_TRUE(this->loadData());
+		System::DataManager* data = this->manager.get();
+		int upgrades = 0;
+		for (const kelda::data::Upgradable* upgrade : data->upgradables)
+		{
+			for (const kelda::data::Upgradable::Level* step : upgrade->levels)
+			{
+				upgrades += step->price;
+			}
+		}
+		// The coins a level pays for its marks reached at their thresholds, each bonus level won with its
+		// one mark: two stars everywhere buy all four upgrades, one star everywhere does not.
+		const auto coins = [&](int stars)
+		{
+			int total = 0;
+			for (const kelda::data::Level* level : data->levels)
+			{
+				const int marks = std::min<int>(level->scores.size() == 1 ? 1 : stars, level->scores.size());
+				total += level->getScoreReward(level->scores[marks - 1]);
+			}
+			return total;
+		};
+		EXPECT_GE(coins(2), upgrades);
+		EXPECT_LT(coins(1), upgrades);
+		// A diamond for each level's task, the cheapest gifts first: none after the first level, the first
+		// after the second, six of the twelve (about half) once every task of the restaurant is done.
+		std::vector<int> prices;
+		for (const auto& [name, price] : data->giftPrices)
+		{
+			prices.push_back(price);
+		}
+		std::sort(prices.begin(), prices.end());
+		ASSERT_EQ(prices.size(), 12);
+		const auto giftsFor = [&](int diamonds)
+		{
+			int bought = 0;
+			for (int price : prices)
+			{
+				if (price > diamonds)
+				{
+					break;
+				}
+				diamonds -= price;
+				++bought;
+			}
+			return bought;
+		};
+		struct DiamondCase
+		{
+			int tasksDone;
+			int gifts;
+		};
+		const DiamondCase cases[] = {{1, 0}, {2, 1}, {(int)data->levels.size(), 6}};
+		for (const DiamondCase& each : cases)
+		{
+			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
+		}
+		EXPECT_EQ(data->levels.size(), 15);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -401,11 +465,21 @@ namespace olvena::test
 				EXPECT_TRUE(nodes.has(interactable->activationNode));
 			}
 		}
-		const char* const typed[][2] = {
-		    {"pot", "MapItem"},         {"bread_box", "MapItem"},     {"cheese_box", "MapItem"},        {"tomato_box", "MapItem"},
-		    {"stove", "MapItemProcessor"}, {"oven", "MapItemGenerator"}, {"pastry_shelf", "MapItem"},   {"coffee_machine", "MapItem"},
-		    {"stove_upgradable", "Upgradable"}, {"tray_upgradable", "Upgradable"}, {"flowers_upgradable", "Upgradable"},
-		    {"tip_jar_upgradable", "Upgradable"}, {"table_small", "Interactable"}, {"table_large", "Interactable"}, {"mouse", "Interactable"}};
+		const char* const typed[][2] = {{"pot", "MapItem"},
+		                                {"bread_box", "MapItem"},
+		                                {"cheese_box", "MapItem"},
+		                                {"tomato_box", "MapItem"},
+		                                {"stove", "MapItemProcessor"},
+		                                {"oven", "MapItemGenerator"},
+		                                {"pastry_shelf", "MapItem"},
+		                                {"coffee_machine", "MapItem"},
+		                                {"stove_upgradable", "Upgradable"},
+		                                {"tray_upgradable", "Upgradable"},
+		                                {"flowers_upgradable", "Upgradable"},
+		                                {"tip_jar_upgradable", "Upgradable"},
+		                                {"table_small", "Interactable"},
+		                                {"table_large", "Interactable"},
+		                                {"mouse", "Interactable"}};
 		for (const auto& each : typed)
 		{
 			tarvos::game::MapObject* object = nullptr;
@@ -475,8 +549,14 @@ namespace olvena::test
 		};
 		const Line lines[] = {
 		    {"register",
-		     {{"spot_0", "serve_900"}, {"spot_1", "serve_1030"}, {"spot_2", "serve_1160"}, {"wait_0", ""}, {"wait_1", ""}, {"wait_2", ""},
-		      {"wait_3", ""}, {"entrance", ""}}},
+		     {{"spot_0", "serve_900"},
+		      {"spot_1", "serve_1030"},
+		      {"spot_2", "serve_1160"},
+		      {"wait_0", ""},
+		      {"wait_1", ""},
+		      {"wait_2", ""},
+		      {"wait_3", ""},
+		      {"entrance", ""}}},
 		    {"window", {{"window_seat", "serve_window"}, {"window_entrance", ""}}},
 		};
 		ASSERT_EQ(map->customerSingleQueues.size(), 2);
@@ -798,10 +878,12 @@ namespace olvena::test
 
 	TEST_F(TasksLuaTest, ACountedTaskOfACategoryCountsEveryItemOfItAndOneGuestsTaskOnlyThatGuests)
 	{
-		ASSERT_EQ(this->run("kelda = {game = {Customer = {}}, gameState = {score = 0, addScore = function(self, n) self.score = self.score + n end},"
-		                    " dataManager = {findItem = function(self, name) local soups = {soup = true, pumpkin_soup = true}"
-		                    " if soups[name] then return {categories = {'soups'}} end return {categories = {}} end}}"),
-		          "");
+		ASSERT_EQ(
+		    this->run(
+		        "kelda = {game = {Customer = {}}, gameState = {score = 0, addScore = function(self, n) self.score = self.score + n end},"
+		        " dataManager = {findItem = function(self, name) local soups = {soup = true, pumpkin_soup = true}"
+		        " if soups[name] then return {categories = {'soups'}} end return {categories = {}} end}}"),
+		    "");
 		ASSERT_EQ(this->run("tasks.begin(false) tasks.countServed('soups', 2, 100)"), "");
 		for (const char* item : {"pumpkin_soup", "bread", "soup"})
 		{
@@ -871,7 +953,8 @@ namespace olvena::test
 		      {"b = guest{served = true, state = State.Consuming} table.insert(day.customers, b)", "1", "false"},
 		      {"a.state = State.WaitingForCheckout", "1", "false"},
 		      // A guest who stays is looked at again with each order.
-		      {"r = guest{permanent = true, served = true, quick = true, state = State.Consuming} table.insert(day.customers, r)", "2", "false"}}},
+		      {"r = guest{permanent = true, served = true, quick = true, state = State.Consuming} table.insert(day.customers, r)", "2",
+		       "false"}}},
 		    {"tasks.countHappy(9, 0)",
 		     {{"a = guest{paid = true, mood = 5, state = State.Leaving} day.customers = {a}", "1", "false"},
 		      {"b = guest{paid = true, mood = 3, state = State.Leaving} table.insert(day.customers, b)", "1", "false"},
@@ -889,7 +972,8 @@ namespace olvena::test
 		      {"a.served = true a.state = State.Consuming b.served = true b.state = State.Consuming", "1", "false"},
 		      {"a.state = State.WaitingForCheckout", "1", "false"}}},
 		    {"tasks.keepEveryGuest()",
-		     {{"a = guest{paid = true, state = State.Leaving} r = guest{permanent = true, state = State.WaitingNeutral} day.customers = {a, r}",
+		     {{"a = guest{paid = true, state = State.Leaving} r = guest{permanent = true, state = State.WaitingNeutral} day.customers = "
+		       "{a, r}",
 		       "0", "false"},
 		      {"b = guest{state = State.Leaving} table.insert(day.customers, b)", "0", "true"}}},
 		    {"tasks.burnNothing()",
@@ -899,7 +983,8 @@ namespace olvena::test
 		for (const Case& each : cases)
 		{
 			SCOPED_TRACE(each.kind);
-			ASSERT_EQ(this->run(dstr("day.customers = {} day.map_item_processors = {} day.map_items = {} tasks.begin(false) ") + each.kind), "");
+			ASSERT_EQ(this->run(dstr("day.customers = {} day.map_item_processors = {} day.map_items = {} tasks.begin(false) ") + each.kind),
+			          "");
 			int frame = 0;
 			for (const Frame& step : each.frames)
 			{
@@ -930,11 +1015,14 @@ namespace olvena::test
 			const char* completedByMouse;
 		};
 		const Case cases[] = {
-		    {"bertin_restaurant_1", "false", "false"},  {"bertin_restaurant_2", "false", "false"},  {"bertin_restaurant_3", "true", "false"},
-		    {"bertin_restaurant_4", "false", "false"},  {"bertin_restaurant_5", "false", "false"},  {"bertin_restaurant_6", "true", "false"},
-		    {"bertin_restaurant_7", "false", "false"},  {"bertin_restaurant_8", "false", "false"},  {"bertin_restaurant_9", "false", "false"},
-		    {"bertin_restaurant_10", "false", "false"}, {"bertin_restaurant_x1", "false", "true"},  {"bertin_restaurant_x2", "false", "false"},
-		    {"bertin_restaurant_x3", "false", "false"}, {"bertin_restaurant_x4", "false", "false"}, {"bertin_restaurant_x5", "true", "false"},
+		    {"bertin_restaurant_1", "false", "false"},  {"bertin_restaurant_2", "false", "false"},
+		    {"bertin_restaurant_3", "true", "false"},   {"bertin_restaurant_4", "false", "false"},
+		    {"bertin_restaurant_5", "false", "false"},  {"bertin_restaurant_6", "true", "false"},
+		    {"bertin_restaurant_7", "false", "false"},  {"bertin_restaurant_8", "false", "false"},
+		    {"bertin_restaurant_9", "false", "false"},  {"bertin_restaurant_10", "false", "false"},
+		    {"bertin_restaurant_x1", "false", "true"},  {"bertin_restaurant_x2", "false", "false"},
+		    {"bertin_restaurant_x3", "false", "false"}, {"bertin_restaurant_x4", "false", "false"},
+		    {"bertin_restaurant_x5", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{

@@ -199,6 +199,49 @@ namespace olvena::test
 		EXPECT_GE(this->state->score, 40 + 5 * 2) << "the payment and the full order's bonus";
 	}
 
+	TEST_F(LevelMechanicsTest, AGroupForATableStillHeldWaitsAtTheDoorUntilThePartyBeforeItHasGone)
+	{
+		// The third bonus level sends its second party for the small table at 40 s: the first one, served
+		// but not yet paid, still holds the table then.
+		this->enter("bertin_restaurant_x3");
+		const int logged = this->logLines().size();
+		kelda::game::CustomerMultiQueue* table = this->map->findCustomerMultiQueue("table_small");
+		ASSERT_NE(table, nullptr);
+		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 20.0f));
+		const darray<kelda::game::Customer*> first = table->getCustomers();
+		ASSERT_EQ(first.size(), 2);
+		kelda::game::Customer* leader = first[0];
+		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForServe; }, 10.0f));
+		ASSERT_TRUE(this->serveOrder(leader));
+		// Arrived at 40 s, the party has had the time to walk in.
+		ASSERT_TRUE(this->until([&] { return this->state->time >= 48.0; }, 60.0f));
+		darray<kelda::game::Customer*> second;
+		for (kelda::game::Customer* guest : table->getCustomers())
+		{
+			if (!first.has(guest))
+			{
+				second.add(guest);
+			}
+		}
+		ASSERT_EQ(second.size(), 2) << "the second party is bound for the small table";
+		ASSERT_TRUE(this->present(first[1])) << "the first party still sits there";
+		for (kelda::game::Customer* guest : second)
+		{
+			EXPECT_FALSE(guest->waiting) << "waits at the door, not seated";
+		}
+		ASSERT_TRUE(second[0]->isLeader());
+		EXPECT_NE(second[0]->getCurrentState(), State::Leaving) << "the party still wants the table";
+		EXPECT_EQ(this->complaintsSince(logged), "");
+		// Paid and gone, the first party leaves the table to the second.
+		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForCheckout; }, 30.0f));
+		ASSERT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->present(first[0]) && !this->present(first[1]); }, 30.0f));
+		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 30.0f));
+		EXPECT_TRUE(table->getCustomers().has(second[0]));
+		EXPECT_TRUE(table->getCustomers().has(second[1]));
+		EXPECT_EQ(this->complaintsSince(logged), "");
+	}
+
 	TEST_F(LevelMechanicsTest, GuestsWhoPayTogetherAtTheCounterMakeACombo)
 	{
 		this->enter("bertin_restaurant_4");
@@ -226,6 +269,33 @@ namespace olvena::test
 		// Two payments of 40 and one combo of 10; the task counts the combo.
 		EXPECT_EQ(this->state->score - before, 2 * 40 + 10);
 		EXPECT_EQ(this->count("task_count"), 1);
+	}
+
+	TEST_F(LevelMechanicsTest, TheMousePeeksOutEveryDayAClickFindsItAndOnlyTheBonusLevelsTaskIsDoneByIt)
+	{
+		struct Case
+		{
+			const char* level;
+			const char* taskDone;
+		};
+		const Case cases[] = {{"bertin_restaurant_x1", "true"}, {"bertin_restaurant_2", "false"}};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.level);
+			this->enter(each.level);
+			tarvos::game::Interactable* mouse = this->object("mouse");
+			ASSERT_NE(mouse, nullptr);
+			EXPECT_TRUE(mouse->visible);
+			EXPECT_TRUE(mouse->canActivate());
+			EXPECT_EQ(this->flag("task_completed"), "false");
+			ASSERT_TRUE(this->click("mouse"));
+			EXPECT_EQ(this->flag("mouse_found"), "true");
+			EXPECT_EQ(this->flag("task_completed"), each.taskDone);
+			// Found once: gone for the rest of the day.
+			EXPECT_FALSE(mouse->visible);
+			EXPECT_FALSE(mouse->canActivate());
+			this->state->_clear();
+		}
 	}
 
 	TEST_F(LevelMechanicsTest, EachLevelOfTheTrayCarriesOneDishMore)

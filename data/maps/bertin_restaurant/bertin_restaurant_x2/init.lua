@@ -1,4 +1,4 @@
--- Six tomato soups, or the bonus level fails.
+-- Five tomato soups, or the bonus level fails.
 level_task = "serve_tomato_soups"
 tasks.begin(false)
-tasks.countServed("tomato_soup", 6, 0)
+tasks.countServed("tomato_soup", 5, 0)

@@ -1,4 +1,4 @@
--- Four tables served, or the bonus level fails.
+-- Three tables served, or the bonus level fails.
 level_task = "serve_tables"
 tasks.begin(false)
-tasks.countTables(4, 0)
+tasks.countTables(3, 0)

@@ -1,4 +1,4 @@
--- Three combos at the register, or the bonus level fails.
+-- Two combos at the register, or the bonus level fails.
 level_task = "combos"
 tasks.begin(false)
-tasks.countCombos(3, 0)
+tasks.countCombos(2, 0)
