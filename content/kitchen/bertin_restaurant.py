@@ -614,8 +614,9 @@ def level_map_menu():
         if bonus:
             lines.append('\t\t\t\t<ImageBox name="selector_%s" rect="%d,%d,112,112" image="selector" visible="0" hit_test="disabled"/>' % (
                 name, x - 8, y - 8))
-        lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,96,96" filename="sparkles.particle" enabled="0"/>'
-                     % (name, x, y))
+        # The halo of a just unlocked level, centred on its button.
+        lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,160,160" filename="unlocked.particle" '
+                     'pivot="80,80" enabled="0"/>' % (name, x - 32, y - 32))
         lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" hover_image="gui.gui/button_%s" '
                      'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (name, x, y, kind, kind, kind))
         if not bonus:

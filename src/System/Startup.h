@@ -37,6 +37,8 @@ namespace System
 	};
 	// profileFullscreen: the profile value "Fullscreen".
 	WindowPlan decideWindow(ludra::CfgCategory* system, const dstr& profileFullscreen, const mvec2& displayResolution);
+	// The window's size out of full screen: the configured "Resolution", else two thirds of the display.
+	mvec2 windowedSize(ludra::CfgCategory* system, const mvec2& displayResolution);
 	dstr windowTitle(ludra::CfgCategory* system);
 	// The configured list, else the render library's with ".webp" when the image plug-in reads it.
 	darray<dstr> decideTextureExtensions(ludra::CfgCategory* system, const darray<dstr>& renderExtensions,
@@ -45,7 +47,7 @@ namespace System
 	// for the display; "0" none; "display", missing or anything else but a number: the display's
 	// refresh rate (vessa::Window::followDisplay).
 	int decideFrameRateLimit(ludra::CfgCategory* system);
-	// The configured "Localization", else the profile's "Language".
+	// The configured "Localization", else the profile's "Language", else the "DefaultLocalization".
 	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage);
 	// Low-definition textures (the ".ld" file prefix at scale 2) only for the mobile GUI on a small
 	// display or a machine with very little memory.

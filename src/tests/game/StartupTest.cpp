@@ -162,10 +162,13 @@ TEST(StartupTest, TheFrameRateLimitIsANumberOrTheDisplays)
 	}
 }
 
-TEST(StartupTest, TheStartLanguageIsConfiguredOrTheProfiles)
+TEST(StartupTest, TheStartLanguageIsConfiguredOrTheProfilesOrTheDefault)
 {
 	EXPECT_EQ("de", System::startLanguage(Config("Localization:de\n").system(), "ru"));
 	EXPECT_EQ("ru", System::startLanguage(Config("Localization:\n").system(), "ru"));
+	EXPECT_EQ("ru", System::startLanguage(Config("DefaultLocalization:en\n").system(), "ru"));
+	// A first start has chosen no language yet.
+	EXPECT_EQ("en", System::startLanguage(Config("DefaultLocalization:en\n").system(), ""));
 	EXPECT_EQ("", System::startLanguage(Config("").system(), ""));
 }
 
