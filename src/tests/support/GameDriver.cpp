@@ -26,6 +26,7 @@
 #include "vantor/menu/Overlay.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessa/RenderInterceptor.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/UpdateDelegate.h"
 #include "vessa/Window.h"
@@ -42,6 +43,18 @@ namespace driver
 	{
 		const char* const makerName = "Korvanta Games";
 		const char* const productName = "Olvena Kitchen";
+
+		// Takes every draw: the frame is cleared and presented, nothing is rasterised.
+		class DrawNothing : public vessa::RenderInterceptor
+		{
+		public:
+			bool render(const vessa::RenderOperation&, const vessa::ColoredTexturedVertex*, int) override { return true; }
+			bool render(const vessa::RenderOperation&, const vessa::ColoredVertex*, int) override { return true; }
+			bool render(const vessa::RenderOperation&, const vessa::TexturedVertex*, int, const vessa::Color&) override { return true; }
+			bool render(const vessa::RenderOperation&, const vessa::PlainVertex*, int, const vessa::Color&) override { return true; }
+			bool drawRect(const mrect&, const vessa::Color&) override { return true; }
+			bool drawFilledRect(const mrect&, const vessa::Color&) override { return true; }
+		};
 
 		std::string readWhole(const fs::path& path)
 		{
@@ -316,6 +329,11 @@ namespace driver
 		}
 		// The driver's steps are the only clock.
 		vessa::window->setTimeDeltaMaxLimit(0.0f);
+		if (!this->options.drawing)
+		{
+			// The render system owns it from here.
+			vessa::renderSystem->setRenderInterceptor(new DrawNothing());
+		}
 		this->running = true;
 		return true;
 	}

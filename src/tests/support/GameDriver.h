@@ -32,6 +32,9 @@ namespace driver
 		unsigned int seed = 1;
 		// Takes the single-instance lock as the program does.
 		bool singleInstance = true;
+		// False: every draw call is taken before it reaches GL (a run nobody looks at, such as the model
+		// player's; the software rasteriser is most of a frame's time). Screenshots then show nothing.
+		bool drawing = true;
 		// WARNING and ERROR lines this run expects (a damaged-file test's own warning); any other such
 		// line fails the run at its shut-down unless the known-faults list holds it. The log is read
 		// from "log.txt": without "DebugLogging" in config the driver turns it on.
