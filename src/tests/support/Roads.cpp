@@ -96,23 +96,60 @@ namespace screens
 		    {"LevelsTaskCompleted", levelOne},
 		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
 		    {"StatHappyCustomers", "3"},
-		    // Served often enough, the tomato soup waits to be offered in the next shop.
-		    {"UpgradedItemSetUpgradeBoosts", "soups_tomato"},
+		    // Three soups served unlock the pumpkin soup: it waits to be offered in the next shop.
+		    {"UpgradedItemSetUpgradeBoosts", "soups_pumpkin"},
 		};
 
-		// Every level played: three, one and no stars; the tasks, the mice.
-		const Values everyLevelFinished = {
-		    {"Currency", "120"},
-		    {"ItemsServed", "soup\t12"},
-		    {"ItemsUsed", "soup"},
-		    {"LevelsMouseFound", list({levelOne, levelTwo})},
-		    {"LevelsScores", list({levelOne, "470", levelTwo, "150", bonusLevel, "90"})},
-		    {"LevelsSolved", list({levelOne, levelTwo, bonusLevel})},
-		    {"LevelsStars", list({levelOne, "3", levelTwo, "1", bonusLevel, "0"})},
-		    {"LevelsTaskCompleted", list({levelOne, levelTwo, bonusLevel})},
-		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
-		    {"StatHappyCustomers", "12"},
+		// Every level of the restaurant finished: (level, score, stars); the bonus levels show no stars.
+		struct Finished
+		{
+			const char* level;
+			const char* score;
+			const char* stars;
 		};
+		const Finished finishedLevels[] = {
+		    {levelOne, "470", "3"},
+		    {levelTwo, "560", "3"},
+		    {"bertin_restaurant_3", "520", "2"},
+		    {"bertin_restaurant_4", "380", "1"},
+		    {"bertin_restaurant_5", "950", "3"},
+		    {"bertin_restaurant_6", "900", "2"},
+		    {"bertin_restaurant_7", "600", "1"},
+		    {"bertin_restaurant_8", "910", "3"},
+		    {"bertin_restaurant_9", "820", "2"},
+		    {"bertin_restaurant_10", "470", "1"},
+		    {bonusLevel, "230", "1"},
+		    {"bertin_restaurant_x2", "330", "1"},
+		    {"bertin_restaurant_x3", "240", "1"},
+		    {"bertin_restaurant_x4", "460", "1"},
+		    {"bertin_restaurant_x5", "510", "1"},
+		};
+
+		// Every level played: three, two and one stars, every task done, the mice of the first levels found.
+		Values everyLevelFinished()
+		{
+			std::vector<std::string> levels;
+			std::vector<std::string> scores;
+			std::vector<std::string> stars;
+			for (const Finished& finished : finishedLevels)
+			{
+				levels.emplace_back(finished.level);
+				scores.insert(scores.end(), {finished.level, finished.score});
+				stars.insert(stars.end(), {finished.level, finished.stars});
+			}
+			return {
+			    {"Currency", "120"},
+			    {"ItemsServed", "soup\t12"},
+			    {"ItemsUsed", "soup"},
+			    {"LevelsMouseFound", list({levelOne, levelTwo, "bertin_restaurant_3"})},
+			    {"LevelsScores", list(scores)},
+			    {"LevelsSolved", list(levels)},
+			    {"LevelsStars", list(stars)},
+			    {"LevelsTaskCompleted", list(levels)},
+			    {"LevelsUnlocked", list(levels)},
+			    {"StatHappyCustomers", "12"},
+			};
+		}
 
 		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
 		{
@@ -321,7 +358,7 @@ namespace screens
 			const std::vector<Step> toTheTitle = {escapeLogos(), scene("Scene::Title"), shown("menu/title")};
 			const std::vector<Step> toTheLevelMap =
 			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")};
-			// The second level's shop, which offers the tomato soup the first level unlocked.
+			// The second level's shop, which offers the pumpkin soup the first level's soups unlocked.
 			const std::vector<Step> toTheShop =
 			    toTheLevelMap + std::vector<Step>{click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level"),
 			                                      click("menu/play_level", "button_play"), scene("Scene::Shop", 3000),
@@ -451,18 +488,20 @@ namespace screens
 			                 answer("menu/dialog/buy_upgradable", "button_dialog_1")),
 			     }});
 
+			// Every upgradable at its top level: the achievement for a fully upgraded restaurant comes with the shop.
 			Values topLevel = afterFirstLevel;
-			topLevel["UpgradableLevels"] = "bertin_restaurant|stove_upgradable\t2";
+			topLevel["UpgradableLevels"] =
+			    list({"bertin_restaurant|stove_upgradable", "2", "bertin_restaurant|tray_upgradable", "2",
+			          "bertin_restaurant|flowers_upgradable", "2", "bertin_restaurant|tip_jar_upgradable", "2"});
 			result.push_back({"shop-top-level",
 			                  planted(topLevel),
 			                  {
-			                      settled("shop-top-level", "The pre-level shop: the stove at its top level",
+			                      settled("shop-top-level", "The pre-level shop: every upgradable at its top level",
 			                              toTheShop + answer("menu/dialog/use_new_product", "button_dialog_0") +
 			                                  std::vector<Step>{click("menu/game/shop", "bottom_button_upgradables"), achievementPassed()}),
 			                  }});
 
-			// The recipe book opens a region's recipe with the region's tenth level, which this pack does not
-			// have yet: the profile says it was solved.
+			// The recipe book opens a region's recipe with the region's tenth level: the profile says it was solved.
 			Values recipeOpen = afterFirstLevel;
 			recipeOpen["LevelsSolved"] = list({levelOne, "bertin_restaurant_10"});
 			result.push_back(
@@ -482,11 +521,11 @@ namespace screens
 
 			result.push_back(
 			    {"finished",
-			     planted(everyLevelFinished),
+			     planted(everyLevelFinished()),
 			     {
 			         withoutButtons(now("achievement-unlocked", "An achievement unlocked: its banner over the title",
 			                            {escapeLogos(), scene("Scene::Title"), opaque("menu/overlay/achievement_unlocked", "image")})),
-			         settled("levels-every-level-finished", "The level map with every level finished (three, one and no stars)",
+			         settled("levels-every-level-finished", "The level map with all fifteen levels finished (three, two and one stars)",
 			                 {shown("menu/title"), click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels"),
 			                  achievementsPassed()}),
 			         settled("gifts", "The gifts", {click("menu/levels", "button_gifts"), scene("Scene::Gifts"), shown("menu/gifts")}),
