@@ -121,6 +121,7 @@ def image_table():
             glyph_colour="grey_dark")
     for i, symbol in enumerate(["1", "2", "3", "$"]):
         add("gui", "gui/money_%d" % i, 40, 40, "coin", symbol=symbol)
+        add("gui", "gui/money_%d_tarvos_border_image" % i, 46, 46, "badge", fill="white", stroke="white")
     add("gui", "gui/heart_mood", 24, 24, "heart")
     add("gui", "gui/heart_mood_empty", 24, 24, "heart", fill="grey", stroke="grey_dark", opacity=0.4)
     add("gui", "gui/icon_item_count", 28, 28, "badge", fill="tomato", stroke="tomato_dark")
@@ -147,6 +148,8 @@ def image_table():
         add("gui", "gui/button_%s" % kind, 72, 72, "badge", fill=fill, stroke=dark)
         add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark)
         add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint", stroke="mint_dark", glyph="check")
+    # The map highlights a finished level with its finished picture's "_selected" form.
+    add("gui", "gui/button_level_finished_selected", 72, 72, "badge", fill="butter", stroke="mint_dark", glyph="check")
     for boost, glyph in (("quick", "clock"), ("slow_burn", "flame"), ("tip", "coin"), ("mood", "heart")):
         add("gui", "gui/icon_boost_%s" % boost, 64, 64, "badge", fill="sky", stroke="chocolate", glyph=glyph)
     add("gui", "gui/price_tag", 96, 40, "button", fill="butter", dark="butter_dark", radius=10)
@@ -232,6 +235,9 @@ def image_table():
     for item, fill, glyph in (("soup", "butter", "pot"), ("bread", "butter_dark", "round"), ("cheese", "gold", "none"),
                               ("tomato", "tomato", "none"), ("tomato_soup", "tomato_dark", "pot"), ("tomato_soup_burnt", "grey_dark", "pot")):
         add("bertin_restaurant", "items/%s" % item, 64, 64, "badge", fill=fill, stroke="chocolate", glyph=glyph)
+    # The outline an order bubble or a stove draws behind an item, tinted with the border colour.
+    for item in ("soup", "bread", "cheese", "tomato", "tomato_soup", "tomato_soup_burnt", "sandwich"):
+        add("bertin_restaurant", "items/%s_tarvos_border_image" % item, 72, 72, "badge", fill="white", stroke="white")
     for n in range(3):
         add("bertin_restaurant", "upgradables/stove_level_%d" % n, 128, 128, "badge", fill=["grey", "sky", "gold"][n], stroke="chocolate",
             glyph="kettle", square=True)

@@ -1,0 +1,219 @@
+#include "Play.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "System/Utilities.h"
+#include "kelda/GameState.h"
+#include "kelda/game/Map.h"
+#include "ludra/Profile.h"
+#include "ludra/ludra.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/game/MapObject.h"
+#include "vantor/Context.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Object.h"
+
+namespace play
+{
+	kelda::game::Map* runningMap()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+	}
+
+	mvec2 viewCentre(tarvos::game::MapObject* object)
+	{
+		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
+		const ludra::Position2 size = object->getMapSize();
+		const mrect rect =
+		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+	}
+
+	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint)
+	{
+		// A map scene takes the press and the release as two steps of its selection: both are seen.
+		const mvec2 pixel = game.viewToWindow(viewPoint);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		game.step(1);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		game.step(2);
+	}
+
+	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object)
+	{
+		if (object == nullptr)
+		{
+			ADD_FAILURE() << "no such map object";
+			return false;
+		}
+		clickMapPoint(game, viewCentre(object));
+		return true;
+	}
+
+	bool clickMapObject(driver::GameDriver& game, const char* id)
+	{
+		kelda::game::Map* map = runningMap();
+		tarvos::game::MapObject* object = (map != nullptr ? map->getMapObject(id) : nullptr);
+		if (object == nullptr)
+		{
+			ADD_FAILURE() << "no map object '" << id << "'";
+			return false;
+		}
+		return clickMapObject(game, object);
+	}
+
+	kelda::game::Customer* guestIn(const State& wanted)
+	{
+		kelda::game::Map* map = runningMap();
+		if (map == nullptr)
+		{
+			return nullptr;
+		}
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			if (customer->getCurrentState() == wanted)
+			{
+				return customer;
+			}
+		}
+		return nullptr;
+	}
+
+	bool cookIdle()
+	{
+		kelda::game::Map* map = runningMap();
+		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
+	}
+
+	bool serveNextGuest(driver::GameDriver& game)
+	{
+		kelda::game::Customer* guest = nullptr;
+		if (!game.waitUntil([&] { return (guest = guestIn(State::WaitingForServe)) != nullptr; }, "a guest showing an order", guestFrames))
+		{
+			return false;
+		}
+		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
+		{
+			return false;
+		}
+		if (!game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && cookIdle(); },
+		                    "the guest served and done eating", guestFrames))
+		{
+			return false;
+		}
+		if (!clickMapObject(game, "checkout"))
+		{
+			return false;
+		}
+		return game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
+	}
+
+	vantor::Context* contextNamed(const std::string& name)
+	{
+		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
+		if (scene == nullptr)
+		{
+			return nullptr;
+		}
+		for (vantor::Context* each : scene->getAllMenus())
+		{
+			if (each->getName() == name.c_str())
+			{
+				return each;
+			}
+		}
+		return nullptr;
+	}
+
+	bool clickStep(driver::GameDriver& game, const std::string& dataset, const std::string& name)
+	{
+		darray<mvec2> last;
+		int still = 0;
+		bool settled = game.waitUntil(
+		    [&]()
+		    {
+			    vessaui::Object* object = game.findObject(dataset, name);
+			    if (object == nullptr || !object->isDerivedVisible())
+			    {
+				    still = 0;
+				    return false;
+			    }
+			    darray<mvec2> corners = object->getDerivedCorners();
+			    still = (corners == last ? still + 1 : 0);
+			    last = corners;
+			    // Nor does a menu take clicks while its screen still loads or waits out a celebration.
+			    vantor::Context* menu = contextNamed(dataset);
+			    return still >= 5 && (menu == nullptr || menu->inputAllowed);
+		    },
+		    "a still " + dataset + ":" + name);
+		if (!settled)
+		{
+			return false;
+		}
+		// Clicked at the centre the player sees; a menu with an endless decoration (a pulsing glow)
+		// never stops "animating", yet takes clicks.
+		mvec2 centre;
+		for (const mvec2& corner : last)
+		{
+			centre += corner;
+		}
+		game.clickAt(centre / (float)last.size());
+		return true;
+	}
+
+	int currency()
+	{
+		return ludra::profile != nullptr ? ludra::Profile::getInt("Currency") : -1;
+	}
+
+	void plantProfile(driver::GameDriver& game, const std::string& name, const std::map<std::string, std::string>& values)
+	{
+		std::filesystem::create_directories(game.userFolder());
+		std::ofstream file(std::filesystem::path(game.userFolder()) / "profile.cfg", std::ios::binary | std::ios::trunc);
+		file << "[Version]:1.4.0\n\n[Selected]:" << name << "\nFullscreen:0\nLanguage:en\nMusicVolume:0.400000\nSoundVolume:0.700000\n\n";
+		file << "[Profile]:" << name << "\n";
+		for (const auto& [key, value] : values)
+		{
+			file << key << ":" << value << "\n";
+		}
+	}
+
+	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile)
+	{
+		std::map<std::string, std::string> values;
+		std::stringstream stream(text);
+		std::string line;
+		bool inside = false;
+		while (std::getline(stream, line))
+		{
+			if (!line.empty() && line[0] == '[')
+			{
+				inside = (line == "[Profile]:" + profile);
+				continue;
+			}
+			size_t colon = line.find(':');
+			if (inside && colon != std::string::npos)
+			{
+				values[line.substr(0, colon)] = line.substr(colon + 1);
+			}
+		}
+		return values;
+	}
+
+	bool reachLevelMap(driver::GameDriver& game)
+	{
+		return game.start() && game.waitForScene("Scene::Title", 3000) && clickStep(game, "menu/title", "button_play_now") &&
+		       game.waitForScene("Scene::Levels");
+	}
+} // namespace play

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "dorvik/Vector2.h"
+#include "kelda/game/Customer.h"
+#include "support/GameDriver.h"
+
+namespace kelda::game
+{
+	class Map;
+}
+
+namespace tarvos::game
+{
+	class MapObject;
+}
+
+namespace vantor
+{
+	class Context;
+}
+
+// What the driven plays share: clicks where the map's objects and the menus' buttons are drawn, the
+// level's guests and cook as a player sees them, and profiles planted before a start.
+namespace play
+{
+	using State = kelda::game::Customer::State;
+
+	// One guest takes about 14 s from the door to the register.
+	constexpr int guestFrames = 30 * 60;
+
+	// The level map the running level (or the shop) plays; null without one.
+	kelda::game::Map* runningMap();
+	// Where the object's hit rectangle on the map is drawn, in view units.
+	mvec2 viewCentre(tarvos::game::MapObject* object);
+	// Pressed in one frame and released in the next at the object's centre on screen, as a hand does.
+	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object);
+	bool clickMapObject(driver::GameDriver& game, const char* id);
+	// The same at a view point, e.g. where a picture is drawn.
+	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint);
+
+	// The first guest of the running map in that state; null when none is.
+	kelda::game::Customer* guestIn(const State& wanted);
+	// The cook has nothing queued and stands.
+	bool cookIdle();
+	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
+	// the register once the guest has eaten.
+	bool serveNextGuest(driver::GameDriver& game);
+
+	// A menu of the current scene by its name; null when there is none.
+	vantor::Context* contextNamed(const std::string& name);
+	// Clicks the button once it stands still (its corners unchanged over a few frames) and its menu takes
+	// input: a panel that slides or pops in moves its buttons without waiting for it.
+	bool clickStep(driver::GameDriver& game, const std::string& dataset, const std::string& name);
+
+	// The active profile's "Currency"; -1 without a profile.
+	int currency();
+
+	// Writes the per-user folder's "profile.cfg" before the start: one selected profile of that name with
+	// these values (lists tab-separated), every other key at its default.
+	void plantProfile(driver::GameDriver& game, const std::string& name, const std::map<std::string, std::string>& values);
+	// "[Profile]:<name>" section of a profile.cfg text: key → value.
+	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile);
+	// From the start with a planted profile through the title to the level map.
+	bool reachLevelMap(driver::GameDriver& game);
+} // namespace play
