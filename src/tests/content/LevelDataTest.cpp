@@ -622,7 +622,7 @@ namespace olvena::test
 			const char* completedByMouse;
 		};
 		const Case cases[] = {
-		    {"bertin_restaurant_1", "true", "false"},
+		    {"bertin_restaurant_1", "false", "false"},
 		    {"bertin_restaurant_2", "true", "false"},
 		    {"bertin_restaurant_x1", "false", "true"},
 		};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Menu/Game/Finish.h"
 #include "System/Utilities.h"
 #include "kelda/GameState.h"
 #include "kelda/game/Map.h"
@@ -20,6 +21,7 @@
 #include "vessa/Key.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
+#include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
 namespace play
@@ -117,6 +119,20 @@ namespace play
 			return false;
 		}
 		return game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
+	}
+
+	bool countUpFinished(driver::GameDriver& game)
+	{
+		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
+		auto* finish = (scene != nullptr ? dynamic_cast<Menu::Game::Finish*>(scene->getMenu("menu/game/finish")) : nullptr);
+		kelda::GameState* state = kelda::currentGameState();
+		if (finish == nullptr || state == nullptr || !finish->isVisible() || finish->isWaitingAnimation())
+		{
+			return false;
+		}
+		auto* score = dynamic_cast<vessaui::LabelBase*>(game.findObject("menu/game/finish", "value_score"));
+		// Score count-up (3 s for a full bar), then the task at 1 s and the currency over 1.5 s after it.
+		return (score != nullptr && score->getText() == dstr(state->score) && finish->countingTime > Menu::Game::Finish::countDuration + 3.0f);
 	}
 
 	vantor::Context* contextNamed(const std::string& name)

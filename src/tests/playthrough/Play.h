@@ -49,6 +49,9 @@ namespace play
 	// the register once the guest has eaten.
 	bool serveNextGuest(driver::GameDriver& game);
 
+	// The results panel is up and has counted the score, the task and the currency to the end.
+	bool countUpFinished(driver::GameDriver& game);
+
 	// A menu of the current scene by its name; null when there is none.
 	vantor::Context* contextNamed(const std::string& name);
 	// Clicks the button once it stands still (its corners unchanged over a few frames) and its menu takes

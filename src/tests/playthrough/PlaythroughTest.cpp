@@ -3,28 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 
-#include "Menu/Game/Finish.h"
-#include "System/Utilities.h"
+#include "Play.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
-#include "kelda/game/Customer.h"
-#include "kelda/game/Map.h"
-#include "ludra/Profile.h"
-#include "ludra/ludra.h"
 #include "support/GameDriver.h"
-#include "tarvos/Interpreter.h"
-#include "tarvos/game/MapObject.h"
-#include "vantor/Context.h"
-#include "vantor/SceneManager.h"
-#include "vantor/scene/Base.h"
-#include "vantor/vantor.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
-#include "vessa/Window.h"
-#include "vessa/vessa.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
@@ -34,144 +20,12 @@
 // where the map's objects and the menus' buttons are drawn, the driver's fixed frames as the only clock.
 namespace
 {
-	using State = kelda::game::Customer::State;
+	using play::clickMapObject;
+	using play::countUpFinished;
+	using play::profileValues;
+	using play::serveNextGuest;
 
 	const char* const firstLevel = "bertin_restaurant_1";
-	// One guest takes about 14 s from the door to the register; the level lasts 60 s.
-	constexpr int guestFrames = 30 * 60;
-
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	// Where the object's hit rectangle on the map is drawn, in view units.
-	mvec2 viewCentre(tarvos::game::MapObject* object)
-	{
-		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
-		const ludra::Position2 size = object->getMapSize();
-		const mrect rect =
-		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
-		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
-	}
-
-	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object)
-	{
-		if (object == nullptr)
-		{
-			ADD_FAILURE() << "no such map object";
-			return false;
-		}
-		// Pressed in one frame and released in the next, as a hand does: a map scene that takes the
-		// press and the release as two steps of its selection sees both.
-		const mvec2 pixel = game.viewToWindow(viewCentre(object));
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-		game.step(1);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
-		game.step(2);
-		return true;
-	}
-
-	bool clickMapObject(driver::GameDriver& game, const char* id)
-	{
-		kelda::game::Map* map = runningMap();
-		return clickMapObject(game, map != nullptr ? map->getMapObject(id) : nullptr);
-	}
-
-	kelda::game::Customer* guestIn(const State& wanted)
-	{
-		kelda::game::Map* map = runningMap();
-		if (map == nullptr)
-		{
-			return nullptr;
-		}
-		for (kelda::game::Customer* customer : map->getCustomers())
-		{
-			if (customer->getCurrentState() == wanted)
-			{
-				return customer;
-			}
-		}
-		return nullptr;
-	}
-
-	bool cookIdle()
-	{
-		kelda::game::Map* map = runningMap();
-		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
-	}
-
-	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
-	// the register once the guest has eaten.
-	bool serveNextGuest(driver::GameDriver& game)
-	{
-		kelda::game::Customer* guest = nullptr;
-		if (!game.waitUntil([&] { return (guest = guestIn(State::WaitingForServe)) != nullptr; }, "a guest showing an order", guestFrames))
-		{
-			return false;
-		}
-		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
-		{
-			return false;
-		}
-		if (!game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && cookIdle(); },
-		                    "the guest served and done eating", guestFrames))
-		{
-			return false;
-		}
-		if (!clickMapObject(game, "checkout"))
-		{
-			return false;
-		}
-		return game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
-	}
-
-	Menu::Game::Finish* finishMenu()
-	{
-		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
-		return (scene != nullptr ? dynamic_cast<Menu::Game::Finish*>(scene->getMenu("menu/game/finish")) : nullptr);
-	}
-
-	// The results panel is up and has counted the score, the task and the currency to the end.
-	bool countUpFinished(driver::GameDriver& game)
-	{
-		Menu::Game::Finish* finish = finishMenu();
-		kelda::GameState* state = kelda::currentGameState();
-		if (finish == nullptr || state == nullptr || !finish->isVisible() || finish->isWaitingAnimation())
-		{
-			return false;
-		}
-		vessaui::Object* score = game.findObject("menu/game/finish", "value_score");
-		auto* label = dynamic_cast<vessaui::LabelBase*>(score);
-		// Score count-up (3 s for a full bar), then the task at 1 s and the currency over 1.5 s after it.
-		return (label != nullptr && label->getText() == dstr(state->score) &&
-		        finish->countingTime > Menu::Game::Finish::countDuration + 3.0f);
-	}
-
-	// "[Profile]:<name>" sections of profile.cfg: key → value of that profile.
-	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile)
-	{
-		std::map<std::string, std::string> values;
-		std::stringstream stream(text);
-		std::string line;
-		bool inside = false;
-		while (std::getline(stream, line))
-		{
-			if (!line.empty() && line[0] == '[')
-			{
-				inside = (line == "[Profile]:" + profile);
-				continue;
-			}
-			size_t colon = line.find(':');
-			if (inside && colon != std::string::npos)
-			{
-				values[line.substr(0, colon)] = line.substr(colon + 1);
-			}
-		}
-		return values;
-	}
 
 	bool uniform(const vessa::Image& image)
 	{
@@ -265,65 +119,8 @@ namespace
 		return (object != nullptr && object->getDynamicAnimators().size() > 0);
 	}
 
-	int currency()
-	{
-		return ludra::profile != nullptr ? ludra::Profile::getInt("Currency") : -1;
-	}
-
-	vantor::Context* contextNamed(const std::string& name)
-	{
-		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
-		if (scene == nullptr)
-		{
-			return nullptr;
-		}
-		for (vantor::Context* each : scene->getAllMenus())
-		{
-			if (each->getName() == name.c_str())
-			{
-				return each;
-			}
-		}
-		return nullptr;
-	}
-
-	// A panel that slides or pops in moves its buttons without waiting for it: a player clicks once the
-	// button stands still (its corners unchanged over a few frames) and its menu takes input.
-	bool clickStep(driver::GameDriver& game, const std::string& dataset, const std::string& name)
-	{
-		darray<mvec2> last;
-		int still = 0;
-		bool settled = game.waitUntil(
-		    [&]()
-		    {
-			    vessaui::Object* object = game.findObject(dataset, name);
-			    if (object == nullptr || !object->isDerivedVisible())
-			    {
-				    still = 0;
-				    return false;
-			    }
-			    darray<mvec2> corners = object->getDerivedCorners();
-			    still = (corners == last ? still + 1 : 0);
-			    last = corners;
-			    // Nor does a menu take clicks while its screen still loads or waits out a celebration.
-			    vantor::Context* menu = contextNamed(dataset);
-			    return still >= 5 && (menu == nullptr || menu->inputAllowed);
-		    },
-		    "a still " + dataset + ":" + name);
-		if (!settled)
-		{
-			return false;
-		}
-		// Clicked at the centre the player sees; a menu with an endless decoration (a pulsing glow)
-		// never stops "animating", yet takes clicks.
-		mvec2 centre;
-		for (const mvec2& corner : last)
-		{
-			centre += corner;
-		}
-		game.clickAt(centre / (float)last.size());
-		return true;
-	}
+	using play::clickStep;
+	using play::currency;
 
 	// Leaves the level map for a screen by its button and comes back by that screen's back button.
 	void visitAndReturn(driver::GameDriver& game, const std::string& button, const std::string& scene, const std::string& menu)
