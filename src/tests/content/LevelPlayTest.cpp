@@ -370,7 +370,8 @@ namespace olvena::test
 
 	TEST_F(LevelPlayTest, TheClickTargetsOfTheFirstLevelHaveTheirOwnRectanglesOnTheMap)
 	{
-		// What a scripted play clicks, in map coordinates: left, top, width, height of the hit rectangle.
+		// What a player clicks, in map coordinates: left, top, width, height of the hit rectangle, which covers the
+		// picture.
 		struct Target
 		{
 			const char* id;
@@ -380,7 +381,7 @@ namespace olvena::test
 		ASSERT_TRUE(this->until([&] { return this->firstCustomerIn(State::WaitingForServe) != nullptr; }, 30.0f));
 		tarvos::game::MapObject* guest = this->firstCustomerIn(State::WaitingForServe);
 		const Target targets[] = {
-		    {"pot", 260, 340, 80, 60}, {"checkout", 960, 710, 80, 50}, {"mouse", 425, 780, 30, 20}, {guest->id.c_str(), 875, 820, 50, 40}};
+		    {"pot", 256, 312, 88, 88}, {"checkout", 956, 672, 88, 88}, {"mouse", 425, 780, 30, 20}, {guest->id.c_str(), 876, 772, 48, 88}};
 		for (const Target& each : targets)
 		{
 			SCOPED_TRACE(each.id);

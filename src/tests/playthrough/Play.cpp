@@ -14,6 +14,10 @@
 #include "ludra/ludra.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/scene/Map.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
+#include "vantor/Observerset.h"
 #include "vantor/Context.h"
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
@@ -41,6 +45,24 @@ namespace play
 		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
 	}
 
+	mrect drawnRect(tarvos::game::MapObject* object)
+	{
+		auto* scene = dynamic_cast<tarvos::scene::Map*>(vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
+		if (object == nullptr || scene == nullptr || scene->getObserverset() == nullptr)
+		{
+			return mrect();
+		}
+		for (vantor::Observer* observer : scene->getObserverset()->getObserversOf(object))
+		{
+			auto* view = dynamic_cast<tarvos::observer::MapObject*>(observer);
+			if (view != nullptr && view->imageBox != nullptr)
+			{
+				return view->imageBox->getBoundingRect();
+			}
+		}
+		return mrect();
+	}
+
 	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint)
 	{
 		// A map scene takes the press and the release as two steps of its selection: both are seen.
@@ -60,6 +82,18 @@ namespace play
 			return false;
 		}
 		clickMapPoint(game, viewCentre(object));
+		return true;
+	}
+
+	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object)
+	{
+		const mrect picture = drawnRect(object);
+		if (picture.w <= 0.0f || picture.h <= 0.0f)
+		{
+			ADD_FAILURE() << "no picture of '" << (object != nullptr ? object->getId().c_str() : "null") << "' is drawn";
+			return false;
+		}
+		clickMapPoint(game, mvec2(picture.x + picture.w * 0.5f, picture.y + picture.h * 0.5f));
 		return true;
 	}
 

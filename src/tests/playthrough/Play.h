@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "dorvik/Rectangle.h"
 #include "dorvik/Vector2.h"
 #include "kelda/game/Customer.h"
 #include "support/GameDriver.h"
@@ -35,11 +36,15 @@ namespace play
 	kelda::game::Map* runningMap();
 	// Where the object's hit rectangle on the map is drawn, in view units.
 	mvec2 viewCentre(tarvos::game::MapObject* object);
+	// Where the scene draws the map object's picture, in view units; empty when it has no view.
+	mrect drawnRect(tarvos::game::MapObject* object);
 	// Pressed in one frame and released in the next at the object's centre on screen, as a hand does.
 	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object);
 	bool clickMapObject(driver::GameDriver& game, const char* id);
 	// The same at a view point, e.g. where a picture is drawn.
 	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint);
+	// The same at the middle of the object's picture, where a player sees it.
+	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object);
 
 	// The first guest of the running map in that state; null when none is.
 	kelda::game::Customer* guestIn(const State& wanted);

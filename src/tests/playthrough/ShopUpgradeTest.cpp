@@ -9,13 +9,8 @@
 #include "kelda/game/Upgradable.h"
 #include "support/GameDriver.h"
 #include "tarvos/game/MapObject.h"
-#include "tarvos/observer/MapObject.h"
-#include "tarvos/scene/Map.h"
-#include "tarvos/ui/ImageBoxSelectable.h"
-#include "vantor/Observerset.h"
-#include "vantor/SceneManager.h"
-#include "vantor/vantor.h"
 #include "vessaui/LabelBase.h"
+#include "vessaui/Object.h"
 
 // The upgrade shop before a level, bought in by clicks where the player sees the upgrades.
 namespace
@@ -30,25 +25,6 @@ namespace
 	    {"LevelsStars", "bertin_restaurant_1\t3"},
 	    {"LevelsUnlocked", "bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1"},
 	};
-
-	// Where the shop draws the map object's picture, in view units.
-	mrect drawnRect(tarvos::game::MapObject* object)
-	{
-		auto* scene = dynamic_cast<tarvos::scene::Map*>(vantor::sceneManager->getScene());
-		if (object == nullptr || scene == nullptr || scene->getObserverset() == nullptr)
-		{
-			return mrect();
-		}
-		for (vantor::Observer* observer : scene->getObserverset()->getObserversOf(object))
-		{
-			auto* view = dynamic_cast<tarvos::observer::MapObject*>(observer);
-			if (view != nullptr && view->imageBox != nullptr)
-			{
-				return view->imageBox->getBoundingRect();
-			}
-		}
-		return mrect();
-	}
 
 	std::string shownText(driver::GameDriver& game, const std::string& name)
 	{
@@ -72,9 +48,7 @@ TEST(ShopUpgradeTest, TheStoveBoughtByItsPictureRaisesItsLevelAndSpendsTheCoins)
 	ASSERT_EQ(0, stove->level);
 
 	// The middle of the stove's picture, under its price tag.
-	const mrect picture = drawnRect(stove);
-	ASSERT_GT(picture.w, 0.0f);
-	play::clickMapPoint(game, mvec2(picture.x + picture.w * 0.5f, picture.y + picture.h * 0.5f));
+	ASSERT_TRUE(play::clickPicture(game, stove));
 	ASSERT_TRUE(game.waitForObject("menu/dialog/buy_upgradable", "button_dialog_0", 120));
 	EXPECT_EQ("Good stove", shownText(game, "text_dialog_0"));
 	EXPECT_EQ("Cooks a quarter faster.", shownText(game, "text_dialog_1"));
