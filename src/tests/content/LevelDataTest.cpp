@@ -497,6 +497,7 @@ namespace olvena::test
 				lua_setglobal(bindra::L, "probe_state");
 				ASSERT_EQ(this->run("tarvos.gameState = probe_state"), "");
 				ASSERT_EQ(this->runFile("data/lib/tasks.lua"), "");
+				ASSERT_EQ(this->runFile("data/lib/mouse.lua"), "");
 			}
 
 			dstr runFile(const dstr& relative) { return this->run("dofile('" + dstr(OLVENA_RUN_DIR) + "/" + relative + "')"); }

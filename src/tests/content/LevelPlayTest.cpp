@@ -69,7 +69,7 @@ namespace olvena::test
 				kelda::init();
 				vantor::sceneManager = this->scenes.get();
 				// The script library, as the game's script folder loads it.
-				bindra::executeFile("data/lib/tasks.lua");
+				bindra::executeScriptFolder("data/lib", "");
 			}
 
 			void TearDown() override
@@ -381,7 +381,7 @@ namespace olvena::test
 		ASSERT_TRUE(this->until([&] { return this->firstCustomerIn(State::WaitingForServe) != nullptr; }, 30.0f));
 		tarvos::game::MapObject* guest = this->firstCustomerIn(State::WaitingForServe);
 		const Target targets[] = {
-		    {"pot", 256, 312, 88, 88}, {"checkout", 956, 672, 88, 88}, {"mouse", 425, 780, 30, 20}, {guest->id.c_str(), 876, 772, 48, 88}};
+		    {"pot", 256, 312, 88, 88}, {"checkout", 956, 672, 88, 88}, {"mouse", 416, 768, 48, 32}, {guest->id.c_str(), 876, 772, 48, 88}};
 		for (const Target& each : targets)
 		{
 			SCOPED_TRACE(each.id);

@@ -1,3 +1,4 @@
--- No task here: finishing the level is the whole job.
+-- No task here: finishing the level is the whole job. The mouse sits below the bread box's counter.
 level_task = ""
 tasks.begin(true)
+kitchen_mouse.place(700, 700)
