@@ -76,4 +76,8 @@ TEST(LevelMapPlayTest, EveryLevelButtonOpensItsStartPanelAndAFinishedLevelPlaysA
 	EXPECT_GT(kelda::currentGameState()->score, 0);
 	// The order bubble's and the paying guest's outlines are in the pack as well.
 	EXPECT_EQ(-1, game.findLogLine("Image doesn't exist")) << game.logLines()[game.findLogLine("Image doesn't exist")];
+
+	// Quit in the middle of the level: the level's state is cleared before it goes.
+	EXPECT_EQ(0, game.quitThroughOverlay());
+	EXPECT_EQ(-1, game.findLogLine("GameState not cleared"));
 }
