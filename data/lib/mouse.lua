@@ -17,6 +17,7 @@ local function mouseObject()
 end
 
 -- Called by a level's init script: the mouse waits at (x, y) of the map, seen, clickable and not found yet.
+-- A save keeps where it is and whether it was found.
 function kitchen_mouse.place(x, y)
 	local state = tarvos.gameState
 	local found = state ~= nil and state:getVariable("mouse_found") or nil
@@ -39,8 +40,8 @@ function kitchen_mouse.isFound()
 	return found ~= nil and found.value == true
 end
 
--- The mouse's activation script calls this with the level's task (its map environment holds it).
-function kitchen_mouse.find(levelTask)
+-- The mouse's activation script calls this.
+function kitchen_mouse.find()
 	local state = tarvos.gameState
 	if state == nil or kitchen_mouse.isFound() then
 		return false
@@ -60,7 +61,7 @@ function kitchen_mouse.find(levelTask)
 	if mouse ~= nil then
 		mouse.visible = false
 	end
-	if levelTask == "find_mouse" and tasks ~= nil then
+	if tasks ~= nil and tasks.name() == "find_mouse" then
 		tasks.complete()
 	end
 	return true

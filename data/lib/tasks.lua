@@ -55,21 +55,38 @@ function tasks.fail()
 	return set(failedName, true)
 end
 
--- A task of serving a number of one item: the count lives in the game state's Int variable, so a save
--- keeps it; the item and the number come from the level's init script each time the level loads.
+-- A task of serving a number of one item: the count, the item, the number and the reward live in the
+-- game state's variables, so a save keeps them and a level taken up again from it counts on without its
+-- init script. The level's init script sets them each time the level starts.
 local servedName = "task_items_served"
-local wanted = nil
+local wantedNames = {item = "task_served_item", count = "task_served_count", reward = "task_served_reward"}
+local taskName = "task_name"
 
-local function servedVariable(create)
-	local found = variable(servedName, false)
+local function typedVariable(name, kind, initial, create)
+	local found = variable(name, false)
 	if found == nil and create then
 		local state = tarvos.gameState
 		if state ~= nil then
-			found = state:createVariable(servedName, tarvos.Variable.Type.Int)
-			found.value = 0
+			found = state:createVariable(name, kind)
+			found.value = initial
 		end
 	end
 	return found
+end
+
+local function servedVariable(create)
+	return typedVariable(servedName, tarvos.Variable.Type.Int, 0, create)
+end
+
+-- The counted item with its number and reward; nil when the level counts nothing.
+local function wanted()
+	local item = typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", false)
+	if item == nil or item.value == "" then
+		return nil
+	end
+	local count = typedVariable(wantedNames.count, tarvos.Variable.Type.Int, 0, false)
+	local reward = typedVariable(wantedNames.reward, tarvos.Variable.Type.Int, 0, false)
+	return {item = item.value, count = count ~= nil and count.value or 0, reward = reward ~= nil and reward.value or 0}
 end
 
 -- Points for a task done during the day, flying up from the cook.
@@ -91,9 +108,16 @@ function tasks.servedCount()
 	return found ~= nil and found.value or 0
 end
 
+-- The level's task as its init script names it ("serve_soups", "find_mouse"); "" without one.
+function tasks.name()
+	local found = typedVariable(taskName, tarvos.Variable.Type.String, "", false)
+	return found ~= nil and found.value or ""
+end
+
 -- The game calls this for every item served to a customer (kelda.game.Customer.on_item_served).
 function tasks.onItemServed(customer, itemName)
-	if wanted == nil or itemName ~= wanted.item then
+	local counted = wanted()
+	if counted == nil or itemName ~= counted.item then
 		return
 	end
 	local found = servedVariable(true)
@@ -102,30 +126,45 @@ function tasks.onItemServed(customer, itemName)
 	end
 	found.value = found.value + 1
 	-- Paid once, and not for a task the level had already settled.
-	if found.value == wanted.count and not tasks.isCompleted() and tasks.complete() then
-		payReward(wanted.reward)
+	if found.value == counted.count and not tasks.isCompleted() and tasks.complete() then
+		payReward(counted.reward)
 	end
 end
 
 -- Called by a level's init script: the task is done once count of the item have been served, and pays
 -- reward points then (none without), as the day's end pays a task left open on a regular level.
 function tasks.countServed(itemName, count, reward)
-	wanted = {item = itemName, count = count, reward = reward}
+	typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", true).value = itemName
+	typedVariable(wantedNames.count, tarvos.Variable.Type.Int, 0, true).value = count
+	typedVariable(wantedNames.reward, tarvos.Variable.Type.Int, 0, true).value = reward or 0
 	servedVariable(true)
 end
 
--- Called by a level's init script: both answers cleared, and whether finishing the level without a
--- failure counts as completing the task. Nothing is counted until the script asks for it.
-function tasks.begin(completedOnFinish)
-	set(completedName, false)
-	set(failedName, false)
-	set("task_default_completed_on_finish", completedOnFinish == true)
-	wanted = nil
-	local served = servedVariable(false)
-	if served ~= nil then
-		served.value = 0
-	end
+local function listenToServing()
 	if kelda ~= nil and kelda.game ~= nil and kelda.game.Customer ~= nil then
 		kelda.game.Customer.on_item_served = tasks.onItemServed
 	end
 end
+
+-- Called by a level's init script: both answers cleared, the task's name, and whether finishing the level
+-- without a failure counts as completing the task. Nothing is counted until the script asks for it.
+function tasks.begin(completedOnFinish, name)
+	set(completedName, false)
+	set(failedName, false)
+	set("task_default_completed_on_finish", completedOnFinish == true)
+	if tarvos.gameState ~= nil then
+		typedVariable(taskName, tarvos.Variable.Type.String, "", true).value = name or ""
+	end
+	local item = typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", false)
+	if item ~= nil then
+		item.value = ""
+	end
+	local served = servedVariable(false)
+	if served ~= nil then
+		served.value = 0
+	end
+	listenToServing()
+end
+
+-- A level taken up from a save runs no init script: serving is listened to from the start.
+listenToServing()

@@ -46,6 +46,8 @@ TEST_P(LevelTaskTest, TheFirstLevelsSoupTaskIsDoneByTheThirdSoupServed)
 	ASSERT_TRUE(play::clickStep(game, "menu/title", "button_play_now"));
 	ASSERT_TRUE(game.waitForScene("Scene::Game"));
 	ASSERT_EQ("bertin_restaurant_1", std::string(kelda::currentGameState()->levelName.c_str()));
+	// The level in progress is saved from its start on.
+	EXPECT_FALSE(play::savedGame(game).empty());
 	for (int guest = 0; guest < wanted.served; ++guest)
 	{
 		SCOPED_TRACE(guest);
@@ -56,6 +58,8 @@ TEST_P(LevelTaskTest, TheFirstLevelsSoupTaskIsDoneByTheThirdSoupServed)
 	// The guests left waiting go home; the day ends and the results are written.
 	ASSERT_TRUE(game.waitUntil([&] { return play::countUpFinished(game); }, "the counted results", 60 * 120));
 	EXPECT_EQ(wanted.done, taskCompleted());
+	// A finished level leaves no save behind.
+	EXPECT_TRUE(play::savedGame(game).empty());
 	std::map<std::string, std::string> profile = play::profileValues(game.profileCfg(), "Mira");
 	EXPECT_EQ("soup\t" + std::to_string(wanted.served), profile["ItemsServed"]);
 	EXPECT_EQ(wanted.done ? "bertin_restaurant_1" : "", profile["LevelsTaskCompleted"]) << game.profileCfg();

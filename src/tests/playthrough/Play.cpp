@@ -139,20 +139,24 @@ namespace play
 		{
 			return false;
 		}
+		// A guest who runs out of patience leaves and is deleted: it is looked at only while on the map.
+		auto present = [&] { return runningMap()->getCustomers().has(guest); };
 		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
 		{
 			return false;
 		}
-		if (!game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && cookIdle(); },
-		                    "the guest served and done eating", guestFrames))
+		if (!game.waitUntil([&] { return !present() || (guest->getCurrentState() == State::WaitingForCheckout && cookIdle()); },
+		                    "the guest served and done eating", guestFrames) ||
+		    !present())
 		{
+			ADD_FAILURE() << "the guest left unserved";
 			return false;
 		}
 		if (!clickMapObject(game, "checkout"))
 		{
 			return false;
 		}
-		return game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
+		return game.waitUntil([&] { return !present() && cookIdle(); }, "the guest paid", guestFrames);
 	}
 
 	bool countUpFinished(driver::GameDriver& game)
@@ -259,6 +263,35 @@ namespace play
 			}
 		}
 		return values;
+	}
+
+	std::vector<std::filesystem::path> saveFiles(driver::GameDriver& game)
+	{
+		std::vector<std::filesystem::path> files;
+		const std::filesystem::path folder = std::filesystem::path(game.userFolder()) / "save";
+		if (std::filesystem::exists(folder))
+		{
+			for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
+			{
+				if (entry.is_regular_file())
+				{
+					files.push_back(entry.path());
+				}
+			}
+		}
+		return files;
+	}
+
+	std::filesystem::path savedGame(driver::GameDriver& game)
+	{
+		for (const std::filesystem::path& file : saveFiles(game))
+		{
+			if (file.filename() == "auto.sav")
+			{
+				return file;
+			}
+		}
+		return std::filesystem::path();
 	}
 
 	bool reachLevelMap(driver::GameDriver& game)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dorvik/Rectangle.h"
 #include "dorvik/Vector2.h"
@@ -71,6 +73,10 @@ namespace play
 	void plantProfile(driver::GameDriver& game, const std::string& name, const std::map<std::string, std::string>& values);
 	// "[Profile]:<name>" section of a profile.cfg text: key → value.
 	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile);
+	// The files of the player's save set below "save/" of the per-user folder, and its main file ("" when
+	// there is no level in progress).
+	std::vector<std::filesystem::path> saveFiles(driver::GameDriver& game);
+	std::filesystem::path savedGame(driver::GameDriver& game);
 	// From the start with a planted profile through the title to the level map.
 	bool reachLevelMap(driver::GameDriver& game);
 } // namespace play

@@ -1,4 +1,3 @@
 -- No task here: finishing the level is the whole job. The mouse sits below the bread box's counter.
-level_task = ""
-tasks.begin(true)
+tasks.begin(true, "")
 kitchen_mouse.place(700, 700)
