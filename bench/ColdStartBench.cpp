@@ -1,20 +1,13 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
+#include "GameRun.h"
 #include "System/Application.h"
 #include "dorvik/Log.h"
 #include "ludra/ProfileManager.h"
 #include "support/KeepGlLoaded.h"
-#include "vantor/SceneManager.h"
-#include "vantor/scene/Base.h"
-#include "vantor/vantor.h"
 #include "vessa/UpdateDelegate.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
@@ -26,43 +19,9 @@
 namespace
 {
 	namespace fs = std::filesystem;
-
-	// A scratch copy of the run folder with its own per-user and runtime folders, entered for the run.
-	class ScratchRun
-	{
-	public:
-		ScratchRun()
-		{
-			this->previous = fs::current_path();
-			std::string pattern = (fs::temp_directory_path() / "olvena-bench-XXXXXX").string();
-			if (::mkdtemp(pattern.data()) == nullptr)
-			{
-				std::abort();
-			}
-			this->root = pattern;
-			fs::copy(OLVENA_RUN_DIR, this->root / "run", fs::copy_options::recursive);
-			fs::create_directories(this->root / "data");
-			fs::create_directories(this->root / "runtime");
-			::setenv("XDG_DATA_HOME", (this->root / "data").c_str(), 1);
-			::setenv("XDG_RUNTIME_DIR", (this->root / "runtime").c_str(), 1);
-			if (std::getenv("DISPLAY") == nullptr)
-			{
-				::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-			}
-			::setenv("SDL_AUDIODRIVER", "dummy", 0);
-			fs::current_path(this->root / "run");
-		}
-		~ScratchRun()
-		{
-			std::error_code ignored;
-			fs::current_path(this->previous, ignored);
-			fs::remove_all(this->root, ignored);
-		}
-
-	private:
-		fs::path previous;
-		fs::path root;
-	};
+	using bench::frame;
+	using bench::ScratchRun;
+	using bench::titleShown;
 
 	void BM_ColdStartToFirstFrame(benchmark::State& state)
 	{
@@ -91,23 +50,6 @@ namespace
 		dorvik::Log::outputEnabled = savedOutput;
 	}
 	BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-	void frame()
-	{
-		vessa::updateAsyncTextures();
-		vessa::window->checkEvents();
-		vessa::window->performUpdate(1.0f / 60.0f);
-		vessa::window->getUpdateDelegate()->onPresent();
-	}
-
-	// The title scene runs, set up and drawn, with no switch pending.
-	bool titleShown()
-	{
-		vantor::SceneManager* scenes = vantor::sceneManager;
-		return (scenes != nullptr && scenes->getScene() != nullptr && scenes->getSceneName() == "Scene::Title" &&
-		        scenes->getScene()->running && scenes->getNextScene() == nullptr && !scenes->settingUpScene &&
-		        !scenes->isLoadingThreadRunning());
-	}
 
 	// A returning player's start to the first title frame: the start-up hook, the first frame's loading, the
 	// first scene (the pack's logos removed, so it hands over at once) and the transition into the title,

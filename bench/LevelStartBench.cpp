@@ -26,9 +26,11 @@
 #include "ludra/ludra.h"
 #include "sonra/Enumerations.h"
 #include "sonra/sonra.h"
+#include "support/PixelCounter.h"
 #include "trofel/trofel.h"
 #include "vantor/Input.h"
 #include "vantor/SceneManager.h"
+#include "vantor/TransitionManager.h"
 #include "vantor/vantor.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Window.h"
@@ -41,9 +43,12 @@
 // The starter level in the whole game, as the player gets there: the game's start-up in the staged run
 // folder (a scratch per-user folder, audio off) on a 1280 x 720 window under the render library's GL
 // back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, "bertin_restaurant_1" chosen as
-// the title menu does, then the frames of the running level with a fixed step.
-// Counters: switch_s, the time from the switch to the first frame drawn by the level scene (goal 0.2 s);
-// median_ms and p95_ms, the frame times of the running level (goal 8 ms median).
+// the title menu does, with its transition, then the frames of the running level with a fixed step once
+// the transition has faded out.
+// Counters: switch_s, the time from the end of the transition's fade-in to the first frame drawn by the
+// level scene (goal 0.2 s); median_ms and p95_ms, the frame times of the running level (goals 8 ms and
+// 16 ms); overdraw, the pixels a level frame writes (draws and clears, inside the window) per window
+// pixel (goal 2.5).
 namespace
 {
 	constexpr float step = 1.0f / 60.0f;
@@ -137,6 +142,7 @@ namespace
 		}
 		vantor::sceneManager->activateDataset("game", false);
 		vantor::sceneManager->switchScene("Scene::Game");
+		vantor::transitionManager->activate(0, 2.0f, 2.0f, false);
 	}
 
 	bool levelShown()
@@ -182,13 +188,17 @@ static void BM_StarterLevel(benchmark::State& state)
 			frame();
 		}
 	}
-	std::chrono::steady_clock::time_point switched = std::chrono::steady_clock::now();
 	switchToLevel();
+	// The fade-in is the transition's own animation, not work: the clock starts when it has covered the title.
 	int waited = 0;
-	while (!levelShown() && waited < 60 * 60)
+	for (; (vantor::transitionManager->activated || vantor::transitionManager->starting) && waited < 60 * 60; ++waited)
 	{
 		frame();
-		++waited;
+	}
+	std::chrono::steady_clock::time_point switched = std::chrono::steady_clock::now();
+	for (; !levelShown() && waited < 60 * 60; ++waited)
+	{
+		frame();
 	}
 	if (!levelShown())
 	{
@@ -197,6 +207,15 @@ static void BM_StarterLevel(benchmark::State& state)
 	}
 	frame();
 	double switchTime = seconds(switched);
+	// The transition fades out over the running level; the player then sees the level alone.
+	for (int i = 0; i < 600 && vantor::transitionManager->running; ++i)
+	{
+		frame();
+	}
+	for (int i = 0; i < 60; ++i)
+	{
+		frame();
+	}
 	std::vector<double> times;
 	for (auto _ : state)
 	{
@@ -205,6 +224,16 @@ static void BM_StarterLevel(benchmark::State& state)
 		times.push_back(seconds(start) * 1000.0);
 	}
 	std::sort(times.begin(), times.end());
+	// Counted on frames of their own: the counter's clipping would weigh on the timed ones.
+	support::PixelCounter* counter = support::PixelCounter::install();
+	const int countedFrames = 60;
+	for (int i = 0; i < countedFrames; ++i)
+	{
+		frame();
+	}
+	double windowPixels = (double)vessa::window->getWidth() * (double)vessa::window->getHeight();
+	state.counters["overdraw"] = counter->pixels / countedFrames / windowPixels;
+	vessa::renderSystem->setRenderInterceptor(nullptr);
 	state.counters["switch_s"] = switchTime;
 	state.counters["median_ms"] = times[times.size() / 2];
 	state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];

@@ -16,17 +16,26 @@
 
 namespace
 {
-	// 10,000 long-lived particles in a box, moved by a force, turned by a rotator with a random
-	// factor and faded by a colour changer.
+	// Long-lived particles in a box, moved by a force, turned by a rotator with a random factor and faded
+	// by a colour changer; {count} is the emitter's limit, reached in the first update.
 	const char* const systemText = R"(<Bench>
 		<Space name="main">
-			<Emitter name="many" type="Box" dimensions="800,600,0" position="400,300,0" emission_rate="100000" limit="10000"
+			<Emitter name="many" type="Box" dimensions="800,600,0" position="400,300,0" emission_rate="{rate}" limit="{count}"
 			         life="1000" direction="-20,-20,0;20,20,0" size="4,4;8,8" angle="0;360"/>
 			<Affector type="LinearForce" direction="0,30,0"/>
 			<Affector type="Rotator" rotation_speed="45" randomness="0.5;1.5"/>
 			<Affector type="ColorChanger" start_color="FFFFFFFF" end_color="FF800000"/>
 		</Space>
 	</Bench>)";
+
+	std::string systemWith(int count)
+	{
+		std::string text(systemText);
+		auto replace = [&text](const std::string& key, const std::string& value) { text.replace(text.find(key), key.size(), value); };
+		replace("{rate}", std::to_string(count * 10));
+		replace("{count}", std::to_string(count));
+		return text;
+	}
 
 	// Takes every textured batch so that only the particle library's own work is measured.
 	class Sink : public vessa::RenderInterceptor
@@ -48,7 +57,7 @@ namespace
 		Sink* sink = new Sink();
 		std::unique_ptr<vessaparticle::System> system;
 
-		Fixture()
+		explicit Fixture(int count = 10000)
 		{
 			dorvik::Log::outputEnabled = false;
 			vessa::renderSystem = &this->render;
@@ -56,7 +65,7 @@ namespace
 			this->render.setRenderInterceptor(this->sink);
 			vessaparticle::init();
 			dorvik::srand(1);
-			std::string text(systemText);
+			std::string text = systemWith(count);
 			dorvik::Stream stream(text.data(), (int)text.size());
 			this->system = std::make_unique<vessaparticle::System>("", "bench");
 			this->system->load(stream);
@@ -91,16 +100,23 @@ namespace
 	}
 	BENCHMARK(particleSteps)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
-	// The quads of 10,000 particles built for one frame (positions, rotation, colour).
+	// The quads of a frame built (positions, rotation, colour) for 10,000 to 1,000,000 live particles;
+	// the time per particle stays flat while the build is linear.
 	void particleQuadBuild(benchmark::State& state)
 	{
-		Fixture fixture;
+		int count = (int)state.range(0);
+		Fixture fixture(count);
 		vessaparticle::Space* space = fixture.system->spaces[0];
+		if (space->aliveCount != count)
+		{
+			state.SkipWithError("the system does not hold its limit of live particles");
+			return;
+		}
 		for (auto _ : state)
 		{
 			space->draw(mvec2(), vessa::Color::White);
 		}
 		state.SetItemsProcessed(fixture.sink->vertices / 6);
 	}
-	BENCHMARK(particleQuadBuild)->Unit(benchmark::kMicrosecond);
+	BENCHMARK(particleQuadBuild)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace
 {
-	// A node of a save-game-like graph: numbers, a name, a position, a parent pointer and child pointers.
+	// A node of a save-game-like graph: numbers, a name, a position, a parent it refers to and children it owns.
 	class Node : public strova::Serializable
 	{
 	public:
@@ -24,8 +24,8 @@ namespace
 			variables.add(STROVA_VARIABLE(weight));
 			variables.add(STROVA_VARIABLE(name));
 			variables.add(STROVA_VARIABLE(position));
-			variables.add(STROVA_VARIABLE(parent));
-			variables.add(STROVA_VARIABLE(children));
+			variables.add(STROVA_REFERENCE(parent));
+			variables.add(STROVA_OWNED(children));
 			return variables;
 		}
 	};

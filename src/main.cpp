@@ -1,10 +1,12 @@
 #include "System/Application.h"
+#include "System/System.h"
 #include "vessa/vessa.h"
 
 int main(int argc, char** argv)
 {
-	// A second copy only warns and leaves the first alone.
-	if (!vessa::checkSingleInstance("olvena", argc > 0 ? argv[0] : ""))
+	System::makeFilesPrivate();
+	// A second copy on the same per-user folder only warns and leaves the first (and its live log) alone.
+	if (!vessa::checkSingleInstance("olvena", argc > 0 ? argv[0] : "", System::prepareUserFolder()))
 	{
 		return 0;
 	}

@@ -112,6 +112,7 @@ namespace
 		{
 			DORVIK_THROW("The window could not be created!");
 		}
+		vessa::window->setFrameRateLimit(System::decideFrameRateLimit(system));
 		startLibraries(system);
 		if (System::isTrue(system, "ForceTouch"))
 		{
@@ -136,7 +137,7 @@ namespace
 		vessa::window->setKeyboardDelegate(vantor::input);
 		vessa::window->setTouchDelegate(vantor::input);
 		vessa::window->setSystemDelegate(vantor::sceneManager);
-		System::loadFonts();
+		System::requireFonts(System::loadFonts());
 		System::global->renderPreLoadingFrame();
 		++System::startupPreLoadingFrames;
 	}
@@ -187,6 +188,7 @@ void applicationInit(const darray<dstr>& /*args*/)
 	// Every step is guarded: a broken configuration must not end the program without a word.
 	try
 	{
+		System::makeFilesPrivate();
 		dorvik::srand(System::fixedRandomSeed >= 0 ? (unsigned int)System::fixedRandomSeed : (unsigned int)std::time(nullptr));
 		tarvos::menu::overlay::LuaConsole::hookLog();
 		trofel::platformInit();

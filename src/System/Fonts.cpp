@@ -3,6 +3,7 @@
 #include "System/Global.h"
 #include "System/Utilities.h"
 #include "dorvik/Dir.h"
+#include "dorvik/Exception.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "lettrattf/FontTtf.h"
@@ -113,8 +114,9 @@ namespace System
 		return rows;
 	}
 
-	void loadFonts()
+	darray<dstr> loadFonts()
 	{
+		darray<dstr> missing;
 		dstr localization = vessaui::getLocalization();
 		dstr language = languageOf(localization);
 		int windowHeight = (vessa::window != nullptr ? vessa::window->getHeight() : 0);
@@ -130,12 +132,29 @@ namespace System
 				lettra::renderer->registerFontAlias(row.aliasOf, row.name);
 				continue;
 			}
-			lettra::renderer->registerFont(new lettrattf::FontTtf(dorvik::Dir::joinPath(folder, row.file), row.name, row.height * factor,
-			                                                      1.0f / factor, row.lineHeight * factor, row.descender * factor, 0.0f,
-			                                                      0.0f, row.preload));
+			dstr path = dorvik::Dir::joinPath(folder, row.file);
+			auto* font = new lettrattf::FontTtf(path, row.name, row.height * factor, 1.0f / factor, row.lineHeight * factor,
+			                                    row.descender * factor, 0.0f, 0.0f, row.preload);
+			lettra::renderer->registerFont(font);
+			if (!font->isLoaded() && !missing.has(path))
+			{
+				missing.add(path);
+			}
 		}
 		lettra::renderer->setUseIdeographWords(language == "ja" || language == "zh");
 		bool leftWrapped = (isAsian(language) || language == "ru");
 		lettra::renderer->setJustifiedDefault(leftWrapped ? lettra::Horizontal::LeftWrapped : lettra::Horizontal::Justified);
+		return missing;
+	}
+
+	void requireFonts(const darray<dstr>& missing)
+	{
+		if (missing.size() > 0)
+		{
+			// Thrown on the start-up path, whose error box is the platform's own: it needs none of these fonts.
+			throw dorvik::_Exception(dorvik::format("The font file '%s' could not be loaded! The game cannot show any text without it.",
+			                                        missing[0].c_str()),
+			                         "Fonts", __LINE__);
+		}
 	}
 } // namespace System

@@ -26,5 +26,8 @@ namespace System
 	darray<FontRow> fontTable(const dstr& localization);
 	// Registers the fonts of the current language with the text renderer, with its line-breaking
 	// settings. The renderer must hold none of the names (the language menu destroys them first).
-	void loadFonts();
+	// Answers the font files that could not be loaded (each once); the renderer has logged them.
+	darray<dstr> loadFonts();
+	// Throws an error naming the first missing file, if any: without its fonts the game shows no text.
+	void requireFonts(const darray<dstr>& missing);
 } // namespace System

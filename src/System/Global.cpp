@@ -8,6 +8,7 @@
 #include "Menu/Overlay/PreLoading.h"
 #include "System/AchievementDelegate.h"
 #include "System/DataManager.h"
+#include "System/FileNotices.h"
 #include "System/GuiMode.h"
 #include "System/System.h"
 #include "System/Utilities.h"
@@ -88,7 +89,7 @@ namespace System
 	      mobileGui(mobileGui)
 	{
 		setMobileGuiMode(mobileGui);
-		systemPath = ludra::makeSystemPath(makerName, productName);
+		systemPath = makeUserFolderPath();
 		showErrorBox = true;
 		logFilename = "log.txt";
 		debugLogging = true;
@@ -100,6 +101,11 @@ namespace System
 	}
 
 	Global::~Global() = default;
+
+	dstr Global::makeUserFolderPath()
+	{
+		return ludra::makeSystemPath(makerName, productName);
+	}
 
 	mrect Global::computeViewport(int windowWidth, int windowHeight, float height, bool mobileGui)
 	{
@@ -198,6 +204,7 @@ namespace System
 	void Global::_updateFrame()
 	{
 		isCheatProfile();
+		showFileNotices();
 	}
 
 	bool Global::onUpdate(float timeDelta)
@@ -266,12 +273,17 @@ namespace System
 					manager->createProfile(name);
 				}
 			}
-			darray<dstr> gameProfiles = ludra::ProfileManager::getProfileNames();
-			for (const dstr& name : manager->getProfileNames())
+			// Only a profile file read as it is tells which profiles are gone: after a damaged file, an
+			// older copy or none, the achievements of the missing profiles stay until a profile is deleted.
+			if (ludra::profileManager != nullptr && ludra::profileManager->loadResult == ludra::ProfileManager::LoadResult::Loaded)
 			{
-				if (!gameProfiles.has(name))
+				darray<dstr> gameProfiles = ludra::ProfileManager::getProfileNames();
+				for (const dstr& name : manager->getProfileNames())
 				{
-					manager->deleteProfile(name, "");
+					if (!gameProfiles.has(name))
+					{
+						manager->deleteProfile(name, "");
+					}
 				}
 			}
 			AchievementDelegate* delegate = getAchievementDelegate();

@@ -50,6 +50,8 @@ namespace System
 		// A window without size (minimised) keeps the viewport it had.
 		void updateViewport(float height);
 		dstr getSystemPath() const { return systemPath; }
+		// The per-user folder of the game's maker and product names, ending in "/".
+		static dstr makeUserFolderPath();
 		dstr getLogFilename() const { return logFilename; }
 
 		// The viewport for a window of that size in pixels; an empty rectangle for a window without size.

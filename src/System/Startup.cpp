@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ludra/CfgCategory.h"
+#include "vessa/Window.h"
 
 namespace System
 {
@@ -134,6 +135,18 @@ namespace System
 			result.add(".webp");
 		}
 		return result;
+	}
+
+	int decideFrameRateLimit(ludra::CfgCategory* system)
+	{
+		dstr value = (system != nullptr && system->has("FrameRateLimit") ? system->get("FrameRateLimit").trim() : dstr(""));
+		// Four digits at most: no refresh rate is larger, and the number cannot overflow.
+		bool number = (value.size() > 0 && value.size() <= 4);
+		for (size_t i = 0; number && i < (size_t)value.size(); ++i)
+		{
+			number = (value[i] >= '0' && value[i] <= '9');
+		}
+		return (number ? value.toInt() : vessa::Window::followDisplay);
 	}
 
 	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage)

@@ -41,6 +41,10 @@ namespace System
 	// The configured list, else the render library's with ".webp" when the image plug-in reads it.
 	darray<dstr> decideTextureExtensions(ludra::CfgCategory* system, const darray<dstr>& renderExtensions,
 	                                     const darray<dstr>& pluginExtensions);
+	// "FrameRateLimit": frames per second the main loop holds itself to where the swap does not wait
+	// for the display; "0" none; "display", missing or anything else but a number: the display's
+	// refresh rate (vessa::Window::followDisplay).
+	int decideFrameRateLimit(ludra::CfgCategory* system);
 	// The configured "Localization", else the profile's "Language".
 	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage);
 	// Low-definition textures (the ".ld" file prefix at scale 2) only for the mobile GUI on a small

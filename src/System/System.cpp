@@ -1,7 +1,10 @@
 #include "System/System.h"
 
+#include <sys/stat.h>
+
 #include "System/AchievementDelegate.h"
 #include "System/DataManager.h"
+#include "System/FileNotices.h"
 #include "System/GameState.h"
 #include "System/Global.h"
 #include "System/Startup.h"
@@ -9,7 +12,6 @@
 #include "bindra/Modules.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
-#include "dorvik/File.h"
 #include "dorvik/Log.h"
 #include "kelda/kelda.h"
 #include "ludra/CfgCategory.h"
@@ -47,23 +49,6 @@ namespace System
 		void registerFrameworkProfileDefaults()
 		{
 			kelda::registerProfileDefaults();
-		}
-
-		// Exposes the profile file's own readability check.
-		class ProfileFileProbe : public ludra::ProfileManager
-		{
-		public:
-			using ludra::FileManager::_hasReadableFile;
-			using ludra::FileManager::_makeCompanionName;
-		};
-
-		void moveAside(const dstr& from, const dstr& to)
-		{
-			if (dorvik::File::exists(from, true))
-			{
-				dorvik::File::remove(to);
-				dorvik::File::move(from, to);
-			}
 		}
 
 		const vessa::Key* const watchedKeys[] = {&vessa::Key::Tab,       &vessa::Key::Shift,     &vessa::Key::ArrowUp,
@@ -114,21 +99,16 @@ namespace System
 		ludra::Profile::setDefault("LevelsUnlocked", "bertin_restaurant_1");
 	}
 
-	bool keepUnreadableProfilesAside()
+	dstr prepareUserFolder()
 	{
-		ProfileFileProbe probe;
-		dstr file = probe.filename;
-		if (!dorvik::File::exists(file, true) || probe._hasReadableFile(file))
-		{
-			return false;
-		}
-		dstr backup = file + ".bkp";
-		for (const dstr& name : {file, probe._makeCompanionName(file), backup, probe._makeCompanionName(backup)})
-		{
-			moveAside(name, name + ".bad");
-		}
-		dorvik::Log::warn(ludra::logTag, "Profiles could not be read and were kept aside: " + file + ".bad");
-		return true;
+		dstr folder = Global::makeUserFolderPath();
+		ludra::createPrivateFolders(folder);
+		return folder;
+	}
+
+	void makeFilesPrivate()
+	{
+		::umask(077);
 	}
 
 	void init(bool mobileGui)
@@ -140,7 +120,6 @@ namespace System
 		bindra::maxChunkDescriptionLength = 1000;
 		ludra::init(gameVersion, gameState, tempState, dataManager);
 		registerProfileDefaults();
-		keepUnreadableProfilesAside();
 		ludra::ProfileManager::load();
 		ludra::ProfileManager::save();
 		ludra::CfgCategory* system = ludra::findCfgCategory("System");
@@ -163,6 +142,7 @@ namespace System
 
 	void destroy()
 	{
+		clearFileNotices();
 		trofel::destroy();
 		delete achievementDelegate;
 		achievementDelegate = nullptr;

@@ -25,10 +25,11 @@ namespace System
 	StartSelection decideStartSelection(bool hasProfile, const darray<dstr>& levelsUnlocked, const dstr& centerLevel);
 	// Every profile value the game reads, with its default, after the framework's.
 	void registerProfileDefaults();
-	// A "profile.cfg" that exists but neither it nor its backup can be read is moved aside
-	// ("profile.cfg.bad", "profile.cfg.bkp.bad", with their companions) before anything writes the
-	// profiles back; true when it was.
-	bool keepUnreadableProfilesAside();
+	// The per-user folder, created private to the user when missing (before the single-instance lock
+	// that lives in it).
+	dstr prepareUserFolder();
+	// Every file and folder the game creates from now on is the user's alone (mode 0600 and 0700).
+	void makeFilesPrivate();
 
 	// The singletons, the game-system base, the binding layer, the profiles, the save slot, the scene
 	// framework with its keys and the achievements manager, before the window exists.

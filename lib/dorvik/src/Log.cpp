@@ -240,7 +240,7 @@ namespace dorvik
 		std::shared_ptr<const Callback> callback;
 		{
 			Mutex::ScopeLock lock(&s.mutex);
-			if (outputEnabled)
+			if (outputEnabled || fileFallback)
 			{
 				_printToPlatform(tag, message, level);
 			}

@@ -1,6 +1,7 @@
 #include "dorvik/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "dorvik/Dir.h"
 #include "dorvik/Exception.h"
@@ -65,6 +66,19 @@ namespace dorvik
 	String Log::filename;
 	String Log::filenameExtension;
 	int Log::segmentIndex = 0;
+	bool Log::fileFallback = false;
+
+	void Log::_fallBackToStandardError(const String& reason)
+	{
+		// One line, straight to stderr: the file is gone for this run and every later line goes there.
+		String text = "[" + logTag + "] WARNING: The log file '" + filename + "' cannot be written (" + reason +
+		              "); the log goes to standard error only.\n";
+		fwrite(text.data(), 1, text.size(), stderr);
+		fflush(stderr);
+		filename = "";
+		filenameExtension = "";
+		fileFallback = true;
+	}
 
 	String Log::_makeSegmentFilename(int index)
 	{
@@ -106,10 +120,7 @@ namespace dorvik
 		}
 		catch (_Exception& e)
 		{
-			if (outputEnabled)
-			{
-				_printToPlatform("FATAL", e.getFullMessage(), 3);
-			}
+			_fallBackToStandardError(e.getMessage());
 		}
 	}
 
@@ -119,6 +130,11 @@ namespace dorvik
 		// Stored under the lock: writers on other threads read it there.
 		filename = Dir::normalize(path);
 		filenameExtension = File::extensionOf(filename);
+		fileFallback = false;
+		if (filename.empty())
+		{
+			return;
+		}
 		String folder = detail::segmentFolder(filename);
 		// Segments left by a run that never reached finalize (a crash) are kept, joined, beside the log
 		// instead of being thrown away with the folder.
@@ -127,22 +143,25 @@ namespace dorvik
 		{
 			lastLeftover = std::max(lastLeftover, detail::segmentIndexOf(entry, filenameExtension));
 		}
-		if (lastLeftover >= 0)
+		try
 		{
-			try
+			if (lastLeftover >= 0)
 			{
 				detail::joinSegments(filename + ".previous", lastLeftover, &_makeSegmentFilename);
 			}
-			catch (_Exception& e)
-			{
-				if (outputEnabled)
-				{
-					_printToPlatform("FATAL", e.getFullMessage(), 3);
-				}
-			}
+			Dir::remove(folder);
+			File::create(filename);
 		}
-		Dir::remove(folder);
-		File::create(filename);
+		catch (_Exception& e)
+		{
+			_fallBackToStandardError(e.getMessage());
+			return;
+		}
+		// A folder in the way, a read-only folder or disk: nothing above throws for those.
+		if (!File::exists(filename, true))
+		{
+			_fallBackToStandardError("it could not be created");
+		}
 	}
 
 	void Log::finalize()

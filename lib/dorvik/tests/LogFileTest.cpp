@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,19 +196,79 @@ namespace
 		EXPECT_EQ(TempDir::read("log.txt"), "");
 	}
 
-	TEST_F(LogFile, AnUnwritableSegmentIsReportedAndTheLineStillReachesTheCallback)
+	TEST_F(LogFile, AnUnwritableSegmentEndsTheFileWithOneLineAndEveryLineStillReachesStandardError)
 	{
 		support::LogCapture loud(false);
-		dorvik::Log::outputEnabled = true;
+		// A run without console output: the lines still reach stderr once the file is gone.
+		dorvik::Log::outputEnabled = false;
 		dorvik::Log::setFilename("log.txt");
 		// A folder where the segment should be cannot be opened for appending.
 		fs::create_directories("log.txt.dlog/0.txt");
-		testing::internal::CaptureStdout();
-		EXPECT_TRUE(dorvik::Log::write("a", "b"));
-		std::string console = testing::internal::GetCapturedStdout();
-		EXPECT_NE(console.find("[a] b\n"), std::string::npos);
-		EXPECT_NE(console.find("[FATAL] [dfbase:148] 'log.txt.dlog/0.txt' could not be opened!"), std::string::npos) << console;
-		EXPECT_EQ(loud.lines(), std::vector<std::string>{"[a] b"});
+		testing::internal::CaptureStderr();
+		for (const char* message : {"b", "c", "d"})
+		{
+			EXPECT_TRUE(dorvik::Log::write("a", message));
+		}
+		std::string errors = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(errors.find("[FATAL]"), std::string::npos) << errors;
+		size_t notice = errors.find("[dorvik] WARNING: The log file '");
+		ASSERT_NE(notice, std::string::npos) << errors;
+		EXPECT_EQ(errors.find("WARNING", errors.find('\n', notice)), std::string::npos) << "one line only: " << errors;
+		EXPECT_NE(errors.find("'log.txt' cannot be written ("), std::string::npos) << errors;
+		EXPECT_NE(errors.find("); the log goes to standard error only.\n"), std::string::npos) << errors;
+		// The first line was lost for the file only; the later ones go to stderr.
+		EXPECT_EQ(errors.find("[a] b\n"), std::string::npos) << errors;
+		EXPECT_NE(errors.find("[a] c\n"), std::string::npos) << errors;
+		EXPECT_NE(errors.find("[a] d\n"), std::string::npos) << errors;
+		EXPECT_EQ(loud.lines(), (std::vector<std::string>{"[a] b", "[a] c", "[a] d"}));
+		// Nothing is left to join.
+		dorvik::Log::finalize();
+		EXPECT_TRUE(fs::exists("log.txt.dlog/0.txt"));
+	}
+
+	TEST_F(LogFile, ALogFileThatCannotBeCreatedFallsBackToStandardErrorAtOnce)
+	{
+		struct Case
+		{
+			const char* what;
+			std::function<void()> prepare;
+		};
+		const std::vector<Case> cases = {
+		    {"its folder is a file", [] { TempDir::write("user", "a file, not a folder"); }},
+		    {"the log file is a folder", [] { fs::create_directories("user/log.txt"); }},
+		};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.what);
+			LogFileState::reset();
+			fs::remove_all("user");
+			each.prepare();
+			support::LogCapture quiet;
+			dorvik::Log::outputEnabled = false;
+			testing::internal::CaptureStderr();
+			dorvik::Log::setFilename("user/log.txt");
+			dorvik::Log::write("a", "after");
+			std::string errors = testing::internal::GetCapturedStderr();
+			EXPECT_EQ(errors.find("[FATAL]"), std::string::npos) << errors;
+			EXPECT_NE(errors.find("[dorvik] WARNING: The log file 'user/log.txt' cannot be written ("), std::string::npos) << errors;
+			EXPECT_NE(errors.find("[a] after\n"), std::string::npos) << errors;
+			// A later log file works again.
+			LogFileState::reset();
+			dorvik::Log::setFilename("log.txt");
+			testing::internal::CaptureStderr();
+			dorvik::Log::write("a", "into the file");
+			EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+			EXPECT_EQ(TempDir::read("log.txt.dlog/0.txt"), "[a] into the file\n");
+		}
+	}
+
+	TEST_F(LogFile, AnEmptyNameMeansNoLogFile)
+	{
+		testing::internal::CaptureStderr();
+		dorvik::Log::setFilename("");
+		dorvik::Log::write("a", "b");
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+		EXPECT_FALSE(fs::exists(".dlog"));
 	}
 
 	TEST_F(LogFile, LinesOfSeveralThreadsStayWhole)

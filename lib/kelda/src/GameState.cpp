@@ -97,7 +97,7 @@ namespace kelda
 	darray<strova::Variable*> GameState::MessageData::getVariables()
 	{
 		darray<strova::Variable*> members;
-		members.add(STROVA_VARIABLE(mapObject));
+		members.add(STROVA_REFERENCE(mapObject));
 		members.add(STROVA_VARIABLE(textKey));
 		members.add(STROVA_VARIABLE(offset));
 		return members;
@@ -146,11 +146,11 @@ namespace kelda
 		members.add(STROVA_VARIABLE(score));
 		members.add(STROVA_VARIABLE(levelFailed));
 		members.add(STROVA_VARIABLE(levelRestarted));
-		members.add(STROVA_VARIABLE(items));
+		members.add(STROVA_OWNED(items));
 		members.add(STROVA_VARIABLE(ingredients));
-		members.add(STROVA_VARIABLE(capturedMapItems));
-		members.add(STROVA_VARIABLE(capturedMapItemProcessors));
-		members.add(STROVA_VARIABLE(messageQueue));
+		members.add(STROVA_REFERENCE(capturedMapItems));
+		members.add(STROVA_REFERENCE(capturedMapItemProcessors));
+		members.add(STROVA_OWNED(messageQueue));
 		members.add(STROVA_VARIABLE(interpreterInputAllowed));
 		members.add(STROVA_VARIABLE(itemProcessingSpeed));
 		members.add(STROVA_VARIABLE(itemOverprocessingSpeed));

@@ -88,8 +88,23 @@ namespace ludra
 		return this->set(key, dorvik::joined(values, "\t"));
 	}
 
-	CfgList* parseCfg(const dstr& text)
+	CfgList* parseCfg(const dstr& text, int* problems)
 	{
+		if (problems != nullptr)
+		{
+			*problems = 0;
+		}
+		auto reject = [problems](const dstr& line)
+		{
+			if (problems != nullptr)
+			{
+				++*problems;
+			}
+			else
+			{
+				dlog::warn(logTag, line);
+			}
+		};
 		CfgList* result = new CfgList();
 		CfgCategory* current = nullptr;
 		darray<dstr> lines = text.split('\n', -1, true);
@@ -105,12 +120,12 @@ namespace ludra
 				int close = line.indexOf(']');
 				if (close < 0)
 				{
-					dlog::warn(logTag, "Malformed CFG Category in line: " + line);
+					reject("Malformed CFG Category in line: " + line);
 					continue;
 				}
 				if (close == 1)
 				{
-					dlog::warn(logTag, "Empty CFG Category not allowed in line: " + line);
+					reject("Empty CFG Category not allowed in line: " + line);
 					continue;
 				}
 				dstr name = line.subString(1, close - 1);
@@ -134,13 +149,13 @@ namespace ludra
 			}
 			if (current == nullptr)
 			{
-				dlog::warn(logTag, "No CFG Category defined before line: " + line);
+				reject("No CFG Category defined before line: " + line);
 				continue;
 			}
 			if (current->values.hasKey(key))
 			{
-				dlog::warnf(logTag, "Key '%s' in CFG Category '[%s]%s%s' defined more than once!", key.c_str(), current->name.c_str(),
-				            cfgSeparator.c_str(), current->subName.c_str());
+				reject(dorvik::format("Key '%s' in CFG Category '[%s]%s%s' defined more than once!", key.c_str(), current->name.c_str(),
+				                      cfgSeparator.c_str(), current->subName.c_str()));
 				continue;
 			}
 			current->values[key] = value;

@@ -1,16 +1,23 @@
 #include "ludra/FileManager.h"
 
+#include <string>
+
 #include "dorvik/Dir.h"
+#include "dorvik/Exception.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
 #include "dorvik/Util.h"
+#include "ludra/FileNotice.h"
 #include "ludra/ludra.h"
 
 namespace ludra
 {
 	namespace detail
 	{
+		// Kept-aside copies of one file beyond this many replace the last name.
+		constexpr int maxKeptAside = 100;
+
 		static dstr temporaryName(const dstr& filename)
 		{
 			// The name dorvik::File::writeAtomically writes before its rename.
@@ -25,7 +32,65 @@ namespace ludra
 				DORVIK_THROW(dorvik::format("'%s' could not be written!", filename.c_str()));
 			}
 		}
+
+		// The whole file when it is no larger than limit; else false with the reason. The size is
+		// asked first, so a huge file is never read.
+		static bool readBytes(const dstr& filename, int64_t limit, std::string& bytes, dstr& problem)
+		{
+			int64_t size = dorvik::File::getInfo(filename).size;
+			if (size > limit)
+			{
+				problem = dorvik::format("it is larger than %lld bytes (%lld bytes)", (long long)limit, (long long)size);
+				return false;
+			}
+			try
+			{
+				dorvik::File file;
+				file.open(filename, dorvik::FileBase::AccessMode::Read);
+				size = file.size();
+				if (size < 0 || size > limit)
+				{
+					problem = dorvik::format("it is larger than %lld bytes (%lld bytes)", (long long)limit, (long long)size);
+					return false;
+				}
+				bytes.resize((size_t)size);
+				int got = (size > 0 ? file.readRaw(bytes.data(), (int)size) : 0);
+				file.close();
+				if (got != (int)size)
+				{
+					problem = dorvik::format("only %d of %lld bytes could be read", got, (long long)size);
+					return false;
+				}
+				return true;
+			}
+			catch (const dorvik::_Exception& exception)
+			{
+				problem = "it cannot be read: " + exception.getMessage();
+				return false;
+			}
+		}
+
+		static const char* const companionExtensions[] = {".crc", ".x32"};
+
+		// Neither the name nor a companion of it exists.
+		static bool isFreeName(const dstr& name)
+		{
+			if (dorvik::File::exists(name, true) || dorvik::Dir::exists(name))
+			{
+				return false;
+			}
+			for (const char* extension : companionExtensions)
+			{
+				if (dorvik::File::exists(name + extension, true))
+				{
+					return false;
+				}
+			}
+			return true;
+		}
 	} // namespace detail
+
+	FileManager::SaveStepHook FileManager::saveStepHook = nullptr;
 
 	FileManager::FileManager() : path(getSystemPath()), fileExtension("dat") {}
 
@@ -61,6 +126,28 @@ namespace ludra
 		}
 	}
 
+	dstr FileManager::keepAside(const dstr& filename)
+	{
+		dstr target = filename + ".bad";
+		for (int i = 2; i <= detail::maxKeptAside && !detail::isFreeName(target); ++i)
+		{
+			target = dorvik::format("%s.bad.%d", filename.c_str(), i);
+		}
+		// The file first: a crash in between leaves its companion beside no file, which reads as nothing.
+		if (!dorvik::File::move(filename, target))
+		{
+			return "";
+		}
+		for (const char* extension : detail::companionExtensions)
+		{
+			if (dorvik::File::exists(filename + extension, true))
+			{
+				dorvik::File::move(filename + extension, target + extension);
+			}
+		}
+		return target;
+	}
+
 	dstr FileManager::_makeFilePath(const dstr& name) const
 	{
 		return dorvik::Dir::joinPath(this->path, dorvik::format("%s.%s", name.c_str(), this->fileExtension.c_str()));
@@ -71,40 +158,79 @@ namespace ludra
 		return filename + (this->dataKey.empty() ? ".crc" : ".x32");
 	}
 
-	bool FileManager::_checkFile(const dstr& filename) const
+	FileManager::FileCheck FileManager::_inspectFile(const dstr& filename) const
 	{
+		FileCheck result;
 		if (!dorvik::File::exists(filename, true))
 		{
-			return false;
+			return result;
+		}
+		result.state = FileState::Damaged;
+		std::string bytes;
+		if (!detail::readBytes(filename, this->maxFileSize, bytes, result.problem))
+		{
+			return result;
 		}
 		dstr companion = this->_makeCompanionName(filename);
 		if (!dorvik::File::exists(companion, true))
 		{
-			return true;
-		}
-		uint32_t stored = 0;
-		{
-			dorvik::File file;
-			file.open(companion);
-			if (file.size() < 4)
+			// Nothing vouches for the bytes; a text that holds a zero byte is plainly not one.
+			if (this->textPayload && bytes.find('\0') != std::string::npos)
 			{
-				return false;
+				result.problem = "it holds a zero byte and has no checksum file";
+				return result;
 			}
-			stored = file.loadUint32();
+			result.state = FileState::Unverified;
+			return result;
 		}
-		dorvik::File file;
-		file.open(filename);
-		return dorvik::crc32(file, file.size()) == stored;
+		std::string stored;
+		dstr problem;
+		// A companion longer than 4 bytes counts by its first 4.
+		if (!detail::readBytes(companion, 4096, stored, problem))
+		{
+			result.problem = "its checksum file: " + problem;
+			return result;
+		}
+		if (stored.size() < 4)
+		{
+			result.problem = "its checksum file is shorter than 4 bytes";
+			return result;
+		}
+		uint32_t expected = (uint32_t)(unsigned char)stored[0] | ((uint32_t)(unsigned char)stored[1] << 8) |
+		                    ((uint32_t)(unsigned char)stored[2] << 16) | ((uint32_t)(unsigned char)stored[3] << 24);
+		if (dorvik::crc32(bytes.data(), bytes.size()) != expected)
+		{
+			result.problem = "its checksum does not match";
+			return result;
+		}
+		result.state = FileState::Verified;
+		return result;
+	}
+
+	bool FileManager::_checkFile(const dstr& filename) const
+	{
+		FileState state = this->_inspectFile(filename).state;
+		return (state == FileState::Verified || state == FileState::Unverified);
 	}
 
 	dstr FileManager::_findReadableFile(const dstr& filename) const
 	{
-		if (this->_checkFile(filename))
+		dstr backup = filename + ".bkp";
+		FileState main = this->_inspectFile(filename).state;
+		if (main == FileState::Verified)
 		{
 			return filename;
 		}
-		dstr backup = filename + ".bkp";
-		if (this->_checkFile(backup))
+		FileState older = this->_inspectFile(backup).state;
+		if (older == FileState::Verified)
+		{
+			return backup;
+		}
+		if (main == FileState::Unverified)
+		{
+			return filename;
+		}
+		if (older == FileState::Unverified)
 		{
 			return backup;
 		}
@@ -116,17 +242,31 @@ namespace ludra
 		return !this->_findReadableFile(filename).empty();
 	}
 
-	void FileManager::_backupFile(const dstr& filename)
+	bool FileManager::_backupFile(const dstr& filename)
 	{
 		dstr backup = filename + ".bkp";
-		if (!this->_checkFile(filename))
+		FileCheck main = this->_inspectFile(filename);
+		if (main.state == FileState::Missing)
 		{
-			// A damaged main file must not replace a good backup; the next write replaces the main file.
-			if (dorvik::File::exists(filename, true) && this->_checkFile(backup))
+			return true;
+		}
+		bool becomesBackup = (main.state == FileState::Verified ||
+		                      (main.state == FileState::Unverified && this->_inspectFile(backup).state != FileState::Verified));
+		if (!becomesBackup)
+		{
+			// Damaged, or unchecked while the backup is good: neither may take the backup's place, and the
+			// new main file must not destroy it either.
+			dstr aside = FileManager::keepAside(filename);
+			if (aside.empty())
 			{
-				dlog::warn(logTag, "Damaged file not backed up, backup kept: " + filename);
+				dlog::warnf(logTag, "'%s' could not be kept aside, it is not replaced.", filename.c_str());
+				return false;
 			}
-			return;
+			dlog::warnf(logTag, "'%s' was not a readable copy (%s), kept aside as '%s'.", filename.c_str(),
+			            main.state == FileState::Unverified ? "no checksum file while the backup has one" : main.problem.c_str(),
+			            aside.c_str());
+			FileManager::_saveStep(filename, "kept aside");
+			return true;
 		}
 		dstr companion = this->_makeCompanionName(filename);
 		dstr backupCompanion = this->_makeCompanionName(backup);
@@ -136,7 +276,10 @@ namespace ludra
 		{
 			dorvik::File::remove(backupCompanion);
 		}
-		dorvik::File::move(filename, backup);
+		FileManager::_saveStep(filename, "companion moved to backup");
+		bool moved = dorvik::File::move(filename, backup);
+		FileManager::_saveStep(filename, "moved to backup");
+		return moved;
 	}
 
 	void FileManager::_writeFile(const dstr& filename, dorvik::Stream& stream)
@@ -151,24 +294,57 @@ namespace ludra
 			FileManager::_scramble(&scrambled[0], count, this->dataKey);
 			bytes = &scrambled[0];
 		}
-		detail::replaceFile(filename, bytes, count);
 		uint32_t crc = dorvik::crc32(bytes, (size_t)count);
 		unsigned char companion[4] = {(unsigned char)(crc & 0xFF), (unsigned char)((crc >> 8) & 0xFF), (unsigned char)((crc >> 16) & 0xFF),
 		                              (unsigned char)((crc >> 24) & 0xFF)};
+		// The companion goes first: a crash in between leaves it beside no main file (the backup is read),
+		// never a main file that nothing vouches for beside a good backup.
 		detail::replaceFile(this->_makeCompanionName(filename), companion, 4);
+		FileManager::_saveStep(filename, "companion written");
+		detail::replaceFile(filename, bytes, count);
+		FileManager::_saveStep(filename, "written");
 	}
 
 	void FileManager::_readFile(const dstr& filename, dorvik::Stream& stream)
 	{
-		dorvik::File file;
-		file.open(filename);
-		stream.writeFrom(file);
-		file.close();
+		std::string bytes;
+		dstr problem;
+		if (!detail::readBytes(filename, this->maxFileSize, bytes, problem))
+		{
+			DORVIK_THROW(dorvik::format("'%s' could not be read: %s", filename.c_str(), problem.c_str()));
+		}
+		stream.clear();
+		if (!bytes.empty())
+		{
+			stream.writeRaw(bytes.data(), (int)bytes.size());
+		}
 		if (!this->dataKey.empty() && stream.size() > 0)
 		{
 			FileManager::_scramble(&stream[0], stream.size(), this->dataKey);
 		}
 		stream.rewind();
+	}
+
+	void FileManager::_saveFailed(const dstr& filename, const dstr& line)
+	{
+		if (this->saveFailureLogged)
+		{
+			dlog::debug(logTag, line);
+		}
+		else
+		{
+			this->saveFailureLogged = true;
+			dlog::warn(logTag, line);
+		}
+		addFileNotice(FileNoticeKind::NotSaved, filename);
+	}
+
+	void FileManager::_saveStep(const dstr& filename, const char* step)
+	{
+		if (saveStepHook != nullptr)
+		{
+			saveStepHook(filename, step);
+		}
 	}
 
 	void FileManager::_scramble(unsigned char* bytes, int64_t count, const dstr& key)

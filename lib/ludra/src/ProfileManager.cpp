@@ -1,8 +1,13 @@
 #include "ludra/ProfileManager.h"
 
+#include <utility>
+
+#include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Stream.h"
+#include "dorvik/Util.h"
 #include "ludra/CfgCategory.h"
+#include "ludra/FileNotice.h"
 #include "ludra/ludra.h"
 
 namespace ludra
@@ -13,6 +18,8 @@ namespace ludra
 	{
 		this->fileExtension = "cfg";
 		this->filename = this->path + "profile.cfg";
+		this->maxFileSize = maxProfileFileSize;
+		this->textPayload = true;
 	}
 
 	ProfileManager::~ProfileManager()
@@ -29,55 +36,120 @@ namespace ludra
 		return profileManager;
 	}
 
+	dstr ProfileManager::_chooseFileToLoad()
+	{
+		dstr backup = this->filename + ".bkp";
+		FileCheck main = this->_inspectFile(this->filename);
+		FileCheck older = this->_inspectFile(backup);
+		if (main.state == FileState::Verified || (main.state == FileState::Unverified && older.state != FileState::Verified))
+		{
+			this->loadResult = LoadResult::Loaded;
+			return this->filename;
+		}
+		if (older.state == FileState::Verified || older.state == FileState::Unverified)
+		{
+			if (main.state == FileState::Missing)
+			{
+				this->loadResult = LoadResult::FromBackup;
+				dlog::write(logTag, "Profile file missing, loading its backup: " + backup);
+				return backup;
+			}
+			// Damaged, or unchecked while the backup is good: the next save must not replace it unseen.
+			this->loadResult = LoadResult::OlderCopy;
+			dstr problem = (main.state == FileState::Unverified ? dstr("it has no checksum file while its backup has one") : main.problem);
+			dstr aside = FileManager::keepAside(this->filename);
+			dlog::warnf(logTag, "Profile file '%s' cannot be read (%s), %s; loading the older backup.", this->filename.c_str(),
+			            problem.c_str(), aside.empty() ? "and could not be kept aside" : ("kept aside as '" + aside + "'").c_str());
+			addFileNotice(FileNoticeKind::OlderCopyLoaded, this->filename);
+			return backup;
+		}
+		if (main.state == FileState::Missing && older.state == FileState::Missing)
+		{
+			this->loadResult = LoadResult::NoFile;
+			dlog::write(logTag, "No profiles yet: " + this->filename);
+			return "";
+		}
+		this->loadResult = LoadResult::NothingReadable;
+		for (const auto& [name, check] : {std::pair<dstr, FileCheck>(this->filename, main), std::pair<dstr, FileCheck>(backup, older)})
+		{
+			if (check.state == FileState::Missing)
+			{
+				continue;
+			}
+			dstr aside = FileManager::keepAside(name);
+			dlog::warnf(logTag, "Profile file '%s' cannot be read (%s), %s.", name.c_str(), check.problem.c_str(),
+			            aside.empty() ? "and could not be kept aside" : ("kept aside as '" + aside + "'").c_str());
+		}
+		addFileNotice(FileNoticeKind::KeptAside, this->filename);
+		return "";
+	}
+
+	void ProfileManager::_readProfiles(const dstr& readable, dstr& selected)
+	{
+		dlog::debug(logTag, "Loading profiles: " + readable);
+		dorvik::Stream stream;
+		this->_readFile(readable, stream);
+		int problems = 0;
+		CfgList* categories = parseCfg(stream.read(""), &problems);
+		if (problems > 0)
+		{
+			dlog::warnf(logTag, "Profile file '%s': %d lines could not be read and were skipped.", readable.c_str(), problems);
+		}
+		for (const CfgCategory* category : *categories)
+		{
+			if (category->name == "Profile")
+			{
+				if (category->subName.empty())
+				{
+					continue;
+				}
+				Profile* loaded = new Profile(category->subName);
+				this->profiles.add(loaded);
+				for (const auto& [key, value] : category->values)
+				{
+					loaded->set(key, value);
+				}
+				continue;
+			}
+			if (!category->subName.empty())
+			{
+				if (category->name == "Version")
+				{
+					this->loadedVersion.set(category->subName);
+				}
+				else if (category->name == "Selected")
+				{
+					selected = category->subName;
+				}
+			}
+			for (const auto& [key, value] : category->values)
+			{
+				this->setGlobal(key, value);
+			}
+		}
+		delete categories;
+	}
+
 	void ProfileManager::load()
 	{
 		ProfileManager* manager = ProfileManager::_instance();
 		manager->clear();
 		dstr selected;
-		dstr readable = manager->_findReadableFile(manager->filename);
-		if (readable.empty())
+		dstr readable = manager->_chooseFileToLoad();
+		if (!readable.empty())
 		{
-			dlog::warn(logTag, "Profiles not possible to load (CRC32 and backup failed): " + manager->filename);
-		}
-		else
-		{
-			dlog::debug(logTag, "Loading profiles: " + readable);
-			dorvik::Stream stream;
-			manager->_readFile(readable, stream);
-			CfgList* categories = parseCfg(stream.read(""));
-			for (const CfgCategory* category : *categories)
+			try
 			{
-				if (category->name == "Profile")
-				{
-					if (category->subName.empty())
-					{
-						continue;
-					}
-					Profile* loaded = new Profile(category->subName);
-					manager->profiles.add(loaded);
-					for (const auto& [key, value] : category->values)
-					{
-						loaded->set(key, value);
-					}
-					continue;
-				}
-				if (!category->subName.empty())
-				{
-					if (category->name == "Version")
-					{
-						manager->loadedVersion.set(category->subName);
-					}
-					else if (category->name == "Selected")
-					{
-						selected = category->subName;
-					}
-				}
-				for (const auto& [key, value] : category->values)
-				{
-					manager->setGlobal(key, value);
-				}
+				manager->_readProfiles(readable, selected);
 			}
-			delete categories;
+			catch (const dorvik::_Exception& exception)
+			{
+				// It passed its check a moment ago: taken away or changed meanwhile. Nothing is replaced
+				// unseen: the next save keeps it aside when it is still unreadable then.
+				dlog::warn(logTag, "Profiles could not be read: " + exception.getMessage());
+				manager->clear();
+				selected = "";
+			}
 		}
 		Profile* active = selected.empty() ? nullptr : manager->findProfile(selected);
 		if (active == nullptr && manager->profiles.size() > 0)
@@ -90,7 +162,13 @@ namespace ludra
 	void ProfileManager::save()
 	{
 		ProfileManager* manager = ProfileManager::_instance();
-		manager->_backupFile(manager->filename);
+		if (!manager->_backupFile(manager->filename))
+		{
+			manager->_saveFailed(
+			    manager->filename,
+			    dorvik::format("Profiles could not be saved: '%s' must be kept and could not be moved aside", manager->filename.c_str()));
+			return;
+		}
 		dlog::debug(logTag, "Saving profiles: " + manager->filename);
 
 		CfgList categories;
@@ -129,7 +207,14 @@ namespace ludra
 		dstr text = writeCfg(categories);
 		dorvik::Stream stream;
 		stream.writeRaw(text.data(), (int)text.size());
-		manager->_writeFile(manager->filename, stream);
+		try
+		{
+			manager->_writeFile(manager->filename, stream);
+		}
+		catch (const dorvik::_Exception& exception)
+		{
+			manager->_saveFailed(manager->filename, "Profiles could not be saved: " + exception.getMessage());
+		}
 	}
 
 	bool ProfileManager::createProfile(const dstr& name)

@@ -89,7 +89,12 @@ namespace ludra
 	void SaveManager::save(GameState* state, const dstr& filename)
 	{
 		dlog::debug(logTag, "Saving game: " + filename);
-		this->_backupFile(filename);
+		if (!this->_backupFile(filename))
+		{
+			this->_saveFailed(filename,
+			                  dorvik::format("Game could not be saved: '%s' must be kept and could not be moved aside", filename.c_str()));
+			return;
+		}
 		dorvik::Stream stream;
 		stream.dump((uint32_t)(uint64_t)std::time(nullptr));
 		dversion version = getGameVersion();
@@ -98,7 +103,14 @@ namespace ludra
 		stream.dump(version.revision);
 		stream.dump(version.build);
 		strova::serialize(stream, state);
-		this->_writeFile(filename, stream);
+		try
+		{
+			this->_writeFile(filename, stream);
+		}
+		catch (const dorvik::_Exception& exception)
+		{
+			this->_saveFailed(filename, "Game could not be saved: " + exception.getMessage());
+		}
 	}
 
 	bool SaveManager::load(const dstr& filename)

@@ -42,7 +42,7 @@ namespace ludra
 	{
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();
 		variables.add(STROVA_VARIABLE(name));
-		variables.add(STROVA_VARIABLE(steps));
+		variables.add(STROVA_OWNED(steps));
 		return variables;
 	}
 } // namespace ludra

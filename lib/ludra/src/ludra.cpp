@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "Numbers.h"
@@ -16,6 +17,7 @@
 #include "dorvik/Util.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/DataManager.h"
+#include "ludra/FileNotice.h"
 #include "ludra/GameState.h"
 #include "ludra/ProfileManager.h"
 #include "ludra/SaveManager.h"
@@ -36,31 +38,6 @@ namespace ludra
 		{
 			static SystemFactsProvider provider;
 			return provider;
-		}
-
-		// Every missing folder of the path is made private to the user: it holds profiles and saves.
-		void createPrivateFolders(const dstr& path)
-		{
-			dstr normalized = dorvik::Dir::normalize(path);
-			if (normalized.empty())
-			{
-				return;
-			}
-			darray<dstr> segments = normalized.split('/', -1, false);
-			dstr current = (normalized.startsWith("/") ? "/" : "");
-			for (const dstr& segment : segments)
-			{
-				if (segment.empty())
-				{
-					continue;
-				}
-				current = (current.empty() ? segment : dorvik::Dir::joinPath(current, segment));
-				if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
-				{
-					dlog::warnf(logTag, "Could not create folder '%s': errno %d", current.c_str(), errno);
-					return;
-				}
-			}
 		}
 
 		dstr environmentValue(const dmap<dstr, dstr>& environment, const char* name)
@@ -91,6 +68,31 @@ namespace ludra
 		const char* const weekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 		const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 	} // namespace
+
+	bool createPrivateFolders(const dstr& path)
+	{
+		dstr normalized = dorvik::Dir::normalize(path);
+		if (normalized.empty())
+		{
+			return false;
+		}
+		darray<dstr> segments = normalized.split('/', -1, false);
+		dstr current = (normalized.startsWith("/") ? "/" : "");
+		for (const dstr& segment : segments)
+		{
+			if (segment.empty())
+			{
+				continue;
+			}
+			current = (current.empty() ? segment : dorvik::Dir::joinPath(current, segment));
+			if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST)
+			{
+				dlog::warnf(logTag, "Could not create folder '%s': %s", current.c_str(), std::strerror(errno));
+				return false;
+			}
+		}
+		return dorvik::Dir::exists(normalized);
+	}
 
 	void setSystemFactsProvider(SystemFactsProvider provider)
 	{
@@ -230,6 +232,7 @@ namespace ludra
 		             detail::truncateToInt(facts.displayResolution.y));
 		dlog::writef(logTag, "  - Display DPI: %f", facts.displayDpi);
 		dlog::write(logTag, "  - System Locale: " + facts.locale);
+		resetFileNotices();
 		profileManager = new ProfileManager();
 		saveManager = new SaveManager();
 		pather::_createSearchContext();
@@ -251,6 +254,7 @@ namespace ludra
 		pather::_destroySearchContext();
 		delete cfgCategories;
 		cfgCategories = nullptr;
+		resetFileNotices();
 		gameVersion = dversion(0, 0, 0, 0);
 		tempState = nullptr;
 		gameState = nullptr;

@@ -11,6 +11,7 @@
 #include "dorvik/Stream.h"
 #include "dorvik/Util.h"
 #include "ludra/ludra.h"
+#include "support/FileModesObeyed.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -23,6 +24,7 @@ namespace
 		using ludra::FileManager::_checkFile;
 		using ludra::FileManager::_findReadableFile;
 		using ludra::FileManager::_hasReadableFile;
+		using ludra::FileManager::_inspectFile;
 		using ludra::FileManager::_makeFilePath;
 		using ludra::FileManager::_readFile;
 		using ludra::FileManager::_writeFile;
@@ -189,7 +191,10 @@ TEST_F(FileManagerTest, ReadsTheMainFileElseTheBackupElseNothing)
 	};
 	const std::vector<Case> cases = {
 	    {"none", [](const dstr&) {}, "", "second"},
-	    {"main companion missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"); }, "", "second"},
+	    // Nothing vouches for the main file while the backup's companion does.
+	    {"main companion missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"); }, ".bkp", "first"},
+	    {"main companion missing, backup damaged", [](const dstr& f) { dorvik::File::remove(f + ".crc"), flipByte(f + ".bkp", 0); }, "",
+	     "second"},
 	    {"both companions missing", [](const dstr& f) { dorvik::File::remove(f + ".crc"), dorvik::File::remove(f + ".bkp.crc"); }, "",
 	     "second"},
 	    {"main changed by one byte", [](const dstr& f) { flipByte(f, 3); }, ".bkp", "first"},
@@ -224,9 +229,13 @@ TEST_F(FileManagerTest, ADamagedMainFileNeverReplacesAGoodBackup)
 	manager.save(file, "first");
 	manager.save(file, "second");
 	flipByte(file, 0);
+	std::string damaged = bytesOf(file);
 	manager.save(file, "third");
 	EXPECT_EQ(bytesOf(file + ".bkp"), "first");
 	EXPECT_EQ(bytesOf(file), "third");
+	// Kept aside with its companion, so the pair can still be looked at.
+	EXPECT_EQ(bytesOf(file + ".bad"), damaged);
+	EXPECT_EQ(bytesOf(file + ".bad.crc"), littleEndian(dorvik::crc32("second", 6)));
 	EXPECT_EQ(manager.load(file), "third");
 	flipByte(file, 0);
 	EXPECT_EQ(manager.load(file), "first");
@@ -234,36 +243,58 @@ TEST_F(FileManagerTest, ADamagedMainFileNeverReplacesAGoodBackup)
 	manager.save(file, "fourth");
 	manager.save(file, "fifth");
 	EXPECT_EQ(bytesOf(file + ".bkp"), "fourth");
+	// A second damaged file does not replace the first one kept aside.
+	EXPECT_EQ(bytesOf(file + ".bad.2"), "uhird");
+	EXPECT_EQ(bytesOf(file + ".bad"), damaged);
 }
 
-TEST_F(FileManagerTest, ADamagedSetIsOverwrittenWithoutMovingAnything)
+TEST_F(FileManagerTest, ADamagedSetKeepsItsMainFileAsideAndItsBackupInPlace)
 {
+	support::DebugLogCapture log;
 	TestFileManager manager;
 	dstr file = manager._makeFilePath("set");
 	manager.save(file, "first");
 	manager.save(file, "second");
 	flipByte(file, 0);
 	flipByte(file + ".bkp", 0);
+	std::string damagedMain = bytesOf(file);
 	std::string damagedBackup = bytesOf(file + ".bkp");
 	manager.save(file, "third");
 	EXPECT_EQ(bytesOf(file + ".bkp"), damagedBackup);
+	EXPECT_EQ(bytesOf(file + ".bad"), damagedMain);
 	EXPECT_EQ(manager.load(file), "third");
 }
 
-TEST_F(FileManagerTest, AMainFileWithoutCompanionBecomesAReadableBackup)
+TEST_F(FileManagerTest, AMainFileWithoutCompanionNeverReplacesAVerifiedBackup)
 {
+	support::DebugLogCapture log;
 	TestFileManager manager;
 	dstr file = manager._makeFilePath("set");
 	manager.save(file, "first");
 	manager.save(file, "second");
-	// Copied in by hand: no companion, while the backup's old companion is still there.
+	// Copied in by hand, or half written: no companion, while the backup's companion vouches for it.
 	dorvik::File::remove(file + ".crc");
 	writeBytes(file, "by hand");
+	EXPECT_EQ(manager.load(file), "first");
 	manager.save(file, "third");
-	EXPECT_EQ(bytesOf(file + ".bkp"), "by hand");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "first");
 	EXPECT_TRUE(manager._checkFile(file + ".bkp"));
-	flipByte(file, 0);
+	EXPECT_EQ(bytesOf(file + ".bad"), "by hand");
+	EXPECT_FALSE(exists(file + ".bad.crc"));
+	EXPECT_EQ(manager.load(file), "third");
+}
+
+TEST_F(FileManagerTest, ASetWithoutAnyCompanionsStillReadsAndMovesOn)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	writeBytes(file, "by hand");
+	writeBytes(file + ".bkp", "older by hand");
 	EXPECT_EQ(manager.load(file), "by hand");
+	manager.save(file, "saved");
+	EXPECT_EQ(bytesOf(file + ".bkp"), "by hand");
+	EXPECT_FALSE(exists(file + ".bkp.crc"));
+	EXPECT_EQ(manager.load(file), "saved");
 }
 
 TEST_F(FileManagerTest, KeyedModeScramblesWithTheReversedKey)
@@ -368,4 +399,136 @@ TEST_F(FileManagerTest, AnUnwritableFolderRaisesAndKeepsTheSet)
 	std::filesystem::create_directory((file + ".tmp").c_str());
 	EXPECT_ANY_THROW(manager.save(file, "second"));
 	EXPECT_EQ(manager.load(file), "first");
+}
+
+TEST_F(FileManagerTest, EachFileOfASetIsVerifiedUncheckedDamagedOrMissing)
+{
+	using State = ludra::FileManager::FileState;
+	struct Case
+	{
+		const char* what;
+		bool textPayload;
+		std::function<void(const dstr&)> make;
+		State state;
+		const char* problem;
+	};
+	auto crcOf = [](const std::string& bytes) { return littleEndian(dorvik::crc32(bytes.data(), bytes.size())); };
+	const std::vector<Case> cases = {
+	    {"missing", false, [](const dstr&) {}, State::Missing, ""},
+	    {"a folder of that name", false, [](const dstr& f) { std::filesystem::create_directory(f.c_str()); }, State::Missing, ""},
+	    {"companion matches", false, [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", crcOf("payload")); },
+	     State::Verified, ""},
+	    {"empty with its companion", false, [&](const dstr& f) { writeBytes(f, ""), writeBytes(f + ".crc", crcOf("")); }, State::Verified,
+	     ""},
+	    {"companion longer than 4 bytes", false,
+	     [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", crcOf("payload") + "tail"); }, State::Verified, ""},
+	    {"no companion", false, [](const dstr& f) { writeBytes(f, "payload"); }, State::Unverified, ""},
+	    {"binary zero byte, no companion", false, [](const dstr& f) { writeBytes(f, std::string("a\0b", 3)); }, State::Unverified, ""},
+	    {"text zero byte, no companion", true, [](const dstr& f) { writeBytes(f, std::string("a\0b", 3)); }, State::Damaged,
+	     "it holds a zero byte and has no checksum file"},
+	    {"text zero byte, companion matches", true,
+	     [&](const dstr& f) { writeBytes(f, std::string("a\0b", 3)), writeBytes(f + ".crc", crcOf(std::string("a\0b", 3))); },
+	     State::Verified, ""},
+	    {"companion differs", false, [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", crcOf("other")); },
+	     State::Damaged, "its checksum does not match"},
+	    {"companion of 3 bytes", false, [&](const dstr& f) { writeBytes(f, "payload"), writeBytes(f + ".crc", "abc"); }, State::Damaged,
+	     "its checksum file is shorter than 4 bytes"},
+	    {"larger than the limit", false,
+	     [&](const dstr& f) { writeBytes(f, std::string(65, 'x')), writeBytes(f + ".crc", crcOf(std::string(65, 'x'))); }, State::Damaged,
+	     "it is larger than 64 bytes (65 bytes)"},
+	    {"exactly the limit", false, [&](const dstr& f) { writeBytes(f, std::string(64, 'x')); }, State::Unverified, ""},
+	};
+	for (const Case& each : cases)
+	{
+		SCOPED_TRACE(each.what);
+		TestFileManager manager;
+		manager.maxFileSize = 64;
+		manager.textPayload = each.textPayload;
+		dstr file = manager._makeFilePath("inspected");
+		std::filesystem::remove_all(file.c_str());
+		std::filesystem::remove((file + ".crc").c_str());
+		each.make(file);
+		ludra::FileManager::FileCheck check = manager._inspectFile(file);
+		EXPECT_EQ(check.state, each.state);
+		EXPECT_EQ(check.problem, each.problem);
+	}
+}
+
+TEST_F(FileManagerTest, AnUnreadableMainFileIsDamagedAndTheBackupIsRead)
+{
+	TestFileManager manager;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	manager.save(file, "second");
+	std::filesystem::permissions(file.c_str(), std::filesystem::perms::none);
+	{
+		support::FileModesObeyed modes;
+		ludra::FileManager::FileCheck check = manager._inspectFile(file);
+		EXPECT_EQ(check.state, ludra::FileManager::FileState::Damaged);
+		EXPECT_NE(check.problem.find("it cannot be read"), std::string::npos) << check.problem;
+		EXPECT_EQ(manager.load(file), "first");
+	}
+	std::filesystem::permissions(file.c_str(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(FileManagerTest, FilesAreKeptAsideUnderTheFirstFreeNameWithTheirCompanions)
+{
+	dstr file = this->folder.path() + "/profile.cfg";
+	struct Round
+	{
+		std::vector<const char*> present;
+		const char* expected;
+	};
+	const std::vector<Round> rounds = {
+	    {{"", ".crc"}, ".bad"},
+	    {{"", ".x32"}, ".bad.2"},
+	    {{""}, ".bad.3"},
+	};
+	int round = 0;
+	for (const Round& each : rounds)
+	{
+		SCOPED_TRACE(round);
+		for (const char* suffix : each.present)
+		{
+			writeBytes(file + suffix, "round " + std::to_string(round) + suffix);
+		}
+		dstr aside = ludra::FileManager::keepAside(file);
+		EXPECT_EQ(aside, file + each.expected);
+		for (const char* suffix : each.present)
+		{
+			EXPECT_EQ(bytesOf(aside + suffix), "round " + std::to_string(round) + suffix) << suffix;
+			EXPECT_FALSE(exists(file + suffix)) << suffix;
+		}
+		++round;
+	}
+	// The earlier copies are all still there.
+	EXPECT_EQ(bytesOf(file + ".bad"), "round 0");
+	EXPECT_EQ(bytesOf(file + ".bad.crc"), "round 0.crc");
+	EXPECT_EQ(bytesOf(file + ".bad.2.x32"), "round 1.x32");
+	EXPECT_FALSE(exists(file + ".bad.3.crc"));
+	// Nothing to move.
+	EXPECT_EQ(ludra::FileManager::keepAside(file), "");
+}
+
+TEST_F(FileManagerTest, ADamagedFileThatCannotBeKeptAsideStopsTheSaveWithNothingChanged)
+{
+	support::DebugLogCapture log;
+	TestFileManager manager;
+	dstr folder = this->folder.path() + "/locked";
+	manager.path = folder;
+	dstr file = manager._makeFilePath("set");
+	manager.save(file, "first");
+	manager.save(file, "second");
+	flipByte(file, 0);
+	std::string damaged = bytesOf(file);
+	std::filesystem::permissions(folder.c_str(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+	{
+		support::FileModesObeyed modes;
+		EXPECT_FALSE(manager._backupFile(file));
+	}
+	std::filesystem::permissions(folder.c_str(), std::filesystem::perms::owner_all);
+	EXPECT_EQ(bytesOf(file), damaged);
+	EXPECT_EQ(bytesOf(file + ".bkp"), "first");
+	EXPECT_FALSE(exists(file + ".bad"));
+	EXPECT_TRUE(log.contains("[ludra] WARNING: '" + std::string(file) + "' could not be kept aside, it is not replaced."));
 }

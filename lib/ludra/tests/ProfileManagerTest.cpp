@@ -11,11 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "dorvik/Dir.h"
+#include "dorvik/File.h"
 #include "dorvik/Random.h"
 #include "dorvik/Util.h"
+#include "ludra/FileNotice.h"
+#include "support/FileModesObeyed.h"
 #include "support/LogCapture.h"
 #include "support/ProfileFixture.h"
 
@@ -58,6 +62,16 @@ namespace
 			ProfileManager::setGlobalDefault("Language", "en");
 			Profile::setDefault("Gold", "0");
 			Profile::setDefault("Level", "1");
+		}
+
+		// Anna with 100 gold in the backup and 200 in the profile file.
+		static void annaSavedTwice()
+		{
+			ProfileManager::createProfile("Anna");
+			ludra::profile->set("Gold", "100");
+			ProfileManager::save();
+			ludra::profile->set("Gold", "200");
+			ProfileManager::save();
 		}
 
 		static std::string names() { return std::string(dorvik::joined(ProfileManager::getProfileNames(), ",")); }
@@ -279,39 +293,258 @@ TEST_F(ProfileManagerTest, UndeclaredKeysLiveForTheRunButAreNotSaved)
 	EXPECT_EQ(text.find("Own"), std::string::npos);
 }
 
-TEST_F(ProfileManagerTest, MissingOrDamagedFileLoadsNothing)
+TEST_F(ProfileManagerTest, TheFirstStartLoadsNothingAndSaysSoWithoutAWarning)
 {
 	declare();
-	{
-		support::DebugLogCapture log;
-		ProfileManager::load();
-		EXPECT_EQ(log.lines("ludra"),
-		          (std::vector<dstr>{"WARNING: Profiles not possible to load (CRC32 and backup failed): " + manager().filename}));
-	}
+	support::DebugLogCapture log;
+	ProfileManager::load();
+	EXPECT_EQ(log.lines("ludra"), (std::vector<dstr>{"No profiles yet: " + manager().filename}));
+	EXPECT_EQ(manager().loadResult, ProfileManager::LoadResult::NoFile);
 	EXPECT_EQ(names(), "");
 	EXPECT_EQ(active(), "<none>");
 	EXPECT_EQ(manager().getGlobal("MusicVolume"), "80");
+	EXPECT_EQ(ludra::takeFileNotices().size(), 0);
+}
 
-	ProfileManager::createProfile("Anna");
-	ProfileManager::save();
-	std::string text = bytesOf(manager().filename);
-	text[text.size() - 2] = 'X';
-	writeBytes(manager().filename, text);
-	restart();
-	declare();
-	EXPECT_EQ(names(), "");
-	// The damaged file stays where it is.
-	EXPECT_EQ(bytesOf(manager().filename), text);
+namespace
+{
+	std::string noticesText(const darray<ludra::FileNotice>& notices)
+	{
+		std::string result;
+		for (const ludra::FileNotice& notice : notices)
+		{
+			result += (result.empty() ? "" : ",");
+			switch (notice.kind)
+			{
+			case ludra::FileNoticeKind::OlderCopyLoaded:
+				result += "older copy";
+				break;
+			case ludra::FileNoticeKind::KeptAside:
+				result += "kept aside";
+				break;
+			case ludra::FileNoticeKind::NotSaved:
+				result += "not saved";
+				break;
+			}
+		}
+		return result;
+	}
+
+	std::string cfgLines(int count)
+	{
+		std::string text = "[Version]:1.4.0\n[Selected]:Anna\n[Profile]:Anna\nGold:200\n";
+		for (int i = 0; i < count; ++i)
+		{
+			text += "this line is no entry\n";
+		}
+		return text;
+	}
+} // namespace
+
+// Every way a profile file set can be found at a start: what is read, what is kept aside, what the
+// player is told, how many warnings the log gets, and that the next save keeps the verified backup.
+TEST_F(ProfileManagerTest, ADamagedProfileFileIsKeptAsideTheBestCopyIsReadAndThePlayerIsTold)
+{
+	using Result = ProfileManager::LoadResult;
+	auto crcOf = [](const std::string& bytes)
+	{
+		uint32_t crc = dorvik::crc32(bytes.data(), bytes.size());
+		return std::string{(char)(crc & 0xFF), (char)((crc >> 8) & 0xFF), (char)((crc >> 16) & 0xFF), (char)((crc >> 24) & 0xFF)};
+	};
+	struct Case
+	{
+		const char* what;
+		// Turns the set (backup Gold 100, main Gold 200, both with companions) into the case.
+		std::function<void(const dstr& file)> damage;
+		Result result;
+		const char* gold; // of the active profile; "" for none
+		const char* notices;
+		// Files that are kept aside, each with the bytes it must hold ("main" = the damaged main file).
+		std::vector<const char*> keptAside;
+		int warnings;
+		const char* warningPart;
+		bool obeyModes = false;
+	};
+	const std::vector<Case> cases = {
+	    {"main cut in half",
+	     [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).size() / 2)); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "its checksum does not match"},
+	    {"main random bytes",
+	     [](const dstr& f) { writeBytes(f, "\x93\x11\xfe\x02 random"); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "its checksum does not match"},
+	    {"main empty",
+	     [](const dstr& f) { writeBytes(f, ""); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "its checksum does not match"},
+	    {"main cut in half, no companion",
+	     [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).size() / 2)), dorvik::File::remove(f + ".crc"); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad"},
+	     1,
+	     "no checksum file while its backup has one"},
+	    {"main with zero bytes, no companion",
+	     [](const dstr& f) { writeBytes(f, std::string("[Profile]:Anna\0\0\0", 17)), dorvik::File::remove(f + ".crc"); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad"},
+	     1,
+	     "it holds a zero byte and has no checksum file"},
+	    {"main unreadable",
+	     [](const dstr& f) { std::filesystem::permissions(f.c_str(), std::filesystem::perms::none); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "it cannot be read",
+	     true},
+	    {"main above the size limit with its companion",
+	     [&](const dstr& f) { writeBytes(f, cfgLines(50000)), writeBytes(f + ".crc", crcOf(cfgLines(50000))); },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "it is larger than 1048576 bytes"},
+	    {"main missing (a save cut off)", [](const dstr& f) { dorvik::File::remove(f); }, Result::FromBackup, "100", "", {}, 0, ""},
+	    {"main and backup damaged",
+	     [](const dstr& f) { writeBytes(f, "x"), writeBytes(f + ".bkp", "y"); },
+	     Result::NothingReadable,
+	     "",
+	     "kept aside",
+	     {".bad", ".bad.crc", ".bkp.bad", ".bkp.bad.crc"},
+	     2,
+	     "its checksum does not match"},
+	    {"main with zero bytes, no companion, no backup",
+	     [](const dstr& f)
+	     {
+		     writeBytes(f, std::string("[Profile]:Anna\0", 15)), dorvik::File::remove(f + ".crc");
+		     dorvik::File::remove(f + ".bkp"), dorvik::File::remove(f + ".bkp.crc");
+	     },
+	     Result::NothingReadable,
+	     "",
+	     "kept aside",
+	     {".bad"},
+	     1,
+	     "it holds a zero byte"},
+	    {"main without companion, backup damaged",
+	     [](const dstr& f) { dorvik::File::remove(f + ".crc"), writeBytes(f + ".bkp", "y"); },
+	     Result::Loaded,
+	     "200",
+	     "",
+	     {},
+	     0,
+	     ""},
+	    // The first line without a separator is the entry "" (as the format reads it), the others repeat it.
+	    {"lines that are no entries, with a companion",
+	     [&](const dstr& f) { writeBytes(f, cfgLines(500)), writeBytes(f + ".crc", crcOf(cfgLines(500))); },
+	     Result::Loaded,
+	     "200",
+	     "",
+	     {},
+	     1,
+	     "499 lines could not be read and were skipped"},
+	};
+	for (const Case& each : cases)
+	{
+		SCOPED_TRACE(each.what);
+		restart();
+		dorvik::Dir::remove(this->folder.path());
+		dorvik::Dir::create(this->folder.path());
+		declare();
+		annaSavedTwice();
+		dstr file = manager().filename;
+		std::string backup = bytesOf(file + ".bkp");
+		each.damage(file);
+		std::string damagedMain = bytesOf(file);
+		std::string damagedBackup = bytesOf(file + ".bkp");
+		ludra::takeFileNotices();
+		ludra::resetFileNotices();
+
+		delete ludra::profileManager;
+		ludra::profileManager = new ProfileManager();
+		support::LogCapture log;
+		{
+			std::optional<support::FileModesObeyed> modes;
+			if (each.obeyModes)
+			{
+				modes.emplace();
+			}
+			declare();
+			ProfileManager::load();
+		}
+		EXPECT_EQ(manager().loadResult, each.result);
+		EXPECT_EQ(ludra::profile == nullptr ? std::string() : std::string(ludra::profile->get("Gold")), each.gold);
+		EXPECT_EQ(noticesText(ludra::takeFileNotices()), each.notices);
+		for (const char* kept : each.keptAside)
+		{
+			std::string name = kept;
+			EXPECT_TRUE(std::filesystem::exists((file + kept).c_str())) << kept;
+			if (name == ".bad" && !each.obeyModes)
+			{
+				EXPECT_EQ(bytesOf(file + kept), damagedMain);
+			}
+			if (name == ".bkp.bad")
+			{
+				EXPECT_EQ(bytesOf(file + kept), damagedBackup);
+			}
+		}
+		if (each.keptAside.empty())
+		{
+			EXPECT_FALSE(std::filesystem::exists((file + ".bad").c_str()));
+		}
+		int warnings = 0;
+		for (const dstr& line : log.lines("ludra"))
+		{
+			if (line.startsWith("WARNING: "))
+			{
+				++warnings;
+				EXPECT_TRUE(line.contains(each.warningPart)) << line;
+			}
+		}
+		EXPECT_EQ(warnings, each.warnings);
+
+		// The next save never replaces a backup that passed its check with anything unchecked.
+		if (ludra::profile != nullptr)
+		{
+			ludra::profile->set("Gold", "300");
+		}
+		ProfileManager::save();
+		if (each.result == Result::OlderCopy || each.result == Result::FromBackup)
+		{
+			EXPECT_EQ(bytesOf(file + ".bkp"), backup);
+		}
+		restart();
+		declare();
+		EXPECT_EQ(manager().loadResult, Result::Loaded);
+		EXPECT_EQ(ludra::profile == nullptr ? std::string() : std::string(ludra::profile->get("Gold")), *each.gold ? "300" : "");
+		std::error_code ignored;
+		std::filesystem::permissions((file + ".bad").c_str(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+		                             ignored);
+	}
 }
 
 TEST_F(ProfileManagerTest, RecoversFromTheBackupAfterDamage)
 {
 	declare();
-	ProfileManager::createProfile("Anna");
-	ludra::profile->set("Gold", "100");
-	ProfileManager::save();
-	ludra::profile->set("Gold", "200");
-	ProfileManager::save();
+	annaSavedTwice();
 	std::string firstSave = bytesOf(manager().filename + ".bkp");
 
 	std::string text = bytesOf(manager().filename);
@@ -321,13 +554,47 @@ TEST_F(ProfileManagerTest, RecoversFromTheBackupAfterDamage)
 	restart();
 	EXPECT_TRUE(logged(log, "DEBUG: Loading profiles: " + manager().filename + ".bkp"));
 	EXPECT_EQ(ludra::profile->get("Gold"), "100");
+	// The damaged file is kept for whoever wants to look at it.
+	EXPECT_EQ(bytesOf(manager().filename + ".bad"), text);
 
-	// Saving now keeps the good backup and replaces the damaged main file.
+	// Saving now keeps the good backup.
 	ludra::profile->set("Gold", "300");
 	ProfileManager::save();
 	EXPECT_EQ(bytesOf(manager().filename + ".bkp"), firstSave);
 	restart();
 	EXPECT_EQ(ludra::profile->get("Gold"), "300");
+}
+
+TEST_F(ProfileManagerTest, ASaveThatCannotBeWrittenChangesNothingAndIsReportedOnce)
+{
+	declare();
+	ProfileManager::createProfile("Anna");
+	ludra::profile->set("Gold", "100");
+	ProfileManager::save();
+	std::string saved = bytesOf(manager().filename);
+	ludra::resetFileNotices();
+	// A folder in the place of the temporary file makes every write fail, whatever the user's rights.
+	std::filesystem::create_directory((manager().filename + ".crc.tmp").c_str());
+	support::DebugLogCapture log;
+	for (int i = 0; i < 3; ++i)
+	{
+		ludra::profile->set("Gold", dstr(200 + i));
+		EXPECT_NO_THROW(ProfileManager::save());
+	}
+	int warnings = 0;
+	for (const dstr& line : log.lines("ludra"))
+	{
+		warnings += line.startsWith("WARNING: Profiles could not be saved: ") ? 1 : 0;
+	}
+	EXPECT_EQ(warnings, 1);
+	darray<ludra::FileNotice> notices = ludra::takeFileNotices();
+	ASSERT_EQ(notices.size(), 1);
+	EXPECT_EQ(notices[0].kind, ludra::FileNoticeKind::NotSaved);
+	EXPECT_EQ(notices[0].filename, manager().filename);
+	std::filesystem::remove((manager().filename + ".crc.tmp").c_str());
+	restart();
+	EXPECT_EQ(ludra::profile->get("Gold"), "100");
+	EXPECT_EQ(bytesOf(manager().filename + ".bkp"), saved);
 }
 
 TEST_F(ProfileManagerTest, TextThatWouldInjectLinesIsRefused)

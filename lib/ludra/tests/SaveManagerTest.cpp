@@ -16,6 +16,7 @@
 #include "dorvik/Exception.h"
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "ludra/FileNotice.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
@@ -325,6 +326,32 @@ namespace ludra::test
 		EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"DEBUG: Loading game: " + main + ".bkp"});
 		EXPECT_EQ(this->holder->score, 100);
 		EXPECT_EQ(this->holder->chef, "first");
+	}
+
+	TEST_F(SaveManagerTest, ASaveThatCannotBeWrittenKeepsThePreviousSaveAndIsReported)
+	{
+		this->fillLive(100, "first");
+		SaveManager::saveGame(&this->live);
+		resetFileNotices();
+		std::string main = this->folder + "/auto.sav";
+		// A folder in the place of the temporary file makes the write fail, whatever the user's rights.
+		fs::create_directory(main + ".tmp");
+		support::LogCapture log;
+		for (int score : {200, 300})
+		{
+			this->fillLive(score, "next");
+			EXPECT_NO_THROW(SaveManager::saveGame(&this->live));
+		}
+		EXPECT_EQ(log.lines("ludra").size(), 1u);
+		EXPECT_TRUE(log.lines("ludra")[0].startsWith("WARNING: Game could not be saved: ")) << log.lines("ludra")[0];
+		darray<FileNotice> notices = takeFileNotices();
+		ASSERT_EQ(notices.size(), 1);
+		EXPECT_EQ(notices[0].kind, FileNoticeKind::NotSaved);
+		EXPECT_EQ(notices[0].filename, main);
+		fs::remove(main + ".tmp");
+		this->fillLive(0, "");
+		ASSERT_TRUE(this->manager.load(this->manager._makeFilename()));
+		EXPECT_EQ(this->holder->score, 100);
 	}
 
 	TEST_F(SaveManagerTest, MissingOrDeletedSlotLoadsNothing)

@@ -18,5 +18,8 @@ int main(int argc, char** argv)
 
 	fuzz::writeSeed(folder, "ogg", "stereo", support::encodeOgg(2, 44100, 3000));
 	fuzz::writeSeed(folder, "ogg", "mono", support::encodeOgg(1, 8000, 1500));
+	// Opens, but the decoder refuses its setup at the first seek (reading on would divide by zero in it).
+	fuzz::writeSeed(folder, "ogg", "refused-setup", support::makeRefusedSetupOgg());
+	fuzz::writeSeed(folder, "ogg", "chained-refused-setup", support::encodeOgg(1, 8000, 1500) + support::makeRefusedSetupOgg());
 	return 0;
 }

@@ -67,19 +67,30 @@ namespace sonra
 		delete vorbis(decoder);
 	}
 
-	bool OGG_Source::_openData()
+	bool OGG_Source::_startDecoder()
 	{
 		if (decoder == nullptr)
 		{
 			decoder = new OggVorbis_File();
 		}
 		std::memset(decoder, 0, sizeof(OggVorbis_File));
+		// The decoder takes the data from the stream's position on.
+		stream->rewind();
 		const ov_callbacks callbacks = {readCallback, seekCallback, closeCallback, tellCallback};
 		if (ov_open_callbacks(stream, vorbis(decoder), nullptr, 0, callbacks) < 0)
 		{
-			dlog::error(logTag, "OGG: error reading data!");
-			// ov_open_callbacks cleans up after itself on failure; close must not clear it again.
+			// ov_open_callbacks cleans up after itself on failure; a cleared decoder is safe to clear again.
 			std::memset(decoder, 0, sizeof(OggVorbis_File));
+			return false;
+		}
+		return true;
+	}
+
+	bool OGG_Source::_openData()
+	{
+		if (!_startDecoder())
+		{
+			dlog::error(logTag, "OGG: error reading data!");
 			Source::close();
 			return false;
 		}
@@ -99,8 +110,37 @@ namespace sonra
 		bitsPerSample = 16;
 		size = (int)bytes;
 		duration = (float)total / (float)samplingRate;
-		ov_pcm_seek(vorbis(decoder), 0);
+		// The decoder sets itself up for a stream's audio only when it seeks to it: a setup it refuses (an
+		// impossible codebook) fails the seek, and reading on from there divides by zero inside the decoder.
+		// Each stream of a chained file has its own setup and must share the first one's format.
+		if (!_checkChain() || ov_pcm_seek(vorbis(decoder), 0) != 0)
+		{
+			dlog::error(logTag, "OGG: cannot decode the audio of: " + filename);
+			close();
+			return false;
+		}
 		damaged = false;
+		return true;
+	}
+
+	bool OGG_Source::_checkChain()
+	{
+		OggVorbis_File* file = vorbis(decoder);
+		const long links = ov_streams(file);
+		ogg_int64_t start = 0;
+		for (long link = 0; link < links; ++link)
+		{
+			const vorbis_info* info = ov_info(file, (int)link);
+			if (info == nullptr || info->channels != channels || info->rate != samplingRate)
+			{
+				return false;
+			}
+			if (link > 0 && ov_pcm_seek(file, start) != 0)
+			{
+				return false;
+			}
+			start += ov_pcm_total(file, (int)link);
+		}
 		return true;
 	}
 
@@ -115,11 +155,28 @@ namespace sonra
 
 	void OGG_Source::rewind()
 	{
-		if (opened)
+		if (!opened)
 		{
-			ov_pcm_seek(vorbis(decoder), 0);
-			damaged = false;
+			return;
 		}
+		if (ov_pcm_seek(vorbis(decoder), 0) == 0)
+		{
+			damaged = false;
+			return;
+		}
+		// libvorbisfile never comes back from a failed seek (every later one fails too, and reading on
+		// decodes from wherever it stopped): the decoder starts again on the same data, and until that
+		// works the sound ends here.
+		ov_clear(vorbis(decoder));
+		damaged = true;
+		if (!_startDecoder())
+		{
+			return;
+		}
+		const vorbis_info* info = ov_info(vorbis(decoder), -1);
+		const bool same = info != nullptr && info->channels == channels && info->rate == samplingRate &&
+		                  ov_pcm_total(vorbis(decoder), -1) * channels * 2 == size;
+		damaged = !same || ov_pcm_seek(vorbis(decoder), 0) != 0;
 	}
 
 	int OGG_Source::_decode(unsigned char* memory, int count)

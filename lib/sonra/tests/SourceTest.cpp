@@ -124,6 +124,9 @@ namespace
 		support::TempDir::write("noise.ogg", WavBuilder::samples(5000));
 		support::TempDir::write("wave.ogg", support::makeWav(2, 44100, 16, WavBuilder::samples(400)));
 		support::TempDir::write("cut.ogg", ogg.substr(0, 60));
+		support::TempDir::write("refused.ogg", support::makeRefusedSetupOgg());
+		support::TempDir::write("chained.ogg", support::encodeOgg(1, 8000, 1500) + support::makeRefusedSetupOgg());
+		support::TempDir::write("mixed.ogg", support::encodeOgg(1, 8000, 1500) + support::encodeOgg(2, 8000, 1500, 440.0f, 0x2));
 		struct Case
 		{
 			const char* file;
@@ -132,6 +135,12 @@ namespace
 		    {"noise.ogg", "[sonra] ERROR: OGG: error reading data!"},  {"wave.ogg", "[sonra] ERROR: OGG: error reading data!"},
 		    {"cut.ogg", "[sonra] ERROR: OGG: error reading data!"},    {"missing.ogg", "[sonra] ERROR: Unable to open: missing.ogg"},
 		    {"Noise.ogg", "[sonra] ERROR: Unable to open: Noise.ogg"},
+		    // The decoder opens it but cannot seek to its start; reading on would divide by zero inside it.
+		    {"refused.ogg", "[sonra] ERROR: OGG: cannot decode the audio of: refused.ogg"},
+		    // The same as the second stream of a chained file: a replay would divide by zero at its start.
+		    {"chained.ogg", "[sonra] ERROR: OGG: cannot decode the audio of: chained.ogg"},
+		    // A chained file whose streams differ in format would not fit the size counted from the first.
+		    {"mixed.ogg", "[sonra] ERROR: OGG: cannot decode the audio of: mixed.ogg"},
 		};
 		for (const Case& c : cases)
 		{
@@ -183,6 +192,60 @@ namespace
 			EXPECT_LT(chunked.size(), whole.size());
 			EXPECT_TRUE(whole.substr(0, chunked.size()) == chunked);
 		}
+	}
+
+	TEST(SourceTest, AChainedFileOfOneFormatPlaysEveryStreamAndReplaysAfterARewind)
+	{
+		const std::string first = support::encodeOgg(1, 8000, 1500);
+		const std::string second = support::encodeOgg(1, 8000, 2500, 660.0f, 0x2);
+		sonra::OGG_Source source("chain.ogg", SourceMode::Ram, BufferMode::Full);
+		const std::string chained = first + second;
+		ASSERT_TRUE(source.openStream(new dorvik::Stream(chained.data(), (int)chained.size())));
+		EXPECT_EQ((1500 + 2500) * 2, source.getSize());
+		const std::string once = loadChunked(source, 1000);
+		EXPECT_EQ((size_t)source.getSize(), once.size());
+		source.rewind();
+		EXPECT_TRUE(once == loadChunked(source, 1000));
+	}
+
+	// A memory stream whose seeks fail while refuse is set, as a file on a failing disk would.
+	class SeekRefusingStream : public dorvik::Stream
+	{
+	public:
+		bool refuse = false;
+		SeekRefusingStream(const void* bytes, int count) : dorvik::Stream(bytes, count) {}
+
+	protected:
+		bool _seek(int64_t offset, SeekMode seekMode) override { return !this->refuse && dorvik::Stream::_seek(offset, seekMode); }
+	};
+
+	TEST(SourceTest, AFailedRewindEndsTheSoundUntilARewindSucceeds)
+	{
+		const std::string ogg = support::encodeOgg(2, 22050, 20000);
+		sonra::OGG_Source reference("reference.ogg", SourceMode::Ram, BufferMode::Full);
+		ASSERT_TRUE(reference.openStream(new dorvik::Stream(ogg.data(), (int)ogg.size())));
+		const std::string expected = loadChunked(reference, 4096);
+		ASSERT_GT(expected.size(), 8192u);
+
+		auto* stream = new SeekRefusingStream(ogg.data(), (int)ogg.size());
+		sonra::OGG_Source source("seeks.ogg", SourceMode::Ram, BufferMode::Full);
+		ASSERT_TRUE(source.openStream(stream));
+		dorvik::Stream part;
+		ASSERT_EQ(4096, source.loadChunk(part, 4096));
+		stream->refuse = true;
+		source.rewind();
+		// Neither the rest of the sound nor its start: the decoder lost its place.
+		dorvik::Stream after;
+		EXPECT_EQ(0, source.loadChunk(after, 4096));
+		EXPECT_EQ(0, source.loadChunk(after, 4096));
+		source.rewind();
+		EXPECT_EQ(0, source.loadChunk(after, 4096));
+		// Once the data can be reached again, a rewind starts the sound from its beginning.
+		stream->refuse = false;
+		source.rewind();
+		const std::string again = loadChunked(source, 4096);
+		EXPECT_EQ(expected.size(), again.size());
+		EXPECT_TRUE(expected == again);
 	}
 
 	TEST(SourceTest, RamModeKeepsTheFileInMemoryForLaterOpens)

@@ -1,6 +1,7 @@
 // Writes the starting inputs of the serialiser's fuzzers: graphs written by the real writer (binary), and
 // documents of the same graphs in the XML form, so that mutations start inside every kind of member.
 #include "FuzzGraph.h"
+#include "OwnedGraph.h"
 
 namespace
 {
@@ -53,6 +54,47 @@ namespace
 		node->labels[4] = "four";
 		node->labels[9] = "nine";
 		return node;
+	}
+	// Graphs of owners and references for the owned-graph fuzzer, in both forms: a reference met before the owner
+	// (the second child's body is written where the first child refers to it), owned lists and map values, and
+	// the objects constructors make.
+	void writeOwnedSeeds(const std::filesystem::path& folder)
+	{
+		using fuzz::owned::Box;
+		using fuzz::owned::Leaf;
+		fuzz::owned::setUp();
+		Box* root = new Box();
+		Box* one = new Box();
+		Box* two = new Box();
+		one->id = 1;
+		two->id = 2;
+		root->children.add(one).add(two);
+		one->buddy = two;
+		two->first = new Box();
+		root->leaves[4] = new Leaf();
+		root->leaves[9] = new Leaf();
+		root->friends.add(root->leaves[9]).add(two->first).add(nullptr);
+		root->buddy = root;
+		root->inner.value = 12;
+		const std::string graph = written(root);
+		fuzz::writeSeed(folder, "owned", "graph", graph);
+		const std::string arrayHead = graph.substr(0, 18) + std::string("\xA1\x01\x00\x00\x00\x01\x00\x00\x00\x62", 10);
+		fuzz::writeSeed(folder, "owned", "array", arrayHead + graph.substr(19));
+		delete root;
+
+		const std::string box = "<Object name=\"fuzz::owned::Box\"><v name=\"id\" type=\"05\" value=\"1\"/>"
+		                        "<v name=\"kept\" type=\"62\"><Object name=\"fuzz::owned::Leaf\"><v name=\"value\" type=\"05\" value=\"3\"/>"
+		                        "</Object></v>"
+		                        "<v name=\"buddy\" type=\"62\"><Object name=\"fuzz::owned::Box\"/></v>"
+		                        "<v name=\"children\" type=\"A1\" sub_types=\"62\"><e><Object id=\"3\"/></e><e><Object id=\"0\"/></e></v>"
+		                        "<v name=\"leaves\" type=\"C1\" sub_types=\"05,62\"><k type=\"A1\" sub_types=\"05\"><e value=\"4\"/></k>"
+		                        "<w type=\"A1\" sub_types=\"62\"><e><Object name=\"fuzz::owned::Leaf\"/></e></w></v>"
+		                        "<v name=\"friends\" type=\"A1\" sub_types=\"62\"><e><Object id=\"1\"/></e><e><Object id=\"2\"/></e></v>"
+		                        "<v name=\"inner\" type=\"61\"><Object name=\"fuzz::owned::Leaf\"><v name=\"value\" type=\"05\" value=\"7\"/>"
+		                        "</Object></v></Object>";
+		fuzz::writeSeed(folder, "owned", "xml", "<Strova version=\"3.0\">" + box + "</Strova>");
+		fuzz::writeSeed(folder, "owned", "xml-array",
+		                "<Strova version=\"3.0\"><Container type=\"A1\" sub_types=\"62\">" + box + "<Object id=\"1\"/></Container></Strova>");
 	}
 } // namespace
 
@@ -111,5 +153,7 @@ int main(int argc, char** argv)
 	                "<Strova version=\"3.0\"><Container type=\"A1\" sub_types=\"62\">" + node + "<Object id=\"1\"/></Container></Strova>");
 	fuzz::writeSeed(folder, "xml", "old", "<Strova version=\"2.5\">" + node + "</Strova>");
 	fuzz::freeAll();
+
+	writeOwnedSeeds(folder);
 	return 0;
 }

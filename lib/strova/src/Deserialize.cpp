@@ -199,6 +199,8 @@ namespace strova
 			dstr name;
 			bool record = true;
 			bool mapValues = false;
+			// Members: the number of the object; Elements: of the object whose member the array is.
+			uint32_t object = 0;
 			// SkipElements: the code of the elements.
 			unsigned char code = code::None;
 		};
@@ -209,9 +211,9 @@ namespace strova
 		public:
 			Reader() { this->frames.reserve(32); }
 
-			void readObject(ObjectSlot& slot, const dstr& name, bool record)
+			void readObject(ObjectSlot& slot, const dstr& name, bool record, const detail::Holder& holder)
 			{
-				if (this->beginObject(slot, name, record))
+				if (this->beginObject(slot, name, record, holder))
 				{
 					this->run();
 				}
@@ -265,6 +267,7 @@ namespace strova
 				frame.name.clear();
 				frame.record = true;
 				frame.mapValues = false;
+				frame.object = 0;
 				frame.code = code::None;
 			}
 
@@ -276,15 +279,18 @@ namespace strova
 				case Frame::Kind::Members:
 					return this->stepMembers(frame);
 				case Frame::Kind::Elements:
+				{
+					const detail::Holder holder = detail::holderOf(frame.array->elementOwnership, frame.object);
 					while (frame.next < frame.count)
 					{
 						detail::ElementSlot slot(frame.array, (int)frame.next++);
-						if (this->beginObject(slot, frame.name, frame.record))
+						if (this->beginObject(slot, frame.name, frame.record, holder))
 						{
 							return true;
 						}
 					}
 					return false;
+				}
 				case Frame::Kind::SkipMembers:
 					while (frame.next < frame.count)
 					{
@@ -337,32 +343,19 @@ namespace strova
 			}
 
 			// Reads the number or the class and opens the object's members; false when a number or null was all.
-			bool beginObject(ObjectSlot& slot, const dstr& name, bool record)
+			bool beginObject(ObjectSlot& slot, const dstr& name, bool record, const detail::Holder& holder)
 			{
 				detail::State& state = detail::state();
-				if (state.header.objectNumbers && detail::storeKnownObject(slot, detail::load<uint32_t>(), name, record))
+				if (state.header.objectNumbers && detail::storeKnownObject(slot, detail::load<uint32_t>(), name, record, holder))
 				{
 					return false;
 				}
 				// The pool's string or the scratch: good until the next string is read, after the frame has its copy.
 				const dstr& className = readPooledString(this->scratch);
-				Serializable* object = slot.get();
-				// An object that the slot already holds is read into, whatever class the data names.
-				if (object == nullptr)
-				{
-					object = detail::createObject(slot, className, name);
-					state.created.add(object);
-					if (record)
-					{
-						state.resets.add(slot.resetter());
-					}
-				}
-				if (state.header.objectNumbers)
-				{
-					// The writer numbers each object once, before its members: the next number is this one.
-					state.objects.add(object);
-				}
+				// The writer numbers each object once, before its members: the next number is this one.
+				Serializable* object = detail::objectForBody(slot, className, name, record, holder);
 				Frame& frame = this->push(Frame::Kind::Members);
+				frame.object = (uint32_t)state.records.size();
 				frame.className = className;
 				frame.members.variables = object->getVariables();
 				frame.count = detail::load<uint32_t>();
@@ -391,7 +384,7 @@ namespace strova
 					const unsigned char declared = variable->type->getCode();
 					if (declared == stored)
 					{
-						if (this->beginVariable(stored, variable))
+						if (this->beginVariable(stored, variable, frame.object))
 						{
 							return true;
 						}
@@ -410,19 +403,23 @@ namespace strova
 				return false;
 			}
 
-			// Reads a member of its own declared code; a frame that reads objects of it may take the variable.
-			bool beginVariable(unsigned char code, std::unique_ptr<Variable>& variable)
+			// Reads a member of its own declared code for the object numbered owner; a frame that reads objects of it may
+			// take the variable.
+			bool beginVariable(unsigned char code, std::unique_ptr<Variable>& variable, uint32_t owner)
 			{
 				switch (code)
 				{
 				case code::Object:
-					return this->beginObject(*static_cast<ObjectSlot*>(variable->pointer), variable->name, true);
+				{
+					ObjectSlot* slot = static_cast<ObjectSlot*>(variable->pointer);
+					return this->beginObject(*slot, variable->name, true, detail::holderOf(slot->ownership, owner));
+				}
 				case code::ValueObject:
 				{
 					// A stored null or number only changes the stand-in, never the member object.
 					Serializable* member = static_cast<ValueObjectPtr*>(variable->pointer)->target();
 					detail::PlainSlot slot(member);
-					return this->beginObject(slot, variable->name, false);
+					return this->beginObject(slot, variable->name, false, {detail::Holder::Kind::Value, owner});
 				}
 				case code::Denum:
 					// Stored as it is, not checked against the enumeration's registered values.
@@ -431,10 +428,10 @@ namespace strova
 				case code::Darray:
 				{
 					Variable* array = variable.get();
-					return this->readArray(array, variable, true, false, array->name);
+					return this->readArray(array, variable, true, false, array->name, owner);
 				}
 				case code::Dmap:
-					return this->beginMap(variable);
+					return this->beginMap(variable, owner);
 				default:
 					readPlain(code, detail::scalarAddress(variable->pointer, code));
 					return false;
@@ -475,8 +472,10 @@ namespace strova
 				return typeCount;
 			}
 
-			// Reads the array member variable; objects in it are read by a frame that takes owner.
-			bool readArray(Variable* variable, std::unique_ptr<Variable>& owner, bool record, bool mapValues, const dstr& name)
+			// Reads the array member variable of the object numbered object; objects in it are read by a frame that takes
+			// owner.
+			bool readArray(Variable* variable, std::unique_ptr<Variable>& owner, bool record, bool mapValues, const dstr& name,
+			               uint32_t object)
 			{
 				unsigned char codes[2];
 				if (this->readHead(variable, Type::Identifier::Darray, codes) != 1)
@@ -497,6 +496,7 @@ namespace strova
 						frame.name = name;
 						frame.record = record;
 						frame.mapValues = mapValues;
+						frame.object = object;
 						return true;
 					}
 					if (isNumber(declared))
@@ -532,7 +532,7 @@ namespace strova
 				             declared, codes[0]);
 			}
 
-			bool beginMap(std::unique_ptr<Variable>& variable)
+			bool beginMap(std::unique_ptr<Variable>& variable, uint32_t object)
 			{
 				Variable* map = variable.get();
 				unsigned char codes[2];
@@ -542,8 +542,9 @@ namespace strova
 				}
 				// The keys, then the values, each stored as an array; keys are never objects.
 				std::unique_ptr<Variable> none;
-				this->readArray(map->subVariables[0], none, false, false, map->subVariables[0]->name);
-				if (this->readArray(map->subVariables[1], variable, false, true, map->subVariables[1]->name))
+				this->readArray(map->subVariables[0], none, false, false, map->subVariables[0]->name, object);
+				// Errors about the values name the map.
+				if (this->readArray(map->subVariables[1], variable, false, true, map->name, object))
 				{
 					return true;
 				}
@@ -560,8 +561,7 @@ namespace strova
 					detail::fail("Deserialize", 127, "Variable '%s' has container sub-variables that have different sizes: %u,%u",
 					             map->name.c_str(), keys, values);
 				}
-				map->applyDmapSubVariables(Type::Identifier::Dmap);
-				static_cast<MapPtr*>(map->pointer)->addResetters(detail::state().resets);
+				detail::applyMap(map);
 			}
 
 			bool beginSkip(unsigned char stored)
@@ -603,8 +603,7 @@ namespace strova
 				_readString(className);
 				if (state.header.objectNumbers)
 				{
-					// The number is taken, so later numbers stay aligned; a reference to it yields null.
-					state.objects.add(nullptr);
+					detail::numberSkipped();
 				}
 				const uint32_t count = detail::load<uint32_t>();
 				detail::checkCount(count, storedVariableSize, "variables of ", className);
@@ -762,47 +761,6 @@ namespace strova
 			}
 		}
 
-		void storeObject(ObjectSlot& slot, Serializable* object, const dstr& variableName)
-		{
-			if (!slot.set(object))
-			{
-				DORVIK_THROW(dorvik::format("Variable '%s' cannot hold an object of class '%s'", variableName.c_str(),
-				                            object->getClassName().c_str()));
-			}
-		}
-
-		bool storeKnownObject(ObjectSlot& slot, uint32_t number, const dstr& variableName, bool record)
-		{
-			State& state = detail::state();
-			if (number == 0)
-			{
-				slot.set(nullptr);
-				return true;
-			}
-			if (number > (uint32_t)state.objects.size())
-			{
-				return false;
-			}
-			Serializable* known = state.objects[(int)number - 1];
-			storeObject(slot, known, variableName);
-			if (record && known != nullptr)
-			{
-				state.resets.add(slot.resetter());
-			}
-			return true;
-		}
-
-		Serializable* createObject(ObjectSlot& slot, const dstr& className, const dstr& variableName)
-		{
-			Serializable* object = Factory::create(className);
-			if (!slot.set(object))
-			{
-				delete object;
-				DORVIK_THROW(dorvik::format("Variable '%s' cannot hold an object of class '%s'", variableName.c_str(), className.c_str()));
-			}
-			return object;
-		}
-
 		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const darray<Variable*>& missing)
 		{
 			if (unknown.size() > 0)
@@ -831,10 +789,10 @@ namespace strova
 		return Type::Identifier::fromUint(detail::load<uint8_t>());
 	}
 
-	void _readObject(ObjectSlot& target, const dstr& variableName, bool record)
+	void _readObject(ObjectSlot& target, const dstr& variableName, bool record, const detail::Holder& holder)
 	{
 		Reader reader;
-		reader.readObject(target, variableName, record);
+		reader.readObject(target, variableName, record, holder);
 	}
 
 	bool _getPooledString(uint32_t number, dstr& target)

@@ -171,6 +171,8 @@ namespace strova
 			dstr name;
 			bool record = true;
 			bool mapValues = false;
+			// Members: the number of the object; Elements: of the object whose member the array is.
+			uint32_t object = 0;
 			Type::Identifier code;
 		};
 
@@ -178,9 +180,9 @@ namespace strova
 		class Reader
 		{
 		public:
-			void readObject(Node* node, ObjectSlot& slot, const dstr& name, bool record)
+			void readObject(Node* node, ObjectSlot& slot, const dstr& name, bool record, const detail::Holder& holder)
 			{
-				if (!this->beginObject(node, slot, name, record))
+				if (!this->beginObject(node, slot, name, record, holder))
 				{
 					return;
 				}
@@ -236,7 +238,8 @@ namespace strova
 					case Frame::Kind::Elements:
 					{
 						detail::ElementSlot slot(frame.array, index);
-						opened = this->beginObject(child, slot, frame.name, frame.record);
+						opened = this->beginObject(child, slot, frame.name, frame.record,
+						                           detail::holderOf(frame.array->elementOwnership, frame.object));
 						break;
 					}
 					case Frame::Kind::SkipMembers:
@@ -254,27 +257,17 @@ namespace strova
 				return false;
 			}
 
-			bool beginObject(Node* node, ObjectSlot& slot, const dstr& name, bool record)
+			bool beginObject(Node* node, ObjectSlot& slot, const dstr& name, bool record, const detail::Holder& holder)
 			{
-				detail::State& state = detail::state();
 				Node* element = objectElement(node);
-				if (element->hasProperty("id") && detail::storeKnownObject(slot, element->getUInt("id"), name, record))
+				if (element->hasProperty("id") && detail::storeKnownObject(slot, element->getUInt("id"), name, record, holder))
 				{
 					return false;
 				}
 				const dstr className = element->getString("name");
-				Serializable* object = slot.get();
-				if (object == nullptr)
-				{
-					object = detail::createObject(slot, className, name);
-					state.created.add(object);
-					if (record)
-					{
-						state.resets.add(slot.resetter());
-					}
-				}
-				_assignObjectId(object);
+				Serializable* object = detail::objectForBody(slot, className, name, record, holder);
 				Frame& frame = this->push(Frame::Kind::Members, element);
+				frame.object = (uint32_t)detail::state().records.size();
 				frame.className = className;
 				frame.members.variables = object->getVariables();
 				return true;
@@ -294,7 +287,7 @@ namespace strova
 				const unsigned char declared = variable->type->getCode();
 				if (declared == stored.value)
 				{
-					return this->beginVariable(child, stored, variable);
+					return this->beginVariable(child, stored, variable, frame.object);
 				}
 				if (_isCompatibleType(declared, (unsigned char)stored.value))
 				{
@@ -306,17 +299,21 @@ namespace strova
 				             declared, (unsigned)stored.value);
 			}
 
-			bool beginVariable(Node* node, Type::Identifier code, std::unique_ptr<Variable>& variable)
+			// Reads a member of the object numbered owner.
+			bool beginVariable(Node* node, Type::Identifier code, std::unique_ptr<Variable>& variable, uint32_t owner)
 			{
 				switch (code.value)
 				{
 				case code::Object:
-					return this->beginObject(node, *static_cast<ObjectSlot*>(variable->pointer), variable->name, true);
+				{
+					ObjectSlot* slot = static_cast<ObjectSlot*>(variable->pointer);
+					return this->beginObject(node, *slot, variable->name, true, detail::holderOf(slot->ownership, owner));
+				}
 				case code::ValueObject:
 				{
 					Serializable* member = static_cast<ValueObjectPtr*>(variable->pointer)->target();
 					detail::PlainSlot slot(member);
-					return this->beginObject(node, slot, variable->name, false);
+					return this->beginObject(node, slot, variable->name, false, {detail::Holder::Kind::Value, owner});
 				}
 				case code::Denum:
 					static_cast<EnumerationPtr*>(variable->pointer)->target().value = node->getInt("value");
@@ -324,7 +321,7 @@ namespace strova
 				case code::Darray:
 				{
 					Variable* array = variable.get();
-					return this->readArray(node, array, variable, true, false, array->name);
+					return this->readArray(node, array, variable, true, false, array->name, owner);
 				}
 				case code::Dmap:
 				{
@@ -337,8 +334,9 @@ namespace strova
 					std::unique_ptr<Variable> none;
 					Variable* keys = map->subVariables[0];
 					Variable* values = map->subVariables[1];
-					this->readArray(node->children[0], keys, none, false, false, keys->name);
-					if (this->readArray(node->children[1], values, variable, false, true, values->name))
+					this->readArray(node->children[0], keys, none, false, false, keys->name, owner);
+					// Errors about the values name the map.
+					if (this->readArray(node->children[1], values, variable, false, true, map->name, owner))
 					{
 						return true;
 					}
@@ -378,7 +376,8 @@ namespace strova
 				return codes.size();
 			}
 
-			bool readArray(Node* node, Variable* variable, std::unique_ptr<Variable>& owner, bool record, bool mapValues, const dstr& name)
+			bool readArray(Node* node, Variable* variable, std::unique_ptr<Variable>& owner, bool record, bool mapValues, const dstr& name,
+			               uint32_t object)
 			{
 				if (readHead(node, variable, Type::Identifier::Darray) != 1)
 				{
@@ -398,6 +397,7 @@ namespace strova
 						frame.name = name;
 						frame.record = record;
 						frame.mapValues = mapValues;
+						frame.object = object;
 						return true;
 					}
 					for (int i = 0; i < count; ++i)
@@ -435,8 +435,7 @@ namespace strova
 					detail::fail("DeserializeXml", 120, "Variable '%s' has container sub-variables that have different sizes: %u,%u",
 					             map->name.c_str(), keys, values);
 				}
-				map->applyDmapSubVariables(Type::Identifier::Dmap);
-				static_cast<MapPtr*>(map->pointer)->addResetters(detail::state().resets);
+				detail::applyMap(map);
 			}
 
 			bool beginSkip(Node* node, Type::Identifier code)
@@ -456,8 +455,7 @@ namespace strova
 							return false;
 						}
 					}
-					// The number is taken, so later numbers stay aligned; a reference to it yields null.
-					state.objects.add(nullptr);
+					detail::numberSkipped();
 					this->push(Frame::Kind::SkipMembers, element);
 					return true;
 				}
@@ -494,10 +492,10 @@ namespace strova
 		};
 	} // namespace
 
-	void _readXmlObject(Node* node, ObjectSlot& target, const dstr& variableName, bool record)
+	void _readXmlObject(Node* node, ObjectSlot& target, const dstr& variableName, bool record, const detail::Holder& holder)
 	{
 		Reader reader;
-		reader.readObject(node, target, variableName, record);
+		reader.readObject(node, target, variableName, record, holder);
 	}
 
 	void _readXmlObjects(Node* node, darray<Serializable*>& out)

@@ -138,6 +138,49 @@ namespace strova
 			}
 		};
 
+		// Where a slot that receives an object belongs, for the ownership of the graph.
+		struct Holder
+		{
+			enum class Kind : uint8_t
+			{
+				Shared,
+				Owned,
+				Reference,
+				// The root of a read, or an element of an array file: the caller owns it.
+				Root,
+				// The stand-in of an object held by value inside its owner.
+				Value
+			};
+			Kind kind = Kind::Shared;
+			// The number of the object whose member the slot is (0 for the root).
+			uint32_t owner = 0;
+		};
+		inline Holder holderOf(Ownership ownership, uint32_t owner)
+		{
+			switch (ownership)
+			{
+			case Ownership::Owned:
+				return {Holder::Kind::Owned, owner};
+			case Ownership::Reference:
+				return {Holder::Kind::Reference, owner};
+			default:
+				return {Holder::Kind::Shared, owner};
+			}
+		}
+		constexpr Holder rootHolder = {Holder::Kind::Root, 0};
+
+		// What a read knows of an object it numbered: record n - 1 belongs to object number n.
+		struct ObjectRecord
+		{
+			static constexpr uint32_t rootOwner = 0xFFFFFFFFu;
+			// The number of the object that owns it, rootOwner for the caller, 0 for nobody.
+			uint32_t owner = 0;
+			// Made by this read (else the constructor of another object made it, or it is held by value).
+			bool created = false;
+			// Also in a member of undeclared ownership: kept whatever else holds it.
+			bool held = false;
+		};
+
 		// Per-call state shared by every entry point; guarded by the entry points' lock.
 		struct State
 		{
@@ -155,6 +198,10 @@ namespace strova
 			// slot it stored one of them into.
 			darray<Serializable*> created;
 			darray<SlotReset> resets;
+			// One per entry of objects. An object the read made in a member that only refers to it may be left without
+			// an owner: set when that happened, so a read that succeeds looks for such objects.
+			std::vector<ObjectRecord> records;
+			bool ownerless = false;
 			// A binary read of a memory stream takes the bytes in place: the next byte and the end; null otherwise.
 			const unsigned char* cursor = nullptr;
 			const unsigned char* end = nullptr;
@@ -175,6 +222,13 @@ namespace strova
 
 		// Sets every stored slot back to null and deletes the objects the failed read created, last first.
 		void undoRead();
+		// After a read that succeeded: frees the objects it made that nothing owns (only references reach them, or
+		// owners that nothing owns), each once, with every slot that holds one set to null first; logs what it freed.
+		void releaseOwnerless();
+		// Gives object the next number and its record as held by holder; answers the number.
+		uint32_t numberObject(Serializable* object, bool created, const Holder& holder);
+		// A skipped object takes a number too (later numbers stay aligned); a reference to it yields null.
+		void numberSkipped();
 		// Set while an entry point runs on this thread: containers then bind no sub-variable per element, as the
 		// readers and the writer go through the elements themselves.
 		void setElementBinding(bool bind);
@@ -300,9 +354,14 @@ namespace strova
 		void storeObject(ObjectSlot& slot, Serializable* object, const dstr& variableName);
 		// A reference to an object already read (number counted from 1; 0 is null) stored into slot; false
 		// when the number is new and the object itself follows. record: the slot is reset if the read fails.
-		bool storeKnownObject(ObjectSlot& slot, uint32_t number, const dstr& variableName, bool record);
-		// A new object from the factory stored into slot; deleted again when the slot refuses it.
-		Serializable* createObject(ObjectSlot& slot, const dstr& className, const dstr& variableName);
+		// An object that has an owner is refused for a second one.
+		bool storeKnownObject(ObjectSlot& slot, uint32_t number, const dstr& variableName, bool record, const Holder& holder);
+		// The object whose body follows, stored into slot: the one the slot holds already, else a new one from the
+		// factory (deleted again when the slot refuses it); numbered and recorded as held by holder.
+		Serializable* objectForBody(ObjectSlot& slot, const dstr& className, const dstr& variableName, bool record, const Holder& holder);
+		// Stores the loaded keys and values into the map member (its size checks passed), keeps the resets of its
+		// values, and takes away from the values a later equal key replaced the map as their owner.
+		void applyMap(Variable* map);
 		void warnUnknownAndMissing(const dstr& className, const darray<dstr>& unknown, const darray<Variable*>& missing);
 	} // namespace detail
 
@@ -321,7 +380,7 @@ namespace strova
 	bool _isCompatibleType(unsigned char first, unsigned char second);
 	Type::Identifier _readTypeCode();
 	// Reads one object, its whole graph, into target; the slot's reset is kept when record is set.
-	void _readObject(ObjectSlot& target, const dstr& variableName, bool record);
+	void _readObject(ObjectSlot& target, const dstr& variableName, bool record, const detail::Holder& holder = detail::rootHolder);
 	void _readString(dstr& target);
 	// The string at the read position: the pool's own when it is a number read before, else read into scratch.
 	// The reference holds until the next string is read.
@@ -329,6 +388,7 @@ namespace strova
 	bool _getPooledString(uint32_t number, dstr& target);
 
 	void _readXmlHeader(dorvikxml::Node* root, Header& header);
-	void _readXmlObject(dorvikxml::Node* node, ObjectSlot& target, const dstr& variableName, bool record);
+	void _readXmlObject(dorvikxml::Node* node, ObjectSlot& target, const dstr& variableName, bool record,
+	                    const detail::Holder& holder = detail::rootHolder);
 	void _readXmlObjects(dorvikxml::Node* node, darray<Serializable*>& out);
 } // namespace strova

@@ -25,7 +25,7 @@ namespace strova
 #endif
 
 		constexpr size_t granule = 16;
-		constexpr size_t classCount = 8;
+		constexpr size_t classCount = 12;
 		// Enough for the bindings of a large object; more goes back to the general allocator.
 		constexpr int keepMost = 4096;
 

@@ -196,9 +196,11 @@ namespace strova
 		}
 	} // namespace detail
 
-	Variable::Variable(const dstr& name) : name(name), type(new Type()) {}
+	Variable::Variable(const dstr& name) : name(name), type(&this->inlineType) {}
 
-	Variable::Variable(dstr&& name) : name(std::move(name)), type(new Type()) {}
+	Variable::Variable(dstr&& name) : name(std::move(name)), type(&this->inlineType) {}
+
+	Variable::Variable(std::string_view name) : name(name), type(&this->inlineType) {}
 
 	Variable::~Variable()
 	{
@@ -206,7 +208,10 @@ namespace strova
 		{
 			delete subVariable;
 		}
-		delete this->type;
+		if (this->type != &this->inlineType)
+		{
+			delete this->type;
+		}
 		delete this->pointer;
 		delete this->keysHolder;
 		delete this->valuesHolder;
@@ -278,6 +283,12 @@ namespace strova
 
 	void Variable::applyDmapSubVariables(Type::Identifier stored)
 	{
+		darray<Serializable*> replaced;
+		this->applyDmapSubVariables(stored, replaced);
+	}
+
+	void Variable::applyDmapSubVariables(Type::Identifier stored, darray<Serializable*>& replaced)
+	{
 		if (stored.value != code::Dmap)
 		{
 			DORVIK_THROW("Variable type is not dmap!");
@@ -288,7 +299,7 @@ namespace strova
 		{
 			DORVIK_THROW("Variable is not bound to a dmap: " + this->name);
 		}
-		map->apply(this->keysHolder, this->valuesHolder);
+		map->apply(this->keysHolder, this->valuesHolder, replaced);
 	}
 
 	template <class S> void Variable::_loadCompatible(S value)

@@ -86,6 +86,7 @@ namespace strova
 				_finish();
 				throw;
 			}
+			detail::releaseOwnerless();
 			_finish();
 			return true;
 		}
@@ -140,6 +141,8 @@ namespace strova
 		detail::State& state = detail::state();
 		state.created.clear();
 		state.resets.clear();
+		state.records.clear();
+		state.ownerless = false;
 		state.pendingSize = 0;
 		state.objects.clear();
 		state.objectIds.clear();
@@ -169,6 +172,8 @@ namespace strova
 		std::fill(std::begin(state.recentStrings), std::end(state.recentStrings), 0);
 		state.created.clear();
 		state.resets.clear();
+		state.records.clear();
+		state.ownerless = false;
 		state.stream = nullptr;
 		state.remaining = 0;
 	}

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "dorvik/Exception.h"
+#include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
 #include "dorvikxml/Node.h"
 #include "strova/strova.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/TestClasses.h"
 
 namespace strova::test
@@ -310,6 +312,37 @@ namespace strova::test
 		            EndsWith("Variable 'first' cannot hold an object of class 'test::Other'"));
 		EXPECT_THAT(failure(document("<Object name=\"P\"><v name=\"first\" type=\"62\"><Object id=\"1\"/></v></Object>")),
 		            EndsWith("Variable 'first' cannot hold an object of class 'P'"));
+	}
+
+	TEST(DeserializeXmlTest, AFileThatDoesNotParseIsNamedWithThePlaceButNotItsBytes)
+	{
+		support::TempDir folder;
+		support::TempDir::write("database/levels.svx", "<Strova version=\"3.0\">\n<Object name=\"A\">RAW-BYTES</Strova>");
+		const struct
+		{
+			const char* label;
+			bool array;
+		} cases[] = {{"one object", false}, {"an array", true}};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.label);
+			dorvik::Resource file;
+			file.open("database/levels.svx");
+			Serializable* object = nullptr;
+			darray<Serializable*> objects;
+			dstr message;
+			try
+			{
+				c.array ? deserializeFromXml(file, objects) : deserializeFromXml(file, object);
+			}
+			catch (const dorvik::_Exception& e)
+			{
+				message = e.getMessage();
+			}
+			EXPECT_EQ(message,
+			          "[Document:95] An error occurred parsing XML file 'database/levels.svx': invalid closing tag name (line 2, column 35)");
+			EXPECT_EQ(Tracked::live(), 0);
+		}
 	}
 
 	TEST(DeserializeXmlTest, EntryPointChecks)

@@ -37,6 +37,13 @@ namespace strova::test
 		EXPECT_EQ(::testing::internal::GetCapturedStdout(),
 		          "[strova] Registering class: System::GameState\n[strova] Registering class: System::GameState\n");
 		EXPECT_NE(dynamic_cast<Second*>(Factory::create("System::GameState")), nullptr);
+		// Also when the earlier creator was the last one used.
+		::testing::internal::CaptureStdout();
+		Factory::registerClass("System::GameState", []() -> Serializable* { return new First(); });
+		EXPECT_EQ(dynamic_cast<Second*>(Factory::create("System::GameState")), nullptr);
+		Factory::registerClass("System::GameState", []() -> Serializable* { return new Second(); });
+		EXPECT_NE(dynamic_cast<Second*>(Factory::create("System::GameState")), nullptr);
+		::testing::internal::GetCapturedStdout();
 	}
 
 	TEST(FactoryTest, UnknownNameThrowsTheNotRegisteredText)

@@ -96,9 +96,9 @@ namespace tarvos
 	{
 		darray<strova::Variable*> members = vantor::GameState::getVariables();
 		members.add(STROVA_VARIABLE(mapName));
-		members.add(STROVA_VARIABLE(map));
-		members.add(STROVA_VARIABLE(interpreter));
-		members.add(STROVA_VARIABLE(variables));
+		members.add(STROVA_OWNED(map));
+		members.add(STROVA_OWNED(interpreter));
+		members.add(STROVA_OWNED(variables));
 		return members;
 	}
 

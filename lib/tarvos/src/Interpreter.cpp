@@ -115,8 +115,8 @@ namespace tarvos
 	darray<strova::Variable*> Interpreter::getVariables()
 	{
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();
-		variables.add(STROVA_VARIABLE(owner));
-		variables.add(STROVA_VARIABLE(scripts));
+		variables.add(STROVA_REFERENCE(owner));
+		variables.add(STROVA_OWNED(scripts));
 		variables.add(STROVA_VARIABLE(index));
 		variables.add(STROVA_VARIABLE(looping));
 		this->savedExecuting = this->executing;

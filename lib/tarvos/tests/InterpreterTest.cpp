@@ -546,18 +546,31 @@ namespace tarvos::test
 		this->interpreter->owner->id = "cook_8";
 		EXPECT_NE(std::string(this->interpreter->toString()).find("self-ID: 'cook_8'"), std::string::npos);
 
+		// Saved with its owner, which owns it, it comes back naming the same self.
+		game::MapObject* owner = this->interpreter->owner;
+		Interpreter* previous = owner->interpreter;
+		owner->interpreter = this->interpreter.get();
 		dorvik::Stream stream;
-		ASSERT_TRUE(strova::serialize(stream, this->interpreter.get()));
+		ASSERT_TRUE(strova::serialize(stream, owner));
+		owner->interpreter = previous;
 		stream.rewind();
 		strova::Serializable* object = nullptr;
 		ASSERT_TRUE(strova::deserialize(stream, object));
+		std::unique_ptr<game::MapObject> loadedOwner(dynamic_cast<game::MapObject*>(object));
+		ASSERT_NE(loadedOwner, nullptr);
+		EXPECT_EQ(loadedOwner->id, "cook_8");
+		ASSERT_NE(loadedOwner->interpreter, nullptr);
+		EXPECT_EQ(loadedOwner->interpreter->owner, loadedOwner.get());
+		EXPECT_NE(std::string(loadedOwner->interpreter->toString()).find("self-ID: 'cook_8'"), std::string::npos);
+
+		// Saved alone, its owner has nothing that owns it in the file: the reader drops it.
+		dorvik::Stream alone;
+		ASSERT_TRUE(strova::serialize(alone, this->interpreter.get()));
+		alone.rewind();
+		object = nullptr;
+		ASSERT_TRUE(strova::deserialize(alone, object));
 		std::unique_ptr<Interpreter> loaded(dynamic_cast<Interpreter*>(object));
 		ASSERT_NE(loaded, nullptr);
-		ASSERT_NE(loaded->owner, nullptr);
-		// The owner comes back whole, with its own interpreter.
-		std::unique_ptr<game::MapObject> loadedOwner(loaded->owner);
-		EXPECT_EQ(loadedOwner->id, "cook_8");
-		EXPECT_NE(loadedOwner->interpreter, loaded.get());
-		EXPECT_EQ(loadedOwner->interpreter->owner, loadedOwner.get());
+		EXPECT_EQ(loaded->owner, nullptr);
 	}
 } // namespace tarvos::test

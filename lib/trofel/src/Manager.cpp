@@ -7,6 +7,7 @@
 #include "dorvik/Exception.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
+#include "dorvik/Util.h"
 #include "trofel/Achievement.h"
 #include "trofel/Delegate.h"
 #include "trofel/trofel.h"
@@ -32,9 +33,19 @@ namespace trofel
 			return std::fabs(after - before) >= reportedMove;
 		}
 
-		// The whole file, or false with the reason when it cannot be read.
+		// Kept-aside copies of the store beyond this many replace the last name.
+		constexpr int maxKeptAside = 100;
+
+		// The whole file, or false with the reason when it cannot be read. The size is asked first, so
+		// a huge file is never opened.
 		bool readFile(const dstr& filename, std::vector<unsigned char>& bytes, dstr& error)
 		{
+			int64_t listed = dorvik::File::getInfo(filename).size;
+			if (listed > store::maxFileSize)
+			{
+				error = dorvik::format("its size %lld is out of range", (long long)listed);
+				return false;
+			}
 			try
 			{
 				dorvik::File file;
@@ -60,6 +71,17 @@ namespace trofel
 				error = exception.getMessage();
 				return false;
 			}
+		}
+		// Moves the file to the first free name of "<name>.bad", "<name>.bad.2" …, so an earlier copy kept
+		// aside stays; the name it went to, or "" when it could not be moved.
+		dstr keepAside(const dstr& filename)
+		{
+			dstr target = filename + ".bad";
+			for (int i = 2; i <= maxKeptAside && (dorvik::File::exists(target, true) || dorvik::Dir::exists(target)); ++i)
+			{
+				target = dorvik::format("%s.bad.%d", filename.c_str(), i);
+			}
+			return dorvik::File::move(filename, target) ? target : dstr();
 		}
 	} // namespace
 
@@ -558,6 +580,7 @@ namespace trofel
 
 	void Manager::_readStore()
 	{
+		this->storeLocked = false;
 		dstr folder = dorvik::Dir::joinPath(this->_folder(), store::legacyFolderName);
 		if (dorvik::Dir::exists(folder))
 		{
@@ -613,27 +636,25 @@ namespace trofel
 	{
 		std::vector<unsigned char> bytes;
 		dstr error;
-		if (!readFile(filename, bytes, error))
-		{
-			// Possibly passing (a permission, a full table of open files): the file stays where it is.
-			dlog::errorf(logTag, "Achievement store '%s' cannot be read, starting without profiles: %s", filename.c_str(), error.c_str());
-			return;
-		}
-		if (store::read(bytes.data(), (int64_t)bytes.size(), this->profiles, error))
+		bool readable = readFile(filename, bytes, error);
+		if (readable && store::read(bytes.data(), (int64_t)bytes.size(), this->profiles, error))
 		{
 			return;
 		}
-		dstr aside = filename + ".bad";
-		if (dorvik::File::move(filename, aside))
+		// Whatever keeps it from being read, the next save must not replace it unseen.
+		const char* how = (readable ? "is damaged" : "cannot be read");
+		dstr aside = keepAside(filename);
+		if (!aside.empty())
 		{
-			dlog::errorf(logTag, "Achievement store '%s' is damaged (%s), moved aside as '%s', starting without profiles.",
-			             filename.c_str(), error.c_str(), aside.c_str());
+			dlog::errorf(logTag, "Achievement store '%s' %s (%s), moved aside as '%s', starting without profiles.", filename.c_str(), how,
+			             error.c_str(), aside.c_str());
+			return;
 		}
-		else
-		{
-			dlog::errorf(logTag, "Achievement store '%s' is damaged (%s) and could not be moved aside, starting without profiles.",
-			             filename.c_str(), error.c_str());
-		}
+		this->storeLocked = true;
+		dlog::errorf(logTag,
+		             "Achievement store '%s' %s (%s) and could not be moved aside, starting without profiles; achievements are not "
+		             "saved in this run.",
+		             filename.c_str(), how, error.c_str());
 	}
 
 	bool Manager::_writeStore()
@@ -648,6 +669,10 @@ namespace trofel
 			return false;
 		}
 		dstr filename = this->_storeFilename();
+		if (this->storeLocked)
+		{
+			return false;
+		}
 		// Without profiles a store is written only to replace one that still lists deleted profiles.
 		if (this->profiles.size() == 0 && !dorvik::File::exists(filename))
 		{

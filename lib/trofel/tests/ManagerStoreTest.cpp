@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileModesObeyed.h"
 #include "support/InjectedFailure.h"
 #include "support/LargestAllocation.h"
 #include "support/LogCapture.h"
@@ -322,24 +323,87 @@ TEST(ManagerStoreTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithoutProfiles)
 	}
 }
 
-TEST(ManagerStoreTest, AnUnreadableStoreIsLoggedAndLeftWhereItIs)
+TEST(ManagerStoreTest, AnUnreadableOrOversizedStoreIsMovedAsideLikeADamagedOne)
+{
+	struct Case
+	{
+		const char* name;
+		std::string bytes;
+		int openError;
+		const char* reasonStart;
+	};
+	const Case cases[] = {
+	    {"unreadable", twoProfiles, EACCES, "[dfbase:148] '"},
+	    {"one byte above the size limit", twoProfiles + std::string((size_t)trofel::store::maxFileSize + 1 - twoProfiles.size(), '\0'), 0,
+	     "its size 1048577 is out of range"},
+	};
+	for (const Case& each : cases)
+	{
+		SCOPED_TRACE(each.name);
+		Fixture f;
+		TempDir::write("trofel.bin", each.bytes);
+		{
+			InjectedFailure failure("open", "trofel.bin", each.openError);
+			ASSERT_TRUE(f.manager.load());
+		}
+		EXPECT_TRUE(f.manager.getProfileNames().empty());
+		std::vector<std::string> lines = f.lines();
+		ASSERT_EQ(lines.size(), 2u);
+		const dstr file = f.temp.path("trofel.bin");
+		EXPECT_TRUE(dstr(lines[0]).startsWith("ERROR: Achievement store '" + file + "' cannot be read (" + each.reasonStart)) << lines[0];
+		EXPECT_TRUE(dstr(lines[0]).endsWith("), moved aside as '" + file + ".bad', starting without profiles.")) << lines[0];
+		EXPECT_EQ(lines[1], "Achievements loaded successfully.");
+		EXPECT_FALSE(fs::exists("trofel.bin"));
+		EXPECT_EQ(TempDir::read("trofel.bin.bad"), each.bytes);
+		// A new profile writes a new store beside the one kept aside.
+		ASSERT_TRUE(f.manager.createProfile("cleo"));
+		EXPECT_EQ(TempDir::read("trofel.bin").substr(0, 10), storeBytes().header().u32(1).bytes);
+		EXPECT_EQ(TempDir::read("trofel.bin.bad"), each.bytes);
+	}
+}
+
+TEST(ManagerStoreTest, ASecondDamagedStoreKeepsTheFirstOneKeptAside)
+{
+	Fixture f;
+	TempDir::write("trofel.bin", "first damaged");
+	ASSERT_TRUE(f.manager.load());
+	TempDir::write("trofel.bin", "second damaged");
+	ASSERT_TRUE(f.manager.load());
+	EXPECT_EQ(TempDir::read("trofel.bin.bad"), "first damaged");
+	EXPECT_EQ(TempDir::read("trofel.bin.bad.2"), "second damaged");
+}
+
+TEST(ManagerStoreTest, AStoreThatCanNeitherBeReadNorMovedAsideIsNeverWrittenOver)
 {
 	Fixture f;
 	TempDir::write("trofel.bin", twoProfiles);
+	// A file nobody may read in a folder nobody may change.
+	fs::permissions("trofel.bin", fs::perms::none);
+	fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
 	{
-		InjectedFailure failure("open", "trofel.bin", EACCES);
+		support::FileModesObeyed modes;
 		ASSERT_TRUE(f.manager.load());
-		EXPECT_EQ(failure.calls(), 1);
+		std::vector<std::string> lines = f.lines();
+		ASSERT_GE(lines.size(), 1u);
+		EXPECT_TRUE(
+		    dstr(lines[0]).endsWith("and could not be moved aside, starting without profiles; achievements are not saved in this run."))
+		    << lines[0];
+		// The game goes on without saving achievements.
+		EXPECT_TRUE(f.manager.createProfile("cleo"));
+		EXPECT_FALSE(f.manager.save());
 	}
-	EXPECT_TRUE(f.manager.getProfileNames().empty());
-	std::vector<std::string> lines = f.lines();
-	ASSERT_EQ(lines.size(), 2u);
-	EXPECT_TRUE(dstr(lines[0]).startsWith(dstr("ERROR: Achievement store '") + f.temp.path("trofel.bin") +
-	                                      "' cannot be read, starting without profiles: "))
-	    << lines[0];
-	EXPECT_EQ(lines[1], "Achievements loaded successfully.");
+	fs::permissions(".", fs::perms::owner_all);
+	fs::permissions("trofel.bin", fs::perms::owner_read | fs::perms::owner_write);
 	EXPECT_EQ(f.store(), twoProfiles);
 	EXPECT_FALSE(fs::exists("trofel.bin.bad"));
+	// Even when the folder can be written again, this run does not write over it.
+	EXPECT_FALSE(f.manager.save());
+	EXPECT_EQ(f.store(), twoProfiles);
+	// A later load that can read it again takes it up.
+	ASSERT_TRUE(f.manager.load());
+	EXPECT_EQ(f.manager.getProfileNames(), (darray<dstr>{"anna", "bert"}));
+	EXPECT_TRUE(f.manager.selectProfile("anna"));
+	EXPECT_TRUE(f.manager.save());
 }
 
 TEST(ManagerStoreTest, TheOlderFolderLayoutWinsOverTheStoreFileAndIsRemoved)

@@ -18,6 +18,12 @@ namespace vessa::detail
 			static std::function<void(int)> hook;
 			return hook;
 		}
+
+		std::function<void(int64_t)>& sleepUntilHook()
+		{
+			static std::function<void(int64_t)> hook;
+			return hook;
+		}
 	} // namespace
 
 	int64_t clockCounts()
@@ -45,9 +51,24 @@ namespace vessa::detail
 		std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 	}
 
-	void setClockHooks(std::function<int64_t()> counts, std::function<void(int)> sleep)
+	void sleepUntil(int64_t counts)
+	{
+		if (sleepUntilHook())
+		{
+			sleepUntilHook()(counts);
+			return;
+		}
+		int64_t now = clockCounts();
+		if (counts > now)
+		{
+			std::this_thread::sleep_for(std::chrono::nanoseconds(counts - now));
+		}
+	}
+
+	void setClockHooks(std::function<int64_t()> counts, std::function<void(int)> sleep, std::function<void(int64_t)> sleepUntil)
 	{
 		countsHook() = std::move(counts);
 		sleepHook() = std::move(sleep);
+		sleepUntilHook() = std::move(sleepUntil);
 	}
 } // namespace vessa::detail

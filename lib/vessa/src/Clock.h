@@ -11,6 +11,8 @@ namespace vessa::detail
 	int64_t clockCounts();
 	// Sleeps for the milliseconds; 0 only yields the processor.
 	void sleepMilliseconds(int milliseconds);
-	// Empty functions restore the system's clock and sleep. Main thread only.
-	void setClockHooks(std::function<int64_t()> counts, std::function<void(int)> sleep);
+	// Sleeps until the clock reads the counts; nothing when it already does.
+	void sleepUntil(int64_t counts);
+	// Empty functions restore the system's clock and sleeps. Main thread only.
+	void setClockHooks(std::function<int64_t()> counts, std::function<void(int)> sleep, std::function<void(int64_t)> sleepUntil = nullptr);
 } // namespace vessa::detail

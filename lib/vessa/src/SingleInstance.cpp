@@ -16,7 +16,7 @@ namespace vessa
 		}
 	} // namespace
 
-	bool checkSingleInstance(const dstr& name, const dstr& fallbackName)
+	bool checkSingleInstance(const dstr& name, const dstr& fallbackName, const dstr& lockFolder)
 	{
 		// The exact text decides identity: the same folder written differently counts as another program.
 		dstr instanceName = (name != "" ? name : fallbackName).replace('\\', '/');
@@ -26,7 +26,9 @@ namespace vessa
 			instanceName = getExecutablePath();
 		}
 		int fd = -1;
-		detail::LockResult result = detail::acquireLock(detail::lockFilePath(instanceName), fd);
+		// A folder decides by what it is, not how it is written: copies sharing it exclude each other.
+		dstr lockFile = (lockFolder != "" ? detail::folderLockPath(lockFolder) : detail::lockFilePath(instanceName));
+		detail::LockResult result = detail::acquireLock(lockFile, fd);
 		if (result == detail::LockResult::Held)
 		{
 			showMessageBox("Warning", "Cannot launch '" + instanceName + "', already running!", MessageBoxButton::Ok,

@@ -1,5 +1,6 @@
 #include "vessa/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Clock.h"
@@ -25,8 +26,8 @@ namespace vessa
 
 	Window::Window()
 	    : name("Generic"), created(false), fullscreen(true), focused(true), running(true), paused(false), lastWindowedWidth(0),
-	      lastWindowedHeight(0), fps(0), fpsCount(0), fpsTimer(0.0f), fpsResolution(0.5f), timeDeltaMaxLimit(0.2f), cursor(nullptr),
-	      cursorVisible(false), virtualKeyboardVisible(false), virtualKeyboardHeightRatio(0.0f), virtualKeyboard(nullptr),
+	      lastWindowedHeight(0), fps(0), fpsCount(0), fpsTimer(0.0f), fpsResolution(0.5f), timeDeltaMaxLimit(0.2f), frameRateLimit(0),
+	      cursor(nullptr), cursorVisible(false), virtualKeyboardVisible(false), virtualKeyboardHeightRatio(0.0f), virtualKeyboard(nullptr),
 	      inputMode(InputMode::Mouse), multiTouchActive(false), updateDelegate(nullptr), mouseDelegate(nullptr), keyboardDelegate(nullptr),
 	      touchDelegate(nullptr), controllerDelegate(nullptr), systemDelegate(nullptr)
 	{
@@ -204,6 +205,7 @@ namespace vessa
 		this->running = true;
 		do
 		{
+			int64_t frameStart = detail::clockCounts();
 			if (!this->updateOneFrame())
 			{
 				this->running = false;
@@ -213,7 +215,32 @@ namespace vessa
 			{
 				this->updateDelegate->onPresent();
 			}
+			this->_waitForNextFrame(frameStart);
 		} while (this->running);
+	}
+
+	int Window::getFrameRate() const
+	{
+		if (this->frameRateLimit != followDisplay)
+		{
+			return std::max(this->frameRateLimit, 0);
+		}
+		int rate = this->getDisplayRefreshRate();
+		return (rate > 0 ? rate : 60);
+	}
+
+	void Window::_waitForNextFrame(int64_t frameStart)
+	{
+		int rate = this->getFrameRate();
+		if (rate <= 0 || !this->running)
+		{
+			return;
+		}
+		// A swap that waits for the display returns when the display's frame is over, which has
+		// used the frame's time up: only a swap that returns at once leaves time to sleep. Counted
+		// from each frame's own start, so a display a little faster than the rate never falls out
+		// of step with it. The time steps stay the clock's, sleep included.
+		detail::sleepUntil(frameStart + detail::clockFrequency / rate);
 	}
 
 	bool Window::updateOneFrame()

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "MessageBoxText.h"
 #include "platform/SDL2/SDL2_Services.h"
 #include "support/FakeWindow.h"
 #include "support/LogCapture.h"
@@ -236,4 +244,157 @@ TEST_F(MessageBoxTest, TerminatingBoxStopsTheWindowFirstAndEndsTheProcess)
 		    std::fprintf(stderr, "still running\n");
 	    },
 	    ::testing::ExitedWithCode(0), "shown with window created=0 running=0 owner=1\nanswer Ok\n$");
+}
+
+namespace
+{
+	std::vector<std::string> linesOf(const std::string& text)
+	{
+		std::vector<std::string> lines;
+		size_t start = 0;
+		for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start))
+		{
+			lines.push_back(text.substr(start, end - start));
+			start = end + 1;
+		}
+		lines.push_back(text.substr(start));
+		return lines;
+	}
+
+	size_t codePoints(const std::string& text)
+	{
+		size_t count = 0;
+		for (char c : text)
+		{
+			count += ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+		}
+		return count;
+	}
+} // namespace
+
+TEST(MessageBoxTextTest, LinesAreBrokenBetweenWordsThenAfterSlashesThenInsideWords)
+{
+	struct Case
+	{
+		const char* what;
+		std::string text;
+		int columns;
+		Lines expected;
+	};
+	const std::vector<Case> cases = {
+	    {"short text stays", "Cannot launch 'olvena', already running!", 72, {"Cannot launch 'olvena', already running!"}},
+	    {"its own breaks stay", "An error has occurred!\n\nDetails", 72, {"An error has occurred!", "", "Details"}},
+	    {"words", "one two three four", 9, {"one two", "three", "four"}},
+	    {"a path after its slashes",
+	     "'/home/mira/.local/share/Korvanta Games' could not",
+	     16,
+	     {"'/home/mira/", ".local/share/", "Korvanta Games'", "could not"}},
+	    {"a word without slashes inside it", "abcdefghijklmnop", 6, {"abcdef", "ghijkl", "mnop"}},
+	    {"code points, not bytes", "ÄÖÜäöüß ÄÖÜäöüß", 7, {"ÄÖÜäöüß", "ÄÖÜäöüß"}},
+	    {"a long word cut by code points", "ääääääääää", 4, {"ääää", "ääää", "ää"}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::string wrapped = vessa::detail::wrapMessageText(c.text, c.columns);
+		EXPECT_EQ(linesOf(wrapped), c.expected);
+	}
+}
+
+TEST_F(MessageBoxTest, ABoxNeverGetsALineWiderThanItsColumns)
+{
+	// The fatal box of an unreadable file in a deep per-user folder.
+	std::string path = "/home/a-player-with-a-long-name/.local/share/Korvanta Games/Olvena Kitchen/a-player-with-a-long-name/profile.cfg";
+	std::string text = "An error has occurred!\n\n[dfbase:148] '" + path +
+	                   "' could not be opened! File appears to be in use. System error: Permission denied";
+	for (int result : {0, -1})
+	{
+		this->record.shown.clear();
+		this->record.result = result;
+		testing::internal::CaptureStderr();
+		vessa::showMessageBox("Olvena Kitchen: ERROR!", text, MessageBoxButton::Ok, MessageBoxStyle::Critical);
+		std::string err = testing::internal::GetCapturedStderr();
+		ASSERT_EQ(this->record.shown.size(), 1u);
+		std::string shown = this->record.shown[0].message;
+		for (const std::string& line : linesOf(shown))
+		{
+			EXPECT_LE(codePoints(line), (size_t)vessa::detail::messageBoxColumns) << line;
+		}
+		// Only breaks were added: every character is still there, in order.
+		std::string flat;
+		for (char c : shown)
+		{
+			if (c != '\n' && c != ' ')
+			{
+				flat += c;
+			}
+		}
+		std::string expected;
+		for (char c : text)
+		{
+			if (c != '\n' && c != ' ')
+			{
+				expected += c;
+			}
+		}
+		EXPECT_EQ(flat, expected);
+		if (result != 0)
+		{
+			// Without a display the text goes to the terminal, which wraps it itself.
+			EXPECT_NE(err.find("Olvena Kitchen: ERROR!: " + text + "\n"), std::string::npos) << err;
+		}
+	}
+}
+
+// SDL draws its box in a forked child and waits for it. The stand-in below does the same; when the
+// game is killed meanwhile, the box must go with it instead of staying on the screen.
+TEST(MessageBoxChildTest, ABoxDrawnByAForkedChildEndsWithTheGame)
+{
+	// Orphans of our children come to us, so the box child can be waited for.
+	ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+	int report[2];
+	ASSERT_EQ(::pipe(report), 0);
+	pid_t game = ::fork();
+	ASSERT_GE(game, 0);
+	if (game == 0)
+	{
+		::close(report[0]);
+		vessa::detail::setSdlShowMessageBox(
+		    [&](const SDL_MessageBoxData*, int* buttonId)
+		    {
+			    pid_t box = ::fork();
+			    if (box == 0)
+			    {
+				    pid_t self = ::getpid();
+				    (void)!::write(report[1], &self, sizeof(self));
+				    ::pause();
+				    ::_exit(0);
+			    }
+			    ::waitpid(box, nullptr, 0);
+			    *buttonId = 0;
+			    return 0;
+		    });
+		vessa::showMessageBox("Olvena Kitchen: ERROR!", "waiting for a click");
+		::_exit(0);
+	}
+	::close(report[1]);
+	pid_t box = 0;
+	ASSERT_EQ(::read(report[0], &box, sizeof(box)), (ssize_t)sizeof(box));
+	::close(report[0]);
+	::kill(game, SIGKILL);
+	::waitpid(game, nullptr, 0);
+	int boxHandle = (int)::syscall(SYS_pidfd_open, box, 0);
+	ASSERT_GE(boxHandle, 0);
+	struct pollfd ended = {boxHandle, POLLIN, 0};
+	bool gone = (::poll(&ended, 1, 10000) == 1);
+	::close(boxHandle);
+	if (!gone)
+	{
+		::kill(box, SIGKILL);
+	}
+	int status = 0;
+	::waitpid(box, &status, 0);
+	::prctl(PR_SET_CHILD_SUBREAPER, 0);
+	EXPECT_TRUE(gone) << "the box outlived the game";
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "MessageBoxText.h"
 #include "platform/SDL2/SDL2_Services.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/LogCapture.h"
@@ -99,8 +100,11 @@ TEST(SingleInstanceTest, WithoutAnyNameTheExecutablePathDecides)
 	EXPECT_FALSE(vessa::checkSingleInstance("", vessa::getExecutablePath()));
 	vessa::closeSingleInstance();
 	vessa::detail::setSdlShowMessageBox(nullptr);
-	EXPECT_EQ(shownTexts,
-	          std::vector<std::string>{"Warning|Cannot launch '" + vessa::getExecutablePath() + "', already running!|1|warning"});
+	// A long path is wrapped to the box's width.
+	EXPECT_EQ(shownTexts, std::vector<std::string>{"Warning|" +
+	                                               std::string(vessa::detail::wrapMessageText(
+	                                                   "Cannot launch '" + vessa::getExecutablePath() + "', already running!")) +
+	                                               "|1|warning"});
 }
 
 TEST(SingleInstanceTest, ALockThatCannotBeTakenDoesNotStopTheProgram)
@@ -113,6 +117,62 @@ TEST(SingleInstanceTest, ALockThatCannotBeTakenDoesNotStopTheProgram)
 	EXPECT_TRUE(vessa::checkSingleInstance("unlockable", ""));
 	vessa::detail::setSdlShowMessageBox(nullptr);
 	EXPECT_TRUE(shownTexts.empty());
+}
+
+TEST(SingleInstanceTest, CopiesSharingADataFolderExcludeEachOtherAndNoOthers)
+{
+	RuntimeFolder runtime;
+	support::TempDir scratch(support::TempDir::belowWorkingFolder);
+	std::string root = std::filesystem::absolute(scratch.path().c_str()).string();
+	std::string mine = root + "/mine";
+	std::string other = root + "/other";
+	std::filesystem::create_directories(mine);
+	std::filesystem::create_directories(other);
+	support::LogCapture log;
+	shownTexts.clear();
+	vessa::detail::setSdlShowMessageBox(recordingShow);
+	struct Step
+	{
+		const char* what;
+		const char* name;
+		std::string folder;
+		bool runs;
+	};
+	const std::vector<Step> steps = {
+	    {"the first copy", "olvena", mine, true},
+	    {"another program name on the same folder", "kitchen", mine, false},
+	    {"the same folder written differently", "olvena", root + "/./other/../mine/", false},
+	    {"another folder", "olvena", other, true},
+	    {"a folder that does not exist", "olvena", root + "/missing", true},
+	};
+	for (const Step& step : steps)
+	{
+		SCOPED_TRACE(step.what);
+		EXPECT_EQ(vessa::checkSingleInstance(step.name, "", step.folder), step.runs);
+	}
+	EXPECT_TRUE(std::filesystem::exists(mine + "/instance.lock"));
+	EXPECT_EQ(std::filesystem::status(mine + "/instance.lock").permissions() & std::filesystem::perms::all,
+	          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+	// Without a runtime folder a lock another user's game holds in /tmp under the same name is no
+	// matter: the data folder decides.
+	::unsetenv("XDG_RUNTIME_DIR");
+	int stranger = -1;
+	std::string sharedLock = vessa::detail::lockFilePath("olvena");
+	bool strangerHolds = (vessa::detail::acquireLock(sharedLock, stranger) == vessa::detail::LockResult::Acquired);
+	EXPECT_TRUE(vessa::checkSingleInstance("olvena", "", root + "/third"));
+	std::filesystem::create_directories(root + "/third");
+	EXPECT_TRUE(vessa::checkSingleInstance("olvena", "", root + "/third"));
+	if (strangerHolds)
+	{
+		vessa::detail::releaseLock(stranger);
+		std::filesystem::remove(sharedLock);
+	}
+	vessa::closeSingleInstance();
+	EXPECT_TRUE(vessa::checkSingleInstance("kitchen", "", mine)) << "closing releases the lock";
+	vessa::closeSingleInstance();
+	vessa::detail::setSdlShowMessageBox(nullptr);
+	EXPECT_EQ(shownTexts, (std::vector<std::string>{"Warning|Cannot launch 'kitchen', already running!|1|warning",
+	                                                "Warning|Cannot launch 'olvena', already running!|1|warning"}));
 }
 
 TEST(SingleInstanceTest, LockFilesAreNamedFromTheWholeName)

@@ -437,3 +437,95 @@ TEST_F(WindowTest, LowMemoryWarningReportsBeforeAndAfterTheDelegate)
 	EXPECT_EQ(memoryLines[2].rfind("[vessa] Low memory warning processed. Current RAM: ", 0), 0u);
 	EXPECT_EQ(this->delegates.calls, std::vector<std::string>{"onLowMemoryWarning()"});
 }
+
+namespace
+{
+	// A window whose display reports a refresh rate.
+	class DisplayWindow : public support::FakeWindow
+	{
+	public:
+		int refreshRate = 0;
+		int getDisplayRefreshRate() const override { return this->refreshRate; }
+	};
+
+	// A present that takes its time on the clock, as a swap that waits for the display does.
+	class TimedPresent : public support::RecordingDelegates
+	{
+	public:
+		support::VirtualClock* clock = nullptr;
+		double seconds = 0.0;
+		void onPresent() override { this->clock->advance(this->seconds); }
+	};
+} // namespace
+
+// The frame rate holds where the swap does not; the time steps stay what the clock measured.
+TEST_F(WindowTest, TheMainLoopSleepsOutTheRestOfEachFrameAtTheFrameRate)
+{
+	struct Case
+	{
+		const char* name;
+		int limit;
+		int refreshRate;
+		double work;
+		double present;
+		double period;
+	};
+	const Case cases[] = {
+	    {"no limit", 0, 60, 0.005, 0.0, 0.005},
+	    {"60 per second, a frame of 5 ms", 60, 0, 0.005, 0.0, 1.0 / 60},
+	    {"30 per second", 30, 0, 0.005, 0.0, 1.0 / 30},
+	    {"the display's 75 Hz", vessa::Window::followDisplay, 75, 0.005, 0.0, 1.0 / 75},
+	    {"a display that does not tell: 60 Hz", vessa::Window::followDisplay, 0, 0.005, 0.0, 1.0 / 60},
+	    {"a frame longer than its share", 60, 0, 0.020, 0.0, 0.020},
+	    {"a swap that waits for the display", vessa::Window::followDisplay, 60, 0.005, 1.0 / 60 - 0.005, 1.0 / 60},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		TimedPresent delegate;
+		delegate.clock = &this->clock;
+		delegate.seconds = c.present;
+		delegate.updatesUntilFalse = 4;
+		DisplayWindow window;
+		window.create(800, 600, false, "Test", Window::Options());
+		window.setUpdateDelegate(&delegate);
+		window.setTimeDeltaMaxLimit(0.0f);
+		window.refreshRate = c.refreshRate;
+		window.setFrameRateLimit(c.limit);
+		std::vector<int64_t> starts;
+		window.pump = [&](support::FakeWindow&)
+		{
+			starts.push_back(this->clock.now);
+			this->clock.advance(c.work);
+		};
+		this->clock.sleeps.clear();
+		window.enterMainLoop();
+		ASSERT_EQ(starts.size(), 4u);
+		for (size_t i = 1; i < starts.size(); ++i)
+		{
+			EXPECT_NEAR((double)(starts[i] - starts[i - 1]) / 1e9, c.period, 1e-6) << "frame " << i;
+			EXPECT_NEAR(delegate.updates[i], c.period, 1e-6) << "frame " << i;
+		}
+		EXPECT_TRUE(this->clock.sleeps.empty()) << "no whole-millisecond sleeps while focused";
+	}
+}
+
+TEST_F(WindowTest, TheFrameRateFollowsTheLimitOrTheDisplay)
+{
+	struct Case
+	{
+		int limit;
+		int refreshRate;
+		int expected;
+	};
+	const Case cases[] = {
+	    {0, 75, 0}, {60, 75, 60}, {144, 60, 144}, {vessa::Window::followDisplay, 75, 75}, {vessa::Window::followDisplay, 0, 60}, {-5, 0, 0},
+	};
+	for (const Case& c : cases)
+	{
+		DisplayWindow window;
+		window.refreshRate = c.refreshRate;
+		window.setFrameRateLimit(c.limit);
+		EXPECT_EQ(window.getFrameRate(), c.expected) << c.limit << " with a display of " << c.refreshRate;
+	}
+}

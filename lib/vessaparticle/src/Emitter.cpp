@@ -32,6 +32,10 @@ namespace vessaparticle
 		constexpr float twoPi = 6.2831855f;
 		constexpr float pi = 3.1415927f;
 		constexpr double degreesPerRadian = 57.29577951308232;
+		constexpr double degreesToRadians = 0.017453292519943295;
+		// The texture coordinates of each group of six vertices.
+		const float quadUs[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+		const float quadVs[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 		// The draw buffer starts with room for this many quads and grows to the limit only when
 		// that many particles are drawn: a file's huge limit costs nothing until it is used.
 		constexpr int initialQuads = 256;
@@ -269,14 +273,12 @@ namespace vessaparticle
 		this->vertices.shrink_to_fit();
 		int quads = std::min(this->limit, initialQuads);
 		this->vertices.resize((size_t)quads * 6);
-		static const float us[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
-		static const float vs[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 		for (size_t i = 0; i < this->vertices.size(); ++i)
 		{
 			vessa::ColoredTexturedVertex& vertex = this->vertices[i];
 			vertex.color = 0xFFFFFFFF;
-			vertex.u = us[i % 6];
-			vertex.v = vs[i % 6];
+			vertex.u = quadUs[i % 6];
+			vertex.v = quadVs[i % 6];
 		}
 	}
 
@@ -502,8 +504,7 @@ namespace vessaparticle
 		{
 			this->texture->load();
 		}
-		float textureWidth = (float)this->texture->getWidth();
-		float textureHeight = (float)this->texture->getHeight();
+		mvec2 textureSize((float)this->texture->getWidth(), (float)this->texture->getHeight());
 		int count = this->particles.size();
 		int quads = 0;
 		for (int k = 0; k < count && quads < this->limit; ++k)
@@ -519,41 +520,11 @@ namespace vessaparticle
 			}
 			if ((size_t)(quads + 1) * 6 > this->vertices.size())
 			{
-				size_t old = this->vertices.size();
-				this->vertices.resize(std::min((size_t)this->limit, std::max(old / 3, (size_t)6)) * 6);
-				static const float us[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
-				static const float vs[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-				for (size_t i = old; i < this->vertices.size(); ++i)
-				{
-					this->vertices[i].u = us[i % 6];
-					this->vertices[i].v = vs[i % 6];
-				}
-			}
-			float halfWidth = particle->size.x * textureWidth * particle->scale * 0.5f;
-			float halfHeight = particle->size.y * textureHeight * particle->scale * 0.5f;
-			mvec2 corners[4] = {mvec2(-halfWidth, -halfHeight), mvec2(halfWidth, -halfHeight), mvec2(-halfWidth, halfHeight),
-			                    mvec2(halfWidth, halfHeight)};
-			mvec2 center(particle->position.x + offset.x, particle->position.y + offset.y);
-			if (particle->angle != 0.0f)
-			{
-				this->rotation.setRotation(mvec3(0.0f, 0.0f, -1.0f), particle->angle);
-				for (mvec2& corner : corners)
-				{
-					mvec3 turned = this->rotation * mvec3(corner.x, corner.y, 0.0f);
-					corner.set(turned.x, turned.y);
-				}
+				this->_growVertices(quads + 1);
 			}
 			vessa::Color shade = (color != nullptr ? particle->color * *color : particle->color);
-			uint32_t nativeColor = vessa::renderSystem->getNativeColorUInt(shade);
-			static const int order[6] = {0, 1, 2, 1, 2, 3};
-			vessa::ColoredTexturedVertex* out = &this->vertices[(size_t)quads * 6];
-			for (int i = 0; i < 6; ++i)
-			{
-				out[i].x = center.x + corners[order[i]].x;
-				out[i].y = center.y + corners[order[i]].y;
-				out[i].z = 0.0f;
-				out[i].color = nativeColor;
-			}
+			this->_writeQuad(&this->vertices[(size_t)quads * 6], *particle, offset, textureSize,
+			                 vessa::renderSystem->getNativeColorUInt(shade));
 			++quads;
 		}
 		if (quads == 0)
@@ -564,5 +535,59 @@ namespace vessaparticle
 		vessa::renderSystem->setBlendMode(this->blendMode);
 		vessa::renderSystem->setColorMode(this->colorMode, this->colorModeFactor);
 		vessa::renderSystem->render(vessa::RenderOperation::TriangleList, this->vertices.data(), quads * 6);
+	}
+
+	void Emitter::_growVertices(int quads)
+	{
+		// Doubling keeps the growth to a few steps however many particles come; never past the limit.
+		size_t old = this->vertices.size();
+		size_t wanted = std::max((size_t)quads, old / 6 * 2);
+		this->vertices.resize(std::min((size_t)this->limit, std::max(wanted, (size_t)1)) * 6);
+		for (size_t i = old; i < this->vertices.size(); ++i)
+		{
+			this->vertices[i].u = quadUs[i % 6];
+			this->vertices[i].v = quadVs[i % 6];
+		}
+	}
+
+	void Emitter::_writeQuad(vessa::ColoredTexturedVertex* out, const Particle& particle, const mvec2& offset, const mvec2& textureSize,
+	                         uint32_t nativeColor) const
+	{
+		float halfWidth = particle.size.x * textureSize.x * particle.scale * 0.5f;
+		float halfHeight = particle.size.y * textureSize.y * particle.scale * 0.5f;
+		float centerX = particle.position.x + offset.x;
+		float centerY = particle.position.y + offset.y;
+		// Corners c0 (-w, -h), c1 (w, -h), c2 (-w, h), c3 (w, h) about the centre; turned by the angle
+		// about (0, 0, -1): (x, y) becomes (x cos a + y sin a, -x sin a + y cos a). The four products
+		// give every corner, each sum rounded as the rotation matrix's own.
+		float xs[4] = {-halfWidth, halfWidth, -halfWidth, halfWidth};
+		float ys[4] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
+		if (particle.angle != 0.0f)
+		{
+			double radians = (double)particle.angle * degreesToRadians;
+			float c = (float)std::cos(radians);
+			float s = (float)std::sin(radians);
+			float cw = c * halfWidth;
+			float sh = s * halfHeight;
+			float sw = s * halfWidth;
+			float ch = c * halfHeight;
+			xs[0] = -cw - sh;
+			ys[0] = sw - ch;
+			xs[1] = cw - sh;
+			ys[1] = -sw - ch;
+			xs[2] = -cw + sh;
+			ys[2] = sw + ch;
+			xs[3] = cw + sh;
+			ys[3] = -sw + ch;
+		}
+		// Two triangles: c0, c1, c2, then c1, c2, c3.
+		static const int order[6] = {0, 1, 2, 1, 2, 3};
+		for (int i = 0; i < 6; ++i)
+		{
+			out[i].x = centerX + xs[order[i]];
+			out[i].y = centerY + ys[order[i]];
+			out[i].z = 0.0f;
+			out[i].color = nativeColor;
+		}
 	}
 } // namespace vessaparticle

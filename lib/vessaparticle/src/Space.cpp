@@ -18,19 +18,26 @@ namespace vessaparticle
 		constexpr float preUpdateStep = 0.05f;
 		// The trial step that finds the heading of a particle born with no time to move.
 		constexpr float alignTrialStep = 0.1f;
-		// A file's tiny fixed step or huge pre-simulation time must not freeze the frame: steps
-		// beyond this count in one call are dropped.
-		constexpr int maxStepsPerCall = 10000;
 
-		int wholeSteps(double value)
+		int wholeSteps(double value, int most)
 		{
-			if (!(value > 0.0))
+			if (!(value > 0.0) || most <= 0)
 			{
 				return 0;
 			}
-			return value >= (double)maxStepsPerCall ? maxStepsPerCall : (int)value;
+			return value >= (double)most ? most : (int)value;
 		}
 	} // namespace
+
+	bool Space::Budget::take()
+	{
+		if (this->steps <= 0 || this->particleSteps <= 0)
+		{
+			return false;
+		}
+		--this->steps;
+		return true;
+	}
 
 	Space::Space(const dstr& name) : SpaceObject(name, "Space") {}
 
@@ -113,16 +120,7 @@ namespace vessaparticle
 			this->preUpdated = true;
 			if (this->preUpdate > 0.0f)
 			{
-				int steps = wholeSteps(this->preUpdate * 20.0f);
-				for (int i = 0; i < steps; ++i)
-				{
-					this->_advance(preUpdateStep);
-				}
-				double remainder = std::fmod((double)this->preUpdate, 0.05);
-				if (remainder > 0.0)
-				{
-					this->_advance((float)remainder);
-				}
+				this->_preSimulate();
 			}
 		}
 		this->aliveCount = 0;
@@ -178,7 +176,34 @@ namespace vessaparticle
 		this->particles.erase(this->particles.begin(), this->particles.begin() + expired);
 	}
 
+	void Space::_preSimulate()
+	{
+		// One budget for the whole warm-up: a file's long pre-simulation in tiny fixed steps must not
+		// freeze the first frame. What does not fit is dropped.
+		Budget budget;
+		int steps = wholeSteps((double)this->preUpdate * 20.0, budget.steps);
+		for (int i = 0; i < steps && !budget.spent(); ++i)
+		{
+			this->_advance(preUpdateStep, budget);
+		}
+		double remainder = std::fmod((double)this->preUpdate, 0.05);
+		if (remainder > 0.0 && !budget.spent())
+		{
+			this->_advance((float)remainder, budget);
+		}
+		if (budget.spent())
+		{
+			this->timeAccumulator = 0.0f;
+		}
+	}
+
 	void Space::_advance(float timeDelta)
+	{
+		Budget budget;
+		this->_advance(timeDelta, budget);
+	}
+
+	void Space::_advance(float timeDelta, Budget& budget)
 	{
 		if (!this->enabled)
 		{
@@ -186,21 +211,38 @@ namespace vessaparticle
 		}
 		if (this->fixedTimeStep <= 0.0f)
 		{
-			this->update(timeDelta);
+			this->_step(timeDelta, budget);
 			return;
 		}
 		this->timeAccumulator += timeDelta;
 		float quotient = this->timeAccumulator / this->fixedTimeStep;
-		int steps = wholeSteps(quotient);
+		int steps = wholeSteps(quotient, budget.steps);
 		this->timeAccumulator -= (float)steps * this->fixedTimeStep;
-		if (steps == maxStepsPerCall && quotient >= (float)(maxStepsPerCall + 1))
+		// A backlog beyond the budget is dropped, not carried into the next frames.
+		if (steps == budget.steps && quotient >= (float)(steps + 1))
 		{
 			this->timeAccumulator = 0.0f;
 		}
 		for (int i = 0; i < steps; ++i)
 		{
-			this->update(this->fixedTimeStep);
+			if (!this->_step(this->fixedTimeStep, budget))
+			{
+				this->timeAccumulator = 0.0f;
+				return;
+			}
 		}
+	}
+
+	bool Space::_step(float timeDelta, Budget& budget)
+	{
+		if (!budget.take())
+		{
+			return false;
+		}
+		this->update(timeDelta);
+		// A step costs as much as the particles it moved and made.
+		budget.particleSteps -= (int64_t)this->particles.size() + 1;
+		return true;
 	}
 
 	void Space::reset()

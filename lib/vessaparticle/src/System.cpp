@@ -1,5 +1,9 @@
 #include "vessaparticle/System.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "dorvik/Dir.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -19,6 +23,17 @@ namespace vessaparticle
 		[[noreturn]] void throwSystemError(const dstr& text, int line)
 		{
 			throw dorvik::_Exception(text, "System", line);
+		}
+
+		// The fixed steps the pre-simulation of a space runs (whole steps of 0.05 s without a fixed step).
+		double preSimulationSteps(const Space* space)
+		{
+			if (space->fixedTimeStep > 0.0f)
+			{
+				// Rounded: the float step is rarely exact (600 s in steps of 0.00001 s are 6 * 10^7 steps).
+				return (double)std::llround((double)space->preUpdate / (double)space->fixedTimeStep);
+			}
+			return std::ceil((double)space->preUpdate * 20.0);
 		}
 	} // namespace
 
@@ -170,6 +185,60 @@ namespace vessaparticle
 		this->_assignReferences();
 	}
 
+	void System::_warnClamped(const dstr& object, const dstr& text)
+	{
+		dlog::warnf(logTag, "Particle system '%s', %s: %s", (this->filename != "" ? this->filename : this->name).c_str(), object.c_str(),
+		            text.c_str());
+	}
+
+	void System::_limitSpace(Space* space)
+	{
+		const dstr object = "space '" + space->name + "'";
+		if (space->fixedTimeStep > 0.0f && space->fixedTimeStep < Space::minFixedTimeStep)
+		{
+			this->_warnClamped(object, dorvik::format("fixed_time_step %g is below the shortest step of %g s; %g is used",
+			                                          (double)space->fixedTimeStep, (double)Space::minFixedTimeStep,
+			                                          (double)Space::minFixedTimeStep));
+			space->fixedTimeStep = Space::minFixedTimeStep;
+		}
+		const double steps = preSimulationSteps(space);
+		if (steps > (double)Space::maxStepsPerUpdate)
+		{
+			const float step = space->fixedTimeStep > 0.0f ? space->fixedTimeStep : 0.05f;
+			const float longest = (float)Space::maxStepsPerUpdate * step;
+			this->_warnClamped(object, dorvik::format("pre_update %g needs %.0f steps, more than the %d of one update; %g is used",
+			                                          (double)space->preUpdate, steps, Space::maxStepsPerUpdate, (double)longest));
+			space->preUpdate = longest;
+		}
+	}
+
+	void System::_limitEmitter(Emitter* emitter)
+	{
+		const dstr object = "emitter '" + emitter->name + "'";
+		if (emitter->emissionRate > Emitter::maxEmissionRate)
+		{
+			this->_warnClamped(object, dorvik::format("emission_rate %g is above %g per second; %g is used", (double)emitter->emissionRate,
+			                                          (double)Emitter::maxEmissionRate, (double)Emitter::maxEmissionRate));
+			emitter->emissionRate = Emitter::maxEmissionRate;
+		}
+		// The limits of the emitters loaded before this one come first.
+		int64_t others = 0;
+		for (Emitter* other : this->getEmitters())
+		{
+			if (other != emitter)
+			{
+				others += other->limit;
+			}
+		}
+		const int room = (int)std::max<int64_t>(0, (int64_t)maxParticles - others);
+		if (emitter->limit > room)
+		{
+			this->_warnClamped(object, dorvik::format("limit %d would let the system hold more than %d particles; %d is used",
+			                                          emitter->limit, maxParticles, room));
+			emitter->setProperty("limit", dstr(room));
+		}
+	}
+
 	void System::_loadSpace(dorvikxml::Node* node)
 	{
 		Space* space = new Space("");
@@ -178,6 +247,7 @@ namespace vessaparticle
 		{
 			space->setProperty(pair.first, pair.second);
 		}
+		this->_limitSpace(space);
 		for (dorvikxml::Node* child : node->children)
 		{
 			if (child->name == "Emitter")
@@ -199,6 +269,7 @@ namespace vessaparticle
 		{
 			emitter->setProperty(pair.first, pair.second);
 		}
+		this->_limitEmitter(emitter);
 		for (dorvikxml::Node* child : node->children)
 		{
 			if (child->name == "Texture")

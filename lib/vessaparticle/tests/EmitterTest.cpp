@@ -277,6 +277,48 @@ TEST_F(EmitterTest, DrawingWritesOneQuadPerVisibleParticle)
 	EXPECT_EQ(this->render->batches.size(), 2u) << "a colour with alpha 0 draws nothing";
 }
 
+// The quad of a turned particle is the rotation of its corners about (0, 0, -1) as the rotation matrix
+// gives it, to the bit, whatever the angle.
+TEST_F(EmitterTest, TurnedQuadsAreTheRotationMatrixsCorners)
+{
+	this->emitter->texture = this->makeTexture(6, 3);
+	const float angles[] = {90.0f, 33.3f, -170.25f, 359.9f, 1e-3f, 720.5f};
+	this->set({{"emission_rate", "6"}, {"life", "10"}});
+	this->space->update(1.0f);
+	ASSERT_EQ(this->space->particles.size(), 6);
+	for (int i = 0; i < 6; ++i)
+	{
+		Particle* particle = this->space->particles[i];
+		particle->position = mvec3(10.3f * (float)i, -7.7f * (float)i, 1.0f);
+		particle->size = mvec2(1.0f + 0.37f * (float)i, 0.81f);
+		particle->scale = 1.3f;
+		particle->angle = angles[i];
+	}
+	const mvec2 offset(13.1f, 0.7f);
+	this->emitter->draw(offset);
+	ASSERT_EQ(this->render->batches.size(), 1u);
+	const std::vector<vessa::ColoredTexturedVertex>& v = this->render->batches[0];
+	ASSERT_EQ(v.size(), 36u);
+	const int order[6] = {0, 1, 2, 1, 2, 3};
+	for (int i = 0; i < 6; ++i)
+	{
+		SCOPED_TRACE(angles[i]);
+		const Particle* particle = this->space->particles[i];
+		float halfWidth = particle->size.x * 6.0f * particle->scale * 0.5f;
+		float halfHeight = particle->size.y * 3.0f * particle->scale * 0.5f;
+		const mvec3 corners[4] = {mvec3(-halfWidth, -halfHeight, 0.0f), mvec3(halfWidth, -halfHeight, 0.0f),
+		                          mvec3(-halfWidth, halfHeight, 0.0f), mvec3(halfWidth, halfHeight, 0.0f)};
+		mivra::Matrix3 rotation;
+		rotation.setRotation(mvec3(0.0f, 0.0f, -1.0f), particle->angle);
+		for (int k = 0; k < 6; ++k)
+		{
+			mvec3 turned = rotation * corners[order[k]];
+			EXPECT_EQ(v[(size_t)i * 6 + k].x, particle->position.x + offset.x + turned.x) << k;
+			EXPECT_EQ(v[(size_t)i * 6 + k].y, particle->position.y + offset.y + turned.y) << k;
+		}
+	}
+}
+
 TEST_F(EmitterTest, ALoweredLimitDrawsOnlyThatManyQuads)
 {
 	this->emitter->texture = this->makeTexture(2, 2);

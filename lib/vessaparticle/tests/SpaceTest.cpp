@@ -221,6 +221,49 @@ TEST_F(SpaceTest, FixedStepsComeFromTheAccumulator)
 	EXPECT_EQ(space.timeAccumulator, 0.0f);
 }
 
+TEST_F(SpaceTest, TheWholePreSimulationRunsWithinOneStepBudget)
+{
+	// Ten minutes in steps of 10 microseconds (set directly, so no loader bounds them): 6 * 10^7 steps
+	// asked for, one update's budget run.
+	Space space("s");
+	support::Probe probe;
+	space.affectors.add(&probe);
+	add(space, 1000000.0f);
+	space.setProperty("pre_update", "600");
+	space.setProperty("fixed_time_step", "0.00001");
+	space.update(0.01f);
+	EXPECT_EQ(probe.calls.size(), (size_t)Space::maxStepsPerUpdate + 1) << "the warm-up's budget, then the step itself";
+	EXPECT_EQ(space.timeAccumulator, 0.0f) << "what did not fit is dropped, not carried into the next frame";
+	probe.calls.clear();
+	space._advance(0.00005f);
+	EXPECT_EQ(probe.calls.size(), 5u);
+}
+
+TEST_F(SpaceTest, AnAdvanceStopsWhenItsStepsHaveMovedTheBudgetOfParticles)
+{
+	// 20,000 particles in steps of 1 ms: a second would move 2 * 10^7 particles, twice the budget.
+	Space space("s");
+	Emitter* clock = new Emitter("clock");
+	space.registerEmitter(clock);
+	for (int i = 0; i < 20000; ++i)
+	{
+		add(space, 1000.0f);
+	}
+	space.setProperty("fixed_time_step", "0.001");
+	space._advance(1.0f);
+	// Each step costs its 20,000 particles and one: the 500th passes the budget and is the last.
+	EXPECT_NEAR(clock->totalTimer, 0.5f, 0.0005f);
+	EXPECT_EQ(space.timeAccumulator, 0.0f);
+	// A frame of a modest space runs whole.
+	Space small("small");
+	Emitter* smallClock = new Emitter("clock");
+	small.registerEmitter(smallClock);
+	add(small, 1000.0f);
+	small.setProperty("fixed_time_step", "0.001");
+	small._advance(1.0f);
+	EXPECT_NEAR(smallClock->totalTimer, 1.0f, 0.0015f) << "a thousand steps, one short where the float sum falls below";
+}
+
 TEST_F(SpaceTest, CopiesTakeTheConfigurationOnly)
 {
 	Space space("s");

@@ -26,6 +26,18 @@ namespace
 	class SystemTest : public support::ParticleTest
 	{
 	protected:
+		std::vector<std::string> warnings() const
+		{
+			std::vector<std::string> result;
+			for (const std::string& line : this->log.lines())
+			{
+				if (line.find("WARNING") != std::string::npos)
+				{
+					result.push_back(line);
+				}
+			}
+			return result;
+		}
 		// Loads a copy of the test file directly (no cache).
 		std::unique_ptr<System> load(const std::string& name)
 		{
@@ -240,4 +252,73 @@ TEST_F(SystemTest, ASystemCanBeReadFromMemory)
 	ASSERT_NE(system.getEmitter("e"), nullptr);
 	system.update(1.0f);
 	EXPECT_EQ(system.getSpace("a")->particles.size(), 2);
+}
+
+TEST_F(SystemTest, SpacesAskingForTooMuchSimulationAreBoundedAtLoadWithALineNamingTheFile)
+{
+	std::unique_ptr<System> system = this->load("greedy_steps.particle");
+	const std::string prefix = "[vessaparticle] WARNING: Particle system 'particles/greedy_steps.particle', ";
+	const struct
+	{
+		const char* space;
+		float fixedTimeStep;
+		float preUpdate;
+	} cases[] = {
+	    {"slow", Space::minFixedTimeStep, (float)Space::maxStepsPerUpdate * Space::minFixedTimeStep},
+	    {"long", 0.0f, (float)Space::maxStepsPerUpdate * 0.05f},
+	    {"fine", 0.01f, 2.0f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.space);
+		Space* space = system->getSpace(c.space);
+		ASSERT_NE(space, nullptr);
+		EXPECT_FLOAT_EQ(space->fixedTimeStep, c.fixedTimeStep);
+		EXPECT_FLOAT_EQ(space->preUpdate, c.preUpdate);
+	}
+	EXPECT_EQ(this->warnings(),
+	          (std::vector<std::string>{
+	              prefix + "space 'slow': fixed_time_step 1e-05 is below the shortest step of 0.001 s; 0.001 is used",
+	              prefix + "space 'slow': pre_update 600 needs 600000 steps, more than the 10000 of one update; 10 is used",
+	              prefix + "space 'long': pre_update 1000 needs 20000 steps, more than the 10000 of one update; 500 is used",
+	          }));
+	// The first frame runs the whole (bounded) warm-up of the slow space, then its own steps of 1 ms.
+	system->getSpace("long")->enabled = false;
+	system->update(1.0f / 60.0f);
+	const float simulated = system->getEmitter("clock")->totalTimer;
+	EXPECT_NEAR(simulated, 10.0f + 0.016f, 0.01f);
+}
+
+TEST_F(SystemTest, EmittersAskingForTooManyParticlesAreBoundedAtLoadWithALineNamingTheFile)
+{
+	std::unique_ptr<System> system = this->load("greedy_emitters.particle");
+	const std::string prefix = "[vessaparticle] WARNING: Particle system 'particles/greedy_emitters.particle', ";
+	EXPECT_EQ(this->warnings(),
+	          (std::vector<std::string>{
+	              prefix + "emitter 'flood': emission_rate 1e+30 is above 1e+06 per second; 1e+06 is used",
+	              prefix + "emitter 'flood': limit 2147483647 would let the system hold more than 1000000 particles; 999900 is used",
+	              prefix + "emitter 'late': limit 10 would let the system hold more than 1000000 particles; 0 is used",
+	          }));
+	const struct
+	{
+		const char* emitter;
+		int limit;
+		float emissionRate;
+	} cases[] = {
+	    {"modest", 100, 30.0f},
+	    {"flood", System::maxParticles - 100, Emitter::maxEmissionRate},
+	    {"late", 0, 5.0f},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.emitter);
+		Emitter* emitter = system->getEmitter(c.emitter);
+		ASSERT_NE(emitter, nullptr);
+		EXPECT_EQ(emitter->limit, c.limit);
+		EXPECT_FLOAT_EQ(emitter->emissionRate, c.emissionRate);
+	}
+	// A frame makes what the bounded rate gives in it, not billions of particles.
+	system->update(1.0f / 60.0f);
+	EXPECT_EQ(system->getEmitter("flood")->particles.size(), 16666);
+	EXPECT_EQ(system->getEmitter("late")->particles.size(), 0);
 }

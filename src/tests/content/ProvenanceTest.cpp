@@ -156,6 +156,7 @@ TEST(ContentProvenance, TheDefaultConfigurationHoldsTheSystemValuesTheGameStarts
 	    {"MoreGamesEnabled", "0"},
 	    {"SocialLikeEnabled", "0"},
 	    {"DebugLogging", "0"},
+	    {"FrameRateLimit", "display"},
 	    {"SupportedLocalizations", "en\tde"},
 	    {"DefaultLocalization", "en"},
 	    {"LocalizationSwitcher", "1"},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "System/Fonts.h"
+#include "dorvik/Exception.h"
 #include "lettra/Font.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
@@ -52,13 +53,13 @@ namespace
 			lettra::destroy();
 			UiTest::TearDown();
 		}
-		void load(const dstr& localization, int windowHeight)
+		darray<dstr> load(const dstr& localization, int windowHeight)
 		{
 			window->height = windowHeight;
 			vessaui::setSupportedLocalizations(darray<dstr>{"en", "ru", "ja", "ko", "zh", "zh-TW", "th", "vi", "de"});
 			vessaui::setLocalization(localization);
 			lettra::renderer->destroyAllFonts();
-			System::loadFonts();
+			return System::loadFonts();
 		}
 		lettrattf::FontTtf* font(const dstr& name) { return dynamic_cast<lettrattf::FontTtf*>(lettra::renderer->getFont(name)); }
 		// The size the glyphs are rendered at.
@@ -68,7 +69,7 @@ namespace
 
 TEST_F(LoadFontsTest, AFullHdWindowRendersTheEnglishFontsTwiceAsFine)
 {
-	load("en", 1080);
+	EXPECT_EQ(darray<dstr>(), load("en", 1080));
 	lettrattf::FontTtf* normal = font("default");
 	ASSERT_NE(nullptr, normal);
 	EXPECT_FLOAT_EQ(48.0f, rendered(normal->getHeight(), normal));
@@ -172,4 +173,21 @@ TEST_F(LoadFontsTest, SwitchingTheLanguageTwiceRecreatesEveryFont)
 	EXPECT_TRUE(font("script")->getFontFilename().endsWith("Lobster.otf"));
 	// The names are taken: a second load without destroying them first is refused.
 	EXPECT_THROW(System::loadFonts(), dorvik::_Exception);
+}
+
+TEST(RequireFontsTest, NothingMissingPassesAndAMissingFileIsNamed)
+{
+	EXPECT_NO_THROW(System::requireFonts(darray<dstr>()));
+	try
+	{
+		System::requireFonts(darray<dstr>{"data/gui/fonts/Lobster.otf", "data/gui/fonts/Comfortaa-Bold.ttf"});
+		FAIL() << "no exception";
+	}
+	catch (const dorvik::_Exception& e)
+	{
+		EXPECT_NE(std::string::npos,
+		          std::string(e.getMessage()).find("The font file 'data/gui/fonts/Lobster.otf' could not be loaded! The game cannot show any "
+		                                           "text without it."))
+		    << e.getMessage();
+	}
 }

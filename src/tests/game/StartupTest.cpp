@@ -6,6 +6,7 @@
 #include "System/Startup.h"
 #include "ludra/CfgCategory.h"
 #include "support/LogCapture.h"
+#include "vessa/Window.h"
 
 namespace
 {
@@ -132,6 +133,32 @@ TEST(StartupTest, TextureExtensionsAreConfiguredOrGainWebp)
 		SCOPED_TRACE(c.cfg);
 		Config config(c.cfg);
 		EXPECT_EQ(c.expected, System::decideTextureExtensions(config.system(), render, c.plugin));
+	}
+}
+
+TEST(StartupTest, TheFrameRateLimitIsANumberOrTheDisplays)
+{
+	const int display = vessa::Window::followDisplay;
+	struct Case
+	{
+		const char* cfg;
+		int expected;
+	};
+	const Case cases[] = {
+	    {"", display},
+	    {"FrameRateLimit:display\n", display},
+	    {"FrameRateLimit:\n", display},
+	    {"FrameRateLimit:0\n", 0},
+	    {"FrameRateLimit:30\n", 30},
+	    {"FrameRateLimit: 144 \n", 144},
+	    {"FrameRateLimit:-5\n", display},
+	    {"FrameRateLimit:fast\n", display},
+	    {"FrameRateLimit:99999999999\n", display},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.cfg);
+		EXPECT_EQ(c.expected, System::decideFrameRateLimit(Config(c.cfg).system()));
 	}
 }
 

@@ -164,5 +164,8 @@ TEST_F(SystemInitTest, AnUnreadableProfileFileIsKeptAsideBeforeTheProfilesAreWri
 	EXPECT_TRUE(std::filesystem::exists(userFolder() + "profile.cfg"));
 	EXPECT_TRUE(System::startSelection.createFirstProfile);
 	// A readable file stays where it is.
-	EXPECT_FALSE(System::keepUnreadableProfilesAside());
+	stop();
+	System::init(false);
+	EXPECT_FALSE(std::filesystem::exists(userFolder() + "profile.cfg.bad.2"));
+	EXPECT_EQ(damaged, read(userFolder() + "profile.cfg.bad"));
 }

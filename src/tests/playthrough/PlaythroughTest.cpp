@@ -20,7 +20,6 @@
 // where the map's objects and the menus' buttons are drawn, the driver's fixed frames as the only clock.
 namespace
 {
-	using play::clickMapObject;
 	using play::countUpFinished;
 	using play::profileValues;
 	using play::serveNextGuest;
@@ -156,7 +155,7 @@ TEST(Playthrough, road)
 	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
 	ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
 	const int logged = (int)game.logLines().size();
-	ASSERT_TRUE(clickMapObject(game, "stove_upgradable"));
+	ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
 	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
 	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
 	// The purchase ran the full achievement check, which saves the achievements.

@@ -251,7 +251,9 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 	EXPECT_EXIT(
 	    {
 		    bool played = game.start() && driver::play(game, firstRunRoad()) && driver::play(game, quitFromTheGame());
-		    std::_Exit(played && game.finish(600) == 0 ? 0 : 1);
+		    // The child's own failures do not reach this test: its log is judged here.
+		    bool ended = played && game.finish(600) == 0;
+		    std::_Exit(ended && game.unexpectedLogLines().empty() ? 0 : 1);
 	    },
 	    ::testing::ExitedWithCode(0), "");
 	ASSERT_EQ("Easy", cfgValue(game.profileCfg(), "[Profile]:Mira", "Difficulty")) << game.profileCfg();

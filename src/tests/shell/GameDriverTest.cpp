@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "dorvik/Log.h"
 #include "support/GameDriver.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
@@ -150,4 +154,51 @@ TEST(GameDriverTest, AScreenshotIsTheWindowsSizeAndShowsTheDrawnFrame)
 		}
 	}
 	EXPECT_GT(colours.size(), 20u);
+}
+
+TEST(GameDriverTest, OnlyLinesWrittenAtWarningOrErrorCountAsSuch)
+{
+	const std::pair<const char*, bool> cases[] = {
+	    {"[kelda] WARNING: [Dataset.cpp:123] Image doesn't exist: a in b", true},
+	    {"[olvena] ERROR: the task cheat failed", true},
+	    {"[] WARNING: without a tag", true},
+	    {"[vessa] Loading async texture: 'WARNING: in a name'", false},
+	    {"[kelda] DEBUG: WARNING: after the level", false},
+	    {"WARNING: no tag at all", false},
+	    {"  stack traceback: ERROR: inside a continued line", false},
+	    {"[trofel] Achievements saved successfully.", false},
+	    {"", false},
+	};
+	for (const auto& [line, expected] : cases)
+	{
+		EXPECT_EQ(expected, driver::GameDriver::isWarningOrError(line)) << line;
+	}
+}
+
+TEST(GameDriverTest, AWarningOrErrorLineFailsTheRunAtItsShutDownUnlessTheRunAllowsItOrItIsAKnownFault)
+{
+	driver::Options options;
+	options.allowedLogLines = {{"the damaged file this test expects", "the test writes it itself"}};
+	driver::GameDriver game(options);
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(game.step(2));
+	dlog::warn("olvena", "the damaged file this test expects");
+	dlog::error("olvena", "a stray error");
+	dlog::warn("olvena", "a stray warning");
+	dlog::warn("olvena", "a stray warning");
+	dlog::warn("olvena", "GameState not cleared before deleting!");
+	dlog::write("olvena", "an information line that says WARNING: in its middle");
+	EXPECT_EQ((std::vector<std::string>{"[olvena] ERROR: a stray error", "[olvena] WARNING: a stray warning"}), game.unexpectedLogLines());
+	std::vector<std::string> known = game.knownFaultLogLines();
+	EXPECT_NE(known.end(), std::find(known.begin(), known.end(), "[olvena] WARNING: GameState not cleared before deleting!"));
+	// One failure for each distinct line, at the shut-down.
+	::testing::TestPartResultArray failures;
+	{
+		::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+		                                                     &failures);
+		EXPECT_EQ(0, game.quitThroughOverlay(600));
+	}
+	ASSERT_EQ(2, failures.size());
+	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(0).message()).find("[olvena] ERROR: a stray error"));
+	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(1).message()).find("[olvena] WARNING: a stray warning"));
 }

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include "System/Global.h"
 #include "bindra/State.h"
 #include "dorvik/Mutex.h"
+#include "dorvik/Util.h"
 #include "kelda/game/Checkout.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
@@ -107,20 +113,107 @@ TEST(ShellTest, ASecondInstanceWarnsAndEndsWithZeroWhileTheFirstRuns)
 	driver::GameDriver game;
 	ASSERT_TRUE(game.start());
 	ASSERT_TRUE(game.step(2));
-	// The real program, started beside the running one with the same runtime folder.
+	std::string firstLog = game.log();
+	ASSERT_NE(std::string::npos, firstLog.find("[ludra] Initializing Ludra"));
+	// The real program, started beside the running one on the same per-user folder, from another login
+	// session (another runtime folder): the folder decides.
+	std::string otherSession = game.runtimeFolder() + "/other-session";
+	std::filesystem::create_directories(otherSession);
 	std::string output = game.runtimeFolder() + "/second.txt";
-	std::string command = "cd '" + game.runFolder() + "' && ./olvena > '" + output + "' 2>&1";
+	std::string command = "cd '" + game.runFolder() + "' && XDG_RUNTIME_DIR='" + otherSession + "' ./olvena > '" + output + "' 2>&1";
 	int status = std::system(command.c_str());
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(0, WEXITSTATUS(status));
 	std::ifstream stream(output);
 	std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 	EXPECT_NE(std::string::npos, text.find("Cannot launch 'olvena', already running!")) << text;
-	// The first one is untouched and still ends normally.
+	// The first one is untouched: its live log was not moved aside, and it still ends normally.
+	EXPECT_EQ(game.log().substr(0, firstLog.size()), firstLog);
+	EXPECT_FALSE(std::filesystem::exists(game.userFolder() + "/log.txt.previous"));
 	EXPECT_TRUE(game.step(2));
 	game.requestQuit();
 	ASSERT_TRUE(game.click("menu/overlay/quit", "button_yes", 300));
 	EXPECT_EQ(0, game.finish(600));
+}
+
+TEST(ShellTest, ACopyOnAnotherPerUserFolderRunsWhateverLockOthersHoldInTheTempFolder)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(game.step(2));
+	// Another user's game, which kept its lock in the shared temp folder when it had no runtime folder.
+	std::string sharedLock = dorvik::format("/tmp/olvena-%08x.lock", dorvik::crc32("olvena", 6)).c_str();
+	int stranger = ::open(sharedLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+	ASSERT_GE(stranger, 0);
+	bool strangerHolds = (::flock(stranger, LOCK_EX | LOCK_NB) == 0);
+	// Everything set up before the fork: the child only changes folder and starts the program.
+	std::string otherHome = game.runtimeFolder() + "/other-home";
+	std::filesystem::create_directories(otherHome);
+	std::vector<std::string> environment = {"XDG_DATA_HOME=" + otherHome, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+	                                        "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + otherHome};
+	for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"})
+	{
+		if (std::getenv(name) != nullptr)
+		{
+			environment.push_back(std::string(name) + "=" + std::getenv(name));
+		}
+	}
+	std::vector<char*> envp;
+	for (std::string& entry : environment)
+	{
+		envp.push_back(entry.data());
+	}
+	envp.push_back(nullptr);
+	std::string folder = game.runFolder();
+	int out[2];
+	ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+	pid_t copy = ::fork();
+	ASSERT_GE(copy, 0);
+	if (copy == 0)
+	{
+		::dup2(out[1], 1);
+		::dup2(out[1], 2);
+		if (::chdir(folder.c_str()) == 0)
+		{
+			char program[] = "./olvena";
+			char* argv[] = {program, nullptr};
+			::execve(program, argv, envp.data());
+		}
+		::_exit(127);
+	}
+	::close(out[1]);
+	// It runs: its start-up reaches the game-system base, which comes after the lock.
+	std::string text;
+	bool started = false;
+	while (!started)
+	{
+		struct pollfd ready = {out[0], POLLIN, 0};
+		if (::poll(&ready, 1, 120 * 1000) != 1)
+		{
+			break;
+		}
+		char bytes[4096];
+		ssize_t count = ::read(out[0], bytes, sizeof(bytes));
+		if (count <= 0)
+		{
+			break;
+		}
+		text.append(bytes, (size_t)count);
+		started = (text.find("[ludra] Initializing Ludra") != std::string::npos);
+	}
+	::kill(copy, SIGKILL);
+	::waitpid(copy, nullptr, 0);
+	::close(out[0]);
+	if (strangerHolds)
+	{
+		::unlink(sharedLock.c_str());
+	}
+	::close(stranger);
+	EXPECT_TRUE(started) << text;
+	EXPECT_EQ(std::string::npos, text.find("already running")) << text;
+	EXPECT_TRUE(std::filesystem::exists(otherHome + "/Korvanta Games/Olvena Kitchen/instance.lock"));
+	EXPECT_TRUE(game.step(2));
+	EXPECT_EQ(0, game.quitThroughOverlay(600));
 }
 
 TEST(ShellTest, AScriptErrorInTheStartUpScriptsTakesTheFatalPathWithExitCodeOne)

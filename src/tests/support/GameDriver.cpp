@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +12,14 @@
 
 #include "System/Application.h"
 #include "System/Global.h"
+#include "System/System.h"
+#include "System/Utilities.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
+#include "kelda/GameState.h"
 #include "support/KeepGlLoaded.h"
+#include "tarvos/game/Map.h"
+#include "tarvos/game/MapObject.h"
 #include "vantor/Context.h"
 #include "vantor/SceneManager.h"
 #include "vantor/menu/Dialog.h"
@@ -138,6 +145,7 @@ namespace driver
 				filename = "";
 				filenameExtension = "";
 				segmentIndex = 0;
+				fileFallback = false;
 			}
 		};
 	} // namespace
@@ -182,6 +190,12 @@ namespace driver
 			this->_setEnvironment("SDL_VIDEODRIVER", "offscreen", false);
 		}
 		this->_setEnvironment("SDL_AUDIODRIVER", "dummy", false);
+		const char* video = std::getenv("SDL_VIDEODRIVER");
+		if (video != nullptr && std::string(video) == "offscreen")
+		{
+			this->options.allowedLogLines.push_back({"Could not create cursor: data/cursor.cur, Cursors are not currently supported",
+			                                         "SDL's off-screen video driver has no cursors"});
+		}
 		fs::current_path(this->runPath);
 	}
 
@@ -226,6 +240,11 @@ namespace driver
 	{
 		std::vector<std::string> lines = splitLines(readWhole(this->runPath + "/cfg/default.cfg"));
 		std::vector<std::pair<std::string, std::string>> pending = this->options.config;
+		// The log check reads the log file.
+		if (std::none_of(pending.begin(), pending.end(), [](const auto& entry) { return entry.first == "DebugLogging"; }))
+		{
+			pending.emplace_back("DebugLogging", "1");
+		}
 		bool inSystem = false;
 		size_t systemEnd = lines.size();
 		for (size_t i = 0; i < lines.size(); ++i)
@@ -280,7 +299,7 @@ namespace driver
 			return false;
 		}
 		this->started = true;
-		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena"))
+		if (this->options.singleInstance && !vessa::checkSingleInstance("olvena", this->runPath + "/olvena", System::prepareUserFolder()))
 		{
 			ADD_FAILURE() << "another instance holds the lock";
 			// Nothing was started, so there is nothing to shut down.
@@ -493,6 +512,50 @@ namespace driver
 		this->step(2);
 	}
 
+	mvec2 GameDriver::mapObjectCentre(tarvos::game::MapObject* object)
+	{
+		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
+		const ludra::Position2 size = object->getMapSize();
+		const mrect rect =
+		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+	}
+
+	namespace
+	{
+		tarvos::game::MapObject* runningMapObject(const std::string& id)
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			tarvos::game::Map* map = (state != nullptr ? state->map : nullptr);
+			return (map != nullptr ? map->getMapObject(id.c_str()) : nullptr);
+		}
+	} // namespace
+
+	bool GameDriver::clickMapObject(const std::string& id, int frameLimit)
+	{
+		if (!this->waitUntil([&]() { return runningMapObject(id) != nullptr; }, "map object \"" + id + "\"", frameLimit))
+		{
+			return false;
+		}
+		return this->clickMapObject(runningMapObject(id));
+	}
+
+	bool GameDriver::clickMapObject(tarvos::game::MapObject* object)
+	{
+		if (object == nullptr)
+		{
+			ADD_FAILURE() << "no such map object";
+			return false;
+		}
+		const mvec2 pixel = this->viewToWindow(mapObjectCentre(object));
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		this->step(1);
+		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		this->step(2);
+		return true;
+	}
+
 	void GameDriver::typeText(const std::string& text)
 	{
 		for (uint32_t code : codePoints(text))
@@ -534,6 +597,90 @@ namespace driver
 		if (this->options.singleInstance)
 		{
 			vessa::closeSingleInstance();
+		}
+		this->_checkLog();
+	}
+
+	bool GameDriver::isWarningOrError(const std::string& line)
+	{
+		if (line.empty() || line[0] != '[')
+		{
+			return false;
+		}
+		size_t end = line.find("] ");
+		if (end == std::string::npos)
+		{
+			return false;
+		}
+		return (line.compare(end + 2, 9, "WARNING: ") == 0 || line.compare(end + 2, 7, "ERROR: ") == 0);
+	}
+
+	namespace
+	{
+		enum class LineVerdict
+		{
+			Allowed,
+			Known,
+			Unexpected
+		};
+
+		LineVerdict judgeLine(const std::string& line, const std::vector<AllowedLogLine>& allowed)
+		{
+			for (const AllowedLogLine& each : allowed)
+			{
+				if (line.find(each.text) != std::string::npos)
+				{
+					return LineVerdict::Allowed;
+				}
+			}
+			return (findKnownFault("log", line) != nullptr ? LineVerdict::Known : LineVerdict::Unexpected);
+		}
+
+		void addOnce(std::vector<std::string>& lines, const std::string& line)
+		{
+			if (std::find(lines.begin(), lines.end(), line) == lines.end())
+			{
+				lines.push_back(line);
+			}
+		}
+	} // namespace
+
+	std::vector<std::string> GameDriver::unexpectedLogLines() const
+	{
+		std::vector<std::string> result;
+		for (const std::string& line : this->logLines())
+		{
+			if (isWarningOrError(line) && judgeLine(line, this->options.allowedLogLines) == LineVerdict::Unexpected)
+			{
+				addOnce(result, line);
+			}
+		}
+		return result;
+	}
+
+	std::vector<std::string> GameDriver::knownFaultLogLines() const
+	{
+		std::vector<std::string> result;
+		for (const std::string& line : this->logLines())
+		{
+			if (isWarningOrError(line) && judgeLine(line, this->options.allowedLogLines) == LineVerdict::Known)
+			{
+				addOnce(result, line);
+			}
+		}
+		return result;
+	}
+
+	void GameDriver::_checkLog()
+	{
+		for (const std::string& line : this->knownFaultLogLines())
+		{
+			const KnownFault* fault = findKnownFault("log", line);
+			std::printf("known fault (%s), not failed: %s\n", fault->fault, line.c_str());
+		}
+		for (const std::string& line : this->unexpectedLogLines())
+		{
+			ADD_FAILURE() << "the log has a WARNING or ERROR line: " << line;
 		}
 	}
 
@@ -660,6 +807,11 @@ namespace driver
 			        game.clickAt(viewPoint);
 			        return true;
 		        }};
+	}
+
+	Step clickMapObject(const std::string& id, int frameLimit)
+	{
+		return {"click map object " + id, [=](GameDriver& game) { return game.clickMapObject(id, frameLimit); }};
 	}
 
 	Step type(const std::string& text)

@@ -11,6 +11,10 @@
 #include "vessa/Image.h"
 #include "vessa/Key.h"
 
+namespace tarvos::game
+{
+	class MapObject;
+}
 namespace vessaui
 {
 	class Object;
@@ -29,7 +33,8 @@ namespace driver
 		// Takes the single-instance lock as the program does.
 		bool singleInstance = true;
 		// WARNING and ERROR lines this run expects (a damaged-file test's own warning); any other such
-		// line fails the run unless the known-faults list holds it.
+		// line fails the run at its shut-down unless the known-faults list holds it. The log is read
+		// from "log.txt": without "DebugLogging" in config the driver turns it on.
 		std::vector<AllowedLogLine> allowedLogLines;
 	};
 
@@ -101,6 +106,13 @@ namespace driver
 		// The same at a point in view (viewport) units, e.g. a map object's rectangle centre found with
 		// System::convertScreenRectToView.
 		void clickAt(const mvec2& viewPoint);
+		// A map object of the running level (a station, a guest, the register) clicked where it is
+		// drawn: pressed in one frame, released in the next (the map's selection takes them as two
+		// steps), then two more frames. By id it waits (frames up to the limit) for the object to exist.
+		bool clickMapObject(const std::string& id, int frameLimit = defaultFrameLimit);
+		bool clickMapObject(tarvos::game::MapObject* object);
+		// The centre of the map object's hit rectangle, in view units.
+		static mvec2 mapObjectCentre(tarvos::game::MapObject* object);
 		// Window pixels of a view point, as the input recorder maps them back.
 		mvec2 viewToWindow(const mvec2& viewPoint) const;
 		// Character events for each character (UTF-8), then one frame.
@@ -127,6 +139,14 @@ namespace driver
 		std::vector<std::string> logLines() const;
 		// Index of the first log line at or after from that contains text; -1 when none.
 		int findLogLine(const std::string& text, int from = 0) const;
+		// The log's WARNING and ERROR lines that neither the options allow nor the known-faults list
+		// holds, each distinct line once. The shut-down fails the test once for each of them; a run
+		// that must not end in the test's process (a child that leaves with _exit) asks itself.
+		std::vector<std::string> unexpectedLogLines() const;
+		// Those the known-faults list holds, each distinct line once.
+		std::vector<std::string> knownFaultLogLines() const;
+		// A WARNING or ERROR line of the log ("[tag] WARNING: ...").
+		static bool isWarningOrError(const std::string& line);
 		std::string profileCfg() const;
 		// A file of the per-user folder; "" when missing.
 		std::string userFile(const std::string& relative) const;
@@ -153,6 +173,7 @@ namespace driver
 		void _setEnvironment(const std::string& name, const std::string& value, bool overwrite);
 		void _frame();
 		void _shutDown();
+		void _checkLog();
 	};
 
 	// One step of a scenario: what it does (for the failure message) and the action; false stops the
@@ -172,6 +193,7 @@ namespace driver
 	Step object(const std::string& dataset, const std::string& name, int frameLimit = GameDriver::defaultFrameLimit);
 	Step click(const std::string& dataset, const std::string& name, int frameLimit = GameDriver::defaultFrameLimit);
 	Step clickAt(const mvec2& viewPoint);
+	Step clickMapObject(const std::string& id, int frameLimit = GameDriver::defaultFrameLimit);
 	Step type(const std::string& text);
 	Step press(const vessa::Key& key);
 	Step frames(int count);

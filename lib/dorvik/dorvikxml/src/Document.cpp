@@ -8,8 +8,10 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "dorvik/Dir.h"
+#include "dorvik/FileBase.h"
 #include "dorvik/Resource.h"
 #include "dorvik/StreamBase.h"
 
@@ -17,6 +19,16 @@ namespace dorvikxml
 {
 	namespace detail
 	{
+		// Where in the text a parse stopped, both counted from 1.
+		struct Place
+		{
+			int line = 1;
+			int column = 1;
+		};
+		// Line and column (in bytes) of offset, from the offsets of the line ends taken before parsing: the parser
+		// writes its terminators over the text, line ends included.
+		Place placeOf(const std::vector<size_t>& lineEnds, size_t offset);
+
 		namespace
 		{
 			constexpr int PARSE_FLAGS = rapidxml::parse_no_data_nodes | rapidxml::parse_validate_closing_tags;
@@ -320,11 +332,35 @@ namespace dorvikxml
 				pthread_join(thread, nullptr);
 			}
 		} // namespace
+
+		Place placeOf(const std::vector<size_t>& lineEnds, size_t offset)
+		{
+			Place place;
+			const auto next = std::lower_bound(lineEnds.begin(), lineEnds.end(), offset);
+			place.line = 1 + (int)(next - lineEnds.begin());
+			const size_t lineStart = next == lineEnds.begin() ? 0 : *(next - 1) + 1;
+			place.column = 1 + (int)(offset - lineStart);
+			return place;
+		}
 	}     // namespace detail
+
+	namespace
+	{
+		// A document read from a named file is named after it; any other stream is "stream".
+		dstr nameOf(dorvik::StreamBase& stream)
+		{
+			const dorvik::FileBase* file = dynamic_cast<const dorvik::FileBase*>(&stream);
+			if (file == nullptr || file->getFilename().empty())
+			{
+				return "stream";
+			}
+			return dorvik::Dir::normalize(file->getFilename());
+		}
+	} // namespace
 
 	Document::Document(const dstr& filename) : filename(filename), sourceName(dorvik::Dir::normalize(filename)), fromResource(true) {}
 
-	Document::Document(dorvik::StreamBase& stream) : sourceName("stream")
+	Document::Document(dorvik::StreamBase& stream) : sourceName(nameOf(stream))
 	{
 		int64_t position = stream.position();
 		_readText(stream);
@@ -363,6 +399,11 @@ namespace dorvikxml
 			resource.open(filename);
 			_readText(resource);
 			resource.close();
+		}
+		std::vector<size_t> lineEnds;
+		for (const char* end = strchr(text, '\n'); end != nullptr; end = strchr(end + 1, '\n'))
+		{
+			lineEnds.push_back((size_t)(end - text));
 		}
 		xmlDocument = new rapidxml::xml_document<char>();
 		// The parser stops at the fault when the text ends there; an earlier error of its own still wins.
@@ -409,9 +450,11 @@ namespace dorvikxml
 		{
 			delete xmlDocument;
 			xmlDocument = nullptr;
-			dstr reason = dstr(what) + " [" + dstr(where != nullptr ? where : "") + "]";
-			throw _XMLException(dorvik::format("An error occcured parsing XML file '%s': %s", sourceName.c_str(), reason.c_str()), nullptr,
-			                    "Document", 95);
+			// The place, not the bytes: a damaged file's text is no help to a player and may be anything.
+			const detail::Place place = detail::placeOf(lineEnds, where != nullptr ? (size_t)(where - text) : strlen(text));
+			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", sourceName.c_str(), what,
+			                                   place.line, place.column),
+			                    nullptr, "Document", 95);
 		}
 	}
 

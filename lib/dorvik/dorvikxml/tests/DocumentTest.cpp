@@ -4,9 +4,13 @@
 
 #include <pthread.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "dorvik/File.h"
 #include "dorvik/FileBase.h"
+#include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
 #include "support/TempDir.h"
 #include "support/ThrownMessage.h"
@@ -110,33 +114,87 @@ namespace
 		EXPECT_EQ(document.root(), root);
 	}
 
-	TEST(Document, ParseErrorsNameTheSourceAndTheRestOfTheText)
+	TEST(Document, ParseErrorsNameTheSourceAndThePlaceWithoutTheText)
 	{
-		const std::string prefix = "[Document:95] An error occcured parsing XML file 'stream': ";
+		const std::string prefix = "[Document:95] An error occurred parsing XML file 'stream': ";
 		const struct
 		{
 			std::string xml;
 			std::string reason;
 		} cases[] = {
-		    {"<a></b>\n", "invalid closing tag name [>\n]"},
-		    {"<a>&lt;<b></c></a>", "invalid closing tag name [></a>]"},
-		    {"<a>", "unexpected end of data []"},
-		    {"<a><!-- open", "unexpected end of data []"},
-		    {"<a><!--- x --></a>", "dashes at the beginning of a comment are not allowed [- x --></a>]"},
-		    {"<a><!----></a>", "dashes at the beginning of a comment are not allowed [--></a>]"},
-		    {"<!---x--><a/>", "dashes at the beginning of a comment are not allowed [-x--><a/>]"},
-		    {"<a><!-- x -- y --></a>", "consecutive dashes not allowed within comments [-- y --></a>]"},
-		    {"<a><!-- x ---></a>", "consecutive dashes not allowed within comments [---></a>]"},
-		    {"<a><b/><!-- x -- y --></b>", "consecutive dashes not allowed within comments [-- y --></b>]"},
+		    {"<a></b>\n", "invalid closing tag name (line 1, column 7)"},
+		    {"<a>&lt;<b></c></a>", "invalid closing tag name (line 1, column 14)"},
+		    {"<a>", "unexpected end of data (line 1, column 4)"},
+		    {"<a><!-- open", "unexpected end of data (line 1, column 13)"},
+		    {"<a><!--- x --></a>", "dashes at the beginning of a comment are not allowed (line 1, column 8)"},
+		    {"<a><!----></a>", "dashes at the beginning of a comment are not allowed (line 1, column 8)"},
+		    {"<!---x--><a/>", "dashes at the beginning of a comment are not allowed (line 1, column 5)"},
+		    {"<a><!-- x -- y --></a>", "consecutive dashes not allowed within comments (line 1, column 11)"},
+		    {"<a><!-- x ---></a>", "consecutive dashes not allowed within comments (line 1, column 11)"},
+		    {"<a><b/><!-- x -- y --></b>", "consecutive dashes not allowed within comments (line 1, column 15)"},
 		    // An error the parser meets before the bad comment is the one reported.
-		    {"<a x=1><!-- -- --></a>", "expected ' or \" [1><!-- -- --></a>]"},
-		    {"<a></b><!-- -- -->", "invalid closing tag name [><!-- -- -->]"},
-		    {"text<a/>", "expected < [text<a/>]"},
+		    {"<a x=1><!-- -- --></a>", "expected ' or \" (line 1, column 6)"},
+		    {"<a></b><!-- -- -->", "invalid closing tag name (line 1, column 7)"},
+		    {"text<a/>", "expected < (line 1, column 1)"},
+		    // Lines count from 1 at each line end, also one the parser has overwritten with a name's end; columns count
+		    // bytes.
+		    {"<a>\n  <b>\n</a>", "invalid closing tag name (line 3, column 4)"},
+		    {"<a\nx='1'>\n<b\n/>\n</c>", "invalid closing tag name (line 5, column 4)"},
+		    {"<a t='\xC3\xA4\xC3\xB6'></b>", "invalid closing tag name (line 1, column 16)"},
 		};
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.xml);
 			EXPECT_EQ(parseError(c.xml), prefix + c.reason);
+		}
+	}
+
+	TEST(Document, ParseErrorsShowNoneOfTheDocumentsBytes)
+	{
+		// A damaged file's bytes (here a marker and control characters) never reach the message.
+		const std::string message = parseError("<a>\x01\x02SECRET-BYTES\x7F</b>");
+		EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+		EXPECT_EQ(message.find('\x01'), std::string::npos) << message;
+		EXPECT_EQ(message, "[Document:95] An error occurred parsing XML file 'stream': invalid closing tag name (line 1, column 22)");
+	}
+
+	TEST(Document, AStreamOfANamedFileIsNamedAfterTheFile)
+	{
+		support::TempDir folder;
+		support::TempDir::write("data/levels/broken.svx", "<Strova version=\"3.0\"><Object></Strova>");
+		const struct
+		{
+			const char* label;
+			std::function<std::unique_ptr<dorvik::StreamBase>()> open;
+			std::string name;
+		} cases[] = {
+		    {"resource",
+		     []
+		     {
+			     auto resource = std::make_unique<dorvik::Resource>();
+			     resource->open("data/./levels/broken.svx");
+			     return std::unique_ptr<dorvik::StreamBase>(std::move(resource));
+		     },
+		     "data/levels/broken.svx"},
+		    {"file",
+		     []
+		     {
+			     auto file = std::make_unique<dorvik::File>();
+			     file->open("data/levels/broken.svx");
+			     return std::unique_ptr<dorvik::StreamBase>(std::move(file));
+		     },
+		     "data/levels/broken.svx"},
+		    {"memory", [] { return std::unique_ptr<dorvik::StreamBase>(new dorvik::Stream(streamOf("<Strova><Object></Strova>"))); },
+		     "stream"},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.label);
+			std::unique_ptr<dorvik::StreamBase> stream = c.open();
+			Document document(*stream);
+			const std::string message = support::thrownMessage<dorvikxml::_XMLException>([&] { document.root(); });
+			EXPECT_EQ(message.rfind("[Document:95] An error occurred parsing XML file '" + c.name + "': invalid closing tag name", 0), 0u)
+			    << message;
 		}
 	}
 
@@ -224,7 +282,7 @@ namespace
 		support::TempDir::write("data/empty.xml", "");
 		Document bad("data/./bad.xml");
 		EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>([&] { bad.root(); }),
-		          "[Document:95] An error occcured parsing XML file 'data/bad.xml': invalid closing tag name [>]");
+		          "[Document:95] An error occurred parsing XML file 'data/bad.xml': invalid closing tag name (line 1, column 7)");
 		Document empty("data/./empty.xml");
 		EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>([&] { empty.root(); }),
 		          "[Document:110] No root node found in XML file 'data/./empty.xml'!");
@@ -248,8 +306,8 @@ namespace
 	TEST(Document, NestingPastTheLimitIsRefusedBeforeParsing)
 	{
 		const std::string prefix =
-		    "[Document:95] An error occcured parsing XML file 'stream': elements nested deeper than Document::MAX_DEPTH (" +
-		    std::to_string(Document::MAX_DEPTH) + ") [";
+		    "[Document:95] An error occurred parsing XML file 'stream': elements nested deeper than Document::MAX_DEPTH (" +
+		    std::to_string(Document::MAX_DEPTH) + ") (line 1, column ";
 		const int over = Document::MAX_DEPTH + 1;
 		const struct
 		{
@@ -268,11 +326,12 @@ namespace
 		for (const auto& c : cases)
 		{
 			SCOPED_TRACE(c.label);
-			EXPECT_EQ(parseError(c.xml), prefix + c.rest + "]");
+			// The fault lies where the rest of the text begins.
+			EXPECT_EQ(parseError(c.xml), prefix + std::to_string(c.xml.size() - c.rest.size() + 1) + ")");
 		}
 		// A fault of the parser's own before the limit is still the one reported.
 		EXPECT_EQ(parseError("<a x=1>" + repeat("<a>", over)),
-		          "[Document:95] An error occcured parsing XML file 'stream': expected ' or \" [1>" + repeat("<a>", over) + "]");
+		          "[Document:95] An error occurred parsing XML file 'stream': expected ' or \" (line 1, column 6)");
 	}
 
 	TEST(Document, NestingUpToTheLimitBuildsTheWholeTree)

@@ -50,6 +50,8 @@ namespace dorvik
 		static Callback exchangeCallback(Callback callback);
 
 		// File output: lines go to segment files beside the log file, joined by finalize at shut-down.
+		// A log file that cannot be written ends the file output with one line on stderr; from then on
+		// every line goes to the console and stderr, whatever outputEnabled says.
 		static void setFilename(const String& filename);
 		static void finalize();
 
@@ -62,11 +64,15 @@ namespace dorvik
 		static String filename;
 		static String filenameExtension;
 		static int segmentIndex;
+		// The file could not be written: lines go to the platform output instead.
+		static bool fileFallback;
 
 		static String _makeSegmentFilename(int index);
 		static String _getCurrentSegmentFilename();
 		// The file step of write, run under the log mutex; does nothing while no file name is set and never throws.
 		static void _writeToFile(const String& tag, const String& message);
+		// Ends the file output for this run with one line on stderr; under the log mutex.
+		static void _fallBackToStandardError(const String& reason);
 		// The log mutex (created on first use, never destroyed, so late lines at exit still work).
 		static Mutex& _getMutex();
 	};

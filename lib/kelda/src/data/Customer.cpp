@@ -58,11 +58,11 @@ namespace kelda::data
 		variables.add(STROVA_VARIABLE(orderCategoryBlacklist));
 		variables.add(STROVA_VARIABLE(moodPoses));
 		variables.add(STROVA_VARIABLE(moodExpressions));
-		variables.add(STROVA_VARIABLE(neutralStateDisplays));
-		variables.add(STROVA_VARIABLE(thinkStateDisplays));
-		variables.add(STROVA_VARIABLE(orderStateDisplays));
-		variables.add(STROVA_VARIABLE(consumeStateDisplays));
-		variables.add(STROVA_VARIABLE(checkoutStateDisplays));
+		variables.add(STROVA_OWNED(neutralStateDisplays));
+		variables.add(STROVA_OWNED(thinkStateDisplays));
+		variables.add(STROVA_OWNED(orderStateDisplays));
+		variables.add(STROVA_OWNED(consumeStateDisplays));
+		variables.add(STROVA_OWNED(checkoutStateDisplays));
 		return variables;
 	}
 

@@ -119,8 +119,8 @@ namespace kelda::data
 	darray<strova::Variable*> ItemSet::getVariables()
 	{
 		darray<strova::Variable*> variables = Base::getVariables();
-		variables.add(STROVA_VARIABLE(interchangeables));
-		variables.add(STROVA_VARIABLE(groups));
+		variables.add(STROVA_OWNED(interchangeables));
+		variables.add(STROVA_OWNED(groups));
 		return variables;
 	}
 

@@ -80,7 +80,7 @@ namespace kelda::data
 		darray<strova::Variable*> variables = Base::getVariables();
 		variables.add(STROVA_VARIABLE(timeLimit));
 		variables.add(STROVA_VARIABLE(inventoryLimit));
-		variables.add(STROVA_VARIABLE(customerSpawns));
+		variables.add(STROVA_OWNED(customerSpawns));
 		variables.add(STROVA_VARIABLE(defaultScript));
 		variables.add(STROVA_VARIABLE(initScript));
 		variables.add(STROVA_VARIABLE(startScript));

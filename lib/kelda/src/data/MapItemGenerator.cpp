@@ -39,7 +39,7 @@ namespace kelda::data
 	darray<strova::Variable*> MapItemGenerator::getVariables()
 	{
 		darray<strova::Variable*> variables = MapItemBase::getVariables();
-		variables.add(STROVA_VARIABLE(items));
+		variables.add(STROVA_OWNED(items));
 		return variables;
 	}
 

@@ -48,7 +48,7 @@ namespace kelda::data
 		variables.add(STROVA_VARIABLE(processedImageName));
 		variables.add(STROVA_VARIABLE(itemDisplayOffset));
 		variables.add(STROVA_VARIABLE(processedItemDisplayOffset));
-		variables.add(STROVA_VARIABLE(definitions));
+		variables.add(STROVA_OWNED(definitions));
 		return variables;
 	}
 

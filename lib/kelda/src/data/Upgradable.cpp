@@ -47,7 +47,7 @@ namespace kelda::data
 		variables.add(STROVA_VARIABLE(boostItemOverprocessingSpeed));
 		variables.add(STROVA_VARIABLE(boostBonusScore));
 		variables.add(STROVA_VARIABLE(boostCustomerWaitingSpeed));
-		variables.add(STROVA_VARIABLE(objects));
+		variables.add(STROVA_OWNED(objects));
 		return variables;
 	}
 
@@ -64,7 +64,7 @@ namespace kelda::data
 	darray<strova::Variable*> Upgradable::getVariables()
 	{
 		darray<strova::Variable*> variables = Interactable::getVariables();
-		variables.add(STROVA_VARIABLE(levels));
+		variables.add(STROVA_OWNED(levels));
 		return variables;
 	}
 } // namespace kelda::data

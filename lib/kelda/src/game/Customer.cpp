@@ -69,12 +69,12 @@ namespace kelda::game
 		variables.add(STROVA_VARIABLE(orderNames));
 		variables.add(STROVA_VARIABLE(currentOrderNames));
 		variables.add(STROVA_VARIABLE(currentOrderCategoryBlacklist));
-		variables.add(STROVA_VARIABLE(queue));
+		variables.add(STROVA_REFERENCE(queue));
 		variables.add(STROVA_VARIABLE(previousQueueNames));
-		variables.add(STROVA_VARIABLE(leader));
+		variables.add(STROVA_REFERENCE(leader));
 		variables.add(STROVA_VARIABLE(leaderBehavior));
 		variables.add(STROVA_VARIABLE(followerBehavior));
-		variables.add(STROVA_VARIABLE(followers));
+		variables.add(STROVA_REFERENCE(followers));
 		return variables;
 	}
 

@@ -61,7 +61,7 @@ namespace kelda::game
 		darray<strova::Variable*> variables = CustomerQueue::getVariables();
 		variables.add(STROVA_VARIABLE(hideShadows));
 		variables.add(STROVA_VARIABLE(followerDelayTime));
-		variables.add(STROVA_VARIABLE(activationObject));
+		variables.add(STROVA_REFERENCE(activationObject));
 		return variables;
 	}
 

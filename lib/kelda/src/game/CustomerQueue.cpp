@@ -25,9 +25,9 @@ namespace kelda::game
 	darray<strova::Variable*> CustomerQueue::Position::getVariables()
 	{
 		darray<strova::Variable*> variables = Serializable::getVariables();
-		variables.add(STROVA_VARIABLE(node));
-		variables.add(STROVA_VARIABLE(activationNode));
-		variables.add(STROVA_VARIABLE(customer));
+		variables.add(STROVA_REFERENCE(node));
+		variables.add(STROVA_REFERENCE(activationNode));
+		variables.add(STROVA_REFERENCE(customer));
 		variables.add(STROVA_VARIABLE(direction));
 		return variables;
 	}
@@ -46,8 +46,8 @@ namespace kelda::game
 	{
 		darray<strova::Variable*> variables = Base::getVariables();
 		variables.add(STROVA_VARIABLE(orderCategoryBlacklist));
-		variables.add(STROVA_VARIABLE(positions));
-		variables.add(STROVA_VARIABLE(customers));
+		variables.add(STROVA_OWNED(positions));
+		variables.add(STROVA_REFERENCE(customers));
 		variables.add(STROVA_VARIABLE(locked));
 		return variables;
 	}

@@ -105,7 +105,7 @@ namespace kelda::game
 	darray<strova::Variable*> Map::MapMarkerScript::getVariables()
 	{
 		darray<strova::Variable*> variables = Serializable::getVariables();
-		variables.add(STROVA_VARIABLE(mapMarker));
+		variables.add(STROVA_REFERENCE(mapMarker));
 		variables.add(STROVA_VARIABLE(script));
 		return variables;
 	}
@@ -178,14 +178,14 @@ namespace kelda::game
 	darray<strova::Variable*> Map::getVariables()
 	{
 		darray<strova::Variable*> members = tarvos::game::Map::getVariables();
-		members.add(STROVA_VARIABLE(player));
+		members.add(STROVA_REFERENCE(player));
 		members.add(STROVA_VARIABLE(workFrameAnimationName));
 		members.add(STROVA_VARIABLE(failFrameAnimationName));
 		members.add(STROVA_VARIABLE(inventoryFullFrameAnimationName));
-		members.add(STROVA_VARIABLE(customerSingleQueues));
-		members.add(STROVA_VARIABLE(customerMultiQueues));
-		members.add(STROVA_VARIABLE(customerSpawnScripts));
-		members.add(STROVA_VARIABLE(customerExitScripts));
+		members.add(STROVA_OWNED(customerSingleQueues));
+		members.add(STROVA_OWNED(customerMultiQueues));
+		members.add(STROVA_OWNED(customerSpawnScripts));
+		members.add(STROVA_OWNED(customerExitScripts));
 		members.add(STROVA_VARIABLE(currentItemSetLevels));
 		return members;
 	}

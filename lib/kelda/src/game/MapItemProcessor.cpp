@@ -52,8 +52,8 @@ namespace kelda::game
 	darray<strova::Variable*> MapItemProcessor::getVariables()
 	{
 		darray<strova::Variable*> variables = MapItemBase::getVariables();
-		variables.add(STROVA_VARIABLE(item));
-		variables.add(STROVA_VARIABLE(processedItem));
+		variables.add(STROVA_OWNED(item));
+		variables.add(STROVA_OWNED(processedItem));
 		variables.add(STROVA_VARIABLE(currentProcessTime));
 		variables.add(STROVA_VARIABLE(currentOverprocessTime));
 		return variables;

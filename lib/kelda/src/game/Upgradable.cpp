@@ -41,7 +41,7 @@ namespace kelda::game
 	darray<strova::Variable*> Upgradable::Level::getVariables()
 	{
 		darray<strova::Variable*> variables = Base::getVariables();
-		variables.add(STROVA_VARIABLE(objects));
+		variables.add(STROVA_REFERENCE(objects));
 		return variables;
 	}
 
@@ -58,7 +58,7 @@ namespace kelda::game
 	darray<strova::Variable*> Upgradable::getVariables()
 	{
 		darray<strova::Variable*> variables = Interactable::getVariables();
-		variables.add(STROVA_VARIABLE(levels));
+		variables.add(STROVA_OWNED(levels));
 		variables.add(STROVA_VARIABLE(level));
 		return variables;
 	}

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "dorvik/Exception.h"
 #include "dorvik/Stream.h"
 #include "kelda/data/Customer.h"
 #include "kelda/data/Level.h"
@@ -250,19 +252,27 @@ namespace kelda::test
 		EXPECT_EQ(level.getMaxScore(), (int32_t)exact);
 	}
 
-	TEST(LevelDefinitionTest, ASpawnNamedTwiceInAFileIsOneSpawnDeletedOnce)
+	TEST(LevelDefinitionTest, ASpawnNamedTwiceInAFileIsRefused)
 	{
+		// The level owns its spawns: one at two places would be deleted twice.
 		const std::string xml = "<Strova version=\"3.0\"><Object name=\"kelda::data::Level\"><v name=\"name\" type=\"81\" value=\"l\"/>"
 		                        "<v name=\"customerSpawns\" type=\"A1\" sub_types=\"62\">"
 		                        "<Object name=\"kelda::data::Level::CustomerSpawn\"><v name=\"id\" type=\"81\" value=\"table_1\"/></Object>"
 		                        "<Object id=\"2\"/></v></Object></Strova>";
 		dorvik::Stream stream(xml.data(), (int)xml.size());
 		strova::Serializable* object = nullptr;
-		ASSERT_TRUE(strova::deserializeFromXml(stream, object));
-		std::unique_ptr<data::Level> level(dynamic_cast<data::Level*>(object));
-		ASSERT_NE(level, nullptr);
-		ASSERT_EQ(level->customerSpawns.size(), 2);
-		EXPECT_EQ(level->customerSpawns[0], level->customerSpawns[1]);
-		EXPECT_EQ(level->customerSpawns[1]->toString(), "table_1 @ 0");
+		try
+		{
+			strova::deserializeFromXml(stream, object);
+			ADD_FAILURE() << "no exception";
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			EXPECT_NE(std::string(e.getMessage())
+			              .find("Object 2 of class 'kelda::data::Level::CustomerSpawn' is owned twice: 'customerSpawns' cannot own it too"),
+			          std::string::npos)
+			    << e.getMessage();
+		}
+		EXPECT_EQ(object, nullptr);
 	}
 } // namespace kelda::test

@@ -199,34 +199,14 @@ namespace kelda::test
 		EXPECT_TRUE(loaded->locked);
 		EXPECT_THAT(loaded->orderCategoryBlacklist, ElementsAre("soup"));
 		ASSERT_EQ(loaded->positions.size(), 3);
-		EXPECT_EQ(loaded->positions[0]->getMapPosition(), ludra::Position2(100, 500));
 		EXPECT_EQ(loaded->positions[0]->direction, ludra::Direction::Up);
-		EXPECT_EQ(loaded->getFrontSize(), 1);
-
-		// The places do not own their nodes: the copies the clone made of them (and of their neighbours)
-		// belong to this test.
-		darray<ludra::pather::Graph::Node*> copied;
+		EXPECT_EQ(loaded->positions[2]->direction, ludra::Direction::Left);
+		// The places only refer to the nodes of the map's graph, which the copy does not hold: they come back
+		// empty, and the copies of the nodes are not left to anybody.
 		for (const game::CustomerQueue::Position* position : loaded->positions)
 		{
-			copied.add(position->node);
-			copied.add(position->activationNode);
-		}
-		copied.removeAll(nullptr);
-		copied.removeDuplicates();
-		for (int i = 0; i < copied.size(); ++i)
-		{
-			for (ludra::pather::Graph::Node* neighbor : copied[i]->neighbors)
-			{
-				if (neighbor != nullptr && !copied.has(neighbor))
-				{
-					copied.add(neighbor);
-				}
-			}
-		}
-		for (ludra::pather::Graph::Node* node : copied)
-		{
-			EXPECT_FALSE(this->map->graph->getNodes().has(node));
-			delete node;
+			EXPECT_EQ(position->node, nullptr);
+			EXPECT_EQ(position->activationNode, nullptr);
 		}
 	}
 } // namespace kelda::test

@@ -16,6 +16,7 @@ namespace kelda::test
 	namespace
 	{
 		using tarvos::game::MapObject;
+		using ::testing::Each;
 		using ::testing::ElementsAre;
 		using ::testing::UnorderedElementsAreArray;
 
@@ -290,29 +291,19 @@ namespace kelda::test
 		ASSERT_NE(loaded, nullptr);
 		EXPECT_EQ(loaded->level, 2);
 		ASSERT_EQ(loaded->levels.size(), 3);
-		// The saved objects came with it; the level map would own them.
-		darray<MapObject*> saved;
+		// The objects of the levels are the level map's: saved without it, the places come back empty.
 		for (game::Upgradable::Level* record : loaded->levels)
 		{
-			saved.add(record->objects);
-		}
-		EXPECT_EQ(saved.size(), 3);
-		EXPECT_EQ(saved[2]->imageName, "door_3.png");
-		for (MapObject* object : saved)
-		{
-			map.objects.add(object);
+			EXPECT_THAT(record->objects, Each(nullptr));
 		}
 		loaded->_resolveDataObject();
 		EXPECT_EQ(loaded->upgradableData, data.findUpgradable("oven"));
 		EXPECT_EQ(loaded->level, 2);
 		ASSERT_EQ(loaded->levels.size(), 3);
-		EXPECT_FALSE(saved.has(loaded->levels[2]->objects[0]));
+		ASSERT_NE(loaded->levels[2]->objects[0], nullptr);
+		EXPECT_EQ(loaded->levels[2]->objects[0]->imageName, "door_3.png");
 		EXPECT_TRUE(loaded->levels[2]->objects[0]->visible);
 		EXPECT_FALSE(loaded->levels[0]->objects[0]->visible);
-		for (const MapObject* object : saved)
-		{
-			EXPECT_TRUE(object->destructionQueued);
-		}
 	}
 
 	TEST_F(UpgradableTest, WithoutAGroupNoObjectIsMade)

@@ -41,8 +41,9 @@ namespace ludra
 	// The configuration read at start-up, or null when none was found; owned by the library.
 	extern CfgList* cfgCategories;
 
-	// Never fails: rejected lines are logged and skipped. The caller owns the result.
-	CfgList* parseCfg(const dstr& text);
+	// Never fails: rejected lines are skipped, each logged, or only counted into problems when that is
+	// given (a damaged player file is then one log line, not one per line). The caller owns the result.
+	CfgList* parseCfg(const dstr& text, int* problems = nullptr);
 	// Throws dorvik::_FileCouldNotOpenException when the resource cannot be opened.
 	CfgList* readCfgResource(const dstr& filename);
 	// Entries and categories whose text would read back as something else are logged and left out.

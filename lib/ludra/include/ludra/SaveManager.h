@@ -20,6 +20,7 @@ namespace ludra
 		~SaveManager() override;
 
 		// Writes the 20-byte header (save time, game version) and the graph of state into the file set.
+		// A failed write changes nothing on disk, is logged and noted for the player; the game goes on.
 		void save(GameState* state, const dstr& filename);
 		// Reads the file set into the live game state; false (with a warning or an error) when nothing was
 		// taken over. loadedVersion holds the file's version whenever a file was read.

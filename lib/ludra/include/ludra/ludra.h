@@ -59,6 +59,9 @@ namespace ludra
 	// One path component: no "/" or "\" inside, no leading ".".
 	dstr _makeSafePathComponent(const dstr& name);
 
+	// Creates every missing folder of the path with mode 0700 (they hold profiles and saves); true when
+	// the path is a folder afterwards.
+	bool createPrivateFolders(const dstr& path);
 	// Sets the per-user folder (created, mode 0700 for the folders it makes), the log file in it
 	// (none for an empty name) and the log's platform output.
 	void platformInit(const dstr& systemPath, const dstr& logFilename, bool outputEnabled);

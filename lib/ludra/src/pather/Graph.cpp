@@ -326,7 +326,7 @@ namespace ludra::pather
 	darray<strova::Variable*> Graph::getVariables()
 	{
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();
-		variables.add(STROVA_VARIABLE(nodes));
+		variables.add(STROVA_OWNED(nodes));
 		return variables;
 	}
 } // namespace ludra::pather

@@ -22,7 +22,7 @@ namespace ludra::pather
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();
 		variables.add(STROVA_VARIABLE(position));
 		variables.add(STROVA_VARIABLE(id));
-		variables.add(STROVA_VARIABLE(neighbors));
+		variables.add(STROVA_REFERENCE(neighbors));
 		return variables;
 	}
 } // namespace ludra::pather

@@ -53,7 +53,7 @@ namespace ludra::pather
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();
 		variables.add(STROVA_VARIABLE(start));
 		variables.add(STROVA_VARIABLE(target));
-		variables.add(STROVA_VARIABLE(positions));
+		variables.add(STROVA_OWNED(positions));
 		return variables;
 	}
 } // namespace ludra::pather

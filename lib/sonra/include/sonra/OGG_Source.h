@@ -23,6 +23,11 @@ namespace sonra
 		bool damaged = false;
 
 		bool _openData() override;
+		// Opens the decoder on the stream from its start; false (the decoder cleared) when it is refused.
+		bool _startDecoder();
+		// Every stream of the file (a chained file has several) has the first one's format and a setup the
+		// decoder takes; the decoder is left anywhere.
+		bool _checkChain();
 		// Decodes up to count bytes into memory; stops at the end or at damaged data.
 		int _decode(unsigned char* memory, int count);
 	};

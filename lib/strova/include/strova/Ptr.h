@@ -18,12 +18,28 @@
 
 namespace strova
 {
+	// How a pointer member (or the elements of an array, or the values of a map, of pointers) holds what it points at.
+	// The readers keep every object of a graph to one owner: an object stored in a second Owned member (or an Owned
+	// member and the root) is refused; an object the data leaves without an owner (only References reach it) is freed
+	// and the references to it are set to null; an object the constructor made in an Owned member that the data
+	// replaces is deleted.
+	enum class Ownership : uint8_t
+	{
+		// Not declared: the graph may share objects and hold cycles, and its reader decides who frees what.
+		Shared,
+		// The member's object deletes what it holds here.
+		Owned,
+		// The member points at an object something else owns.
+		Reference
+	};
+
 	// Sets one stored object pointer back to null: a read that fails does so before it frees the objects it made,
-	// so that destructors which free their members see no object twice.
+	// so that destructors which free their members see no object twice. object: what the slot was given.
 	struct SlotReset
 	{
 		void* address;
 		void (*reset)(void* address);
+		Serializable* object = nullptr;
 	};
 
 	// Polymorphic base of the typed member pointers.
@@ -193,6 +209,8 @@ namespace strova
 	class ObjectSlot : public Ptr
 	{
 	public:
+		Ownership ownership = Ownership::Shared;
+
 		virtual Serializable* get() const = 0;
 		// Stores null or an object of the slot's class; any other object is refused and the slot is unchanged.
 		virtual bool set(Serializable* object) = 0;
@@ -228,6 +246,9 @@ namespace strova
 	class ArrayPtr : public Ptr
 	{
 	public:
+		// How elements that are object pointers hold their objects.
+		Ownership elementOwnership = Ownership::Shared;
+
 		virtual int size() const = 0;
 		// Appends count new elements.
 		virtual void grow(int count) = 0;
@@ -321,10 +342,14 @@ namespace strova
 	class MapPtr : public Ptr
 	{
 	public:
+		// How values that are object pointers hold their objects.
+		Ownership valueOwnership = Ownership::Shared;
+
 		virtual bool empty() const = 0;
-		// Stores the i-th loaded key with the i-th loaded value, in key array order (a later equal key wins).
-		virtual void apply(Ptr* keysHolder, Ptr* valuesHolder) = 0;
-		// Maps of object pointers: adds the reset of every value.
+		// Stores the i-th loaded key with the i-th loaded value, in key array order (a later equal key wins); values
+		// that are objects and lose their place to a later equal key are added to replaced.
+		virtual void apply(Ptr* keysHolder, Ptr* valuesHolder, darray<Serializable*>& replaced) = 0;
+		// Maps of object pointers: adds the reset of every value (with the value).
 		virtual void addResetters(darray<SlotReset>& resets) = 0;
 	};
 
@@ -337,13 +362,21 @@ namespace strova
 		dorvik::Map<K, V>* value;
 		explicit VPtr(dorvik::Map<K, V>* value) : value(value) {}
 		bool empty() const override { return value->empty(); }
-		void apply(Ptr* keysHolder, Ptr* valuesHolder) override
+		void apply(Ptr* keysHolder, Ptr* valuesHolder, darray<Serializable*>& replaced) override
 		{
 			const dorvik::Array<K>& keys = *static_cast<CPtr<K>*>(keysHolder)->value;
 			const dorvik::Array<V>& values = *static_cast<CPtr<V>*>(valuesHolder)->value;
 			for (int i = 0; i < keys.size(); ++i)
 			{
-				(*value)[keys[i]] = values[i];
+				V& entry = (*value)[keys[i]];
+				if constexpr (detail::ObjectPointer<V>)
+				{
+					if (entry != nullptr && entry != values[i])
+					{
+						replaced.add(entry);
+					}
+				}
+				entry = values[i];
 			}
 		}
 		void addResetters(darray<SlotReset>& resets) override
@@ -352,7 +385,7 @@ namespace strova
 			{
 				for (auto& entry : *value)
 				{
-					resets.add({&entry.second, &detail::resetPointer<std::remove_pointer_t<V>>});
+					resets.add({&entry.second, &detail::resetPointer<std::remove_pointer_t<V>>, entry.second});
 				}
 			}
 			else

@@ -20,6 +20,7 @@ namespace strova
 	public:
 		// Empty for the element and holder sub-variables of containers.
 		dstr name;
+		// Owned; the variable's own inlineType unless something put another there.
 		Type* type;
 		Ptr* pointer = nullptr;
 		darray<Variable*> subVariables;
@@ -31,6 +32,9 @@ namespace strova
 
 		explicit Variable(const dstr& name);
 		explicit Variable(dstr&& name);
+		// The name made in place: bindings name thousands of variables per call.
+		explicit Variable(std::string_view name);
+		explicit Variable(const char* name) : Variable(std::string_view(name)) {}
 		// Deletes the sub-variables, the type, the pointer and the holders; the bound member is untouched.
 		~Variable();
 		Variable(const Variable&) = delete;
@@ -41,11 +45,15 @@ namespace strova
 
 		// Takes the pointer, sets the member's type code (containers: also sub types and sub-variables); call once.
 		template <class T> Variable* assign(VPtr<T>* pointer);
+		// The same for a pointer member, or an array or a map of them, that holds its objects as ownership says.
+		template <class T> Variable* assign(VPtr<T>* pointer, Ownership ownership);
 
 		// Readers: grows an empty array member to containerSize elements bound as sub-variables, or checks a map member.
 		void createSubVariables(Type::Identifier stored);
 		// Readers: stores the loaded keys and values of a map member into it.
 		void applyDmapSubVariables(Type::Identifier stored);
+		// The same; values that are objects and lose their place to a later equal key are added to replaced.
+		void applyDmapSubVariables(Type::Identifier stored, darray<Serializable*>& replaced);
 
 		// Stores a number saved under another numeric code, converted to this variable's own numeric type.
 		void loadCompatible(const int8_t& value);
@@ -60,10 +68,39 @@ namespace strova
 		void loadCompatible(const double& value);
 
 	protected:
+		// Every variable has a type: kept inside it rather than allocated apart.
+		Type inlineType;
+
 		// Binds one unnamed sub-variable per element of the array behind pointer.
 		void _bindElements(ArrayPtr* array, unsigned char elementCode);
 		template <class S> void _loadCompatible(S value);
 	};
+
+	template <class T> Variable* Variable::assign(VPtr<T>* pointer, Ownership ownership)
+	{
+		this->assign(pointer);
+		if constexpr (detail::ObjectPointer<T>)
+		{
+			pointer->ownership = ownership;
+		}
+		else if constexpr (detail::IsArray<T>::value)
+		{
+			static_assert(detail::ObjectPointer<typename T::value_type>, "strova: only pointers to objects are owned or referred to");
+			pointer->elementOwnership = ownership;
+		}
+		else if constexpr (detail::IsMap<T>::value)
+		{
+			static_assert(detail::ObjectPointer<typename T::mapped_type>, "strova: only pointers to objects are owned or referred to");
+			pointer->valueOwnership = ownership;
+			// The values are read into a temporary array first: its elements hold them the same way.
+			static_cast<ArrayPtr*>(this->subVariables[1]->pointer)->elementOwnership = ownership;
+		}
+		else
+		{
+			static_assert(detail::alwaysFalse<T>, "strova: only pointers to objects are owned or referred to");
+		}
+		return this;
+	}
 
 	template <class T> Variable* Variable::assign(VPtr<T>* pointer)
 	{
@@ -100,5 +137,12 @@ namespace strova
 
 // A new variable named after a member of the object whose getVariables runs, bound to that member.
 #define STROVA_VARIABLE(member)                                                                                                            \
-	((new ::strova::Variable(dstr(std::string_view(#member))))                                                                             \
-	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
+	((new ::strova::Variable(std::string_view(#member)))->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member))))
+// The same for a pointer member (or an array or a map of pointers) whose object deletes what it holds there.
+#define STROVA_OWNED(member)                                                                                                               \
+	((new ::strova::Variable(std::string_view(#member)))                                                                                   \
+	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member)), ::strova::Ownership::Owned))
+// The same for a pointer member (or an array or a map of pointers) that refers to objects something else owns.
+#define STROVA_REFERENCE(member)                                                                                                           \
+	((new ::strova::Variable(std::string_view(#member)))                                                                                   \
+	     ->assign(new ::strova::VPtr<std::remove_reference_t<decltype(member)>>(&(member)), ::strova::Ownership::Reference))

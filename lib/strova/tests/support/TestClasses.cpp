@@ -55,6 +55,8 @@ namespace strova::test
 		Registration<Prebuilt> registerPrebuilt("test::Prebuilt");
 		Registration<All> registerAll("test::All");
 		Registration<Tree> registerTree("test::Tree");
+		Registration<Nest> registerNest("test::Nest");
+		Registration<Built> registerBuilt("test::Built");
 	} // namespace
 
 	Tracked::Tracked()
@@ -170,6 +172,49 @@ namespace strova::test
 		variables.add(STROVA_VARIABLE(left));
 		variables.add(STROVA_VARIABLE(children));
 		variables.add(STROVA_VARIABLE(byKey));
+		return variables;
+	}
+
+	Nest::~Nest()
+	{
+		delete this->first;
+		for (Nest* child : this->children)
+		{
+			delete child;
+		}
+		for (auto& [key, child] : this->byKey)
+		{
+			delete child;
+		}
+	}
+
+	darray<Variable*> Nest::getVariables()
+	{
+		darray<Variable*> variables = Serializable::getVariables();
+		variables.add(STROVA_VARIABLE(id));
+		variables.add(STROVA_OWNED(first));
+		variables.add(STROVA_OWNED(children));
+		variables.add(STROVA_OWNED(byKey));
+		variables.add(STROVA_REFERENCE(buddy));
+		variables.add(STROVA_REFERENCE(friends));
+		return variables;
+	}
+
+	Built::Built() : child(new A())
+	{
+		this->child->x = 99;
+	}
+
+	Built::~Built()
+	{
+		delete this->child;
+	}
+
+	darray<Variable*> Built::getVariables()
+	{
+		darray<Variable*> variables = Serializable::getVariables();
+		variables.add(STROVA_REFERENCE(spare));
+		variables.add(STROVA_OWNED(child));
 		return variables;
 	}
 

@@ -168,6 +168,34 @@ namespace strova::test
 		darray<Variable*> getVariables() override;
 	};
 
+	// Says how it holds what its pointer members point at: it owns (and deletes) first, children and the values of
+	// byKey, and only refers to buddy and friends.
+	class Nest : public Serializable, public Tracked
+	{
+	public:
+		int32_t id = 0;
+		Nest* first = nullptr;
+		darray<Nest*> children;
+		dmap<int32_t, Nest*> byKey;
+		Nest* buddy = nullptr;
+		darray<Nest*> friends;
+		~Nest() override;
+		dstr getClassName() const override { return "test::Nest"; }
+		darray<Variable*> getVariables() override;
+	};
+
+	// Its constructor makes the object its owned member child holds; spare only refers to an object.
+	class Built : public Serializable, public Tracked
+	{
+	public:
+		A* spare = nullptr;
+		A* child;
+		Built();
+		~Built() override;
+		dstr getClassName() const override { return "test::Built"; }
+		darray<Variable*> getVariables() override;
+	};
+
 	// Every member type there is.
 	class All : public Serializable, public Tracked
 	{

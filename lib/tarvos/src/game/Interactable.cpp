@@ -23,7 +23,7 @@ namespace tarvos::game
 	darray<strova::Variable*> Interactable::getVariables()
 	{
 		darray<strova::Variable*> result = MapObject::getVariables();
-		result.add(STROVA_VARIABLE(activationNode));
+		result.add(STROVA_REFERENCE(activationNode));
 		result.add(STROVA_VARIABLE(activationScript));
 		result.add(STROVA_VARIABLE(activationLocks));
 		return result;

@@ -152,12 +152,12 @@ namespace tarvos::game
 		members.add(STROVA_VARIABLE(scale));
 		members.add(STROVA_VARIABLE(defaultScript));
 		members.add(STROVA_VARIABLE(initScript));
-		members.add(STROVA_VARIABLE(graph));
-		members.add(STROVA_VARIABLE(variables));
-		members.add(STROVA_VARIABLE(mapLayers));
-		members.add(STROVA_VARIABLE(mapObjects));
-		members.add(STROVA_VARIABLE(mapObjectGroups));
-		members.add(STROVA_VARIABLE(mapMarkers));
+		members.add(STROVA_OWNED(graph));
+		members.add(STROVA_OWNED(variables));
+		members.add(STROVA_OWNED(mapLayers));
+		members.add(STROVA_OWNED(mapObjects));
+		members.add(STROVA_OWNED(mapObjectGroups));
+		members.add(STROVA_OWNED(mapMarkers));
 		return members;
 	}
 

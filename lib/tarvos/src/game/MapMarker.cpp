@@ -16,8 +16,8 @@ namespace tarvos::game
 	darray<strova::Variable*> MapMarker::getVariables()
 	{
 		darray<strova::Variable*> members = strova::Serializable::getVariables();
-		members.add(STROVA_VARIABLE(mapLayer));
-		members.add(STROVA_VARIABLE(node));
+		members.add(STROVA_REFERENCE(mapLayer));
+		members.add(STROVA_REFERENCE(node));
 		return members;
 	}
 } // namespace tarvos::game

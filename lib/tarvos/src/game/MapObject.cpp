@@ -116,10 +116,13 @@ namespace tarvos::game
 		darray<strova::Variable*> result = Viewable::getVariables();
 		auto* layer = new strova::Variable("mapLayer");
 		layer->type->setCode(strova::code::Object);
-		layer->pointer =
+		strova::ObjectSlot* layerSlot =
 		    (mapObjectHooks::mapLayerSlot != nullptr ? mapObjectHooks::mapLayerSlot(&this->mapLayer) : new NullLayerSlot(&this->mapLayer));
+		// The map owns its layers.
+		layerSlot->ownership = strova::Ownership::Reference;
+		layer->pointer = layerSlot;
 		result.add(layer);
-		result.add(STROVA_VARIABLE(owner));
+		result.add(STROVA_REFERENCE(owner));
 		result.add(STROVA_VARIABLE(id));
 		result.add(STROVA_VARIABLE(imageBaseName));
 		result.add(STROVA_VARIABLE(pose));
@@ -149,12 +152,12 @@ namespace tarvos::game
 		result.add(STROVA_VARIABLE(borderGreen));
 		result.add(STROVA_VARIABLE(borderBlue));
 		result.add(STROVA_VARIABLE(borderAlpha));
-		result.add(STROVA_VARIABLE(frameAnimation));
-		result.add(STROVA_VARIABLE(particleAnimation));
-		result.add(STROVA_VARIABLE(interpreter));
-		result.add(STROVA_VARIABLE(path));
+		result.add(STROVA_OWNED(frameAnimation));
+		result.add(STROVA_OWNED(particleAnimation));
+		result.add(STROVA_OWNED(interpreter));
+		result.add(STROVA_OWNED(path));
 		result.add(STROVA_VARIABLE(pathDirection));
-		result.add(STROVA_VARIABLE(variables));
+		result.add(STROVA_OWNED(variables));
 		return result;
 	}
 

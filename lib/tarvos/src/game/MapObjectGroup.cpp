@@ -16,7 +16,7 @@ namespace tarvos::game
 	darray<strova::Variable*> MapObjectGroup::getVariables()
 	{
 		darray<strova::Variable*> members = strova::Serializable::getVariables();
-		members.add(STROVA_VARIABLE(mapObjects));
+		members.add(STROVA_REFERENCE(mapObjects));
 		return members;
 	}
 } // namespace tarvos::game

@@ -34,7 +34,7 @@ namespace tarvos::game
 		variables.add(STROVA_VARIABLE(green));
 		variables.add(STROVA_VARIABLE(blue));
 		variables.add(STROVA_VARIABLE(alpha));
-		variables.add(STROVA_VARIABLE(animators));
+		variables.add(STROVA_OWNED(animators));
 		return variables;
 	}
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "dorvik/Exception.h"
 #include "dorvik/Stream.h"
 #include "ludra/pather/Path.h"
 #include "strova/Factory.h"
@@ -646,19 +647,17 @@ namespace tarvos::test
 		EXPECT_EQ(loaded->frameAnimation->time, cook->frameAnimation->time);
 	}
 
-	TEST(MapObjectTest, RepeatedAndNullEntriesOfADamagedSaveAreKeptOnce)
+	TEST(MapObjectTest, NullEntriesOfADamagedSaveAreDroppedAndARepeatedEntryIsRefused)
 	{
 		game::MapObject saved;
 		auto* count = new Variable("count", Variable::Type::Int);
 		auto* first = new Position2(5, 0);
 		auto* second = new Position2(5, 5);
 		// As a damaged file would hold them; put right below before this object goes.
-		saved.variables = {count, nullptr, count};
-		saved.path = new ludra::pather::Path(Position2(0, 0), Position2(5, 5), {first, nullptr, first, second});
+		saved.variables = {nullptr, count, nullptr};
+		saved.path = new ludra::pather::Path(Position2(0, 0), Position2(5, 5), {first, nullptr, second});
 		dorvik::Stream stream;
 		ASSERT_TRUE(strova::serialize(stream, &saved));
-		saved.variables = {count};
-		saved.path->positions = {first, second};
 
 		stream.rewind();
 		strova::Serializable* read = nullptr;
@@ -666,7 +665,6 @@ namespace tarvos::test
 		std::unique_ptr<game::MapObject> loaded(dynamic_cast<game::MapObject*>(read));
 		ASSERT_NE(loaded, nullptr);
 		ASSERT_EQ(loaded->variables.size(), 3);
-		EXPECT_EQ(loaded->variables[0], loaded->variables[2]);
 		loaded->_resolveDataObject();
 		ASSERT_EQ(loaded->variables.size(), 1);
 		EXPECT_EQ(loaded->getVariable("count"), loaded->variables[0]);
@@ -682,6 +680,40 @@ namespace tarvos::test
 		read = nullptr;
 		ASSERT_TRUE(strova::deserialize(stream, read));
 		delete read;
+
+		// The object owns its variables and its path its positions: one at two places would be deleted twice.
+		const struct
+		{
+			const char* label;
+			std::function<void()> damage;
+			const char* error;
+		} repeated[] = {
+		    {"a variable", [&] { saved.variables = {count, count}; }, "is owned twice: 'variables' cannot own it too"},
+		    {"a position", [&] { saved.path->positions = {first, second, first}; }, "is owned twice: 'positions' cannot own it too"},
+		};
+		for (const auto& c : repeated)
+		{
+			SCOPED_TRACE(c.label);
+			saved.variables = {count};
+			saved.path->positions = {first, second};
+			c.damage();
+			dorvik::Stream damaged;
+			ASSERT_TRUE(strova::serialize(damaged, &saved));
+			damaged.rewind();
+			strova::Serializable* refused = nullptr;
+			try
+			{
+				strova::deserialize(damaged, refused);
+				ADD_FAILURE() << "no exception";
+			}
+			catch (const dorvik::_Exception& e)
+			{
+				EXPECT_NE(std::string(e.getMessage()).find(c.error), std::string::npos) << e.getMessage();
+			}
+			EXPECT_EQ(refused, nullptr);
+		}
+		saved.variables = {count};
+		saved.path->positions = {first, second};
 	}
 
 	namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "dorvik/Exception.h"
 #include "dorvik/Stream.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
@@ -531,14 +532,13 @@ namespace tarvos::test
 		EXPECT_EQ(bytesOf(copy.get()), written);
 	}
 
-	TEST_F(MapFileTest, OwnerCyclesAndRepeatedEntriesOfAFileAreBroken)
+	TEST_F(MapFileTest, OwnerCyclesOfAFileAreBrokenAndARepeatedEntryIsRefused)
 	{
 		const dstr looped = "<Strova version=\"3.0\">" +
 		                    object("tarvos::game::Map",
 		                           text("name", "Loop") + list("mapObjects", mapObject("tarvos::game::MapObject", "walker", "a", "") + // 2
 		                                                                         mapObject("tarvos::game::MapObject", "walker", "b",   // 3
-		                                                                                   pointer("owner", reference(2))) +
-		                                                                         reference(3))) +
+		                                                                                   pointer("owner", reference(2))))) +
 		                    "</Strova>";
 		std::unique_ptr<Map> loop = read(looped, true);
 		loop->mapObjects[0]->owner = loop->mapObjects[1];
@@ -550,5 +550,27 @@ namespace tarvos::test
 		EXPECT_EQ(loop->mapObjects[0]->owner, nullptr);
 		EXPECT_EQ(loop->mapObjects[1]->owner, loop->mapObjects[0]);
 		EXPECT_TRUE(loop->mapObjects[1]->isAwake());
+
+		// The map owns its objects: one named twice in its list would be deleted twice.
+		const dstr repeated = "<Strova version=\"3.0\">" +
+		                      object("tarvos::game::Map", text("name", "Twice") + list("mapObjects", mapObject("tarvos::game::MapObject",
+		                                                                                                      "walker", "a", "") +
+		                                                                                            reference(2))) +
+		                      "</Strova>";
+		dorvik::Stream stream(repeated.data(), (int)repeated.size());
+		strova::Serializable* refused = nullptr;
+		try
+		{
+			strova::deserializeFromXml(stream, refused);
+			ADD_FAILURE() << "no exception";
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			EXPECT_NE(std::string(e.getMessage()).find("Object 2 of class 'tarvos::game::MapObject' is owned twice: 'mapObjects' cannot "
+			                                           "own it too"),
+			          std::string::npos)
+			    << e.getMessage();
+		}
+		EXPECT_EQ(refused, nullptr);
 	}
 } // namespace tarvos::test

@@ -122,6 +122,8 @@ namespace trofel
 		// Guards onlineResults alone.
 		dorvik::Mutex mutex;
 		darray<OnlineResult> onlineResults;
+		// The store file could not be read nor moved aside: it is never written over in this run.
+		bool storeLocked = false;
 
 		// Any thread: queues a result for the next update.
 		void _addOnlineResult(const OnlineResult& result);

@@ -22,8 +22,8 @@ namespace trofel
 		extern const dstr fileName;
 		// "trofel": the folder of the older layout, beside the store file.
 		extern const dstr legacyFolderName;
-		// Larger files are refused before anything is read.
-		constexpr int64_t maxFileSize = 16 * 1024 * 1024;
+		// Far above any real store (thousands of profiles): larger files are refused before anything is read.
+		constexpr int64_t maxFileSize = 1024 * 1024;
 
 		// The profiles of a store file, every record marked changed. On failure nothing is added and
 		// error says what is wrong.

@@ -146,6 +146,14 @@ namespace vessa
 		float getTimeDeltaMaxLimit() const { return this->timeDeltaMaxLimit; }
 		// 0 or less: no clamp.
 		void setTimeDeltaMaxLimit(float value) { this->timeDeltaMaxLimit = value; }
+		// Frames per second the main loop holds itself to when the swap does not wait for the
+		// display: 0 none (the default), followDisplay the display's refresh rate.
+		static constexpr int followDisplay = -1;
+		int getFrameRateLimit() const { return this->frameRateLimit; }
+		void setFrameRateLimit(int value) { this->frameRateLimit = value; }
+		// The frames per second the loop holds itself to now: the limit, or the display's refresh
+		// rate (60 when the display does not tell); 0 none.
+		int getFrameRate() const;
 		mvec2 getCursorPosition() const { return this->cursorPosition; }
 		Cursor* getCursor() const { return this->cursor; }
 		darray<dstr> getCursorExtensions() const { return this->cursorExtensions; }
@@ -213,6 +221,8 @@ namespace vessa
 		virtual void _presentFrame() = 0;
 		// The OpenGL context this window layer owns; null when it offers none.
 		virtual GlContext* getGlContext() { return nullptr; }
+		// The refresh rate of the display the window is on, in Hz; 0 when unknown.
+		virtual int getDisplayRefreshRate() const { return 0; }
 
 		// The main loop: frames until one fails or terminateMainLoop; every frame is presented.
 		virtual void enterMainLoop();
@@ -273,6 +283,7 @@ namespace vessa
 		float fpsTimer;
 		float fpsResolution;
 		float timeDeltaMaxLimit;
+		int frameRateLimit;
 		mvec2 cursorPosition;
 		Cursor* cursor;
 		bool cursorVisible;
@@ -301,6 +312,9 @@ namespace vessa
 
 		// The time step of this frame: the timer's difference while focused, else 0.
 		virtual float _calcTimeSinceLastFrame();
+		// After a frame's present: sleeps out the rest of the frame's share of a second at the frame
+		// rate, counted from the clock reading at the frame's start.
+		void _waitForNextFrame(int64_t frameStart);
 		// Tells the render system and the system delegate about a new client size.
 		virtual void _setRenderSystemResolution(int width, int height, bool fullscreen);
 		virtual void _refreshCursor();

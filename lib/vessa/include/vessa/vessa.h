@@ -72,11 +72,13 @@ namespace vessa
 	// The arguments main stored, in order.
 	darray<dstr> getArgs();
 
-	// True when no other copy runs under the same name (fallbackName when name is empty, the
-	// executable's real path when both are; a backslash counts as "/"). A copy
-	// that finds the name taken shows the "Warning" box and answers false. The lock is held until
-	// closeSingleInstance or the end of the process.
-	bool checkSingleInstance(const dstr& name, const dstr& fallbackName);
+	// True when no other copy runs on the same lock folder, or, without one, under the same name
+	// (fallbackName when name is empty, the executable's real path when both are; a backslash counts
+	// as "/"). A copy that finds the lock taken shows the "Warning" box naming the program and answers
+	// false. The lock (an advisory lock on "instance.lock" in the lock folder, else on a file named
+	// after the name in the session's runtime folder) is held until closeSingleInstance or the end of
+	// the process. A lock that cannot be taken at all (a missing or read-only folder) lets the copy run.
+	bool checkSingleInstance(const dstr& name, const dstr& fallbackName, const dstr& lockFolder = "");
 	void closeSingleInstance();
 
 	// prefix + a counter per prefix, every "." of the prefix replaced by "_": "a.Label" gives

@@ -18,12 +18,20 @@
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
 #include "support/RequireDisplay.h"
+#include "support/VirtualClock.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Shader.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "windows/SDL2/SDL2_GlContext.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OPENGL1_TEST_ASAN 1
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using vessa::BlendMode;
 using vessa::Color;
@@ -798,6 +806,8 @@ TEST_F(OpenGL1Test, EachStateChangeAndReadBackSubmitsThePendingDraws)
 	std::unique_ptr<vessa::PixelShader> shader(this->render->createPixelShader("void main() { gl_FragColor = vec4(1.0); }\n"));
 	ASSERT_NE(shader, nullptr);
 	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	// The frame after a present is held back whole; here each draw goes to the batch as it comes.
+	render->_setRepeatedFramesSkipped(false);
 	mivra::Matrix4 shifted;
 	shifted[12] = 3.0f;
 	struct Case
@@ -933,4 +943,290 @@ TEST(OpenGL1ContextTest, AWindowLayerWithoutAContextLeavesTheRenderSystemUncreat
 	EXPECT_NE(
 	    std::find(lines.begin(), lines.end(), "[vessa] ERROR: Unable to create OpenGL object! The window system offers no OpenGL context."),
 	    lines.end());
+}
+
+namespace
+{
+	// The heap in use by the process (the driver's included), in MB: AddressSanitizer's own count in
+	// sanitizer builds, whose quarantine keeps freed blocks resident, else glibc's.
+	long heapMegabytes()
+	{
+#ifdef OPENGL1_TEST_ASAN
+		return (long)(__sanitizer_get_current_allocated_bytes() >> 20);
+#else
+		struct mallinfo2 info = mallinfo2();
+		return (long)((info.uordblks + info.hblkhd) >> 20);
+#endif
+	}
+} // namespace
+
+// A swap that shows nothing (the off-screen driver's surface) need not flush: without the present's
+// own flush, llvmpipe keeps binning frame after frame and its memory grows with every frame presented.
+TEST_F(OpenGL1Test, EveryPresentedFrameReachesTheDeviceWhateverTheSwapDoes)
+{
+	auto drawFrames = [this](int frames)
+	{
+		for (int frame = 0; frame < frames; ++frame)
+		{
+			this->render->clear(Color::Black, false);
+			for (int i = 0; i < 100; ++i)
+			{
+				float x = (float)(i % 60);
+				float y = (float)(i % 44);
+				vessa::PlainVertex v[4] = {{x, y, 0}, {x + 3, y, 0}, {x, y + 3, 0}, {x + 3, y + 3, 0}};
+				this->render->render(RenderOperation::TriangleStrip, v, 4, Color::Red);
+			}
+			this->render->presentFrame();
+		}
+	};
+	drawFrames(50);
+	long before = heapMegabytes();
+	drawFrames(2000);
+	long grown = heapMegabytes() - before;
+	EXPECT_LT(grown, 16) << "MB after 2,000 frames";
+}
+
+namespace
+{
+	// Overlapping, turned and scaled squares with linear filtering: opaque and translucent textures,
+	// full and partial colour alpha, in the state or in the vertices, in every blend mode.
+	void drawOpaqueAndTranslucent(vessa::OpenGL1_RenderSystem* render, const std::vector<Texture*>& textures)
+	{
+		render->clear(Color(20, 40, 60, 90), false);
+		const BlendMode* modes[] = {&BlendMode::Alpha, &BlendMode::Overwrite, &BlendMode::Alpha, &BlendMode::Add, &BlendMode::Subtract};
+		for (int i = 0; i < 90; ++i)
+		{
+			float x = (float)((i * 11) % 56) - 3.7f;
+			float y = (float)((i * 7) % 40) - 2.2f;
+			float size = 5.0f + (float)(i % 6) * 4.0f;
+			float c = std::cos((float)i * 0.41f) * size;
+			float s = std::sin((float)i * 0.41f) * size;
+			const float corners[4][4] = {{x, y, 0, 0}, {x + c, y + s, 1, 0}, {x - s, y + c, 0, 1}, {x + c - s, y + s + c, 1, 1}};
+			render->setTexture(i % 7 == 6 ? nullptr : textures[(size_t)i % textures.size()]);
+			render->setBlendMode(*modes[i % 5]);
+			Color color = (i % 4 == 3 ? Color(230, 120, 255, 170) : (i % 4 == 2 ? Color(90, 255, 200) : Color::White));
+			if (i % 3 == 0)
+			{
+				uint32_t native = render->getNativeColorUInt(color);
+				vessa::ColoredTexturedVertex v[4];
+				for (int k = 0; k < 4; ++k)
+				{
+					v[k] = {corners[k][0], corners[k][1], 0, native, corners[k][2], corners[k][3]};
+				}
+				render->render(RenderOperation::TriangleStrip, v, 4);
+			}
+			else
+			{
+				vessa::TexturedVertex v[4];
+				for (int k = 0; k < 4; ++k)
+				{
+					v[k] = {corners[k][0], corners[k][1], 0, corners[k][2], corners[k][3]};
+				}
+				render->render(RenderOperation::TriangleStrip, v, 4, color);
+			}
+			if (i % 9 == 0)
+			{
+				render->drawFilledRect(mrect(x, y, size, size * 0.5f), i % 2 == 0 ? Color(250, 200, 10) : Color(250, 200, 10, 100));
+			}
+		}
+	}
+
+	// The pixels of a render-target texture, alpha included.
+	std::vector<unsigned char> targetPixels(Texture* target)
+	{
+		std::vector<unsigned char> pixels;
+		Texture::Lock lock = target->_tryLockAll();
+		if (!lock.failed && lock.data != nullptr)
+		{
+			pixels.assign(lock.data, lock.data + Image::getByteSize(lock.dataWidth, lock.dataHeight, lock.dataFormat));
+		}
+		target->_unlock(lock, false);
+		return pixels;
+	}
+} // namespace
+
+// With full alpha, Alpha and Overwrite blending write the source as it is, so such draws go without
+// blending: in the window and in a render target (whose alpha is kept) the pixels stay the same.
+TEST_F(OpenGL1Test, OpaqueDrawsGoWithoutBlendingAndGiveThePixelsOfBlendedOnes)
+{
+	unsigned char opaque[16] = {200, 30, 40, 255, 10, 220, 90, 255, 60, 70, 250, 255, 255, 255, 255, 255};
+	unsigned char translucent[16] = {200, 30, 40, 255, 10, 220, 90, 128, 60, 70, 250, 0, 255, 255, 255, 254};
+	unsigned char rgb[12] = {200, 30, 40, 10, 220, 90, 60, 70, 250, 255, 255, 255};
+	std::vector<Texture*> textures = {this->render->createTexture(2, 2, opaque, Image::Format::RGBA, Texture::Type::Managed),
+	                                  this->render->createTexture(2, 2, translucent, Image::Format::RGBA, Texture::Type::Managed),
+	                                  this->render->createTexture(2, 2, rgb, Image::Format::RGB, Texture::Type::Managed)};
+	Texture* target = this->render->createTexture(64, 48, Color::Clear, Image::Format::RGBA, Texture::Type::RenderTarget);
+	ASSERT_NE(target, nullptr);
+	for (Texture* texture : textures)
+	{
+		ASSERT_NE(texture, nullptr);
+		texture->setFilter(Texture::Filter::Linear);
+	}
+	std::vector<unsigned char> window[2];
+	std::vector<unsigned char> inTarget[2];
+	for (bool unblended : {false, true})
+	{
+		this->render->_setOpaqueDrawsUnblended(unblended);
+		drawOpaqueAndTranslucent(this->render.get(), textures);
+		window[unblended] = screenshot(this->render.get());
+		this->render->setRenderTarget(target);
+		drawOpaqueAndTranslucent(this->render.get(), textures);
+		this->render->setRenderTarget(nullptr);
+		inTarget[unblended] = targetPixels(target);
+	}
+	ASSERT_FALSE(window[0].empty());
+	ASSERT_FALSE(inTarget[0].empty());
+	EXPECT_TRUE(window[1] == window[0]) << "first difference at " << firstDifference(window[1], window[0], 64);
+	EXPECT_TRUE(inTarget[1] == inTarget[0]) << "first difference at " << firstDifference(inTarget[1], inTarget[0], 64);
+}
+
+TEST_F(OpenGL1Test, OnlyDrawsWhoseEveryFragmentIsOpaqueGoWithoutBlending)
+{
+	unsigned char opaqueTexels[16] = {200, 30, 40, 255, 10, 220, 90, 255, 60, 70, 250, 255, 255, 255, 255, 255};
+	unsigned char oneTranslucent[16] = {200, 30, 40, 255, 10, 220, 90, 255, 60, 70, 250, 255, 255, 255, 255, 254};
+	unsigned char rgbTexels[12] = {200, 30, 40, 10, 220, 90, 60, 70, 250, 255, 255, 255};
+	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	Texture* opaque = render->createTexture(2, 2, opaqueTexels, Image::Format::RGBA, Texture::Type::Managed);
+	Texture* translucent = render->createTexture(2, 2, oneTranslucent, Image::Format::RGBA, Texture::Type::Managed);
+	Texture* rgb = render->createTexture(2, 2, rgbTexels, Image::Format::RGB, Texture::Type::Managed);
+	Texture* patched = render->createTexture(2, 2, opaqueTexels, Image::Format::RGBA, Texture::Type::Managed);
+	Texture* target = render->createTexture(8, 8, Color::Red, Image::Format::RGBA, Texture::Type::RenderTarget);
+	for (Texture* texture : {opaque, translucent, rgb, patched, target})
+	{
+		ASSERT_NE(texture, nullptr);
+	}
+	ASSERT_NE(render->getNativeColorUInt(Color::Red), 0u);
+	auto texturedQuad = [&](Texture* texture, const BlendMode& mode, Color color)
+	{
+		render->setTexture(texture);
+		render->setBlendMode(mode);
+		this->quad(0, 0, 16, 16, color);
+	};
+	auto colouredQuad = [&](Color corner)
+	{
+		render->setTexture(opaque);
+		render->setBlendMode(BlendMode::Alpha);
+		uint32_t white = render->getNativeColorUInt(Color::White);
+		vessa::ColoredTexturedVertex v[4] = {{0, 0, 0, white, 0, 0},
+		                                     {16, 0, 0, white, 1, 0},
+		                                     {0, 16, 0, white, 0, 1},
+		                                     {16, 16, 0, render->getNativeColorUInt(corner), 1, 1}};
+		render->render(RenderOperation::TriangleStrip, v, 4);
+	};
+	struct Case
+	{
+		std::string name;
+		std::function<void()> draw;
+		bool blended;
+	};
+	const std::vector<Case> cases = {
+	    {"opaque texture, alpha blending", [&] { texturedQuad(opaque, BlendMode::Alpha, Color::White); }, false},
+	    {"opaque texture, overwrite", [&] { texturedQuad(opaque, BlendMode::Overwrite, Color::White); }, false},
+	    {"opaque texture tinted with full alpha", [&] { texturedQuad(opaque, BlendMode::Alpha, Color(90, 255, 200)); }, false},
+	    {"opaque texture, additive", [&] { texturedQuad(opaque, BlendMode::Add, Color::White); }, true},
+	    {"opaque texture, subtractive", [&] { texturedQuad(opaque, BlendMode::Subtract, Color::White); }, true},
+	    {"opaque texture, colour alpha 254", [&] { texturedQuad(opaque, BlendMode::Alpha, Color(255, 255, 255, 254)); }, true},
+	    {"one texel of alpha 254", [&] { texturedQuad(translucent, BlendMode::Alpha, Color::White); }, true},
+	    {"a texture without alpha", [&] { texturedQuad(rgb, BlendMode::Alpha, Color::White); }, false},
+	    {"no texture, sampled as black", [&] { texturedQuad(nullptr, BlendMode::Alpha, Color::White); }, false},
+	    {"a render target", [&] { texturedQuad(target, BlendMode::Alpha, Color::White); }, true},
+	    {"vertex colours of full alpha", [&] { colouredQuad(Color::Green); }, false},
+	    {"one vertex colour of alpha 254", [&] { colouredQuad(Color(0, 255, 0, 254)); }, true},
+	    {"a filled rectangle", [&] { render->drawFilledRect(mrect(0, 0, 8, 8), Color::Yellow); }, false},
+	    {"a translucent filled rectangle", [&] { render->drawFilledRect(mrect(0, 0, 8, 8), Color(255, 255, 0, 100)); }, true},
+	    {"after a write of a translucent texel",
+	     [&]
+	     {
+		     patched->fillRect(1, 1, 1, 1, Color(255, 255, 255, 100));
+		     texturedQuad(patched, BlendMode::Alpha, Color::White);
+	     },
+	     true},
+	    {"after an opaque write of a part only",
+	     [&]
+	     {
+		     patched->fillRect(1, 1, 1, 1, Color::Blue);
+		     texturedQuad(patched, BlendMode::Alpha, Color::White);
+	     },
+	     true},
+	    {"after an opaque write of the whole",
+	     [&]
+	     {
+		     patched->fillRect(0, 0, 2, 2, Color::Blue);
+		     texturedQuad(patched, BlendMode::Alpha, Color::White);
+	     },
+	     false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		render->setColorMode(ColorMode::Multiply);
+		c.draw();
+		render->_submitBatch();
+		EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blended);
+	}
+	render->setTexture(nullptr);
+}
+
+// A frame whose commands, start state and textures are those of the picture on screen is presented
+// without drawing or swapping; any difference, a read-back during the frame or a second gone by
+// draws it.
+TEST_F(OpenGL1Test, AFrameThatWouldDrawThePictureOnScreenIsNotDrawnAgain)
+{
+	support::VirtualClock clock;
+	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	Texture* texture = render->createTexture(2, 2, Color::Red, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(texture, nullptr);
+	struct Change
+	{
+		float x = 2.0f;
+		Color color = Color::White;
+		const BlendMode* mode = &BlendMode::Alpha;
+	};
+	auto drawFrame = [&](const Change& change)
+	{
+		render->clear(Color(20, 40, 60), false);
+		render->setTexture(texture);
+		render->setBlendMode(*change.mode);
+		this->quad(change.x, 2, 16, 16, change.color);
+		render->setTexture(nullptr);
+		render->drawFilledRect(mrect(30, 5, 8, 8), Color::Yellow);
+		render->presentFrame();
+	};
+	struct Case
+	{
+		std::string name;
+		std::function<void(Change&)> between;
+		bool drawn;
+	};
+	const std::vector<Case> cases = {
+	    {"nothing changes", [](Change&) {}, false},
+	    {"a vertex moves", [](Change& c) { c.x = 2.5f; }, true},
+	    {"the colour changes", [](Change& c) { c.color = Color(255, 255, 255, 200); }, true},
+	    {"the blend mode changes", [](Change& c) { c.mode = &BlendMode::Add; }, true},
+	    {"the texture's pixels change", [&](Change&) { texture->fillRect(0, 0, 1, 1, Color::Green); }, true},
+	    {"a second goes by", [&](Change&) { clock.advance(1.0); }, true},
+	    {"the window's size changes", [&](Change&) { render->_deviceChangeResolution(64, 48, false); }, true},
+	};
+	const RecordingGlContext& context = this->window->glContext;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Change change;
+		drawFrame(change);
+		drawFrame(change);
+		int swaps = context.swaps;
+		int64_t skipped = render->_getSkippedFrames();
+		c.between(change);
+		drawFrame(change);
+		EXPECT_EQ(context.swaps - swaps, c.drawn ? 1 : 0);
+		EXPECT_EQ(render->_getSkippedFrames() - skipped, c.drawn ? 0 : 1);
+	}
+	// A screenshot during a frame sees the frame drawn, and the frame is then presented as drawn.
+	drawFrame(Change());
+	render->clear(Color(20, 40, 60), false);
+	EXPECT_TRUE(near(this->pixel(50, 40), Color(20, 40, 60)));
+	int swaps = context.swaps;
+	render->presentFrame();
+	EXPECT_EQ(context.swaps, swaps + 1);
+	render->destroyTexture(texture);
 }

@@ -14,6 +14,8 @@ namespace support
 	public:
 		int64_t now = 1000;
 		std::vector<int> sleeps;
+		// The clock readings the sleeps until a moment were asked for, in counts.
+		std::vector<int64_t> sleepsUntil;
 
 		VirtualClock()
 		{
@@ -22,6 +24,11 @@ namespace support
 			                             {
 				                             this->sleeps.push_back(milliseconds);
 				                             this->now += (int64_t)milliseconds * 1000000;
+			                             },
+			                             [this](int64_t counts)
+			                             {
+				                             this->sleepsUntil.push_back(counts);
+				                             this->now = (counts > this->now ? counts : this->now);
 			                             });
 		}
 		~VirtualClock() { vessa::detail::setClockHooks(nullptr, nullptr); }

@@ -44,6 +44,9 @@ namespace vessaparticle
 			static const Type HollowCircle;
 		};
 
+		// The highest emission rate a system file may ask for (particles per second); a loader lowers others.
+		static constexpr float maxEmissionRate = 1000000.0f;
+
 		// Emission time not yet turned into particles.
 		float emissionTimer = 0.0f;
 		// Time within the current loop, counted from the end of the delay.
@@ -119,5 +122,10 @@ namespace vessaparticle
 		void _createParticle(float timeShare);
 		mvec3 _shapeOffset();
 		void _draw(const mvec2& offset, const vessa::Color* color);
+		// Room for at least this many quads in the draw buffer.
+		void _growVertices(int quads);
+		// The six vertices of a particle's two triangles.
+		void _writeQuad(vessa::ColoredTexturedVertex* out, const Particle& particle, const mvec2& offset, const mvec2& textureSize,
+		                uint32_t nativeColor) const;
 	};
 } // namespace vessaparticle

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 #include "dorvik/Vector2.h"
@@ -19,6 +21,14 @@ namespace vessaparticle
 	class Space : public SpaceObject, public AffectorContainer
 	{
 	public:
+		// The most simulation steps one advance runs, and the whole pre-simulation together: a file's
+		// tiny fixed step or long pre-simulation must not freeze a frame. Steps beyond it are dropped.
+		static constexpr int maxStepsPerUpdate = 10000;
+		// The same for the work of those steps: each costs the space's particles plus one.
+		static constexpr int64_t maxParticleStepsPerUpdate = 10000000;
+		// The shortest fixed step a system file may ask for (1 ms); a loader raises shorter ones to it.
+		static constexpr float minFixedTimeStep = 0.001f;
+
 		// Seconds simulated in steps of 0.05 s before the first step ("pre_update").
 		float preUpdate = 0.0f;
 		// When above 0, the space advances only in steps of exactly this length ("fixed_time_step").
@@ -58,7 +68,8 @@ namespace vessaparticle
 
 		// One simulation step of exactly timeDelta (the pre-simulation first, once).
 		void update(float timeDelta);
-		// Nothing while disabled; otherwise one step, or whole fixed steps from the accumulator.
+		// Nothing while disabled; otherwise one step, or whole fixed steps from the accumulator, within
+		// one budget of maxStepsPerUpdate steps and maxParticleStepsPerUpdate.
 		void _advance(float timeDelta);
 		// No particles, emitters restarted, pre-simulation pending.
 		void reset();
@@ -69,6 +80,21 @@ namespace vessaparticle
 		mvec3 _addNewParticle(float timeDelta);
 
 	protected:
+		// What an advance, or the whole pre-simulation, may still spend.
+		struct Budget
+		{
+			int steps = maxStepsPerUpdate;
+			int64_t particleSteps = maxParticleStepsPerUpdate;
+			// Takes one step; false when none is left.
+			bool take();
+			bool spent() const { return this->steps <= 0 || this->particleSteps <= 0; }
+		};
+
 		void _updateParticle(Particle* particle, float timeDelta, mvec3& movement);
+		// The pre-simulation of preUpdate seconds in steps of 0.05 s, within one budget.
+		void _preSimulate();
+		void _advance(float timeDelta, Budget& budget);
+		// One update of timeDelta charged to the budget; false (nothing done) when it is spent.
+		bool _step(float timeDelta, Budget& budget);
 	};
 } // namespace vessaparticle

@@ -31,6 +31,10 @@ namespace vessaparticle
 	class System : public ActiveObject, public AffectorContainer
 	{
 	public:
+		// The most particles the emitters of one file may hold together (the sum of their limits); a
+		// loader lowers the limits of the emitters that come last. The engine's largest tested size.
+		static constexpr int maxParticles = 1000000;
+
 		dstr filename;
 		bool loaded = false;
 		// Owned, in document order.
@@ -71,5 +75,9 @@ namespace vessaparticle
 		void _loadAffector(dorvikxml::Node* node, Space* space);
 		void _loadTexture(dorvikxml::Node* node, Emitter* emitter);
 		void _assignReferences();
+		// Load-time bounds of what a file asks for, each lowered value logged as a warning naming the file.
+		void _limitSpace(Space* space);
+		void _limitEmitter(Emitter* emitter);
+		void _warnClamped(const dstr& object, const dstr& text);
 	};
 } // namespace vessaparticle

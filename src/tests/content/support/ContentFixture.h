@@ -53,18 +53,38 @@ namespace content
 		lettra::renderer->registerFontAlias("default", "editor");
 	}
 
-	// The render library's OpenGL back-end on a hidden 1280x720 window, the text library with the pack's
-	// fonts and the UI library with every debug exception on, viewing the game's 1365x1024 layout space.
-	class GlContent : public ::testing::Test
+	// One GUI definition as the scene framework loads it: named after its path, the name as folder.
+	inline vessaui::Dataset* loadDefinition(const dstr& name)
 	{
-	protected:
-		support::LogCapture log;
+		vessaui::Dataset* dataset = new vessaui::Dataset("data/gui/definitions/normal/" + name + ".gui", name, true);
+		try
+		{
+			dataset->load();
+		}
+		catch (dorvik::_Exception& e)
+		{
+			throw std::runtime_error(e.getFullMessage().c_str());
+		}
+		return dataset;
+	}
+
+	// The render library's OpenGL back-end on a hidden window, the text library with the pack's fonts and
+	// the UI library with every debug exception on, viewing the game's 1365x1024 layout space. Stops
+	// what it started.
+	class UiLibraries
+	{
+	public:
 		static constexpr int width = 1280;
 		static constexpr int height = 720;
 
-		void SetUp() override
+		UiLibraries() = default;
+		UiLibraries(const UiLibraries&) = delete;
+		UiLibraries& operator=(const UiLibraries&) = delete;
+		~UiLibraries() { this->stop(); }
+
+		// False when no GL-capable window could be made (the render library is left running for stop).
+		bool start()
 		{
-			enterRunFolder();
 			if (std::getenv("DISPLAY") == nullptr)
 			{
 				setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -77,7 +97,7 @@ namespace content
 			vessa::renderSystem->create(options);
 			if (!vessa::createWindow(width, height, false, "content test"))
 			{
-				OLVENA_SKIP_OR_FAIL("no GL-capable window");
+				return false;
 			}
 			lettra::init();
 			lettrattf::init();
@@ -95,10 +115,10 @@ namespace content
 			vessaui::setViewport(mrect(0, 0, 1365, 1024));
 			vessa::renderSystem->setViewport(mrect(0, 0, (float)width, (float)height));
 			vessa::renderSystem->setOrthoProjection(mrect(0, 0, 1365, 1024));
-			// What the start-up said (the debug switches' own warning among it) is no finding.
-			this->log.clear();
+			return true;
 		}
-		void TearDown() override
+
+		void stop()
 		{
 			if (this->uiStarted)
 			{
@@ -107,12 +127,39 @@ namespace content
 				vessaui::destroy();
 				lettrattf::destroy();
 				lettra::destroy();
+				this->uiStarted = false;
 			}
 			if (this->renderStarted)
 			{
 				vessa::destroy();
+				this->renderStarted = false;
 			}
 		}
+
+	private:
+		bool renderStarted = false;
+		bool uiStarted = false;
+	};
+
+	// The libraries of UiLibraries, started in the staged run folder for each test.
+	class GlContent : public ::testing::Test
+	{
+	protected:
+		support::LogCapture log;
+		static constexpr int width = UiLibraries::width;
+		static constexpr int height = UiLibraries::height;
+
+		void SetUp() override
+		{
+			enterRunFolder();
+			if (!this->libraries.start())
+			{
+				OLVENA_SKIP_OR_FAIL("no GL-capable window");
+			}
+			// What the start-up said (the debug switches' own warning among it) is no finding.
+			this->log.clear();
+		}
+		void TearDown() override { this->libraries.stop(); }
 
 		// The shared datasets as the game creates them: texts from texts/global, "gui" and "game" with one
 		// empty texts folder; "gui" then takes the extra texture definitions the game includes.
@@ -142,27 +189,13 @@ namespace content
 			this->game->load();
 		}
 
-		// One GUI definition as the scene framework loads it: named after its path, the name as folder.
-		vessaui::Dataset* loadDefinition(const dstr& name)
-		{
-			vessaui::Dataset* dataset = new vessaui::Dataset("data/gui/definitions/normal/" + name + ".gui", name, true);
-			try
-			{
-				dataset->load();
-			}
-			catch (dorvik::_Exception& e)
-			{
-				throw std::runtime_error(e.getFullMessage().c_str());
-			}
-			return dataset;
-		}
+		vessaui::Dataset* loadDefinition(const dstr& name) { return content::loadDefinition(name); }
 
 		vessaui::Dataset* texts = nullptr;
 		vessaui::Dataset* gui = nullptr;
 		vessaui::Dataset* game = nullptr;
 
 	private:
-		bool renderStarted = false;
-		bool uiStarted = false;
+		UiLibraries libraries;
 	};
 } // namespace content

@@ -1,5 +1,12 @@
 #include "SDL2_Services.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+
 #include "dorvik/Array.h"
 #include "dorvik/Log.h"
 #include "vessa/vessa.h"
@@ -18,6 +25,37 @@ namespace vessa::detail
 		{
 			static SdlOpenUrl hook;
 			return hook;
+		}
+
+		// The process that shows a box now; 0 when none does.
+		std::atomic<pid_t> boxOwner{0};
+
+		// Runs in every child forked while a box is shown: SDL draws its X11 box in a forked child and
+		// waits for it, and that child must not stay on screen when the game is killed.
+		void endWithBoxOwner()
+		{
+			pid_t owner = boxOwner.load();
+			if (owner == 0)
+			{
+				return;
+			}
+			::prctl(PR_SET_PDEATHSIG, SIGKILL);
+			// The owner may have died between the fork and the line above: nothing would signal then.
+			if (::getppid() != owner)
+			{
+				::_exit(1);
+			}
+		}
+
+		// Shows the box through show; children forked meanwhile end with this process.
+		template <class Show> int showTiedToThisProcess(Show show)
+		{
+			static const bool hooked = (::pthread_atfork(nullptr, nullptr, &endWithBoxOwner) == 0);
+			(void)hooked;
+			boxOwner.store(::getpid());
+			int result = show();
+			boxOwner.store(0);
+			return result;
 		}
 
 		SDL_MessageBoxButtonData makeButton(const MessageBoxButton& button, const char* text, Uint32 flags)
@@ -90,7 +128,8 @@ namespace vessa::detail
 		data.buttons = buttonData.data();
 		data.colorScheme = nullptr;
 		int buttonId = -1;
-		int result = (showHook() ? showHook()(&data, &buttonId) : SDL_ShowMessageBox(&data, &buttonId));
+		int result =
+		    showTiedToThisProcess([&]() { return (showHook() ? showHook()(&data, &buttonId) : SDL_ShowMessageBox(&data, &buttonId)); });
 		if (result != 0)
 		{
 			dlog::error(logTag, dstr("Could not show message box: ") + SDL_GetError());

@@ -113,6 +113,11 @@ namespace vessa::detail
 		return dorvik::Dir::joinPath(folder, dorvik::format("%s-%08x.lock", safe.c_str(), dorvik::crc32(name.data(), name.size())));
 	}
 
+	dstr folderLockPath(const dstr& folder)
+	{
+		return dorvik::Dir::joinPath(folder, "instance.lock");
+	}
+
 	LockResult acquireLock(const dstr& path, int& fd)
 	{
 		// Close-on-exec: a browser started through openUrl must not inherit the lock and outlive us with it.

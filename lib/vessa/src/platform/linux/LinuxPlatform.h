@@ -21,6 +21,8 @@ namespace vessa::detail
 	// <folder>/<safe base name>-<CRC-32 of the name in hex>.lock; folder is $XDG_RUNTIME_DIR when
 	// that is an absolute path, else /tmp.
 	dstr lockFilePath(const dstr& name);
+	// <folder>/instance.lock
+	dstr folderLockPath(const dstr& folder);
 	enum class LockResult
 	{
 		Acquired,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "Clock.h"
 #include "OpenGL1_Functions.h"
 #include "OpenGL1_PixelShader.h"
 #include "OpenGL1_Texture.h"
@@ -61,6 +62,19 @@ namespace vessa
 		}
 	} // namespace detail
 
+	namespace detail
+	{
+		uint32_t packColor(const Color& color)
+		{
+			return ((uint32_t)color.r << 24) | ((uint32_t)color.g << 16) | ((uint32_t)color.b << 8) | (uint32_t)color.a;
+		}
+
+		Color unpackColor(uint32_t value)
+		{
+			return Color((unsigned char)(value >> 24), (unsigned char)(value >> 16), (unsigned char)(value >> 8), (unsigned char)value);
+		}
+	} // namespace detail
+
 	namespace
 	{
 		// Whether the context's extension list names this one.
@@ -99,6 +113,14 @@ namespace vessa
 		this->boundTexture = 0;
 		this->boundFramebuffer = 0;
 		this->modelviewSent = false;
+		this->blendEnabled = true;
+		this->opaqueDrawsUnblended = true;
+		this->holding = false;
+		this->heldWhole = false;
+		this->shownKnown = false;
+		this->repeatedFramesSkipped = true;
+		this->skippedFrames = 0;
+		this->lastDrawnPresent = 0;
 	}
 
 	OpenGL1_RenderSystem::~OpenGL1_RenderSystem()
@@ -120,6 +142,9 @@ namespace vessa
 		this->boundTexture = 0;
 		this->boundFramebuffer = 0;
 		this->modelviewSent = false;
+		this->blendEnabled = true;
+		this->holding = false;
+		this->shownKnown = false;
 	}
 
 	bool OpenGL1_RenderSystem::_deviceCreate(Options options)
@@ -144,6 +169,11 @@ namespace vessa
 
 	bool OpenGL1_RenderSystem::_deviceDestroy()
 	{
+		// A frame never presented is not drawn.
+		this->holding = false;
+		this->shownKnown = false;
+		this->heldCommands.clear();
+		this->heldBytes.clear();
 		if (this->contextCreated)
 		{
 			this->batch.close();
@@ -207,11 +237,13 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_deviceSetup()
 	{
+		this->_releaseHeldFrame();
 		glDisable(GL_LIGHTING);
 		glDisable(GL_CULL_FACE);
 		glDisable(GL_DITHER);
 		glDisable(GL_SCISSOR_TEST);
 		glEnable(GL_BLEND);
+		this->blendEnabled = true;
 		glDisable(GL_DEPTH_TEST);
 		glDisable(GL_ALPHA_TEST);
 		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -304,6 +336,16 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_setDeviceViewport(const mrect& rect)
 	{
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Viewport);
+			command.floats[0] = rect.x;
+			command.floats[1] = rect.y;
+			command.floats[2] = rect.w;
+			command.floats[3] = rect.h;
+			this->heldCommands.push_back(command);
+			return;
+		}
 		int x = (int)rect.x;
 		int y = (int)rect.y;
 		int w = (int)rect.w;
@@ -315,6 +357,13 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_setDeviceModelviewMatrix(const mivra::Matrix4& matrix)
 	{
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Modelview);
+			std::memcpy(command.floats, matrix.data, sizeof(matrix.data));
+			this->heldCommands.push_back(command);
+			return;
+		}
 		// Callers mark the matrix changed after every in-place transform; one that ends where it
 		// started must not split the batch.
 		if (this->modelviewSent && std::memcmp(this->sentModelview.data, matrix.data, sizeof(matrix.data)) == 0)
@@ -330,6 +379,13 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_setDeviceProjectionMatrix(const mivra::Matrix4& matrix)
 	{
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Projection);
+			std::memcpy(command.floats, matrix.data, sizeof(matrix.data));
+			this->heldCommands.push_back(command);
+			return;
+		}
 		this->_submitBatch();
 		glMatrixMode(GL_PROJECTION);
 		if (this->renderTarget != nullptr)
@@ -353,6 +409,14 @@ namespace vessa
 		{
 			return;
 		}
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Depth);
+			command.flags[0] = enabled;
+			command.flags[1] = writeEnabled;
+			this->heldCommands.push_back(command);
+			return;
+		}
 		this->_submitBatch();
 		if (enabled)
 		{
@@ -371,6 +435,14 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_setDeviceRenderMode(bool useTexture, bool useColor)
 	{
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::RenderMode);
+			command.flags[0] = useTexture;
+			command.flags[1] = useColor;
+			this->heldCommands.push_back(command);
+			return;
+		}
 		this->_submitBatch();
 		if (useTexture)
 		{
@@ -394,6 +466,16 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_setDeviceTexture(Texture* texture)
 	{
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Texture);
+			const OpenGL1_Texture* glTexture = (const OpenGL1_Texture*)texture;
+			command.words[0] = (uint64_t)(uintptr_t)texture;
+			command.ints[0] = (int32_t)(glTexture != nullptr ? glTexture->glTexture : 0);
+			command.words[1] = (glTexture != nullptr ? glTexture->_getContentGeneration() : 0);
+			this->heldCommands.push_back(command);
+			return;
+		}
 		GLuint id = this->blackTexture;
 		if (texture != nullptr && ((OpenGL1_Texture*)texture)->glTexture != 0)
 		{
@@ -441,6 +523,13 @@ namespace vessa
 			dlog::warn(logTag, "Trying to set unsupported texture filter!");
 			return;
 		}
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Filter);
+			command.ints[0] = filter.value;
+			this->heldCommands.push_back(command);
+			return;
+		}
 		this->_submitBatch();
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, value);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, value);
@@ -462,6 +551,13 @@ namespace vessa
 			dlog::warn(logTag, "Trying to set unsupported texture address mode!");
 			return;
 		}
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::AddressMode);
+			command.ints[0] = mode.value;
+			this->heldCommands.push_back(command);
+			return;
+		}
 		this->_submitBatch();
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, value);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, value);
@@ -477,6 +573,13 @@ namespace vessa
 		if (mode != BlendMode::Alpha && mode != BlendMode::Add && mode != BlendMode::Subtract && mode != BlendMode::Overwrite)
 		{
 			dlog::warn(logTag, "Trying to set unsupported blend mode!");
+			return;
+		}
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Blend);
+			command.ints[0] = mode.value;
+			this->heldCommands.push_back(command);
 			return;
 		}
 		this->_submitBatch();
@@ -507,6 +610,17 @@ namespace vessa
 		if (mode != ColorMode::Multiply && mode != ColorMode::AlphaMap && mode != ColorMode::Lerp)
 		{
 			dlog::warn(logTag, "Trying to set unsupported color mode!");
+			return;
+		}
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::ColorMode);
+			command.ints[0] = mode.value;
+			command.floats[0] = factor;
+			command.flags[0] = useTexture;
+			command.flags[1] = useColor;
+			command.ints[1] = (int32_t)detail::packColor(color);
+			this->heldCommands.push_back(command);
 			return;
 		}
 		this->_submitBatch();
@@ -564,9 +678,29 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_clear(const Color& color, bool target, bool depth)
 	{
+		const RenderState* device = this->deviceState;
+		bool depthWrite = (device->depthBuffer && device->depthBufferWrite);
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Clear);
+			command.ints[0] = (int32_t)detail::packColor(color);
+			command.flags[0] = target;
+			command.flags[1] = depth;
+			command.flags[2] = depthWrite;
+			command.floats[0] = device->viewport.x;
+			command.floats[1] = device->viewport.y;
+			command.floats[2] = device->viewport.w;
+			command.floats[3] = device->viewport.h;
+			this->heldCommands.push_back(command);
+			return;
+		}
+		this->_clearArea(color, target, depth, device->viewport, depthWrite);
+	}
+
+	void OpenGL1_RenderSystem::_clearArea(const Color& color, bool target, bool depth, const mrect& viewport, bool depthWrite)
+	{
 		this->_submitBatch();
 		// Direct3D clears only the current viewport.
-		const mrect& viewport = this->deviceState->viewport;
 		int h = (int)viewport.h;
 		glEnable(GL_SCISSOR_TEST);
 		glScissor((int)viewport.x, this->_glY((int)viewport.y, h), (int)viewport.w, h);
@@ -589,7 +723,7 @@ namespace vessa
 		}
 		if (depth && this->options.depthBuffer)
 		{
-			glDepthMask(this->deviceState->depthBuffer && this->deviceState->depthBufferWrite ? GL_TRUE : GL_FALSE);
+			glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 		}
 		glDisable(GL_SCISSOR_TEST);
 	}
@@ -609,8 +743,94 @@ namespace vessa
 		this->_clear(Color::Clear, false, true);
 	}
 
+	namespace
+	{
+		// The vertex colours, when the layout has them; none makes the state colour count.
+		template <class V> const uint32_t* vertexColor(const V&)
+		{
+			return nullptr;
+		}
+		template <> const uint32_t* vertexColor(const ColoredVertex& vertex)
+		{
+			return &vertex.color;
+		}
+		template <> const uint32_t* vertexColor(const ColoredTexturedVertex& vertex)
+		{
+			return &vertex.color;
+		}
+	} // namespace
+
+	template <class V> bool OpenGL1_RenderSystem::_isOpaqueDraw(const V* vertices, int count) const
+	{
+		// A shader's output is its own; Add and Subtract change the destination whatever the alpha.
+		const RenderState* device = this->deviceState;
+		if (this->shaderProgram != 0 || (device->blendMode != BlendMode::Alpha && device->blendMode != BlendMode::Overwrite))
+		{
+			return false;
+		}
+		// Every colour mode takes the fragment's alpha as texel alpha times colour alpha.
+		// The texture the state binds: a held frame has not bound it yet.
+		const OpenGL1_Texture* texture = (const OpenGL1_Texture*)device->texture;
+		if (device->useTexture && texture != nullptr && texture->glTexture != 0 && !texture->_isOpaque())
+		{
+			return false;
+		}
+		if (!device->useColor)
+		{
+			return (device->color.a == 255);
+		}
+		for (int i = 0; i < count; ++i)
+		{
+			const uint32_t* color = vertexColor(vertices[i]);
+			if (color == nullptr || (*color >> 24) != 255)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	void OpenGL1_RenderSystem::_setBlending(bool enabled)
+	{
+		if (enabled != this->blendEnabled)
+		{
+			this->_submitBatch();
+			if (enabled)
+			{
+				glEnable(GL_BLEND);
+			}
+			else
+			{
+				glDisable(GL_BLEND);
+			}
+			this->blendEnabled = enabled;
+		}
+	}
+
 	template <class V> void OpenGL1_RenderSystem::_queue(const RenderOperation& operation, const V* vertices, int count)
 	{
+		bool opaque = (this->opaqueDrawsUnblended && this->_isOpaqueDraw(vertices, count));
+		if (this->holding)
+		{
+			HeldCommand command = _heldCommand(HeldKind::Draw);
+			command.ints[0] = (int32_t)sizeof(V);
+			command.ints[1] = operation.value;
+			command.ints[2] = count;
+			command.flags[0] = opaque;
+			command.words[0] = this->heldBytes.size();
+			const unsigned char* bytes = (const unsigned char*)vertices;
+			this->heldBytes.insert(this->heldBytes.end(), bytes, bytes + sizeof(V) * (size_t)count);
+			this->heldCommands.push_back(command);
+			return;
+		}
+		this->_send(operation, vertices, count, opaque);
+	}
+
+	template <class V> void OpenGL1_RenderSystem::_send(const RenderOperation& operation, const V* vertices, int count, bool opaque)
+	{
+		// With full alpha, source times one plus destination times zero is the source: the same
+		// pixels without reading the destination, and llvmpipe drops what such a draw covers.
+		this->_setBlending(!opaque);
 		// llvmpipe's linear rasteriser, which takes pairs of triangles that form a rectangle, loses
 		// a fragment shader's output (Mesa 22.3): under a shader each draw keeps its own primitive.
 		if (this->batching && this->shaderProgram == 0)
@@ -623,8 +843,14 @@ namespace vessa
 		}
 	}
 
+	template void OpenGL1_RenderSystem::_send(const RenderOperation&, const PlainVertex*, int, bool);
+	template void OpenGL1_RenderSystem::_send(const RenderOperation&, const ColoredVertex*, int, bool);
+	template void OpenGL1_RenderSystem::_send(const RenderOperation&, const TexturedVertex*, int, bool);
+	template void OpenGL1_RenderSystem::_send(const RenderOperation&, const ColoredTexturedVertex*, int, bool);
+
 	void OpenGL1_RenderSystem::_submitBatch()
 	{
+		this->_releaseHeldFrame();
 		if (this->batch.isPending())
 		{
 			this->batch.submit();
@@ -633,6 +859,8 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::_submitBatchBefore(unsigned int glTexture, bool renderTarget)
 	{
+		// The held draws sample what the texture holds now.
+		this->_releaseHeldFrame();
 		// The pending draws sample the bound texture, and may draw into any render target.
 		if (this->batch.isPending() && (renderTarget || glTexture == this->boundTexture))
 		{
@@ -668,14 +896,49 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::presentFrame()
 	{
-		this->_submitBatch();
-		RenderSystem::presentFrame();
-		if (this->contextCreated)
+		bool shown = false;
+		if (this->holding)
 		{
-			// Unlike Direct3D's copy swap the back buffer is undefined afterwards; frames start with a clear.
-			this->context->swap();
+			this->holding = false;
+			shown = this->_isShownFrame();
+			if (!shown)
+			{
+				this->_replayHeld();
+			}
 		}
-		this->batch.frameEnded();
+		if (shown)
+		{
+			// The picture on screen is this frame's: nothing to draw, nothing to swap.
+			RenderSystem::presentFrame();
+			++this->skippedFrames;
+		}
+		else
+		{
+			this->_submitBatch();
+			RenderSystem::presentFrame();
+			if (this->contextCreated)
+			{
+				// A swap that shows nothing (an off-screen surface) need not flush, and llvmpipe then bins
+				// frame after frame into one ever growing scene: the frame goes to the device here, as
+				// Direct3D's Present sends it.
+				glFlush();
+				// Unlike Direct3D's copy swap the back buffer is undefined afterwards; frames start with a clear.
+				this->context->swap();
+			}
+			this->batch.frameEnded();
+			this->shownKnown = this->heldWhole;
+			this->shownCommands.swap(this->heldCommands);
+			this->shownBytes.swap(this->heldBytes);
+			this->lastDrawnPresent = detail::clockCounts();
+		}
+		this->heldCommands.clear();
+		this->heldBytes.clear();
+		if (this->contextCreated && this->repeatedFramesSkipped)
+		{
+			this->holding = true;
+			this->heldWhole = true;
+			this->_holdStart();
+		}
 	}
 
 	void OpenGL1_RenderSystem::_deviceChangeResolution(int width, int height, bool fullscreen)
@@ -685,6 +948,9 @@ namespace vessa
 		{
 			return;
 		}
+		// The held viewports are rows of the old size; the picture on screen is of the old size too.
+		this->_releaseHeldFrame();
+		this->shownKnown = false;
 		if (width <= 0 || height <= 0)
 		{
 			dlog::warnf(logTag, "Cannot set resolution to: %d x %d", width, height);
@@ -796,6 +1062,11 @@ namespace vessa
 			}
 		}
 		this->_submitBatch();
+		if (texture != nullptr)
+		{
+			// Whatever this draw into it, frames that sample it after are new pictures.
+			((OpenGL1_Texture*)texture)->_noteDrawnInto();
+		}
 		this->_bindFramebuffer(framebuffer);
 		this->renderTarget = texture;
 		// The target height and the row order changed: the viewport and the projection follow.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "OpenGL1_Batch.h"
 #include "vessa/RenderSystem.h"
 
@@ -54,6 +57,14 @@ namespace vessa
 		void _submitBatchBefore(unsigned int glTexture, bool renderTarget);
 		// Test seams: off, every draw is its own submission.
 		void _setBatching(bool value);
+		// Off, every draw blends.
+		void _setOpaqueDrawsUnblended(bool value) { this->opaqueDrawsUnblended = value; }
+		// Off, every frame is drawn.
+		void _setRepeatedFramesSkipped(bool value);
+		// Frames presented without being drawn again: they were the picture on screen.
+		int64_t _getSkippedFrames() const { return this->skippedFrames; }
+		// Sends the frame's held work to GL; the rest of the frame goes to GL as it comes.
+		void _releaseHeldFrame();
 		const OpenGL1_Batch& _getBatch() const { return this->batch; }
 		// Binds for a texture operation and back to what the render system last sent.
 		void _bindTextureTemporarily(unsigned int glTexture);
@@ -100,11 +111,67 @@ namespace vessa
 		unsigned int boundFramebuffer;
 		bool modelviewSent;
 		mivra::Matrix4 sentModelview;
+		// GL_BLEND as last sent: off while a draw's every fragment comes out opaque.
+		bool blendEnabled;
+		bool opaqueDrawsUnblended;
+
+		// A frame's GL work is held back until its present, so that a frame that would draw the
+		// picture already on screen is not drawn again; anything that needs GL during the frame
+		// (a texture's pixels changing, a read-back, a render target, a shader) releases it first.
+		// The commands are plain values, compared byte for byte.
+		enum class HeldKind : uint8_t
+		{
+			Start,
+			Viewport,
+			Modelview,
+			Projection,
+			Depth,
+			RenderMode,
+			Texture,
+			Filter,
+			AddressMode,
+			Blend,
+			ColorMode,
+			Clear,
+			Draw
+		};
+		struct HeldCommand
+		{
+			HeldKind kind;
+			bool flags[3];
+			int32_t ints[4];
+			float floats[16];
+			uint64_t words[2];
+		};
+		bool holding;
+		// No part of the frame went to GL before its present.
+		bool heldWhole;
+		// shownCommands are what the picture on screen was drawn from.
+		bool shownKnown;
+		bool repeatedFramesSkipped;
+		int64_t skippedFrames;
+		int64_t lastDrawnPresent;
+		std::vector<HeldCommand> heldCommands;
+		std::vector<unsigned char> heldBytes;
+		std::vector<HeldCommand> shownCommands;
+		std::vector<unsigned char> shownBytes;
 
 		void _clear(const Color& color, bool target, bool depth);
+		void _clearArea(const Color& color, bool target, bool depth, const mrect& viewport, bool depthWrite);
+		// A command of the kind with every byte zero.
+		static HeldCommand _heldCommand(HeldKind kind);
+		// The state the frame starts from, kept with its commands.
+		void _holdStart();
+		void _replayHeld();
+		bool _isShownFrame() const;
+		template <class V> void _send(const RenderOperation& operation, const V* vertices, int count, bool opaque);
 		// The GL row of a rectangle whose top is at row y in Direct3D's top-left convention.
 		int _glY(int y, int h) const;
 		template <class V> void _queue(const RenderOperation& operation, const V* vertices, int count);
+		// Whether every fragment of the draw leaves the pipeline with full alpha in a blend mode that
+		// then writes the source unchanged, so that blending would give the same pixels.
+		template <class V> bool _isOpaqueDraw(const V* vertices, int count) const;
+		void _setBlending(bool enabled);
 		void _bindTexture(unsigned int glTexture);
 		void _bindFramebuffer(unsigned int framebuffer);
 		void _linkShaders();

@@ -58,11 +58,68 @@ namespace vessa
 			}
 			return (w > 0 && h > 0);
 		}
+
+		// Whether every texel of the rows has full alpha; a format without alpha always has.
+		bool fullAlpha(const unsigned char* data, int rowWidth, int w, int h, const Image::Format& format)
+		{
+			int bytes = 0;
+			int offset = 0;
+			if (format == Image::Format::BGRA)
+			{
+				bytes = 4;
+				offset = 3;
+			}
+			else if (format == Image::Format::Alpha)
+			{
+				bytes = 1;
+			}
+			else
+			{
+				return true;
+			}
+			for (int y = 0; y < h; ++y)
+			{
+				const unsigned char* texel = data + (size_t)y * rowWidth * bytes + offset;
+				for (int x = 0; x < w; ++x, texel += bytes)
+				{
+					if (*texel != 255)
+					{
+						return false;
+					}
+				}
+			}
+			return true;
+		}
 	} // namespace
 
 	OpenGL1_Texture::OpenGL1_Texture(OpenGL1_RenderSystem* owner, bool fromResource)
-	    : Texture(fromResource), owner(owner), glTexture(0), framebuffer(0), glInternalFormat(0), glFormat(0)
+	    : Texture(fromResource), owner(owner), glTexture(0), framebuffer(0), glInternalFormat(0), glFormat(0), writtenOpaque(false),
+	      contentGeneration(0)
 	{
+	}
+
+	bool OpenGL1_Texture::_isOpaque() const
+	{
+		if (this->glTexture == 0 || this->framebuffer != 0 || this->type == Type::RenderTarget)
+		{
+			return false;
+		}
+		// GL samples these with an alpha of one.
+		if (this->glInternalFormat == GL_RGB8 || this->glInternalFormat == GL_LUMINANCE8)
+		{
+			return true;
+		}
+		return this->writtenOpaque;
+	}
+
+	void OpenGL1_Texture::_noteWrite(const unsigned char* data, int rowWidth, int dx, int dy, int w, int h)
+	{
+		Image::Format native = (vessa::renderSystem != nullptr ? vessa::renderSystem->getNativeTextureFormat(this->format) : this->format);
+		bool full = fullAlpha(data, rowWidth, w, h, native);
+		bool whole = (dx == 0 && dy == 0 && w == this->width && h == this->height);
+		++this->contentGeneration;
+		// The storage starts undefined: only a whole write can make it known to be opaque.
+		this->writtenOpaque = (whole ? full : this->writtenOpaque && full);
 	}
 
 	OpenGL1_Texture::~OpenGL1_Texture()
@@ -148,6 +205,9 @@ namespace vessa
 		(void)data;
 		(void)size;
 		(void)type;
+		// Held draws must see the texture as it was: black while it had no storage.
+		this->owner->_releaseHeldFrame();
+		++this->contentGeneration;
 		if (this->glTexture != 0)
 		{
 			this->_deviceDestroyTexture();
@@ -157,6 +217,7 @@ namespace vessa
 			dlog::error(logTag, "Failed to create OpenGL texture!");
 			return false;
 		}
+		this->writtenOpaque = false;
 		return this->_createGlTexture();
 	}
 
@@ -246,10 +307,12 @@ namespace vessa
 			BindingGuard binding(this->owner, this->glTexture);
 			if (lock.renderTarget)
 			{
+				this->_noteWrite(lock.data, this->width, 0, 0, this->width, this->height);
 				glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, this->width, this->height, this->glFormat, GL_UNSIGNED_BYTE, lock.data);
 			}
 			else
 			{
+				this->_noteWrite(lock.data, lock.w, lock.dx, lock.dy, lock.w, lock.h);
 				glTexSubImage2D(GL_TEXTURE_2D, 0, lock.dx, lock.dy, lock.w, lock.h, this->glFormat, GL_UNSIGNED_BYTE, lock.data);
 			}
 		}
@@ -301,6 +364,7 @@ namespace vessa
 		x += tx - dx;
 		y += ty - dy;
 		this->owner->_submitBatchBefore(this->glTexture, this->framebuffer != 0);
+		this->_noteWrite(srcData + ((size_t)y * srcWidth + x) * Image::getFormatBpp(native), srcWidth, tx, ty, w, h);
 		BindingGuard binding(this->owner, this->glTexture);
 		glPixelStorei(GL_UNPACK_ROW_LENGTH, srcWidth);
 		glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "vessa/Texture.h"
 
 namespace vessa
@@ -25,6 +27,12 @@ namespace vessa
 
 		unsigned int _getGlTexture() const { return this->glTexture; }
 		unsigned int _getFramebuffer();
+		// Every texel samples with full alpha: its format has none, or each write so far gave full
+		// alpha to all it wrote and a whole-texture write came first. Never for a render target.
+		bool _isOpaque() const;
+		// Counts the changes of its pixels: a write, a draw into it.
+		uint64_t _getContentGeneration() const { return this->contentGeneration; }
+		void _noteDrawnInto() { ++this->contentGeneration; }
 
 		bool _deviceCreateTexture(unsigned char* data, int size, const Type& type) override;
 		bool _deviceDestroyTexture() override;
@@ -42,7 +50,13 @@ namespace vessa
 		// Internal format and upload format from the native format; 0 until assigned.
 		int glInternalFormat;
 		int glFormat;
+		// What the writes since the storage was made tell of the alpha; see _isOpaque.
+		bool writtenOpaque;
+		uint64_t contentGeneration;
 
 		bool _createGlTexture();
+		// Before the pixels of the rectangle (in the native format, rows of rowWidth texels from data)
+		// go to the texture at (dx, dy).
+		void _noteWrite(const unsigned char* data, int rowWidth, int dx, int dy, int w, int h);
 	};
 } // namespace vessa

@@ -373,6 +373,17 @@ namespace vessa
 		return height;
 	}
 
+	int SDL2_Window::getDisplayRefreshRate() const
+	{
+		int display = (this->sdlWindow != nullptr ? SDL_GetWindowDisplayIndex(this->sdlWindow) : -1);
+		SDL_DisplayMode mode;
+		if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+		{
+			return 0;
+		}
+		return mode.refresh_rate;
+	}
+
 	bool SDL2_Window::updateOneFrame()
 	{
 		if (this->sdlWindow == nullptr)

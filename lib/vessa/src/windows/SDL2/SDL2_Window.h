@@ -34,6 +34,7 @@ namespace vessa
 		void* getBackendId() const override { return this->sdlWindow; }
 		void _presentFrame() override {}
 		GlContext* getGlContext() override { return &this->glContext; }
+		int getDisplayRefreshRate() const override;
 		// False at once without a system window, so a loop over a window that failed ends.
 		bool updateOneFrame() override;
 		void checkEvents() override;

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "System/Global.h"
+#include "System/Utilities.h"
+#include "dorvik/Util.h"
+#include "kelda/GameState.h"
+#include "kelda/game/Map.h"
+#include "ludra/FileManager.h"
+#include "ludra/FileNotice.h"
+#include "ludra/Profile.h"
+#include "ludra/ProfileManager.h"
+#include "ludra/ludra.h"
+#include "support/GameDriver.h"
+#include "support/PlayerFiles.h"
+#include "tarvos/game/MapObject.h"
+#include "vantor/SceneManager.h"
+#include "vantor/menu/Dialog.h"
+#include "vantor/vantor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Object.h"
+
+// The real game saves the profile during a settings change, a level's end and a shop purchase. It runs
+// in a child process that stops at every step of each save; the test reads the files there, as a
+// kill -9 at that moment leaves them, and finds the profile at the state before or after the save,
+// never between. In the purchase the child is killed for real, and the next start of the game reads
+// the profile from before it.
+namespace
+{
+	namespace fs = std::filesystem;
+
+	using shell::crcCompanion;
+	using shell::readBytes;
+	using shell::writeBytes;
+
+	// The cheat profile (its pause menu can win a level at once) before its first level, with coins for
+	// the shop.
+	const std::string startProfile = "[Version]:1.4.0\n\n[Selected]:pelwoxdamu\nFullscreen:0\nLanguage:en\nMusicVolume:0.400000\n"
+	                                 "SoundVolume:0.700000\n\n[Profile]:pelwoxdamu\nCurrency:5000\nDifficulty:Normal\n"
+	                                 "LevelsUnlocked:bertin_restaurant_1\n";
+
+	// The child's side: a line to the test at every step of a profile save, then it waits for the
+	// test's byte. Process-wide, as the save hook is a plain function.
+	int toTest = -1;
+	int fromTest = -1;
+
+	void tell(const std::string& line)
+	{
+		std::string text = line + "\n";
+		(void)!::write(toTest, text.data(), text.size());
+	}
+
+	void holdAtSaveStep(const dstr& filename, const char* step)
+	{
+		if (!filename.endsWith("profile.cfg"))
+		{
+			return;
+		}
+		tell(std::string("S ") + step);
+		char go = 0;
+		(void)!::read(fromTest, &go, 1);
+	}
+
+	driver::Step mark(const std::string& line)
+	{
+		return {"tell the test " + line, [=](driver::GameDriver&)
+		        {
+			        tell(line);
+			        return true;
+		        }};
+	}
+
+	driver::Step clickMapObject(const char* id)
+	{
+		return {std::string("click the map object ") + id, [=](driver::GameDriver& game)
+		        {
+			        kelda::GameState* state = kelda::currentGameState();
+			        auto* map = (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+			        tarvos::game::MapObject* object = (map != nullptr ? map->getMapObject(id) : nullptr);
+			        if (object == nullptr)
+			        {
+				        return false;
+			        }
+			        ludra::Position2 topLeft = object->getMapPositionTopLeft();
+			        ludra::Position2 size = object->getMapSize();
+			        mrect rect = System::convertScreenRectToView(object->mapLayer,
+			                                                     mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+			        mvec2 pixel = game.viewToWindow(mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f));
+			        vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+			        vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+			        game.step(1);
+			        vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+			        game.step(2);
+			        return true;
+		        }};
+	}
+
+	// The three saving actions, each between its markers, as a player does them.
+	std::vector<driver::Step> road()
+	{
+		return {
+		    driver::scene("Scene::Title", 1800),
+		    driver::click("menu/title", "button_navigation"),
+		    driver::click("menu/navigation", "button_settings"),
+		    driver::frames(30),
+		    mark("A settings change"),
+		    driver::click("menu/settings", "MusicVolume_increase"),
+		    driver::frames(10),
+		    mark("E settings change"),
+		    driver::click("menu/settings", "button_back"),
+		    driver::click("menu/navigation", "button_back"),
+		    driver::click("menu/title", "button_play_now"),
+		    driver::scene("Scene::Game", 1800),
+		    driver::click("menu/game/gui", "bottom_button_pause"),
+		    mark("A level's end"),
+		    driver::click("menu/game/pause", "button_cheat_win"),
+		    driver::object("menu/game/finish", "button_ok", 1800),
+		    driver::frames(60),
+		    mark("E level's end"),
+		    driver::click("menu/game/finish", "button_ok", 1800),
+		    driver::scene("Scene::Levels", 1800),
+		    driver::click("menu/levels", "button_bertin_restaurant_2"),
+		    driver::click("menu/play_level", "button_play"),
+		    driver::scene("Scene::Shop", 1800),
+		    {"answer the new-product question when it comes",
+		     [](driver::GameDriver& game)
+		     {
+			     for (int i = 0; i < 120; ++i)
+			     {
+				     vessaui::Object* button = game.findObject("menu/dialog/use_new_product", "button_dialog_0");
+				     if (button != nullptr && button->isDerivedVisible())
+				     {
+					     return game.click("menu/dialog/use_new_product", "button_dialog_0");
+				     }
+				     game.step(1);
+			     }
+			     return true;
+		     }},
+		    driver::click("menu/game/shop", "bottom_button_upgradables"),
+		    driver::frames(30),
+		    clickMapObject("stove_upgradable"),
+		    mark("A shop purchase"),
+		    driver::click("menu/dialog/buy_upgradable", "button_dialog_0"),
+		    driver::frames(60),
+		    mark("E shop purchase"),
+		};
+	}
+
+	// What a start would read from the files as they are now: the bytes of the copy the profile
+	// manager picks, or a description of what went wrong. Read from a copy, so nothing is moved.
+	std::string readableProfile(const std::string& userFolder, const std::string& scratch)
+	{
+		fs::remove_all(scratch);
+		fs::create_directories(scratch);
+		for (const char* suffix : {"", ".crc", ".bkp", ".bkp.crc"})
+		{
+			std::string from = userFolder + "/profile.cfg" + suffix;
+			if (fs::exists(from))
+			{
+				fs::copy_file(from, scratch + "/profile.cfg" + suffix);
+			}
+		}
+		dstr savedPath = ludra::systemPath;
+		ludra::systemPath = dstr(scratch.c_str()) + "/";
+		ludra::profileManager = new ludra::ProfileManager();
+		ludra::ProfileManager::load();
+		ludra::ProfileManager::LoadResult result = ludra::profileManager->loadResult;
+		delete ludra::profileManager;
+		ludra::profileManager = nullptr;
+		ludra::systemPath = savedPath;
+		bool told = (ludra::takeFileNotices().size() > 0);
+		if (told || (result != ludra::ProfileManager::LoadResult::Loaded && result != ludra::ProfileManager::LoadResult::FromBackup))
+		{
+			return "<damaged: the player would be told>";
+		}
+		return readBytes(scratch + "/profile.cfg" + (result == ludra::ProfileManager::LoadResult::Loaded ? "" : ".bkp"));
+	}
+
+	std::string valueIn(const std::string& text, const std::string& key)
+	{
+		size_t at = text.find("\n" + key + ":");
+		if (at == std::string::npos)
+		{
+			return "<missing>";
+		}
+		size_t start = at + key.size() + 2;
+		return text.substr(start, text.find('\n', start) - start);
+	}
+
+	// One action as the test saw it.
+	struct Action
+	{
+		std::string before;
+		// The profile after each complete save, in order.
+		std::vector<std::string> saves;
+		int stops = 0;
+	};
+} // namespace
+
+TEST(KillDuringSavesTest, ASettingsChangeALevelsEndAndAShopPurchaseLeaveTheProfileBeforeOrAfterTheirSave)
+{
+	driver::GameDriver game;
+	std::string userFolder = System::Global::makeUserFolderPath().c_str();
+	userFolder.pop_back();
+	fs::create_directories(userFolder);
+	writeBytes(userFolder + "/profile.cfg", startProfile);
+	writeBytes(userFolder + "/profile.cfg.crc", crcCompanion(startProfile));
+	std::string scratch = game.runtimeFolder() + "/inspected";
+
+	int reports[2];
+	int replies[2];
+	ASSERT_EQ(::pipe(reports), 0);
+	ASSERT_EQ(::pipe(replies), 0);
+	pid_t child = ::fork();
+	ASSERT_GE(child, 0);
+	if (child == 0)
+	{
+		::close(reports[0]);
+		::close(replies[1]);
+		toTest = reports[1];
+		fromTest = replies[0];
+		ludra::FileManager::saveStepHook = &holdAtSaveStep;
+		bool played = game.start() && driver::play(game, road());
+		tell(played ? "Q" : "F");
+		std::_Exit(played ? 0 : 1);
+	}
+	::close(reports[1]);
+	::close(replies[0]);
+
+	std::map<std::string, Action> actions;
+	std::string current;
+	std::string buffer;
+	bool killed = false;
+	bool finished = false;
+	while (!killed && !finished)
+	{
+		struct pollfd ready = {reports[0], POLLIN, 0};
+		// Far more than any step of the road takes, even under the sanitizers.
+		ASSERT_EQ(::poll(&ready, 1, 600 * 1000), 1) << "the child went quiet";
+		char bytes[256];
+		ssize_t count = ::read(reports[0], bytes, sizeof(bytes));
+		if (count <= 0)
+		{
+			break;
+		}
+		buffer.append(bytes, (size_t)count);
+		for (size_t end = buffer.find('\n'); end != std::string::npos && !killed; end = buffer.find('\n'))
+		{
+			std::string line = buffer.substr(0, end);
+			buffer.erase(0, end + 1);
+			if (line.rfind("A ", 0) == 0)
+			{
+				current = line.substr(2);
+				actions[current].before = readableProfile(userFolder, scratch);
+				continue;
+			}
+			if (line.rfind("E ", 0) == 0)
+			{
+				current = "";
+				continue;
+			}
+			if (line == "Q" || line == "F")
+			{
+				finished = true;
+				EXPECT_EQ(line, "Q") << "the child did not get through its road";
+				continue;
+			}
+			ASSERT_EQ(line.rfind("S ", 0), 0u) << line;
+			char go = 1;
+			if (current.empty())
+			{
+				// The other saves of the road (the start-up's, the level start's): never damaged either.
+				EXPECT_NE(readableProfile(userFolder, scratch), "<damaged: the player would be told>") << line;
+				ASSERT_EQ(::write(replies[1], &go, 1), 1);
+				continue;
+			}
+			Action& action = actions[current];
+			++action.stops;
+			std::string found = readableProfile(userFolder, scratch);
+			if (line == "S written")
+			{
+				action.saves.push_back(readBytes(userFolder + "/profile.cfg"));
+			}
+			// Before the action, or after one of its saves; nothing else.
+			bool known = (found == action.before);
+			for (const std::string& saved : action.saves)
+			{
+				known = known || (found == saved);
+			}
+			EXPECT_TRUE(known) << current << ", " << line << ": " << found;
+			if (current == "shop purchase" && line == "S moved to backup")
+			{
+				// Mid-save for real: no main file on disk, only the backup.
+				::kill(child, SIGKILL);
+				killed = true;
+				break;
+			}
+			ASSERT_EQ(::write(replies[1], &go, 1), 1);
+		}
+	}
+	int status = 0;
+	::waitpid(child, &status, 0);
+	::close(reports[0]);
+	::close(replies[1]);
+	ASSERT_TRUE(killed) << "the purchase saved nothing";
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+	// Every action saved the profile once, so a kill finds it before or after, never between two saves.
+	const std::map<std::string, std::vector<std::string>> changed = {
+	    {"settings change", {"MusicVolume"}},
+	    {"level's end", {"Currency", "LevelsSolved", "LevelsUnlocked"}},
+	};
+	for (const auto& [name, keys] : changed)
+	{
+		SCOPED_TRACE(name);
+		const Action& action = actions[name];
+		ASSERT_EQ(action.saves.size(), 1u);
+		EXPECT_EQ(action.stops, 4) << "both moves to the backup, the companion, the file";
+		for (const std::string& key : keys)
+		{
+			EXPECT_NE(valueIn(action.before, key), valueIn(action.saves[0], key)) << key;
+		}
+	}
+	const Action& purchase = actions["shop purchase"];
+	EXPECT_EQ(purchase.stops, 2);
+	EXPECT_NE(purchase.before.find("Currency:"), std::string::npos) << purchase.before;
+
+	// The next start reads the profile from before the purchase, and tells the player nothing.
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(driver::play(game, {driver::scene("Scene::Title", 1800), driver::frames(90),
+	                                driver::check("the coins from before the purchase, and no dialog",
+	                                              [&](driver::GameDriver&)
+	                                              {
+		                                              EXPECT_EQ(std::string(ludra::profile->get("Currency").c_str()),
+		                                                        valueIn(purchase.before, "Currency"));
+		                                              vantor::menu::Dialog* ok = vantor::sceneManager->findDialog("menu/dialog/ok");
+		                                              return ok != nullptr && !ok->isVisible();
+	                                              })}));
+	EXPECT_EQ(0, game.quitThroughOverlay(1200));
+}
