@@ -75,11 +75,7 @@ namespace
 TEST(LevelMouseTest, TheFirstLevelsMouseFoundByAClickIsCountedAndShownOnTheMap)
 {
 	driver::GameDriver game;
-	play::plantProfile(game, "Mira", {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}});
-	ASSERT_TRUE(game.start());
-	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-	ASSERT_TRUE(play::clickStep(game, "menu/title", "button_play_now"));
-	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	ASSERT_TRUE(play::startFirstLevel(game));
 	ASSERT_TRUE(game.waitUntil([&] { return play::guestIn(play::State::WaitingForServe) != nullptr; }, "a guest's order", play::guestFrames));
 	ASSERT_NO_FATAL_FAILURE(findTheMouse(game, ludra::Position2(440, 800)));
 	for (int guest = 0; guest < 3; ++guest)

@@ -40,11 +40,7 @@ TEST_P(LevelTaskTest, TheFirstLevelsSoupTaskIsDoneByTheThirdSoupServed)
 {
 	const TaskCase& wanted = GetParam();
 	driver::GameDriver game;
-	play::plantProfile(game, "Mira", {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}});
-	ASSERT_TRUE(game.start());
-	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-	ASSERT_TRUE(play::clickStep(game, "menu/title", "button_play_now"));
-	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	ASSERT_TRUE(play::startFirstLevel(game));
 	ASSERT_EQ("bertin_restaurant_1", std::string(kelda::currentGameState()->levelName.c_str()));
 	// The level in progress is saved from its start on.
 	EXPECT_FALSE(play::savedGame(game).empty());

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "Menu/Game/Finish.h"
-#include "System/Utilities.h"
 #include "kelda/GameState.h"
 #include "kelda/game/Map.h"
 #include "ludra/Profile.h"
@@ -34,15 +33,6 @@ namespace play
 	{
 		kelda::GameState* state = kelda::currentGameState();
 		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	mvec2 viewCentre(tarvos::game::MapObject* object)
-	{
-		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
-		const ludra::Position2 size = object->getMapSize();
-		const mrect rect =
-		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
-		return mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
 	}
 
 	mrect drawnRect(tarvos::game::MapObject* object)
@@ -74,17 +64,6 @@ namespace play
 		game.step(2);
 	}
 
-	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object)
-	{
-		if (object == nullptr)
-		{
-			ADD_FAILURE() << "no such map object";
-			return false;
-		}
-		clickMapPoint(game, viewCentre(object));
-		return true;
-	}
-
 	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object)
 	{
 		const mrect picture = drawnRect(object);
@@ -95,18 +74,6 @@ namespace play
 		}
 		clickMapPoint(game, mvec2(picture.x + picture.w * 0.5f, picture.y + picture.h * 0.5f));
 		return true;
-	}
-
-	bool clickMapObject(driver::GameDriver& game, const char* id)
-	{
-		kelda::game::Map* map = runningMap();
-		tarvos::game::MapObject* object = (map != nullptr ? map->getMapObject(id) : nullptr);
-		if (object == nullptr)
-		{
-			ADD_FAILURE() << "no map object '" << id << "'";
-			return false;
-		}
-		return clickMapObject(game, object);
 	}
 
 	kelda::game::Customer* guestIn(const State& wanted)
@@ -141,7 +108,7 @@ namespace play
 		}
 		// A guest who runs out of patience leaves and is deleted: it is looked at only while on the map.
 		auto present = [&] { return runningMap()->getCustomers().has(guest); };
-		if (!clickMapObject(game, "pot") || !clickMapObject(game, guest))
+		if (!game.clickMapObject("pot") || !game.clickMapObject(guest))
 		{
 			return false;
 		}
@@ -152,7 +119,7 @@ namespace play
 			ADD_FAILURE() << "the guest left unserved";
 			return false;
 		}
-		if (!clickMapObject(game, "checkout"))
+		if (!game.clickMapObject("checkout"))
 		{
 			return false;
 		}
@@ -298,5 +265,12 @@ namespace play
 	{
 		return game.start() && game.waitForScene("Scene::Title", 3000) && clickStep(game, "menu/title", "button_play_now") &&
 		       game.waitForScene("Scene::Levels");
+	}
+
+	bool startFirstLevel(driver::GameDriver& game)
+	{
+		plantProfile(game, "Mira", {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}});
+		return game.start() && game.waitForScene("Scene::Title", 3000) && clickStep(game, "menu/title", "button_play_now") &&
+		       game.waitForScene("Scene::Game");
 	}
 } // namespace play

@@ -36,14 +36,10 @@ namespace play
 
 	// The level map the running level (or the shop) plays; null without one.
 	kelda::game::Map* runningMap();
-	// Where the object's hit rectangle on the map is drawn, in view units.
-	mvec2 viewCentre(tarvos::game::MapObject* object);
 	// Where the scene draws the map object's picture, in view units; empty when it has no view.
 	mrect drawnRect(tarvos::game::MapObject* object);
-	// Pressed in one frame and released in the next at the object's centre on screen, as a hand does.
-	bool clickMapObject(driver::GameDriver& game, tarvos::game::MapObject* object);
-	bool clickMapObject(driver::GameDriver& game, const char* id);
-	// The same at a view point, e.g. where a picture is drawn.
+	// Pressed in one frame and released in the next at a view point, as a hand does (the driver's
+	// clickMapObject does the same at the centre of an object's hit rectangle).
 	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint);
 	// The same at the middle of the object's picture, where a player sees it.
 	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object);
@@ -79,4 +75,7 @@ namespace play
 	std::filesystem::path savedGame(driver::GameDriver& game);
 	// From the start with a planted profile through the title to the level map.
 	bool reachLevelMap(driver::GameDriver& game);
+	// A player with only the first level open ("Mira", difficulty Normal, planted) starts the game and
+	// presses Play on the title: straight into the first level.
+	bool startFirstLevel(driver::GameDriver& game);
 } // namespace play

@@ -52,11 +52,7 @@ TEST_P(ServingClicksTest, AClickOnTheGuestWhoWantsTheSoupSendsTheCookToServe)
 {
 	const ClickOrder& order = GetParam();
 	driver::GameDriver game;
-	play::plantProfile(game, "Mira", {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}});
-	ASSERT_TRUE(game.start());
-	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
-	ASSERT_TRUE(play::clickStep(game, "menu/title", "button_play_now"));
-	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	ASSERT_TRUE(play::startFirstLevel(game));
 	kelda::game::Customer* first = nullptr;
 	if (order.secondGuest)
 	{
