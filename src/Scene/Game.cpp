@@ -40,6 +40,7 @@
 #include "tarvos/tarvos.h"
 #include "vantor/SceneManager.h"
 #include "vantor/TransitionManager.h"
+#include "vantor/menu/Transition.h"
 #include "vantor/vantor.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
@@ -196,8 +197,10 @@ namespace Scene
 		kelda::scene::Game::_registerButtons();
 		if (this->guiMenu != nullptr && this->guiMenu->getDataset() != nullptr)
 		{
-			this->registerButton(this->guiMenu->getDataset()->getObject("bottom_button_pause"),
-			                     [this](tarvos::scene::Map*, vessaui::Object* object) { return this->_onPauseClicked(object); });
+			vessaui::Object* pause = this->guiMenu->getDataset()->getObject("bottom_button_pause");
+			this->registerButton(pause, [this](tarvos::scene::Map*, vessaui::Object* object) { return this->_onPauseClicked(object); });
+			// A lesson in progress never locks the player in the level.
+			this->tutorialExemptButtons.add(pause);
 		}
 	}
 
@@ -228,7 +231,28 @@ namespace Scene
 		{
 			return;
 		}
-		this->_showBanner("image_restaurant_opened", !atSetup);
+		this->openingBanner = (atSetup ? OpeningBanner::AtSetup : OpeningBanner::Due);
+		this->_showOpeningBannerOnceUncovered();
+	}
+
+	void Game::_showOpeningBannerOnceUncovered()
+	{
+		if (this->openingBanner == OpeningBanner::Shown)
+		{
+			return;
+		}
+		// Behind the way into the level (the switch and the cover's fade after it) the player would see
+		// neither the banner nor its fade.
+		vantor::TransitionManager* transition = vantor::transitionManager;
+		vantor::menu::Transition* cover = (transition != nullptr ? transition->getTransition() : nullptr);
+		const bool fading = (cover != nullptr && cover->getRoot() != nullptr && cover->isVisible() && cover->getRoot()->isAnimated());
+		if (transition != nullptr && (transition->activated || transition->running || fading))
+		{
+			this->openingBannerWaited = true;
+			return;
+		}
+		this->_showBanner("image_restaurant_opened", this->openingBanner == OpeningBanner::Due || this->openingBannerWaited);
+		this->openingBanner = OpeningBanner::Shown;
 		if (sonra::manager != nullptr)
 		{
 			sonra::manager->play("bumper_happy", 0.0f, false, 1.0f);
@@ -458,6 +482,7 @@ namespace Scene
 	void Game::_updateMenus()
 	{
 		kelda::scene::Game::_updateMenus();
+		this->_showOpeningBannerOnceUncovered();
 		this->_updateNewProducts();
 	}
 

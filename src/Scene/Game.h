@@ -89,5 +89,17 @@ namespace Scene
 		void _applyTaskBonus();
 		// Shown, faded in at speed 2 and out again after 1.5 s.
 		void _showBanner(const dstr& name, bool fadeIn);
+
+		// The opening banner: asked for at set-up (shown without fade) or when the day starts, and shown
+		// with its sound once no transition covers the scene.
+		enum class OpeningBanner
+		{
+			Shown,
+			AtSetup,
+			Due
+		};
+		OpeningBanner openingBanner = OpeningBanner::Shown;
+		bool openingBannerWaited = false;
+		void _showOpeningBannerOnceUncovered();
 	};
 } // namespace Scene

@@ -114,6 +114,10 @@ def image_table():
             value=STAR_BANNERS["en"][n - 1])
         add("gui", "texts/text_%d_stars_reached_glow_add" % n, 512, 96, "glow")
     # In the level.
+    add("gui", "gui/banner_restaurant_opened", 520, 176, "panel", fill="butter", stroke="chocolate", radius=44, stroke_width=4,
+        inner="cream")
+    add("gui", "gui/banner_restaurant_closed", 520, 176, "panel", fill="grey", stroke="chocolate", radius=44, stroke_width=4,
+        inner="cream_dark")
     add("gui", "gui/progress_unlock", 64, 12, "bar", fill="mint", stroke="mint_dark")
     add("gui", "gui/progress_task_back_ci", 64, 12, "bar", fill="grey", stroke="grey_dark")
     for i in range(4):
@@ -282,6 +286,9 @@ def image_table():
     add("gifts", "shadow_locked", 160, 40, "screens:floor_shadow", opacity=0.2)
     add("gifts", "shadow_unlocked", 160, 40, "screens:floor_shadow")
     add("achievements_board", "board", 1366, 1024, "screens:board")
+    # How to Play: one picture a section, composed from the images above (content/art/how_to_play.py).
+    for n in range(10):
+        add("how_to_play", "picture_%d" % n, 480, 270, "how_to_play:section", index=n)
     return table
 
 
@@ -342,7 +349,7 @@ DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts
 
 # Images that only one screen draws: one texture include per screen, which its definition includes.
 SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
-               "achievements_board"]
+               "achievements_board", "how_to_play"]
 for _name in SCREEN_SETS:
     FOLDERS[_name] = "data/graphics/screens/" + _name
     DATASET_FILES[_name] = "data/graphics/screens/" + _name + ".tex"
@@ -365,13 +372,44 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import screens  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
         return getattr(screens, shape[len("screens:"):])(w, h, **kwargs)
+    if shape.startswith("how_to_play:"):
+        import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
+
+        return getattr(how_to_play, shape[len("how_to_play:"):])(w, h, art=pack_art(source, shapes), **kwargs)
     return getattr(shapes, shape)(w, h, **kwargs)
+
+
+def pack_art(source, shapes):
+    """The SVG document of a pack image by "dataset:name" (the table's own, a composite's parts placed as
+    the game places them) or "cursor": what pictures composed of the pack's art are made from."""
+    entries = {"%s:%s" % (dataset, name): (w, h, shape, kwargs) for dataset, name, w, h, shape, kwargs, _ in image_table()}
+
+    def art(name):
+        if name == "cursor":
+            return shapes.cursor(*CURSOR_SIZE)
+        for dataset, composite, w, h, parts in COMPOSITES:
+            if name == "%s:%s" % (dataset, composite):
+                body = ""
+                for part, rect in parts:
+                    x, y, pw, ph = rect.split(",")
+                    inner = art("%s:%s" % (dataset, part)).replace("<svg ", '<svg x="%s" y="%s" ' % (x, y), 1)
+                    body += inner.replace('width="%d" height="%d"' % entries["%s:%s" % (dataset, part)][:2],
+                                          'width="%s" height="%s"' % (pw, ph), 1)
+                return shapes.document(w, h, body)
+        if name not in entries:
+            raise SystemExit("content: a composed picture asks for '%s', which the image table does not have" % name)
+        w, h, shape, kwargs = entries[name]
+        return svg_for(source, shapes, w, h, shape, kwargs)
+
+    return art
 
 
 def shape_source(shape):
     """The committed file an image is drawn from."""
     if shape.startswith("svg:"):
         return "content/art/" + shape[4:]
+    if shape.startswith("how_to_play:"):
+        return "content/art/how_to_play.py"
     return "content/art/" + ("screens.py" if shape.startswith("screens:") else "shapes.py")
 
 

@@ -224,11 +224,11 @@ namespace tarvos
 		return false;
 	}
 
-	void TempState::select()
+	bool TempState::select()
 	{
 		if (!this->_checkMap("select"))
 		{
-			return;
+			return false;
 		}
 		const bool hoverEffect = vessaui::isHoverEffectEnabled();
 		if (!hoverEffect)
@@ -255,6 +255,7 @@ namespace tarvos
 		{
 			vantor::gameState->tutorialStepIndex = this->tutorialStepIndex;
 		}
+		return selection;
 	}
 
 	void TempState::deselect()

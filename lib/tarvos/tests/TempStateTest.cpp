@@ -124,18 +124,21 @@ namespace tarvos::test
 			char selected;
 			char pushed;
 			char hovered;
+			// What select answers: whether this release completed a click.
+			bool completed;
 		};
 
 		TEST_F(TempStateTest, PressAndReleaseSequences)
 		{
 			const ClickCase cases[] = {
-			    {"click on A", false, true, 'a', 'a', 'a', '-', 'a'},
-			    {"press A, release B", false, true, 'a', 'b', '-', '-', 'b'},
-			    {"press A, release outside", false, true, 'a', '-', '-', '-', '-'},
-			    {"tutorial: press A, release B keeps both", true, true, 'a', 'b', 's', 'a', 'b'},
-			    {"tutorial: click on A", true, true, 'a', 'a', 'a', '-', 'a'},
-			    {"touch: click on A leaves no hover", false, false, 'a', 'a', 'a', '-', '-'},
-			    {"touch: press A, release B", false, false, 'a', 'b', '-', '-', '-'},
+			    {"click on A", false, true, 'a', 'a', 'a', '-', 'a', true},
+			    {"press A, release B", false, true, 'a', 'b', '-', '-', 'b', false},
+			    {"press A, release outside", false, true, 'a', '-', '-', '-', '-', false},
+			    {"tutorial: press A, release B keeps both", true, true, 'a', 'b', 's', 'a', 'b', false},
+			    {"tutorial: click on A", true, true, 'a', 'a', 'a', '-', 'a', true},
+			    {"tutorial: click on B keeps the last selection, completes nothing", true, true, 'b', 'b', 's', '-', 'b', false},
+			    {"touch: click on A leaves no hover", false, false, 'a', 'a', 'a', '-', '-', true},
+			    {"touch: press A, release B", false, false, 'a', 'b', '-', '-', '-', false},
 			};
 			for (const ClickCase& c : cases)
 			{
@@ -163,7 +166,7 @@ namespace tarvos::test
 				{
 					this->temp->selectHover();
 				}
-				this->temp->select();
+				EXPECT_EQ(this->temp->select(), c.completed) << c.name;
 				EXPECT_EQ(this->temp->selected, at(c.selected)) << c.name;
 				EXPECT_EQ(this->temp->pushed, at(c.pushed)) << c.name;
 				EXPECT_EQ(this->temp->hovered, at(c.hovered)) << c.name;

@@ -165,7 +165,15 @@ namespace trofel
 			dlog::debug(logTag, "Not saving achievements, none registered.");
 			return false;
 		}
-		darray<Achievement*> changed = this->getChangedAchievements();
+		// Before a first profile, or between loading and selecting one, there is nothing to queue and
+		// nothing has failed: the shut-down of a game that never got a profile saves through here.
+		bool selected = !this->selectedProfile.empty() && this->profiles.hasKey(this->selectedProfile);
+		darray<Achievement*> changed = (selected ? this->getChangedAchievements() : darray<Achievement*>());
+		if (this->profiles.size() == 0 && !dorvik::File::exists(this->_storeFilename()))
+		{
+			dlog::debug(logTag, "Not saving achievements, no profiles.");
+			return false;
+		}
 		if (!this->_writeStore())
 		{
 			dlog::warn(logTag, "Achievements could not be saved!");

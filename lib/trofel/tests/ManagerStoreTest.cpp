@@ -129,7 +129,6 @@ TEST(ManagerStoreTest, SavingRightAfterLoadingWritesButQueuesNothing)
 	f.log.clear();
 	ASSERT_TRUE(f.manager.save());
 	EXPECT_EQ(f.lines(), (std::vector<std::string>{
-	                         "ERROR: Cannot get achievements, no profile is selected!",
 	                         "Achievements saved successfully.",
 	                         "Not sending achievements, online service not connected.",
 	                     }));
@@ -189,11 +188,9 @@ TEST(ManagerStoreTest, AProgramThatNeverHadProfilesCreatesNoStore)
 	Fixture f;
 	f.manager.load();
 	f.log.clear();
+	// Nothing to write is not a failure: no error, no warning.
 	EXPECT_FALSE(f.manager.save());
-	EXPECT_EQ(f.lines(), (std::vector<std::string>{
-	                         "ERROR: Cannot get achievements, no profiles exist!",
-	                         "WARNING: Achievements could not be saved!",
-	                     }));
+	EXPECT_TRUE(f.lines().empty());
 	EXPECT_FALSE(fs::exists("trofel.bin"));
 }
 

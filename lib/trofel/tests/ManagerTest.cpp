@@ -249,7 +249,6 @@ TEST(ManagerTest, DeletingTheLastProfileSelectsNone)
 	EXPECT_EQ(f.lines(), (std::vector<std::string>{
 	                         "Deleted profile: anna",
 	                         "Selected profile: ",
-	                         "ERROR: Cannot get achievements, no profiles exist!",
 	                         "Achievements saved successfully.",
 	                         "Not sending achievements, no online support.",
 	                     }));

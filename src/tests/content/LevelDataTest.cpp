@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bindra/State.h"
 #include "dorvik/Stream.h"
@@ -496,8 +498,11 @@ namespace olvena::test
 				bindra::pushObject(bindra::L, &this->state);
 				lua_setglobal(bindra::L, "probe_state");
 				ASSERT_EQ(this->run("tarvos.gameState = probe_state"), "");
-				ASSERT_EQ(this->runFile("data/lib/tasks.lua"), "");
-				ASSERT_EQ(this->runFile("data/lib/mouse.lua"), "");
+				// The script library, as the game loads it before any level.
+				for (const char* library : {"tasks.lua", "mouse.lua", "tutorial.lua"})
+				{
+					ASSERT_EQ(this->runFile(dstr("data/lib/") + library), "");
+				}
 			}
 
 			dstr runFile(const dstr& relative) { return this->run("dofile('" + dstr(OLVENA_RUN_DIR) + "/" + relative + "')"); }
@@ -521,12 +526,12 @@ namespace olvena::test
 	{
 		std::ifstream manifest(fs::path(OLVENA_RUN_DIR) / "data/lib/manifest.cfg");
 		std::string line;
-		bool listed = false;
+		std::vector<std::string> listed;
 		while (std::getline(manifest, line))
 		{
-			listed = listed || line == "tasks.lua";
+			listed.push_back(line);
 		}
-		EXPECT_TRUE(listed);
+		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "tutorial.lua"}));
 	}
 
 	TEST_F(TasksLuaTest, CompleteAndFailSetTheGameStatesBoolVariablesAndTheFirstAnswerStays)

@@ -698,6 +698,9 @@ TEST(ContentNameCollectors, TheWalksFindEveryNameOfADatasetADefinitionFileAndASc
 		local picture = gui:getImage("gui.gui/star")
 		vantor.sceneManager:showDialog("menu/dialog/ok", self, self, "texts.Note")
 		local unrelated = string.format("%s", "play")
+		kelda.gameState:showMessage(map:getMapObject("pot"), "texts.Hint", 3)
+		tutorial.say("texts.Hello", "cook", 5)
+		tutorial.begin({{text = "texts.Step", click = "pot"}, closing = {text='texts.Done'}})
 	)");
 	std::set<std::string> literals;
 	for (const AskedName& name : scripted)
@@ -705,7 +708,8 @@ TEST(ContentNameCollectors, TheWalksFindEveryNameOfADatasetADefinitionFileAndASc
 		literals.insert(std::string(content::kindName(name.kind)) + " " + name.name);
 	}
 	EXPECT_EQ(literals, (std::set<std::string>{"sound coin_9", "text texts.Title", "image gui.gui/star",
-	                                           "file data/gui/definitions/normal/menu/dialog/ok.gui"}));
+	                                           "file data/gui/definitions/normal/menu/dialog/ok.gui", "text texts.Hint",
+	                                           "text texts.Hello", "text texts.Step", "text texts.Done"}));
 	EXPECT_EQ(content::keysOf("texts.Plain"), (std::vector<std::string>{"texts.Plain"}));
 	EXPECT_EQ(content::keysOf("{%s: %s} title  name "), (std::vector<std::string>{"title", "name"}));
 	EXPECT_EQ(content::keysOf("{%f} texts.LevelNum {12}"), (std::vector<std::string>{"texts.LevelNum"}));

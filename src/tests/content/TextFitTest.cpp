@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "support/AskedNames.h"
 #include "support/Findings.h"
 #include "support/PackFixture.h"
 #include "support/ShownTexts.h"
@@ -17,7 +19,8 @@
 // libraries: the texts of the data, the placeholders of the text boxes and the texts the screens' code
 // sets from keys and numbers it takes from the data (support/ShownTexts.h). Not covered: texts that
 // come from the player or the moment (typed names, money and score counters beyond the level's
-// thresholds), the developer overlays' log lines and the level messages, which no level of the pack shows.
+// thresholds) and the developer overlays' log lines. The level scripts' speech bubbles are laid out in
+// the first bubble's label.
 namespace
 {
 	class ContentTextFit : public content::PackTest
@@ -148,9 +151,34 @@ namespace
 	};
 } // namespace
 
+namespace
+{
+	// The speech bubbles the scripts of the data show (support/AskedNames.h finds their keys).
+	std::vector<content::ShownText> scriptedMessages()
+	{
+		std::vector<content::ShownText> result;
+		for (const auto& entry : std::filesystem::recursive_directory_iterator("data"))
+		{
+			if (!entry.is_regular_file() || entry.path().extension() != ".lua")
+			{
+				continue;
+			}
+			for (const std::string& key : content::scriptMessageKeys(content::readFile(entry.path().string())))
+			{
+				result.push_back({"menu/game/message", "label_message_0", key, "", ""});
+			}
+		}
+		return result;
+	}
+} // namespace
+
 TEST_F(ContentTextFit, EveryTextOfEveryLabelButtonAndTextBoxFitsItsBoxInBothLanguages)
 {
-	const std::vector<content::ShownText> shown = content::textsTheCodeShows(this->manager.get());
+	std::vector<content::ShownText> shown = content::textsTheCodeShows(this->manager.get());
+	const std::vector<content::ShownText> messages = scriptedMessages();
+	// The first level teaches with bubbles: the scan finds them.
+	EXPECT_GE(messages.size(), 5u);
+	shown.insert(shown.end(), messages.begin(), messages.end());
 	for (const char* language : {"en", "de"})
 	{
 		this->setLanguage(language);

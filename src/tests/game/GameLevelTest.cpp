@@ -23,6 +23,7 @@
 #include "kelda/game/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/kelda.h"
+#include "kelda/menu/game/Message.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
 #include "sonra/AudioManager.h"
@@ -181,12 +182,112 @@ TEST_F(GameLevelTest, TheOpeningBannerNamesTheRestaurantOfTheLevel)
 		play(level);
 		ASSERT_NE(nullptr, scene);
 		ASSERT_EQ("bertin_restaurant", state()->level->mapName);
-		auto* label = scene->getDataset()->getObject<vessaui::LabelBase>("label_restaurant_opened");
+		auto* label = scene->getDataset()->getObject<vessaui::Label>("label_restaurant_opened");
 		EXPECT_EQ("texts.LevelStart_bertin_restaurant", label->getTextKey());
 		// The pack has the text: the label shows words, not its key.
+		EXPECT_EQ("Bertin's Restaurant", label->getText());
+		// Shown with the banner, inside it, above its sign.
+		vessaui::Object* banner = sceneObject("image_restaurant_opened");
+		ASSERT_TRUE(until([&] { return shown(banner) && banner->getAlpha() == 255; }, 240));
+		auto* sign = scene->getDataset()->getObject<vessaui::Label>("label_restaurant_opened_sign");
+		EXPECT_EQ("Open!", sign->getText());
+		const mrect box = banner->getBoundingRect();
+		for (vessaui::Label* each : {label, sign})
+		{
+			SCOPED_TRACE(each->getName().c_str());
+			EXPECT_TRUE(each->isDerivedVisible());
+			const mrect rect = each->getBoundingRect();
+			EXPECT_TRUE(rect.x >= box.x && rect.y >= box.y && rect.x + rect.w <= box.x + box.w && rect.y + rect.h <= box.y + box.h);
+		}
+		EXPECT_LE(label->getBoundingRect().y + label->getBoundingRect().h, sign->getBoundingRect().y);
+	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+namespace
+{
+	// The window of the message menu that holds the key, or null.
+	const kelda::menu::game::Message::Window* bubbleWith(Scene::Game* scene, const dstr& key)
+	{
+		auto* bubbles = dynamic_cast<kelda::menu::game::Message*>(scene->getMenu("menu/game/message"));
+		for (int i = 0; bubbles != nullptr && i < bubbles->getWindows().size(); ++i)
+		{
+			if (bubbles->getWindows()[i].textKey == key)
+			{
+				return &bubbles->getWindows()[i];
+			}
+		}
+		return nullptr;
+	}
+} // namespace
+
+TEST_F(GameLevelTest, ALaterDayGreetsWithABubbleAtItsObjectThatClosesByItself)
+{
+	struct Case
+	{
+		const char* level;
+		const char* object;
+	};
+	for (const Case& c : {Case{"bertin_restaurant_2", "bread_box"}, Case{"bertin_restaurant_x1", "cook"}})
+	{
+		SCOPED_TRACE(c.level);
+		play(c.level);
+		ASSERT_NE(nullptr, scene);
+		EXPECT_FALSE(state()->tutorialActive) << "no lesson on this day";
+		const dstr key = dstr("texts.LevelStart_") + c.level;
+		ASSERT_TRUE(until([&] { return bubbleWith(scene, key) != nullptr; }, 60));
+		EXPECT_EQ(map()->getMapObject(c.object), bubbleWith(scene, key)->mapObject);
+		EXPECT_FLOAT_EQ(6.0f, bubbleWith(scene, key)->duration);
+		frames(30);
+		auto* label = scene->getMenu("menu/game/message")->getDataset()->getObject<vessaui::Label>("label_message_0");
 		EXPECT_FALSE(label->getText().empty());
 		EXPECT_FALSE(label->getText().contains("LevelStart"));
+		// No click needed: the level goes on under it and it goes by itself.
+		EXPECT_FALSE(scene->getMenu("menu/game/message")->getObject("button_message")->isVisible());
+		ASSERT_TRUE(until([&] { return bubbleWith(scene, key) == nullptr; }, 60 * 8)) << "closed after its six seconds";
 	}
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+TEST_F(GameLevelTest, AFirstLevelTheProfileHasSolvedTeachesNothing)
+{
+	ludra::profile->setArray("LevelsSolved", darray<dstr>{"bertin_restaurant_1"});
+	play("bertin_restaurant_1");
+	ASSERT_NE(nullptr, scene);
+	frames(60);
+	EXPECT_FALSE(state()->tutorialActive);
+	EXPECT_EQ(nullptr, bubbleWith(scene, "texts.Tutorial_bertin_restaurant_1_welcome"));
+	EXPECT_FALSE(state()->hasMessageData());
+	// The first click on a station sends the cook.
+	clickOnMap(station("pot"));
+	frames(2);
+	EXPECT_FALSE(cookIdle());
+	EXPECT_EQ(std::vector<std::string>(), errorLines());
+}
+
+// A level whose start script shows its own bubbles (the player clicks them away) starts its lesson after
+// the script: the lesson's filter would refuse those clicks.
+TEST_F(GameLevelTest, ALessonStartsOnceTheLevelsStartScriptIsOver)
+{
+	play("bertin_restaurant_2");
+	ASSERT_NE(nullptr, scene);
+	// As while a start script waits for its bubble's click.
+	state()->levelStarted = false;
+	state()->interpreter = new tarvos::Interpreter();
+	state()->interpreter->paused = true;
+	bindra::executeString("tutorial.begin({{text = 'texts.LevelStart_bertin_restaurant_1', click = 'pot'}})", map()->getLuaName(),
+	                      "lesson");
+	frames(30);
+	EXPECT_FALSE(state()->tutorialActive);
+	EXPECT_EQ(nullptr, bubbleWith(scene, "texts.LevelStart_bertin_restaurant_1"));
+
+	// The script over, the day runs and the lesson begins.
+	state()->interpreter->paused = false;
+	ASSERT_TRUE(until([] { return state()->interpreter == nullptr && state()->levelStarted; }, 60));
+	ASSERT_TRUE(until([&] { return bubbleWith(scene, "texts.LevelStart_bertin_restaurant_1") != nullptr; }, 60));
+	EXPECT_TRUE(state()->tutorialActive);
+	EXPECT_EQ(map()->getMapObject("pot"), bubbleWith(scene, "texts.LevelStart_bertin_restaurant_1")->mapObject);
+	EXPECT_EQ(darray<dstr>{"pot"}, kelda::currentTempState()->selectObjectData);
 	EXPECT_EQ(std::vector<std::string>(), errorLines());
 }
 
@@ -199,7 +300,8 @@ TEST_F(GameLevelTest, TheBannersOpenAndCloseTheDayAndTheMusicComesBackWithinThre
 	ASSERT_FALSE(musicGains().empty());
 
 	// The day opens under its banner.
-	EXPECT_TRUE(shown(sceneObject("image_restaurant_opened")));
+	vessaui::Object* opened = sceneObject("image_restaurant_opened");
+	EXPECT_TRUE(shown(opened));
 	EXPECT_FALSE(shown(sceneObject("image_restaurant_closed")));
 
 	// At the time limit the closing banner comes; the results wait for the guests, who go at the

@@ -6,6 +6,7 @@
 #include "lettra/lettra.h"
 #include "support/FrontEnd.h"
 #include "vessa/Window.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/vessaui.h"
 
@@ -43,6 +44,14 @@ TEST_F(HowToPlayTest, TheSectionsFollowEachOtherByTheirMeasuredTextHeights)
 		EXPECT_FLOAT_EQ(measured + 20.0f, label->getHeight()) << i;
 		EXPECT_FLOAT_EQ(measured + 330.0f, container->getHeight()) << i;
 		EXPECT_FLOAT_EQ(container->getHeight() - 10.0f, help->getObject("divider_how_to_play_" + index)->getY()) << i;
+		// The section's picture keeps between its text and its divider, inside the section.
+		auto* picture = help->getDataset()->getObject<vessaui::ImageBox>("image_how_to_play_" + index);
+		EXPECT_EQ("menu/how_to_play.picture_" + index, picture->getImageName()) << i;
+		EXPECT_GE(picture->getY(), label->getY() + label->getHeight()) << i;
+		EXPECT_LE(picture->getY() + picture->getHeight(), help->getObject("divider_how_to_play_" + index)->getY()) << i;
+		EXPECT_GE(picture->getX(), 0.0f) << i;
+		EXPECT_LE(picture->getX() + picture->getWidth(), container->getWidth()) << i;
+		EXPECT_GT(picture->getHeight(), 200.0f) << i;
 		y += container->getHeight() + 30.0f;
 	}
 	EXPECT_FLOAT_EQ(y, help->getObject("scroll_area")->getHeight());

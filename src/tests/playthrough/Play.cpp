@@ -29,12 +29,6 @@
 
 namespace play
 {
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
 	mrect drawnRect(tarvos::game::MapObject* object)
 	{
 		auto* scene = dynamic_cast<tarvos::scene::Map*>(vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
@@ -74,29 +68,6 @@ namespace play
 		}
 		clickMapPoint(game, mvec2(picture.x + picture.w * 0.5f, picture.y + picture.h * 0.5f));
 		return true;
-	}
-
-	kelda::game::Customer* guestIn(const State& wanted)
-	{
-		kelda::game::Map* map = runningMap();
-		if (map == nullptr)
-		{
-			return nullptr;
-		}
-		for (kelda::game::Customer* customer : map->getCustomers())
-		{
-			if (customer->getCurrentState() == wanted)
-			{
-				return customer;
-			}
-		}
-		return nullptr;
-	}
-
-	bool cookIdle()
-	{
-		kelda::game::Map* map = runningMap();
-		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
 	}
 
 	bool serveNextGuest(driver::GameDriver& game)

@@ -9,11 +9,7 @@
 #include "dorvik/Vector2.h"
 #include "kelda/game/Customer.h"
 #include "support/GameDriver.h"
-
-namespace kelda::game
-{
-	class Map;
-}
+#include "support/RunningLevel.h"
 
 namespace tarvos::game
 {
@@ -34,8 +30,11 @@ namespace play
 	// One guest takes about 14 s from the door to the register.
 	constexpr int guestFrames = 30 * 60;
 
-	// The level map the running level (or the shop) plays; null without one.
-	kelda::game::Map* runningMap();
+	// The running level's map (the shop's too), its guests and its cook.
+	using driver::cookIdle;
+	using driver::guestIn;
+	using driver::runningMap;
+
 	// Where the scene draws the map object's picture, in view units; empty when it has no view.
 	mrect drawnRect(tarvos::game::MapObject* object);
 	// Pressed in one frame and released in the next at a view point, as a hand does (the driver's
@@ -44,10 +43,6 @@ namespace play
 	// The same at the middle of the object's picture, where a player sees it.
 	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object);
 
-	// The first guest of the running map in that state; null when none is.
-	kelda::game::Customer* guestIn(const State& wanted);
-	// The cook has nothing queued and stands.
-	bool cookIdle();
 	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
 	// the register once the guest has eaten.
 	bool serveNextGuest(driver::GameDriver& game);

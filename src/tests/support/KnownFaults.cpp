@@ -57,10 +57,6 @@ namespace driver
 		     "default: 33.3 px high, box 32.0 px high (#60)"},
 		    {"textFit", "menu/game/gui/bottom_label_score_star_2/en/#bertin_restaurant_2.scores[2]",
 		     "default: 33.3 px high, box 32.0 px high (#60)"},
-		    {"textFit", "menu/game/shop/bottom_label_level_name/de/texts.LevelStart_bertin_restaurant",
-		     "big: 350.0 px high, box 70.0 px high (#60)"},
-		    {"textFit", "menu/game/shop/bottom_label_level_name/en/texts.LevelStart_bertin_restaurant",
-		     "big: 236.0 px high, box 70.0 px high (#60)"},
 		    {"textFit", "menu/game/shop/label_menu_hint/de/texts.ShopHintItems", "big: 854.0 px wide, box 700.0 px wide (#60)"},
 		    {"textFit", "menu/game/shop/label_shop_hint/de/texts.ShopHintUpgrades", "big: 804.7 px wide, box 700.0 px wide (#60)"},
 		    {"textFit", "menu/more_games/button_play/de/texts.PlayGame", "buttons: 84.0 px high, box 76.0 px high (#60)"},
@@ -127,17 +123,9 @@ namespace driver
 		    {"textFit", "menu/recipes/label_title_static/en/texts.Recipe_tomaso_restaurant_10_0",
 		     "script: 554.0 px wide, box 480.0 px wide (#60)"},
 		    {"textFit", "menu/settings/Difficulty_value/de/texts.SettingsEasy", "default: 120.7 px wide, box 112.0 px wide (#60)"},
-		    {"textFit", "scene/game/label_restaurant_opened/de/texts.LevelStart_bertin_restaurant",
-		     "big: 1870.0 px wide, box 400.0 px wide (#60)"},
-		    {"textFit", "scene/game/label_restaurant_opened/en/texts.LevelStart_bertin_restaurant",
-		     "big: 1389.3 px wide, box 400.0 px wide (#60)"},
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
-		    {"log", "Localization '' not supported, defaulting back to 'en'.",
+		    {"log", "Localization '' not supported, defaulting back to '",
 		     "every start asks for the profile's empty language instead of the default one (#60)"},
-		    {"log", "Cannot get achievements, no profiles exist!",
-		     "quitting before the first profile exists asks for a profile's achievements (#60)"},
-		    {"log", "Achievements could not be saved!",
-		     "quitting before the first profile exists tries to save the achievements and fails (#60)"},
 		};
 		return faults;
 	}

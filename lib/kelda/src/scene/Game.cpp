@@ -330,8 +330,9 @@ namespace kelda::scene
 		{
 			return;
 		}
-		temp->select();
-		if (state->tutorialActive && temp->selectObjectData.size() == 0)
+		// Only the object this release selected: a tutorial keeps the previous selection over a refused click,
+		// which must not act again.
+		if (!temp->select() || (state->tutorialActive && temp->selectObjectData.size() == 0))
 		{
 			return;
 		}

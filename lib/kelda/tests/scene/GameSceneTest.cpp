@@ -415,6 +415,79 @@ namespace kelda::test
 			EXPECT_EQ(1, bell->rings);
 		}
 
+		TEST_F(GameSceneTest, DuringATutorialOnlyTheListedStationActsAndARefusedClickDoesNotRepeatTheLastOne)
+		{
+			data::MapItem* shelf = this->addMapItemData("bell_stand", "tomato");
+			shelf->size = ludra::Position2(40, 40);
+			auto bellAt = [&](const char* id, int x)
+			{
+				auto* bell = new Bell();
+				bell->_setDataObject(shelf);
+				bell->id = id;
+				bell->mapLayer = this->floor;
+				bell->imageName = "tomato";
+				bell->setMapPosition(ludra::Position2(x, 300));
+				this->map->addMapObject(bell);
+				return bell;
+			};
+			Bell* pot = bellAt("pot", 200);
+			Bell* register_ = bellAt("register", 400);
+			this->running();
+			this->makeScene();
+			this->frame();
+			auto click = [&](Bell* bell)
+			{
+				this->input->position = mvec2(bell->getX() + bell->getWidth() * 0.5f, bell->getY() + bell->getHeight() * 0.5f);
+				this->input->onMouseDown(vessa::Key::MouseL);
+				this->frame();
+				this->input->onMouseUp(vessa::Key::MouseL);
+				this->frame();
+			};
+			// The filter reads the framework's own pointers; put back however the test ends.
+			vantor::gameState = this->state.get();
+			vantor::tempState = this->temp.get();
+			struct Restore
+			{
+				~Restore()
+				{
+					vantor::gameState = nullptr;
+					vantor::tempState = nullptr;
+				}
+			} restore;
+			this->state->tutorialActive = true;
+			this->temp->selectObjectData = darray<dstr>{"pot"};
+			this->temp->tutorialStepIndex = 1;
+
+			click(register_);
+			EXPECT_EQ(0, register_->rings) << "not this step's station";
+			EXPECT_EQ(0, this->state->tutorialStepIndex);
+			click(pot);
+			EXPECT_EQ(1, pot->rings);
+			EXPECT_EQ(1, this->state->tutorialStepIndex) << "the accepted click hands the step over";
+
+			// The next step waits for its object: nothing is listed, nothing acts.
+			this->temp->selectObjectData.clear();
+			click(pot);
+			click(register_);
+			EXPECT_EQ(1, pot->rings);
+			EXPECT_EQ(0, register_->rings);
+
+			// The register's step: a click on the pot, still the selection, does not take the cook there again.
+			this->temp->selectObjectData = darray<dstr>{"register"};
+			this->temp->tutorialStepIndex = 2;
+			click(pot);
+			EXPECT_EQ(1, pot->rings);
+			click(register_);
+			EXPECT_EQ(1, register_->rings);
+			EXPECT_EQ(2, this->state->tutorialStepIndex);
+
+			// The tutorial over, every station takes its click.
+			this->state->tutorialActive = false;
+			this->temp->selectObjectData.clear();
+			click(pot);
+			EXPECT_EQ(2, pot->rings);
+		}
+
 		TEST_F(GameSceneTest, AClickOnATableWithoutAnActivationOfItsOwnServesTheGroupSeatedThere)
 		{
 			data::MapItem* stand = this->addMapItemData("table_stand", "tomato");

@@ -55,8 +55,9 @@ namespace tarvos
 		void updateInput();
 		// On a pointer press: true when the press starts on an allowed hovered object.
 		bool startSelection();
-		// On a pointer release: completes the click started on the same object.
-		void select();
+		// On a pointer release: completes the click started on the same object; true when it did. A
+		// tutorial keeps the last selection over a refused click, so only this answer tells a new one.
+		bool select();
 		void deselect();
 		bool canSelectGui() const;
 		bool canSelectObject() const;

@@ -238,8 +238,33 @@ namespace content
 
 	// The literal names a script passes to the script API's functions that take one: sounds it plays,
 	// text keys it reads, images it asks for (qualified) and dialogs it shows.
+	// The text keys a script puts into speech bubbles: the game state's showMessage (map object, key …),
+	// the tutorial module's say and greet (key …) and the text of its steps and closing bubble
+	// (text = key).
+	inline std::vector<std::string> scriptMessageKeys(const std::string& code)
+	{
+		static const std::regex patterns[] = {
+		    std::regex(R"(\bshowMessage\s*\(\s*(?:[^,()]|\([^()]*\))*,\s*["']([^"']+)["'])"),
+		    std::regex(R"(\b(?:say|greet)\s*\(\s*["']([^"']+)["'])"),
+		    std::regex(R"(\btext\s*=\s*["']([^"']+)["'])"),
+		};
+		std::vector<std::string> result;
+		for (const std::regex& pattern : patterns)
+		{
+			for (auto it = std::sregex_iterator(code.begin(), code.end(), pattern); it != std::sregex_iterator(); ++it)
+			{
+				result.push_back((*it)[1].str());
+			}
+		}
+		return result;
+	}
+
 	inline void collectScriptLiterals(AskedNames& names, const std::string& file, const std::string& code)
 	{
+		for (const std::string& key : scriptMessageKeys(code))
+		{
+			names.push_back({NameKind::Text, key, "", file + " message"});
+		}
 		struct Call
 		{
 			std::regex pattern;

@@ -53,6 +53,8 @@ namespace content
 			{
 				result.push_back({"menu/how_to_play", "label_how_to_play_" + std::to_string(i), true, ""});
 			}
+			// A speech bubble grows to its text (kelda::menu::game::Message::_layoutWindow).
+			result.push_back({"menu/game/message", "label_message_0", true, ""});
 			return result;
 		}();
 		return table;

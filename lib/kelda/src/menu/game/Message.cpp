@@ -278,10 +278,18 @@ namespace kelda::menu::game
 		{
 			// The live queue: an expiry earlier in this pass has deleted its record.
 			MessageData* message = this->_findQueued(this->windows[index], state->getMessageQueue());
-			// A message taken off the queue (the click, its expiry) leaves its window as it was.
 			if (message != nullptr)
 			{
 				this->_layoutWindow(index, message, pointerHeight);
+				continue;
+			}
+			// Taken off the queue by a script (a step of a tutorial done): no click would close a window
+			// that waits for none, so it fades as an expired one does. The click and the expiry have
+			// started their fades already.
+			vessaui::Object* container = this->_getContainer(index);
+			if (!container->isAnimated() && container->getAlpha() == 255)
+			{
+				container->fadeAlpha(0, 4.0f);
 			}
 		}
 		for (int index : added)

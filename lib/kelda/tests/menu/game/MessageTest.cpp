@@ -258,6 +258,40 @@ namespace kelda::test
 			EXPECT_EQ(this->windowKeys(), (darray<dstr>{"", "", "", "", ""}));
 		}
 
+		TEST_F(MessageTest, AWindowWhoseMessageAScriptTookOffTheQueueFadesOut)
+		{
+			// A tutorial step's bubble waits for the step, not for a click: the script clears it.
+			this->make();
+			this->state->time = 10.0;
+			this->state->addMessage(nullptr, "hello", 86400.0f, 0);
+			this->state->addMessage(nullptr, "bye", 86400.0f, 0);
+			this->menu->_updateDisplay();
+			this->advance(0.3f);
+			this->menu->_updateDisplay();
+			ASSERT_EQ(this->container(0)->getAlpha(), 255);
+			EXPECT_FALSE(this->buttonVisible());
+
+			this->state->removeMessageData(this->state->messageQueue[0]);
+			this->menu->_updateDisplay();
+			EXPECT_TRUE(this->container(0)->isAnimated()) << "fading out";
+			EXPECT_FALSE(this->container(1)->isAnimated()) << "its message is still queued";
+			this->advance(0.3f);
+			this->menu->_updateDisplay();
+			EXPECT_EQ(this->container(0)->getAlpha(), 0);
+			EXPECT_EQ(this->container(1)->getAlpha(), 255);
+			EXPECT_EQ(this->windowKeys(), (darray<dstr>{"", "bye", "", "", ""}));
+
+			// Taken off while still fading in: it fades out once shown.
+			this->state->addMessage(nullptr, "hello", 86400.0f, 0);
+			this->menu->_updateDisplay();
+			this->state->removeMessageData(this->state->messageQueue[1]);
+			this->advance(0.3f);
+			this->menu->_updateDisplay();
+			this->advance(0.3f);
+			this->menu->_updateDisplay();
+			EXPECT_EQ(this->windowKeys(), (darray<dstr>{"", "bye", "", "", ""}));
+		}
+
 		TEST_F(MessageTest, TheConfirmAndCancelKeysCloseEveryWindowAsAClickDoes)
 		{
 			vantor::Input input;
