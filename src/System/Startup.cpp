@@ -152,7 +152,12 @@ namespace System
 	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage)
 	{
 		dstr configured = valueOf(system, "Localization");
-		return (configured != "" ? configured : profileLanguage);
+		if (configured != "")
+		{
+			return configured;
+		}
+		// A first start has no language of its own yet: the default one, not an empty name.
+		return (profileLanguage != "" ? profileLanguage : valueOf(system, "DefaultLocalization"));
 	}
 
 	bool isOldSave(const dversion& loadedVersion, const dversion& gameVersion, bool hasSaveGame)

@@ -45,7 +45,7 @@ namespace System
 	// for the display; "0" none; "display", missing or anything else but a number: the display's
 	// refresh rate (vessa::Window::followDisplay).
 	int decideFrameRateLimit(ludra::CfgCategory* system);
-	// The configured "Localization", else the profile's "Language".
+	// The configured "Localization", else the profile's "Language", else the "DefaultLocalization".
 	dstr startLanguage(ludra::CfgCategory* system, const dstr& profileLanguage);
 	// Low-definition textures (the ".ld" file prefix at scale 2) only for the mobile GUI on a small
 	// display or a machine with very little memory.

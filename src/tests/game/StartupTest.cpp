@@ -162,11 +162,26 @@ TEST(StartupTest, TheFrameRateLimitIsANumberOrTheDisplays)
 	}
 }
 
-TEST(StartupTest, TheStartLanguageIsConfiguredOrTheProfiles)
+TEST(StartupTest, TheStartLanguageIsConfiguredOrTheProfilesOrTheDefault)
 {
-	EXPECT_EQ("de", System::startLanguage(Config("Localization:de\n").system(), "ru"));
-	EXPECT_EQ("ru", System::startLanguage(Config("Localization:\n").system(), "ru"));
-	EXPECT_EQ("", System::startLanguage(Config("").system(), ""));
+	const struct
+	{
+		const char* config;
+		const char* profile;
+		const char* expected;
+	} cases[] = {
+	    {"Localization:de\nDefaultLocalization:en\n", "ru", "de"},
+	    {"Localization:\nDefaultLocalization:en\n", "ru", "ru"},
+	    // A first start: no language chosen anywhere yet.
+	    {"Localization:\nDefaultLocalization:en\n", "", "en"},
+	    {"DefaultLocalization:de\n", "", "de"},
+	    {"", "", ""},
+	};
+	for (const auto& each : cases)
+	{
+		SCOPED_TRACE(each.config);
+		EXPECT_EQ(each.expected, System::startLanguage(Config(each.config).system(), each.profile));
+	}
 }
 
 TEST(StartupTest, OnlyASaveOfAnOlderVersionIsDeleted)

@@ -123,9 +123,6 @@ namespace driver
 		    {"textFit", "menu/recipes/label_title_static/en/texts.Recipe_tomaso_restaurant_10_0",
 		     "script: 554.0 px wide, box 480.0 px wide (#60)"},
 		    {"textFit", "menu/settings/Difficulty_value/de/texts.SettingsEasy", "default: 120.7 px wide, box 112.0 px wide (#60)"},
-		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
-		    {"log", "Localization '' not supported, defaulting back to '",
-		     "every start asks for the profile's empty language instead of the default one (#60)"},
 		};
 		return faults;
 	}
