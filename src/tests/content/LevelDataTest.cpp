@@ -531,7 +531,7 @@ namespace olvena::test
 		{
 			listed.push_back(line);
 		}
-		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "tutorial.lua"}));
+		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "mouse.lua", "tutorial.lua"}));
 	}
 
 	TEST_F(TasksLuaTest, CompleteAndFailSetTheGameStatesBoolVariablesAndTheFirstAnswerStays)

@@ -16,55 +16,10 @@
 // counted on the profile or as the bonus level's task, announced on the start panel.
 namespace
 {
-	bool mouseFound()
-	{
-		tarvos::Variable* variable = kelda::currentGameState()->getVariable("mouse_found");
-		bool value = false;
-		return (variable != nullptr && variable->getBool(value, true) && value);
-	}
-
-	// A flying score text with that first line is on the effects layer.
-	bool scoreTextShown(driver::GameDriver& game, const std::string& textKey)
-	{
-		vessaui::Object* animations = game.findObject("menu/game/dynamic", "container_animations");
-		if (animations == nullptr)
-		{
-			return false;
-		}
-		for (vessaui::Object* container : animations->getChildObjects())
-		{
-			for (vessaui::Object* child : container->getChildObjects())
-			{
-				auto* label = dynamic_cast<vessaui::LabelBase*>(child);
-				if (label != nullptr && label->getTextKey() == textKey.c_str())
-				{
-					return true;
-				}
-			}
-		}
-		return false;
-	}
-
 	std::string labelText(driver::GameDriver& game, const std::string& dataset, const std::string& name)
 	{
 		auto* label = dynamic_cast<vessaui::LabelBase*>(game.findObject(dataset, name));
 		return (label != nullptr ? std::string(label->getText().c_str()) : std::string("(none)"));
-	}
-
-	// The mouse is where the level's data put it, drawn there, and a click on its picture finds it once:
-	// the "mouse" score text flies up and the mouse runs off.
-	void findTheMouse(driver::GameDriver& game, const ludra::Position2& hidingPlace)
-	{
-		tarvos::game::MapObject* mouse = play::runningMap()->getMapObject("mouse");
-		ASSERT_NE(nullptr, mouse);
-		ASSERT_TRUE(game.waitUntil([&] { return mouse->visible && mouse->getMapPosition() == hidingPlace; }, "the mouse in its place", 600));
-		const int score = kelda::currentGameState()->score;
-		ASSERT_FALSE(mouseFound());
-		ASSERT_TRUE(play::clickPicture(game, mouse));
-		ASSERT_TRUE(game.waitUntil([&] { return scoreTextShown(game, "texts.ScoreAnimationMouse"); }, "the mouse's score text", 120));
-		EXPECT_TRUE(mouseFound());
-		EXPECT_FALSE(mouse->visible);
-		EXPECT_EQ(score + 50, kelda::currentGameState()->score);
 	}
 
 	const char* const secondLevelOpen = "bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1";
@@ -76,9 +31,10 @@ TEST(LevelMouseTest, TheFirstLevelsMouseFoundByAClickIsCountedAndShownOnTheMap)
 {
 	driver::GameDriver game;
 	ASSERT_TRUE(play::startFirstLevel(game));
-	ASSERT_TRUE(game.waitUntil([&] { return play::guestIn(play::State::WaitingForServe) != nullptr; }, "a guest's order", play::guestFrames));
-	ASSERT_NO_FATAL_FAILURE(findTheMouse(game, ludra::Position2(440, 800)));
-	for (int guest = 0; guest < 3; ++guest)
+	// The lesson takes only its steps' clicks: the first guest is served through it, then the hunt is free.
+	ASSERT_TRUE(play::serveNextGuest(game));
+	ASSERT_NO_FATAL_FAILURE(play::findTheMouse(game, ludra::Position2(440, 800)));
+	for (int guest = 1; guest < 3; ++guest)
 	{
 		SCOPED_TRACE(guest);
 		ASSERT_TRUE(play::serveNextGuest(game));
@@ -144,7 +100,7 @@ TEST(LevelMouseTest, TheBonusLevelsStartPanelNamesTheMouseWhichAClickFinds)
 	ASSERT_TRUE(game.waitForScene("Scene::Game"));
 	ASSERT_EQ("bertin_restaurant_x1", std::string(kelda::currentGameState()->levelName.c_str()));
 	ASSERT_TRUE(game.waitUntil([&] { return play::guestIn(play::State::WaitingForServe) != nullptr; }, "a guest's order", play::guestFrames));
-	ASSERT_NO_FATAL_FAILURE(findTheMouse(game, ludra::Position2(150, 560)));
+	ASSERT_NO_FATAL_FAILURE(play::findTheMouse(game, ludra::Position2(150, 560)));
 	tarvos::Variable* task = kelda::currentGameState()->getVariable("task_completed");
 	bool done = false;
 	EXPECT_TRUE(task != nullptr && task->getBool(done, true) && done);

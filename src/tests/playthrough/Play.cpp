@@ -12,6 +12,7 @@
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/Variable.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/observer/MapObject.h"
 #include "tarvos/scene/Map.h"
@@ -95,6 +96,48 @@ namespace play
 			return false;
 		}
 		return game.waitUntil([&] { return !present() && cookIdle(); }, "the guest paid", guestFrames);
+	}
+
+	bool mouseFound()
+	{
+		tarvos::Variable* variable = kelda::currentGameState()->getVariable("mouse_found");
+		bool value = false;
+		return (variable != nullptr && variable->getBool(value, true) && value);
+	}
+
+	bool scoreTextShown(driver::GameDriver& game, const std::string& textKey)
+	{
+		vessaui::Object* animations = game.findObject("menu/game/dynamic", "container_animations");
+		if (animations == nullptr)
+		{
+			return false;
+		}
+		for (vessaui::Object* container : animations->getChildObjects())
+		{
+			for (vessaui::Object* child : container->getChildObjects())
+			{
+				auto* label = dynamic_cast<vessaui::LabelBase*>(child);
+				if (label != nullptr && label->getTextKey() == textKey.c_str())
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	}
+
+	void findTheMouse(driver::GameDriver& game, const ludra::Position2& hidingPlace)
+	{
+		tarvos::game::MapObject* mouse = runningMap()->getMapObject("mouse");
+		ASSERT_NE(nullptr, mouse);
+		ASSERT_TRUE(game.waitUntil([&] { return mouse->visible && mouse->getMapPosition() == hidingPlace; }, "the mouse in its place", 600));
+		const int score = kelda::currentGameState()->score;
+		ASSERT_FALSE(mouseFound());
+		ASSERT_TRUE(clickPicture(game, mouse));
+		ASSERT_TRUE(game.waitUntil([&] { return scoreTextShown(game, "texts.ScoreAnimationMouse"); }, "the mouse's score text", 120));
+		EXPECT_TRUE(mouseFound());
+		EXPECT_FALSE(mouse->visible);
+		EXPECT_EQ(score + 50, kelda::currentGameState()->score);
 	}
 
 	bool countUpFinished(driver::GameDriver& game)
@@ -238,9 +281,14 @@ namespace play
 		       game.waitForScene("Scene::Levels");
 	}
 
-	bool startFirstLevel(driver::GameDriver& game)
+	bool startFirstLevel(driver::GameDriver& game, Lesson lesson)
 	{
-		plantProfile(game, "Mira", {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}});
+		std::map<std::string, std::string> values = {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}};
+		if (lesson == Lesson::Skipped)
+		{
+			values["LevelsSolved"] = "bertin_restaurant_1";
+		}
+		plantProfile(game, "Mira", values);
 		return game.start() && game.waitForScene("Scene::Title", 3000) && clickStep(game, "menu/title", "button_play_now") &&
 		       game.waitForScene("Scene::Game");
 	}

@@ -8,6 +8,7 @@
 #include "dorvik/Rectangle.h"
 #include "dorvik/Vector2.h"
 #include "kelda/game/Customer.h"
+#include "ludra/Position2.h"
 #include "support/GameDriver.h"
 #include "support/RunningLevel.h"
 
@@ -47,6 +48,14 @@ namespace play
 	// the register once the guest has eaten.
 	bool serveNextGuest(driver::GameDriver& game);
 
+	// The level's kitchen mouse has been found.
+	bool mouseFound();
+	// A flying score text with that first line is on the effects layer.
+	bool scoreTextShown(driver::GameDriver& game, const std::string& textKey);
+	// The mouse is where the level's data put it, drawn there, and a click on its picture finds it once:
+	// the "mouse" score text flies up and the mouse runs off.
+	void findTheMouse(driver::GameDriver& game, const ludra::Position2& hidingPlace);
+
 	// The results panel is up and has counted the score, the task and the currency to the end.
 	bool countUpFinished(driver::GameDriver& game);
 
@@ -70,7 +79,14 @@ namespace play
 	std::filesystem::path savedGame(driver::GameDriver& game);
 	// From the start with a planted profile through the title to the level map.
 	bool reachLevelMap(driver::GameDriver& game);
+	// Whether the first level teaches its lesson: a profile that solved it is not taught again.
+	enum class Lesson
+	{
+		Taught,
+		Skipped
+	};
 	// A player with only the first level open ("Mira", difficulty Normal, planted) starts the game and
-	// presses Play on the title: straight into the first level.
-	bool startFirstLevel(driver::GameDriver& game);
+	// presses Play on the title: straight into the first level. While the lesson runs, only its step's
+	// click is taken.
+	bool startFirstLevel(driver::GameDriver& game, Lesson lesson = Lesson::Taught);
 } // namespace play

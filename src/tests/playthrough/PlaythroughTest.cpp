@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Play.h"
 #include "kelda/GameState.h"
@@ -14,6 +15,7 @@
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
+#include "vessaui/Object.h"
 #include "vessaui/vessaui.h"
 
 // The whole game on the staged pack, headless, played the way a player plays it: clicks at the places
@@ -188,4 +190,95 @@ TEST(Playthrough, road)
 	}
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 	std::printf("road played in %d frames, %.1f s\n", game.frameCount(), seconds);
+}
+
+namespace
+{
+	// A level's results counted, then OK: back on the level map.
+	void finishToLevelMap(driver::GameDriver& game)
+	{
+		ASSERT_TRUE(game.waitUntil([&] { return countUpFinished(game); }, "the counted results", 60 * 150));
+		ASSERT_TRUE(clickStep(game, "menu/game/finish", "button_ok"));
+		ASSERT_TRUE(game.waitForScene("Scene::Levels"));
+	}
+
+	// A level of the map started from its start panel into the shop, the new products the shop offers kept
+	// as the menu is.
+	void openShopFor(driver::GameDriver& game, const std::string& level)
+	{
+		SCOPED_TRACE(level);
+		ASSERT_TRUE(clickStep(game, "menu/levels", "button_" + level));
+		ASSERT_TRUE(clickStep(game, "menu/play_level", "button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Shop"));
+		// The shop asks about each product a level unlocked, one after the other, once it has come in.
+		for (int asked = 0; asked < 4; ++asked)
+		{
+			game.step(120);
+			vessaui::Object* offer = game.findObject("menu/dialog/use_new_product", "button_dialog_0");
+			if (offer == nullptr || !offer->isDerivedVisible())
+			{
+				break;
+			}
+			ASSERT_TRUE(clickStep(game, "menu/dialog/use_new_product", "button_dialog_0"));
+		}
+	}
+
+	void playFromShop(driver::GameDriver& game, const std::string& level)
+	{
+		ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game"));
+		ASSERT_EQ(level, std::string(kelda::currentGameState()->levelName.c_str()));
+	}
+} // namespace
+
+// The game as a player meets it from the first start: the first level with its lesson, the second with a
+// stove level bought, the bonus level with its mouse found, the first level played again from the map;
+// the run writes no WARNING or ERROR line at all, known faults included.
+TEST(Playthrough, everyLevelAndAReplayWithoutAWarning)
+{
+	driver::GameDriver game;
+	ASSERT_NO_FATAL_FAILURE(playFirstLevel(game));
+	EXPECT_FALSE(kelda::currentGameState()->levelFailed);
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+
+	// The second level: one stove level bought in its shop, its first guest's soup served.
+	ASSERT_NO_FATAL_FAILURE(openShopFor(game, "bertin_restaurant_2"));
+	const int before = currency();
+	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
+	ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
+	ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
+	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
+	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
+	ASSERT_NO_FATAL_FAILURE(playFromShop(game, "bertin_restaurant_2"));
+	ASSERT_TRUE(serveNextGuest(game));
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+
+	// The bonus level: the mouse found, its guests served, its task done.
+	ASSERT_NO_FATAL_FAILURE(openShopFor(game, "bertin_restaurant_x1"));
+	ASSERT_NO_FATAL_FAILURE(playFromShop(game, "bertin_restaurant_x1"));
+	// The hunt once the day runs: the opening banner takes no clicks.
+	ASSERT_TRUE(game.waitUntil([] { return play::guestIn(play::State::WaitingForServe) != nullptr; }, "a guest's order", play::guestFrames));
+	ASSERT_NO_FATAL_FAILURE(play::findTheMouse(game, ludra::Position2(150, 560)));
+	for (int guest = 0; guest < 3; ++guest)
+	{
+		SCOPED_TRACE(guest);
+		ASSERT_TRUE(serveNextGuest(game));
+	}
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+	std::map<std::string, std::string> profile = profileValues(game.profileCfg(), "Mira");
+	EXPECT_NE(std::string::npos, profile["LevelsTaskCompleted"].find("bertin_restaurant_x1")) << game.profileCfg();
+
+	// The finished first level again, now without its lesson, to its results.
+	ASSERT_NO_FATAL_FAILURE(openShopFor(game, firstLevel));
+	ASSERT_NO_FATAL_FAILURE(playFromShop(game, firstLevel));
+	for (int guest = 0; guest < 3; ++guest)
+	{
+		SCOPED_TRACE(guest);
+		ASSERT_TRUE(serveNextGuest(game));
+	}
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+
+	EXPECT_EQ(0, game.quitThroughOverlay());
+	EXPECT_EQ(std::vector<std::string>{}, game.unexpectedLogLines());
+	EXPECT_EQ(std::vector<std::string>{}, game.knownFaultLogLines());
 }

@@ -52,7 +52,8 @@ TEST_P(ServingClicksTest, AClickOnTheGuestWhoWantsTheSoupSendsTheCookToServe)
 {
 	const ClickOrder& order = GetParam();
 	driver::GameDriver game;
-	ASSERT_TRUE(play::startFirstLevel(game));
+	// The lesson would take only its step's click: these clicks are a player's who knows the level.
+	ASSERT_TRUE(play::startFirstLevel(game, play::Lesson::Skipped));
 	kelda::game::Customer* first = nullptr;
 	if (order.secondGuest)
 	{
