@@ -14,10 +14,7 @@
 #include <vector>
 
 #include "System/Global.h"
-#include "System/Utilities.h"
 #include "dorvik/Util.h"
-#include "kelda/GameState.h"
-#include "kelda/game/Map.h"
 #include "ludra/FileManager.h"
 #include "ludra/FileNotice.h"
 #include "ludra/Profile.h"
@@ -25,11 +22,9 @@
 #include "ludra/ludra.h"
 #include "support/GameDriver.h"
 #include "support/PlayerFiles.h"
-#include "tarvos/game/MapObject.h"
 #include "vantor/SceneManager.h"
 #include "vantor/menu/Dialog.h"
 #include "vantor/vantor.h"
-#include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Object.h"
 
@@ -83,31 +78,6 @@ namespace
 		        }};
 	}
 
-	driver::Step clickMapObject(const char* id)
-	{
-		return {std::string("click the map object ") + id, [=](driver::GameDriver& game)
-		        {
-			        kelda::GameState* state = kelda::currentGameState();
-			        auto* map = (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-			        tarvos::game::MapObject* object = (map != nullptr ? map->getMapObject(id) : nullptr);
-			        if (object == nullptr)
-			        {
-				        return false;
-			        }
-			        ludra::Position2 topLeft = object->getMapPositionTopLeft();
-			        ludra::Position2 size = object->getMapSize();
-			        mrect rect = System::convertScreenRectToView(object->mapLayer,
-			                                                     mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
-			        mvec2 pixel = game.viewToWindow(mvec2(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f));
-			        vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-			        vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-			        game.step(1);
-			        vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
-			        game.step(2);
-			        return true;
-		        }};
-	}
-
 	// The three saving actions, each between its markers, as a player does them.
 	std::vector<driver::Step> road()
 	{
@@ -151,7 +121,7 @@ namespace
 		     }},
 		    driver::click("menu/game/shop", "bottom_button_upgradables"),
 		    driver::frames(30),
-		    clickMapObject("stove_upgradable"),
+		    driver::clickMapObject("stove_upgradable"),
 		    mark("A shop purchase"),
 		    driver::click("menu/dialog/buy_upgradable", "button_dialog_0"),
 		    driver::frames(60),
