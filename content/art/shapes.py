@@ -124,9 +124,10 @@ def heart(w, h, fill="tomato", stroke="tomato_dark", opacity=1.0):
     return document(w, h, body)
 
 
-def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white", square=False):
-    """A round (or rounded-square) badge with a simple glyph: an icon."""
-    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * 0.45
+def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white", square=False, corner=None):
+    """A round (or rounded-square) badge with a simple glyph: an icon. `corner` puts a small second glyph
+    on a disc at the lower right, leaving the middle free for a number drawn over the badge."""
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) * (0.41 if corner else 0.45)
     if square:
         body = '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
             cx - r, cy - r, 2 * r, 2 * r, r * 0.3, colour(fill), colour(stroke))
@@ -134,6 +135,11 @@ def badge(w, h, fill="mint", stroke="mint_dark", glyph=None, glyph_colour="white
         body = '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
             cx, cy, r, colour(fill), colour(stroke))
     body += glyph_svg(glyph, cx, cy, r * 0.6, colour(glyph_colour))
+    if corner:
+        kx, ky, kr = cx + r * 0.78, cy + r * 0.78, r * 0.42
+        body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
+            kx, ky, kr, colour(stroke), colour("white"))
+        body += glyph_svg(corner, kx, ky, kr * 0.6, colour("white"))
     return document(w, h, body)
 
 
@@ -199,8 +205,8 @@ def glyph_svg(glyph, cx, cy, r, fill):
     kitchen = _kitchen_glyph(glyph, cx, cy, r, fill)
     if kitchen is not None:
         return kitchen
-    # Any other glyph: its first letter.
-    return text(cx, cy + r * 0.5, glyph[:1].upper(), r * 1.5, fill)
+    # A name without a drawing is a typo in the image table, not a letter to print on the picture.
+    raise ValueError("badge glyph '%s' is not drawn by the shapes" % glyph)
 
 
 def bar(w, h, fill="mint", stroke="mint_dark", radius=None):
@@ -297,6 +303,26 @@ def gauge(w, h, part="dial"):
     return document(w, h, body)
 
 
+def strip(w, h, fill="chocolate", edge="butter_dark", edge_height=6):
+    """A flat band with a coloured top edge: it stretches sideways without distorting."""
+    body = '<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (w, h, colour(fill))
+    body += '<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (w, edge_height, colour(edge))
+    return document(w, h, body)
+
+
+def clock(w, h, fill="cream", stroke="chocolate"):
+    """A round clock face with twelve ticks; its hand is drawn apart and turns over it."""
+    cx, cy, r = w / 2.0, h / 2.0, min(w, h) / 2.0 - 2
+    body = '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="3"/>' % (cx, cy, r, colour(fill), colour(stroke))
+    for i in range(12):
+        angle = math.radians(i * 30.0)
+        inner = r * (0.72 if i % 3 == 0 else 0.82)
+        body += '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+            cx + inner * math.sin(angle), cy - inner * math.cos(angle), cx + r * 0.92 * math.sin(angle), cy - r * 0.92 * math.cos(angle),
+            colour(stroke), 3.0 if i % 3 == 0 else 1.5)
+    return document(w, h, body)
+
+
 def flame(w, h, phase):
     """One flame frame; the phase (0..1) sways and stretches it."""
     sway = math.sin(phase * 2 * math.pi) * w * 0.08
@@ -372,6 +398,12 @@ def _kitchen_glyph(glyph, cx, cy, r, fill):
         return '<path d="M %.1f %.1f L %.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
             cx + x0 * r, cy + y0 * r, cx + x1 * r, cy + y1 * r, fill, width * r)
 
+    if glyph == "loaf":
+        return ellipse(0, -0.15, 0.85, 0.55) + rect(-0.85, -0.15, 1.7, 0.75, 0.15)
+    if glyph == "wedge":
+        return poly((-0.9, 0.65), (0.9, 0.65), (0.9, -0.55))
+    if glyph == "leaf":
+        return ellipse(-0.3, -0.75, 0.35, 0.16) + ellipse(0.3, -0.75, 0.35, 0.16) + rect(-0.07, -1.0, 0.14, 0.35, 0.05)
     if glyph == "mill":
         return ellipse(0, -0.75, 0.25, 0.2) + rect(-0.35, -0.6, 0.7, 1.55, 0.2)
     if glyph == "spoon":
@@ -436,6 +468,20 @@ def figure(w, h, body="tomato", skin="#F2C9A0", hat=False, phase=0.0, arms="down
         parts += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="4" fill="white" stroke="%s" stroke-width="2"/>' % (
             cx - head_r, top - head_r * 0.9, head_r * 2, head_r * 1.1, colour("chocolate"))
     return document(w, h, parts)
+
+
+def diamond(w, h, fill="sky", stroke="chocolate"):
+    """The gift currency: a cut gem with a light upper face."""
+    top, girdle, bottom = h * 0.12, h * 0.38, h * 0.92
+    left, right, cx = w * 0.08, w * 0.92, w / 2.0
+    crown_l, crown_r = w * 0.3, w * 0.7
+    outline = "%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f" % (crown_l, top, crown_r, top, right, girdle, cx, bottom, left, girdle)
+    body = '<polygon points="%s" fill="%s" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>' % (outline, colour(fill), colour(stroke))
+    body += '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="#FFFFFF" fill-opacity="0.55"/>' % (
+        crown_l, top, crown_r, top, right - w * 0.08, girdle, left + w * 0.08, girdle)
+    body += '<path d="M %.1f %.1f L %.1f %.1f L %.1f %.1f" fill="none" stroke="%s" stroke-width="1.5"/>' % (
+        left, girdle, cx, bottom, right, girdle, colour(stroke))
+    return document(w, h, body)
 
 
 def mouse(w, h):

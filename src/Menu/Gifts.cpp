@@ -103,13 +103,22 @@ namespace Menu
 	void Gifts::_clearSelection()
 	{
 		this->getObject("button_unlock")->setVisible(false);
+		this->getObject("container_price")->setVisible(false);
 		this->getObject("label_description")->setVisible(true);
 		this->selectedGift = "";
 	}
 
+	void Gifts::_describe(const dstr& gift)
+	{
+		this->dataset->getObject<vessaui::LabelBase>("label_gift_name")
+		    ->setTextKey(gift != "" ? "texts.GiftName_" + gift : dstr("texts.GiftsTitle"));
+		this->dataset->getObject<vessaui::LabelBase>("label_description")
+		    ->setTextKey(gift != "" ? "texts.Gift_" + gift : dstr("texts.GiftsDescription"));
+	}
+
 	bool Gifts::_onClearClicked(vessaui::Object*)
 	{
-		this->dataset->getObject<vessaui::LabelBase>("label_description")->setTextKey("texts.GiftsDescription");
+		this->_describe("");
 		this->_clearSelection();
 		return true;
 	}
@@ -117,7 +126,9 @@ namespace Menu
 	bool Gifts::_onLockedGiftClicked(vessaui::Object* button)
 	{
 		dstr gift = button->getName().replace("button_", "").replace("_locked", "");
-		this->getObject("label_description")->setVisible(false);
+		// What the gift is shows before it is bought, beside its price.
+		this->_describe(gift);
+		this->getObject("container_price")->setVisible(true);
 		this->getObject("button_unlock")->setVisible(true);
 		this->dataset->getObject<vessaui::LabelBase>("label_price")->setText("x " + dstr(this->prices.tryGet(gift, 0)));
 		this->selectedGift = gift;
@@ -127,8 +138,7 @@ namespace Menu
 	bool Gifts::_onUnlockedGiftClicked(vessaui::Object* button)
 	{
 		this->_clearSelection();
-		dstr gift = button->getName().replace("button_", "").replace("_unlocked", "");
-		this->dataset->getObject<vessaui::LabelBase>("label_description")->setTextKey("texts.Gift_" + gift);
+		this->_describe(button->getName().replace("button_", "").replace("_unlocked", ""));
 		return true;
 	}
 
@@ -155,7 +165,7 @@ namespace Menu
 			ludra::ProfileManager::save();
 		}
 		this->spentDiamonds += price;
-		this->dataset->getObject<vessaui::LabelBase>("label_description")->setTextKey("texts.Gift_" + this->selectedGift);
+		this->_describe(this->selectedGift);
 		this->_clearSelection();
 		this->refresh();
 		System::checkAchievements(true);

@@ -26,6 +26,8 @@ namespace Menu
 	protected:
 		void _registerButtons() override;
 		void _clearSelection();
+		// The panel's name and text: of the gift, or the room's title and how it works for "".
+		void _describe(const dstr& gift);
 		bool _onClearClicked(vessaui::Object* button);
 		bool _onLockedGiftClicked(vessaui::Object* button);
 		bool _onUnlockedGiftClicked(vessaui::Object* button);

@@ -44,7 +44,8 @@ namespace Menu
 			vantor::sceneManager->showDialog("menu/dialog/ok", this, this, "texts.WarningNameEmpty", "Menu:NameEmpty");
 			return true;
 		}
-		if (ludra::ProfileManager::getProfileNames().has(name))
+		// The profile file holds names without letter case: "mira" is taken when "Mira" exists.
+		if (ludra::profileManager != nullptr && ludra::profileManager->findProfile(name) != nullptr)
 		{
 			vantor::sceneManager->showDialog("menu/dialog/ok", this, this, "texts.WarningNameTaken", "Menu:NameTaken");
 			return true;

@@ -29,9 +29,10 @@ namespace Menu
 			{
 				return nullptr;
 			}
-			// The view needs the manager's lock; the gains take it themselves.
+			// The view needs the manager's lock; the gains take it themselves. Before the start-up has
+			// made the categories there is none to ask.
 			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
-			return sonra::manager->getCategory(name);
+			return (sonra::manager->hasCategory(name) ? sonra::manager->getCategory(name) : nullptr);
 		}
 	} // namespace
 
@@ -52,6 +53,13 @@ namespace Menu
 		entry->setText(defaultName);
 		entry->setCaretIndex(defaultName.utf8Size());
 		profile_name = defaultName;
+		// This screen appears without the panel's show, which would turn the options on: the described
+		// difficulty and the sound as it plays now start chosen.
+		_turnOnDifficulty(selectedDifficulty);
+		sonra::Category* music = _category("music");
+		sonra::Category* sound = _category("sound");
+		bool audible = (music != nullptr && music->getGain() > 0.0f) || (sound != nullptr && sound->getGain() > 0.0f);
+		dataset->getObject<vessaui::OptionButton>(audible ? "Audio_option_On" : "Audio_option_Off")->turnOn();
 		return result;
 	}
 

@@ -4,13 +4,16 @@
 
 #include "Menu/Title.h"
 #include "System/Global.h"
+#include "System/Startup.h"
 #include "dorvik/Log.h"
+#include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
+#include "vessa/Platform.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
@@ -172,6 +175,15 @@ namespace Menu
 	void SettingsBase::_refreshValues()
 	{
 		Bound<vantor::menu::Settings>::_refreshValues();
+		// The "+" and "-" buttons change the level without a drag: the knob follows it here.
+		if (dataset != nullptr)
+		{
+			for (const char* key : volumeKeys)
+			{
+				vessaui::ProgressBar* bar = dataset->getObject<vessaui::ProgressBar>(dstr(key) + "_progress_bar");
+				_placeKnob(key, bar->getWidth(), float_options[key].value);
+			}
+		}
 		_colourFullscreen();
 	}
 
@@ -190,9 +202,15 @@ namespace Menu
 		if (toggle_options.hasKey("Fullscreen") && ludra::profile != nullptr)
 		{
 			bool wanted = vantor::menu::Settings::_toBool(ludra::profile->get("Fullscreen"));
-			if (wanted != vessa::window->isFullscreen())
+			if (wanted && !vessa::window->isFullscreen())
 			{
-				vessa::window->setFullscreen(wanted);
+				vessa::window->setFullscreen(true);
+			}
+			else if (!wanted && vessa::window->isFullscreen())
+			{
+				// Back to the window the game opened with, not a fraction of the display.
+				mvec2 size = System::windowedSize(ludra::findCfgCategory("System"), vessa::getSystemInfo().displayResolution);
+				vessa::window->setResolution((int)size.x, (int)size.y, false);
 			}
 		}
 		vantor::sceneManager->onWindowSizeChanged(vessa::window->getWidth(), vessa::window->getHeight(), vessa::window->isFullscreen());

@@ -84,6 +84,12 @@ namespace System
 		}
 	} // namespace
 
+	const dmap<dstr, dstr>& musicPlaylists()
+	{
+		static const dmap<dstr, dstr> playlists = {{"title", "kiss_the_cook"}, {"finish", "kiss_the_cook_instrumental"}};
+		return playlists;
+	}
+
 	Global::Global(bool mobileGui)
 	    : vantor::Global(dorvik::Dir::joinPath("data/gui/definitions", mobileGui ? "mobile" : "normal"), makerName, productName),
 	      mobileGui(mobileGui)
@@ -312,8 +318,10 @@ namespace System
 		applyVolumes();
 		if (audio != nullptr && vantor::sceneManager != nullptr)
 		{
-			vantor::sceneManager->registerPlaylist("title", singleTrackPlaylist("kiss_the_cook"));
-			vantor::sceneManager->registerPlaylist("finish", singleTrackPlaylist("kiss_the_cook_instrumental"));
+			for (const auto& [name, song] : musicPlaylists())
+			{
+				vantor::sceneManager->registerPlaylist(name, singleTrackPlaylist(song));
+			}
 		}
 		System::DataManager* data = dynamic_cast<System::DataManager*>(ludra::dataManager);
 		if (data != nullptr)

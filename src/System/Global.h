@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dorvik/Array.h"
+#include "dorvik/Map.h"
 #include "dorvik/Rectangle.h"
 #include "dorvik/String.h"
 #include "vantor/Global.h"
@@ -18,6 +19,10 @@ namespace System
 {
 	// The game's own log tag.
 	extern const dstr logTag;
+
+	// The music playlists the start-up registers with the scene manager: name and the one song each
+	// plays. Scenes and levels name them.
+	const dmap<dstr, dstr>& musicPlaylists();
 
 	// The game's application object: the window's per-frame entry, the GUI mode, the logical viewport
 	// and the cursor, the start-up loading of the first frame and the answers to the window's events.

@@ -92,18 +92,25 @@ namespace System
 		{
 			return plan;
 		}
-		darray<dstr> resolution = (system->has("Resolution") ? system->getArray("Resolution") : darray<dstr>());
+		mvec2 size = windowedSize(system, displayResolution);
+		plan.width = (int)size.x;
+		plan.height = (int)size.y;
+		return plan;
+	}
+
+	mvec2 windowedSize(ludra::CfgCategory* system, const mvec2& displayResolution)
+	{
+		darray<dstr> resolution = (system != nullptr && system->has("Resolution") ? system->getArray("Resolution") : darray<dstr>());
 		if (resolution.size() == 2)
 		{
-			plan.width = resolution[0].toInt();
-			plan.height = resolution[1].toInt();
+			return mvec2((float)resolution[0].toInt(), (float)resolution[1].toInt());
 		}
-		else
+		mvec2 display = displayResolution;
+		if (display.x <= 0.0f || display.y <= 0.0f)
 		{
-			plan.width = (int)(display.x * 0.6666667f);
-			plan.height = (int)(display.y * 0.6666667f);
+			display.set((float)fallbackWindowWidth, (float)fallbackWindowHeight);
 		}
-		return plan;
+		return mvec2((float)(int)(display.x * 0.6666667f), (float)(int)(display.y * 0.6666667f));
 	}
 
 	dstr windowTitle(ludra::CfgCategory* system)
@@ -156,15 +163,13 @@ namespace System
 		{
 			return configured;
 		}
-		// A first start has no language of its own yet: the default one, not an empty name.
+		// No language chosen yet (a first start) is the default language, not an unsupported one.
 		return (profileLanguage != "" ? profileLanguage : valueOf(system, "DefaultLocalization"));
 	}
 
 	bool isOldSave(const dversion& loadedVersion, const dversion& gameVersion, bool hasSaveGame)
 	{
-		// "profile.cfg" records the version with three parts: a build number would make every save old.
-		const dversion released(gameVersion.major, gameVersion.minor, gameVersion.revision, 0);
-		return (loadedVersion.isValid() && loadedVersion < released && hasSaveGame);
+		return (loadedVersion.isValid() && loadedVersion < gameVersion && hasSaveGame);
 	}
 
 	bool useLowDefinitionTextures(bool mobileGui, bool smallDisplay, bool veryLowMemory)

@@ -37,6 +37,8 @@ namespace System
 	};
 	// profileFullscreen: the profile value "Fullscreen".
 	WindowPlan decideWindow(ludra::CfgCategory* system, const dstr& profileFullscreen, const mvec2& displayResolution);
+	// The window's size out of full screen: the configured "Resolution", else two thirds of the display.
+	mvec2 windowedSize(ludra::CfgCategory* system, const mvec2& displayResolution);
 	dstr windowTitle(ludra::CfgCategory* system);
 	// The configured list, else the render library's with ".webp" when the image plug-in reads it.
 	darray<dstr> decideTextureExtensions(ludra::CfgCategory* system, const darray<dstr>& renderExtensions,

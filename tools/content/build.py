@@ -125,7 +125,7 @@ def image_table():
             glyph_colour="grey_dark")
     for i, symbol in enumerate(["1", "2", "3", "$"]):
         add("gui", "gui/money_%d" % i, 40, 40, "coin", symbol=symbol)
-        add("gui", "gui/money_%d_tarvos_border_image" % i, 46, 46, "badge", fill="white", stroke="white")
+        add("gui", "gui/money_%d_tarvos_border_image" % i, 40, 40, "badge", fill="white", stroke="butter")
     add("gui", "gui/heart_mood", 24, 24, "heart")
     add("gui", "gui/heart_mood_empty", 24, 24, "heart", fill="grey", stroke="grey_dark", opacity=0.4)
     add("gui", "gui/icon_item_count", 28, 28, "badge", fill="tomato", stroke="tomato_dark")
@@ -133,6 +133,10 @@ def image_table():
     add("gui", "gui/processor_gauge_ideal", 64, 40, "gauge", part="ideal")
     add("gui", "gui/processor_gauge_hand", 12, 36, "gauge", part="hand")
     add("gui", "gui/bottom_star_progress_on", 32, 32, "star")
+    add("gui", "gui/bottom_star_progress_off", 32, 32, "star", fill="grey", stroke="grey_dark")
+    add("gui", "gui/bottom_bar", 32, 120, "strip")
+    add("gui", "gui/clock_face", 96, 96, "clock")
+    add("gui", "gui/clock_face_passed", 96, 96, "clock", fill="butter")
     for i in range(10):
         add("gui", "gui/gui_animation_coin_%d" % i, 40, 40, "coin", turn=i / 10.0)
     add("gui", "gui/icon_item_delete", 40, 40, "badge", fill="tomato", stroke="tomato_dark", glyph="cross")
@@ -140,6 +144,8 @@ def image_table():
     for factor in (2, 4, 8, 16):
         add("gui", "gui/speech_bubble_tooth_%dx" % factor, 24, 20 * factor, "svg:speech_bubble_tooth.svg")
     add("gui", "gui/star_score_on", 64, 64, "star")
+    add("gui", "gui/icon_diamond", 64, 64, "diamond")
+    add("gui", "gui/icon_mouse", 72, 48, "mouse")
     add("gui", "gui/star_score_off", 64, 64, "star", fill="grey", stroke="grey_dark")
     for i in range(5):
         add("gui", "gui/olvena_star_%d" % i, 128, 128, "star", glow="butter", scale=0.6 + 0.1 * i)
@@ -151,9 +157,10 @@ def image_table():
     for kind, fill, dark in (("level", "tomato", "tomato_dark"), ("bonus", "plum", "chocolate")):
         add("gui", "gui/button_%s" % kind, 72, 72, "badge", fill=fill, stroke=dark)
         add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark)
-        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint", stroke="mint_dark", glyph="check")
+        # Finished: the level's number stays readable in the middle, the check sits at the corner.
+        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint_dark", stroke="chocolate", corner="check")
     # The map highlights a finished level with its finished picture's "_selected" form.
-    add("gui", "gui/button_level_finished_selected", 72, 72, "badge", fill="butter", stroke="mint_dark", glyph="check")
+    add("gui", "gui/button_level_finished_selected", 72, 72, "badge", fill="butter", stroke="chocolate", corner="check")
     for boost, glyph in (("quick", "clock"), ("slow_burn", "flame"), ("tip", "coin"), ("mood", "heart")):
         add("gui", "gui/icon_boost_%s" % boost, 64, 64, "badge", fill="sky", stroke="chocolate", glyph=glyph)
     add("gui", "gui/price_tag", 96, 40, "button", fill="butter", dark="butter_dark", radius=10)
@@ -236,12 +243,13 @@ def image_table():
                                  ("tomato_box", "box", "tomato"), ("stove", "kettle", "grey_dark"), ("stove_on", "flame", "tomato_dark"),
                                  ("register", "coin", "mint")):
         add("bertin_restaurant", "stations/%s" % station, 96, 96, "badge", fill=fill, stroke="chocolate", glyph=glyph, square=True)
-    for item, fill, glyph in (("soup", "butter", "pot"), ("bread", "butter_dark", "round"), ("cheese", "gold", "none"),
-                              ("tomato", "tomato", "none"), ("tomato_soup", "tomato_dark", "pot"), ("tomato_soup_burnt", "grey_dark", "pot")):
-        add("bertin_restaurant", "items/%s" % item, 64, 64, "badge", fill=fill, stroke="chocolate", glyph=glyph)
-    # The outline an order bubble or a stove draws behind an item, tinted with the border colour.
+    for item, fill, glyph, glyph_colour in (("soup", "butter", "pot", "white"), ("bread", "butter_dark", "loaf", "cream"),
+                                            ("cheese", "cream_dark", "wedge", "gold"), ("tomato", "tomato", "leaf", "mint_dark"),
+                                            ("tomato_soup", "tomato_dark", "pot", "white"), ("tomato_soup_burnt", "grey_dark", "pot", "white")):
+        add("bertin_restaurant", "items/%s" % item, 64, 64, "badge", fill=fill, stroke="chocolate", glyph=glyph, glyph_colour=glyph_colour)
+    # The halo behind a carried item in the level's tray (the HUD asks for "<item image>_tarvos_border_image").
     for item in ("soup", "bread", "cheese", "tomato", "tomato_soup", "tomato_soup_burnt", "sandwich"):
-        add("bertin_restaurant", "items/%s_tarvos_border_image" % item, 72, 72, "badge", fill="white", stroke="white")
+        add("bertin_restaurant", "items/%s_tarvos_border_image" % item, 64, 64, "badge", fill="white", stroke="butter")
     for n in range(3):
         add("bertin_restaurant", "upgradables/stove_level_%d" % n, 128, 128, "badge", fill=["grey", "sky", "gold"][n], stroke="chocolate",
             glyph="kettle", square=True)

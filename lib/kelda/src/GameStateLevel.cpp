@@ -247,13 +247,9 @@ namespace kelda
 
 	bool GameState::_loadNextMap()
 	{
-		if (!this->running || !this->hasNextMap() || !this->_loadMap())
+		if (!tarvos::GameState::_loadNextMap())
 		{
 			return false;
-		}
-		if (this->reload())
-		{
-			this->refresh();
 		}
 		this->_applyProfileToMap();
 		return true;
@@ -325,6 +321,223 @@ namespace kelda
 			temporary.setDataObject(definition);
 			temporary.preloadImages();
 		}
+
+		data::Customer* findCustomer(const dstr& name)
+		{
+			return dataLookup != nullptr ? dataLookup->findCustomer(name) : nullptr;
+		}
+
+		// The spawns of one frame, from previousTime up to now, on a map with spawn and exit markers.
+		// Customers due earlier in the frame are kept to catch up once all have come.
+		class CustomerSpawner
+		{
+		public:
+			CustomerSpawner(game::Map& map, const darray<game::Map::MapMarkerScript*>& spawnScripts, const dstr& levelName,
+			                double previousTime, double now)
+			    : map(map), spawnScripts(spawnScripts), levelText(levelName.c_str()), previousTime(previousTime), now(now),
+			      mapFolder(joinNonEmpty({dataPath(), map.filepath}))
+			{
+				for (tarvos::game::MapObject* object : map.getMapObjects())
+				{
+					this->usedIds.add(object->id);
+				}
+			}
+
+			void spawn(const data::Level::CustomerSpawn* spawn)
+			{
+				const float late = (float)this->now - spawn->time;
+				this->preloadIfDue(spawn);
+				if (!(this->previousTime <= spawn->time && spawn->time < this->now))
+				{
+					return;
+				}
+				if (!spawn->id.empty())
+				{
+					this->startPlacedCustomer(spawn, late);
+					return;
+				}
+				this->bringArrivals(spawn, late);
+			}
+
+			// A customer due early in the frame stands where it would had it come exactly on time.
+			void catchUpLateCustomers()
+			{
+				if (this->lateObjects.size() == 0)
+				{
+					return;
+				}
+				tarvos::game::Map::updateConsistentMapState(this->lateObjects, this->lateInterpreters, this->lateness);
+				while (tarvos::game::Map::finishConsistentMapState(this->lateObjects, this->lateInterpreters, this->lateness))
+				{
+				}
+			}
+
+		private:
+			game::Map& map;
+			const darray<game::Map::MapMarkerScript*>& spawnScripts;
+			const char* levelText;
+			const double previousTime;
+			const double now;
+			const dstr mapFolder;
+			darray<dstr> usedIds;
+			darray<tarvos::game::MapObject*> lateObjects;
+			darray<tarvos::Interpreter*> lateInterpreters;
+			darray<float> lateness;
+
+			// Named customers load their images three seconds ahead, or at the start for the first seconds.
+			void preloadIfDue(const data::Level::CustomerSpawn* spawn) const
+			{
+				const double preloadTime = (double)spawn->time - 3.0;
+				if (!spawn->name.empty() &&
+				    ((this->previousTime <= preloadTime && preloadTime < this->now) || (spawn->time < 3.0f && this->previousTime <= 0.0)))
+				{
+					if (data::Customer* definition = findCustomer(spawn->name))
+					{
+						preloadCustomer(definition);
+					}
+				}
+			}
+
+			void catchUp(game::Customer* customer, float late)
+			{
+				this->lateObjects.add(customer);
+				this->lateInterpreters.add(customer->interpreter);
+				this->lateness.add(late);
+			}
+
+			// A customer already on the map, by its id, takes the spawn's order as a permanent one.
+			void startPlacedCustomer(const data::Level::CustomerSpawn* spawn, float late)
+			{
+				const dstr description = describeSpawn(spawn);
+				auto* customer = dynamic_cast<game::Customer*>(this->map.getMapObject(spawn->id));
+				if (customer == nullptr)
+				{
+					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' does not have a proper customer ID defined ('%s')!",
+					             description.c_str(), this->levelText, spawn->id.c_str());
+				}
+				else if (customer->getCurrentState() != game::Customer::State::WaitingNeutral)
+				{
+					dlog::errorf(logTag,
+					             "Customer Spawn '%s' in level '%s' is using customer with ID '%s', but customer is not in neutral state!",
+					             description.c_str(), this->levelText, spawn->id.c_str());
+				}
+				else if (customer->queue == nullptr)
+				{
+					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s', customer with ID '%s' has not been assigned to a queue!",
+					             description.c_str(), this->levelText, spawn->id.c_str());
+				}
+				else
+				{
+					// The permanent order takes the spawn's order and its categories on top of the queue's.
+					customer->startPermanentCustomerOrder(-1, spawn->order, &spawn->orderCategoryBlacklist);
+					for (game::Customer* follower : customer->getFollowers())
+					{
+						follower->waiting = true;
+					}
+					this->catchUp(customer, late);
+				}
+			}
+
+			// New customers, one per name of the spawn, enter at a random spawn marker into the named single
+			// queue or, as one group, the named seats.
+			void bringArrivals(const data::Level::CustomerSpawn* spawn, float late)
+			{
+				if (spawn->queueName.empty())
+				{
+					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' is not properly defined!", describeSpawn(spawn).c_str(),
+					             this->levelText);
+					return;
+				}
+				game::CustomerQueue* queue = this->map.findCustomerSingleQueue(spawn->queueName);
+				game::CustomerMultiQueue* seats = nullptr;
+				if (queue == nullptr)
+				{
+					seats = this->map.findCustomerMultiQueue(spawn->queueName);
+					queue = seats;
+				}
+				if (queue == nullptr || spawn->name.empty())
+				{
+					return;
+				}
+				const darray<dstr> blacklist = spawnBlacklist(spawn, queue);
+				game::Map::MapMarkerScript* marker = this->spawnScripts[dorvik::rand() % this->spawnScripts.size()];
+				const darray<game::Customer*> arrived = this->newCustomers(spawn, *marker, seats, blacklist);
+				if (seats != nullptr && arrived.size() > 0)
+				{
+					game::CustomerMultiQueue::_linkGroup(arrived);
+				}
+				for (game::Customer* customer : arrived)
+				{
+					queue->installCustomer(customer);
+					this->catchUp(customer, late);
+				}
+			}
+
+			// The first takes the order; in seats the others wait their delay one after another.
+			darray<game::Customer*> newCustomers(const data::Level::CustomerSpawn* spawn, const game::Map::MapMarkerScript& marker,
+			                                     const game::CustomerMultiQueue* seats, const darray<dstr>& blacklist)
+			{
+				darray<game::Customer*> arrived;
+				const darray<dstr> names = spawn->name.split(' ', -1, true);
+				for (int i = 0; i < names.size(); ++i)
+				{
+					data::Customer* definition = findCustomer(names[i]);
+					if (definition == nullptr)
+					{
+						dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' does not have a proper customer defined ('%s')!",
+						             describeSpawn(spawn).c_str(), this->levelText, names[i].c_str());
+						continue;
+					}
+					game::Customer* customer = this->placeNewCustomer(definition, this->freeId(spawn->time), marker);
+					if (i == 0)
+					{
+						customer->_startOrder(spawn->order, blacklist);
+					}
+					else if (seats != nullptr && seats->followerDelayTime > 0.0f)
+					{
+						auto* pause = new tarvos::SequenceScript(false);
+						pause->setRawScript(tarvos::makeActionScript(
+						    dorvik::format("%s.startWaiting(%g)", "tarvos.actions", (double)(i * seats->followerDelayTime))));
+						customer->interpreter->addScript(pause);
+					}
+					if (!marker.script.empty())
+					{
+						customer->interpreter->addScript(new tarvos::SequenceScript(joinNonEmpty({this->mapFolder, marker.script}), false));
+					}
+					arrived.add(customer);
+				}
+				return arrived;
+			}
+
+			// "generated_customer_" and the spawn time in milliseconds, counted up past the ids in use.
+			dstr freeId(float time)
+			{
+				int number = (int)(time * 1000.0f);
+				dstr id = dorvik::format("generated_customer_%d", number);
+				while (this->usedIds.has(id))
+				{
+					++number;
+					id = dorvik::format("generated_customer_%d", number);
+				}
+				this->usedIds.add(id);
+				return id;
+			}
+
+			game::Customer* placeNewCustomer(data::Customer* definition, const dstr& id, const game::Map::MapMarkerScript& marker)
+			{
+				auto* customer = new game::Customer(false);
+				customer->setDataObject(definition);
+				customer->id = id;
+				// The layer goes in before the map takes the object: the map files it under its layer.
+				customer->mapLayer = marker.mapMarker != nullptr ? marker.mapMarker->mapLayer : nullptr;
+				this->map.addMapObject(customer);
+				if (marker.mapMarker != nullptr && marker.mapMarker->node != nullptr)
+				{
+					customer->setMapPosition(marker.mapMarker->node->position);
+				}
+				return customer;
+			}
+		};
 	} // namespace
 
 	void GameState::_updateCustomerSpawns(double previousTime)
@@ -345,156 +558,15 @@ namespace kelda
 			dlog::errorf(logTag, "Map '%s' does not have any customer exit map markers defined!", this->levelName.c_str());
 			return;
 		}
-		const dstr mapFolder = joinNonEmpty({dataPath(), map->filepath});
-		darray<dstr> usedIds;
-		for (tarvos::game::MapObject* object : map->getMapObjects())
-		{
-			usedIds.add(object->id);
-		}
-		const char* levelText = this->levelName.c_str();
-		darray<tarvos::game::MapObject*> lateObjects;
-		darray<tarvos::Interpreter*> lateInterpreters;
-		darray<float> lateness;
-		auto catchUp = [&](game::Customer* customer, float late)
-		{
-			lateObjects.add(customer);
-			lateInterpreters.add(customer->interpreter);
-			lateness.add(late);
-		};
+		CustomerSpawner spawner(*map, spawnScripts, this->levelName, previousTime, this->time);
 		for (const data::Level::CustomerSpawn* spawn : this->level->customerSpawns)
 		{
-			if (spawn == nullptr)
+			if (spawn != nullptr)
 			{
-				continue;
-			}
-			const float late = (float)this->time - spawn->time;
-			const dstr description = describeSpawn(spawn);
-			const double preloadTime = (double)spawn->time - 3.0;
-			if (!spawn->name.empty() &&
-			    ((previousTime <= preloadTime && preloadTime < this->time) || (spawn->time < 3.0f && previousTime <= 0.0)))
-			{
-				if (data::Customer* definition = dataLookup != nullptr ? dataLookup->findCustomer(spawn->name) : nullptr)
-				{
-					preloadCustomer(definition);
-				}
-			}
-			if (!(previousTime <= spawn->time && spawn->time < this->time))
-			{
-				continue;
-			}
-			if (!spawn->id.empty())
-			{
-				auto* customer = dynamic_cast<game::Customer*>(map->getMapObject(spawn->id));
-				if (customer == nullptr)
-				{
-					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' does not have a proper customer ID defined ('%s')!",
-					             description.c_str(), levelText, spawn->id.c_str());
-				}
-				else if (customer->getCurrentState() != game::Customer::State::WaitingNeutral)
-				{
-					dlog::errorf(logTag,
-					             "Customer Spawn '%s' in level '%s' is using customer with ID '%s', but customer is not in neutral state!",
-					             description.c_str(), levelText, spawn->id.c_str());
-				}
-				else if (customer->queue == nullptr)
-				{
-					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s', customer with ID '%s' has not been assigned to a queue!",
-					             description.c_str(), levelText, spawn->id.c_str());
-				}
-				else
-				{
-					// The permanent order takes the spawn's order and its categories on top of the queue's.
-					customer->startPermanentCustomerOrder(-1, spawn->order, &spawn->orderCategoryBlacklist);
-					for (game::Customer* follower : customer->getFollowers())
-					{
-						follower->waiting = true;
-					}
-					catchUp(customer, late);
-				}
-				continue;
-			}
-			if (spawn->queueName.empty())
-			{
-				dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' is not properly defined!", description.c_str(), levelText);
-				continue;
-			}
-			game::CustomerQueue* queue = map->findCustomerSingleQueue(spawn->queueName);
-			game::CustomerMultiQueue* seats = nullptr;
-			if (queue == nullptr)
-			{
-				seats = map->findCustomerMultiQueue(spawn->queueName);
-				queue = seats;
-			}
-			if (queue == nullptr || spawn->name.empty())
-			{
-				continue;
-			}
-			const darray<dstr> blacklist = spawnBlacklist(spawn, queue);
-			game::Map::MapMarkerScript* marker = spawnScripts[dorvik::rand() % spawnScripts.size()];
-			darray<game::Customer*> arrived;
-			const darray<dstr> names = spawn->name.split(' ', -1, true);
-			for (int i = 0; i < names.size(); ++i)
-			{
-				data::Customer* definition = dataLookup != nullptr ? dataLookup->findCustomer(names[i]) : nullptr;
-				if (definition == nullptr)
-				{
-					dlog::errorf(logTag, "Customer Spawn '%s' in level '%s' does not have a proper customer defined ('%s')!",
-					             description.c_str(), levelText, names[i].c_str());
-					continue;
-				}
-				int number = (int)(spawn->time * 1000.0f);
-				dstr id = dorvik::format("generated_customer_%d", number);
-				while (usedIds.has(id))
-				{
-					++number;
-					id = dorvik::format("generated_customer_%d", number);
-				}
-				usedIds.add(id);
-				auto* customer = new game::Customer(false);
-				customer->setDataObject(definition);
-				customer->id = id;
-				// The layer goes in before the map takes the object: the map files it under its layer.
-				customer->mapLayer = marker->mapMarker != nullptr ? marker->mapMarker->mapLayer : nullptr;
-				map->addMapObject(customer);
-				if (marker->mapMarker != nullptr && marker->mapMarker->node != nullptr)
-				{
-					customer->setMapPosition(marker->mapMarker->node->position);
-				}
-				if (i == 0)
-				{
-					customer->_startOrder(spawn->order, blacklist);
-				}
-				else if (seats != nullptr && seats->followerDelayTime > 0.0f)
-				{
-					auto* pause = new tarvos::SequenceScript(false);
-					pause->setRawScript(tarvos::makeActionScript(
-					    dorvik::format("%s.startWaiting(%g)", "tarvos.actions", (double)(i * seats->followerDelayTime))));
-					customer->interpreter->addScript(pause);
-				}
-				if (!marker->script.empty())
-				{
-					customer->interpreter->addScript(new tarvos::SequenceScript(joinNonEmpty({mapFolder, marker->script}), false));
-				}
-				arrived.add(customer);
-			}
-			if (seats != nullptr && arrived.size() > 0)
-			{
-				game::CustomerMultiQueue::_linkGroup(arrived);
-			}
-			for (game::Customer* customer : arrived)
-			{
-				queue->installCustomer(customer);
-				catchUp(customer, late);
+				spawner.spawn(spawn);
 			}
 		}
-		if (lateObjects.size() > 0)
-		{
-			// A customer due early in the frame stands where it would had it come exactly on time.
-			tarvos::game::Map::updateConsistentMapState(lateObjects, lateInterpreters, lateness);
-			while (tarvos::game::Map::finishConsistentMapState(lateObjects, lateInterpreters, lateness))
-			{
-			}
-		}
+		spawner.catchUpLateCustomers();
 	}
 
 	void GameState::_finish()

@@ -122,6 +122,57 @@ namespace kelda::test
 			EXPECT_EQ(this->object<game::Customer>("generated_customer_1000"), nullptr);
 		}
 
+		TEST_F(CustomerSpawnTest, ASpawnOfSeveralNamesIntoSeatsComesAsOneGroupLedByTheFirst)
+		{
+			this->addSpawn("regular regular regular", "", "table", 1.0f);
+			this->table()->followerDelayTime = 2.0f;
+
+			this->frame(2.0f);
+
+			auto* leader = this->object<game::Customer>("generated_customer_1000");
+			auto* second = this->object<game::Customer>("generated_customer_1001");
+			auto* third = this->object<game::Customer>("generated_customer_1002");
+			ASSERT_NE(leader, nullptr);
+			ASSERT_NE(second, nullptr);
+			ASSERT_NE(third, nullptr);
+			EXPECT_EQ(leader->leader, nullptr);
+			EXPECT_EQ(leader->getFollowers(), darray<game::Customer*>({second, third}));
+			EXPECT_EQ(second->leader, leader);
+			EXPECT_EQ(third->leader, leader);
+			EXPECT_EQ(this->table()->customers, darray<game::Customer*>({leader, second, third}));
+			for (game::Customer* customer : {leader, second, third})
+			{
+				EXPECT_TRUE(customer->interpreter->hasScripts()) << customer->id;
+			}
+		}
+
+		TEST_F(CustomerSpawnTest, ASpawnByIdGivesItsOrderOnlyToANeutralCustomerOfAQueue)
+		{
+			game::Customer* idle = this->addCustomer("idle", "regular", true);
+			game::Customer* waiter = this->addCustomer("waiter", "regular", true);
+			ASSERT_TRUE(this->line()->addCustomer(waiter));
+			game::Customer* busy = this->addCustomer("busy", "regular", true);
+			this->seatWaiting(busy, {"A"});
+			for (const char* id : {"idle", "waiter", "busy"})
+			{
+				this->addSpawn("", id, "", 1.0f);
+				this->level.customerSpawns[this->level.customerSpawns.size() - 1]->order = {"A"};
+			}
+
+			this->frame(2.0f);
+
+			EXPECT_EQ(
+			    this->keldaLines(),
+			    std::vector<dstr>({"ERROR: Customer Spawn 'idle @ 1' in level 'diner_1', customer with ID 'idle' has not been assigned "
+			                       "to a queue!",
+			                       "ERROR: Customer Spawn 'busy @ 1' in level 'diner_1' is using customer with ID 'busy', but "
+			                       "customer is not in neutral state!"}));
+			EXPECT_EQ(waiter->getCurrentOrderNames(), darray<dstr>({"A"}));
+			EXPECT_TRUE(waiter->waiting);
+			EXPECT_EQ(idle->getCurrentOrderNames(), darray<dstr>());
+			EXPECT_EQ(busy->getCurrentOrderNames(), darray<dstr>({"A"}));
+		}
+
 		TEST_F(CustomerSpawnTest, NoCustomerComesWhileALevelScriptRuns)
 		{
 			this->addSpawn("regular", "", "line", 0.0f);

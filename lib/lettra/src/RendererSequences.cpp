@@ -119,6 +119,28 @@ namespace lettra
 				dlog::warnf(logTag, "Color '%s' does not exist!", resolved.c_str());
 			}
 		}
+
+		// A colour and an offset factor "color,x,y"; the colour is applied when valid.
+		void applyShadow(const dstr& data, vessa::Color& color, mvec2& offsetFactor, bool warn)
+		{
+			dstr colorText = data;
+			dstr offsetText;
+			if (commas(data) == 2)
+			{
+				data.splitOnce(',', colorText, offsetText);
+				mivra::parseVector2(offsetText, offsetFactor);
+			}
+			dstr resolved;
+			vessa::Color value = color;
+			if (resolveColor(colorText, resolved, value))
+			{
+				color = value;
+			}
+			else if (warn && !(colorText == "" && offsetText != ""))
+			{
+				dlog::warnf(logTag, "Color '%s' does not exist!", resolved.c_str());
+			}
+		}
 	} // namespace
 
 	void Renderer::_initializeRenderSequences()
@@ -173,148 +195,90 @@ namespace lettra
 
 	void Renderer::_applyFormatTagRender(const FormatTag& tag)
 	{
-		dstr resolved;
 		if (tag.type == FormatTag::Type::Close || tag.type == FormatTag::Type::CloseConsume)
 		{
-			if (this->_stack.size() == 0)
-			{
-				return;
-			}
-			this->_currentTag = this->_stack.back();
-			this->_stack.pop_back();
-			const FormatTag& record = this->_currentTag;
-			if (record.type == FormatTag::Type::Font || record.type == FormatTag::Type::Icon)
-			{
-				this->_fontName = record.data;
-				if (record.type == FormatTag::Type::Icon)
-				{
-					this->_iconName = record.value;
-					this->_iconFont = nullptr;
-				}
-				this->_font = this->getFont(this->_fontName);
-				if (this->_font != nullptr)
-				{
-					this->_characters = this->_font->getCharacters();
-					this->_icons = this->_font->getIcons();
-					this->_fontScale = this->_font->getScale();
-					this->_fontBaseScale = this->_font->getBaseScale();
-				}
-			}
-			else if (record.type == FormatTag::Type::Color)
-			{
-				vessa::Color color = this->_textColor;
-				if (resolveColor(record.data, resolved, color))
-				{
-					if (this->_strikeThroughColor == this->_textColor)
-					{
-						this->_strikeThroughColor = color;
-					}
-					if (this->_underlineColor == this->_textColor)
-					{
-						this->_underlineColor = color;
-					}
-					this->_textColor = color;
-				}
-			}
-			else if (record.type == FormatTag::Type::Scale)
-			{
-				this->_textScale = record.data.toFloat();
-			}
-			else if (record.type == FormatTag::Type::Shadow)
-			{
-				this->_effect = TextEffect::Shadow;
-				dstr colorText = record.data;
-				dstr rest;
-				if (commas(record.data) == 2)
-				{
-					record.data.splitOnce(',', colorText, rest);
-					mivra::parseVector2(rest, this->_shadowOffsetFactor);
-				}
-				vessa::Color color;
-				if (resolveColor(colorText, resolved, color))
-				{
-					this->_shadowColor = color;
-				}
-			}
-			else if (record.type == FormatTag::Type::Border)
-			{
-				this->_effect = TextEffect::Border;
-				applyColorAndFactor(record.data, this->_borderColor, this->_borderThicknessFactor, false);
-			}
-			else if (record.type == FormatTag::Type::NoEffect)
-			{
-				this->_effect = TextEffect::None;
-			}
-			else if (record.type == FormatTag::Type::StrikeThrough)
-			{
-				this->_strikeThroughActive = false;
-				applyColorAndFactor(record.data, this->_strikeThroughColor, this->_strikeThroughThicknessFactor, false);
-			}
-			else if (record.type == FormatTag::Type::Underline)
-			{
-				this->_underlineActive = false;
-				applyColorAndFactor(record.data, this->_underlineColor, this->_underlineThicknessFactor, false);
-			}
+			this->_closeFormatTagRender();
+		}
+		else
+		{
+			this->_openFormatTagRender(tag);
+		}
+	}
+
+	void Renderer::_closeFormatTagRender()
+	{
+		if (!this->_popFormatTag())
+		{
 			return;
 		}
+		const FormatTag& record = this->_currentTag;
+		if (record.type == FormatTag::Type::Font || record.type == FormatTag::Type::Icon)
+		{
+			if (record.type == FormatTag::Type::Icon)
+			{
+				this->_iconFont = nullptr;
+			}
+			this->_restoreFont(record);
+		}
+		else if (record.type == FormatTag::Type::Color)
+		{
+			dstr resolved;
+			vessa::Color color = this->_textColor;
+			if (resolveColor(record.data, resolved, color))
+			{
+				this->_setTextColor(color);
+			}
+		}
+		else if (record.type == FormatTag::Type::Scale)
+		{
+			this->_textScale = record.data.toFloat();
+		}
+		else if (record.type == FormatTag::Type::Shadow)
+		{
+			this->_effect = TextEffect::Shadow;
+			applyShadow(record.data, this->_shadowColor, this->_shadowOffsetFactor, false);
+		}
+		else if (record.type == FormatTag::Type::Border)
+		{
+			this->_effect = TextEffect::Border;
+			applyColorAndFactor(record.data, this->_borderColor, this->_borderThicknessFactor, false);
+		}
+		else if (record.type == FormatTag::Type::NoEffect)
+		{
+			this->_effect = TextEffect::None;
+		}
+		else if (record.type == FormatTag::Type::StrikeThrough)
+		{
+			this->_strikeThroughActive = false;
+			applyColorAndFactor(record.data, this->_strikeThroughColor, this->_strikeThroughThicknessFactor, false);
+		}
+		else if (record.type == FormatTag::Type::Underline)
+		{
+			this->_underlineActive = false;
+			applyColorAndFactor(record.data, this->_underlineColor, this->_underlineThicknessFactor, false);
+		}
+	}
+
+	void Renderer::_openFormatTagRender(const FormatTag& tag)
+	{
 		FormatTag record;
 		record.type = tag.type;
 		if (tag.type == FormatTag::Type::Font)
 		{
 			record.data = this->_fontName;
 			this->_stack.push_back(record);
-			this->_font = this->getFont(tag.data);
-			if (this->_font == nullptr)
-			{
-				dlog::warnf(logTag, "Font '%s' does not exist!", tag.data.c_str());
-				return;
-			}
-			this->_fontName = tag.data;
-			this->_characters = this->_font->getCharacters();
-			this->_fontScale = this->_font->getScale();
-			this->_fontBaseScale = this->_font->getBaseScale();
-			if (!this->_metricsSet)
-			{
-				this->_setLineMetrics(this->_font);
-			}
+			this->_openFontTag(tag);
 		}
 		else if (tag.type == FormatTag::Type::Icon)
 		{
 			record.data = this->_fontName;
 			record.value = this->_iconName;
 			this->_stack.push_back(record);
-			if (!this->_openIconTag(tag))
-			{
-				return;
-			}
+			this->_openIconTag(tag);
 		}
 		else if (tag.type == FormatTag::Type::Color)
 		{
-			record.data = this->_textColor.hex();
-			this->_stack.push_back(record);
-			vessa::Color color = this->_textColor;
-			if (!resolveColor(tag.data, resolved, color))
-			{
-				dlog::warnf(logTag, "Color '%s' does not exist!", resolved.c_str());
-				return;
-			}
-			if (this->_strikeThroughColor == this->_textColor)
-			{
-				this->_strikeThroughColor = color;
-			}
-			if (this->_underlineColor == this->_textColor)
-			{
-				this->_underlineColor = color;
-			}
-			this->_textColor = color;
-			if (this->_baseAlpha < 0)
-			{
-				this->_baseAlpha = color.a;
-			}
-			else
-			{
-				this->_textColor.a = (unsigned char)(color.a * inverse255 * this->_baseAlpha);
-			}
+			this->_openColorTag(tag);
 		}
 		else if (tag.type == FormatTag::Type::Scale)
 		{
@@ -324,80 +288,108 @@ namespace lettra
 		}
 		else if (tag.type == FormatTag::Type::NoEffect || tag.type == FormatTag::Type::Shadow || tag.type == FormatTag::Type::Border)
 		{
-			// The record keeps the effect before, so closing returns to it.
-			record = this->_currentTag;
-			record.type = effectType(this->_effect);
-			if (tag.type == FormatTag::Type::Shadow)
-			{
-				record.data = this->_shadowColor.hex() + "," + mivra::vector2ToString(this->_shadowOffsetFactor);
-			}
-			else if (tag.type == FormatTag::Type::Border)
-			{
-				record.data = this->_borderColor.hex() + "," + dstr(this->_borderThicknessFactor);
-			}
-			this->_stack.push_back(record);
-			if (tag.type == FormatTag::Type::NoEffect)
-			{
-				this->_effect = TextEffect::None;
-			}
-			else if (tag.type == FormatTag::Type::Shadow)
-			{
-				this->_effect = TextEffect::Shadow;
-				this->_shadowColor = this->shadowColor;
-				if (tag.data != "")
-				{
-					dstr colorText = tag.data;
-					dstr rest;
-					if (commas(tag.data) == 2)
-					{
-						tag.data.splitOnce(',', colorText, rest);
-						mivra::parseVector2(rest, this->_shadowOffsetFactor);
-					}
-					vessa::Color color;
-					if (resolveColor(colorText, resolved, color))
-					{
-						this->_shadowColor = color;
-					}
-					else if (!(colorText == "" && rest != ""))
-					{
-						dlog::warnf(logTag, "Color '%s' does not exist!", resolved.c_str());
-					}
-				}
-			}
-			else
-			{
-				this->_effect = TextEffect::Border;
-				this->_borderColor = this->borderColor;
-				if (tag.data != "")
-				{
-					applyColorAndFactor(tag.data, this->_borderColor, this->_borderThicknessFactor, true);
-				}
-			}
+			this->_openEffectTag(tag);
 		}
 		else if (tag.type == FormatTag::Type::StrikeThrough)
 		{
-			record.data = this->_strikeThroughColor.hex() + "," + dstr(this->_strikeThroughThicknessFactor);
-			this->_stack.push_back(record);
-			this->_strikeThroughActive = true;
-			if (tag.data != "")
-			{
-				applyColorAndFactor(tag.data, this->_strikeThroughColor, this->_strikeThroughThicknessFactor, true);
-			}
+			this->_openBarTag(tag, this->_strikeThroughActive, this->_strikeThroughColor, this->_strikeThroughThicknessFactor);
 		}
 		else if (tag.type == FormatTag::Type::Underline)
 		{
-			record.data = this->_underlineColor.hex() + "," + dstr(this->_underlineThicknessFactor);
-			this->_stack.push_back(record);
-			this->_underlineActive = true;
-			if (tag.data != "")
-			{
-				applyColorAndFactor(tag.data, this->_underlineColor, this->_underlineThicknessFactor, true);
-			}
+			this->_openBarTag(tag, this->_underlineActive, this->_underlineColor, this->_underlineThicknessFactor);
 		}
 		else
 		{
 			this->_stack.push_back(record);
 		}
+	}
+
+	void Renderer::_openColorTag(const FormatTag& tag)
+	{
+		FormatTag record;
+		record.type = tag.type;
+		record.data = this->_textColor.hex();
+		this->_stack.push_back(record);
+		dstr resolved;
+		vessa::Color color = this->_textColor;
+		if (!resolveColor(tag.data, resolved, color))
+		{
+			dlog::warnf(logTag, "Color '%s' does not exist!", resolved.c_str());
+			return;
+		}
+		this->_setTextColor(color);
+		if (this->_baseAlpha < 0)
+		{
+			this->_baseAlpha = color.a;
+		}
+		else
+		{
+			this->_textColor.a = (unsigned char)(color.a * inverse255 * this->_baseAlpha);
+		}
+	}
+
+	void Renderer::_openEffectTag(const FormatTag& tag)
+	{
+		// The record keeps the effect before, so closing returns to it.
+		FormatTag record = this->_currentTag;
+		record.type = effectType(this->_effect);
+		if (tag.type == FormatTag::Type::Shadow)
+		{
+			record.data = this->_shadowColor.hex() + "," + mivra::vector2ToString(this->_shadowOffsetFactor);
+		}
+		else if (tag.type == FormatTag::Type::Border)
+		{
+			record.data = this->_borderColor.hex() + "," + dstr(this->_borderThicknessFactor);
+		}
+		this->_stack.push_back(record);
+		if (tag.type == FormatTag::Type::NoEffect)
+		{
+			this->_effect = TextEffect::None;
+		}
+		else if (tag.type == FormatTag::Type::Shadow)
+		{
+			this->_effect = TextEffect::Shadow;
+			this->_shadowColor = this->shadowColor;
+			if (tag.data != "")
+			{
+				applyShadow(tag.data, this->_shadowColor, this->_shadowOffsetFactor, true);
+			}
+		}
+		else
+		{
+			this->_effect = TextEffect::Border;
+			this->_borderColor = this->borderColor;
+			if (tag.data != "")
+			{
+				applyColorAndFactor(tag.data, this->_borderColor, this->_borderThicknessFactor, true);
+			}
+		}
+	}
+
+	void Renderer::_openBarTag(const FormatTag& tag, bool& active, vessa::Color& color, float& thicknessFactor)
+	{
+		FormatTag record;
+		record.type = tag.type;
+		record.data = color.hex() + "," + dstr(thicknessFactor);
+		this->_stack.push_back(record);
+		active = true;
+		if (tag.data != "")
+		{
+			applyColorAndFactor(tag.data, color, thicknessFactor, true);
+		}
+	}
+
+	void Renderer::_setTextColor(const vessa::Color& color)
+	{
+		if (this->_strikeThroughColor == this->_textColor)
+		{
+			this->_strikeThroughColor = color;
+		}
+		if (this->_underlineColor == this->_textColor)
+		{
+			this->_underlineColor = color;
+		}
+		this->_textColor = color;
 	}
 
 	void Renderer::_checkSequenceSwitch()

@@ -261,28 +261,14 @@ namespace lettra
 			this->_nextTag = (this->_tags.size() > 0 ? this->_tags.front() : FormatTag());
 			if (tag.type == FormatTag::Type::Close || tag.type == FormatTag::Type::CloseConsume)
 			{
-				if (this->_stack.size() == 0)
+				if (!this->_popFormatTag())
 				{
 					continue;
 				}
-				this->_currentTag = this->_stack.back();
-				this->_stack.pop_back();
 				const FormatTag& record = this->_currentTag;
 				if (record.type == FormatTag::Type::Font || record.type == FormatTag::Type::Icon)
 				{
-					this->_fontName = record.data;
-					if (record.type == FormatTag::Type::Icon)
-					{
-						this->_iconName = record.value;
-					}
-					this->_font = this->getFont(this->_fontName);
-					if (this->_font != nullptr)
-					{
-						this->_characters = this->_font->getCharacters();
-						this->_icons = this->_font->getIcons();
-						this->_fontScale = this->_font->getScale();
-						this->_fontBaseScale = this->_font->getBaseScale();
-					}
+					this->_restoreFont(record);
 				}
 				else if (record.type == FormatTag::Type::Scale)
 				{
@@ -293,29 +279,12 @@ namespace lettra
 			if (tag.type == FormatTag::Type::Font)
 			{
 				this->_stack.push_back(makeTag(FormatTag::Type::Font, this->_fontName));
-				Font* font = this->getFont(tag.data);
-				this->_font = font;
-				if (font == nullptr)
-				{
-					dlog::warnf(logTag, "Font '%s' does not exist!", tag.data.c_str());
-					continue;
-				}
-				this->_fontName = tag.data;
-				this->_characters = font->getCharacters();
-				this->_fontScale = font->getScale();
-				this->_fontBaseScale = font->getBaseScale();
-				if (!this->_metricsSet)
-				{
-					this->_setLineMetrics(font);
-				}
+				this->_openFontTag(tag);
 			}
 			else if (tag.type == FormatTag::Type::Icon)
 			{
 				this->_stack.push_back(makeTag(FormatTag::Type::Icon, this->_fontName, this->_iconName));
-				if (!this->_openIconTag(tag))
-				{
-					continue;
-				}
+				this->_openIconTag(tag);
 			}
 			else if (tag.type == FormatTag::Type::Scale)
 			{
@@ -343,6 +312,54 @@ namespace lettra
 		this->_strikeThroughOffset = font->getStrikeThroughOffset();
 		this->_underlineOffset = font->getUnderlineOffset();
 	}
+
+	bool Renderer::_popFormatTag()
+	{
+		if (this->_stack.size() == 0)
+		{
+			return false;
+		}
+		this->_currentTag = this->_stack.back();
+		this->_stack.pop_back();
+		return true;
+	}
+
+	void Renderer::_restoreFont(const FormatTag& record)
+	{
+		this->_fontName = record.data;
+		if (record.type == FormatTag::Type::Icon)
+		{
+			this->_iconName = record.value;
+		}
+		this->_font = this->getFont(this->_fontName);
+		if (this->_font != nullptr)
+		{
+			this->_characters = this->_font->getCharacters();
+			this->_icons = this->_font->getIcons();
+			this->_fontScale = this->_font->getScale();
+			this->_fontBaseScale = this->_font->getBaseScale();
+		}
+	}
+
+	bool Renderer::_openFontTag(const FormatTag& tag)
+	{
+		this->_font = this->getFont(tag.data);
+		if (this->_font == nullptr)
+		{
+			dlog::warnf(logTag, "Font '%s' does not exist!", tag.data.c_str());
+			return false;
+		}
+		this->_fontName = tag.data;
+		this->_characters = this->_font->getCharacters();
+		this->_fontScale = this->_font->getScale();
+		this->_fontBaseScale = this->_font->getBaseScale();
+		if (!this->_metricsSet)
+		{
+			this->_setLineMetrics(this->_font);
+		}
+		return true;
+	}
+
 	bool Renderer::_openIconTag(const FormatTag& tag)
 	{
 		this->_iconFont = dynamic_cast<FontIconMap*>(this->getFont(tag.data));

@@ -241,6 +241,91 @@ TEST_F(RendererSequencesTest, ColourTagsScaleTheirAlphaByTheCallersColour)
 	EXPECT_EQ(result.textSequences[1].color.hex(), "FF000040");
 }
 
+namespace
+{
+	// Each sequence as kind:colour*vertices@first vertex..last vertex.
+	template <class S> std::string describe(const char* kind, const darray<S>& sequences)
+	{
+		std::string result;
+		for (const S& sequence : sequences)
+		{
+			result += dorvik::format(" %s:%s*%d", kind, sequence.color.hex().c_str(), sequence.vertices.size());
+			if (sequence.vertices.size() > 0)
+			{
+				result += dorvik::format("@%g,%g..%g,%g", sequence.vertices[0].x, sequence.vertices[0].y, sequence.vertices[-1].x,
+				                         sequence.vertices[-1].y);
+			}
+		}
+		return result;
+	}
+
+	std::string describe(const lettra::RenderText& text)
+	{
+		return describe("text", text.textSequences) + describe("shadow", text.shadowSequences) +
+		       describe("border", text.borderSequences) + describe("bar", text.textLiningSequences) +
+		       describe("shadowBar", text.shadowLiningSequences) + describe("borderBar", text.borderLiningSequences);
+	}
+} // namespace
+
+// What each tag sets while it is open and what its closing gives back: colours, effects and their settings,
+// bars that follow the text colour or keep their own, and the warnings of colours that do not exist.
+TEST_F(RendererSequencesTest, TagsSetWhatTheyNameAndTheirClosingGivesItBack)
+{
+	struct Case
+	{
+		const char* text;
+		const char* sequences;
+		std::vector<std::string> warnings;
+	};
+	const Case cases[] = {
+	    // An underline without its own colour follows the text colour, and back.
+	    {"[u]a[c:FF0000]b[/c]c[/u]",
+	     " text:FFFFFFFF*12@0,-15..22,-3 text:FF0000FF*6@6,-15..16,-3 bar:FFFFFFFF*12@0,10..18,11 bar:FF0000FF*6@6,10..12,11",
+	     {}},
+	    {"[u:00FF00]a[c:FF0000]b[/c]c[/u]d", " text:FFFFFFFF*18@0,-15..28,-3 text:FF0000FF*6@6,-15..16,-3 bar:00FF00FF*6@0,10..18,11", {}},
+	    // Colour and thickness factor while open; closed, the next bar is white and thin again.
+	    {"[t:0000FF,2]a[/t]b[t]c[/t]", " text:FFFFFFFF*18@0,-15..22,-3 bar:0000FFFF*6@0,4..6,6 bar:FFFFFFFF*6@12,4.5..18,5.5", {}},
+	    // Nested colours: the inner alpha is scaled by the caller's; each closing returns to the colour before.
+	    {"[c:FF0000]a[c:00FF0080]b[/c]c[/c]d",
+	     " text:FF0000FF*12@0,-15..22,-3 text:00FF0080*6@6,-15..16,-3 text:FFFFFFFF*6@18,-15..28,-3",
+	     {}},
+	    // Colour and offset factor.
+	    {"[s:FF0000,2,3]a[/s]b", " text:FFFFFFFF*12@0,-15..16,-3 shadow:FF0000FF*6@2,-12..12,0", {}},
+	    {"[s]a[s:00FF00]b[/s]c[/s]d",
+	     " text:FFFFFFFF*24@0,-15..28,-3 shadow:000000FF*12@1,-14..23,-2 shadow:00FF00FF*6@7,-14..17,-2",
+	     {}},
+	    // An empty colour with an offset warns of nothing; an empty tag keeps the offset factor.
+	    {"[s:,2,2]a[s:]b", " text:FFFFFFFF*12@0,-15..16,-3 shadow:000000FF*12@2,-13..18,-1", {}},
+	    // No effect inside a border, and back to the border.
+	    {"[b:FF0000,2]a[n]b[/n]c[/b]d", " text:FFFFFFFF*24@0,-15..28,-3 border:FF0000FF*96@-1.41421,-16.4142..22,-1", {}},
+	    {"[b:,3]a[b:zz,2]b", " text:FFFFFFFF*12@0,-15..16,-3 border:000000FF*96@-2.12132,-17.1213..16,-1",
+	     {"[lettra] WARNING: Color 'zz' does not exist!"}},
+	    {"[c:nosuch]a[/c]b[u:gone]c[/u]",
+	     " text:FFFFFFFF*18@0,-15..22,-3 bar:FFFFFFFF*6@12,10..18,11",
+	     {"[lettra] WARNING: Color 'nosuch' does not exist!", "[lettra] WARNING: Color 'gone' does not exist!"}},
+	    {"[x:2]a[/x]b", " text:FFFFFFFF*12@0,-32..22,-3", {}},
+	    // A font that does not exist draws nothing until it is closed; layout and drawing both warn.
+	    {"[f:Mono]a[f:missing]b[/f]c[/f]d",
+	     " text:FFFFFFFF*18@0,-15..28,-3",
+	     {"[lettra] WARNING: Font 'missing' does not exist!", "[lettra] WARNING: Font 'missing' does not exist!"}},
+	};
+	for (const Case& c : cases)
+	{
+		this->log.clear();
+		lettra::RenderText result = this->draw(c.text);
+		EXPECT_EQ(describe(result), c.sequences) << c.text;
+		std::vector<std::string> warnings;
+		for (const std::string& line : this->log.lines())
+		{
+			if (line.find("WARNING") != std::string::npos)
+			{
+				warnings.push_back(line);
+			}
+		}
+		EXPECT_EQ(warnings, c.warnings) << c.text;
+	}
+}
+
 TEST_F(RendererSequencesTest, APrerenderedBorderIsOneQuadFromTheBorderTexture)
 {
 	lettra::Font::defaultBorderMode = lettra::Font::BorderMode::PrerenderSquare;

@@ -295,7 +295,7 @@ namespace tarvos
 
 	bool GameState::_loadNextMap()
 	{
-		if (!this->running || this->mapName.empty() || !this->_loadMap())
+		if (!this->running || !this->hasNextMap() || !this->_loadMap())
 		{
 			return false;
 		}

@@ -1,66 +1,9 @@
 #include "vantor/IObservable.h"
 
-#include <algorithm>
-
 #include "vantor/IObservableAnimator.h"
 
 namespace vantor
 {
-	namespace
-	{
-		const float minimumSpeed = 0.000001f;
-
-		// Never 0 or negative; a NaN fails the comparison and becomes the minimum too.
-		float positiveSpeed(float value)
-		{
-			return (value > minimumSpeed ? value : minimumSpeed);
-		}
-
-		// The same rule as the UI objects' dynamic animations.
-		template <class K>
-		K* animate(IObservable* observable, float offset, float amplitude, float speed, const IObservable::AnimationFunction& function,
-		           float periodStart, float periodLength, float delay)
-		{
-			K* animator = new K();
-			observable->getAnimators().add(animator);
-			animator->setOffset(offset);
-			animator->setAmplitude(amplitude);
-			animator->setAnimationFunction(function);
-			if (periodLength >= 0.0f)
-			{
-				animator->setSpeed(positiveSpeed(speed * periodLength));
-				animator->setPeriods(periodStart + periodLength);
-			}
-			else
-			{
-				animator->setSpeed(positiveSpeed(speed));
-				animator->setPeriods(-1.0f);
-			}
-			animator->setTimer(periodStart / animator->getSpeed());
-			animator->setDelay(std::max(delay, 0.0f));
-			return animator;
-		}
-
-		template <class K> void stop(IObservable* observable)
-		{
-			darray<IObservableAnimator*>& animators = observable->getAnimators();
-			int i = 0;
-			while (i < animators.size())
-			{
-				if (dynamic_cast<K*>(animators[i]) != nullptr)
-				{
-					IObservableAnimator* animator = animators[i];
-					animators.removeAt(i);
-					delete animator;
-				}
-				else
-				{
-					++i;
-				}
-			}
-		}
-	} // namespace
-
 	mvec2 IObservable::getPosition() const
 	{
 		return mvec2(this->getX(), this->getY());
@@ -127,6 +70,23 @@ namespace vantor
 		}
 	}
 
+	void IObservable::_deleteAnimators(bool (*matches)(const IObservableAnimator* animator))
+	{
+		darray<IObservableAnimator*>& animators = this->getAnimators();
+		int i = 0;
+		while (i < animators.size())
+		{
+			if (matches(animators[i]))
+			{
+				delete animators.removeAt(i);
+			}
+			else
+			{
+				++i;
+			}
+		}
+	}
+
 	bool IObservable::isAnimated()
 	{
 		for (IObservableAnimator* animator : this->getAnimators())
@@ -155,11 +115,11 @@ namespace vantor
 	animator::kind* IObservable::animate##kind(float offset, float amplitude, float speed, const AnimationFunction& function,              \
 	                                           float periodStart, float periodLength, float delay)                                         \
 	{                                                                                                                                      \
-		return animate<animator::kind>(this, offset, amplitude, speed, function, periodStart, periodLength, delay);                        \
+		return this->_animate<animator::kind>(offset, amplitude, speed, function, periodStart, periodLength, delay);                        \
 	}                                                                                                                                      \
 	void IObservable::animateStop##kind()                                                                                                  \
 	{                                                                                                                                      \
-		stop<animator::kind>(this);                                                                                                        \
+		this->_animateStop<animator::kind>();                                                                                              \
 	}
 
 	VANTOR_OBSERVABLE_ANIMATION(X)

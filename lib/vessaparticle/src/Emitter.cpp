@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dorvik/Log.h"
+#include "dorvik/PropertyTable.h"
 #include "dorvik/Util.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Texture.h"
@@ -68,6 +69,126 @@ namespace vessaparticle
 		{
 			return text.toFloat();
 		}
+
+		// Every name the table handles answers true, also for a value it refuses with this warning.
+		bool warnUnknownValue(const Emitter* self, const char* property, const dstr& value)
+		{
+			dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), property, self->name.c_str());
+			return true;
+		}
+
+		template <class E> struct ModeWord
+		{
+			const char* word;
+			const E* mode;
+		};
+
+		const ModeWord<vessa::BlendMode> blendModeWords[] = {
+		    {"alpha", &vessa::BlendMode::Alpha},
+		    {"add", &vessa::BlendMode::Add},
+		    {"subtract", &vessa::BlendMode::Subtract},
+		    {"overwrite", &vessa::BlendMode::Overwrite},
+		};
+
+		const ModeWord<vessa::ColorMode> colorModeWords[] = {
+		    {"multiply", &vessa::ColorMode::Multiply},
+		    {"alpha_map", &vessa::ColorMode::AlphaMap},
+		    {"lerp", &vessa::ColorMode::Lerp},
+		};
+
+		// One word of the list sets the mode; "default" stands for the first word, with a warning.
+		template <class E, size_t N>
+		bool setMode(Emitter* self, const char* property, const dstr& value, const ModeWord<E> (&words)[N], E& mode)
+		{
+			if (value == "default")
+			{
+				dlog::warnf(logTag, "'%s=default' is deprecated. Use '%s=%s' instead.", property, property, words[0].word);
+				mode = *words[0].mode;
+				return true;
+			}
+			for (const ModeWord<E>& word : words)
+			{
+				if (value == word.word)
+				{
+					mode = *word.mode;
+					return true;
+				}
+			}
+			return warnUnknownValue(self, property, value);
+		}
+
+		bool setType(Emitter* self, const dstr& value)
+		{
+			for (const auto& [number, name] : Emitter::Type::getValues())
+			{
+				if (name == value)
+				{
+					self->type = Emitter::Type(number);
+					return true;
+				}
+			}
+			return warnUnknownValue(self, "type", value);
+		}
+
+		// A negative limit would size the draw buffer below zero: it counts as 0 (never emits).
+		bool setLimit(Emitter* self, const dstr& value)
+		{
+			int limit = std::max(value.toInt(), 0);
+			if (limit != self->limit)
+			{
+				self->limit = limit;
+				self->_rebuildVertices();
+			}
+			return true;
+		}
+
+		template <class F> bool store(Emitter* self, F setter)
+		{
+			setter(self);
+			return true;
+		}
+
+		// The emitter's own properties; it reads none back. "name" and the rest go to the space object.
+		const dorvik::PropertyTable<Emitter>& properties()
+		{
+			static const dorvik::PropertyTable<Emitter> table = {
+			    {"type", nullptr, &setType},
+			    {"blend_mode", nullptr,
+			     [](Emitter* self, const dstr& value) { return setMode(self, "blend_mode", value, blendModeWords, self->blendMode); }},
+			    {"color_mode", nullptr,
+			     [](Emitter* self, const dstr& value) { return setMode(self, "color_mode", value, colorModeWords, self->colorMode); }},
+			    {"dimensions", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->dimensions = stringToVector3(value); }); }},
+			    {"color_mode_factor", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->colorModeFactor = value.toFloat(); }); }},
+			    {"emission_rate", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->emissionRate = value.toFloat(); }); }},
+			    {"duration", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->duration = value.toFloat(); }); }},
+			    {"delay", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->delay = value.toFloat(); }); }},
+			    {"loop_delay", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->loopDelay = value.toFloat(); }); }},
+			    {"loops", nullptr, [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->loops = value.toInt(); }); }},
+			    {"limit", nullptr, &setLimit},
+			    {"reverse_rendering", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->reverseRendering = value.toBool(); }); }},
+			    {"angle_aligned", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { e->angleAligned = value.toBool(); }); }},
+			    {"life", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { setRange(e->life, value, parseFloat); }); }},
+			    {"direction", nullptr,
+			     [](Emitter* self, const dstr& value)
+			     { return store(self, [&](Emitter* e) { setRange(e->direction, value, stringToVector3); }); }},
+			    {"size", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { setRange(e->size, value, stringToVector2); }); }},
+			    {"scale", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { setRange(e->scale, value, parseFloat); }); }},
+			    {"angle", nullptr,
+			     [](Emitter* self, const dstr& value) { return store(self, [&](Emitter* e) { setRange(e->angle, value, parseFloat); }); }},
+			};
+			return table;
+		}
 	} // namespace
 
 	Emitter::Emitter(const dstr& name) : SpaceObject(name, "Emitter")
@@ -118,153 +239,12 @@ namespace vessaparticle
 
 	bool Emitter::setProperty(const dstr& name, const dstr& value)
 	{
-		if (name == "name")
-		{
-			this->name = value;
-		}
-		else if (name == "type")
-		{
-			bool found = false;
-			for (const auto& pair : Emitter::Type::getValues())
-			{
-				if (pair.second == value)
-				{
-					this->type = Emitter::Type(pair.first);
-					found = true;
-					break;
-				}
-			}
-			if (!found)
-			{
-				dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), name.c_str(),
-				            this->name.c_str());
-			}
-		}
-		else if (name == "blend_mode")
-		{
-			if (value == "default")
-			{
-				dlog::warn(logTag, "'blend_mode=default' is deprecated. Use 'blend_mode=alpha' instead.");
-				this->blendMode = vessa::BlendMode::Alpha;
-			}
-			else if (value == "alpha")
-			{
-				this->blendMode = vessa::BlendMode::Alpha;
-			}
-			else if (value == "add")
-			{
-				this->blendMode = vessa::BlendMode::Add;
-			}
-			else if (value == "subtract")
-			{
-				this->blendMode = vessa::BlendMode::Subtract;
-			}
-			else if (value == "overwrite")
-			{
-				this->blendMode = vessa::BlendMode::Overwrite;
-			}
-			else
-			{
-				dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), name.c_str(),
-				            this->name.c_str());
-			}
-		}
-		else if (name == "color_mode")
-		{
-			if (value == "default")
-			{
-				dlog::warn(logTag, "'color_mode=default' is deprecated. Use 'color_mode=multiply' instead.");
-				this->colorMode = vessa::ColorMode::Multiply;
-			}
-			else if (value == "multiply")
-			{
-				this->colorMode = vessa::ColorMode::Multiply;
-			}
-			else if (value == "alpha_map")
-			{
-				this->colorMode = vessa::ColorMode::AlphaMap;
-			}
-			else if (value == "lerp")
-			{
-				this->colorMode = vessa::ColorMode::Lerp;
-			}
-			else
-			{
-				dlog::warnf(logTag, "Value '%s' does not exist for property '%s' in '%s'!", value.c_str(), name.c_str(),
-				            this->name.c_str());
-			}
-		}
-		else if (name == "dimensions")
-		{
-			this->dimensions = stringToVector3(value);
-		}
-		else if (name == "color_mode_factor")
-		{
-			this->colorModeFactor = value.toFloat();
-		}
-		else if (name == "emission_rate")
-		{
-			this->emissionRate = value.toFloat();
-		}
-		else if (name == "duration")
-		{
-			this->duration = value.toFloat();
-		}
-		else if (name == "delay")
-		{
-			this->delay = value.toFloat();
-		}
-		else if (name == "loop_delay")
-		{
-			this->loopDelay = value.toFloat();
-		}
-		else if (name == "loops")
-		{
-			this->loops = value.toInt();
-		}
-		else if (name == "limit")
-		{
-			// A negative limit would size the draw buffer below zero: it counts as 0 (never emits).
-			int newLimit = std::max(value.toInt(), 0);
-			if (newLimit != this->limit)
-			{
-				this->limit = newLimit;
-				this->_rebuildVertices();
-			}
-		}
-		else if (name == "reverse_rendering")
-		{
-			this->reverseRendering = value.toBool();
-		}
-		else if (name == "angle_aligned")
-		{
-			this->angleAligned = value.toBool();
-		}
-		else if (name == "life")
-		{
-			setRange(this->life, value, parseFloat);
-		}
-		else if (name == "direction")
-		{
-			setRange(this->direction, value, stringToVector3);
-		}
-		else if (name == "size")
-		{
-			setRange(this->size, value, stringToVector2);
-		}
-		else if (name == "scale")
-		{
-			setRange(this->scale, value, parseFloat);
-		}
-		else if (name == "angle")
-		{
-			setRange(this->angle, value, parseFloat);
-		}
-		else
+		const dorvik::PropertyRow<Emitter>* row = properties().find(name);
+		if (row == nullptr)
 		{
 			return SpaceObject::setProperty(name, value);
 		}
-		return true;
+		return row->set(this, value);
 	}
 
 	void Emitter::_rebuildVertices()

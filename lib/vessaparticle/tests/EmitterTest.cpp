@@ -365,6 +365,58 @@ TEST_F(EmitterTest, WithoutATextureOrALimitThereIsNothingToDraw)
 	}
 }
 
+// Each name writes its own field and no other: a fresh emitter per case, compared with an untouched one.
+TEST_F(EmitterTest, EachPropertyTextLandsInItsOwnField)
+{
+	struct Case
+	{
+		const char* property;
+		const char* value;
+		std::function<bool(const Emitter&)> holds;
+	};
+	const Case cases[] = {
+	    {"name", "jet", [](const Emitter& e) { return e.name == "jet"; }},
+	    {"visible", "false", [](const Emitter& e) { return !e.visible; }},
+	    {"enabled", "0", [](const Emitter& e) { return !e.enabled; }},
+	    {"position", "1,2,3", [](const Emitter& e) { return e.position == mvec3(1, 2, 3); }},
+	    {"type", "HollowCircle", [](const Emitter& e) { return e.type == Emitter::Type::HollowCircle; }},
+	    {"dimensions", "4,5,6", [](const Emitter& e) { return e.dimensions == mvec3(4, 5, 6); }},
+	    {"blend_mode", "overwrite", [](const Emitter& e) { return e.blendMode == vessa::BlendMode::Overwrite; }},
+	    {"color_mode", "alpha_map", [](const Emitter& e) { return e.colorMode == vessa::ColorMode::AlphaMap; }},
+	    {"color_mode_factor", "0.25", [](const Emitter& e) { return e.colorModeFactor == 0.25f; }},
+	    {"emission_rate", "12.5", [](const Emitter& e) { return e.emissionRate == 12.5f; }},
+	    {"duration", "3", [](const Emitter& e) { return e.duration == 3.0f; }},
+	    {"delay", "1.5", [](const Emitter& e) { return e.delay == 1.5f; }},
+	    {"loop_delay", "0.5", [](const Emitter& e) { return e.loopDelay == 0.5f; }},
+	    {"loops", "4", [](const Emitter& e) { return e.loops == 4; }},
+	    {"limit", "3", [](const Emitter& e) { return e.limit == 3 && e.vertices.size() == 18u; }},
+	    {"reverse_rendering", "yes", [](const Emitter& e) { return e.reverseRendering; }},
+	    {"angle_aligned", "1", [](const Emitter& e) { return e.angleAligned; }},
+	    {"life", "2;3", [](const Emitter& e) { return e.life.min == 2.0f && e.life.max == 3.0f; }},
+	    {"direction", "1,0,0;0,1,0", [](const Emitter& e) { return e.direction.min == mvec3(1, 0, 0) && e.direction.max == mvec3(0, 1, 0); }},
+	    {"size", "2,3", [](const Emitter& e) { return e.size.min == mvec2(2, 3) && e.size.max == mvec2(2, 3); }},
+	    {"scale", "0.5;2", [](const Emitter& e) { return e.scale.min == 0.5f && e.scale.max == 2.0f; }},
+	    {"angle", "90", [](const Emitter& e) { return e.angle.min == 90.0f && e.angle.max == 90.0f; }},
+	};
+	this->log.clear();
+	const Emitter untouched("emitter");
+	for (const Case& c : cases)
+	{
+		ASSERT_FALSE(c.holds(untouched)) << c.property << " is set already";
+		Emitter fresh("emitter");
+		EXPECT_TRUE(fresh.setProperty(c.property, c.value)) << c.property;
+		EXPECT_TRUE(c.holds(fresh)) << c.property << "=" << c.value;
+		for (const Case& other : cases)
+		{
+			if (&other != &c)
+			{
+				EXPECT_FALSE(other.holds(fresh)) << "setting " << c.property << " changed " << other.property;
+			}
+		}
+	}
+	EXPECT_EQ(this->log.lines("vessaparticle"), std::vector<dstr>{});
+}
+
 TEST_F(EmitterTest, RefusedValuesWarnAndKeepThePreviousOne)
 {
 	struct Case

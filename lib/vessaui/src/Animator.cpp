@@ -299,6 +299,32 @@ namespace vessaui
 		this->speed = 1.0f / value;
 	}
 
+	void Animator::_setUpAnimation(float offset, float amplitude, float speed, const AnimationFunction& function, float start,
+	                               float duration, float delay)
+	{
+		this->offset = offset;
+		this->amplitude = amplitude;
+		this->function = function;
+		if (duration >= 0.0f)
+		{
+			this->speed = Animator::_positiveSpeed(speed * duration);
+			this->periods = start + duration;
+		}
+		else
+		{
+			this->speed = Animator::_positiveSpeed(speed);
+			this->periods = -1.0f;
+		}
+		// The animation begins at the phase start.
+		this->timer = start / this->speed;
+		this->delay = std::max(delay, 0.0f);
+	}
+
+	float Animator::_positiveSpeed(float value)
+	{
+		return (value > minimumSpeed ? value : minimumSpeed);
+	}
+
 	void Animator::setTarget(float value)
 	{
 		this->target = value;

@@ -12,6 +12,7 @@
 #include "vessaui/BaseImage.h"
 #include "vessaui/BaseObject.h"
 #include "vessaui/DestructionHook.h"
+#include "vessaui/EditBox.h"
 #include "vessaui/Object.h"
 #include "vessaui/Style.h"
 #include "vessaui/Texture.h"
@@ -40,6 +41,12 @@ namespace vessaui
 		if (!_isDatasetRegistrySuspended() && getDatasets().has(this))
 		{
 			_unregisterDataset(this->name);
+		}
+		// An edit box that goes with its dataset while it holds the focus never loses it: nobody else
+		// would take down the keyboard it brought up.
+		if (this->isLoaded() && dynamic_cast<EditBox*>(this->focusedObject) != nullptr && vessa::window != nullptr)
+		{
+			vessa::window->hideVirtualKeyboard();
 		}
 		this->unload();
 		// A read that failed on a dataset holding nothing leaves its documents to nobody else.

@@ -571,3 +571,62 @@ TEST_F(EditBoxTest, AClonedBoxKeepsItsSettingsButComputesItsLayoutAgain)
 	EXPECT_EQ(copy->getMinAutoScale(), 1.0f);
 	delete copy;
 }
+
+namespace
+{
+	// An on-screen keyboard that only counts.
+	class CountingKeyboard : public vessa::Window::VirtualKeyboard
+	{
+	public:
+		int shown = 0;
+		int hidden = 0;
+
+		float show(bool) override
+		{
+			++this->shown;
+			return 0.4f;
+		}
+		bool hide(bool) override
+		{
+			++this->hidden;
+			return true;
+		}
+		void update() override {}
+	};
+} // namespace
+
+TEST_F(EditBoxTest, TheKeyboardAFocusedBoxBroughtUpGoesWithItsDataset)
+{
+	struct Case
+	{
+		const char* what;
+		bool editBoxFocused;
+		bool keyboardLeftUp;
+	};
+	const Case cases[] = {{"an edit box holds the focus", true, false}, {"nothing holds the focus", false, true}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		CountingKeyboard keyboard;
+		this->window->setVirtualKeyboard(&keyboard);
+		auto* other = new vessaui::Dataset("other");
+		auto* otherRoot = new vessaui::Object("other_root");
+		other->registerObjects(otherRoot, true);
+		auto* edit = new vessaui::EditBox("name");
+		otherRoot->registerChild(edit);
+		edit->setFocused(true);
+		ASSERT_EQ(1, keyboard.shown);
+		ASSERT_TRUE(keyboard.visible);
+		if (!c.editBoxFocused)
+		{
+			// The keyboard stays up only on this dataset's word; its focus went elsewhere without it.
+			other->focus(otherRoot);
+			keyboard.visible = true;
+			keyboard.hidden = 0;
+		}
+		delete other;
+		EXPECT_EQ(c.keyboardLeftUp, keyboard.visible);
+		EXPECT_EQ(c.keyboardLeftUp ? 0 : 1, keyboard.hidden);
+		this->window->setVirtualKeyboard(nullptr);
+	}
+}

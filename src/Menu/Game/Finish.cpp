@@ -198,6 +198,8 @@ namespace Menu::Game
 			this->dataset->getObject<vessaui::LabelBase>("value_currency")->setText(dstr(profileCurrency() - currencyGain()));
 			this->dataset->getObject<vessaui::LabelBase>("label_completed")
 			    ->setTextKey(state->levelFailed ? "texts.LevelLose" : "texts.LevelWin");
+			// The task row says which task its diamond was for, as the level's start panel did.
+			this->dataset->getObject<vessaui::LabelBase>("label_task")->setTextKey("texts.TaskDescription_" + state->levelName);
 		}
 		return result;
 	}
@@ -212,6 +214,16 @@ namespace Menu::Game
 			return;
 		}
 		vessaui::Dataset* dataset = this->dataset;
+		// Each sparkle of the panel waits, switched off, for its moment: one that ran while the panel was
+		// hidden, or for the last results, would have nothing left to show when its star is reached.
+		for (vessaui::BaseObject* each : dataset->getObject("root")->getDescendants())
+		{
+			if (auto* particles = dynamic_cast<vessauiparticle::Base*>(each))
+			{
+				particles->_resetSystem();
+				particles->setEnabled(false);
+			}
+		}
 		auto* portrait = dataset->getObject<vessaui::ImageBox>("image_olvena_star");
 		auto* bar = dynamic_cast<vessaui::ProgressBase*>(dataset->getObject("progress_score"));
 		portrait->setImageByName("gui.gui/olvena_star_0");
@@ -446,7 +458,9 @@ namespace Menu::Game
 		{
 			dataset->getObject<vessaui::LabelBase>("value_score")->setText(dstr(score));
 			this->_stopCounting();
-			dataset->getObject("particle_score_emitter")->setEnabled(false);
+			// Switched off rather than disabled: a disabled system stops in mid-air and its coins would hang
+			// there, drawn, for as long as the panel stays.
+			this->_stopParticles("particle_score_emitter");
 			this->_stopParticles("particle_score_moving");
 			for (int i = 0; i < std::min(stars, marks); ++i)
 			{

@@ -29,6 +29,8 @@
 #include "vessaui/ProgressBase.h"
 #include "vessaui/vessaui.h"
 #include "vessauiparticle/Emitter.h"
+#include "vessauiparticle/Space.h"
+#include "vessauiparticle/System.h"
 
 namespace Menu::Game
 {
@@ -304,6 +306,8 @@ namespace Menu::Game
 			{
 				emitter->getEmitter()->reset();
 			}
+			// Off until the first banner, or its sparks would fly as the level opens.
+			emitter->setEnabled(true);
 		}
 		auto* text = dataset->getObject<vessaui::ImageBox>("text_stars_reached");
 		auto* add = dataset->getObject<vessaui::ImageBox>("text_stars_reached_add");
@@ -324,8 +328,14 @@ namespace Menu::Game
 		}
 		add->animateAlpha(128.0f, 128.0f, 0.4f, Function::Sine, 0.0f, 2.5f, 0.0f);
 		playOnce("level_gui_star_reached");
-		dataset->getObject("particle_star_" + dstr(this->starsReached - 1))->setEnabled(true);
-		dataset->getObject("particle_star_sparkle_" + dstr(this->starsReached - 1))->setEnabled(true);
+		// The mark's burst and glints wait switched off until its star is reached; a restarted level
+		// reaches it again, so they start over.
+		for (const char* prefix : {"particle_star_", "particle_star_sparkle_"})
+		{
+			auto* particles = dataset->getObject<vessauiparticle::Base>(prefix + dstr(this->starsReached - 1));
+			particles->_resetSystem();
+			particles->setEnabled(true);
+		}
 	}
 
 	void Gui::deleteInventoryItem(int index)
@@ -519,6 +529,37 @@ namespace Menu::Game
 		spin->setPeriods(4.6f);
 		spin->setResetOnExpire(true);
 		coin->registerChild(spin);
+		this->_startCoinSparkles(container, size);
+	}
+
+	void Gui::_startCoinSparkles(vessaui::Object* container, const mvec2& size)
+	{
+		vessaui::Dataset* dataset = this->dataset;
+		vessaui::Object* particles = dataset->getObject("container_particles");
+		auto* system = new vessauiparticle::System(vessa::generateName("score_coin_particle_system_"));
+		particles->registerChild(system);
+		auto* space = new vessauiparticle::Space(vessa::generateName("score_coin_particle_space_"));
+		system->registerChild(space);
+		space->setProperty("system_object", system->getName());
+		space->setProperty("space", "space0");
+		auto* trail = new vessauiparticle::Emitter(vessa::generateName("score_coin_particle_emitter_"));
+		container->registerChild(trail);
+		trail->setProperty("space_object", space->getName());
+		trail->setProperty("emitter", "emitter0");
+		trail->setRect(mrect(0.5f * size.x - 10.0f, 0.0f, 20.0f, size.y));
+		vessauiparticle::Emitter* sparks = trail->clone();
+		sparks->setName(vessa::generateName("score_coin_particle_emitter_"));
+		container->registerChild(sparks);
+		sparks->setProperty("emitter", "emitter1");
+		// The sparkles follow the coin's arc.
+		for (vessaui::Object* emitter : {(vessaui::Object*)trail, (vessaui::Object*)sparks})
+		{
+			emitter->animateY(0.0f, -300.0f, 1.0f, Function::Sine, 0.0f, 0.5f, 0.0f);
+		}
+		container->update(0.0f);
+		particles->update(0.0f);
+		system->setFilename("score_coin.particle");
+		system->update(0.0f);
 	}
 
 	void Gui::_cleanUp()
@@ -531,6 +572,18 @@ namespace Menu::Game
 			if (object != nullptr && object->getAlpha() == 0 && object->getName().startsWith("score_coin_container_"))
 			{
 				dataset->destroyObjects(object);
+			}
+		}
+		// The coins' sparkle systems go once their last sparkle has faded; the star banner's system in
+		// the same container is made once and restarted for every banner, so it stays.
+		vessaui::Object* particles = dataset->getObject("container_particles");
+		for (vessaui::BaseObject* child : particles->getChildren())
+		{
+			auto* system = dynamic_cast<vessauiparticle::Base*>(child);
+			if (system != nullptr && system->getName().startsWith("score_coin_particle_system_") &&
+			    (system->getSystem() == nullptr || system->isExpired()))
+			{
+				dataset->destroyObjects(system);
 			}
 		}
 		vessaui::Object* container = dataset->getObject("bottom_container_items");

@@ -63,6 +63,8 @@ namespace Menu::Game
 		// One coin per record, flying from the customer to the score bar.
 		void _launchScoreCoins();
 		void _launchScoreCoin(const kelda::TempState::ScoreAnimation& record);
+		// The coin's trail: a particle system of its own whose two emitters ride in the coin's container.
+		void _startCoinSparkles(vessaui::Object* container, const mvec2& size);
 		// Faded coins and ghosts of thrown-away items go with their children.
 		void _cleanUp();
 	};

@@ -47,7 +47,7 @@ namespace Menu::Game
 	{
 		this->howToPlay = new HowToPlay(this);
 		this->moreGames = new MoreGames(this);
-		this->settings = new SettingsBase(this);
+		this->settings = new Settings(this);
 		this->menus.add(this->howToPlay);
 		this->menus.add(this->moreGames);
 		this->menus.add(this->settings);

@@ -181,10 +181,7 @@ namespace
 		                                            {"Fullscreen_container", "Object"},
 		                                            {"Fullscreen_value", "ToggleButton"},
 		                                            {"Fullscreen_text", "Label"},
-		                                            {"Difficulty_container", "Object"},
-		                                            {"Difficulty_increase", "ImageButton"},
-		                                            {"Difficulty_decrease", "ImageButton"},
-		                                            {"Difficulty_value", "Label"}} +
+		                                            {"Difficulty_container", "Object"}} +
 		                          settingsRow("MusicVolume") + settingsRow("SoundVolume") +
 		                          difficulties({{"Difficulty_option_", "OptionButton"},
 		                                        {"Difficulty_text_", "Label"},

@@ -118,3 +118,16 @@ TEST_F(ContentGenerator, AMissingRequiredFontPackageIsNamedInTheError)
 	EXPECT_NE(result.status, 0);
 	EXPECT_NE(result.output.find("needs the Debian package fonts-olvena-missing"), std::string::npos) << result.output;
 }
+
+TEST_F(ContentGenerator, ABadgeGlyphTheShapesDoNotDrawStopsTheBuildInsteadOfPrintingALetter)
+{
+	std::string table = support::TempDir::read("source/tools/content/build.py");
+	const std::string cheese = "(\"cheese\", \"cream_dark\", \"wedge\", \"gold\")";
+	size_t at = table.find(cheese);
+	ASSERT_NE(at, std::string::npos);
+	table.replace(at, cheese.size(), "(\"cheese\", \"cream_dark\", \"none\", \"gold\")");
+	support::TempDir::write("source/tools/content/build.py", table);
+	Result result = this->stage();
+	EXPECT_NE(result.status, 0);
+	EXPECT_NE(result.output.find("badge glyph 'none' is not drawn by the shapes"), std::string::npos) << result.output;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "System/Global.h"
 #include "kelda/data/Level.h"
 #include "support/AskedNames.h"
 #include "support/Findings.h"
@@ -243,8 +244,15 @@ namespace
 						}
 						break;
 					case Member::Playlist:
-						this->uncovered.push_back(where + ": the playlist '" + value +
-						                          "' is registered by the code; this check does not know it");
+						// The code registers the playlists; the song each plays is a sound of the pack.
+						if (System::musicPlaylists().hasKey(value.c_str()))
+						{
+							this->ask(NameKind::Sound, System::musicPlaylists().at(value.c_str()).c_str(), "", where + " " + member);
+						}
+						else
+						{
+							this->uncovered.push_back(where + ": the playlist '" + value + "' is not one the code registers");
+						}
 						break;
 					case Member::FrameBase:
 					case Member::NoAsset:

@@ -37,7 +37,7 @@ TEST_F(ContentParticles, EveryParticleFileLoadsWithItsTexturesAndTheScoreCoinHas
 		EXPECT_FALSE(system->getEmitters().empty());
 		system.reset();
 	}
-	EXPECT_EQ(files, 7);
+	EXPECT_EQ(files, 9);
 	std::unique_ptr<vessaparticle::System> coin(vessaparticle::loadSystem("data/graphics/particles/score_coin.particle"));
 	ASSERT_NE(coin, nullptr);
 	EXPECT_NE(coin->getSpace("space0"), nullptr);

@@ -311,7 +311,7 @@ TEST_F(GameFinishProductsTest, NewProductsPopInOneAfterAnotherAndTheLastStays)
 	EXPECT_EQ(buttons + mouse, dataset->getObject("container_buttons")->getY());
 }
 
-TEST_F(GameFinishTest, TheMovingSparklesStopEmittingAndFadeWhenTheCountArrives)
+TEST_F(GameFinishTest, TheMovingSparklesAndTheFountainStopEmittingAndFadeWhenTheCountArrives)
 {
 	state.score = 150;
 	open();
@@ -331,5 +331,13 @@ TEST_F(GameFinishTest, TheMovingSparklesStopEmittingAndFadeWhenTheCountArrives)
 	{
 		EXPECT_FALSE(emitter->running);
 	}
-	EXPECT_FALSE(panel->getDataset()->getObject("particle_score_emitter")->isEnabled());
+	// The fountain too keeps running until its coins have fallen, instead of freezing them in the air.
+	auto* fountain = dynamic_cast<vessauiparticle::Base*>(panel->getDataset()->getObject("particle_score_emitter"));
+	ASSERT_NE(nullptr, fountain);
+	EXPECT_TRUE(fountain->isEnabled());
+	ASSERT_NE(nullptr, fountain->getSystem());
+	for (vessaparticle::Emitter* emitter : fountain->getSystem()->getEmitters())
+	{
+		EXPECT_FALSE(emitter->running);
+	}
 }

@@ -185,7 +185,7 @@ TEST_F(GameLevelTest, TheOpeningBannerNamesTheRestaurantOfTheLevel)
 		auto* label = scene->getDataset()->getObject<vessaui::Label>("label_restaurant_opened");
 		EXPECT_EQ("texts.LevelStart_bertin_restaurant", label->getTextKey());
 		// The pack has the text: the label shows words, not its key.
-		EXPECT_EQ("Bertin's Restaurant", label->getText());
+		EXPECT_EQ("Bertin's Diner", label->getText());
 		// Shown with the banner, inside it, above its sign.
 		vessaui::Object* banner = sceneObject("image_restaurant_opened");
 		ASSERT_TRUE(until([&] { return shown(banner) && banner->getAlpha() == 255; }, 240));

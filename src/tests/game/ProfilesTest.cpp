@@ -146,7 +146,7 @@ TEST_F(ProfilesTest, ANewProfileBecomesCurrentWithItsDifficultySavedAndItsAchiev
 	EXPECT_EQ("Easy", ludra::profile->get("Difficulty"));
 }
 
-TEST_F(ProfilesTest, NamesAreComparedExactlySoALetterCaseChangeIsNotTaken)
+TEST_F(ProfilesTest, ANameTakenButForItsLetterCaseGetsTheTakenWarning)
 {
 	makeProfiles(darray<dstr>{"Ann"});
 	openList();
@@ -154,10 +154,11 @@ TEST_F(ProfilesTest, NamesAreComparedExactlySoALetterCaseChangeIsNotTaken)
 	entry(panel)->setText("ann");
 	click(panel->getObject("button_ok"));
 	frames(40);
-	// No warning: the panel's check compares exactly.
-	EXPECT_EQ(nullptr, openDialog());
-	// The profile store matches names without letter case and keeps one of them; the previous
-	// profile keeps its own difficulty.
+	// The profile store matches names without letter case, so the panel tells the player at once.
+	ASSERT_NE(nullptr, openDialog());
+	EXPECT_EQ("menu/dialog/ok", openDialog()->getName());
+	EXPECT_TRUE(panel->isVisible());
+	EXPECT_EQ(darray<dstr>{"Ann"}, ludra::ProfileManager::getProfileNames());
 	EXPECT_EQ("Ann", ludra::profile->getName());
 	EXPECT_EQ("", ludra::profile->values.tryGet("Difficulty", ""));
 	EXPECT_FALSE(trofel::getManager()->hasProfile("ann"));

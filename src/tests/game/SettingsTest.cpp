@@ -64,7 +64,7 @@ namespace
 
 TEST(SettingsVolumeTest, ThePointerMapsToTheBarFromMarginToMargin)
 {
-	// The pack's setter is 352 wide over a bar of 320: margins of 16 (o = 1/22).
+	// A setter 352 wide over a bar of 320: margins of 16 (o = 1/22).
 	const float h = 352.0f;
 	const float l = 320.0f;
 	const float o = 16.0f / 352.0f;
@@ -123,7 +123,11 @@ TEST_F(SettingsTest, DraggingTheMusicBarSetsTheLevelTheKnobAndTheStoredVolume)
 	drag("MusicVolume", 0.5f);
 	frame();
 	EXPECT_FLOAT_EQ(0.5f, bar("MusicVolume_progress_bar")->getProgress());
-	EXPECT_FLOAT_EQ((352.0f - 40.0f) * 0.5f + 20.0f, knob->getX());
+	EXPECT_FLOAT_EQ((360.0f - 40.0f) * 0.5f + 20.0f, knob->getX());
+	// The knob's middle stands where the bar's fill ends.
+	mrect fill = bar("MusicVolume_progress_bar")->getBoundingRect();
+	mrect handle = knob->getBoundingRect();
+	EXPECT_NEAR(fill.x + fill.w * 0.5f, handle.x + handle.w * 0.5f, 0.5f);
 	EXPECT_FLOAT_EQ(0.5f, ludra::profile->get("MusicVolume").toFloat());
 	EXPECT_FLOAT_EQ(0.5f, gain("music"));
 	drag("MusicVolume", 0.999f);

@@ -171,7 +171,7 @@ TEST(Tutorial, theFirstLevelTeachesThePotTheGuestAndTheRegisterOneClickAtATime)
 	auto* name = dynamic_cast<vessaui::LabelBase*>(game.findObject("scene/game", "label_restaurant_opened"));
 	auto* sign = dynamic_cast<vessaui::LabelBase*>(game.findObject("scene/game", "label_restaurant_opened_sign"));
 	ASSERT_TRUE(name != nullptr && sign != nullptr);
-	EXPECT_EQ("Bertin's Restaurant", name->getText());
+	EXPECT_EQ("Bertin's Diner", name->getText());
 	EXPECT_EQ("Open!", sign->getText());
 	EXPECT_TRUE(game.findObject("scene/game", "label_restaurant_opened")->isDerivedVisible());
 	EXPECT_TRUE(state->tutorialActive);

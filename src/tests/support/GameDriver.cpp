@@ -462,13 +462,12 @@ namespace driver
 		return mvec2((viewPoint.x + viewport.x + 0.5f) * width / viewport.w, (viewPoint.y + viewport.y + 0.5f) * height / viewport.h);
 	}
 
-	bool GameDriver::click(const std::string& dataset, const std::string& object, int frameLimit)
+	bool GameDriver::waitForStill(const std::string& dataset, const std::string& object, int frameLimit)
 	{
-		// Clicked as a player would: once the owning menu takes input and the object has stood still for a
-		// few frames (a panel sliding in moves it). Endless animations, such as a glow, do not hold it.
+		// Endless animations, such as a glow, do not hold it: only the object's own corners count.
 		darray<mvec2> lastCorners;
 		int stillFrames = 0;
-		bool ready = this->waitUntil(
+		return this->waitUntil(
 		    [&]()
 		    {
 			    vessaui::Object* each = this->findObject(dataset, object);
@@ -484,7 +483,13 @@ namespace driver
 			    return (stillFrames >= 3 && (owner == nullptr || owner->inputAllowed));
 		    },
 		    "clickable object \"" + dataset + ":" + object + "\"", frameLimit);
-		if (!ready)
+	}
+
+	bool GameDriver::click(const std::string& dataset, const std::string& object, int frameLimit)
+	{
+		// Clicked as a player would: once the owning menu takes input and the object has stood still for a
+		// few frames (a panel sliding in moves it).
+		if (!this->waitForStill(dataset, object, frameLimit))
 		{
 			return false;
 		}

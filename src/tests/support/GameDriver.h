@@ -99,6 +99,9 @@ namespace driver
 		// Visible and not animating.
 		bool isOverlayShown(const std::string& name) const;
 
+		// The object is visible, has stood still for a few frames (a panel sliding in moves it) and the
+		// menu that owns it takes input.
+		bool waitForStill(const std::string& dataset, const std::string& object, int frameLimit = defaultFrameLimit);
 		// Left button down and up at the object's derived centre, queued for the next frame, once the
 		// object is visible and the menu that owns it has stopped animating (frames up to the limit).
 		// Runs the click's frame and one more, so the click has been handled.

@@ -64,6 +64,18 @@ namespace bindra
 			pushWeakObject(this->state, object, className);
 			++this->resultCount;
 		}
+		// A native object under its own class name; null gives nil.
+		void pushNative(Class* object)
+		{
+			pushObject(this->state, object);
+			++this->resultCount;
+		}
+		// A new table on every call, so a script changing it changes nothing native.
+		template <class T> void pushNatives(const darray<T*>& objects)
+		{
+			pushObjectArray(this->state, objects);
+			++this->resultCount;
+		}
 		void pushWrap(const void* data, size_t size, const dstr& className)
 		{
 			pushWrapObject(this->state, data, size, className);

@@ -1,5 +1,6 @@
 #include "bindra/Class.h"
 #include "bindra/Modules.h"
+#include "bindra/XYClass.h"
 
 // "mvec2": the script value class of mivra::Vector2. Objects are Lua-owned copies; operators and the
 // -ed methods return new objects, property writes and the in-place methods change the shared copy.
@@ -7,28 +8,44 @@ namespace bindra::lib_mvec2
 {
 	namespace
 	{
-		const char* const vectorClass = "mvec2";
-	}
+		struct Vector2Kind
+		{
+			using Value = mvec2;
+			static constexpr const char* name = "mvec2";
+
+			// Numbers and numeric strings only.
+			static bool readComponent(lua_State* state, int index, float& component)
+			{
+				if (lua_isnumber(state, index) == 0)
+				{
+					return false;
+				}
+				component = (float)lua_tonumber(state, index);
+				return true;
+			}
+		};
+	} // namespace
 
 	// A member of the class: self is the receiver's copy.
-	class Member : public WrapMethod<mvec2>
+	class Member : public XYMember<Vector2Kind>
 	{
 	public:
-		template <class... Args>
-		explicit Member(const char* name, Args&&... args) : WrapMethod<mvec2>(name, vectorClass, std::forward<Args>(args)...)
-		{
-		}
+		using XYMember::XYMember;
 
 	protected:
-		mvec2 _vectorArgument(int index) { return *this->getWrapArgument<mvec2>(index, vectorClass); }
-
 		// A number or a numeric string scales; anything else must be a vector.
 		bool _isScalar(int index) { return this->isNumber(index); }
 
-		void _pushVector(const mvec2& vector)
+		// The operand of a scaling that is no number: a vector, else the argument error for "nl".
+		const mvec2& _factorArgument(int index)
 		{
-			pushVector2(this->state, vector);
-			++this->resultCount;
+			mvec2* other =
+			    static_cast<mvec2*>(detail::checkedObject(this->state, index, detail::ObjectKind::Wrap, Vector2Kind::name, sizeof(mvec2)));
+			if (other == nullptr)
+			{
+				this->argumentTypeError(index, "nl");
+			}
+			return *other;
 		}
 	};
 
@@ -50,75 +67,24 @@ namespace bindra::lib_mvec2
 		}
 	};
 
-	class mvec2____index : public Member
+	class mvec2____index : public XYIndex<Vector2Kind>
 	{
-	public:
-		mvec2____index() : Member("__index", "s") { this->lookup = true; }
-
-	protected:
-		void execute() override
-		{
-			dstr key = this->getString(1);
-			if (key == "x")
-			{
-				this->pushNumber(this->self->x);
-			}
-			else if (key == "y")
-			{
-				this->pushNumber(this->self->y);
-			}
-			else
-			{
-				this->_errorPropertyNotFound(key);
-			}
-		}
 	};
 
-	class mvec2____newindex : public Member
+	class mvec2____newindex : public XYNewindex<Vector2Kind>
 	{
-	public:
-		mvec2____newindex() : Member("__newindex", "s?") { this->lookup = true; }
-
-	protected:
-		void execute() override
-		{
-			dstr key = this->getString(1);
-			bool component = (key == "x" || key == "y");
-			if (!component || !this->isNumber(2))
-			{
-				this->_errorPropertyNotFound(key);
-			}
-			float value = (float)lua_tonumber(this->state, 2);
-			(key == "x" ? this->self->x : this->self->y) = value;
-		}
 	};
 
-	// Lua hands a unary handler its operand twice; the second copy is ignored.
-	class mvec2____unm : public Member
+	class mvec2____unm : public XYUnm<Vector2Kind>
 	{
-	public:
-		mvec2____unm() : Member("__unm", "?", 0) {}
-
-	protected:
-		void execute() override { this->_pushVector(-*this->self); }
 	};
 
-	class mvec2____add : public Member
+	class mvec2____add : public XYAdd<Vector2Kind>
 	{
-	public:
-		mvec2____add() : Member("__add", "l") {}
-
-	protected:
-		void execute() override { this->_pushVector(*this->self + this->_vectorArgument(1)); }
 	};
 
-	class mvec2____sub : public Member
+	class mvec2____sub : public XYSub<Vector2Kind>
 	{
-	public:
-		mvec2____sub() : Member("__sub", "l") {}
-
-	protected:
-		void execute() override { this->_pushVector(*this->self - this->_vectorArgument(1)); }
 	};
 
 	class mvec2____mul : public Member
@@ -131,15 +97,10 @@ namespace bindra::lib_mvec2
 		{
 			if (this->_isScalar(1))
 			{
-				this->_pushVector(*this->self * (float)lua_tonumber(this->state, 1));
+				this->_pushValue(*this->self * (float)lua_tonumber(this->state, 1));
 				return;
 			}
-			mvec2* other = static_cast<mvec2*>(detail::checkedObject(this->state, 1, detail::ObjectKind::Wrap, vectorClass, sizeof(mvec2)));
-			if (other == nullptr)
-			{
-				this->argumentTypeError(1, "nl");
-			}
-			this->_pushVector(*this->self * *other);
+			this->_pushValue(*this->self * this->_factorArgument(1));
 		}
 	};
 
@@ -153,25 +114,15 @@ namespace bindra::lib_mvec2
 		{
 			if (this->_isScalar(1))
 			{
-				this->_pushVector(*this->self / (float)lua_tonumber(this->state, 1));
+				this->_pushValue(*this->self / (float)lua_tonumber(this->state, 1));
 				return;
 			}
-			mvec2* other = static_cast<mvec2*>(detail::checkedObject(this->state, 1, detail::ObjectKind::Wrap, vectorClass, sizeof(mvec2)));
-			if (other == nullptr)
-			{
-				this->argumentTypeError(1, "nl");
-			}
-			this->_pushVector(*this->self / *other);
+			this->_pushValue(*this->self / this->_factorArgument(1));
 		}
 	};
 
-	class mvec2____eq : public Member
+	class mvec2____eq : public XYEq<Vector2Kind>
 	{
-	public:
-		mvec2____eq() : Member("__eq", "l") {}
-
-	protected:
-		void execute() override { this->pushBool(*this->self == this->_vectorArgument(1)); }
 	};
 
 	class mvec2____tostring : public Member
@@ -183,14 +134,8 @@ namespace bindra::lib_mvec2
 		void execute() override { this->pushString(mivra::vector2ToString(*this->self)); }
 	};
 
-	// Lua 5.1 never runs "__gc" for tables; the collector frees the copy with its table.
-	class mvec2____gc : public Member
+	class mvec2____gc : public XYGc<Vector2Kind>
 	{
-	public:
-		mvec2____gc() : Member("__gc") {}
-
-	protected:
-		void execute() override {}
 	};
 
 	class mvec2__set : public Member
@@ -244,7 +189,7 @@ namespace bindra::lib_mvec2
 		mvec2__normalized() : Member("normalized") {}
 
 	protected:
-		void execute() override { this->_pushVector(this->self->normalized()); }
+		void execute() override { this->_pushValue(this->self->normalized()); }
 	};
 
 	class mvec2__rotate : public Member
@@ -262,7 +207,7 @@ namespace bindra::lib_mvec2
 		mvec2__rotated() : Member("rotated", "n") {}
 
 	protected:
-		void execute() override { this->_pushVector(this->self->rotated((float)lua_tonumber(this->state, 1))); }
+		void execute() override { this->_pushValue(this->self->rotated((float)lua_tonumber(this->state, 1))); }
 	};
 
 	class mvec2__dot : public Member
@@ -271,12 +216,12 @@ namespace bindra::lib_mvec2
 		mvec2__dot() : Member("dot", "l") {}
 
 	protected:
-		void execute() override { this->pushNumber(this->self->dot(this->_vectorArgument(1))); }
+		void execute() override { this->pushNumber(this->self->dot(this->_valueArgument(1))); }
 	};
 
 	void registerClasses()
 	{
-		declareClass(vectorClass, "bindra.WrapClass", "bindra.WrapClass");
+		declareClass(Vector2Kind::name, "bindra.WrapClass", "bindra.WrapClass");
 		registerCallFunction(&entry<mvec2__alloc>);
 		registerMetaFunction(&entry<mvec2____index>, "__index");
 		registerMetaFunction(&entry<mvec2____newindex>, "__newindex");

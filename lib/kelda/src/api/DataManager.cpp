@@ -25,19 +25,6 @@ namespace kelda::api
 		using C = bindra::Call<M>;
 		using P = bindra::PropertyRow<M>;
 
-		// A new array on every read, so a script changing it changes nothing here.
-		template <class T> void pushObjects(C& c, const darray<T*>& objects)
-		{
-			bindra::pushObjectArray(c.lua(), objects);
-			c.pushed();
-		}
-
-		void pushFound(C& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		// Any native object passes the signature; one that is not an item set is an argument error.
 		data::ItemSet* itemSetArgument(C& c, int index)
 		{
@@ -51,33 +38,33 @@ namespace kelda::api
 		}
 
 		constexpr P properties[] = {
-		    {"items", [](C& c) { pushObjects(c, c.receiver()->items); }, nullptr},
-		    {"item_sets", [](C& c) { pushObjects(c, c.receiver()->itemSets); }, nullptr},
-		    {"map_items", [](C& c) { pushObjects(c, c.receiver()->mapItems); }, nullptr},
-		    {"map_item_generators", [](C& c) { pushObjects(c, c.receiver()->mapItemGenerators); }, nullptr},
-		    {"map_item_processors", [](C& c) { pushObjects(c, c.receiver()->mapItemProcessors); }, nullptr},
-		    {"customers", [](C& c) { pushObjects(c, c.receiver()->customers); }, nullptr},
-		    {"checkouts", [](C& c) { pushObjects(c, c.receiver()->checkouts); }, nullptr},
-		    {"upgradables", [](C& c) { pushObjects(c, c.receiver()->upgradables); }, nullptr},
-		    {"levels", [](C& c) { pushObjects(c, c.receiver()->levels); }, nullptr},
+		    {"items", [](C& c) { c.pushNatives(c.receiver()->items); }, nullptr},
+		    {"item_sets", [](C& c) { c.pushNatives(c.receiver()->itemSets); }, nullptr},
+		    {"map_items", [](C& c) { c.pushNatives(c.receiver()->mapItems); }, nullptr},
+		    {"map_item_generators", [](C& c) { c.pushNatives(c.receiver()->mapItemGenerators); }, nullptr},
+		    {"map_item_processors", [](C& c) { c.pushNatives(c.receiver()->mapItemProcessors); }, nullptr},
+		    {"customers", [](C& c) { c.pushNatives(c.receiver()->customers); }, nullptr},
+		    {"checkouts", [](C& c) { c.pushNatives(c.receiver()->checkouts); }, nullptr},
+		    {"upgradables", [](C& c) { c.pushNatives(c.receiver()->upgradables); }, nullptr},
+		    {"levels", [](C& c) { c.pushNatives(c.receiver()->levels); }, nullptr},
 		};
 
 		constexpr bindra::Row<M> rows[] = {
 		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-		    {"findItem", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findItem(c.string(1))); }},
-		    {"findItemSet", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findItemSet(c.string(1))); }},
-		    {"findMapItem", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapItem(c.string(1))); }},
-		    {"findMapItemGenerator", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapItemGenerator(c.string(1))); }},
-		    {"findMapItemProcessor", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapItemProcessor(c.string(1))); }},
-		    {"findCustomer", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findCustomer(c.string(1))); }},
-		    {"findCheckout", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findCheckout(c.string(1))); }},
-		    {"findUpgradable", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findUpgradable(c.string(1))); }},
-		    {"findLevel", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findLevel(c.string(1))); }},
-		    {"findItemSetByItemName", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findItemSetByItemName(c.string(1))); }},
+		    {"findItem", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findItem(c.string(1))); }},
+		    {"findItemSet", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findItemSet(c.string(1))); }},
+		    {"findMapItem", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findMapItem(c.string(1))); }},
+		    {"findMapItemGenerator", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findMapItemGenerator(c.string(1))); }},
+		    {"findMapItemProcessor", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findMapItemProcessor(c.string(1))); }},
+		    {"findCustomer", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomer(c.string(1))); }},
+		    {"findCheckout", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCheckout(c.string(1))); }},
+		    {"findUpgradable", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findUpgradable(c.string(1))); }},
+		    {"findLevel", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findLevel(c.string(1))); }},
+		    {"findItemSetByItemName", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findItemSetByItemName(c.string(1))); }},
 		    {"findItemSetsByItemNames", "t", nullptr,
-		     [](C& c) { pushObjects(c, c.receiver()->findItemSetsByItemNames(bindra::getStringArray(c.lua(), 1))); }},
+		     [](C& c) { c.pushNatives(c.receiver()->findItemSetsByItemNames(bindra::getStringArray(c.lua(), 1))); }},
 		    {"findItemSetByUpgradeBoostName", "s", nullptr,
-		     [](C& c) { pushFound(c, c.receiver()->findItemSetByUpgradeBoostName(c.string(1))); }},
+		     [](C& c) { c.pushNative(c.receiver()->findItemSetByUpgradeBoostName(c.string(1))); }},
 		    {"findItemSetUnlockedLevelCount", "c", nullptr,
 		     [](C& c)
 		     {

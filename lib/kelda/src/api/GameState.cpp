@@ -33,19 +33,6 @@ namespace kelda::api
 		using P = bindra::PropertyRow<M>;
 		using F = bindra::Call<bindra::Function>;
 
-		// A new array on every read, so a script changing it changes nothing here.
-		template <class Call, class T> void pushObjects(Call& c, const darray<T*>& objects)
-		{
-			bindra::pushObjectArray(c.lua(), objects);
-			c.pushed();
-		}
-
-		template <class Call> void pushObject(Call& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		void pushStrings(C& c, const darray<dstr>& strings)
 		{
 			lua_State* state = c.lua();
@@ -108,7 +95,7 @@ namespace kelda::api
 
 		constexpr P properties[] = {
 		    {"level_name", [](C& c) { c.pushString(c.receiver()->levelName); }, nullptr},
-		    {"level", [](C& c) { pushObject(c, c.receiver()->level); }, nullptr},
+		    {"level", [](C& c) { c.pushNative(c.receiver()->level); }, nullptr},
 		    {"inventory_limit", [](C& c) { c.pushNumber(c.receiver()->inventoryLimit); },
 		     [](C& c)
 		     {
@@ -122,10 +109,10 @@ namespace kelda::api
 		    {"score", [](C& c) { c.pushNumber(c.receiver()->score); }, nullptr},
 		    {"level_failed", [](C& c) { c.pushBool(c.receiver()->levelFailed); },
 		     [](C& c) { return writeFlag(c, &GameState::levelFailed); }},
-		    {"items", [](C& c) { pushObjects(c, c.receiver()->getItems()); }, nullptr},
-		    {"ingredients", [](C& c) { pushObjects(c, c.receiver()->getIngredients()); }, nullptr},
+		    {"items", [](C& c) { c.pushNatives(c.receiver()->getItems()); }, nullptr},
+		    {"ingredients", [](C& c) { c.pushNatives(c.receiver()->getIngredients()); }, nullptr},
 		    {"all_added_item_names", [](C& c) { pushStrings(c, c.receiver()->allAddedItemNames); }, nullptr},
-		    {"player", [](C& c) { pushObject(c, playerOf(c.receiver())); }, nullptr},
+		    {"player", [](C& c) { c.pushNative(playerOf(c.receiver())); }, nullptr},
 		    {"time_limit", [](C& c) { c.pushNumber(c.receiver()->level != nullptr ? c.receiver()->level->timeLimit : 0); }, nullptr},
 		    {"max_score", [](C& c) { c.pushNumber(c.receiver()->getMaxScore()); }, nullptr},
 		    {"interpreter_input_allowed", [](C& c) { c.pushBool(c.receiver()->interpreterInputAllowed); },
@@ -136,8 +123,8 @@ namespace kelda::api
 		     [](C& c) { return writeFloat(c, &GameState::itemProcessingSpeed); }},
 		    {"item_overprocessing_speed", [](C& c) { c.pushNumber(c.receiver()->itemOverprocessingSpeed); },
 		     [](C& c) { return writeFloat(c, &GameState::itemOverprocessingSpeed); }},
-		    {"available_items", [](C& c) { pushObjects(c, c.receiver()->availableItems); }, nullptr},
-		    {"final_items", [](C& c) { pushObjects(c, c.receiver()->finalItems); }, nullptr},
+		    {"available_items", [](C& c) { c.pushNatives(c.receiver()->availableItems); }, nullptr},
+		    {"final_items", [](C& c) { c.pushNatives(c.receiver()->finalItems); }, nullptr},
 		};
 
 		constexpr bindra::Row<M> rows[] = {
@@ -214,15 +201,15 @@ namespace kelda::api
 			     const dstr key = c.string(1);
 			     if (key == "dataManager")
 			     {
-				     pushObject(c, dataManager);
+				     c.pushNative(dataManager);
 			     }
 			     else if (key == "gameState")
 			     {
-				     pushObject(c, gameState);
+				     c.pushNative(gameState);
 			     }
 			     else if (key == "tempState")
 			     {
-				     pushObject(c, tempState);
+				     c.pushNative(tempState);
 			     }
 			     else
 			     {

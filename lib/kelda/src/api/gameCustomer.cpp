@@ -102,28 +102,10 @@ namespace kelda::game::api
 		    {"time_waited", [](C& c) { c.pushNumber(c.receiver()->timeWaited); }, nullptr},
 		    {"order_names", [](C& c) { pushStrings(c, c.receiver()->getOrderNames()); }, nullptr},
 		    {"current_order_names", [](C& c) { pushStrings(c, c.receiver()->getCurrentOrderNames()); }, nullptr},
-		    {"queue",
-		     [](C& c)
-		     {
-			     bindra::pushObject(c.lua(), c.receiver()->queue);
-			     c.pushed();
-		     },
-		     nullptr},
+		    {"queue", [](C& c) { c.pushNative(c.receiver()->queue); }, nullptr},
 		    {"previous_queue_names", [](C& c) { pushStrings(c, c.receiver()->getPreviousQueueNames()); }, nullptr},
-		    {"leader",
-		     [](C& c)
-		     {
-			     bindra::pushObject(c.lua(), c.receiver()->leader);
-			     c.pushed();
-		     },
-		     nullptr},
-		    {"followers",
-		     [](C& c)
-		     {
-			     bindra::pushObjectArray(c.lua(), c.receiver()->getFollowers());
-			     c.pushed();
-		     },
-		     nullptr},
+		    {"leader", [](C& c) { c.pushNative(c.receiver()->leader); }, nullptr},
+		    {"followers", [](C& c) { c.pushNatives(c.receiver()->getFollowers()); }, nullptr},
 		    {"think_time", [](C& c) { c.pushNumber(definitionOf(c) != nullptr ? definitionOf(c)->thinkTime : 0.0f); }, nullptr},
 		    {"wait_times",
 		     [](C& c)

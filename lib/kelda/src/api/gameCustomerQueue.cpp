@@ -30,12 +30,6 @@ namespace kelda::game::api
 			return result;
 		}
 
-		void pushCustomers(C& c, const darray<Customer*>& customers)
-		{
-			bindra::pushObjectArray(c.lua(), customers);
-			c.pushed();
-		}
-
 		constexpr P properties[] = {
 		    {"data_name", [](C& c) { c.pushString(c.receiver()->dataName); }, nullptr},
 		    {"positions",
@@ -68,7 +62,7 @@ namespace kelda::game::api
 			     c.pushed();
 		     },
 		     nullptr},
-		    {"customers", [](C& c) { pushCustomers(c, c.receiver()->getCustomers()); }, nullptr},
+		    {"customers", [](C& c) { c.pushNatives(c.receiver()->getCustomers()); }, nullptr},
 		    {"locked", [](C& c) { c.pushBool(c.receiver()->locked); },
 		     [](C& c)
 		     {
@@ -80,8 +74,8 @@ namespace kelda::game::api
 			     return true;
 		     }},
 		    {"front_size", [](C& c) { c.pushNumber(c.receiver()->getFrontSize()); }, nullptr},
-		    {"front_customers", [](C& c) { pushCustomers(c, c.receiver()->getFrontCustomers()); }, nullptr},
-		    {"processable_customers", [](C& c) { pushCustomers(c, c.receiver()->getProcessableCustomers()); }, nullptr},
+		    {"front_customers", [](C& c) { c.pushNatives(c.receiver()->getFrontCustomers()); }, nullptr},
+		    {"processable_customers", [](C& c) { c.pushNatives(c.receiver()->getProcessableCustomers()); }, nullptr},
 		};
 
 		constexpr bindra::Row<M> metaRows[] = {

@@ -69,18 +69,6 @@ namespace kelda::game::api
 			return result;
 		}
 
-		template <class C, class T> void pushObjects(C& c, const darray<T*>& objects)
-		{
-			bindra::pushObjectArray(c.lua(), objects);
-			c.pushed();
-		}
-
-		template <class C> void pushOne(C& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		namespace map
 		{
 			using M = bindra::Method<Map>;
@@ -99,22 +87,22 @@ namespace kelda::game::api
 			}
 
 			constexpr P properties[] = {
-			    {"customers", [](C& c) { pushObjects(c, c.receiver()->getCustomers()); }, nullptr},
-			    {"upgradables", [](C& c) { pushObjects(c, c.receiver()->getUpgradables()); }, nullptr},
-			    {"map_items", [](C& c) { pushObjects(c, c.receiver()->getMapItems()); }, nullptr},
-			    {"map_item_generators", [](C& c) { pushObjects(c, c.receiver()->getMapItemGenerators()); }, nullptr},
-			    {"map_item_processors", [](C& c) { pushObjects(c, c.receiver()->getMapItemProcessors()); }, nullptr},
-			    {"player", [](C& c) { pushOne(c, c.receiver()->player); }, nullptr},
+			    {"customers", [](C& c) { c.pushNatives(c.receiver()->getCustomers()); }, nullptr},
+			    {"upgradables", [](C& c) { c.pushNatives(c.receiver()->getUpgradables()); }, nullptr},
+			    {"map_items", [](C& c) { c.pushNatives(c.receiver()->getMapItems()); }, nullptr},
+			    {"map_item_generators", [](C& c) { c.pushNatives(c.receiver()->getMapItemGenerators()); }, nullptr},
+			    {"map_item_processors", [](C& c) { c.pushNatives(c.receiver()->getMapItemProcessors()); }, nullptr},
+			    {"player", [](C& c) { c.pushNative(c.receiver()->player); }, nullptr},
 			    {"work_frame_animation_name", [](C& c) { c.pushString(c.receiver()->workFrameAnimationName); },
 			     [](C& c) { return writeName(c, c.receiver()->workFrameAnimationName); }},
 			    {"fail_frame_animation_name", [](C& c) { c.pushString(c.receiver()->failFrameAnimationName); },
 			     [](C& c) { return writeName(c, c.receiver()->failFrameAnimationName); }},
 			    {"inventory_full_frame_animation_name", [](C& c) { c.pushString(c.receiver()->inventoryFullFrameAnimationName); },
 			     [](C& c) { return writeName(c, c.receiver()->inventoryFullFrameAnimationName); }},
-			    {"customer_single_queues", [](C& c) { pushObjects(c, c.receiver()->getCustomerSingleQueues()); }, nullptr},
-			    {"customer_multi_queues", [](C& c) { pushObjects(c, c.receiver()->getCustomerMultiQueues()); }, nullptr},
-			    {"customer_queues", [](C& c) { pushObjects(c, c.receiver()->getCustomerQueues()); }, nullptr},
-			    {"checkout", [](C& c) { pushOne(c, c.receiver()->getCheckout()); }, nullptr},
+			    {"customer_single_queues", [](C& c) { c.pushNatives(c.receiver()->getCustomerSingleQueues()); }, nullptr},
+			    {"customer_multi_queues", [](C& c) { c.pushNatives(c.receiver()->getCustomerMultiQueues()); }, nullptr},
+			    {"customer_queues", [](C& c) { c.pushNatives(c.receiver()->getCustomerQueues()); }, nullptr},
+			    {"checkout", [](C& c) { c.pushNative(c.receiver()->getCheckout()); }, nullptr},
 			};
 
 			// The native creation with the queue and layer of arguments 3 and 4; null when refused.
@@ -163,7 +151,7 @@ namespace kelda::game::api
 				{
 					queue->installCustomer(customer);
 				}
-				pushObjects(c, created);
+				c.pushNatives(created);
 			}
 
 			void createPermanentCustomers(C& c)
@@ -183,7 +171,7 @@ namespace kelda::game::api
 				{
 					queue->addCustomer(customer);
 				}
-				pushObjects(c, created);
+				c.pushNatives(created);
 			}
 
 			void findItemSets(C& c)
@@ -203,15 +191,15 @@ namespace kelda::game::api
 						sets.add(entry.first);
 					}
 				}
-				pushObjects(c, sets);
+				c.pushNatives(sets);
 			}
 
 			constexpr bindra::Row<M> rows[] = {
 			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
-			    {"findCustomerQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerQueue(c.string(1))); }},
-			    {"findCustomerSingleQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerSingleQueue(c.string(1))); }},
-			    {"findCustomerMultiQueue", "s", nullptr, [](C& c) { pushOne(c, c.receiver()->findCustomerMultiQueue(c.string(1))); }},
+			    {"findCustomerQueue", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomerQueue(c.string(1))); }},
+			    {"findCustomerSingleQueue", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomerSingleQueue(c.string(1))); }},
+			    {"findCustomerMultiQueue", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomerMultiQueue(c.string(1))); }},
 			    {"createCustomers", "ttcc?t", "56", &createCustomers},
 			    {"createPermanentCustomers", "ttcc", nullptr, &createPermanentCustomers},
 			    {"findItemSets", "", nullptr, &findItemSets},
@@ -250,7 +238,7 @@ namespace kelda::game::api
 
 			constexpr P properties[] = {
 			    {"customer_single_queue_name", [](C& c) { c.pushString(c.receiver()->customerSingleQueueName); }, nullptr},
-			    {"customer_single_queue", [](C& c) { pushOne(c, c.receiver()->customerSingleQueue); }, nullptr},
+			    {"customer_single_queue", [](C& c) { c.pushNative(c.receiver()->customerSingleQueue); }, nullptr},
 			    {"serve_time", [](C& c) { c.pushNumber(c.receiver()->getServeTime()); }, nullptr},
 			};
 
@@ -267,7 +255,7 @@ namespace kelda::game::api
 
 			constexpr P properties[] = {
 			    {"hide_shadows", [](C& c) { c.pushBool(c.receiver()->hideShadows); }, nullptr},
-			    {"activation_object", [](C& c) { pushOne(c, c.receiver()->activationObject); }, nullptr},
+			    {"activation_object", [](C& c) { c.pushNative(c.receiver()->activationObject); }, nullptr},
 			    {"activation_map_position",
 			     [](C& c)
 			     {

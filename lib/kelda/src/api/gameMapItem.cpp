@@ -172,8 +172,7 @@ namespace kelda::game::api
 					c.pushNil();
 					return;
 				}
-				bindra::pushObject(c.lua(), item);
-				c.pushed();
+				c.pushNative(item);
 			}
 
 			void pushOffset(C& c, mvec2 MapItemProcessorOffsets(const data::MapItemProcessor&))

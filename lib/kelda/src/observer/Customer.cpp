@@ -162,119 +162,160 @@ namespace kelda::observer
 
 	void Customer::update()
 	{
+		const float footprint = this->_updateObserved();
+		if (this->customer->followerBehavior)
+		{
+			return;
+		}
+		const Content content = this->_currentContent();
+		if (content.thinking)
+		{
+			this->_showThinkingFrame();
+		}
+		if (content.serving || content.checkout)
+		{
+			this->_sizeForEntries(content.entries);
+		}
+		if (this->_setItemDisplayCount(content.entries))
+		{
+			this->_takeOrderItems(content);
+		}
+		this->_fadeInOrOut(content);
+		this->_placeBubble(footprint);
+		this->_updateEntries(this->_entryImageNames(content));
+		this->_updateHearts(this->itemImages.size());
+	}
+
+	float Customer::_updateObserved()
+	{
 		game::Customer* customer = this->customer;
 		// The bubble of a seated group's leader stands over the table the group is served at.
 		auto* seat = dynamic_cast<game::CustomerMultiQueue*>(customer->queue);
 		tarvos::game::Interactable* table = (customer->leaderBehavior && seat != nullptr ? seat->activationObject : nullptr);
-		float footprint = 0.0f;
-		if (table != nullptr)
-		{
-			this->observed = table;
-			try
-			{
-				vantor::Observer::update();
-			}
-			catch (...)
-			{
-				this->observed = customer;
-				throw;
-			}
-			this->observed = customer;
-			footprint = (float)table->getMapSize().y;
-		}
-		else
+		if (table == nullptr)
 		{
 			vantor::Observer::update();
-			footprint = (float)customer->getMapSize().y;
+			return (float)customer->getMapSize().y;
 		}
-		if (customer->followerBehavior)
+		this->observed = table;
+		try
+		{
+			vantor::Observer::update();
+		}
+		catch (...)
+		{
+			this->observed = customer;
+			throw;
+		}
+		this->observed = customer;
+		return (float)table->getMapSize().y;
+	}
+
+	Customer::Content Customer::_currentContent() const
+	{
+		Content content;
+		content.orderNames = this->customer->getCurrentOrderNames();
+		const State state = this->customer->getCurrentState();
+		const bool leaving = (state == State::Leaving);
+		content.thinking = (state == State::WaitingThinking);
+		content.paid = this->customer->checkedOut;
+		content.serving = (state == State::WaitingForServe);
+		content.checkout = (state == State::WaitingForCheckout);
+		content.showsOrder = (content.serving || (leaving && !content.paid));
+		content.showsMoney = (content.checkout || (leaving && content.paid));
+		if (content.thinking)
+		{
+			content.entries = 0;
+		}
+		else if (content.showsOrder)
+		{
+			content.entries = content.orderNames.size();
+		}
+		else if (content.showsMoney)
+		{
+			content.entries = 1;
+		}
+		return content;
+	}
+
+	void Customer::_showThinkingFrame()
+	{
+		if (thinkingImageNames.size() == 0)
+		{
+			dropImage(this->bubbleLeft);
+			dropImage(this->bubbleRight);
+			return;
+		}
+		int count = thinkingImageNames.size();
+		int frame = ((int)(this->customer->timeThought * thinkingFramesPerSecond) % count + count) % count;
+		if (detail::trySetImage(this->bubbleLeft, thinkingImageNames[frame]))
+		{
+			this->bubbleLeft->resizeToFitImage();
+			this->bubble->setSize(this->bubbleLeft->getSize());
+			this->bubble->setPivot(this->bubble->getWidth() * 0.5f, this->bubble->getHeight());
+		}
+		dropImage(this->bubbleRight);
+	}
+
+	// Two entries to a row under the cloud images.
+	void Customer::_sizeForEntries(int entries)
+	{
+		this->bubble->setSize(itemSlotSize * (float)std::min(1, entries - 1) + bubbleWidth,
+		                      itemSlotSize * (float)((entries - 1) / 2) + bubbleHeight);
+		this->bubble->setPivot(this->bubble->getWidth() * 0.5f, this->bubble->getHeight());
+		detail::trySetImage(this->bubbleLeft, orderCloudLeftImageName);
+		if (orderCloudRightImageName != "")
+		{
+			detail::trySetImage(this->bubbleRight, orderCloudRightImageName);
+		}
+	}
+
+	void Customer::_takeOrderItems(const Content& content)
+	{
+		this->orderItems.clear();
+		if (!content.showsOrder)
 		{
 			return;
 		}
-		darray<dstr> orderNames = customer->getCurrentOrderNames();
-		State state = customer->getCurrentState();
-		bool paid = customer->checkedOut;
-		bool serving = (state == State::WaitingForServe);
-		bool checkout = (state == State::WaitingForCheckout);
-		bool leaving = (state == State::Leaving);
-		bool showsOrder = (serving || (leaving && !paid));
-		bool showsMoney = (checkout || (leaving && paid));
-		int n = 0;
-		if (state == State::WaitingThinking)
+		for (const dstr& name : content.orderNames)
 		{
-			if (thinkingImageNames.size() == 0)
-			{
-				dropImage(this->bubbleLeft);
-				dropImage(this->bubbleRight);
-			}
-			else
-			{
-				int count = thinkingImageNames.size();
-				int frame = ((int)(customer->timeThought * thinkingFramesPerSecond) % count + count) % count;
-				if (detail::trySetImage(this->bubbleLeft, thinkingImageNames[frame]))
-				{
-					this->bubbleLeft->resizeToFitImage();
-					this->bubble->setSize(this->bubbleLeft->getSize());
-					this->bubble->setPivot(this->bubble->getWidth() * 0.5f, this->bubble->getHeight());
-				}
-				dropImage(this->bubbleRight);
-			}
+			this->orderItems.add(dataLookup != nullptr ? dataLookup->findItem(name) : nullptr);
 		}
-		else if (showsOrder)
+	}
+
+	// Nothing starts while an animation of the bubble still runs.
+	void Customer::_fadeInOrOut(const Content& content)
+	{
+		if (this->bubble->hasDynamicAnimation())
 		{
-			n = orderNames.size();
+			return;
 		}
-		else if (showsMoney)
+		if (content.shown() && this->bubble->getAlpha() < 255)
 		{
-			n = 1;
+			this->bubble->animateStopAlpha();
+			this->bubble->setAlpha(0);
+			this->bubble->fadeAlpha(255, fadeSpeed);
+			this->bubble->scaleStop();
+			this->_startWobble();
+			this->bubble->update(0.0f);
 		}
-		if (serving || checkout)
+		else if (!content.shown() && this->bubble->getAlpha() != 0)
 		{
-			this->bubble->setSize(itemSlotSize * (float)std::min(1, n - 1) + bubbleWidth,
-			                      itemSlotSize * (float)((n - 1) / 2) + bubbleHeight);
-			this->bubble->setPivot(this->bubble->getWidth() * 0.5f, this->bubble->getHeight());
-			detail::trySetImage(this->bubbleLeft, orderCloudLeftImageName);
-			if (orderCloudRightImageName != "")
+			this->bubble->animateStopAlpha();
+			this->bubble->setAlpha(255);
+			this->bubble->fadeAlpha(0, fadeSpeed);
+			if (content.paid)
 			{
-				detail::trySetImage(this->bubbleRight, orderCloudRightImageName);
-			}
-		}
-		if (this->_setItemDisplayCount(n))
-		{
-			this->orderItems.clear();
-			if (showsOrder)
-			{
-				for (const dstr& name : orderNames)
-				{
-					this->orderItems.add(dataLookup != nullptr ? dataLookup->findItem(name) : nullptr);
-				}
-			}
-		}
-		bool shown = (state == State::WaitingThinking || serving || checkout);
-		if (!this->bubble->hasDynamicAnimation())
-		{
-			if (shown && this->bubble->getAlpha() < 255)
-			{
-				this->bubble->animateStopAlpha();
-				this->bubble->setAlpha(0);
-				this->bubble->fadeAlpha(255, fadeSpeed);
 				this->bubble->scaleStop();
-				this->_startWobble();
-				this->bubble->update(0.0f);
+				this->_startPulse();
 			}
-			else if (!shown && this->bubble->getAlpha() != 0)
-			{
-				this->bubble->animateStopAlpha();
-				this->bubble->setAlpha(255);
-				this->bubble->fadeAlpha(0, fadeSpeed);
-				if (paid)
-				{
-					this->bubble->scaleStop();
-					this->_startPulse();
-				}
-				this->bubble->update(0.0f);
-			}
+			this->bubble->update(0.0f);
 		}
+	}
+
+	// Centred over the customer, standing on the footprint; the cloud halves share its width.
+	void Customer::_placeBubble(float footprint)
+	{
 		this->bubble->setX(std::trunc((this->root->getWidth() - this->bubble->getWidth()) * 0.5f));
 		this->bubble->setY(std::trunc(this->root->getHeight() - footprint - this->bubble->getHeight()));
 		float w = this->bubble->getWidth();
@@ -288,8 +329,12 @@ namespace kelda::observer
 		{
 			this->bubbleLeft->setSize(w, h);
 		}
+	}
+
+	darray<dstr> Customer::_entryImageNames(const Content& content)
+	{
 		darray<dstr> names;
-		if (showsOrder)
+		if (content.showsOrder)
 		{
 			for (int i = 0; i < this->orderItems.size(); ++i)
 			{
@@ -297,7 +342,7 @@ namespace kelda::observer
 				if (item == nullptr)
 				{
 					// An order from other data: no picture for it.
-					dstr name = (i < orderNames.size() ? orderNames[i] : dstr());
+					dstr name = (i < content.orderNames.size() ? content.orderNames[i] : dstr());
 					if (!this->unknownNamesReported.has(name))
 					{
 						dorvik::Log::warnf(logTag, "Customer order '%s' is no item; it is shown without a picture.", name.c_str());
@@ -307,13 +352,12 @@ namespace kelda::observer
 				names.add(item != nullptr ? item->imageName : dstr());
 			}
 		}
-		else if (showsMoney)
+		else if (content.showsMoney)
 		{
 			int count = moneyImageNames.size();
-			names.add(count > 0 ? moneyImageNames[std::clamp(customer->getMood() - 1, 0, count - 1)] : dstr());
+			names.add(count > 0 ? moneyImageNames[std::clamp(this->customer->getMood() - 1, 0, count - 1)] : dstr());
 		}
-		this->_updateEntries(names);
-		this->_updateHearts(this->itemImages.size());
+		return names;
 	}
 
 	void Customer::_updateEntries(const darray<dstr>& names)

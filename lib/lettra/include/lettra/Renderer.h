@@ -131,6 +131,17 @@ namespace lettra
 		// The render variant: applies the pending tags up to position with their colours and effects.
 		void _processFormatTagsRender(int position);
 		void _applyFormatTagRender(const FormatTag& tag);
+		// Back to what the closed tag's record kept: font, colour, scale, effect or bar.
+		void _closeFormatTagRender();
+		// Keeps what the tag changes on the stack, then applies the tag.
+		void _openFormatTagRender(const FormatTag& tag);
+		void _openColorTag(const FormatTag& tag);
+		// Shadow, Border and NoEffect: the record keeps the effect that was on.
+		void _openEffectTag(const FormatTag& tag);
+		// StrikeThrough and Underline: the bar's state, colour and thickness factor.
+		void _openBarTag(const FormatTag& tag, bool& active, vessa::Color& color, float& thicknessFactor);
+		// The text colour; the bars that had the text colour follow it.
+		void _setTextColor(const vessa::Color& color);
 		void _checkSequenceSwitch();
 		void _flushLiningSequences(bool final);
 		// Shadow or border copies of the glyph in _renderRect; icon is empty for characters.
@@ -216,6 +227,12 @@ namespace lettra
 		void _processFormatTagsLayout(int position);
 		// Makes the tag's icon font current (both tag passes); false, with a warning, when it does not exist.
 		bool _openIconTag(const FormatTag& tag);
+		// Makes the tag's font current (both tag passes); false, with a warning, when it does not exist.
+		bool _openFontTag(const FormatTag& tag);
+		// The innermost open tag's record leaves the stack and becomes the current tag; false when none is open.
+		bool _popFormatTag();
+		// Back to the font (and icon) a closed Font or Icon tag's record kept.
+		void _restoreFont(const FormatTag& record);
 		// Takes the six line metrics from font; the first font of a pass calls it.
 		void _setLineMetrics(Font* font);
 		void _initializeLineProcessing(const darray<RenderLine>& lines = darray<RenderLine>());

@@ -4,44 +4,38 @@
 
 #include "Numbers.h"
 #include "bindra/Class.h"
+#include "bindra/XYClass.h"
 #include "ludra/Position2.h"
 
 namespace ludra
 {
 	namespace
 	{
-		const char* const positionClass = "ludra.Position2";
-
 		// Lua numbers stored into coordinates: toward zero, saturated, NaN as 0.
 		int toCoordinate(lua_State* state, int index)
 		{
 			return detail::truncateToInt(lua_tonumber(state, index));
 		}
 
-		void pushPosition(lua_State* state, const Position2& position)
+		struct PositionKind
 		{
-			bindra::pushWrapObject(state, &position, sizeof(Position2), positionClass);
-		}
+			using Value = Position2;
+			static constexpr const char* name = "ludra.Position2";
 
-		// A member of the class: self points into the receiver's copy.
-		class Member : public bindra::WrapMethod<Position2>
-		{
-		public:
-			template <class... Args>
-			explicit Member(const char* name, Args&&... args) : WrapMethod(name, positionClass, std::forward<Args>(args)...)
+			// Lua's conversion: a value that is no number and no numeric string gives 0.
+			static bool readComponent(lua_State* state, int index, int& component)
 			{
-			}
-
-		protected:
-			// Only positions are read as positions; other value objects fail the argument check.
-			Position2& _positionArgument(int index) { return *this->getWrapArgument<Position2>(index, positionClass); }
-
-			void _pushPosition(const Position2& position)
-			{
-				pushPosition(this->state, position);
-				++this->resultCount;
+				component = toCoordinate(state, index);
+				return true;
 			}
 		};
+
+		using Member = bindra::XYMember<PositionKind>;
+
+		void pushPosition(lua_State* state, const Position2& position)
+		{
+			bindra::pushWrapObject(state, &position, sizeof(Position2), PositionKind::name);
+		}
 	} // namespace
 
 	class Position2__alloc : public bindra::Function
@@ -67,75 +61,24 @@ namespace ludra
 		}
 	};
 
-	class Position2____index : public Member
+	class Position2____index : public bindra::XYIndex<PositionKind>
 	{
-	public:
-		Position2____index() : Member("__index", "s") { this->lookup = true; }
-
-	protected:
-		void execute() override
-		{
-			dstr key = this->getString(1);
-			if (key == "x")
-			{
-				this->pushNumber(this->self->x);
-			}
-			else if (key == "y")
-			{
-				this->pushNumber(this->self->y);
-			}
-			else
-			{
-				this->_errorPropertyNotFound(key);
-			}
-		}
 	};
 
-	class Position2____newindex : public Member
+	class Position2____newindex : public bindra::XYNewindex<PositionKind>
 	{
-	public:
-		Position2____newindex() : Member("__newindex", "s?") { this->lookup = true; }
-
-	protected:
-		void execute() override
-		{
-			dstr key = this->getString(1);
-			if (key != "x" && key != "y")
-			{
-				this->_errorPropertyNotFound(key);
-			}
-			// Lua's conversion: a value that is no number and no numeric string gives 0.
-			int value = toCoordinate(this->state, 2);
-			(key == "x" ? this->self->x : this->self->y) = value;
-		}
 	};
 
-	// Lua hands a unary handler its operand twice; the second copy is ignored.
-	class Position2____unm : public Member
+	class Position2____unm : public bindra::XYUnm<PositionKind>
 	{
-	public:
-		Position2____unm() : Member("__unm", "?", 0) {}
-
-	protected:
-		void execute() override { this->_pushPosition(-*this->self); }
 	};
 
-	class Position2____add : public Member
+	class Position2____add : public bindra::XYAdd<PositionKind>
 	{
-	public:
-		Position2____add() : Member("__add", "l") {}
-
-	protected:
-		void execute() override { this->_pushPosition(*this->self + this->_positionArgument(1)); }
 	};
 
-	class Position2____sub : public Member
+	class Position2____sub : public bindra::XYSub<PositionKind>
 	{
-	public:
-		Position2____sub() : Member("__sub", "l") {}
-
-	protected:
-		void execute() override { this->_pushPosition(*this->self - this->_positionArgument(1)); }
 	};
 
 	class Position2____mul : public Member
@@ -144,7 +87,7 @@ namespace ludra
 		Position2____mul() : Member("__mul", "n") {}
 
 	protected:
-		void execute() override { this->_pushPosition(*this->self * toCoordinate(this->state, 1)); }
+		void execute() override { this->_pushValue(*this->self * toCoordinate(this->state, 1)); }
 	};
 
 	class Position2____div : public Member
@@ -160,17 +103,12 @@ namespace ludra
 			{
 				bindra::error(this->state, "division by zero");
 			}
-			this->_pushPosition(*this->self / divisor);
+			this->_pushValue(*this->self / divisor);
 		}
 	};
 
-	class Position2____eq : public Member
+	class Position2____eq : public bindra::XYEq<PositionKind>
 	{
-	public:
-		Position2____eq() : Member("__eq", "l") {}
-
-	protected:
-		void execute() override { this->pushBool(*this->self == this->_positionArgument(1)); }
 	};
 
 	// The order compares coordinate sums only, in 32-bit arithmetic.
@@ -182,7 +120,7 @@ namespace ludra
 	protected:
 		void execute() override
 		{
-			const Position2& other = this->_positionArgument(1);
+			const Position2& other = this->_valueArgument(1);
 			this->pushBool(detail::wrapAdd(this->self->x, this->self->y) < detail::wrapAdd(other.x, other.y));
 		}
 	};
@@ -195,7 +133,7 @@ namespace ludra
 	protected:
 		void execute() override
 		{
-			const Position2& other = this->_positionArgument(1);
+			const Position2& other = this->_valueArgument(1);
 			this->pushBool(detail::wrapAdd(this->self->x, this->self->y) <= detail::wrapAdd(other.x, other.y));
 		}
 	};
@@ -206,17 +144,11 @@ namespace ludra
 		Position2____tostring() : Member("__tostring") {}
 
 	protected:
-		void execute() override { this->pushString(dorvik::format("<%s '%s'>", positionClass, this->self->toString().c_str())); }
+		void execute() override { this->pushString(dorvik::format("<%s '%s'>", PositionKind::name, this->self->toString().c_str())); }
 	};
 
-	// Lua 5.1 never runs "__gc" for tables; the collector frees the copy with its table.
-	class Position2____gc : public Member
+	class Position2____gc : public bindra::XYGc<PositionKind>
 	{
-	public:
-		Position2____gc() : Member("__gc") {}
-
-	protected:
-		void execute() override {}
 	};
 
 	class Position2__isValid : public Member
@@ -267,7 +199,7 @@ namespace ludra
 	protected:
 		void execute() override
 		{
-			const Position2& other = this->_positionArgument(1);
+			const Position2& other = this->_valueArgument(1);
 			float dx = (float)detail::wrapSub(this->self->x, other.x);
 			float dy = (float)detail::wrapSub(this->self->y, other.y);
 			this->pushNumber(std::sqrt(dx * dx + dy * dy));
@@ -282,7 +214,7 @@ namespace ludra
 	protected:
 		void execute() override
 		{
-			const Position2& other = this->_positionArgument(1);
+			const Position2& other = this->_valueArgument(1);
 			int dx = detail::wrapSub(this->self->x, other.x);
 			int dy = detail::wrapSub(this->self->y, other.y);
 			this->pushNumber(detail::wrapAdd(detail::wrapMul(dx, dx), detail::wrapMul(dy, dy)));
@@ -297,7 +229,7 @@ namespace ludra
 	protected:
 		void execute() override
 		{
-			const Position2& other = this->_positionArgument(1);
+			const Position2& other = this->_valueArgument(1);
 			int dx = detail::wrapAbs(detail::wrapSub(this->self->x, other.x));
 			int dy = detail::wrapAbs(detail::wrapSub(this->self->y, other.y));
 			this->pushNumber(detail::wrapAdd(dx, dy));
@@ -322,7 +254,7 @@ namespace ludra
 		void registerClasses()
 		{
 			using bindra::entry;
-			bindra::declareClass(positionClass, "bindra.WrapClass", "bindra.WrapClass");
+			bindra::declareClass(PositionKind::name, "bindra.WrapClass", "bindra.WrapClass");
 			bindra::registerCallFunction(&entry<Position2__alloc>);
 			bindra::registerMetaFunction(&entry<Position2____index>, "__index");
 			bindra::registerMetaFunction(&entry<Position2____newindex>, "__newindex");

@@ -21,37 +21,24 @@ namespace tarvos::api
 		using C = bindra::Call<M>;
 		using P = bindra::PropertyRow<M>;
 
-		// A new array on every read, so a script changing it changes nothing here.
-		template <class T> void pushObjects(C& c, const darray<T*>& objects)
-		{
-			bindra::pushObjectArray(c.lua(), objects);
-			c.pushed();
-		}
-
-		void pushFound(C& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		constexpr P properties[] = {
 		    {"maps_path", [](C& c) { c.pushString(c.receiver()->mapsPath); }, nullptr},
 		    {"use_separate_map_directories", [](C& c) { c.pushBool(c.receiver()->useSeparateMapDirectories); }, nullptr},
-		    {"frame_animations", [](C& c) { pushObjects(c, c.receiver()->frameAnimations); }, nullptr},
-		    {"particle_animations", [](C& c) { pushObjects(c, c.receiver()->particleAnimations); }, nullptr},
-		    {"map_objects", [](C& c) { pushObjects(c, c.receiver()->mapObjects); }, nullptr},
-		    {"interactables", [](C& c) { pushObjects(c, c.receiver()->interactables); }, nullptr},
-		    {"maps", [](C& c) { pushObjects(c, c.receiver()->maps); }, nullptr},
+		    {"frame_animations", [](C& c) { c.pushNatives(c.receiver()->frameAnimations); }, nullptr},
+		    {"particle_animations", [](C& c) { c.pushNatives(c.receiver()->particleAnimations); }, nullptr},
+		    {"map_objects", [](C& c) { c.pushNatives(c.receiver()->mapObjects); }, nullptr},
+		    {"interactables", [](C& c) { c.pushNatives(c.receiver()->interactables); }, nullptr},
+		    {"maps", [](C& c) { c.pushNatives(c.receiver()->maps); }, nullptr},
 		};
 
 		constexpr bindra::Row<M> rows[] = {
 		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-		    {"findFrameAnimation", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findFrameAnimation(c.string(1))); }},
-		    {"findParticleAnimation", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findParticleAnimation(c.string(1))); }},
-		    {"findMapObject", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMapObject(c.string(1))); }},
-		    {"findInteractable", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findInteractable(c.string(1))); }},
-		    {"findMap", "s", nullptr, [](C& c) { pushFound(c, c.receiver()->findMap(c.string(1))); }},
-		    {"findTypedMapObject", "ss", nullptr, [](C& c) { pushFound(c, c.receiver()->findTypedMapObject(c.string(1), c.string(2))); }},
+		    {"findFrameAnimation", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findFrameAnimation(c.string(1))); }},
+		    {"findParticleAnimation", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findParticleAnimation(c.string(1))); }},
+		    {"findMapObject", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findMapObject(c.string(1))); }},
+		    {"findInteractable", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findInteractable(c.string(1))); }},
+		    {"findMap", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findMap(c.string(1))); }},
+		    {"findTypedMapObject", "ss", nullptr, [](C& c) { c.pushNative(c.receiver()->findTypedMapObject(c.string(1), c.string(2))); }},
 		};
 	} // namespace
 } // namespace tarvos::api

@@ -23,13 +23,7 @@ namespace tarvos::api
 
 		constexpr P properties[] = {
 		    {"map_name", [](C& c) { c.pushString(c.receiver()->mapName); }, nullptr},
-		    {"map",
-		     [](C& c)
-		     {
-			     bindra::pushObject(c.lua(), c.receiver()->map);
-			     c.pushed();
-		     },
-		     nullptr},
+		    {"map", [](C& c) { c.pushNative(c.receiver()->map); }, nullptr},
 		    {"variables",
 		     [](C& c)
 		     {
@@ -47,12 +41,7 @@ namespace tarvos::api
 
 		constexpr bindra::Row<M> rows[] = {
 		    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-		    {"getVariable", "s", nullptr,
-		     [](C& c)
-		     {
-			     bindra::pushObject(c.lua(), c.receiver()->getVariable(c.string(1)));
-			     c.pushed();
-		     }},
+		    {"getVariable", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getVariable(c.string(1))); }},
 		    {"prepareMap", "s", nullptr,
 		     [](C& c)
 		     {
@@ -81,8 +70,7 @@ namespace tarvos::api
 			     }
 			     auto* variable = new Variable(name, Variable::Type(c.integer(2)));
 			     state->addVariable(variable);
-			     bindra::pushObject(c.lua(), variable);
-			     c.pushed();
+			     c.pushNative(variable);
 		     }},
 		    {"destroyVariable", "s", nullptr,
 		     [](C& c)

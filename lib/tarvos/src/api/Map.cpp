@@ -24,7 +24,6 @@ namespace tarvos::game::api
 		using P = bindra::PropertyRow<M>;
 		using LayerM = bindra::Method<MapLayer>;
 		using LayerC = bindra::Call<LayerM>;
-		using tarvos::api::pushNative;
 		using tarvos::api::pushPosition;
 
 		const char* const mapClass = "tarvos.game.Map";
@@ -133,7 +132,7 @@ namespace tarvos::game::api
 			mapObject->id = id;
 			mapObject->mapLayer = layer;
 			map->addMapObject(mapObject);
-			pushNative(c, mapObject);
+			c.pushNative(mapObject);
 		}
 
 		void queueDestroyMapObject(C& c)
@@ -200,9 +199,9 @@ namespace tarvos::game::api
 		};
 
 		constexpr bindra::Row<M> methods[] = {
-		    {"getVariable", "s", nullptr, [](C& c) { pushNative(c, c.receiver()->getVariable(c.string(1))); }},
-		    {"getMapObject", "s", nullptr, [](C& c) { pushNative(c, c.receiver()->getMapObject(c.string(1))); }},
-		    {"getMapLayer", "s", nullptr, [](C& c) { pushNative(c, c.receiver()->getMapLayer(c.string(1))); }},
+		    {"getVariable", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getVariable(c.string(1))); }},
+		    {"getMapObject", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getMapObject(c.string(1))); }},
+		    {"getMapLayer", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getMapLayer(c.string(1))); }},
 		    {"createVariable", "sn", nullptr,
 		     [](C& c)
 		     {
@@ -216,7 +215,7 @@ namespace tarvos::game::api
 			     }
 			     auto* variable = new Variable(name, type);
 			     map->addVariable(variable);
-			     pushNative(c, variable);
+			     c.pushNative(variable);
 		     }},
 		    {"destroyVariable", "s", nullptr,
 		     [](C& c)

@@ -16,6 +16,7 @@
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/ParticleAnimation.h"
 #include "tarvos/tarvos.h"
+#include "vessaui/AnimateCall.h"
 
 // The Lua class "tarvos.game.MapObject": the object's state as snake_case properties and its movement,
 // animation and variable operations. Keys it does not answer, and writes of another kind, go to
@@ -29,7 +30,6 @@ namespace tarvos::game::api
 		using P = bindra::PropertyRow<M>;
 		using Function = MapObject::AnimationFunction;
 		using tarvos::api::positionArgument;
-		using tarvos::api::pushNative;
 		using tarvos::api::pushPosition;
 
 		const char* const className = "tarvos.game.MapObject";
@@ -164,7 +164,7 @@ namespace tarvos::game::api
 		}
 
 		constexpr P properties[] = {
-		    {"map_layer", [](C& c) { pushNative(c, c.receiver()->mapLayer); },
+		    {"map_layer", [](C& c) { c.pushNative(c.receiver()->mapLayer); },
 		     [](C& c)
 		     {
 			     void* object = bindra::detail::checkedObject(c.lua(), 2, bindra::detail::ObjectKind::Native, "", 0);
@@ -175,7 +175,7 @@ namespace tarvos::game::api
 			     c.receiver()->mapLayer = dynamic_cast<MapLayer*>(static_cast<bindra::Class*>(object));
 			     return true;
 		     }},
-		    {"owner", [](C& c) { pushNative(c, c.receiver()->owner); }, nullptr},
+		    {"owner", [](C& c) { c.pushNative(c.receiver()->owner); }, nullptr},
 		    {"image_base_name", &readText<&MapObject::imageBaseName>, &writeText<&MapObject::imageBaseName>},
 		    {"pose", &readText<&MapObject::pose>, &writeText<&MapObject::pose>},
 		    {"expression", &readText<&MapObject::expression>, &writeText<&MapObject::expression>},
@@ -229,7 +229,7 @@ namespace tarvos::game::api
 			     object->borderAlpha = color->a;
 			     return true;
 		     }},
-		    {"interpreter", [](C& c) { pushNative(c, c.receiver()->interpreter); }, nullptr},
+		    {"interpreter", [](C& c) { c.pushNative(c.receiver()->interpreter); }, nullptr},
 		    {"path_positions", &readPathPositions, nullptr},
 		    {"move_speed", &readNumber<float, &MapObject::moveSpeed>, &writeFloat<&MapObject::moveSpeed>},
 		    {"force_move_speed", &readNumber<float, &MapObject::forceMoveSpeed>, &writeFloat<&MapObject::forceMoveSpeed>},
@@ -253,29 +253,12 @@ namespace tarvos::game::api
 		    {"map_position_center", [](C& c) { pushPosition(c, c.receiver()->getMapPositionCenter()); }, nullptr},
 		};
 
-		// offset, amplitude, speed[, function[, start periods[, duration periods[, delay]]]]: a function
-		// number that names no function is logged and makes no animator.
 		template <class A, A* (MapObject::*animate)(float, float, float, const Function&, float, float, float)> void animatePosition(C& c)
 		{
-			const float offset = (float)c.number(1);
-			const float amplitude = (float)c.number(2);
-			const float speed = (float)c.number(3);
-			Function function = Function::Linear;
-			if (c.count() >= 4)
+			if (A* animator = vessaui::animateFromCall(c, c.receiver(), animate, &integer, logTag))
 			{
-				const int number = integer(c, 4);
-				if (!Function::getValues().hasKey(number))
-				{
-					dlog::errorf(logTag, "Cannot use animation_function '%d', it does not exist!", number);
-					return;
-				}
-				function = Function(number);
+				c.pushNative(static_cast<bindra::Class*>(animator));
 			}
-			const float periodStart = (float)c.number(5, 0.0);
-			const float periodLength = (float)c.number(6, 1.0);
-			const float delay = (float)c.number(7, 0.0);
-			A* animator = (c.receiver()->*animate)(offset, amplitude, speed, function, periodStart, periodLength, delay);
-			pushNative(c, static_cast<bindra::Class*>(animator));
 		}
 
 		// The positions of a table of "ludra.Position2" values in traversal order; any other value
@@ -345,7 +328,7 @@ namespace tarvos::game::api
 		     }},
 		    {"calcRemainingPathLength", "", nullptr, [](C& c) { c.pushNumber(c.receiver()->calcRemainingPathLength()); }},
 		    {"calcRemainingPathDistance", "", nullptr, [](C& c) { pushPosition(c, c.receiver()->calcRemainingPathDistance()); }},
-		    {"getVariable", "s", nullptr, [](C& c) { pushNative(c, c.receiver()->getVariable(c.string(1))); }},
+		    {"getVariable", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getVariable(c.string(1))); }},
 		    {"createVariable", "sn", nullptr,
 		     [](C& c)
 		     {
@@ -359,7 +342,7 @@ namespace tarvos::game::api
 			     }
 			     auto* variable = new Variable(name, type);
 			     object->addVariable(variable);
-			     pushNative(c, variable);
+			     c.pushNative(variable);
 		     }},
 		    {"destroyVariable", "s", nullptr,
 		     [](C& c)

@@ -45,11 +45,4 @@ namespace tarvos::api
 	{
 		c.pushWrap(&position, sizeof(ludra::Position2), positionClass);
 	}
-
-	// Null gives nil.
-	template <class C> void pushNative(C& c, bindra::Class* object)
-	{
-		bindra::pushObject(c.lua(), object);
-		c.pushed();
-	}
 } // namespace tarvos::api

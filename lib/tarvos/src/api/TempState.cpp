@@ -25,12 +25,6 @@ namespace tarvos::api
 			return static_cast<bindra::Class*>(bindra::detail::checkedObject(c.lua(), 2, bindra::detail::ObjectKind::Native, "", 0));
 		}
 
-		void pushObject(C& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		bool writeFlag(C& c, bool TempState::*field)
 		{
 			if (!c.isBoolAt(2))
@@ -59,9 +53,9 @@ namespace tarvos::api
 			     c.receiver()->mapOffset = *vector;
 			     return true;
 		     }},
-		    {"hovered", [](C& c) { pushObject(c, c.receiver()->hovered); }, nullptr},
-		    {"pushed", [](C& c) { pushObject(c, c.receiver()->pushed); }, nullptr},
-		    {"selected", [](C& c) { pushObject(c, c.receiver()->selected); },
+		    {"hovered", [](C& c) { c.pushNative(c.receiver()->hovered); }, nullptr},
+		    {"pushed", [](C& c) { c.pushNative(c.receiver()->pushed); }, nullptr},
+		    {"selected", [](C& c) { c.pushNative(c.receiver()->selected); },
 		     [](C& c)
 		     {
 			     // nil is no object: it goes on to the base classes and leaves the selection alone.
@@ -72,7 +66,7 @@ namespace tarvos::api
 			     c.receiver()->selected = dynamic_cast<game::MapObject*>(objectArgument(c));
 			     return true;
 		     }},
-		    {"map_layer", [](C& c) { pushObject(c, c.receiver()->mapLayer); },
+		    {"map_layer", [](C& c) { c.pushNative(c.receiver()->mapLayer); },
 		     [](C& c)
 		     {
 			     if (!bindra::isObject(c.lua()))

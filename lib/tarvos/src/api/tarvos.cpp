@@ -29,12 +29,6 @@ namespace tarvos::api
 			return map != nullptr ? map->getLuaName() : dstr();
 		}
 
-		void push(F& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		// The object of the action being run, else the scene whose hook is running, else nil.
 		void pushSelf(F& c)
 		{
@@ -42,10 +36,10 @@ namespace tarvos::api
 			game::Map* map = (gameState != nullptr ? gameState->getMap() : nullptr);
 			if (id != "" && map != nullptr)
 			{
-				push(c, map->getMapObject(id));
+				c.pushNative(map->getMapObject(id));
 				return;
 			}
-			push(c, currentScene);
+			c.pushNative(currentScene);
 		}
 
 		constexpr bindra::Row<bindra::Function> rootRows[] = {
@@ -55,15 +49,15 @@ namespace tarvos::api
 			     const dstr key = c.string(1);
 			     if (key == "dataManager")
 			     {
-				     push(c, dataManager);
+				     c.pushNative(dataManager);
 			     }
 			     else if (key == "gameState")
 			     {
-				     push(c, gameState);
+				     c.pushNative(gameState);
 			     }
 			     else if (key == "tempState")
 			     {
-				     push(c, tempState);
+				     c.pushNative(tempState);
 			     }
 			     else
 			     {

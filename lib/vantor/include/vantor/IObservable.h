@@ -161,5 +161,23 @@ namespace vantor
 		void animateStopGreen();
 		void animateStopBlue();
 		void animateStopAlpha();
+
+	protected:
+		// The builder of the animate… operations, for this class and the subclasses' own property classes K.
+		template <class K>
+		K* _animate(float offset, float amplitude, float speed, const AnimationFunction& function, float periodStart, float periodLength,
+		            float delay)
+		{
+			K* animator = new K();
+			this->getAnimators().add(animator);
+			animator->_setUpAnimation(offset, amplitude, speed, function, periodStart, periodLength, delay);
+			return animator;
+		}
+		template <class K> void _animateStop()
+		{
+			this->_deleteAnimators([](const IObservableAnimator* animator) { return dynamic_cast<const K*>(animator) != nullptr; });
+		}
+		// Deletes the animators that match, keeping the others in order.
+		void _deleteAnimators(bool (*matches)(const IObservableAnimator* animator));
 	};
 } // namespace vantor

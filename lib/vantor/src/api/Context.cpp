@@ -44,12 +44,6 @@ namespace vantor::api
 			return true;
 		}
 
-		void pushContexts(C& c, const darray<Context*>& contexts)
-		{
-			bindra::pushObjectArray(c.lua(), contexts);
-			c.pushed();
-		}
-
 		constexpr bindra::PropertyRow<M> properties[] = {
 		    {"input_allowed", &readFlag<&Context::inputAllowed>, &writeFlag<&Context::inputAllowed>},
 		    {"update_allowed", &readFlag<&Context::updateAllowed>, &writeFlag<&Context::updateAllowed>},
@@ -72,15 +66,9 @@ namespace vantor::api
 		    {"dataset_path", [](C& c) { c.pushString(c.receiver()->getDatasetPath()); }, nullptr},
 		    {"dataset", [](C& c) { c.pushWeak(c.receiver()->getDataset(), vessaui::api::datasetClass); }, nullptr},
 		    {"root", [](C& c) { c.pushWeak(c.receiver()->getRoot(), vessaui::api::objectClass); }, nullptr},
-		    {"menus", [](C& c) { pushContexts(c, c.receiver()->getMenus()); }, nullptr},
-		    {"all_menus", [](C& c) { pushContexts(c, c.receiver()->getAllMenus()); }, nullptr},
-		    {"owner",
-		     [](C& c)
-		     {
-			     bindra::pushObject(c.lua(), c.receiver()->owner);
-			     c.pushed();
-		     },
-		     nullptr},
+		    {"menus", [](C& c) { c.pushNatives(c.receiver()->getMenus()); }, nullptr},
+		    {"all_menus", [](C& c) { c.pushNatives(c.receiver()->getAllMenus()); }, nullptr},
+		    {"owner", [](C& c) { c.pushNative(c.receiver()->owner); }, nullptr},
 		};
 
 		// The failure of every form the arguments do not fit: the call's description, the count and the
@@ -226,12 +214,7 @@ namespace vantor::api
 		    {"enable", "", nullptr, [](C& c) { c.receiver()->enable(); }},
 		    {"disable", "", nullptr, [](C& c) { c.receiver()->disable(); }},
 		    {"waitFor", "n", nullptr, [](C& c) { c.receiver()->waitFor((float)c.number(1)); }},
-		    {"getMenu", "s", nullptr,
-		     [](C& c)
-		     {
-			     bindra::pushObject(c.lua(), c.receiver()->getMenu(c.string(1)));
-			     c.pushed();
-		     }},
+		    {"getMenu", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->getMenu(c.string(1))); }},
 		    {"blockInput", "", nullptr, [](C& c) { c.receiver()->blockInput(); }},
 		    // Without a dataset: "" and nil.
 		    {"getText", "s", nullptr, [](C& c) { c.pushString(c.receiver()->getText(c.string(1))); }},

@@ -8,6 +8,7 @@
 #include "dorvik/Log.h"
 #include "vantor/IObservableAnimator.h"
 #include "vantor/vantor.h"
+#include "vessaui/AnimateCall.h"
 
 // The Lua class "vantor.IObservable": every object of the games that implements the interface answers
 // to it, whatever its own class.
@@ -168,30 +169,12 @@ namespace vantor::api
 		    {"alpha", &readNumber<&IObservable::getAlpha>, &writeChannel<&IObservable::setAlpha>},
 		};
 
-		// offset, amplitude, speed[, function number[, periodStart[, periodLength[, delay]]]]: a function
-		// number that names no function is logged and makes no animator.
 		template <auto animate> void animateProperty(C& c)
 		{
-			const float offset = (float)c.number(1);
-			const float amplitude = (float)c.number(2);
-			const float speed = (float)c.number(3);
-			Function function = Function::Linear;
-			if (c.count() >= 4)
+			if (IObservableAnimator* animator = vessaui::animateFromCall(c, c.receiver(), animate, logTag))
 			{
-				const int number = c.integer(4);
-				if (!Function::getValues().hasKey(number))
-				{
-					dlog::errorf(logTag, "Cannot use animation_function '%d', it does not exist!", number);
-					return;
-				}
-				function = Function(number);
+				c.pushNative(static_cast<bindra::Class*>(animator));
 			}
-			const float periodStart = (float)c.number(5, 0.0);
-			const float periodLength = (float)c.number(6, 1.0);
-			const float delay = (float)c.number(7, 0.0);
-			IObservableAnimator* animator = (c.receiver()->*animate)(offset, amplitude, speed, function, periodStart, periodLength, delay);
-			bindra::pushObject(c.lua(), static_cast<bindra::Class*>(animator));
-			c.pushed();
 		}
 
 		template <void (IObservable::*stop)()> void stopProperty(C& c)

@@ -28,19 +28,6 @@ namespace vantor::api
 			c.pushBool(c.receiver()->*field);
 		}
 
-		// A context under its own class name; null gives nil.
-		void pushContext(C& c, Context* context)
-		{
-			bindra::pushObject(c.lua(), context);
-			c.pushed();
-		}
-
-		template <class T> void pushContexts(C& c, const darray<T*>& contexts)
-		{
-			bindra::pushObjectArray(c.lua(), contexts);
-			c.pushed();
-		}
-
 		enum class When
 		{
 			Always,
@@ -56,7 +43,7 @@ namespace vantor::api
 			{
 				(overlay->*operation)();
 			}
-			pushContext(c, overlay);
+			c.pushNative(overlay);
 		}
 
 		// A native object that is not a context gives null.
@@ -81,11 +68,11 @@ namespace vantor::api
 			     c.pushed();
 		     },
 		     nullptr},
-		    {"overlays", [](C& c) { pushContexts(c, c.receiver()->getOverlays()); }, nullptr},
-		    {"dialogs", [](C& c) { pushContexts(c, c.receiver()->getDialogs()); }, nullptr},
-		    {"scene", [](C& c) { pushContext(c, c.receiver()->getScene()); }, nullptr},
-		    {"next_scene", [](C& c) { pushContext(c, c.receiver()->getNextScene()); }, nullptr},
-		    {"active_overlay", [](C& c) { pushContext(c, c.receiver()->getActiveOverlay()); }, nullptr},
+		    {"overlays", [](C& c) { c.pushNatives(c.receiver()->getOverlays()); }, nullptr},
+		    {"dialogs", [](C& c) { c.pushNatives(c.receiver()->getDialogs()); }, nullptr},
+		    {"scene", [](C& c) { c.pushNative(c.receiver()->getScene()); }, nullptr},
+		    {"next_scene", [](C& c) { c.pushNative(c.receiver()->getNextScene()); }, nullptr},
+		    {"active_overlay", [](C& c) { c.pushNative(c.receiver()->getActiveOverlay()); }, nullptr},
 		};
 
 		// One playlist of the sounds; an entry of the marks whose key is a number (or a numeric string) and
@@ -148,8 +135,8 @@ namespace vantor::api
 		    {"registerDataset", "w", nullptr,
 		     [](C& c) { c.receiver()->registerDataset(c.weak<vessaui::Dataset>(1, vessaui::api::datasetClass)); }},
 		    {"findDataset", "s", nullptr, [](C& c) { c.pushWeak(c.receiver()->findDataset(c.string(1)), vessaui::api::datasetClass); }},
-		    {"findOverlay", "s", nullptr, [](C& c) { pushContext(c, c.receiver()->findOverlay(c.string(1))); }},
-		    {"findDialog", "s", nullptr, [](C& c) { pushContext(c, c.receiver()->findDialog(c.string(1))); }},
+		    {"findOverlay", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findOverlay(c.string(1))); }},
+		    {"findDialog", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findDialog(c.string(1))); }},
 		    {"switchScene", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->switchScene(c.string(1))); }},
 		    {"switchPreviousScene", "", nullptr, [](C& c) { c.receiver()->switchPreviousScene(); }},
 		    {"restartScene", "", nullptr, [](C& c) { c.receiver()->restartScene(); }},
@@ -187,7 +174,7 @@ namespace vantor::api
 			     {
 				     dialog = c.receiver()->showDialog(name, caller, owner, c.string(4), inputStateName);
 			     }
-			     pushContext(c, dialog);
+			     c.pushNative(dialog);
 		     }},
 		};
 		static_assert(std::size(methods) == 27);

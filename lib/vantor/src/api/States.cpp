@@ -60,8 +60,7 @@ namespace vantor
 			darray<dstr>* list = selectList(c.receiver(), key);
 			if (key == "tracked_object")
 			{
-				bindra::pushObject(c.lua(), dynamic_cast<bindra::Class*>(c.receiver()->getTrackedObject()));
-				c.pushed();
+				c.pushNative(dynamic_cast<bindra::Class*>(c.receiver()->getTrackedObject()));
 			}
 			else if (list != nullptr)
 			{

@@ -20,19 +20,12 @@ namespace vantor::api
 	{
 		using C = bindra::Call<bindra::Function>;
 
-		// Under the object's own Lua class; null gives nil.
-		void pushOwn(C& c, bindra::Class* object)
-		{
-			bindra::pushObject(c.lua(), object);
-			c.pushed();
-		}
-
 		constexpr bindra::PropertyRow<bindra::Function> properties[] = {
-		    {"sceneManager", [](C& c) { pushOwn(c, vantor::sceneManager); }, nullptr},
-		    {"transitionManager", [](C& c) { pushOwn(c, vantor::transitionManager); }, nullptr},
-		    {"input", [](C& c) { pushOwn(c, vantor::input); }, nullptr},
-		    {"gameState", [](C& c) { pushOwn(c, vantor::gameState); }, nullptr},
-		    {"tempState", [](C& c) { pushOwn(c, vantor::tempState); }, nullptr},
+		    {"sceneManager", [](C& c) { c.pushNative(vantor::sceneManager); }, nullptr},
+		    {"transitionManager", [](C& c) { c.pushNative(vantor::transitionManager); }, nullptr},
+		    {"input", [](C& c) { c.pushNative(vantor::input); }, nullptr},
+		    {"gameState", [](C& c) { c.pushNative(vantor::gameState); }, nullptr},
+		    {"tempState", [](C& c) { c.pushNative(vantor::tempState); }, nullptr},
 		};
 
 		// Reached only for keys the table does not hold itself; there is no __newindex, so an assignment

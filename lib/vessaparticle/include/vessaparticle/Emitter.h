@@ -116,9 +116,10 @@ namespace vessaparticle
 		bool isExpired() const { return !this->running && this->particles.size() == 0; }
 		// Timers and loops from the start, no particles (the space deletes them).
 		void reset();
+		// The draw buffer for the current limit: no particles in it.
+		void _rebuildVertices();
 
 	protected:
-		void _rebuildVertices();
 		void _createParticle(float timeShare);
 		mvec3 _shapeOffset();
 		void _draw(const mvec2& offset, const vessa::Color* color);

@@ -51,6 +51,12 @@ namespace vessaui
 		// A positive number of seconds per period; 0 or less is refused with a warning.
 		void setTime(float value);
 		float _calculateValue();
+		// A dynamic animation, as objects and observables start one: with duration 0 or more, duration periods
+		// from the phase start in 1/speed seconds; with a negative duration, until stopped; after the delay.
+		void _setUpAnimation(float offset, float amplitude, float speed, const AnimationFunction& function, float start,
+		                     float duration, float delay);
+		// Never 0 or negative, so that the timer stays finite; a NaN fails the comparison and becomes the minimum too.
+		static float _positiveSpeed(float value);
 
 		float getTimeDelta() const { return this->timeDelta; }
 		float getValue() const { return this->value; }

@@ -4,6 +4,7 @@
 #include "dorvik/Vector2.h"
 #include "vessa/Color.h"
 #include "vessa/Key.h"
+#include "vessaui/EventReceiver.h"
 
 namespace vessaui
 {
@@ -82,3 +83,57 @@ namespace vessaui
 		virtual bool _checkHover();
 	};
 } // namespace vessaui
+
+// An object class that mixes in ButtonBase answers the button base's questions with its own name, geometry,
+// dataset and events: one line in the class body instead of eleven forwarders.
+#define VESSAUI_BUTTON_BASE_FROM_OBJECT                                                                                                    \
+	dstr getName() const override                                                                                                          \
+	{                                                                                                                                      \
+		return this->name;                                                                                                                 \
+	}                                                                                                                                      \
+	bool isCursorInside() override                                                                                                         \
+	{                                                                                                                                      \
+		return Object::isCursorInside();                                                                                                   \
+	}                                                                                                                                      \
+	int getFocusIndex() const override                                                                                                     \
+	{                                                                                                                                      \
+		return this->focusIndex;                                                                                                           \
+	}                                                                                                                                      \
+	Object* getParent() const override                                                                                                     \
+	{                                                                                                                                      \
+		return this->parent;                                                                                                               \
+	}                                                                                                                                      \
+	Dataset* getDataset() const override                                                                                                   \
+	{                                                                                                                                      \
+		return this->dataset;                                                                                                              \
+	}                                                                                                                                      \
+	VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
+
+// The input handlers of an item that a selection container lists (list item, grid cell, tree node), in the
+// item's protected part: the object's and the button base's handlers meet here, and presses run the button
+// base's item protocol, which selects the item (_selectItem) on a click or trigger.
+#define VESSAUI_SELECTION_ITEM_INPUT                                                                                                       \
+	bool _mouseDown(const vessa::Key& keyCode) override                                                                                    \
+	{                                                                                                                                      \
+		return this->_itemMouseDown(keyCode);                                                                                              \
+	}                                                                                                                                      \
+	bool _mouseUp(const vessa::Key& keyCode) override                                                                                      \
+	{                                                                                                                                      \
+		return this->_itemMouseUp(keyCode);                                                                                                \
+	}                                                                                                                                      \
+	void _mouseCancel(const vessa::Key& keyCode) override                                                                                  \
+	{                                                                                                                                      \
+		ButtonBase::_mouseCancel(keyCode);                                                                                                 \
+	}                                                                                                                                      \
+	bool _mouseMove() override                                                                                                             \
+	{                                                                                                                                      \
+		return ButtonBase::_mouseMove();                                                                                                   \
+	}                                                                                                                                      \
+	bool _buttonDown(const vessa::Button& buttonCode) override                                                                             \
+	{                                                                                                                                      \
+		return this->_itemButtonDown(buttonCode);                                                                                          \
+	}                                                                                                                                      \
+	bool _buttonUp(const vessa::Button& buttonCode) override                                                                               \
+	{                                                                                                                                      \
+		return this->_itemButtonUp(buttonCode);                                                                                            \
+	}

@@ -44,12 +44,7 @@ namespace vessaui
 		void update(float timeDelta) override;
 		void setFocused(bool value) override;
 
-		dstr getName() const override { return this->name; }
-		bool isCursorInside() override { return Object::isCursorInside(); }
-		int getFocusIndex() const override { return this->focusIndex; }
-		Object* getParent() const override { return this->parent; }
-		Dataset* getDataset() const override { return this->dataset; }
-		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
+		VESSAUI_BUTTON_BASE_FROM_OBJECT
 
 		// Filtered (line feeds always pass) and cut to the maximum length; clears the selection.
 		void setText(const dstr& value) override;

@@ -128,12 +128,7 @@ namespace vessaui
 		void notifyEvent(const dstr& type, EventArgs* args) override;
 		void update(float timeDelta) override;
 
-		dstr getName() const override { return this->name; }
-		bool isCursorInside() override { return Object::isCursorInside(); }
-		int getFocusIndex() const override { return this->focusIndex; }
-		Object* getParent() const override { return this->parent; }
-		Dataset* getDataset() const override { return this->dataset; }
-		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
+		VESSAUI_BUTTON_BASE_FROM_OBJECT
 
 		bool isSelectable() const { return this->selectable; }
 		void setSelectable(bool value) { this->selectable = value; }
@@ -156,11 +151,6 @@ namespace vessaui
 		void _leave();
 		void _draw() override;
 		void _selectItem() override;
-		bool _mouseDown(const vessa::Key& keyCode) override;
-		bool _mouseUp(const vessa::Key& keyCode) override;
-		void _mouseCancel(const vessa::Key& keyCode) override;
-		bool _mouseMove() override;
-		bool _buttonDown(const vessa::Button& buttonCode) override;
-		bool _buttonUp(const vessa::Button& buttonCode) override;
+		VESSAUI_SELECTION_ITEM_INPUT
 	};
 } // namespace vessaui

@@ -22,12 +22,7 @@ namespace vessaui
 		bool setProperty(const dstr& name, const dstr& value) override;
 		void update(float timeDelta) override;
 
-		dstr getName() const override { return this->name; }
-		bool isCursorInside() override { return Object::isCursorInside(); }
-		int getFocusIndex() const override { return this->focusIndex; }
-		Object* getParent() const override { return this->parent; }
-		Dataset* getDataset() const override { return this->dataset; }
-		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
+		VESSAUI_BUTTON_BASE_FROM_OBJECT
 
 		// The normal image.
 		BaseImage* getImage() const override { return this->normalImage; }

@@ -63,12 +63,7 @@ namespace vessaui
 		void notifyEvent(const dstr& type, EventArgs* args) override;
 		void update(float timeDelta) override;
 
-		dstr getName() const override { return this->name; }
-		bool isCursorInside() override { return Object::isCursorInside(); }
-		int getFocusIndex() const override { return this->focusIndex; }
-		Object* getParent() const override { return this->parent; }
-		Dataset* getDataset() const override { return this->dataset; }
-		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
+		VESSAUI_BUTTON_BASE_FROM_OBJECT
 
 		ListBox* getListBox() const { return this->listBox; }
 		void _setListBox(ListBox* value) { this->listBox = value; }
@@ -85,12 +80,7 @@ namespace vessaui
 
 		void _draw() override;
 		void _selectItem() override;
-		bool _mouseDown(const vessa::Key& keyCode) override;
-		bool _mouseUp(const vessa::Key& keyCode) override;
-		void _mouseCancel(const vessa::Key& keyCode) override;
-		bool _mouseMove() override;
-		bool _buttonDown(const vessa::Button& buttonCode) override;
-		bool _buttonUp(const vessa::Button& buttonCode) override;
+		VESSAUI_SELECTION_ITEM_INPUT
 		void _select();
 	};
 } // namespace vessaui

@@ -31,12 +31,7 @@ namespace vessaui
 		bool onMouseUp(const vessa::Key& keyCode) override;
 		bool onMouseScroll(float x, float y) override;
 
-		dstr getName() const override { return this->name; }
-		bool isCursorInside() override { return Object::isCursorInside(); }
-		int getFocusIndex() const override { return this->focusIndex; }
-		Object* getParent() const override { return this->parent; }
-		Dataset* getDataset() const override { return this->dataset; }
-		VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
+		VESSAUI_BUTTON_BASE_FROM_OBJECT
 
 		bool isAllowDrag() const { return this->allowDrag; }
 		void setAllowDrag(bool value) { this->allowDrag = value; }

@@ -59,5 +59,10 @@ namespace vessaui
 		void _setColor(vessa::Color& field, const vessa::Color& value);
 		// Whether the rectangle in the scroll area's space meets the container's visible window.
 		bool _isInView(const mrect& rect) const;
+		// The scroll area takes the content's height, its y kept so that the content covers the window where it can;
+		// it shows while there are items; then the visibility pass. Needs the scroll area.
+		void _fitScrollArea(float contentHeight, bool hasItems);
+		// The item at index has left the items: the selection follows its item, or goes with it.
+		void _followRemovedItem(int index);
 	};
 } // namespace vessaui

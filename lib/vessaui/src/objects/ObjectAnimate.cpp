@@ -10,14 +10,6 @@ namespace vessaui
 
 	namespace
 	{
-		const float minimumSpeed = 0.000001f;
-
-		// Never 0 or negative; a NaN fails the comparison and becomes the minimum too.
-		float positiveSpeed(float value)
-		{
-			return (value > minimumSpeed ? value : minimumSpeed);
-		}
-
 		template <class K> bool isKind(const Animator* animator)
 		{
 			return (dynamic_cast<const K*>(animator) != nullptr);
@@ -35,22 +27,7 @@ namespace vessaui
 		                         float duration, float delay)
 		{
 			K* animator = makeDynamic<K>(object);
-			animator->setOffset(offset);
-			animator->setAmplitude(amplitude);
-			animator->setAnimationFunction(function);
-			if (duration >= 0.0f)
-			{
-				animator->setSpeed(positiveSpeed(speed * duration));
-				animator->setPeriods(start + duration);
-			}
-			else
-			{
-				animator->setSpeed(positiveSpeed(speed));
-				animator->setPeriods(-1.0f);
-			}
-			// The animation begins at the phase start.
-			animator->setTimer(start / animator->getSpeed());
-			animator->setDelay(std::max(delay, 0.0f));
+			animator->_setUpAnimation(offset, amplitude, speed, function, start, duration, delay);
 			return animator;
 		}
 
@@ -58,7 +35,7 @@ namespace vessaui
 		template <class K> void animateTarget(Object* object, float current, float target, float speed)
 		{
 			K* animator = makeDynamic<K>(object);
-			animator->setSpeed(positiveSpeed(speed));
+			animator->setSpeed(Animator::_positiveSpeed(speed));
 			animator->setPeriods(1.0f);
 			animator->setOffset(current);
 			animator->setAmplitude(target - current);
@@ -160,7 +137,7 @@ namespace vessaui
 	void Object::fadeAlphaQueue(float speed, float delay)
 	{
 		Animators::AlphaChanger* animator = makeDynamic<Animators::AlphaChanger>(this);
-		animator->setSpeed(positiveSpeed(speed));
+		animator->setSpeed(Animator::_positiveSpeed(speed));
 		animator->setPeriods(1.0f);
 		// Clamped first: a negative delay is no delay, so the fade starts from the current alpha
 		// instead of waiting for a delay end that never comes.

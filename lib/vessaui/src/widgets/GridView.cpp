@@ -169,15 +169,7 @@ namespace vessaui
 			return;
 		}
 		this->cells.removeAt(index);
-		// The selection follows its cell, or goes when the cell goes.
-		if (this->selectedIndex == index)
-		{
-			this->selectedIndex = -1;
-		}
-		else if (this->selectedIndex > index)
-		{
-			--this->selectedIndex;
-		}
+		this->_followRemovedItem(index);
 	}
 
 	void GridView::_updateDisplay()
@@ -218,18 +210,7 @@ namespace vessaui
 			return;
 		}
 		int count = this->rows.size();
-		float y = this->scrollArea->getY();
-		float content = count * this->itemHeight + (count - 1) * this->spacingHeight;
-		this->scrollArea->setHeight(content);
-		Object* parent = this->scrollArea->getParent();
-		if (parent != nullptr)
-		{
-			y = std::clamp(y, std::min(parent->getHeight() - content, 0.0f), 0.0f);
-		}
-		this->scrollArea->setY(y);
-		this->scrollArea->_updateOobChildren();
-		this->scrollArea->setVisible(count > 0);
-		this->_optimizeVisibility();
+		this->_fitScrollArea(count * this->itemHeight + (count - 1) * this->spacingHeight, count > 0);
 	}
 
 	void GridView::_optimizeVisibility()
@@ -581,35 +562,5 @@ namespace vessaui
 	void GridViewCell::_selectItem()
 	{
 		this->_selectThis();
-	}
-
-	bool GridViewCell::_mouseDown(const vessa::Key& keyCode)
-	{
-		return this->_itemMouseDown(keyCode);
-	}
-
-	bool GridViewCell::_mouseUp(const vessa::Key& keyCode)
-	{
-		return this->_itemMouseUp(keyCode);
-	}
-
-	void GridViewCell::_mouseCancel(const vessa::Key& keyCode)
-	{
-		ButtonBase::_mouseCancel(keyCode);
-	}
-
-	bool GridViewCell::_mouseMove()
-	{
-		return ButtonBase::_mouseMove();
-	}
-
-	bool GridViewCell::_buttonDown(const vessa::Button& buttonCode)
-	{
-		return this->_itemButtonDown(buttonCode);
-	}
-
-	bool GridViewCell::_buttonUp(const vessa::Button& buttonCode)
-	{
-		return this->_itemButtonUp(buttonCode);
 	}
 } // namespace vessaui

@@ -108,15 +108,7 @@ namespace vessaui
 			return;
 		}
 		this->items.removeAt(index);
-		// The selection follows its item, or goes when the item goes.
-		if (this->selectedIndex == index)
-		{
-			this->selectedIndex = -1;
-		}
-		else if (this->selectedIndex > index)
-		{
-			--this->selectedIndex;
-		}
+		this->_followRemovedItem(index);
 	}
 
 	void ListBox::_updateItem(int index)
@@ -154,18 +146,7 @@ namespace vessaui
 		{
 			return;
 		}
-		float y = this->scrollArea->getY();
-		float content = this->items.size() * this->itemHeight;
-		this->scrollArea->setHeight(content);
-		Object* parent = this->scrollArea->getParent();
-		if (parent != nullptr)
-		{
-			y = std::clamp(y, std::min(parent->getHeight() - content, 0.0f), 0.0f);
-		}
-		this->scrollArea->setY(y);
-		this->scrollArea->_updateOobChildren();
-		this->scrollArea->setVisible(this->items.size() > 0);
-		this->_optimizeVisibility();
+		this->_fitScrollArea(this->items.size() * this->itemHeight, this->items.size() > 0);
 	}
 
 	void ListBox::_optimizeVisibility()
@@ -310,35 +291,5 @@ namespace vessaui
 	void ListBoxItem::_selectItem()
 	{
 		this->_select();
-	}
-
-	bool ListBoxItem::_mouseDown(const vessa::Key& keyCode)
-	{
-		return this->_itemMouseDown(keyCode);
-	}
-
-	bool ListBoxItem::_mouseUp(const vessa::Key& keyCode)
-	{
-		return this->_itemMouseUp(keyCode);
-	}
-
-	void ListBoxItem::_mouseCancel(const vessa::Key& keyCode)
-	{
-		ButtonBase::_mouseCancel(keyCode);
-	}
-
-	bool ListBoxItem::_mouseMove()
-	{
-		return ButtonBase::_mouseMove();
-	}
-
-	bool ListBoxItem::_buttonDown(const vessa::Button& buttonCode)
-	{
-		return this->_itemButtonDown(buttonCode);
-	}
-
-	bool ListBoxItem::_buttonUp(const vessa::Button& buttonCode)
-	{
-		return this->_itemButtonUp(buttonCode);
 	}
 } // namespace vessaui

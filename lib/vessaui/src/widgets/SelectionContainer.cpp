@@ -224,4 +224,31 @@ namespace vessaui
 		float height = (view != nullptr ? view->getHeight() : 0.0f);
 		return (left + width > rect.x && rect.x + rect.w > left && top + height > rect.y && rect.y + rect.h > top);
 	}
+
+	void SelectionContainer::_fitScrollArea(float contentHeight, bool hasItems)
+	{
+		float y = this->scrollArea->getY();
+		this->scrollArea->setHeight(contentHeight);
+		Object* parent = this->scrollArea->getParent();
+		if (parent != nullptr)
+		{
+			y = std::clamp(y, std::min(parent->getHeight() - contentHeight, 0.0f), 0.0f);
+		}
+		this->scrollArea->setY(y);
+		this->scrollArea->_updateOobChildren();
+		this->scrollArea->setVisible(hasItems);
+		this->_optimizeVisibility();
+	}
+
+	void SelectionContainer::_followRemovedItem(int index)
+	{
+		if (this->selectedIndex == index)
+		{
+			this->selectedIndex = -1;
+		}
+		else if (this->selectedIndex > index)
+		{
+			--this->selectedIndex;
+		}
+	}
 } // namespace vessaui

@@ -227,14 +227,7 @@ namespace vessaui
 			return;
 		}
 		this->nodes.removeAt(index);
-		if (this->selectedIndex == index)
-		{
-			this->selectedIndex = -1;
-		}
-		else if (this->selectedIndex > index)
-		{
-			--this->selectedIndex;
-		}
+		this->_followRemovedItem(index);
 	}
 
 	void TreeView::_updateDisplay()
@@ -261,18 +254,7 @@ namespace vessaui
 		{
 			return;
 		}
-		float y = this->scrollArea->getY();
-		float content = total * this->itemHeight + (total - 1) * this->spacingHeight;
-		this->scrollArea->setHeight(content);
-		Object* parent = this->scrollArea->getParent();
-		if (parent != nullptr)
-		{
-			y = std::clamp(y, std::min(parent->getHeight() - content, 0.0f), 0.0f);
-		}
-		this->scrollArea->setY(y);
-		this->scrollArea->_updateOobChildren();
-		this->scrollArea->setVisible(this->nodes.size() > 0);
-		this->_optimizeVisibility();
+		this->_fitScrollArea(total * this->itemHeight + (total - 1) * this->spacingHeight, this->nodes.size() > 0);
 	}
 
 	void TreeView::_optimizeVisibility()
@@ -551,36 +533,6 @@ namespace vessaui
 	void TreeViewNode::_selectItem()
 	{
 		this->_select();
-	}
-
-	bool TreeViewNode::_mouseDown(const vessa::Key& keyCode)
-	{
-		return this->_itemMouseDown(keyCode);
-	}
-
-	bool TreeViewNode::_mouseUp(const vessa::Key& keyCode)
-	{
-		return this->_itemMouseUp(keyCode);
-	}
-
-	void TreeViewNode::_mouseCancel(const vessa::Key& keyCode)
-	{
-		ButtonBase::_mouseCancel(keyCode);
-	}
-
-	bool TreeViewNode::_mouseMove()
-	{
-		return ButtonBase::_mouseMove();
-	}
-
-	bool TreeViewNode::_buttonDown(const vessa::Button& buttonCode)
-	{
-		return this->_itemButtonDown(buttonCode);
-	}
-
-	bool TreeViewNode::_buttonUp(const vessa::Button& buttonCode)
-	{
-		return this->_itemButtonUp(buttonCode);
 	}
 
 	namespace

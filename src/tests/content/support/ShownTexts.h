@@ -150,6 +150,8 @@ namespace content
 				      id + ".scores[" + std::to_string(i) + "]");
 			}
 			plain("menu/game/finish", "value_score", best, id + ".bestScore");
+			// The results' task row (Menu::Game::Finish::refresh).
+			key("menu/game/finish", "label_task", "texts.TaskDescription_" + id);
 		}
 		key("menu/game/finish", "label_completed", "texts.LevelWin");
 		key("menu/game/finish", "label_completed", "texts.LevelLose");
@@ -215,6 +217,7 @@ namespace content
 		for (const auto& [gift, price] : data->giftPrices)
 		{
 			key("menu/gifts", "label_description", "texts.Gift_" + str(gift));
+			key("menu/gifts", "label_gift_name", "texts.GiftName_" + str(gift));
 			plain("menu/gifts", "label_price", "x " + std::to_string(price), "price of " + str(gift));
 		}
 		for (const dstr& region : System::regionList.split(","))
@@ -230,7 +233,7 @@ namespace content
 
 		// The front end: the greeting (Menu::Title::makeGreetingKey) and the profile list (Menu::Profiles)
 		// with the longest name a player can enter, the difficulty descriptions (Menu::ProfileNewBase::refresh),
-		// the settings' difficulty, volumes and version (Menu::Settings, vantor::menu::Settings), the loading
+		// the settings' volumes and version (Menu::Settings, vantor::menu::Settings), the loading
 		// overlay (Menu::Overlay::Loading) and the games of "more games" (Menu::MoreGames::_selectGame).
 		const std::string name = longestPlayerName();
 		key("menu/title", "label_hello", "{%f} texts.HelloPlayer {[-]" + name + "[/-]}");
@@ -242,7 +245,6 @@ namespace content
 		{
 			key("menu/profile_new", "Difficulty_description", std::string("texts.Description") + difficulty);
 			key("menu/profile_new_first", "Difficulty_description", std::string("texts.Description") + difficulty);
-			key("menu/settings", "Difficulty_value", std::string("texts.Settings") + difficulty);
 		}
 		plain("menu/settings", "MusicVolume_value", "100%", "full volume");
 		plain("menu/settings", "SoundVolume_value", "100%", "full volume");

@@ -2,9 +2,8 @@
 
 #include "NodeKeys.h"
 #include "bindra_vessa/api.h"
-#include "dorvik/Exception.h"
-#include "dorvik/Log.h"
 #include "vessa/Color.h"
+#include "vessaui/AnimateCall.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/vessaui.h"
@@ -151,29 +150,12 @@ namespace vessaui::api
 		using Start = Animator* (Object::*)(float, float, float, const Animator::AnimationFunction&, float, float, float);
 		using Stop = void (Object::*)();
 
-		// Offset, amplitude and speed, then the optional function code, start periods, duration periods and
-		// delay. An unknown code is logged and starts nothing.
 		template <Start start> void animate(C& c)
 		{
-			const int n = c.count();
-			Animator::AnimationFunction function = Animator::AnimationFunction::Linear;
-			if (n >= 4)
+			if (Animator* animator = vessaui::animateFromCall(c, c.receiver(), start, vessaui::logTag))
 			{
-				const int code = bindra::toInt(c.number(4));
-				try
-				{
-					function = Animator::AnimationFunction(code);
-				}
-				catch (const dorvik::_EnumerationValueNotExistsException&)
-				{
-					dlog::errorf(vessaui::logTag, "Cannot use animation_function '%d', it does not exist!", code);
-					return;
-				}
+				c.pushWeak(animator, animatorClass);
 			}
-			auto optional = [&](int index, float fallback) { return n >= index ? (float)c.number(index) : fallback; };
-			Animator* animator = (c.receiver()->*start)((float)c.number(1), (float)c.number(2), (float)c.number(3), function,
-			                                            optional(5, 0.0f), optional(6, 1.0f), optional(7, 0.0f));
-			c.pushWeak(animator, animatorClass);
 		}
 
 		template <Stop stop> void animateStop(C& c)

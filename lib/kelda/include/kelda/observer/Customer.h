@@ -67,9 +67,37 @@ namespace kelda
 			bool _setItemDisplayCount(int count);
 
 		protected:
+			// What the bubble holds in a frame, from the customer's state.
+			struct Content
+			{
+				darray<dstr> orderNames;
+				bool thinking = false;
+				bool paid = false;
+				bool serving = false;
+				bool checkout = false;
+				bool showsOrder = false;
+				bool showsMoney = false;
+				// The order's items, or the payment icon.
+				int entries = 0;
+
+				bool shown() const { return this->thinking || this->serving || this->checkout; }
+			};
+
 			// Names already reported as having no item definition.
 			darray<dstr> unknownNamesReported;
 
+			// The observer's own update, at the table a seated group's leader is served at; gives the height
+			// of the footprint the bubble stands over.
+			float _updateObserved();
+			Content _currentContent() const;
+			void _showThinkingFrame();
+			void _sizeForEntries(int entries);
+			void _takeOrderItems(const Content& content);
+			void _fadeInOrOut(const Content& content);
+			void _placeBubble(float footprint);
+			// The image of each entry: the order's item pictures ("" for a name that is no item), or the
+			// payment icon by mood.
+			darray<dstr> _entryImageNames(const Content& content);
 			void _startWobble();
 			void _startPulse();
 			void _updateEntries(const darray<dstr>& names);

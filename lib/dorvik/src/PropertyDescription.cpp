@@ -1,8 +1,7 @@
-#include "vessaparticle/PropertyDescription.h"
+#include "dorvik/PropertyDescription.h"
 
-namespace vessaparticle
+namespace dorvik
 {
-	// Numbered in this order, from 0.
 	const PropertyDescription::Type PropertyDescription::Type::Int("Int");
 	const PropertyDescription::Type PropertyDescription::Type::Float("Float");
 	const PropertyDescription::Type PropertyDescription::Type::Char("Char");
@@ -20,4 +19,4 @@ namespace vessaparticle
 	const PropertyDescription::Type PropertyDescription::Type::TimingColor("TimingColor");
 	const PropertyDescription::Type PropertyDescription::Type::TimingFloat("TimingFloat");
 	const PropertyDescription::Type PropertyDescription::Type::TimingMvec2("TimingMvec2");
-} // namespace vessaparticle
+} // namespace dorvik

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Look.h"
+#include "vessaui/Label.h"
+#include "vessaui/Object.h"
+
+// The way into a level through its shop: the level's start panel, the hint over the kitchen, the
+// level's name in the bar and the dialog that offers an upgrade, whole and in their places, in both
+// languages and window shapes.
+namespace
+{
+	const char* const shop = "menu/game/shop";
+
+	void checkTexts(driver::GameDriver& game, const std::string& hint)
+	{
+		mrect window = look::bounds(game.findObject(shop, "root"));
+		auto* label = dynamic_cast<vessaui::Label*>(game.findObject(shop, hint));
+		ASSERT_NE(nullptr, label);
+		ASSERT_TRUE(label->isDerivedVisible());
+		std::string why;
+		EXPECT_TRUE(look::textFits(label, &why)) << hint << ": " << why;
+		mrect text = look::textBounds(label);
+		EXPECT_TRUE(look::inside(text, window)) << hint;
+		EXPECT_NEAR(window.x + window.w * 0.5f, text.x + text.w * 0.5f, 2.0f) << hint << " in the middle";
+		auto* name = dynamic_cast<vessaui::Label*>(game.findObject(shop, "bottom_label_level_name"));
+		ASSERT_NE(nullptr, name);
+		EXPECT_TRUE(look::textFits(name, &why)) << why;
+		mrect nameText = look::textBounds(name);
+		EXPECT_TRUE(look::inside(nameText, look::bounds(game.findObject(shop, "bottom_background"))));
+		for (const char* neighbour : {"bottom_button_upgradables", "bottom_icon_store", "bottom_label_level_num"})
+		{
+			EXPECT_FALSE(look::overlap(nameText, look::bounds(game.findObject(shop, neighbour)))) << neighbour;
+		}
+	}
+
+	// Every text of a panel fits its box and stays on the panel, clear of its buttons.
+	void checkPanel(driver::GameDriver& game, const std::string& dataset, const std::string& panel, const std::vector<std::string>& labels,
+	                const std::vector<std::string>& buttons)
+	{
+		mrect background = look::bounds(game.findObject(dataset, panel));
+		for (const std::string& name : labels)
+		{
+			auto* label = dynamic_cast<vessaui::Label*>(game.findObject(dataset, name));
+			ASSERT_NE(nullptr, label) << name;
+			std::string why;
+			EXPECT_TRUE(look::textFits(label, &why)) << name << ": " << why;
+			mrect text = look::textBounds(label);
+			EXPECT_TRUE(look::inside(text, background)) << name;
+			for (const std::string& button : buttons)
+			{
+				EXPECT_FALSE(look::overlap(text, look::bounds(game.findObject(dataset, button)))) << name << " over " << button;
+			}
+		}
+	}
+} // namespace
+
+TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWholeInTheirPlaces)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(
+		    game, "Mira", {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:40"}));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+		ASSERT_TRUE(game.click("menu/levels", "button_bertin_restaurant_2"));
+		ASSERT_TRUE(game.waitForStill("menu/play_level", "button_play"));
+		checkPanel(game, "menu/play_level", "background",
+		           {"label_level_num", "label_task_description", "label_score_star_0", "label_score_star_1", "label_score_star_2",
+		            "label_best_score", "value_score"},
+		           {"button_play", "button_exit"});
+		look::shoot(game, view, "level-start-panel");
+		ASSERT_TRUE(game.click("menu/play_level", "button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
+		ASSERT_TRUE(game.waitForStill(shop, "bottom_button_play"));
+		game.step(30);
+		ASSERT_NO_FATAL_FAILURE(checkTexts(game, "label_menu_hint"));
+		look::shoot(game, view, "shop-products");
+		ASSERT_TRUE(game.click(shop, "bottom_button_upgradables"));
+		game.step(30);
+		ASSERT_NO_FATAL_FAILURE(checkTexts(game, "label_shop_hint"));
+		look::shoot(game, view, "shop-upgrades");
+		// The stove's next level offered: its name, what it does beside its picture, the price.
+		ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
+		const char* const buy = "menu/dialog/buy_upgradable";
+		ASSERT_TRUE(game.waitForStill(buy, "button_dialog_0"));
+		checkPanel(game, buy, "background", {"text_dialog_0", "text_dialog_1", "text_dialog_2"}, {"button_dialog_0", "button_dialog_1"});
+		mrect picture = look::bounds(game.findObject(buy, "image_dialog_0"));
+		EXPECT_FALSE(look::overlap(picture, look::textBounds(dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_1")))));
+		EXPECT_FALSE(look::overlap(picture, look::textBounds(dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_0")))));
+		// The price stands by its coin, on the coin's line.
+		auto* price = dynamic_cast<vessaui::Label*>(game.findObject(buy, "text_dialog_2"));
+		ASSERT_NE(nullptr, price);
+		EXPECT_NE(std::string::npos, std::string(price->getText().c_str()).find_first_of("0123456789")) << price->getText().c_str();
+		mrect coin = look::bounds(game.findObject(buy, "icon_price"));
+		mrect amount = look::textBounds(price);
+		EXPECT_GE(amount.x, coin.x + coin.w);
+		EXPECT_LE(amount.x, coin.x + coin.w * 1.5f) << "beside the coin";
+		EXPECT_NEAR(coin.y + coin.h * 0.5f, amount.y + amount.h * 0.5f, coin.h * 0.25f);
+		look::shoot(game, view, "shop-buy-upgrade");
+	}
+}
