@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +23,8 @@
 
 // Dataset loading: a generated file of 2,000 objects read into a dataset, beside rapidxml alone
 // parsing the same text; and a folder include of 40 such files (50 objects each) on one worker and
-// on the machine's count.
+// on the machine's count; flat files of N rectangles, with the heap each loaded dataset holds; the game's own UI
+// files beside rapidxml reading and parsing them.
 namespace
 {
 	const int objectCount = 2000;
@@ -50,6 +53,13 @@ namespace
 		}
 		xml += "\t</Container>\n</Dataset>\n";
 		return xml;
+	}
+
+	// The bytes the allocator has handed out and not had back.
+	size_t heapInUse()
+	{
+		const struct mallinfo2 info = mallinfo2();
+		return info.uordblks + info.hblkhd;
 	}
 
 	void writeFile(const std::filesystem::path& path, const std::string& text)
@@ -159,3 +169,168 @@ static void BM_DatasetFolderInclude40Files(benchmark::State& state)
 	vessaui::Dataset::_setIncludeWorkerCount(0);
 }
 BENCHMARK(BM_DatasetFolderInclude40Files)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A flat dataset of N rectangles under one root: the load should grow in step with N.
+static void BM_DatasetLoadFlatRects(benchmark::State& state)
+{
+	Library library;
+	const int count = (int)state.range(0);
+	std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dataset>\n\t<Container name=\"root\" rect=\"0,0,1024,768\">\n";
+	for (int i = 0; i < count; ++i)
+	{
+		xml += "\t\t<Rect name=\"r" + std::to_string(i) + "\" rect=\"" + std::to_string(i % 1000) + ",5,8,8\"/>\n";
+	}
+	xml += "\t</Container>\n</Dataset>\n";
+	writeFile("ui/flat.gui", xml);
+	{
+		// The heap a loaded dataset holds, once, outside the timing; it should grow in step with N too. A first
+		// load fills what the library keeps between loads.
+		{
+			vessaui::Dataset warm("ui/flat.gui", "flat");
+			warm.load();
+			warm.processEvents();
+		}
+		const size_t before = heapInUse();
+		vessaui::Dataset dataset("ui/flat.gui", "flat");
+		dataset.load();
+		dataset.processEvents();
+		const double held = (double)heapInUse() - (double)before;
+		state.counters["held_bytes"] = held;
+		state.counters["bytes_per_rect"] = held / count;
+	}
+	for (auto _ : state)
+	{
+		vessaui::Dataset dataset("ui/flat.gui", "flat");
+		dataset.load();
+		if ((int)dataset.getObjects().size() != count + 1)
+		{
+			state.SkipWithError("the dataset lost objects");
+		}
+		dataset.processEvents();
+	}
+	state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DatasetLoadFlatRects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+#ifdef OLVENA_RUN_DIR
+namespace
+{
+	// The game's own UI files in the staged run folder, in the order the game reads them: the shared datasets
+	// (texts, the picture tables, the map's), then every screen definition.
+	struct GameUi
+	{
+		std::filesystem::path previous = std::filesystem::current_path();
+		support::FakeWindow* window = new support::FakeWindow();
+		support::FakeRenderSystem* render = new support::FakeRenderSystem();
+		std::vector<std::string> definitions;
+		std::vector<std::string> files;
+		darray<dstr> extensions;
+
+		GameUi()
+		{
+			std::filesystem::current_path(OLVENA_RUN_DIR);
+			for (const auto& entry : std::filesystem::recursive_directory_iterator("data/gui/definitions/normal"))
+			{
+				if (entry.path().extension() == ".gui")
+				{
+					this->definitions.push_back(entry.path().string());
+				}
+			}
+			std::sort(this->definitions.begin(), this->definitions.end());
+			this->files = {"data/gui/texts.dts", "data/graphics/gui.dts", "data/graphics/additional/extras.tex", "data/graphics/game.dts",
+			               "data/graphics/maps/bertin_restaurant.dts"};
+			this->files.insert(this->files.end(), this->definitions.begin(), this->definitions.end());
+			dorvik::Log::levelWrite = false;
+			vessa::_fillSymbolicColors();
+			vessa::window = this->window;
+			vessa::renderSystem = this->render;
+			this->render->create(vessa::RenderSystem::Options());
+			// The game's: the render library's kinds and the image plug-in's.
+			this->extensions = vessa::getTextureExtensions();
+			vessa::setTextureExtensions(darray<dstr>{".jpt", ".png", ".jpg", ".webp"});
+			vessaui::init();
+			// The game loads pictures on its loader threads; their decoding is no part of a dataset's load.
+			vessaui::setDefaultTextureLoadMode(vessa::Texture::LoadMode::OnDemand);
+			vessaui::setSupportedLocalizations(darray<dstr>{"en", "de"});
+			vessaui::setDefaultLocalization("en");
+			vessaui::setLocalization("en");
+		}
+		~GameUi()
+		{
+			vessaui::destroy();
+			vessa::setTextureExtensions(this->extensions);
+			delete this->render;
+			vessa::renderSystem = nullptr;
+			delete this->window;
+			vessa::window = nullptr;
+			dorvik::Log::levelWrite = true;
+			std::filesystem::current_path(this->previous);
+		}
+
+		// What the game's data loading and its screens do, the screens with the texts folder they are given.
+		int load()
+		{
+			std::vector<std::unique_ptr<vessaui::Dataset>> datasets;
+			auto shared = [&](const char* file, const char* textsPath)
+			{
+				datasets.push_back(std::make_unique<vessaui::Dataset>(file));
+				datasets.back()->setTextsPaths(darray<dstr>{textsPath});
+				datasets.back()->load();
+			};
+			shared("data/gui/texts.dts", "texts/global");
+			shared("data/graphics/gui.dts", "");
+			datasets.back()->parseGlobalInclude("data/graphics/../graphics/additional/*.tex");
+			shared("data/graphics/game.dts", "");
+			shared("data/graphics/maps/bertin_restaurant.dts", "../../gui/texts/1_bertin_restaurant");
+			for (const std::string& file : this->definitions)
+			{
+				// Named after the path below the definitions folder, as a screen is.
+				std::string name =
+				    std::filesystem::path(file).lexically_relative("data/gui/definitions/normal").replace_extension().string();
+				datasets.push_back(std::make_unique<vessaui::Dataset>(file, name, true));
+				datasets.back()->load();
+			}
+			int objects = 0;
+			for (auto& dataset : datasets)
+			{
+				dataset->processEvents();
+				objects += dataset->getObjects().size();
+			}
+			return objects;
+		}
+	};
+} // namespace
+
+// The pair to compare: loading the game's UI files into datasets, and rapidxml reading and parsing the same files.
+static void BM_DatasetLoadGameUi(benchmark::State& state)
+{
+	GameUi ui;
+	int objects = 0;
+	for (auto _ : state)
+	{
+		objects = ui.load();
+	}
+	state.counters["files"] = (double)ui.files.size();
+	state.counters["objects"] = objects;
+}
+BENCHMARK(BM_DatasetLoadGameUi)->Unit(benchmark::kMillisecond);
+
+static void BM_RapidxmlReadAndParseGameUi(benchmark::State& state)
+{
+	GameUi ui;
+	for (auto _ : state)
+	{
+		for (const std::string& file : ui.files)
+		{
+			std::ifstream in(file, std::ios::binary);
+			std::vector<char> buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+			buffer.push_back('\0');
+			rapidxml::xml_document<char> document;
+			document.parse<rapidxml::parse_no_data_nodes>(buffer.data());
+			benchmark::DoNotOptimize(document.first_node());
+		}
+	}
+	state.counters["files"] = (double)ui.files.size();
+}
+BENCHMARK(BM_RapidxmlReadAndParseGameUi)->Unit(benchmark::kMillisecond);
+#endif

@@ -34,8 +34,9 @@
 #include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
 
-// A level frame of the game scene with 100 waiting customers and 40 stations (20 stock stations, 20
-// processors cooking): the game step, then the views' update and the drawing (frames per second).
+// A level frame of the game scene with waiting customers and stations (half stock stations, half processors
+// cooking): the game step, then the views' update and the drawing (frames per second). Arguments: customers,
+// stations; the frame should grow in step with either.
 namespace
 {
 	// A manager that takes a scene without a switch and sets the frame time.
@@ -204,6 +205,8 @@ namespace
 			for (auto _ : state)
 			{
 				scene->frame();
+				// The recording back-end keeps every call; a frame's worth is dropped, as a device would.
+				render->device.clear();
 			}
 			if (scene->customers.size() != customerCount || scene->mapItems.size() + scene->mapItemProcessors.size() != stationCount)
 			{
@@ -225,5 +228,11 @@ namespace
 		delete window;
 		vessa::window = nullptr;
 	}
-	BENCHMARK(BM_GameSceneFrame)->Args({100, 40})->Unit(benchmark::kMillisecond);
+	BENCHMARK(BM_GameSceneFrame)
+	    ->Args({100, 10})
+	    ->Args({100, 40})
+	    ->Args({100, 160})
+	    ->Args({100, 640})
+	    ->Args({400, 640})
+	    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,9 +1,29 @@
--- The level task's state lives in the game state's Bool variables, so a save keeps it and the pause
--- menu's cheats, the level scripts and the finish screen all read the same answer.
+-- The level task's state lives in the game state's variables, so a save keeps it and the pause menu's
+-- cheats, the level scripts and the finish screen all read the same answer.
+--
+-- A level's init script starts its task with tasks.begin(completedOnFinish, name) and then names at most
+-- one kind:
+--   tasks.countServed(item, n, reward)   n servings of an item, or of any item of a category ("soups")
+--   tasks.countServedTo(id, n, reward)   n items served to one guest (the regular)
+--   tasks.countQuick(n, reward)          n orders served before the guest waited long (a quick serve)
+--   tasks.countHappy(n, reward)          n guests who paid in a good mood (four hearts or more)
+--   tasks.countCombos(n, reward)         n times two or more guests paid together at the register
+--   tasks.countTables(n, reward)         n seated groups served at their table
+--   tasks.keepEveryGuest()               fails when a guest leaves without paying
+--   tasks.burnNothing()                  fails when a station burns a dish or lets it go cold
+-- A counted task is done the moment its count is reached and pays its reward points then; the two
+-- watching tasks go with tasks.begin(true): the day's end completes them when nothing went wrong.
+-- The kind, what it counts, its goal, reward and name are game-state variables too: a level taken up
+-- again from a save runs no init script and counts on all the same.
 tasks = {}
 
 local completedName = "task_completed"
 local failedName = "task_failed"
+local countName = "task_count"
+local taskName = "task_name"
+local wantedNames = {kind = "task_kind", item = "task_item", goal = "task_goal", reward = "task_reward"}
+-- Marks on the guests already counted: a save keeps them with the guests.
+local seenName = "task_seen"
 
 -- The variable of that name, made as a Bool when the level has none yet; nil without a running level.
 local function variable(name, create)
@@ -55,13 +75,7 @@ function tasks.fail()
 	return set(failedName, true)
 end
 
--- A task of serving a number of one item: the count, the item, the number and the reward live in the
--- game state's variables, so a save keeps them and a level taken up again from it counts on without its
--- init script. The level's init script sets them each time the level starts.
-local servedName = "task_items_served"
-local wantedNames = {item = "task_served_item", count = "task_served_count", reward = "task_served_reward"}
-local taskName = "task_name"
-
+-- The variable of that name and type, made with its initial value when the level has none yet.
 local function typedVariable(name, kind, initial, create)
 	local found = variable(name, false)
 	if found == nil and create then
@@ -74,19 +88,23 @@ local function typedVariable(name, kind, initial, create)
 	return found
 end
 
-local function servedVariable(create)
-	return typedVariable(servedName, tarvos.Variable.Type.Int, 0, create)
+local function countVariable(create)
+	return typedVariable(countName, tarvos.Variable.Type.Int, 0, create)
 end
 
--- The counted item with its number and reward; nil when the level counts nothing.
-local function wanted()
-	local item = typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", false)
-	if item == nil or item.value == "" then
+-- What the level's task counts or watches, read from the game state: {kind, item, id, count, reward};
+-- nil when it has none.
+local function currentTask()
+	local kind = typedVariable(wantedNames.kind, tarvos.Variable.Type.String, "", false)
+	if kind == nil or kind.value == "" then
 		return nil
 	end
-	local count = typedVariable(wantedNames.count, tarvos.Variable.Type.Int, 0, false)
+	local item = typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", false)
+	local goal = typedVariable(wantedNames.goal, tarvos.Variable.Type.Int, 0, false)
 	local reward = typedVariable(wantedNames.reward, tarvos.Variable.Type.Int, 0, false)
-	return {item = item.value, count = count ~= nil and count.value or 0, reward = reward ~= nil and reward.value or 0}
+	local target = item ~= nil and item.value or ""
+	return {kind = kind.value, item = target, id = target, count = goal ~= nil and goal.value or 0,
+	        reward = reward ~= nil and reward.value or 0}
 end
 
 -- Points for a task done during the day, flying up from the cook.
@@ -102,9 +120,9 @@ local function payReward(points)
 	end
 end
 
--- How many of the counted item were served in this level so far.
-function tasks.servedCount()
-	local found = servedVariable(false)
+-- How many the counted task has counted in this level so far.
+function tasks.count()
+	local found = countVariable(false)
 	return found ~= nil and found.value or 0
 end
 
@@ -114,30 +132,180 @@ function tasks.name()
 	return found ~= nil and found.value or ""
 end
 
--- The game calls this for every item served to a customer (kelda.game.Customer.on_item_served).
-function tasks.onItemServed(customer, itemName)
-	local counted = wanted()
-	if counted == nil or itemName ~= counted.item then
+-- The count of a task of servings (the same counter under its older name).
+tasks.servedCount = tasks.count
+
+local function addCount(wanted, amount)
+	if wanted == nil or wanted.count <= 0 or amount <= 0 then
 		return
 	end
-	local found = servedVariable(true)
+	local found = countVariable(true)
 	if found == nil then
 		return
 	end
-	found.value = found.value + 1
+	local before = found.value
+	found.value = before + amount
 	-- Paid once, and not for a task the level had already settled.
-	if found.value == counted.count and not tasks.isCompleted() and tasks.complete() then
-		payReward(counted.reward)
+	if before < wanted.count and found.value >= wanted.count and not tasks.isCompleted() and tasks.complete() then
+		payReward(wanted.reward)
 	end
 end
 
--- Called by a level's init script: the task is done once count of the item have been served, and pays
--- reward points then (none without), as the day's end pays a task left open on a regular level.
-function tasks.countServed(itemName, count, reward)
-	typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", true).value = itemName
-	typedVariable(wantedNames.count, tarvos.Variable.Type.Int, 0, true).value = count
+local function hasCategory(itemName, category)
+	local manager = kelda ~= nil and kelda.dataManager or nil
+	local item = manager ~= nil and manager:findItem(itemName) or nil
+	if item == nil then
+		return false
+	end
+	for _, each in ipairs(item.categories) do
+		if each == category then
+			return true
+		end
+	end
+	return false
+end
+
+-- The game calls this for every item served to a customer (kelda.game.Customer.on_item_served).
+function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
+	if wanted == nil then
+		return
+	end
+	if wanted.kind == "served" and (itemName == wanted.item or hasCategory(itemName, wanted.item)) then
+		addCount(wanted, 1)
+	elseif wanted.kind == "servedTo" and customer ~= nil and customer.id == wanted.id then
+		addCount(wanted, 1)
+	end
+end
+
+local function want(kind, count, reward, target)
+	if tarvos.gameState == nil then
+		return
+	end
+	typedVariable(wantedNames.kind, tarvos.Variable.Type.String, "", true).value = kind
+	typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", true).value = target or ""
+	typedVariable(wantedNames.goal, tarvos.Variable.Type.Int, 0, true).value = count or 0
 	typedVariable(wantedNames.reward, tarvos.Variable.Type.Int, 0, true).value = reward or 0
-	servedVariable(true)
+	countVariable(true)
+end
+
+-- Called by a level's init script: the task is done once count of the item (or of the items of that
+-- category) have been served, and pays reward points then (none without), as the day's end pays a task
+-- left open on a regular level.
+function tasks.countServed(itemName, count, reward)
+	want("served", count, reward, itemName)
+end
+
+function tasks.countServedTo(customerId, count, reward)
+	want("servedTo", count, reward, customerId)
+end
+
+function tasks.countQuick(count, reward)
+	want("quick", count, reward)
+end
+
+function tasks.countHappy(count, reward)
+	want("happy", count, reward)
+end
+
+function tasks.countCombos(count, reward)
+	want("combos", count, reward)
+end
+
+function tasks.countTables(count, reward)
+	want("tables", count, reward)
+end
+
+function tasks.keepEveryGuest()
+	want("keep")
+end
+
+function tasks.burnNothing()
+	want("burn")
+end
+
+-- The guests the task looks at: those who order for themselves (a group's leader orders for it).
+local function ordering(customer)
+	return not customer:isFollower()
+end
+
+local function seen(customer)
+	local mark = customer:getVariable(seenName)
+	return mark ~= nil and mark.value == true
+end
+
+local function markSeen(customer, value)
+	local mark = customer:getVariable(seenName)
+	if mark == nil then
+		mark = customer:createVariable(seenName, tarvos.Variable.Type.Bool)
+	end
+	mark.value = value
+end
+
+local function watchGuests(wanted, map)
+	local State = kelda.game.Customer.State
+	local paidNow = 0
+	for _, customer in ipairs(map.customers) do
+		if ordering(customer) then
+			local state = customer:getCurrentState()
+			if customer.permanent then
+				-- A guest who stays is looked at again with each new order.
+				if state == State.WaitingForServe and seen(customer) then
+					markSeen(customer, false)
+				end
+			end
+			if not seen(customer) then
+				local kind = wanted.kind
+				if kind == "quick" and customer:isOrderServed() and state ~= State.WaitingForServe then
+					markSeen(customer, true)
+					if customer:isOrderServedQuick() then
+						addCount(wanted, 1)
+					end
+				elseif kind == "tables" and customer:isLeader() and customer:isOrderServed() then
+					markSeen(customer, true)
+					addCount(wanted, 1)
+				elseif (kind == "happy" or kind == "combos") and customer:isCheckedOut() then
+					markSeen(customer, true)
+					paidNow = paidNow + 1
+					if kind == "happy" and customer.mood > 3 then
+						addCount(wanted, 1)
+					end
+				elseif kind == "keep" and state == State.Leaving and not customer:isCheckedOut() and not customer.permanent then
+					markSeen(customer, true)
+					tasks.fail()
+				end
+			end
+		end
+	end
+	-- The register takes every guest waiting at the counter at once: two or more is a combo.
+	if wanted.kind == "combos" and paidNow >= 2 then
+		addCount(wanted, 1)
+	end
+end
+
+local function watchStations(map)
+	for _, list in ipairs({map.map_item_processors, map.map_items}) do
+		for _, station in ipairs(list) do
+			if station.visible and station:isOverprocessed() then
+				tasks.fail()
+			end
+		end
+	end
+end
+
+-- Once per frame while the day runs (the kitchen library calls it): the watching and counting kinds
+-- look at the guests and stations.
+function tasks.update()
+	local state = kelda ~= nil and kelda.gameState or nil
+	local wanted = currentTask()
+	if wanted == nil or state == nil or state.map == nil or not state:isLevelStarted() then
+		return
+	end
+	if wanted.kind == "burn" then
+		watchStations(state.map)
+	elseif wanted.kind ~= "served" and wanted.kind ~= "servedTo" then
+		watchGuests(wanted, state.map)
+	end
 end
 
 local function listenToServing()
@@ -146,24 +314,30 @@ local function listenToServing()
 	end
 end
 
--- Called by a level's init script: both answers cleared, the task's name, and whether finishing the level
--- without a failure counts as completing the task. Nothing is counted until the script asks for it.
+-- Called by a level's init script: both answers cleared, the task's name ("" without one), and whether
+-- finishing the level without a failure counts as completing the task. Nothing is counted until the
+-- script asks for it.
 function tasks.begin(completedOnFinish, name)
-	set(completedName, false)
-	set(failedName, false)
 	set("task_default_completed_on_finish", completedOnFinish == true)
 	if tarvos.gameState ~= nil then
 		typedVariable(taskName, tarvos.Variable.Type.String, "", true).value = name or ""
 	end
-	local item = typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", false)
-	if item ~= nil then
-		item.value = ""
-	end
-	local served = servedVariable(false)
-	if served ~= nil then
-		served.value = 0
+	local kind = typedVariable(wantedNames.kind, tarvos.Variable.Type.String, "", false)
+	if kind ~= nil then
+		kind.value = ""
 	end
 	listenToServing()
+	-- A resumed day keeps what its task has counted and settled.
+	local state = kelda ~= nil and kelda.gameState or nil
+	if state ~= nil and (state.time or 0) > 0 then
+		return
+	end
+	set(completedName, false)
+	set(failedName, false)
+	local count = countVariable(false)
+	if count ~= nil then
+		count.value = 0
+	end
 end
 
 -- A level taken up from a save runs no init script: serving is listened to from the start.

@@ -50,9 +50,11 @@ namespace System
 				this->levelNumbers[dstr(regions[region]) + "x" + dorvik::format("%d", j)] = j + region * 5;
 			}
 		}
-		static const std::pair<const char*, int> prices[] = {{"smartphone", 1}, {"lights", 3}, {"shoes", 3},  {"sunglasses", 4},
-		                                                     {"trophy", 4},     {"purse", 5},  {"lamp", 5},   {"mirror", 10},
-		                                                     {"tv", 10},        {"chest", 10}, {"chair", 15}, {"closet", 20}};
+		// The first six cost one diamond for each level of the first restaurant, the cheapest two: the first
+		// gift comes after the second level; all twelve cost one diamond for each of the 90 levels.
+		static const std::pair<const char*, int> prices[] = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2},  {"sunglasses", 3},
+		                                                     {"trophy", 3},     {"purse", 3},  {"lamp", 5},   {"mirror", 8},
+		                                                     {"tv", 10},        {"chest", 12}, {"chair", 15}, {"closet", 25}};
 		for (const auto& [name, price] : prices)
 		{
 			this->giftPrices[name] = price;

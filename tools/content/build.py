@@ -8,7 +8,8 @@ The run folder gets data/ and cfg/ copied, the images rendered from content/art 
 the sounds synthesised from content/sound (sox, then oggenc), the cursor and the font links. Work
 is cached by the hash of what makes each output, so a rebuild redoes only what changed, and files
 that no source makes any more are removed. "--write-datasets" rewrites the image datasets
-data/graphics/gui.dts, game.dts and the map datasets from the image table below; a build fails while they are stale.
+data/graphics/gui.dts, game.dts and the map datasets from the image table below, and the restaurants'
+definitions, maps and levels from content/kitchen; a build fails while they are stale.
 """
 
 import argparse
@@ -91,6 +92,7 @@ def image_table():
     """Every image of the pack: (dataset, name, width, height, shape, arguments, localized variants).
 
     A shape is a function of content/art/shapes.py, "screens:<function>" for one of content/art/screens.py,
+    "kitchen:<function>" for one of content/art/kitchen.py (the first restaurant's kitchen, guests and map page),
     or "svg:<file>" for a hand-drawn file of content/art.
     """
     table = []
@@ -230,30 +232,51 @@ def image_table():
     add("logos", "b_olvena_l", 512, 576, "svg:logo_olvena_l.svg")
     add("logos", "b_olvena_r", 512, 576, "svg:logo_olvena_r.svg")
     # The cook's and the guests' frames (the frame animations of data/database/frame_animations.svx).
-    for who, body, hat in (("cook", "white", True), ("guest", "sky", False)):
-        for animation, frames, arms in ANIMATIONS[who]:
+    kitchen = restaurant()
+    for who, (body, hat, animations) in kitchen.FIGURES.items():
+        for animation, frames, arms in animations:
             for i in range(frames):
-                add("game", "%s/%s_%s.%d" % (who, who, animation, i), 64, 96, "figure", body=body, hat=hat, phase=i / float(frames),
-                    arms=arms)
-    # The starter restaurant's map dataset: floor and wall, counter, stations, items, upgrades, the mouse.
-    add("bertin_restaurant", "background_floor", 1820, 1024, "kitchen_backdrop", wall="cream", floor="cream_dark", accent="mint")
-    add("bertin_restaurant", "background_wall", 1820, 260, "panel", fill="cream_dark", stroke="chocolate", radius=0)
-    add("bertin_restaurant", "counter", 640, 80, "panel", fill="tomato", stroke="tomato_dark", radius=10)
-    for station, glyph, fill in (("pot", "pot", "grey"), ("bread_box", "box", "butter"), ("cheese_box", "box", "gold"),
-                                 ("tomato_box", "box", "tomato"), ("stove", "kettle", "grey_dark"), ("stove_on", "flame", "tomato_dark"),
-                                 ("register", "coin", "mint")):
-        add("bertin_restaurant", "stations/%s" % station, 96, 96, "badge", fill=fill, stroke="chocolate", glyph=glyph, square=True)
-    for item, fill, glyph, glyph_colour in (("soup", "butter", "pot", "white"), ("bread", "butter_dark", "loaf", "cream"),
-                                            ("cheese", "cream_dark", "wedge", "gold"), ("tomato", "tomato", "leaf", "mint_dark"),
-                                            ("tomato_soup", "tomato_dark", "pot", "white"), ("tomato_soup_burnt", "grey_dark", "pot", "white")):
-        add("bertin_restaurant", "items/%s" % item, 64, 64, "badge", fill=fill, stroke="chocolate", glyph=glyph, glyph_colour=glyph_colour)
+                name = "%s/%s_%s.%d" % (who, who, animation, i)
+                if who in ("cook", "guest"):
+                    add("game", name, 64, 96, "figure", body=body, hat=hat, phase=i / float(frames), arms=arms)
+                else:
+                    add("game", name, 64, 96, "kitchen:person", kind=who, phase=i / float(frames), arms=arms)
+    # The first restaurant's map dataset: its floor, stations, dishes, tables, upgrades and the mouse.
+    add("bertin_restaurant", "background_floor", 1820, 1024, "kitchen:floor")
+    for soup in ("soup", "pumpkin", "onion"):
+        add("bertin_restaurant", "stations/%s" % ("pot" if soup == "soup" else soup + "_pot"), 96, 96, "kitchen:pot", soup=soup)
+    for station, kind in (("bread_box", "bread"), ("rye_box", "rye"), ("cheese_box", "cheese"), ("tomato_box", "tomato")):
+        add("bertin_restaurant", "stations/%s" % station, 96, 96, "kitchen:crate", kind=kind)
+    add("bertin_restaurant", "stations/stove", 96, 96, "kitchen:stove")
+    add("bertin_restaurant", "stations/stove_on", 96, 96, "kitchen:stove", on=True)
+    add("bertin_restaurant", "stations/oven", 96, 96, "kitchen:oven")
+    add("bertin_restaurant", "stations/pastry_shelf", 96, 96, "kitchen:pastry_shelf")
+    add("bertin_restaurant", "stations/pastry_shelf_empty", 96, 96, "kitchen:pastry_shelf", empty=True)
+    add("bertin_restaurant", "stations/coffee_machine", 96, 96, "kitchen:coffee_machine")
+    for i in range(4):
+        add("bertin_restaurant", "stations/coffee_machine_brewing_%d" % i, 96, 96, "kitchen:coffee_machine", state="brewing", frame=i)
+    add("bertin_restaurant", "stations/coffee_machine_cold", 96, 96, "kitchen:coffee_machine", state="cold")
+    add("bertin_restaurant", "stations/register", 96, 96, "kitchen:register")
+    for item, soup in (("soup", "soup"), ("pumpkin_soup", "pumpkin"), ("onion_soup", "onion"), ("tomato_soup", "tomato"),
+                       ("tomato_soup_burnt", "burnt")):
+        add("bertin_restaurant", "items/%s" % item, 64, 64, "kitchen:bowl", soup=soup)
+    add("bertin_restaurant", "items/bread", 64, 64, "kitchen:loaf", kind="bread")
+    add("bertin_restaurant", "items/rye_bread", 64, 64, "kitchen:loaf", kind="rye")
+    for item in ("cheese", "tomato", "croissant", "coffee"):
+        add("bertin_restaurant", "items/%s" % item, 64, 64, "kitchen:%s" % item)
     # The halo behind a carried item in the level's tray (the HUD asks for "<item image>_tarvos_border_image").
-    for item in ("soup", "bread", "cheese", "tomato", "tomato_soup", "tomato_soup_burnt", "sandwich"):
+    for item in ("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich", "rye_sandwich", "tomato", "tomato_soup",
+                 "tomato_soup_burnt", "croissant", "coffee"):
         add("bertin_restaurant", "items/%s_tarvos_border_image" % item, 64, 64, "badge", fill="white", stroke="butter")
-    for n in range(3):
-        add("bertin_restaurant", "upgradables/stove_level_%d" % n, 128, 128, "badge", fill=["grey", "sky", "gold"][n], stroke="chocolate",
-            glyph="kettle", square=True)
-        add("bertin_restaurant", "stove_level_%d_tarvos_border_image" % n, 104, 104, "badge", fill="white", stroke="white", square=True)
+    for table_name, w, h, seats in (("table_small", 120, 80, 2), ("table_large", 160, 110, 4)):
+        add("bertin_restaurant", "tables/%s" % table_name, w, h, "kitchen:table", seats=seats)
+    for name, _, _, (w, h), levels in kitchen.UPGRADABLES:
+        for n, (_, _, pictured) in enumerate(levels):
+            if pictured:
+                add("bertin_restaurant", "upgradables/%s_level_%d" % (name, n), w, h, "kitchen:upgrade", which=name, level=n)
+            # The shop's preview of the level a purchase brings, shown at the level before it.
+            add("bertin_restaurant", "%s_level_%d_tarvos_border_image" % (name, n), w, h, "kitchen:ghost", which=name,
+                level=min(n + 1, len(levels) - 1))
     add("bertin_restaurant", "mouse", 48, 32, "mouse")
     # The two textures of the particle files (data/graphics/particles/*.particle name them).
     add("particles", "spark", 32, 32, "star", glow="butter", fill="white", stroke="butter")
@@ -263,9 +286,19 @@ def image_table():
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
     for n, field in enumerate(("mint", "butter", "sky")):
         add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n)
-    for level, width in (("2", 300), ("x1", 220)):
-        add("levels_map", "path_locked_%s" % level, width, 80, "screens:trail", fill="grey", stroke="grey_dark", dashed=True)
-        add("levels_map", "path_unlocked_%s" % level, width, 80, "screens:trail", fill="butter", stroke="chocolate")
+    # The trails to the first restaurant's levels: grey and dashed until the level is open; a bonus
+    # level's trail is a dotted track of its own (the map opens the trails of regular levels only).
+    for target, (_, _, width, height), points in kitchen.map_paths():
+        suffix = target[len("bertin_restaurant_"):]
+        bonus = suffix.startswith("x")
+        for state in ("locked", "unlocked"):
+            if bonus:
+                look = {"fill": "plum", "stroke": "cream", "dashed": True}
+            elif state == "locked":
+                look = {"fill": "grey", "stroke": "grey_dark", "dashed": True}
+            else:
+                look = {"fill": "butter", "stroke": "chocolate"}
+            add("levels_map", "path_%s_%s" % (state, suffix), width, height, "kitchen:trail", points=points, **look)
     add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
     add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
@@ -300,13 +333,9 @@ def image_table():
     return table
 
 
-# The frames of each figure's animations: (animation, frames, arms).
-ANIMATIONS = {
-    "cook": [("idle", 4, "down"), ("walk", 6, "down"), ("work", 4, "wide"), ("fail", 4, "up"), ("inventory_full", 4, "wide")],
-    "guest": [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up"), ("angry", 4, "wide")],
-}
 # Images of a map dataset drawn from others of it: (dataset, name, width, height, [(part, "x,y,w,h")]).
-COMPOSITES = [("bertin_restaurant", "items/sandwich", 64, 64, [("items/bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")])]
+COMPOSITES = [("bertin_restaurant", "items/sandwich", 64, 64, [("items/bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")]),
+              ("bertin_restaurant", "items/rye_sandwich", 64, 64, [("items/rye_bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")])]
 
 FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
            "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
@@ -380,6 +409,10 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import screens  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
         return getattr(screens, shape[len("screens:"):])(w, h, **kwargs)
+    if shape.startswith("kitchen:"):
+        import kitchen  # noqa: E402 (beside shapes.py)
+
+        return getattr(kitchen, shape[len("kitchen:"):])(w, h, **kwargs)
     if shape.startswith("how_to_play:"):
         import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
@@ -416,9 +449,10 @@ def shape_source(shape):
     """The committed file an image is drawn from."""
     if shape.startswith("svg:"):
         return "content/art/" + shape[4:]
-    if shape.startswith("how_to_play:"):
-        return "content/art/how_to_play.py"
-    return "content/art/" + ("screens.py" if shape.startswith("screens:") else "shapes.py")
+    for module in ("screens", "kitchen", "how_to_play"):
+        if shape.startswith(module + ":"):
+            return "content/art/%s.py" % module
+    return "content/art/shapes.py"
 
 
 def digest(*parts):
@@ -551,16 +585,62 @@ def copy_if_changed(src, dst):
     return True
 
 
+def restaurant():
+    """The first restaurant's tables (content/kitchen/bertin_restaurant.py, beside this tree's tools)."""
+    sys.dont_write_bytecode = True
+    for folder in (HERE, os.path.join(os.path.dirname(os.path.dirname(HERE)), "content", "kitchen")):
+        if folder not in sys.path:
+            sys.path.insert(0, folder)
+    import bertin_restaurant  # noqa: E402
+
+    return bertin_restaurant
+
+
+def kitchen_files(source):
+    """The data files the restaurants' tables make (content/kitchen): path → text."""
+    return restaurant().files()
+
+
+def splice_markers(part):
+    return ("<!-- %s: written by tools/content/build.py (its write-datasets mode) from content/kitchen: edit the tables there -->" % part,
+            "<!-- end of %s -->" % part)
+
+
+def spliced_text(source, path, parts):
+    """The hand-written file with the parts between their markers written anew."""
+    with open(os.path.join(source, path), encoding="utf-8") as handle:
+        text = handle.read()
+    for part, body in parts.items():
+        begin, end = splice_markers(part)
+        first = text.find(begin)
+        last = text.find(end, first + 1)
+        if first < 0 or last < 0:
+            raise SystemExit("content: %s lacks the markers of its part '%s'" % (path, part))
+        start = text.index("\n", first) + 1
+        stop = text.rindex("\n", 0, last) + 1
+        text = text[:start] + body + text[stop:]
+    return text
+
+
+def written_files(source, table):
+    """Every committed file the write-datasets mode makes or writes parts of: path → text."""
+    result = {path: dataset_text(dataset, table) for dataset, path in DATASET_FILES.items()}
+    result.update(kitchen_files(source))
+    for path, parts in restaurant().spliced().items():
+        result[path] = spliced_text(source, path, parts)
+    return result
+
+
 def check_datasets(source, table):
     stale = []
-    for dataset, path in DATASET_FILES.items():
+    for path, text in written_files(source, table).items():
         full = os.path.join(source, path)
         current = open(full, encoding="utf-8").read() if os.path.isfile(full) else None
-        if current != dataset_text(dataset, table):
+        if current != text:
             stale.append(path)
     if stale:
-        raise SystemExit("content: %s out of date with the image table: run tools/content/build.py --source . --write-datasets"
-                         % ", ".join(stale))
+        raise SystemExit("content: %s out of date with the image table or the kitchen tables: run tools/content/build.py --source . "
+                         "--write-datasets" % ", ".join(stale))
 
 
 def stage(source, run, jobs):
@@ -690,10 +770,10 @@ def main():
     args = parser.parse_args()
     source = os.path.abspath(args.source)
     if args.write_datasets:
-        table = image_table()
-        for dataset, path in DATASET_FILES.items():
+        for path, text in written_files(source, image_table()).items():
+            os.makedirs(os.path.dirname(os.path.join(source, path)), exist_ok=True)
             with open(os.path.join(source, path), "w", encoding="utf-8") as handle:
-                handle.write(dataset_text(dataset, table))
+                handle.write(text)
         return 0
     if not args.run:
         parser.error("--run is needed")

@@ -2,7 +2,7 @@
 return
 {
 	function()
-		self:moveTo(1560, 900)
+		self:moveTo(1640, 885)
 	end,
 	function()
 		tarvos.actions.waitWhile(self:isMoving())

@@ -380,6 +380,7 @@ namespace bindra
 			{
 				return;
 			}
+			forgetIndexMethods();
 			lua_pushlightuserdata(state, &methodCacheKey);
 			lua_pushnil(state);
 			lua_rawset(state, LUA_REGISTRYINDEX);
@@ -558,6 +559,7 @@ namespace bindra
 		bool cacheable = (lua_type(this->state, 1) == LUA_TSTRING && this->className == this->libraryName);
 		if (cacheable && pushCachedMethod(this->state, this))
 		{
+			detail::keepIndexMethod(this->state, this->inEntry, 1);
 			this->resultCount = 1;
 			return true;
 		}
@@ -567,6 +569,7 @@ namespace bindra
 			if (cacheable)
 			{
 				cacheMethod(this->state, this);
+				detail::keepIndexMethod(this->state, this->inEntry, 1);
 			}
 			this->resultCount = 1;
 			return true;

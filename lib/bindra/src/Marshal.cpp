@@ -1,10 +1,12 @@
 #include "bindra/Marshal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -256,15 +258,37 @@ namespace bindra
 			int next;
 			const void* receivers[entryReceivers];
 			const void* stamps[entryReceivers];
+			// the slot of the receiver the current call looked at; -1 for none
+			int lastSlot;
+			// per slot: the function took that receiver as its own (its class), while classEpoch was acceptedEpoch
+			bool accepted[entryReceivers];
+			uint64_t acceptedEpoch;
+			// an "__index" of a class's own (pushIndexEntry): upvalue 7 holds the methods it found, valid for methodsEpoch
+			bool ownIndex;
+			uint64_t methodsEpoch;
 		};
+
+		// Bumped whenever the methods a lookup finds may have changed (refreshMethodTables).
+		uint64_t methodsEpoch = 1;
+
+		EntryCache* runningEntryCache(lua_State* state)
+		{
+			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
+			return (cache != nullptr && cache->marker == &stampTableKey ? cache : nullptr);
+		}
 
 		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
 		// object with needNative), of the class whose name receiverName already holds. Null sends the caller to
 		// liveStamp, which answers every other case.
 		inline const Stamp* entryStamp(lua_State* state, bool needNative, const void* nameTag)
 		{
-			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
-			if (cache == nullptr || cache->marker != &stampTableKey || lua_type(state, 1) != LUA_TTABLE)
+			EntryCache* cache = runningEntryCache(state);
+			if (cache == nullptr)
+			{
+				return nullptr;
+			}
+			cache->lastSlot = -1;
+			if (lua_type(state, 1) != LUA_TTABLE)
 			{
 				return nullptr;
 			}
@@ -291,7 +315,9 @@ namespace bindra
 				lua_replace(state, lua_upvalueindex(3 + slot));
 				cache->receivers[slot] = receiver;
 				cache->stamps[slot] = found;
+				cache->accepted[slot] = false;
 			}
+			cache->lastSlot = slot;
 			const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
 			if (stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
 			    !stamp->block->alive.load(std::memory_order_acquire) ||
@@ -300,6 +326,54 @@ namespace bindra
 				return nullptr;
 			}
 			return stamp;
+		}
+
+		// Upvalues of an own "__index" closure after those of every entry: the methods it found, its entry.
+		constexpr int ownIndexMethods = 3 + entryReceivers;
+		constexpr int ownIndexFunction = 4 + entryReceivers;
+
+		void newEntryCache(lua_State* state, bool ownIndex)
+		{
+			auto* cache = static_cast<EntryCache*>(lua_newuserdata(state, sizeof(EntryCache)));
+			*cache = EntryCache{};
+			cache->marker = &stampTableKey;
+			cache->lastSlot = -1;
+			cache->ownIndex = ownIndex;
+		}
+
+		// An "__index" of a class's own. A method key, for a receiver the function took as its own before and that
+		// is still alive, gives the method the function found for it, with the checks of a full call passed: two
+		// arguments, a string key, a live receiver of the class. Anything else is the function's full call, in this
+		// same frame, so that it sees these upvalues as its own.
+		int ownIndexEntry(lua_State* state)
+		{
+			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
+			if (lua_gettop(state) == 2 && cache->methodsEpoch == methodsEpoch && cache->acceptedEpoch == detail::classEpoch)
+			{
+				// Receivers are tables the upvalues hold, so no other value has their address; the kept methods are
+				// under string keys only, so another key finds nothing.
+				const void* receiver = lua_topointer(state, 1);
+				for (int slot = 0; slot < entryReceivers; ++slot)
+				{
+					if (cache->receivers[slot] != receiver)
+					{
+						continue;
+					}
+					const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
+					if (cache->accepted[slot] && stamp->block != nullptr && stamp->block->alive.load(std::memory_order_acquire))
+					{
+						lua_pushvalue(state, 2);
+						lua_rawget(state, lua_upvalueindex(ownIndexMethods));
+						if (lua_iscfunction(state, -1))
+						{
+							return 1;
+						}
+						lua_settop(state, 2);
+					}
+					break;
+				}
+			}
+			return lua_tocfunction(state, lua_upvalueindex(ownIndexFunction))(state);
 		}
 
 		int absoluteIndex(lua_State* state, int index)
@@ -604,13 +678,56 @@ namespace bindra
 		{
 			lua_checkstack(state, 2 + entryReceivers);
 			pushStampTable(state);
-			auto* cache = static_cast<EntryCache*>(lua_newuserdata(state, sizeof(EntryCache)));
-			*cache = EntryCache{&stampTableKey, 0, {}, {}};
+			newEntryCache(state, false);
 			for (int i = 0; i < entryReceivers; ++i)
 			{
 				lua_pushnil(state);
 			}
 			lua_pushcclosure(state, entry, 2 + entryReceivers);
+		}
+
+		void pushIndexEntry(lua_State* state, lua_CFunction entry)
+		{
+			lua_checkstack(state, 4 + entryReceivers);
+			pushStampTable(state);
+			newEntryCache(state, true);
+			for (int i = 0; i < entryReceivers; ++i)
+			{
+				lua_pushnil(state);
+			}
+			lua_newtable(state);
+			lua_pushcfunction(state, entry);
+			lua_pushcclosure(state, &ownIndexEntry, 4 + entryReceivers);
+		}
+
+		void keepIndexMethod(lua_State* state, bool inEntry, int keyIndex)
+		{
+			EntryCache* cache = (inEntry ? runningEntryCache(state) : nullptr);
+			if (cache == nullptr || !cache->ownIndex || cache->lastSlot < 0)
+			{
+				return;
+			}
+			lua_checkstack(state, 3);
+			if (cache->acceptedEpoch != classEpoch)
+			{
+				std::fill(std::begin(cache->accepted), std::end(cache->accepted), false);
+				cache->acceptedEpoch = classEpoch;
+			}
+			cache->accepted[cache->lastSlot] = true;
+			if (cache->methodsEpoch != methodsEpoch)
+			{
+				lua_newtable(state);
+				lua_replace(state, lua_upvalueindex(ownIndexMethods));
+				cache->methodsEpoch = methodsEpoch;
+			}
+			lua_pushvalue(state, keyIndex);
+			lua_pushvalue(state, -2);
+			lua_rawset(state, lua_upvalueindex(ownIndexMethods));
+		}
+
+		void forgetIndexMethods()
+		{
+			++methodsEpoch;
 		}
 
 		void setArrayElement(lua_State* state, int table, int position)

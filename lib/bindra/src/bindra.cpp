@@ -360,7 +360,17 @@ namespace bindra
 				return;
 			}
 			lua_pushstring(L, name.c_str());
-			detail::pushEntry(L, entry);
+			// A class's own "__index" answers most of its calls with a method, which needs none of the dispatch.
+			bool ownIndex = (name == "__index" && entry != &bindra::entry<Class____index> && entry != &bindra::entry<WeakClass____index> &&
+			                 entry != &bindra::entry<WrapClass____index> && tableName.endsWith(".__class_metatable"));
+			if (ownIndex)
+			{
+				detail::pushIndexEntry(L, entry);
+			}
+			else
+			{
+				detail::pushEntry(L, entry);
+			}
 			lua_settable(L, -3);
 			lua_settop(L, top);
 		}

@@ -488,6 +488,57 @@ namespace bindra::test
 		EXPECT_EQ(run("return p.unknown"), "Cannot find property: zoo.Animal.unknown");
 	}
 
+	// The own "__index" answers a method it found before for a receiver it took before without its dispatch: each
+	// check of the full call still holds, whether the answer is remembered or not.
+	TEST_F(ClassTest, AnIndexOfItsOwnAnswersRememberedMethodsWithEveryCheckOfItsCall)
+	{
+		beginTable("zoo.Animal");
+		registerMetaFunction(&entry<Animal____index>, "__index");
+		endTable();
+		Box box;
+		auto doomed = std::make_unique<Animal>("ghost");
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("ghost", doomed.get());
+		setGlobalWeak("box", &box, "shop.Box");
+		const char* warm = "for i = 1, 3 do a:speak() ghost:speak() end";
+		ASSERT_EQ(run(warm), "");
+		doomed.reset();
+		struct Case
+		{
+			const char* script;
+			std::string expected;
+		};
+		const Case cases[] = {
+		    {"return a:speak('loud')", "cat speaks loud"},
+		    {"return a.name", "cat"},
+		    {"return type(a.speak)", "function"},
+		    {"return ghost:speak()", std::string(AT) + "Method self-object is NULL!"},
+		    {"return ghost.speak", std::string(AT) + "Method self-object is NULL!"},
+		    {"return getmetatable(a).__index(box, 'speak')", std::string(AT) + "Method self-object is NULL!"},
+		    {"return getmetatable(a).__index(a, 'speak', 1)",
+		     std::string(AT) + "Cannot call __index(string)! 2 arguments received, not in allowed arguments set: 1\nargs: speak, 1"},
+		    {"return a[1]", std::string(AT) + "Error calling __index(string), passed argument 1 as a number, expected string"},
+		    {"return a.unknown", std::string(AT) + "Cannot find property: zoo.Animal.unknown"},
+		};
+		for (int round = 0; round < 2; ++round)
+		{
+			for (const Case& c : cases)
+			{
+				dstr result = run(c.script);
+				if (result == "")
+				{
+					result = eval(dstr(c.script).replace("return ", ""));
+				}
+				EXPECT_EQ(result, c.expected) << c.script << " in round " << round;
+			}
+		}
+		// A method registered meanwhile is what the lookup finds from then on.
+		beginTable("zoo.Animal");
+		registerFunction(&entry<Animal__late>, "speak");
+		endTable();
+		EXPECT_EQ(eval("a:speak()"), "late");
+	}
+
 	TEST_F(ClassTest, ReceiverVerdictsAreTakenPerClass)
 	{
 		Box box;

@@ -68,6 +68,10 @@ namespace dorvik
 
 	String Dir::normalize(const String& path)
 	{
+		if (_isNormal(path))
+		{
+			return path;
+		}
 		bool absolute = isAbsolute(systemize(path));
 		Array<String> segments = _splitPath(path);
 		Array<String> result;
@@ -104,10 +108,51 @@ namespace dorvik
 		return joinPaths(result, false);
 	}
 
-	String Dir::baseName(const String& path) { return _splitPath(path)[-1]; }
+	bool Dir::_isNormal(const String& path)
+	{
+		// Segments neither empty (but for an absolute path's root), nor "." or "..", no backslash, no trailing "/".
+		const size_t size = path.size();
+		if (size == 0 || path[size - 1] == '/')
+		{
+			return false;
+		}
+		size_t start = (path[0] == '/' ? 1 : 0);
+		for (size_t i = start; i <= size; ++i)
+		{
+			if (i < size && path[i] == '\\')
+			{
+				return false;
+			}
+			if (i == size || path[i] == '/')
+			{
+				size_t length = i - start;
+				if (length == 0 || (length == 1 && path[start] == '.') || (length == 2 && path[start] == '.' && path[start + 1] == '.'))
+				{
+					return false;
+				}
+				start = i + 1;
+			}
+		}
+		return true;
+	}
+
+	String Dir::baseName(const String& path)
+	{
+		if (_isNormal(path))
+		{
+			size_t slash = path.rfind('/');
+			return (slash == std::string::npos ? path : String(path.substr(slash + 1)));
+		}
+		return _splitPath(path)[-1];
+	}
 
 	String Dir::baseDir(const String& path)
 	{
+		if (_isNormal(path))
+		{
+			size_t slash = path.rfind('/');
+			return (slash == std::string::npos ? String(".") : slash == 0 ? String("/") : String(path.substr(0, slash)));
+		}
 		bool absolute = isAbsolute(systemize(path));
 		Array<String> segments = _splitPath(path);
 		if (segments.size() < 2)

@@ -50,6 +50,17 @@ namespace
 		{"normalize", normalize, "//a//./b/", "/a/b"},
 		{"normalize", normalize, "/../a", "/a"},
 		{"normalize", normalize, "/a/../..", "/"},
+		// Paths that are normal already come back as they are; one character more and they are not.
+		{"normalize", normalize, "data/graphics/gui.png", "data/graphics/gui.png"},
+		{"normalize", normalize, "/data/.hidden/a...b/...", "/data/.hidden/a...b/..."},
+		{"normalize", normalize, "data/graphics/./gui.png", "data/graphics/gui.png"},
+		{"normalize", normalize, "data/graphics/../gui.png", "data/gui.png"},
+		{"normalize", normalize, "data//graphics", "data/graphics"},
+		{"normalize", normalize, "data/graphics/", "data/graphics"},
+		{"normalize", normalize, "data\\graphics", "data/graphics"},
+		{"normalize", normalize, "./data", "data"},
+		{"normalize", normalize, "data/.", "data"},
+		{"normalize", normalize, "..", ".."},
 		{"baseDir", baseDir, "a", "."},
 		{"baseDir", baseDir, "", "."},
 		{"baseDir", baseDir, "a/b/c", "a/b"},
@@ -58,11 +69,15 @@ namespace
 		{"baseDir", baseDir, "/a", "/"},
 		{"baseDir", baseDir, "/a/b/", "/a"},
 		{"baseDir", baseDir, "/", "/"},
+		{"baseDir", baseDir, "/a/b", "/a"},
+		{"baseDir", baseDir, "a/./b", "a/."},
 		{"baseName", baseName, "a/b/", "b"},
 		{"baseName", baseName, "", ""},
 		{"baseName", baseName, "a", "a"},
 		{"baseName", baseName, "x\\y.txt", "y.txt"},
 		{"baseName", baseName, "/a", "a"},
+		{"baseName", baseName, "/a/b.c", "b.c"},
+		{"baseName", baseName, "a/../b", "b"},
 	};
 
 	struct JoinCase

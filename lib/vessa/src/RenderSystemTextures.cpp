@@ -18,8 +18,14 @@ namespace vessa
 		return this->_createTextureFromSource(filename, type, loadMode, format);
 	}
 
+	Texture* RenderSystem::createTextureFromResource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
+	                                                 const std::function<bool(const dstr&)>& exists)
+	{
+		return this->_createTextureFromSource(filename, type, loadMode, Image::Format::Invalid, exists);
+	}
+
 	Texture* RenderSystem::_createTextureFromSource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
-	                                                const Image::Format& format)
+	                                                const Image::Format& format, const std::function<bool(const dstr&)>& exists)
 	{
 		if (format != Image::Format::Invalid && this->caps.textureFormats.indexOf(format) < 0)
 		{
@@ -27,7 +33,7 @@ namespace vessa
 			             format.getName().c_str());
 			return nullptr;
 		}
-		dstr resolved = this->findTextureResource(filename);
+		dstr resolved = (exists != nullptr ? this->findTextureResource(filename, exists) : this->findTextureResource(filename));
 		if (resolved == "")
 		{
 			return nullptr;
@@ -112,14 +118,19 @@ namespace vessa
 
 	dstr RenderSystem::findTextureResource(const dstr& name)
 	{
-		if (dorvik::Resource::exists(name))
+		return this->findTextureResource(name, [](const dstr& path) { return dorvik::Resource::exists(path); });
+	}
+
+	dstr RenderSystem::findTextureResource(const dstr& name, const std::function<bool(const dstr&)>& exists)
+	{
+		if (exists(name))
 		{
 			return name;
 		}
 		darray<dstr> extensions = vessa::getTextureExtensions();
 		for (const dstr& extension : extensions)
 		{
-			if (dorvik::Resource::exists(name + extension))
+			if (exists(name + extension))
 			{
 				return name + extension;
 			}
@@ -129,7 +140,7 @@ namespace vessa
 		{
 			for (const dstr& extension : extensions)
 			{
-				if (dorvik::Resource::exists(stem + extension))
+				if (exists(stem + extension))
 				{
 					return stem + extension;
 				}

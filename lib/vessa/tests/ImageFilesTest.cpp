@@ -461,6 +461,64 @@ TEST_F(ImageFilesTest, PngOfOneColourAtTheHighestCompressionDecodes)
 	EXPECT_EQ(this->log.lines(), Lines{});
 }
 
+// A file stream answers a seek or a position with system calls: an icon decodes reading forward only, and only
+// a picture large for its bytes asks how much is left.
+TEST_F(ImageFilesTest, PngReadsForwardAndAsksThePositionOnlyForALargePicture)
+{
+	class CountingStream : public dorvik::Stream
+	{
+	public:
+		int seeks = 0;
+		int positions = 0;
+		CountingStream(const Bytes& bytes) : dorvik::Stream(bytes.data(), (int)bytes.size()) {}
+
+	protected:
+		int64_t _position() override
+		{
+			++this->positions;
+			return dorvik::Stream::_position();
+		}
+		bool _seek(int64_t offset, SeekMode seekMode) override
+		{
+			++this->seeks;
+			return dorvik::Stream::_seek(offset, seekMode);
+		}
+	};
+	struct Case
+	{
+		const char* name;
+		int side;
+		int compressionLevel;
+		int positions;
+	};
+	const Case cases[] = {
+	    {"a 64 x 64 icon", 64, -1, 0},
+	    {"2048 square of one colour, smaller than its rows by far", 2048, 9, 1},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		support::PngSpec spec;
+		spec.width = c.side;
+		spec.height = c.side;
+		spec.colorType = PNG_COLOR_TYPE_RGBA;
+		spec.compressionLevel = c.compressionLevel;
+		spec.rows = Bytes((size_t)c.side * (size_t)c.side * 4, 0x5A);
+		const Bytes file = support::encodePng(spec);
+		CountingStream stream(file);
+		stream.rewind();
+		stream.positions = 0;
+		stream.seeks = 0;
+		std::unique_ptr<Image> image(Image::_loadPng(stream, (int64_t)file.size()));
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->width, c.side);
+		EXPECT_EQ(image->data[image->getByteSize() - 1], 0x5A);
+		EXPECT_EQ(stream.seeks, 0);
+		EXPECT_EQ(stream.positions, c.positions);
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
 TEST_F(ImageFilesTest, PngChunksThatDoNotShapeThePixelsChangeNothing)
 {
 	const Bytes pixels = gradient(5, 4, 3);

@@ -169,14 +169,16 @@ namespace vessaui
 
 	void BaseObject::setZOrder(int value)
 	{
-		if (this->zOrder != value)
+		if (this->zOrder == value)
+		{
+			return;
+		}
+		if (this->parent == nullptr)
 		{
 			this->zOrder = value;
-			if (this->parent != nullptr)
-			{
-				this->parent->_sortChildObjects();
-			}
+			return;
 		}
+		this->parent->_moveChildObject(this, value);
 	}
 
 	bool BaseObject::isDerivedEnabled() const
@@ -298,9 +300,48 @@ namespace vessaui
 		return a->getZOrder() < b->getZOrder();
 	}
 
-	void BaseObject::_sortChildObjects()
+	bool BaseObject::_isBeforeSibling(const BaseObject* a, const BaseObject* b)
 	{
-		std::stable_sort(this->childObjects.begin(), this->childObjects.end(), &BaseObject::_compareZOrder);
+		return (a->zOrder != b->zOrder ? a->zOrder < b->zOrder : a->zOrderRank < b->zOrderRank);
+	}
+
+	void BaseObject::_insertChildObject(Object* object)
+	{
+		object->zOrderRank = ++this->highestChildRank;
+		// Most children are added in z order, so they go last.
+		if (this->childObjects.size() == 0 || !BaseObject::_isBeforeSibling(object, this->childObjects[-1]))
+		{
+			this->childObjects.add(object);
+			return;
+		}
+		this->childObjects.insertAt(
+		    (int)(std::upper_bound(this->childObjects.begin(), this->childObjects.end(), object, &BaseObject::_isBeforeSibling) -
+		          this->childObjects.begin()),
+		    object);
+	}
+
+	void BaseObject::_moveChildObject(BaseObject* child, int value)
+	{
+		auto begin = this->childObjects.begin();
+		auto end = this->childObjects.end();
+		// Found by its old place in the order; an animator is in no list.
+		auto from = std::lower_bound(begin, end, child, &BaseObject::_isBeforeSibling);
+		bool listed = (from != end && *from == child);
+		bool raised = (value > child->zOrder);
+		child->zOrder = value;
+		child->zOrderRank = (raised ? --this->lowestChildRank : ++this->highestChildRank);
+		if (!listed)
+		{
+			return;
+		}
+		if (raised)
+		{
+			std::rotate(from, from + 1, std::lower_bound(from + 1, end, child, &BaseObject::_isBeforeSibling));
+		}
+		else
+		{
+			std::rotate(std::lower_bound(begin, from, child, &BaseObject::_isBeforeSibling), from, from + 1);
+		}
 	}
 
 	void _updateIfAwake(BaseObject* object, float timeDelta)

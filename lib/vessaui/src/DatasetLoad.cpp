@@ -3,8 +3,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "FolderListings.h"
 #include "dorvik/Dir.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
@@ -174,17 +177,7 @@ namespace vessaui
 		}
 		dmap<dstr, Object*> ownedObjects = this->objects;
 		this->objects.clear();
-		for (auto& pair : ownedObjects)
-		{
-			Object* object = pair.second;
-			if (object->getParent() != nullptr)
-			{
-				object->getParent()->removeChild(object);
-			}
-			// Children still attached are deleted in their own turn; none may point back here.
-			object->removeChildren(false);
-			delete object;
-		}
+		Dataset::_deleteObjects(ownedObjects);
 		// Images before the textures they are cut from.
 		dmap<dstr, BaseImage*> ownedImages = this->images;
 		this->images.clear();
@@ -210,11 +203,62 @@ namespace vessaui
 		this->triggerEvent(Event::DatasetUnloaded, (void*)nullptr);
 	}
 
+	void Dataset::_deleteObjects(const dmap<dstr, Object*>& objects)
+	{
+		// A parent that goes too loses its children by swapping each with its last entry: its order no longer
+		// matters, and a flat tree of N objects is not shifted N times. Places are taken once per such parent.
+		std::unordered_map<const Object*, int> places;
+		std::unordered_set<const Object*> placed;
+		auto unlist = [&](Object* parent, Object* child)
+		{
+			darray<Object*>& list = parent->childObjects;
+			auto found = places.find(child);
+			// Taken again also when a handler edited the list meanwhile.
+			if (placed.insert(parent).second || found == places.end() || found->second >= list.size() || list[found->second] != child)
+			{
+				for (int i = 0; i < list.size(); ++i)
+				{
+					places[list[i]] = i;
+				}
+				found = places.find(child);
+			}
+			if (found == places.end())
+			{
+				return;
+			}
+			int place = found->second;
+			places.erase(found);
+			Object* last = list.removeLast();
+			if (last != child)
+			{
+				list[place] = last;
+				places[last] = place;
+			}
+		};
+		for (auto& pair : objects)
+		{
+			Object* object = pair.second;
+			Object* parent = object->getParent();
+			if (parent != nullptr)
+			{
+				bool parentGoes = (objects.tryGet(parent->getName(), nullptr) == parent);
+				parent->_detachChild(object, !parentGoes);
+				if (parentGoes)
+				{
+					unlist(parent, object);
+				}
+			}
+			// Children still attached are deleted in their own turn; none may point back here.
+			object->removeChildren(false);
+			delete object;
+		}
+	}
+
 	dstr Dataset::_getTextsPath(const dstr& path) const
 	{
 		dstr base = (path != "" ? dorvik::Dir::joinPath(this->filepath, path) : this->filepath);
 		dstr localized = dorvik::Dir::normalize(dorvik::Dir::joinPath(base, getLocalization()));
-		if (dorvik::ResourceDir::exists(localized))
+		if (detail::folderExists(localized))
 		{
 			return localized;
 		}
@@ -224,7 +268,7 @@ namespace vessaui
 	void Dataset::_loadTexts(const dstr& path)
 	{
 		dlog::write(logTag, "Loading texts: " + path);
-		darray<dstr> files = dorvik::ResourceDir::files(path, true);
+		darray<dstr> files = detail::folderFiles(path);
 		for (const dstr& file : files)
 		{
 			dorvik::Resource resource;

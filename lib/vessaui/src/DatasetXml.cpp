@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "FolderListings.h"
 #include "dorvik/Dir.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/Log.h"
@@ -232,7 +233,7 @@ namespace vessaui
 		}
 		dstr candidate = dorvik::Dir::normalize(
 		    dorvik::Dir::joinPaths(darray<dstr>{dorvik::Dir::baseDir(filename), localization, dorvik::Dir::baseName(filename)}));
-		dstr found = vessa::renderSystem->findTextureResource(candidate);
+		dstr found = vessa::renderSystem->findTextureResource(candidate, &detail::fileExists);
 		return (found != "" ? found : filename);
 	}
 
@@ -291,7 +292,7 @@ namespace vessaui
 		dstr fullFilename = dorvik::Dir::normalize(dorvik::Dir::joinPath(this->filepath, filename));
 		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
 		vessa::Texture* renderTexture =
-		    vessa::renderSystem->createTextureFromResource(fileToLoad, vessa::Texture::Type::Immutable, loadMode);
+		    vessa::renderSystem->createTextureFromResource(fileToLoad, vessa::Texture::Type::Immutable, loadMode, &detail::fileExists);
 		if (renderTexture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));

@@ -1,5 +1,6 @@
 #include "vessaui/Texture.h"
 
+#include "FolderListings.h"
 #include "PropertyTable.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/Log.h"
@@ -301,7 +302,8 @@ namespace vessaui
 			this->texture = nullptr;
 		}
 		this->unusedTime = 0.0f;
-		this->texture = vessa::renderSystem->createTextureFromResource(filename, vessa::Texture::Type::Immutable, this->loadMode);
+		this->texture =
+		    vessa::renderSystem->createTextureFromResource(filename, vessa::Texture::Type::Immutable, this->loadMode, &detail::fileExists);
 		if (this->texture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(filename, true, __FILE__, __LINE__));

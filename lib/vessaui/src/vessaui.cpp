@@ -175,6 +175,7 @@ namespace vessaui
 	void init()
 	{
 		dlog::write(logTag, "Initializing VessaUI: " + version.toString(3));
+		clearFolderListings();
 		registrySuspended = false;
 		cursorVisible = true;
 		limitCursorToViewport = true;
@@ -218,6 +219,7 @@ namespace vessaui
 	void destroy()
 	{
 		dlog::write(logTag, "Destroying VessaUI.");
+		clearFolderListings();
 		registrySuspended = true;
 		dmap<dstr, Dataset*> remaining = datasets;
 		for (auto& pair : remaining)
@@ -420,6 +422,7 @@ namespace vessaui
 
 	void setDefaultLocalization(const dstr& value)
 	{
+		clearFolderListings();
 		defaultLocalization = value;
 	}
 
@@ -431,6 +434,8 @@ namespace vessaui
 	void setLocalization(const dstr& value)
 	{
 		dlog::write(logTag, "Setting localization to: " + value);
+		// A language is where a game picks its files up again, folders it may have got meanwhile included.
+		clearFolderListings();
 		dstr previous = localization;
 		if (supportedLocalizations.size() > 0 && !supportedLocalizations.has(value) && value != defaultLocalization)
 		{

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,51 @@ namespace
 		{
 			result.push_back(object->getName());
 		}
+		return result;
+	}
+
+	std::vector<std::string> seen;
+
+	// A square at the origin that records when it is drawn and when a mouse-down asks it.
+	class Stacked : public vessaui::Object
+	{
+	public:
+		explicit Stacked(const dstr& name) : vessaui::Object(name) { this->setRect(mrect(0, 0, 10, 10)); }
+
+	protected:
+		void _draw() override { seen.push_back("draw " + std::string(this->name)); }
+		bool _mouseDown(const vessa::Key&) override
+		{
+			seen.push_back("down " + std::string(this->name));
+			return false;
+		}
+	};
+
+	// The order a player meets: drawn bottom first, asked for input and hit topmost first.
+	struct Stacking
+	{
+		std::vector<std::string> drawn;
+		std::vector<std::string> asked;
+		std::string hit;
+	};
+
+	Stacking stackingOf(vessaui::Object& parent)
+	{
+		Stacking result;
+		seen.clear();
+		parent.draw();
+		for (const std::string& line : seen)
+		{
+			result.drawn.push_back(line.substr(5));
+		}
+		seen.clear();
+		parent.onMouseDown(vessa::Key::MouseL);
+		for (const std::string& line : seen)
+		{
+			result.asked.push_back(line.substr(5));
+		}
+		vessaui::Object* found = parent.getChildUnderPoint(mvec2(5, 5));
+		result.hit = (found != nullptr ? std::string(found->getName()) : "");
 		return result;
 	}
 
@@ -161,6 +210,97 @@ TEST_F(BaseObjectTest, NewChildrenGoAfterTheirEqualsInZOrder)
 	parent.addChild(&first);
 	parent.addChild(&second);
 	EXPECT_EQ(names(parent.getChildObjects()), (std::vector<std::string>{"first", "second", "high"}));
+	parent.removeChildren();
+}
+
+TEST_F(BaseObjectTest, TheDrawingAndInputOrderFollowEveryZOrderChange)
+{
+	Stacked parent("parent");
+	parent.setHitTest(vessaui::Object::HitTest::Disabled);
+	Stacked a("a");
+	Stacked b("b");
+	Stacked c("c");
+	Stacked d("d");
+	support::TestAnimator animator("animator");
+	parent.addChild(&animator);
+	struct Step
+	{
+		const char* what;
+		std::function<void()> change;
+		std::vector<std::string> drawn;
+	};
+	const Step steps[] = {
+	    {"added in turn", [&] { parent.addChild(&a), parent.addChild(&b), parent.addChild(&c); }, {"a", "b", "c"}},
+	    {"raised past all", [&] { a.setZOrder(2); }, {"b", "c", "a"}},
+	    {"raised into a group: before its equals", [&] { b.setZOrder(2); }, {"c", "b", "a"}},
+	    {"added: after its equals", [&] { d.setZOrder(2), parent.addChild(&d); }, {"c", "b", "a", "d"}},
+	    {"lowered into a group: after its equals", [&] { c.setZOrder(3), c.setZOrder(2); }, {"b", "a", "d", "c"}},
+	    {"the same value again moves nothing", [&] { b.setZOrder(2); }, {"b", "a", "d", "c"}},
+	    {"down and up again in one frame: first of its group", [&] { d.setZOrder(1), d.setZOrder(2); }, {"d", "b", "a", "c"}},
+	    {"up and down again: last of its group", [&] { b.setZOrder(5), b.setZOrder(2); }, {"d", "a", "c", "b"}},
+	    {"lowered below all", [&] { c.setZOrder(-4); }, {"c", "d", "a", "b"}},
+	    {"an animator's z order moves no object", [&] { animator.setZOrder(9), animator.setZOrder(-9); }, {"c", "d", "a", "b"}},
+	    {"removed and added again: last of its group", [&] { parent.removeChild(&d), parent.addChild(&d); }, {"c", "a", "b", "d"}},
+	    {"a z order set while detached counts when added",
+	     [&] { parent.removeChild(&c), c.setZOrder(2), parent.addChild(&c); },
+	     {"a", "b", "d", "c"}},
+	    {"raised across a gap", [&] { a.setZOrder(1), a.setZOrder(7); }, {"b", "d", "c", "a"}},
+	};
+	for (const Step& step : steps)
+	{
+		step.change();
+		EXPECT_EQ(names(parent.getChildObjects()), step.drawn) << step.what;
+		Stacking stacking = stackingOf(parent);
+		std::vector<std::string> drawn = step.drawn;
+		drawn.insert(drawn.begin(), "parent");
+		EXPECT_EQ(stacking.drawn, drawn) << step.what;
+		std::vector<std::string> asked(step.drawn.rbegin(), step.drawn.rend());
+		asked.push_back("parent");
+		EXPECT_EQ(stacking.asked, asked) << step.what;
+		EXPECT_EQ(stacking.hit, step.drawn.back()) << step.what;
+	}
+	parent.removeChildren();
+}
+
+TEST_F(BaseObjectTest, TheSiblingOrderIsTheOrderOfAStableSortAfterEveryChange)
+{
+	// The order siblings had when every change sorted the whole list stably, played against the real list.
+	vessaui::Object parent("parent");
+	std::vector<std::unique_ptr<vessaui::Object>> children;
+	std::vector<vessaui::Object*> model;
+	std::mt19937 random(63);
+	auto sortModel = [&] { std::stable_sort(model.begin(), model.end(), &vessaui::BaseObject::_compareZOrder); };
+	for (int i = 0; i < 12; ++i)
+	{
+		children.push_back(std::make_unique<vessaui::Object>(dstr("o") + dstr(i)));
+	}
+	for (int step = 0; step < 3000; ++step)
+	{
+		vessaui::Object* object = children[random() % children.size()].get();
+		bool attached = (object->getParent() == &parent);
+		int action = (int)(random() % 10);
+		if (!attached)
+		{
+			object->setZOrder((int)(random() % 5) - 2);
+			parent.addChild(object);
+			model.push_back(object);
+			sortModel();
+		}
+		else if (action == 0)
+		{
+			parent.removeChild(object);
+			model.erase(std::find(model.begin(), model.end(), object));
+		}
+		else
+		{
+			// Mostly steps of one, as views following their objects make, sometimes a jump.
+			int value = (action < 8 ? object->getZOrder() + (action % 2 == 0 ? 1 : -1) : (int)(random() % 9) - 4);
+			object->setZOrder(value);
+			sortModel();
+		}
+		std::vector<vessaui::Object*> actual(parent.getChildObjects().begin(), parent.getChildObjects().end());
+		ASSERT_EQ(actual, model) << "step " << step;
+	}
 	parent.removeChildren();
 }
 

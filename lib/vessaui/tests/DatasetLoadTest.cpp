@@ -33,6 +33,23 @@ namespace
 		datasetEvents.push_back(std::string(args->type));
 	}
 
+	std::vector<std::string> detached;
+
+	// Records the "DetachedFromObject" notifications it gets.
+	class Told : public vessaui::Object
+	{
+	public:
+		using vessaui::Object::Object;
+		void notifyEvent(const dstr& type, vessaui::EventArgs* args) override
+		{
+			if (type == vessaui::Event::DetachedFromObject)
+			{
+				detached.push_back(std::string(this->name));
+			}
+			vessaui::Object::notifyEvent(type, args);
+		}
+	};
+
 	bool sameRect(const mrect& a, const mrect& b)
 	{
 		return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -113,6 +130,34 @@ TEST_F(DatasetLoadTest, LoadAndUnloadQueueTheirEventsAndUnloadEmptiesEverything)
 	EXPECT_TRUE(dataset.getStyles().empty());
 	dataset.load();
 	EXPECT_NE(dataset.getObject("root"), nullptr) << "a dataset may be loaded again";
+}
+
+TEST_F(DatasetLoadTest, UnloadDetachesInNameOrderAndTakesItsObjectsOutOfOtherDatasetsParents)
+{
+	vessaui::Dataset outside("", "outside");
+	vessaui::Object* holder = new vessaui::Object("holder");
+	outside.registerObjects(holder);
+	holder->registerChild(new vessaui::Object("kept"));
+	detached.clear();
+	{
+		vessaui::Dataset dataset("", "inside");
+		Told* root = new Told("m_root");
+		dataset.registerObjects(root);
+		root->registerChild(new Told("a_first"));
+		root->registerChild(new Told("z_last"));
+		Told* middle = new Told("b_middle");
+		root->registerChild(middle);
+		middle->registerChild(new Told("c_leaf"));
+		Told* guest = new Told("g_guest");
+		dataset.registerObjects(guest);
+		holder->addChild(guest);
+		dataset.unload();
+		// A child met before its parent is detached and told; one whose parent went first lost it silently.
+		EXPECT_EQ(detached, (std::vector<std::string>{"a_first", "b_middle", "g_guest"}));
+		EXPECT_EQ(holder->getChildObjects().size(), 1);
+		EXPECT_EQ(holder->getChildObjects()[0]->getName(), "kept");
+	}
+	EXPECT_EQ(outside.getObjects().size(), 2u);
 }
 
 TEST_F(DatasetLoadTest, ResourceElementsMakeTexturesImagesCompositesGroupsAndStyles)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,68 @@ TEST_F(DatasetTextsTest, LoadingReadsEveryFileOfTheFolderAndTheLaterFileWins)
 	menu.load();
 	EXPECT_EQ(menu.getTextsMap(), (dmap<dstr, dstr>{{"menu", "Later menu"}, {"player", "Max"}, {"title", "Hello\nHi # there"}}));
 	EXPECT_EQ(this->count("Loading texts: gui/texts/en"), 1);
+}
+
+// Texts folders are looked up and listed once per load of the game: a file or folder that appears afterwards
+// counts from the next change of localization, or once the listings are cleared.
+TEST_F(DatasetTextsTest, TextsFoldersAreListedOnceUntilTheLocalizationChangesOrTheListingsAreCleared)
+{
+	vessaui::setDefaultLocalization("en");
+	vessaui::setLocalization("en");
+	auto textsOf = [](const char* name)
+	{
+		vessaui::Dataset dataset("gui/host.gui", name);
+		dataset.load();
+		return dataset.getTextsMap();
+	};
+	const dmap<dstr, dstr> english = {{"menu", "Later menu"}, {"player", "Max"}, {"title", "Hello\nHi # there"}};
+	ASSERT_EQ(textsOf("first"), english);
+	support::TempDir::write("gui/texts/en/zz_late.txt", "late\n{\nLate\n}\n");
+	support::TempDir::write("gui/texts/fr/main.txt", "title\n{\nBonjour\n}\n");
+	EXPECT_EQ(textsOf("second"), english) << "the listing of the first load stands";
+
+	vessaui::Dataset kept("gui/host.gui", "kept");
+	kept.load();
+	vessaui::setLocalization("fr");
+	EXPECT_EQ(kept.getTextsMap(), (dmap<dstr, dstr>{{"title", "Bonjour"}})) << "a folder that appeared meanwhile";
+	vessaui::setLocalization("en");
+	dmap<dstr, dstr> withLate = english;
+	withLate["late"] = "Late";
+	EXPECT_EQ(kept.getTextsMap(), withLate) << "the file that appeared meanwhile";
+
+	support::TempDir::write("gui/texts/en/zz_later.txt", "later\n{\nLater\n}\n");
+	EXPECT_EQ(textsOf("third").tryGet("later", ""), "");
+	vessaui::clearFolderListings();
+	EXPECT_EQ(textsOf("fourth").tryGet("later", ""), "Later");
+	// A file removed meanwhile is looked for no more once the listings are new.
+	std::filesystem::remove("gui/texts/en/zz_later.txt");
+	vessaui::clearFolderListings();
+	EXPECT_EQ(textsOf("fifth").tryGet("later", ""), "");
+}
+
+TEST_F(DatasetTextsTest, PicturesAreFoundInTheListingsOfTheirFolders)
+{
+	// A missing picture and the missing texture are logged, not thrown.
+	vessaui::setDebugExceptionsEnabled(false, true, true, false, true);
+	vessaui::setDefaultLocalization("en");
+	vessaui::setLocalization("en");
+	auto texturesOf = [](const char* name)
+	{
+		support::TempDir::write(std::string("gui/") + name + ".gui", "<Dataset><Texture filename=\"graphics/late\"/></Dataset>");
+		vessaui::Dataset dataset(std::string("gui/") + name + ".gui", name);
+		dataset.load();
+		vessaui::Texture* texture = dataset.getTexture("late");
+		return (texture != nullptr ? std::string(texture->getFilename()) : std::string());
+	};
+	EXPECT_EQ(texturesOf("before"), "");
+	support::writePng("gui/graphics/late.png", 4, 4);
+	EXPECT_EQ(texturesOf("listed"), "") << "the folder's listing is the one made before";
+	vessaui::clearFolderListings();
+	EXPECT_EQ(texturesOf("cleared"), "gui/graphics/late.png");
+	support::writePng("gui/graphics/en/late.png", 4, 4);
+	vessaui::setLocalization("de");
+	vessaui::setLocalization("en");
+	EXPECT_EQ(texturesOf("localized"), "gui/graphics/en/late.png") << "a change of localization lists again";
 }
 
 TEST_F(DatasetTextsTest, FormattedKeys)

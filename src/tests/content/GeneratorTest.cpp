@@ -122,10 +122,10 @@ TEST_F(ContentGenerator, AMissingRequiredFontPackageIsNamedInTheError)
 TEST_F(ContentGenerator, ABadgeGlyphTheShapesDoNotDrawStopsTheBuildInsteadOfPrintingALetter)
 {
 	std::string table = support::TempDir::read("source/tools/content/build.py");
-	const std::string cheese = "(\"cheese\", \"cream_dark\", \"wedge\", \"gold\")";
-	size_t at = table.find(cheese);
+	const std::string cross = "glyph=\"cross\"";
+	size_t at = table.find(cross);
 	ASSERT_NE(at, std::string::npos);
-	table.replace(at, cheese.size(), "(\"cheese\", \"cream_dark\", \"none\", \"gold\")");
+	table.replace(at, cross.size(), "glyph=\"none\"");
 	support::TempDir::write("source/tools/content/build.py", table);
 	Result result = this->stage();
 	EXPECT_NE(result.status, 0);

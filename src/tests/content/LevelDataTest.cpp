@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,9 +20,11 @@
 #include "kelda/data/MapItemProcessor.h"
 #include "kelda/data/Upgradable.h"
 #include "kelda/game/Checkout.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemGenerator.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
 #include "ludra/pather/Path.h"
@@ -49,7 +52,10 @@ namespace olvena::test
 		using ::testing::ElementsAre;
 		using ::testing::IsEmpty;
 
-		const char* const levelNames[] = {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"};
+		const char* const levelNames[] = {"bertin_restaurant_1",  "bertin_restaurant_2",  "bertin_restaurant_3",  "bertin_restaurant_4",
+		                                  "bertin_restaurant_5",  "bertin_restaurant_6",  "bertin_restaurant_7",  "bertin_restaurant_8",
+		                                  "bertin_restaurant_9",  "bertin_restaurant_10", "bertin_restaurant_x1", "bertin_restaurant_x2",
+		                                  "bertin_restaurant_x3", "bertin_restaurant_x4", "bertin_restaurant_x5"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -133,70 +139,208 @@ namespace olvena::test
 		};
 	} // namespace
 
-	TEST_F(LevelDataTest, EveryDefinitionTheMapAndTheThreeLevelsLoadWithoutAComplaint)
+	TEST_F(LevelDataTest, EveryDefinitionTheMapAndTheFifteenLevelsLoadWithoutAComplaint)
 	{
 		ASSERT_TRUE(this->loadData());
 		EXPECT_EQ(this->complaints(), "");
 		System::DataManager* data = this->manager.get();
-		EXPECT_THAT(namesOf(data->items), ElementsAre("soup", "bread", "cheese", "sandwich", "tomato", "tomato_soup", "tomato_soup_burnt"));
-		EXPECT_THAT(namesOf(data->levels), ElementsAre("bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"));
-		ASSERT_EQ(data->customers.size(), 1);
-		EXPECT_EQ(data->customers[0]->waitTimes.size(), 5);
-		ASSERT_EQ(data->upgradables.size(), 1);
-		EXPECT_EQ(data->upgradables[0]->levels.size(), 3);
-		// The soups in two groups, the sandwich makings as interchangeables.
+		EXPECT_THAT(namesOf(data->items), ElementsAre("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich",
+		                                              "rye_sandwich", "tomato", "tomato_soup", "croissant", "coffee"));
+		darray<dstr> levels = namesOf(data->levels);
+		EXPECT_EQ(levels.size(), 15);
+		for (const char* name : levelNames)
+		{
+			EXPECT_TRUE(levels.has(name)) << name;
+		}
+		// Five kinds of guest, each with a mood's wait time for each of the five moods.
+		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular"));
+		for (const kelda::data::Customer* customer : data->customers)
+		{
+			EXPECT_EQ(customer->waitTimes.size(), 5) << customer->name.c_str();
+			EXPECT_NE(data->findFrameAnimation(customer->idleFrameAnimationName), nullptr) << customer->name.c_str();
+			EXPECT_NE(data->findFrameAnimation(customer->moveFrameAnimationName), nullptr) << customer->name.c_str();
+		}
+		// Four upgrades of three levels, the first free; the stove's speeds up every station's cooking.
+		EXPECT_THAT(namesOf(data->upgradables), ElementsAre("stove", "tray", "flowers", "tip_jar"));
+		for (const kelda::data::Upgradable* upgrade : data->upgradables)
+		{
+			ASSERT_EQ(upgrade->levels.size(), 3) << upgrade->name.c_str();
+			EXPECT_EQ(upgrade->levels[0]->price, 0);
+			EXPECT_GT(upgrade->levels[1]->price, 0);
+			EXPECT_GT(upgrade->levels[2]->price, upgrade->levels[1]->price);
+		}
+		EXPECT_GT(data->findUpgradable("stove")->levels[1]->boostItemProcessingSpeed, 1.0f);
+		EXPECT_LT(data->findUpgradable("flowers")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
+		EXPECT_GT(data->findUpgradable("tip_jar")->levels[1]->boostBonusScore, 0);
+		// The soups of the day in three groups, the breads as two interchangeables.
 		ASSERT_EQ(data->itemSets.size(), 2);
-		EXPECT_EQ(data->itemSets[0]->groups.size(), 2);
-		EXPECT_EQ(data->itemSets[0]->interchangeables.size(), 0);
-		EXPECT_EQ(data->findItemSetByItemName("tomato_soup"), data->itemSets[0]);
-		EXPECT_EQ(data->itemSets[1]->groups.size(), 0);
-		EXPECT_EQ(data->itemSets[1]->interchangeables.size(), 2);
-		EXPECT_EQ(data->findItemSetByItemName("bread"), data->itemSets[1]);
+		kelda::data::ItemSet* soups = data->findItemSet("soups");
+		kelda::data::ItemSet* breads = data->findItemSet("breads");
+		ASSERT_NE(soups, nullptr);
+		ASSERT_NE(breads, nullptr);
+		EXPECT_EQ(soups->groups.size(), 3);
+		EXPECT_EQ(soups->interchangeables.size(), 0);
+		EXPECT_EQ(data->findItemSetByItemName("onion_soup"), soups);
+		EXPECT_EQ(breads->groups.size(), 0);
+		EXPECT_EQ(breads->interchangeables.size(), 2);
+		EXPECT_EQ(data->findItemSetByItemName("rye_bread"), breads);
 		EXPECT_THAT(data->findItem("sandwich")->recipe, ElementsAre("bread", "cheese"));
+		EXPECT_THAT(data->findItem("rye_sandwich")->recipe, ElementsAre("rye_bread", "cheese"));
 		ASSERT_NE(data->findMapItemProcessor("stove"), nullptr);
 		EXPECT_EQ(data->findMapItemProcessor("stove")->definitions.size(), 1);
+		ASSERT_NE(data->findMapItemGenerator("oven"), nullptr);
+		EXPECT_THAT(data->findMapItemGenerator("oven")->getItemNames(), ElementsAre("croissant"));
+		EXPECT_GT(data->findMapItem("coffee_machine")->processTime, 0.0f);
+		EXPECT_GT(data->findMapItem("pastry_shelf")->maxStockCount, 0);
 		ASSERT_NE(data->findCheckout("register"), nullptr);
-		ASSERT_NE(data->findInteractable("mouse"), nullptr);
+		for (const char* interactable : {"mouse", "table_small", "table_large"})
+		{
+			EXPECT_NE(data->findInteractable(interactable), nullptr) << interactable;
+		}
 		ASSERT_NE(data->findMapObject("cook"), nullptr);
 		EXPECT_TRUE(data->findMapObject("cook")->useShadow);
 
+		// Each level has its time, its guests, its marks (three, or one for a bonus level) with a reward for
+		// each, and unlocks the next ones; the regular levels' days grow longer, the tenth is the longest.
 		struct LevelCase
 		{
 			const char* name;
-			int timeLimit;
-			darray<int> scores;
-			int spawns;
+			int marks;
 			darray<dstr> unlocks;
 		};
-		const LevelCase levels[] = {
-		    {"bertin_restaurant_1", 60, {100, 200, 300}, 3, {"bertin_restaurant_2", "bertin_restaurant_x1"}},
-		    {"bertin_restaurant_2", 90, {150, 300, 450}, 5, {}},
-		    {"bertin_restaurant_x1", 60, {120}, 3, {}},
+		const LevelCase cases[] = {
+		    {"bertin_restaurant_1", 3, {"bertin_restaurant_2", "bertin_restaurant_x1"}},
+		    {"bertin_restaurant_2", 3, {"bertin_restaurant_3"}},
+		    {"bertin_restaurant_3", 3, {"bertin_restaurant_4", "bertin_restaurant_x2"}},
+		    {"bertin_restaurant_4", 3, {"bertin_restaurant_5"}},
+		    {"bertin_restaurant_5", 3, {"bertin_restaurant_6", "bertin_restaurant_x3"}},
+		    {"bertin_restaurant_6", 3, {"bertin_restaurant_7"}},
+		    {"bertin_restaurant_7", 3, {"bertin_restaurant_8", "bertin_restaurant_x4"}},
+		    {"bertin_restaurant_8", 3, {"bertin_restaurant_9"}},
+		    {"bertin_restaurant_9", 3, {"bertin_restaurant_10"}},
+		    // The tenth unlocks a level on its first win: the level map's hint at the recipe book.
+		    {"bertin_restaurant_10", 3, {"bertin_restaurant_x5"}},
+		    {"bertin_restaurant_x1", 1, {}},
+		    {"bertin_restaurant_x2", 1, {}},
+		    {"bertin_restaurant_x3", 1, {}},
+		    {"bertin_restaurant_x4", 1, {}},
+		    {"bertin_restaurant_x5", 1, {}},
 		};
-		for (const LevelCase& each : levels)
+		int previousTime = 0;
+		int previousParties = 0;
+		for (const LevelCase& each : cases)
 		{
 			SCOPED_TRACE(each.name);
 			kelda::data::Level* level = data->findLevel(each.name);
 			ASSERT_NE(level, nullptr);
 			EXPECT_EQ(level->mapName, "bertin_restaurant");
-			EXPECT_EQ(level->timeLimit, each.timeLimit);
+			EXPECT_GE(level->timeLimit, 60);
+			EXPECT_LE(level->timeLimit, 180);
 			EXPECT_EQ(level->inventoryLimit, 3);
-			EXPECT_EQ(level->scores, each.scores);
+			ASSERT_EQ(level->scores.size(), each.marks);
 			EXPECT_EQ(level->scoreRewards.size(), level->scores.size());
-			EXPECT_EQ(level->customerSpawns.size(), each.spawns);
+			for (int i = 1; i < level->scores.size(); ++i)
+			{
+				EXPECT_GT(level->scores[i], level->scores[i - 1]);
+			}
 			EXPECT_EQ(level->unlocks, each.unlocks);
-			// No start script: the level starts at once.
+			const int parties = level->customerSpawns.size();
+			EXPECT_GE(parties, 3);
+			EXPECT_LE(parties, 25);
+			if (each.marks == 3)
+			{
+				EXPECT_GE(level->timeLimit, previousTime);
+				EXPECT_GT(parties, previousParties);
+				previousTime = level->timeLimit;
+				previousParties = parties;
+			}
+			// The scripts are the level's own; no start script: the day starts at once.
 			EXPECT_EQ(level->startScript, "");
 			EXPECT_TRUE(fs::is_regular_file(fs::path("data") / level->filepath.c_str() / level->initScript.c_str()));
+			EXPECT_TRUE(fs::is_regular_file(fs::path("data") / level->filepath.c_str() / level->defaultScript.c_str()));
 			for (const kelda::data::Level::CustomerSpawn* spawn : level->customerSpawns)
 			{
-				EXPECT_NE(data->findCustomer(spawn->name), nullptr);
+				for (const dstr& name : spawn->name.split(" "))
+				{
+					EXPECT_NE(data->findCustomer(name), nullptr) << name.c_str();
+				}
+				EXPECT_FALSE(spawn->order.empty());
 				for (const dstr& order : spawn->order)
 				{
-					EXPECT_NE(data->findItem(order), nullptr) << order.c_str();
+					// An item, or a category of one: what the product choice changes is ordered by its category.
+					bool named = data->findItem(order) != nullptr;
+					for (const kelda::data::Item* item : data->items)
+					{
+						named = named || item->categories.has(order);
+					}
+					EXPECT_TRUE(named) << order.c_str();
 				}
 			}
 		}
+		EXPECT_EQ(data->findLevel("bertin_restaurant_1")->customerSpawns.size(), 3);
+		EXPECT_EQ(previousTime, 180) << "the tenth level is the longest";
+	}
+
+	TEST_F(LevelDataTest, TheRestaurantsCoinsBuyEveryUpgradeAtTwoStarsAndItsDiamondsAboutHalfTheGifts)
+	{
+		ASSERT_TRUE(this->loadData());
+		System::DataManager* data = this->manager.get();
+		int upgrades = 0;
+		for (const kelda::data::Upgradable* upgrade : data->upgradables)
+		{
+			for (const kelda::data::Upgradable::Level* step : upgrade->levels)
+			{
+				upgrades += step->price;
+			}
+		}
+		// The coins a level pays for its marks reached at their thresholds, each bonus level won with its
+		// one mark: two stars everywhere buy all four upgrades, one star everywhere does not.
+		const auto coins = [&](int stars)
+		{
+			int total = 0;
+			for (const kelda::data::Level* level : data->levels)
+			{
+				const int marks = std::min<int>(level->scores.size() == 1 ? 1 : stars, level->scores.size());
+				total += level->getScoreReward(level->scores[marks - 1]);
+			}
+			return total;
+		};
+		EXPECT_GE(coins(2), upgrades);
+		EXPECT_LT(coins(1), upgrades);
+		// A diamond for each level's task, the cheapest gifts first: none after the first level, the first
+		// after the second, six of the twelve (about half) once every task of the restaurant is done.
+		std::vector<int> prices;
+		for (const auto& [name, price] : data->giftPrices)
+		{
+			prices.push_back(price);
+		}
+		std::sort(prices.begin(), prices.end());
+		ASSERT_EQ(prices.size(), 12);
+		const auto giftsFor = [&](int diamonds)
+		{
+			int bought = 0;
+			for (int price : prices)
+			{
+				if (price > diamonds)
+				{
+					break;
+				}
+				diamonds -= price;
+				++bought;
+			}
+			return bought;
+		};
+		struct DiamondCase
+		{
+			int tasksDone;
+			int gifts;
+		};
+		const DiamondCase cases[] = {{1, 0}, {2, 1}, {(int)data->levels.size(), 6}};
+		for (const DiamondCase& each : cases)
+		{
+			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
+		}
+		EXPECT_EQ(data->levels.size(), 15);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -269,22 +413,47 @@ namespace olvena::test
 			ASSERT_NE(marker->node, nullptr);
 			EXPECT_TRUE(map->graph->getNodes().has(marker->node));
 		}
-		// Every edge goes both ways, and every node is reachable from the cook's.
+		// Every edge goes both ways. The graph has two sides that never meet: the cook's, reachable from
+		// where the cook starts (the kitchen and the places behind the counter and beside the tables the
+		// cook serves from), and the guests', reachable from the street door (the line, the walk along the
+		// front, the seats).
 		const darray<ludra::pather::Graph::Node*> nodes = map->graph->getNodes();
-		EXPECT_EQ(nodes.size(), 19);
+		ludra::pather::Graph::Node* start = map->graph->getNode("hall_620");
+		ludra::pather::Graph::Node* door = map->graph->getNode("spawn");
+		ASSERT_NE(start, nullptr);
+		ASSERT_NE(door, nullptr);
+		EXPECT_EQ(map->player->getMapPosition(), start->position);
+		auto reaches = [&](ludra::pather::Graph::Node* from, ludra::pather::Graph::Node* to)
+		{
+			if (from == to)
+			{
+				return true;
+			}
+			ludra::pather::Path* path = map->graph->findPath(from, to);
+			delete path;
+			return path != nullptr;
+		};
+		darray<dstr> guestSide;
 		for (ludra::pather::Graph::Node* node : nodes)
 		{
 			for (ludra::pather::Graph::Node* neighbor : node->neighbors)
 			{
 				EXPECT_TRUE(neighbor->neighbors.has(node)) << node->id.c_str() << " - " << neighbor->id.c_str();
 			}
-			if (node == map->graph->getNode("hall_1"))
+			const bool cook = reaches(start, node);
+			EXPECT_NE(cook, reaches(door, node)) << node->id.c_str();
+			if (!cook)
 			{
-				continue;
+				guestSide.add(node->id);
 			}
-			ludra::pather::Path* path = map->graph->findPath(map->graph->getNode("hall_1"), node);
-			EXPECT_NE(path, nullptr) << node->id.c_str();
-			delete path;
+		}
+		for (const char* id : {"spot_0", "wait_3", "entrance", "exit", "table_small_seat_1", "table_large_entrance", "window_seat"})
+		{
+			EXPECT_TRUE(guestSide.has(id)) << id;
+		}
+		for (const char* id : {"serve_900", "register", "serve_table_small", "serve_window", "work_coffee_machine", "mouse"})
+		{
+			EXPECT_FALSE(guestSide.has(id)) << id;
 		}
 		for (tarvos::game::MapObject* object : map->mapObjects)
 		{
@@ -296,8 +465,20 @@ namespace olvena::test
 				EXPECT_TRUE(nodes.has(interactable->activationNode));
 			}
 		}
-		const char* const typed[][2] = {{"pot", "MapItem"},        {"bread_box", "MapItem"},      {"cheese_box", "MapItem"},
-		                                {"tomato_box", "MapItem"}, {"stove", "MapItemProcessor"}, {"stove_upgradable", "Upgradable"},
+		const char* const typed[][2] = {{"pot", "MapItem"},
+		                                {"bread_box", "MapItem"},
+		                                {"cheese_box", "MapItem"},
+		                                {"tomato_box", "MapItem"},
+		                                {"stove", "MapItemProcessor"},
+		                                {"oven", "MapItemGenerator"},
+		                                {"pastry_shelf", "MapItem"},
+		                                {"coffee_machine", "MapItem"},
+		                                {"stove_upgradable", "Upgradable"},
+		                                {"tray_upgradable", "Upgradable"},
+		                                {"flowers_upgradable", "Upgradable"},
+		                                {"tip_jar_upgradable", "Upgradable"},
+		                                {"table_small", "Interactable"},
+		                                {"table_large", "Interactable"},
 		                                {"mouse", "Interactable"}};
 		for (const auto& each : typed)
 		{
@@ -309,17 +490,42 @@ namespace olvena::test
 			ASSERT_NE(object, nullptr) << each[0];
 			EXPECT_NE(this->manager->findTypedMapObject(each[1], object->dataName), nullptr) << each[0];
 		}
-		// The upgradable's decorations are definitions of their own.
-		for (const kelda::data::Upgradable::Level* level : this->manager->findUpgradable("stove")->levels)
+		// A station read from the map keeps its timings: those of its definition.
+		for (tarvos::game::MapObject* object : map->mapObjects)
 		{
-			for (const kelda::data::Upgradable::Level::Object* entry : level->objects)
+			if (auto* station = dynamic_cast<kelda::game::MapItem*>(object))
 			{
-				EXPECT_NE(this->manager->findMapObject(entry->name), nullptr) << entry->name.c_str();
+				const kelda::data::MapItem* definition = this->manager->findMapItem(station->dataName);
+				ASSERT_NE(definition, nullptr) << station->id.c_str();
+				EXPECT_EQ(station->currentProcessTime, definition->processTime) << station->id.c_str();
+				EXPECT_EQ(station->currentOverprocessTime, definition->overprocessTime) << station->id.c_str();
+				EXPECT_EQ(station->currentCooldownTime, definition->cooldownTime) << station->id.c_str();
+			}
+		}
+		int generators = 0;
+		for (tarvos::game::MapObject* object : map->mapObjects)
+		{
+			if (auto* generator = dynamic_cast<kelda::game::MapItemGenerator*>(object))
+			{
+				++generators;
+				EXPECT_EQ(generator->currentCooldownTime, this->manager->findMapItemGenerator(generator->dataName)->cooldownTime);
+			}
+		}
+		EXPECT_EQ(generators, 1);
+		// The upgrades' decorations are definitions of their own.
+		for (const kelda::data::Upgradable* upgrade : this->manager->upgradables)
+		{
+			for (const kelda::data::Upgradable::Level* level : upgrade->levels)
+			{
+				for (const kelda::data::Upgradable::Level::Object* entry : level->objects)
+				{
+					EXPECT_NE(this->manager->findMapObject(entry->name), nullptr) << entry->name.c_str();
+				}
 			}
 		}
 		EXPECT_TRUE(fs::is_regular_file(fs::path("data") / map->filepath.c_str() / "mouse.lua"));
 
-		// One checkout, naming the single line every level sends its guests to (the level's game state binds it).
+		// One checkout, naming the line at the counter every guest pays in (the level's game state binds it).
 		darray<kelda::game::Checkout*> checkouts;
 		for (tarvos::game::MapObject* object : map->mapObjects)
 		{
@@ -333,31 +539,82 @@ namespace olvena::test
 		EXPECT_EQ(checkout->id, "checkout");
 		EXPECT_EQ(checkout->dataName, "register");
 		EXPECT_EQ(checkout->customerSingleQueueName, "register");
-		ASSERT_EQ(map->customerSingleQueues.size(), 1);
-		EXPECT_TRUE(map->customerMultiQueues.empty());
-		kelda::game::CustomerSingleQueue* line = map->customerSingleQueues[0];
-		EXPECT_EQ(line->dataName, "register");
+		EXPECT_EQ(checkout->activationNode->id, "register");
+		// The lines: the counter's (three places served and paid at, four to wait in, the door) and the
+		// regular's seat at the window; the places served from the cook's side come first.
+		struct Line
+		{
+			const char* name;
+			darray<std::pair<dstr, dstr>> places;
+		};
+		const Line lines[] = {
+		    {"register",
+		     {{"spot_0", "serve_900"},
+		      {"spot_1", "serve_1030"},
+		      {"spot_2", "serve_1160"},
+		      {"wait_0", ""},
+		      {"wait_1", ""},
+		      {"wait_2", ""},
+		      {"wait_3", ""},
+		      {"entrance", ""}}},
+		    {"window", {{"window_seat", "serve_window"}, {"window_entrance", ""}}},
+		};
+		ASSERT_EQ(map->customerSingleQueues.size(), 2);
+		for (const Line& line : lines)
+		{
+			SCOPED_TRACE(line.name);
+			kelda::game::CustomerSingleQueue* queue = map->findCustomerSingleQueue(line.name);
+			ASSERT_NE(queue, nullptr);
+			ASSERT_EQ(queue->positions.size(), line.places.size());
+			for (int i = 0; i < queue->positions.size(); ++i)
+			{
+				SCOPED_TRACE(i);
+				const kelda::game::CustomerQueue::Position* place = queue->positions[i];
+				ASSERT_NE(place->node, nullptr);
+				EXPECT_EQ(place->node->id, line.places[i].first);
+				EXPECT_EQ(place->activationNode != nullptr ? place->activationNode->id : dstr(), line.places[i].second);
+				EXPECT_EQ(place->customer, nullptr);
+			}
+		}
+		EXPECT_EQ(map->findCustomerSingleQueue("register")->getFrontSize(), 3);
+		// The tables: seats, then the place the group comes to; the table is what the cook is clicked to.
+		const std::pair<const char*, int> tables[] = {{"table_small", 2}, {"table_large", 4}};
+		ASSERT_EQ(map->customerMultiQueues.size(), 2);
+		for (const auto& [name, seats] : tables)
+		{
+			SCOPED_TRACE(name);
+			kelda::game::CustomerMultiQueue* table = map->findCustomerMultiQueue(name);
+			ASSERT_NE(table, nullptr);
+			ASSERT_NE(table->activationObject, nullptr);
+			EXPECT_EQ(table->activationObject->id, name);
+			EXPECT_TRUE(map->mapObjects.has(table->activationObject));
+			EXPECT_TRUE(table->hideShadows);
+			ASSERT_EQ(table->positions.size(), seats + 1);
+			for (int i = 0; i < table->positions.size(); ++i)
+			{
+				const kelda::game::CustomerQueue::Position* place = table->positions[i];
+				EXPECT_EQ(place->node->id, i < seats ? dstr(name) + "_seat_" + dstr(i) : dstr(name) + "_entrance");
+				ASSERT_NE(place->activationNode, nullptr);
+				EXPECT_EQ(place->activationNode->id, dstr("serve_") + name);
+			}
+		}
+		// Every spawn names a line or a table of the map, or the regular who sits at the window.
 		for (const char* name : levelNames)
 		{
 			for (const kelda::data::Level::CustomerSpawn* spawn : this->manager->findLevel(name)->customerSpawns)
 			{
-				EXPECT_EQ(map->findCustomerQueue(spawn->queueName), line) << name;
+				if (spawn->id != "")
+				{
+					EXPECT_EQ(spawn->id, "regular") << name;
+					continue;
+				}
+				kelda::game::CustomerQueue* queue = map->findCustomerQueue(spawn->queueName);
+				ASSERT_NE(queue, nullptr) << name << ": " << spawn->queueName.c_str();
+				EXPECT_NE(spawn->queueName, "window") << name;
+				// A group fits its table's seats.
+				EXPECT_LT(spawn->name.split(" ").size(), queue->positions.size()) << name;
 			}
 		}
-		// The front place first (served from the counter), the waiting places, the entrance last.
-		const char* const places[][2] = {{"queue_0", "checkout"}, {"queue_1", ""}, {"queue_2", ""}, {"entrance", ""}};
-		ASSERT_EQ(line->positions.size(), 4);
-		EXPECT_EQ(line->getFrontSize(), 1);
-		for (int i = 0; i < line->positions.size(); ++i)
-		{
-			SCOPED_TRACE(i);
-			const kelda::game::CustomerQueue::Position* place = line->positions[i];
-			ASSERT_NE(place->node, nullptr);
-			EXPECT_EQ(place->node->id, places[i][0]);
-			EXPECT_EQ(place->activationNode != nullptr ? place->activationNode->id : dstr(), places[i][1]);
-			EXPECT_EQ(place->customer, nullptr);
-		}
-		EXPECT_EQ(checkout->activationNode->id, "checkout");
 		// Guests come in at the door marker and leave by the exit marker, each with a script of the map's folder.
 		ASSERT_EQ(map->customerSpawnScripts.size(), 1);
 		ASSERT_EQ(map->customerExitScripts.size(), 1);
@@ -499,7 +756,7 @@ namespace olvena::test
 				lua_setglobal(bindra::L, "probe_state");
 				ASSERT_EQ(this->run("tarvos.gameState = probe_state"), "");
 				// The script library, as the game loads it before any level.
-				for (const char* library : {"tasks.lua", "mouse.lua", "tutorial.lua"})
+				for (const char* library : {"tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"})
 				{
 					ASSERT_EQ(this->runFile(dstr("data/lib/") + library), "");
 				}
@@ -531,7 +788,7 @@ namespace olvena::test
 		{
 			listed.push_back(line);
 		}
-		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "mouse.lua", "tutorial.lua"}));
+		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"}));
 	}
 
 	TEST_F(TasksLuaTest, CompleteAndFailSetTheGameStatesBoolVariablesAndTheFirstAnswerStays)
@@ -619,6 +876,185 @@ namespace olvena::test
 		}
 	}
 
+	TEST_F(TasksLuaTest, ACountedTaskOfACategoryCountsEveryItemOfItAndOneGuestsTaskOnlyThatGuests)
+	{
+		ASSERT_EQ(
+		    this->run(
+		        "kelda = {game = {Customer = {}}, gameState = {score = 0, addScore = function(self, n) self.score = self.score + n end},"
+		        " dataManager = {findItem = function(self, name) local soups = {soup = true, pumpkin_soup = true}"
+		        " if soups[name] then return {categories = {'soups'}} end return {categories = {}} end}}"),
+		    "");
+		ASSERT_EQ(this->run("tasks.begin(false) tasks.countServed('soups', 2, 100)"), "");
+		for (const char* item : {"pumpkin_soup", "bread", "soup"})
+		{
+			ASSERT_EQ(this->run(dstr("kelda.game.Customer.on_item_served(nil, '") + item + "')"), "");
+		}
+		EXPECT_EQ(this->eval("tasks.count()"), "2");
+		EXPECT_EQ(this->flag("task_completed"), "true");
+		EXPECT_EQ(this->eval("kelda.gameState.score"), "100");
+
+		ASSERT_EQ(this->run("tasks.begin(false) tasks.countServedTo('regular', 2, 0)"), "");
+		for (const char* guest : {"regular", "someone", "regular"})
+		{
+			ASSERT_EQ(this->run(dstr("kelda.game.Customer.on_item_served({id = '") + guest + "'}, 'coffee')"), "");
+		}
+		EXPECT_EQ(this->eval("tasks.count()"), "2");
+		EXPECT_EQ(this->flag("task_completed"), "true");
+		EXPECT_EQ(this->eval("kelda.gameState.score"), "100") << "no reward, no points";
+	}
+
+	TEST_F(TasksLuaTest, ATaskTakenUpFromASaveCountsOnWithoutItsInitScriptAndPaysOnceAtItsGoal)
+	{
+		// What the task counts lives in the game state: a level resumed from a save loads the library afresh
+		// and runs no init script, and its count goes on to the goal.
+		struct Case
+		{
+			const char* setUp;
+			const char* serving;
+			const char* name;
+		};
+		const Case cases[] = {
+		    {"tasks.begin(false, 'serve_soups') tasks.countServed('soup', 3, 200)", "kelda.game.Customer.on_item_served(nil, 'soup')",
+		     "serve_soups"},
+		    {"tasks.begin(false, 'serve_regular') tasks.countServedTo('regular', 3, 200)",
+		     "kelda.game.Customer.on_item_served({id = 'regular'}, 'coffee')", "serve_regular"},
+		};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.name);
+			ASSERT_EQ(this->run("kelda = {game = {Customer = {}}, gameState = {time = 0, score = 0,"
+			                    " addScore = function(self, n) self.score = self.score + n end}}"),
+			          "");
+			ASSERT_EQ(this->run(each.setUp), "");
+			for (int served = 0; served < 2; ++served)
+			{
+				ASSERT_EQ(this->run(each.serving), "");
+			}
+			EXPECT_EQ(this->eval("tasks.count()"), "2");
+			// Taken up again: a fresh library, the day already running, no init script.
+			ASSERT_EQ(this->run("kelda.game.Customer.on_item_served = nil kelda.gameState.time = 30"), "");
+			ASSERT_EQ(this->runFile("data/lib/tasks.lua"), "");
+			EXPECT_EQ(this->eval("tasks.name()"), each.name);
+			const struct
+			{
+				const char* count;
+				const char* completed;
+				const char* score;
+			} steps[] = {{"3", "true", "200"}, {"4", "true", "200"}};
+			for (const auto& step : steps)
+			{
+				SCOPED_TRACE(step.count);
+				ASSERT_EQ(this->run(each.serving), "");
+				EXPECT_EQ(this->eval("tasks.count()"), step.count);
+				EXPECT_EQ(this->flag("task_completed"), step.completed);
+				EXPECT_EQ(this->eval("kelda.gameState.score"), step.score);
+			}
+		}
+	}
+
+	TEST_F(TasksLuaTest, TheWatchingKindsCountWhatTheGuestsAndStationsOfTheDayShowEachOnce)
+	{
+		// A day of stand-in guests and stations, each frame the task's update looking at them.
+		ASSERT_EQ(this->run(R"(
+			State = {WaitingNeutral = 1, WaitingThinking = 2, WaitingForServe = 3, Consuming = 4, WaitingForCheckout = 5, Leaving = 6}
+			function guest(values)
+				local g = {vars = {}, permanent = false, follower = false, leader = false, served = false, quick = false, paid = false,
+				           mood = 4, state = State.WaitingForServe}
+				for k, v in pairs(values) do g[k] = v end
+				g.getCurrentState = function(self) return self.state end
+				g.isFollower = function(self) return self.follower end
+				g.isLeader = function(self) return self.leader end
+				g.isOrderServed = function(self) return self.served end
+				g.isOrderServedQuick = function(self) return self.quick end
+				g.isCheckedOut = function(self) return self.paid end
+				g.getVariable = function(self, name) return self.vars[name] end
+				g.createVariable = function(self, name) local v = {value = false}; self.vars[name] = v; return v end
+				return g
+			end
+			function station(values)
+				local s = {visible = true, burnt = false}
+				for k, v in pairs(values) do s[k] = v end
+				s.isOverprocessed = function(self) return self.burnt end
+				return s
+			end
+			day = {customers = {}, map_item_processors = {}, map_items = {}}
+			kelda = {game = {Customer = {State = State}},
+			         gameState = {map = day, time = 0, score = 0, addScore = function(self, n) self.score = self.score + n end,
+			                      isLevelStarted = function(self) return true end}}
+		)"),
+		          "");
+		struct Frame
+		{
+			// Lua run before the frame's update.
+			const char* change;
+			const char* count;
+			const char* failed;
+		};
+		struct Case
+		{
+			const char* kind;
+			std::vector<Frame> frames;
+		};
+		const Case cases[] = {
+		    {"tasks.countQuick(2, 0)",
+		     {{"a = guest{} day.customers = {a}", "0", "false"},
+		      {"a.served = true a.quick = true a.state = State.Consuming", "1", "false"},
+		      {"b = guest{served = true, state = State.Consuming} table.insert(day.customers, b)", "1", "false"},
+		      {"a.state = State.WaitingForCheckout", "1", "false"},
+		      // A guest who stays is looked at again with each order.
+		      {"r = guest{permanent = true, served = true, quick = true, state = State.Consuming} table.insert(day.customers, r)", "2",
+		       "false"}}},
+		    {"tasks.countHappy(9, 0)",
+		     {{"a = guest{paid = true, mood = 5, state = State.Leaving} day.customers = {a}", "1", "false"},
+		      {"b = guest{paid = true, mood = 3, state = State.Leaving} table.insert(day.customers, b)", "1", "false"},
+		      {"c = guest{paid = true, mood = 5, follower = true, state = State.Leaving} table.insert(day.customers, c)", "1", "false"},
+		      {"", "1", "false"}}},
+		    {"tasks.countCombos(9, 0)",
+		     {{"a = guest{paid = true, state = State.Leaving} day.customers = {a}", "0", "false"},
+		      {"b = guest{paid = true, state = State.Leaving} c = guest{paid = true, state = State.Leaving}"
+		       " table.insert(day.customers, b) table.insert(day.customers, c)",
+		       "1", "false"},
+		      {"", "1", "false"},
+		      {"for i = 1, 3 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "2", "false"}}},
+		    {"tasks.countTables(9, 0)",
+		     {{"a = guest{leader = true} b = guest{} day.customers = {a, b}", "0", "false"},
+		      {"a.served = true a.state = State.Consuming b.served = true b.state = State.Consuming", "1", "false"},
+		      {"a.state = State.WaitingForCheckout", "1", "false"}}},
+		    {"tasks.keepEveryGuest()",
+		     {{"a = guest{paid = true, state = State.Leaving} r = guest{permanent = true, state = State.WaitingNeutral} day.customers = "
+		       "{a, r}",
+		       "0", "false"},
+		      {"b = guest{state = State.Leaving} table.insert(day.customers, b)", "0", "true"}}},
+		    {"tasks.burnNothing()",
+		     {{"day.map_item_processors = {station{}} day.map_items = {station{visible = false, burnt = true}}", "0", "false"},
+		      {"day.map_item_processors[1].burnt = true", "0", "true"}}},
+		};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.kind);
+			ASSERT_EQ(this->run(dstr("day.customers = {} day.map_item_processors = {} day.map_items = {} tasks.begin(false) ") + each.kind),
+			          "");
+			int frame = 0;
+			for (const Frame& step : each.frames)
+			{
+				SCOPED_TRACE(frame++);
+				ASSERT_EQ(this->run(dstr(step.change) + " tasks.update()"), "");
+				EXPECT_EQ(this->eval("tasks.count()"), step.count);
+				EXPECT_EQ(this->flag("task_failed"), step.failed);
+			}
+		}
+		// Nothing is looked at before the day has started or after it is over.
+		ASSERT_EQ(this->run("tasks.begin(false) tasks.countHappy(9, 0) kelda.gameState.isLevelStarted = function() return false end"
+		                    " day.customers = {guest{paid = true, mood = 5, state = State.Leaving}} tasks.update()"),
+		          "");
+		EXPECT_EQ(this->eval("tasks.count()"), "0");
+		// A day resumed from a save keeps what its task counted and settled.
+		ASSERT_EQ(this->run("kelda.gameState.isLevelStarted = function() return true end tasks.update() kelda.gameState.time = 30"
+		                    " tasks.begin(false) tasks.countHappy(9, 0)"),
+		          "");
+		EXPECT_EQ(this->eval("tasks.count()"), "1");
+	}
+
 	TEST_F(TasksLuaTest, TheLevelScriptsSetUpTheirTaskAndTheMouseCompletesOnlyTheBonusLevels)
 	{
 		struct Case
@@ -628,9 +1064,14 @@ namespace olvena::test
 			const char* completedByMouse;
 		};
 		const Case cases[] = {
-		    {"bertin_restaurant_1", "false", "false"},
-		    {"bertin_restaurant_2", "true", "false"},
-		    {"bertin_restaurant_x1", "false", "true"},
+		    {"bertin_restaurant_1", "false", "false"},  {"bertin_restaurant_2", "false", "false"},
+		    {"bertin_restaurant_3", "true", "false"},   {"bertin_restaurant_4", "false", "false"},
+		    {"bertin_restaurant_5", "false", "false"},  {"bertin_restaurant_6", "true", "false"},
+		    {"bertin_restaurant_7", "false", "false"},  {"bertin_restaurant_8", "false", "false"},
+		    {"bertin_restaurant_9", "false", "false"},  {"bertin_restaurant_10", "false", "false"},
+		    {"bertin_restaurant_x1", "false", "true"},  {"bertin_restaurant_x2", "false", "false"},
+		    {"bertin_restaurant_x3", "false", "false"}, {"bertin_restaurant_x4", "false", "false"},
+		    {"bertin_restaurant_x5", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{

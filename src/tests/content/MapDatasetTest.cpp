@@ -68,20 +68,24 @@ namespace
 	}
 } // namespace
 
-TEST_F(ContentMap, TheMapDatasetLoadsWithItsCompositeOfTwoPlainItemImages)
+TEST_F(ContentMap, TheMapDatasetLoadsWithItsCompositesOfTwoPlainItemImages)
 {
 	this->loadMapDataset();
 	EXPECT_EQ(this->map->getName(), "bertin_restaurant");
-	auto* sandwich = dynamic_cast<vessaui::CompositeImage*>(this->map->getImage("items/sandwich"));
-	ASSERT_NE(sandwich, nullptr);
-	ASSERT_EQ(sandwich->getImageRefs().size(), 2);
-	for (const auto& part : sandwich->getImageRefs())
+	// Both sandwiches are drawn from their bread and the cheese.
+	for (const char* name : {"items/sandwich", "items/rye_sandwich"})
 	{
-		EXPECT_NE(dynamic_cast<vessaui::Image*>(part.image), nullptr);
+		auto* sandwich = dynamic_cast<vessaui::CompositeImage*>(this->map->getImage(name));
+		ASSERT_NE(sandwich, nullptr) << name;
+		ASSERT_EQ(sandwich->getImageRefs().size(), 2);
+		for (const auto& part : sandwich->getImageRefs())
+		{
+			EXPECT_NE(dynamic_cast<vessaui::Image*>(part.image), nullptr);
+		}
 	}
-	for (const char* name :
-	     {"background_floor", "background_wall", "counter", "mouse", "stations/pot", "stations/stove", "stations/register",
-	      "upgradables/stove_level_0", "upgradables/stove_level_2", "stove_level_0_tarvos_border_image"})
+	for (const char* name : {"background_floor", "mouse", "stations/pot", "stations/stove", "stations/oven", "stations/pastry_shelf_empty",
+	                         "stations/coffee_machine_cold", "stations/register", "tables/table_small", "tables/table_large",
+	                         "upgradables/stove_level_0", "upgradables/tip_jar_level_2", "tray_level_0_tarvos_border_image"})
 	{
 		EXPECT_NE(this->map->getImage(name), nullptr) << name;
 	}
@@ -97,7 +101,8 @@ TEST_F(ContentMap, EveryImageTheDefinitionsAndTheMapNameResolves)
 	int names = 0;
 	for (const char* file : {"data/database/map_objects.svx", "data/database/interactables.svx", "data/database/items.svx",
 	                         "data/database/item_sets.svx", "data/database/map_items.svx", "data/database/map_item_processors.svx",
-	                         "data/database/checkouts.svx", "data/database/upgradables.svx", "data/maps/bertin_restaurant/map.svx"})
+	                         "data/database/map_item_generators.svx", "data/database/checkouts.svx", "data/database/upgradables.svx",
+	                         "data/maps/bertin_restaurant/map.svx"})
 	{
 		for (const std::string& full : imageValues(content::readFile(file)))
 		{
@@ -128,7 +133,8 @@ TEST_F(ContentMap, EveryImageTheDefinitionsAndTheMapNameResolves)
 			EXPECT_TRUE(this->game->hasImage(name.c_str())) << name;
 		}
 	}
-	EXPECT_EQ(frames, 42);
+	// The cook's 22 frames, the guest's 20 and 16 for each of the four other kinds of guest.
+	EXPECT_EQ(frames, 22 + 20 + 4 * 16);
 }
 
 TEST_F(ContentMap, TheGamesMapCallbackGivesTheCompositeItemAHoverImageWithAGlowOfEachPart)

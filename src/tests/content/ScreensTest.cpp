@@ -67,13 +67,16 @@ namespace content
 
 		Objects levelMap()
 		{
-			Objects result = {{"root", "Object"},
-			                  {"scroll_area", "ScrollArea"},
-			                  {"container_paths_bertin_restaurant", "Object"},
-			                  {"path_bertin_restaurant_2", "ImageBox"},
-			                  {"path_bertin_restaurant_x1", "ImageBox"},
-			                  {"region_bertin_restaurant_1_checkpoint", "Object"},
-			                  {"region_bertin_restaurant_2_checkpoint", "Object"}};
+			Objects result = {{"root", "Object"}, {"scroll_area", "ScrollArea"}, {"container_paths_bertin_restaurant", "Object"}};
+			// Each level but the first has a trail from the level that opens it, and each a flag once solved.
+			for (const MapLevel& level : mapLevels())
+			{
+				if (level.id != "bertin_restaurant_1")
+				{
+					result.push_back({"path_" + level.id, "ImageBox"});
+				}
+				result.push_back({"region_" + level.id + "_checkpoint", "Object"});
+			}
 			return result + numbered("background_levels_", 3, "Object");
 		}
 
@@ -241,8 +244,13 @@ namespace content
 
 	const std::vector<MapLevel>& mapLevels()
 	{
+		// In the data manager's order: the level folders by name.
 		static const std::vector<MapLevel> levels = {
-		    {"bertin_restaurant_1", false}, {"bertin_restaurant_2", false}, {"bertin_restaurant_x1", true}};
+		    {"bertin_restaurant_1", false},  {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false},
+		    {"bertin_restaurant_3", false},  {"bertin_restaurant_4", false},  {"bertin_restaurant_5", false},
+		    {"bertin_restaurant_6", false},  {"bertin_restaurant_7", false},  {"bertin_restaurant_8", false},
+		    {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true},  {"bertin_restaurant_x2", true},
+		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true}};
 		return levels;
 	}
 
@@ -526,7 +534,8 @@ namespace content
 			ASSERT_NE(unlocked, nullptr) << twin.c_str();
 			EXPECT_EQ(unlocked->getSrcSize(), map->getImage(image)->getSrcSize());
 		}
-		EXPECT_EQ(paths, 2);
+		// A trail to each level of the first restaurant but the first.
+		EXPECT_EQ(paths, 14);
 		// And every "_locked_" image of the map has a twin, also those no path shows yet.
 		for (const auto& [name, image] : map->getImages())
 		{
@@ -742,6 +751,7 @@ namespace olvena::test
 				EXPECT_NE(name, "path_bertin_restaurant_1");
 			}
 		}
-		EXPECT_EQ(named, 4);
+		// A trail to each level but the first, a flag for each.
+		EXPECT_EQ(named, 14 + 15);
 	}
 } // namespace olvena::test

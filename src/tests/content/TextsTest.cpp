@@ -100,20 +100,23 @@ TEST(ContentTexts, TheLevelsKeysExistInBothLanguagesAndTheNumberedOnesTakeOneArg
 	{
 		shared.push_back(std::string("ScoreAnimation") + kind);
 	}
-	for (const char* level : {"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"})
+	for (const char* level : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"})
 	{
 		for (const char* family : {"LevelStart_", "LevelTitle_", "TaskDescription_"})
 		{
-			shared.push_back(std::string(family) + level);
+			shared.push_back(std::string(family) + "bertin_restaurant_" + level);
 		}
 	}
-	std::vector<std::string> map = {
-	    "ItemSet_soups",      "ItemSetGroup_soups_plain", "ItemSetGroup_soups_tomato", "ItemSet_sandwich_makings",
-	    "ItemSetGroup_bread", "ItemSetGroup_cheese"};
-	for (int n = 0; n < 3; ++n)
+	// Each product set and its steps, each upgrade's levels.
+	std::vector<std::string> map = {"ItemSet_soups",       "ItemSetGroup_soups_house", "ItemSetGroup_soups_pumpkin", "ItemSetGroup_soups_onion",
+	                                "ItemSet_breads",      "ItemSetGroup_bread",       "ItemSetGroup_rye_bread"};
+	for (const char* upgrade : {"stove", "tray", "flowers", "tip_jar"})
 	{
-		map.push_back("UpgradableTitle_stove_level_" + std::to_string(n));
-		map.push_back("UpgradableDescription_stove_level_" + std::to_string(n));
+		for (int n = 0; n < 3; ++n)
+		{
+			map.push_back(std::string("UpgradableTitle_") + upgrade + "_level_" + std::to_string(n));
+			map.push_back(std::string("UpgradableDescription_") + upgrade + "_level_" + std::to_string(n));
+		}
 	}
 	for (const char* language : {"en", "de"})
 	{

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "System/DataManager.h"
 #include "kelda/data/Level.h"
 #include "support/GameFixture.h"
@@ -59,16 +61,22 @@ namespace olvena::test
 		EXPECT_THAT(manager->difficultyFactors["Hard"], ElementsAre(1.0f, 0.95f, 0.9f));
 		EXPECT_EQ(manager->difficultyFactors.size(), 3);
 
-		const dmap<dstr, int> prices = {{"smartphone", 1}, {"lights", 3},  {"shoes", 3}, {"sunglasses", 4}, {"trophy", 4}, {"purse", 5},
-		                                {"lamp", 5},       {"mirror", 10}, {"tv", 10},   {"chest", 10},     {"chair", 15}, {"closet", 20}};
+		const dmap<dstr, int> prices = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2}, {"sunglasses", 3}, {"trophy", 3}, {"purse", 3},
+		                                {"lamp", 5},       {"mirror", 8}, {"tv", 10},   {"chest", 12},     {"chair", 15}, {"closet", 25}};
 		EXPECT_EQ(manager->giftPrices, prices);
+		// One diamond per level whose task was completed: the six cheapest gifts take the fifteen diamonds of
+		// the first restaurant, the cheapest two come after its first two levels, all twelve take the 90 levels.
 		int total = 0;
+		darray<int> ascending;
 		for (const auto& [name, price] : manager->giftPrices)
 		{
 			total += price;
+			ascending.add(price);
 		}
-		// One diamond per level whose task was completed, 90 levels.
+		std::sort(ascending.begin(), ascending.end());
 		EXPECT_EQ(total, 90);
+		EXPECT_EQ(ascending[0], 2);
+		EXPECT_EQ(ascending[0] + ascending[1] + ascending[2] + ascending[3] + ascending[4] + ascending[5], 15);
 		EXPECT_THAT(manager->achievementTranslationIds, IsEmpty());
 	}
 

@@ -23,7 +23,8 @@
 
 namespace
 {
-	// The pack's three levels of the first region, with thresholds the tests choose.
+	// Levels of the pack's first region (the sixth's button near the page's right edge), with thresholds
+	// the tests choose.
 	class LevelTable : public kelda::DataLookup
 	{
 	public:
@@ -72,6 +73,7 @@ namespace
 			vessauiparticle::setDefaultPath("../../../graphics/particles");
 			table.add("bertin_restaurant_1", {1000, 2000, 3000});
 			table.add("bertin_restaurant_2", {1000, 2000, 3000});
+			table.add("bertin_restaurant_6", {1000, 2000, 3000});
 			table.add("bertin_restaurant_x1", {500});
 			kelda::dataLookup = &table;
 			kelda::tempState = &temp;
@@ -343,7 +345,7 @@ TEST_F(LevelMapScreenTest, OnlyUnlockedRegularLevelsHaveTheirPathsOpened)
 
 TEST_F(LevelMapScreenTest, TheStartBubbleOpensRightOfTheButtonOrLeftNearTheEdge)
 {
-	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_2"});
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_6"});
 	enter();
 	Menu::PlayLevel* bubble = menu->playLevelMenu;
 	float width = bubble->getObject("dialog_play_level")->getWidth() + 120.0f + 132.0f;
@@ -352,8 +354,8 @@ TEST_F(LevelMapScreenTest, TheStartBubbleOpensRightOfTheButtonOrLeftNearTheEdge)
 		const char* level;
 		bool right;
 	};
-	// The first level's button sits in the left half of the page, the second beyond the bubble's reach.
-	const Case cases[] = {{"bertin_restaurant_1", true}, {"bertin_restaurant_2", false}};
+	// The sixth level's button sits beyond the bubble's reach, the first in the left half of the page.
+	const Case cases[] = {{"bertin_restaurant_6", false}, {"bertin_restaurant_1", true}};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.level);

@@ -266,8 +266,8 @@ TEST_F(ShopLevelSoupsTest, TheSoupSetsGroupHighlightComesFromTheProfile)
 {
 	ASSERT_NE(nullptr, soups());
 	ASSERT_EQ(0, soups()->interchangeables.size());
-	ASSERT_EQ(2, soups()->groups.size());
-	for (int stored : {1, 0})
+	ASSERT_EQ(3, soups()->groups.size());
+	for (int stored : {2, 0})
 	{
 		SCOPED_TRACE(stored);
 		kelda::game::Map::saveItemSetGroupIndex(soups(), stored);
@@ -438,22 +438,19 @@ TEST_F(ShopLevelSoupsTest, TwoPendingProductsAreAnnouncedOneAfterTheOtherOnlyWhi
 {
 	openShop(0);
 	ASSERT_NE(nullptr, pot());
-	// The set's stations: the soup pot and the tomato box.
-	kelda::game::MapItem* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
-	ASSERT_NE(nullptr, tomatoes);
+	// The set's one station: the soup pot.
 	pot()->setVisible(false);
-	tomatoes->setVisible(false);
-	ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato", "soups_plain"});
+	ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_pumpkin", "soups_onion"});
 	frames(30);
 	EXPECT_EQ(nullptr, openProductDialog());
 	EXPECT_EQ(2, pending().size());
 	pot()->setVisible(true);
 	frames(30);
 	ASSERT_NE(nullptr, openProductDialog());
-	EXPECT_EQ(darray<dstr>{"soups_plain"}, pending());
+	EXPECT_EQ(darray<dstr>{"soups_onion"}, pending());
 	// The second waits for the first.
 	frames(30);
-	EXPECT_EQ(darray<dstr>{"soups_plain"}, pending());
+	EXPECT_EQ(darray<dstr>{"soups_onion"}, pending());
 	answer(0);
 	ASSERT_NE(nullptr, openProductDialog());
 	EXPECT_EQ(0, pending().size());
@@ -479,21 +476,21 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 	};
 	const Case cases[] = {{0, 0}, {1, 1}};
 	kelda::game::MapItem* before = pot();
+	auto* bread = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("bread_box"));
+	ASSERT_NE(nullptr, bread);
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.button);
 		const int runs = defaultScriptRuns();
-		ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_tomato"});
+		ludra::profile->setArray("UpgradedItemSetUpgradeBoosts", darray<dstr>{"soups_pumpkin"});
 		frames(30);
 		answer(c.button);
 		EXPECT_EQ(runs + 1, defaultScriptRuns());
-		// The map is changed where it stands, not reloaded: the tomato soup group makes the tomato box a
-		// tomato soup pot and keeps the soup pot.
+		// The map is changed where it stands, not reloaded: the pumpkin soup group makes the pot a
+		// pumpkin soup pot and leaves the other stations be.
 		EXPECT_EQ(before, pot());
-		EXPECT_EQ("soup", pot()->getItemName());
-		auto* tomatoes = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("tomato_box"));
-		ASSERT_NE(nullptr, tomatoes);
-		EXPECT_EQ(c.group == 1 ? "tomato_soup" : "tomato", tomatoes->getItemName());
+		EXPECT_EQ(c.group == 1 ? "pumpkin_soup" : "soup", pot()->getItemName());
+		EXPECT_EQ("bread", bread->getItemName());
 		// Written at once.
 		ludra::profile = nullptr;
 		ludra::ProfileManager::load();
@@ -503,25 +500,25 @@ TEST_F(ShopLevelSoupsTest, TakingTheNewProductKeepsTheMapSavesTheChoiceAndReruns
 	}
 }
 
-TEST_F(ShopLevelSoupsTest, TheSandwichMakingsHighlightTheStepTheCheeseBoxHoldsAsTheProfileStoredIt)
+TEST_F(ShopLevelSoupsTest, TheBreadsHighlightTheBreadTheBreadBoxHoldsAsTheProfileStoredIt)
 {
-	kelda::data::ItemSet* makings = kelda::dataManager->findItemSet("sandwich_makings");
-	ASSERT_NE(nullptr, makings);
-	ASSERT_EQ(2, makings->interchangeables.size());
+	kelda::data::ItemSet* breads = kelda::dataManager->findItemSet("breads");
+	ASSERT_NE(nullptr, breads);
+	ASSERT_EQ(2, breads->interchangeables.size());
 	struct Case
 	{
 		darray<int> stored;
 		const char* item;
 		int highlighted;
 	};
-	// The bread box comes first among the set's boxes; "1,0" swaps it with the cheese box.
-	const Case cases[] = {{{0, 1}, "cheese", 1}, {{1, 0}, "bread", 0}};
+	// The set's one station, the bread box, holds the bread the profile stored for it.
+	const Case cases[] = {{{1}, "rye_bread", 1}, {{0}, "bread", 0}};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.item);
-		kelda::game::Map::saveItemSetInterchangeableIndices(makings, c.stored);
+		kelda::game::Map::saveItemSetInterchangeableIndices(breads, c.stored);
 		openShop(0);
-		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("cheese_box"));
+		auto* box = dynamic_cast<kelda::game::MapItem*>(map()->getMapObject("bread_box"));
 		ASSERT_NE(nullptr, box);
 		EXPECT_EQ(c.item, box->getItemName());
 		clickOnMap(box);

@@ -50,7 +50,7 @@ namespace
 	// The first level's task counter: soups served so far.
 	int servedSoups()
 	{
-		tarvos::Variable* served = kelda::currentGameState()->getVariable("task_items_served");
+		tarvos::Variable* served = kelda::currentGameState()->getVariable("task_count");
 		return (served != nullptr && served->getType() == tarvos::Variable::Type::Int ? served->valueInt : -1);
 	}
 

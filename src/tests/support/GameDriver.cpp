@@ -26,6 +26,7 @@
 #include "vantor/menu/Overlay.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessa/RenderInterceptor.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/UpdateDelegate.h"
 #include "vessa/Window.h"
@@ -42,6 +43,18 @@ namespace driver
 	{
 		const char* const makerName = "Korvanta Games";
 		const char* const productName = "Olvena Kitchen";
+
+		// Takes every draw: the frame is cleared and presented, nothing is rasterised.
+		class DrawNothing : public vessa::RenderInterceptor
+		{
+		public:
+			bool render(const vessa::RenderOperation&, const vessa::ColoredTexturedVertex*, int) override { return true; }
+			bool render(const vessa::RenderOperation&, const vessa::ColoredVertex*, int) override { return true; }
+			bool render(const vessa::RenderOperation&, const vessa::TexturedVertex*, int, const vessa::Color&) override { return true; }
+			bool render(const vessa::RenderOperation&, const vessa::PlainVertex*, int, const vessa::Color&) override { return true; }
+			bool drawRect(const mrect&, const vessa::Color&) override { return true; }
+			bool drawFilledRect(const mrect&, const vessa::Color&) override { return true; }
+		};
 
 		std::string readWhole(const fs::path& path)
 		{
@@ -316,6 +329,11 @@ namespace driver
 		}
 		// The driver's steps are the only clock.
 		vessa::window->setTimeDeltaMaxLimit(0.0f);
+		if (!this->options.drawing)
+		{
+			// The render system owns it from here.
+			vessa::renderSystem->setRenderInterceptor(new DrawNothing());
+		}
 		this->running = true;
 		return true;
 	}
@@ -652,8 +670,13 @@ namespace driver
 
 	std::vector<std::string> GameDriver::unexpectedLogLines() const
 	{
+		return this->unexpectedLogLines(this->logLines());
+	}
+
+	std::vector<std::string> GameDriver::unexpectedLogLines(const std::vector<std::string>& lines) const
+	{
 		std::vector<std::string> result;
-		for (const std::string& line : this->logLines())
+		for (const std::string& line : lines)
 		{
 			if (isWarningOrError(line) && judgeLine(line, this->options.allowedLogLines) == LineVerdict::Unexpected)
 			{
@@ -724,17 +747,18 @@ namespace driver
 		return (ended ? 0 : -1);
 	}
 
-	std::string GameDriver::log() const
+	std::string GameDriver::readLog(const std::string& path)
 	{
-		std::string joined = readWhole(this->userFolder() + "/log.txt");
+		std::string joined = readWhole(path);
 		if (!joined.empty())
 		{
 			return joined;
 		}
+		const fs::path file(path);
 		std::string result;
 		for (int i = 0;; ++i)
 		{
-			fs::path segment = this->userFolder() + "/log.txt.dlog/" + std::to_string(i) + ".txt";
+			fs::path segment = file.parent_path() / (file.filename().string() + ".dlog") / (std::to_string(i) + file.extension().string());
 			if (!fs::exists(segment))
 			{
 				break;
@@ -742,6 +766,11 @@ namespace driver
 			result += readWhole(segment);
 		}
 		return result;
+	}
+
+	std::string GameDriver::log() const
+	{
+		return readLog(this->userFolder() + "/log.txt");
 	}
 
 	std::vector<std::string> GameDriver::logLines() const

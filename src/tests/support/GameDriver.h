@@ -32,6 +32,9 @@ namespace driver
 		unsigned int seed = 1;
 		// Takes the single-instance lock as the program does.
 		bool singleInstance = true;
+		// False: every draw call is taken before it reaches GL (a run nobody looks at, such as the model
+		// player's; the software rasteriser is most of a frame's time). Screenshots then show nothing.
+		bool drawing = true;
 		// WARNING and ERROR lines this run expects (a damaged-file test's own warning); any other such
 		// line fails the run at its shut-down unless the known-faults list holds it. The log is read
 		// from "log.txt": without "DebugLogging" in config the driver turns it on.
@@ -146,8 +149,12 @@ namespace driver
 		// holds, each distinct line once. The shut-down fails the test once for each of them; a run
 		// that must not end in the test's process (a child that leaves with _exit) asks itself.
 		std::vector<std::string> unexpectedLogLines() const;
+		// The same of other lines (a log the run moved elsewhere), judged by this run's options.
+		std::vector<std::string> unexpectedLogLines(const std::vector<std::string>& lines) const;
 		// Those the known-faults list holds, each distinct line once.
 		std::vector<std::string> knownFaultLogLines() const;
+		// The log written under that file name: the joined file, else its segments so far.
+		static std::string readLog(const std::string& path);
 		// A WARNING or ERROR line of the log ("[tag] WARNING: ...").
 		static bool isWarningOrError(const std::string& line);
 		std::string profileCfg() const;

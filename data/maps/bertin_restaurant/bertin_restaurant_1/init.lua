@@ -1,9 +1,9 @@
--- Serve three soups: done with the third soup served, for the same 200 points the day's end gives a task
--- when it is done. Finishing the day does not complete it: fewer soups leave it open. The mouse waits
--- on the floor left of the line.
+-- Serve three soups: done with the third soup served, for the same 200 points the day's end gives a
+-- task; finishing the day without them leaves it open.
 tasks.begin(false, "serve_soups")
-tasks.countServed("soup", 3, 200)
-kitchen_mouse.place(440, 800)
+tasks.countServed("soups", 3, 200)
+-- The mouse hides under the front counter.
+kitchen_mouse.place(560, 860)
 
 -- The first day teaches the loop on the first guest: the pot, the guest, the register. The bubbles at
 -- the figures stand above their heads (and the guest's order).

@@ -119,6 +119,15 @@ namespace bindra
 		// Pushes the entry of a bound function as a closure carrying the side table of the object stamps and its last
 		// receiver, so that its receiver checks skip the registry (and, for the same receiver, the side table).
 		void pushEntry(lua_State* state, lua_CFunction entry);
+		// The same for an "__index" of a class's own: a closure that answers a method key for a receiver the function
+		// took before without the function's dispatch (what the dispatch would answer), and calls the function for
+		// everything else.
+		void pushIndexEntry(lua_State* state, lua_CFunction entry);
+		// From a method lookup, past its receiver's checks, that found the method on top for the key at keyIndex: an own
+		// "__index" closure keeps the method, and that it took this call's receiver as its own.
+		void keepIndexMethod(lua_State* state, bool inEntry, int keyIndex);
+		// The methods kept by own "__index" closures are looked up afresh.
+		void forgetIndexMethods();
 
 		// Bumped by every registration that can change which class derives from which, so that the receiver
 		// verdicts remembered by bound methods are taken afresh.

@@ -38,6 +38,8 @@ namespace dorvik
 		static Array<String> files(const String& path);
 
 		static Array<String> _splitPath(const String& path);
+		// Whether normalize would give the path back unchanged, found without splitting it.
+		static bool _isNormal(const String& path);
 		static void _prependDirectory(const String& directory, Array<String>& listing);
 	};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "bindra/Class.h"
 #include "dorvik/Log.h"
@@ -750,36 +751,49 @@ namespace kelda::scene
 			return;
 		}
 		vessaui::Object* overlays = this->dataset->getObject(this->overlaysObjectName);
-		if (overlays != nullptr)
+		// Every frame: most frames find the lists they saw before, and the others look objects up in sets, so that
+		// a level full of customers and stations costs no more than its size.
+		darray<game::Customer*> customers = map->getCustomers();
+		if (overlays != nullptr && customers != this->customers)
 		{
-			for (game::Customer* customer : map->getCustomers())
+			std::unordered_set<game::Customer*> seen(this->customers.begin(), this->customers.end());
+			for (game::Customer* customer : customers)
 			{
-				if (!this->customers.has(customer) && !customer->destructionQueued)
+				if (!seen.contains(customer) && !customer->destructionQueued)
 				{
 					this->observerset->addObserver(new observer::Customer(customer, overlays));
 				}
 			}
-			this->customers = map->getCustomers();
+			this->customers = customers;
 		}
 		darray<game::MapItemProcessor*> processors = map->getMapItemProcessors();
 		darray<game::MapItem*> stations = map->getMapItems();
+		if (stations == this->mapItems && processors == this->mapItemProcessors)
+		{
+			return;
+		}
 		// The views of stations and processors hang below their layer's view.
 		darray<game::MapItem*> placedStations;
 		darray<game::MapItemProcessor*> placedProcessors;
+		std::unordered_set<game::MapItem*> seenStations(this->mapItems.begin(), this->mapItems.end());
+		std::unordered_set<game::MapItemProcessor*> seenProcessors(this->mapItemProcessors.begin(), this->mapItemProcessors.end());
 		for (game::MapItem* station : stations)
 		{
-			if (this->mapItems.has(station))
+			if (seenStations.contains(station))
 			{
 				placedStations.add(station);
 			}
 		}
 		for (game::MapItemProcessor* processor : processors)
 		{
-			if (this->mapItemProcessors.has(processor))
+			if (seenProcessors.contains(processor))
 			{
 				placedProcessors.add(processor);
 			}
 		}
+		// From here on they hold what is placed.
+		seenStations = std::unordered_set<game::MapItem*>(placedStations.begin(), placedStations.end());
+		seenProcessors = std::unordered_set<game::MapItemProcessor*>(placedProcessors.begin(), placedProcessors.end());
 		for (tarvos::game::MapLayer* layer : map->getMapLayers())
 		{
 			tarvos::observer::MapLayer* layerObserver = this->getObserver(layer);
@@ -789,18 +803,20 @@ namespace kelda::scene
 			}
 			for (game::MapItem* station : stations)
 			{
-				if (station->mapLayer == layer && !placedStations.has(station) && !station->destructionQueued)
+				if (station->mapLayer == layer && !seenStations.contains(station) && !station->destructionQueued)
 				{
 					this->observerset->addObserver(new observer::MapItem(station, layerObserver->imageBox));
 					placedStations.add(station);
+					seenStations.insert(station);
 				}
 			}
 			for (game::MapItemProcessor* processor : processors)
 			{
-				if (processor->mapLayer == layer && !placedProcessors.has(processor) && !processor->destructionQueued)
+				if (processor->mapLayer == layer && !seenProcessors.contains(processor) && !processor->destructionQueued)
 				{
 					this->observerset->addObserver(new observer::MapItemProcessor(processor, layerObserver->imageBox));
 					placedProcessors.add(processor);
+					seenProcessors.insert(processor);
 				}
 			}
 		}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "support/TempDir.h"
 #include "support/UiTextures.h"
 #include "tarvos/game/MapLayer.h"
+#include "tarvos/observer/MapObject.h"
 #include "tarvos/tarvos.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "vantor/Input.h"
 #include "vantor/Observerset.h"
 #include "vantor/SceneManager.h"
@@ -41,6 +44,9 @@ namespace kelda::test
 		const vessa::Color background(10, 20, 30);
 		const vessa::Color cloudColor(250, 0, 0);
 		const vessa::Color countColor(0, 0, 250);
+		const vessa::Color guestColor(240, 200, 0);
+		const vessa::Color frontColor(0, 200, 0);
+		const vessa::Color backColor(200, 0, 200);
 
 		class AdoptingManager : public vantor::SceneManager
 		{
@@ -74,6 +80,15 @@ namespace kelda::test
 			vantor::menu::Base* _createFinishMenu() override { return new Panel(this, "gl_panel"); }
 			vantor::Context* _createPauseMenu() override { return new Panel(this, "gl_panel"); }
 		};
+
+		// Empty when they do not overlap.
+		mrect overlap(const mrect& a, const mrect& b)
+		{
+			const float left = std::max(a.left(), b.left());
+			const float top = std::max(a.top(), b.top());
+			return mrect(left, top, std::max(0.0f, std::min(a.right(), b.right()) - left),
+			             std::max(0.0f, std::min(a.bottom(), b.bottom()) - top));
+		}
 
 		// The screen's pixel, opaque.
 		vessa::Color pixel(const vessa::Image* shot, int x, int y)
@@ -119,9 +134,16 @@ namespace kelda::test
 				// Figures of the customers name pictures the dataset does not have.
 				vessaui::setDebugExceptionsEnabled(false, false, false, false, false);
 				::support::writePng("graphics/gl_sheet.png", 16, 16, [](int x, int) { return x < 8 ? cloudColor : countColor; });
+				::support::writePng("graphics/gl_bodies.png", 96, 32,
+				                    [](int x, int) { return (x < 32 ? guestColor : (x < 64 ? backColor : frontColor)); });
 				std::string images = R"(	<Texture filename="graphics/gl_sheet" filter="nearest" prefix_images="0" load_mode="on_demand">
 		<Image name="cloud" rect="0,0,8,16"/>
 		<Image name="count" x="8" y="0" w="8" h="16"/>
+	</Texture>
+	<Texture filename="graphics/gl_bodies" filter="nearest" prefix_images="0" load_mode="on_demand">
+		<Image name="guest_body" rect="0,0,32,32"/>
+		<Image name="back_body" rect="32,0,32,32"/>
+		<Image name="front_body" rect="64,0,32,32"/>
 	</Texture>
 )";
 				std::ofstream("gl_scene.gui") << "<Scene>\n"
@@ -151,6 +173,26 @@ namespace kelda::test
 				this->level.timeLimit = 60;
 				this->state->level = &this->level;
 				this->state->levelStarted = true;
+			}
+			void startScene()
+			{
+				this->scene = new Level();
+				this->manager->adopt(this->scene);
+				this->scene->setup();
+			}
+			void frame()
+			{
+				this->manager->timeDelta = 0.5f;
+				this->input->update();
+				this->scene->update();
+			}
+			// The screen's rectangle of the object's body.
+			mrect bodyOf(tarvos::game::MapObject* object) const
+			{
+				vessaui::Object* box = this->scene->getObserver(object)->imageBox;
+				mvec2 topLeft = box->getDerivedPoint(mvec2(0.0f, 0.0f));
+				mvec2 bottomRight = box->getDerivedPoint(box->getSize());
+				return mrect(topLeft, bottomRight - topLeft);
 			}
 			void TearDown() override
 			{
@@ -232,6 +274,65 @@ namespace kelda::test
 			EXPECT_GT(countCentre.x, shelf->getX());
 			EXPECT_LT(countCentre.x, shelf->getX() + 60.0f);
 			EXPECT_EQ(background, pixel(shot.get(), 2, 2));
+		}
+		TEST_F(GameSceneGlTest, AGuestWalkingPastTwoStationsIsDrawnInFrontOfWhatStandsFurtherBack)
+		{
+			// Two overlapping stations and a guest walking up and down through them: a player sees in front
+			// whatever stands lower on the floor, frame after frame.
+			tarvos::game::MapLayer* floor = new tarvos::game::MapLayer();
+			floor->dataName = "floor";
+			this->map->mapLayers.add(floor);
+			this->addMapItemData("gl_back", "tomato", 5);
+			this->addMapItemData("gl_front", "bread", 5);
+			game::MapItem* back = this->addMapItem("back", "gl_back", 3);
+			game::MapItem* front = this->addMapItem("front", "gl_front", 3);
+			game::Customer* guest = this->addCustomer("guest", "line_guest");
+			back->imageName = "back_body";
+			front->imageName = "front_body";
+			guest->imageName = "guest_body";
+			back->mapLayer = floor;
+			front->mapLayer = floor;
+			guest->mapLayer = floor;
+			back->setMapPosition(ludra::Position2(160, 120));
+			front->setMapPosition(ludra::Position2(176, 136));
+			struct Step
+			{
+				int guestY;
+				vessa::Color overAll;  // where all three overlap
+				vessa::Color overBack; // where only the back station and the guest overlap
+			};
+			const Step steps[] = {
+			    {110, frontColor, backColor},  {119, frontColor, backColor},  {121, frontColor, guestColor}, {135, frontColor, guestColor},
+			    {137, guestColor, guestColor}, {146, guestColor, guestColor}, {128, frontColor, guestColor}, {112, frontColor, backColor},
+			};
+			try
+			{
+				this->startScene();
+				for (const Step& step : steps)
+				{
+					guest->setMapPosition(ludra::Position2(168, step.guestY));
+					this->frame();
+					ASSERT_EQ(ludra::Position2(168, step.guestY), guest->getMapPosition());
+					const mrect all = overlap(overlap(this->bodyOf(back), this->bodyOf(front)), this->bodyOf(guest));
+					mrect backOnly = overlap(this->bodyOf(back), this->bodyOf(guest));
+					backOnly.w = this->bodyOf(front).x - backOnly.x;
+					ASSERT_GE(all.w, 4.0f) << step.guestY;
+					ASSERT_GE(all.h, 4.0f) << step.guestY;
+					ASSERT_GE(backOnly.w, 4.0f) << step.guestY;
+					ASSERT_GE(backOnly.h, 4.0f) << step.guestY;
+					vessa::renderSystem->clear(background);
+					this->scene->draw();
+					std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+					ASSERT_NE(nullptr, shot);
+					EXPECT_EQ(step.overAll, pixel(shot.get(), (int)all.centerX(), (int)all.centerY())) << "guest at " << step.guestY;
+					EXPECT_EQ(step.overBack, pixel(shot.get(), (int)backOnly.centerX(), (int)backOnly.centerY()))
+					    << "guest at " << step.guestY;
+				}
+			}
+			catch (const dorvik::_Exception& e)
+			{
+				FAIL() << e.getMessage();
+			}
 		}
 	} // namespace
 } // namespace kelda::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "dorvik/Array.h"
 #include "dorvik/Enumeration.h"
@@ -130,8 +131,11 @@ namespace vessa
 		Texture* createTextureFromResource(const dstr& filename, const Image::Format& format,
 		                                   const Texture::Type& type = Texture::Type::Immutable,
 		                                   const Texture::LoadMode& loadMode = Texture::LoadMode::Immediate);
+		// The same, resolved with another test of existence (a cached listing, for example).
+		Texture* createTextureFromResource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
+		                                   const std::function<bool(const dstr&)>& exists);
 		Texture* _createTextureFromSource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
-		                                  const Image::Format& format);
+		                                  const Image::Format& format, const std::function<bool(const dstr&)>& exists = nullptr);
 		Texture* createTexture(int width, int height, Color color, const Image::Format& format,
 		                       const Texture::Type& type = Texture::Type::Managed);
 		Texture* createTexture(int width, int height, const unsigned char* data, const Image::Format& format,
@@ -140,6 +144,8 @@ namespace vessa
 		void destroyTexture(Texture* texture);
 		// The first existing resource among name, name + each extension, name without its extension + each.
 		dstr findTextureResource(const dstr& name);
+		// The same rule with another test of existence (a cached listing, for example).
+		dstr findTextureResource(const dstr& name, const std::function<bool(const dstr&)>& exists);
 
 		PixelShader* createPixelShader(const dstr& code);
 		VertexShader* createVertexShader(const dstr& code);

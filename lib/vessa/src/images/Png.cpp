@@ -26,8 +26,10 @@ namespace vessa
 			int width = 0;
 			int height = 0;
 			int channels = 0;
-			// The bytes the file has from its signature on: the compressed pixels are fewer.
-			int64_t bytesPresent = 0;
+			// The stream, the byte count the caller gives for the file, and what has been read from its signature on.
+			dorvik::StreamBase* stream = nullptr;
+			int64_t byteCount = 0;
+			int64_t bytesRead = 0;
 			// Our own refusal, logged once libpng has let go.
 			const char* refusal = nullptr;
 
@@ -40,6 +42,19 @@ namespace vessa
 		};
 
 		void ignoreWarning(png_structp, png_const_charp) {}
+
+		// Whether the file's bytes can hold the decoded rows. What has been read is there for sure, which answers
+		// for most pictures; only a large one asks the stream how much is left, which a file stream answers with a
+		// system call.
+		bool dataCanHold(PngDecode* decode, png_uint_32 width, png_uint_32 height, int bitsPerPixel)
+		{
+			if (detail::pngDataCanHold(width, height, bitsPerPixel, std::min(decode->byteCount, decode->bytesRead)))
+			{
+				return true;
+			}
+			int64_t bytesPresent = std::min(decode->byteCount, detail::bytesLeft(*decode->stream) + decode->bytesRead);
+			return detail::pngDataCanHold(width, height, bitsPerPixel, bytesPresent);
+		}
 
 		// Everything between setjmp and libpng's longjmp: no object with a destructor may be created here.
 		bool runPng(PngDecode* decode, bool metaData)
@@ -57,7 +72,7 @@ namespace vessa
 			const int colorType = png_get_color_type(png, info);
 			const int bitDepth = png_get_bit_depth(png, info);
 			int channels = png_get_channels(png, info);
-			if (!metaData && !detail::pngDataCanHold(width, height, channels * bitDepth, decode->bytesPresent))
+			if (!metaData && !dataCanHold(decode, width, height, channels * bitDepth))
 			{
 				decode->refusal = "PNG image larger than its data can hold!";
 				return false;
@@ -127,10 +142,10 @@ namespace vessa
 				dlog::error(logTag, "Not a PNG file!");
 				return nullptr;
 			}
-			// libpng reads the signature itself.
-			stream.seek(-8);
 			std::unique_ptr<PngDecode> decode(new PngDecode());
-			decode->bytesPresent = std::min(byteCount, detail::bytesLeft(stream));
+			decode->stream = &stream;
+			decode->byteCount = byteCount;
+			decode->bytesRead = 8;
 			// A header read still walks the image data to find a cut file, without decoding it; libpng
 			// then warns of unread data on every such read.
 			decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, metaData ? ignoreWarning : nullptr);
@@ -144,7 +159,9 @@ namespace vessa
 			{
 				return nullptr;
 			}
-			png_set_read_fn(decode->png, &stream, readData);
+			png_set_read_fn(decode->png, decode.get(), readData);
+			// The signature is read and checked: seeking back would cost a file stream two system calls.
+			png_set_sig_bytes(decode->png, 8);
 			// Only the critical chunks and tRNS shape the pixels. libpng skips every other chunk
 			// unread instead of first allocating and clearing whatever size its header claims.
 			png_set_keep_unknown_chunks(decode->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -170,11 +187,12 @@ namespace vessa
 
 	void Image::_pngReadData(png_struct_def* png, unsigned char* data, size_t length)
 	{
-		dorvik::StreamBase* stream = (dorvik::StreamBase*)png_get_io_ptr(png);
-		if (!detail::readFully(*stream, data, length))
+		PngDecode* decode = (PngDecode*)png_get_io_ptr(png);
+		if (!detail::readFully(*decode->stream, data, length))
 		{
 			png_error(png, "Read Error");
 		}
+		decode->bytesRead += (int64_t)length;
 	}
 
 	Image* Image::_loadPng(dorvik::StreamBase& stream, int64_t byteCount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 #include "vessaui/EventReceiver.h"
@@ -49,7 +51,7 @@ namespace vessaui
 		bool isAwake() const { return this->awake; }
 		void setAwake(bool value);
 		int getZOrder() const { return this->zOrder; }
-		// Re-sorts the parent's child objects stably when the value changes.
+		// Moves the object among its parent's child objects when the value changes, as a stable sort would.
 		void setZOrder(int value);
 		bool isDerivedEnabled() const;
 		bool isDerivedAwake() const;
@@ -75,6 +77,8 @@ namespace vessaui
 		void applyStyleByName(const dstr& name);
 
 		static bool _compareZOrder(const Object* a, const Object* b);
+		// The sibling order: z order, then rank.
+		static bool _isBeforeSibling(const BaseObject* a, const BaseObject* b);
 
 	protected:
 		dstr name;
@@ -85,8 +89,16 @@ namespace vessaui
 		bool enabled = true;
 		bool awake = true;
 		int zOrder = 0;
+		// Child objects stay sorted by z order and, among equals, by rank. A child added, or lowered into a
+		// z order, goes after its equals, one raised into it before them: the order that a stable sort of the
+		// list after every change gives, kept without sorting. Ranks are handed out by the parent.
+		int64_t zOrderRank = 0;
+		int64_t lowestChildRank = 0;
+		int64_t highestChildRank = 0;
 
-		void _sortChildObjects();
+		void _insertChildObject(Object* object);
+		// Gives the child the new z order and its place among the child objects.
+		void _moveChildObject(BaseObject* child, int value);
 	};
 
 	// The child's update when its own awake is on.

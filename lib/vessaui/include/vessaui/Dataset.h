@@ -275,6 +275,8 @@ namespace vessaui
 		void _parseIncludeFiles(const darray<dstr>& files);
 		// Moves a loaded temporary dataset's entries here; entries refused here stay with it.
 		void _mergeDataset(Dataset* other);
+		// Detaches (with the notifications of removeChild) and deletes the objects, in the map's order.
+		static void _deleteObjects(const dmap<dstr, Object*>& objects);
 		// The text of one entry; false, with the missing-entry text, when it is missing.
 		bool _findTextEntry(const dstr& key, dstr* text);
 		dstr _getFormattedText(const dstr& key);

@@ -164,6 +164,9 @@ namespace vessaui
 		// Children: an object or an animator.
 		void addChild(BaseObject* child);
 		void removeChild(BaseObject* child);
+		// removeChild, which with unlist false leaves the child's entry in the list: for a parent whose list is
+		// dropped soon anyway (a dataset's unload), so that detaching N children does not edit the list N times.
+		void _detachChild(BaseObject* child, bool unlist);
 		// Registers the child's subtree in this object's dataset first, when it has one.
 		void registerChild(BaseObject* child);
 		void unregisterChild(BaseObject* child);

@@ -92,6 +92,10 @@ namespace vessaui
 	// notifies every dataset that holds anything with "LocalizationChanged".
 	void setLocalization(const dstr& value);
 	darray<dstr> getSupportedLocalizations();
+	// Datasets find texts folders and picture files in listings of the resource folders made once per load of
+	// the game; starting or stopping the library and every change of localization clear them, and so does this,
+	// for a caller that changed those folders meanwhile.
+	void clearFolderListings();
 	void setSupportedLocalizations(const darray<dstr>& value);
 	float getTextureIdleUnloadTime();
 	void setTextureIdleUnloadTime(float value);

@@ -662,8 +662,7 @@ namespace vessaui
 		}
 		if (Object* object = dynamic_cast<Object*>(child))
 		{
-			this->childObjects.add(object);
-			this->_sortChildObjects();
+			this->_insertChildObject(object);
 		}
 		else if (Animator* animator = dynamic_cast<Animator*>(child))
 		{
@@ -674,6 +673,11 @@ namespace vessaui
 	}
 
 	void Object::removeChild(BaseObject* child)
+	{
+		this->_detachChild(child, true);
+	}
+
+	void Object::_detachChild(BaseObject* child, bool unlist)
 	{
 		if (child->parent != this)
 		{
@@ -688,11 +692,17 @@ namespace vessaui
 		if (Object* object = dynamic_cast<Object*>(child))
 		{
 			object->_clearChildUnderCursorBelow();
-			this->childObjects.remove(object);
+			if (unlist)
+			{
+				this->childObjects.remove(object);
+			}
 		}
 		else if (Animator* animator = dynamic_cast<Animator*>(child))
 		{
-			this->childAnimators.remove(animator);
+			if (unlist)
+			{
+				this->childAnimators.remove(animator);
+			}
 		}
 		child->parent = nullptr;
 	}

@@ -1,0 +1,644 @@
+"""Bertin's restaurant: the first restaurant's definitions, its map and its fifteen levels.
+
+tools/content/build.py writes data/database/*.svx, data/maps/bertin_restaurant/map.svx and each level's
+level.svx from these tables (its --write-datasets mode) and refuses to stage a tree whose files differ.
+The level scripts (default.lua, init.lua), the texts and the art are committed files of their own.
+
+The kitchen, top to bottom: the stations along the back wall (each with the node the cook works from),
+the kitchen floor, the pass counter with the register, where guests stand to be served and pay, and the
+dining room with two tables and the regular's seat by the window; guests come in and leave at the right.
+"""
+
+import svx
+from classes import make, objects, position, strings, floats, ints
+
+MAP = "bertin_restaurant"
+ART = MAP + "."
+
+
+def image(name):
+    return ART + name
+
+
+# ---------------------------------------------------------------------------------------------------
+# Items: (name, picture, categories, recipe). Orders name a category where the shop's product choice
+# changes the item (a soup of the day, a sandwich on either bread), so every order stays servable.
+ITEMS = [
+    ("soup", "items/soup", ["soups"], []),
+    ("pumpkin_soup", "items/pumpkin_soup", ["soups"], []),
+    ("onion_soup", "items/onion_soup", ["soups"], []),
+    ("bread", "items/bread", [], []),
+    ("rye_bread", "items/rye_bread", [], []),
+    ("cheese", "items/cheese", [], []),
+    ("sandwich", "items/sandwich", ["sandwiches"], ["bread", "cheese"]),
+    ("rye_sandwich", "items/rye_sandwich", ["sandwiches"], ["rye_bread", "cheese"]),
+    ("tomato", "items/tomato", [], []),
+    ("tomato_soup", "items/tomato_soup", [], []),
+    ("croissant", "items/croissant", [], []),
+    ("coffee", "items/coffee", [], []),
+]
+
+
+def item_sets():
+    soups = make("kelda::data::ItemSet", name="soups", groups=objects(
+        make("kelda::data::ItemSet::Group", name="soups_house", imageName=image("items/soup"), itemNames=strings("soup")),
+        # Served soups unlock the next soup of the day (the first day's three bring pumpkin): pumpkin pays a
+        # tip, onion keeps guests patient.
+        make("kelda::data::ItemSet::Group", name="soups_pumpkin", requiredUses=3, boostBonusScore=5, imageName=image("items/pumpkin_soup"),
+             itemNames=strings("pumpkin_soup")),
+        make("kelda::data::ItemSet::Group", name="soups_onion", requiredUses=12, boostCustomerWaitingSpeed=0.85,
+             imageName=image("items/onion_soup"), itemNames=strings("onion_soup"))))
+    breads = make("kelda::data::ItemSet", name="breads", interchangeables=objects(
+        make("kelda::data::ItemSet::Interchangeable", name="bread"),
+        make("kelda::data::ItemSet::Interchangeable", name="rye_bread", requiredUses=5, boostBonusScore=4)))
+    return [soups, breads]
+
+
+# ---------------------------------------------------------------------------------------------------
+# Stations. Every station stands at (x, STATION_Y) with its work node at (x, WORK_Y).
+STATION_Y, WORK_Y, HALL_Y = 400, 470, 560
+STATION_SIZE = (88, 88)
+STATIONS = [
+    # (map object id, definition, class, x)
+    ("pot", "pot", "kelda::game::MapItem", 320),
+    ("bread_box", "bread_box", "kelda::game::MapItem", 470),
+    ("cheese_box", "cheese_box", "kelda::game::MapItem", 620),
+    ("tomato_box", "tomato_box", "kelda::game::MapItem", 770),
+    ("stove", "stove", "kelda::game::MapItemProcessor", 920),
+    ("oven", "oven", "kelda::game::MapItemGenerator", 1070),
+    ("pastry_shelf", "pastry_shelf", "kelda::game::MapItem", 1220),
+    ("coffee_machine", "coffee_machine", "kelda::game::MapItem", 1370),
+]
+
+
+def station_data(cls, name, picture, **values):
+    return make(cls, name=name, imageName=image("stations/" + picture), size=position(*STATION_SIZE), **values)
+
+
+def map_items():
+    def stock(name, picture, item, **values):
+        return station_data("kelda::data::MapItem", name, picture, itemName=item, executeSoundName="click", **values)
+
+    brewing = [image("stations/coffee_machine_brewing_%d" % i) for i in range(4)]
+    return [
+        stock("pot", "pot", "soup"),
+        stock("pumpkin_pot", "pumpkin_pot", "pumpkin_soup"),
+        stock("onion_pot", "onion_pot", "onion_soup"),
+        stock("bread_box", "bread_box", "bread"),
+        stock("rye_box", "rye_box", "rye_bread"),
+        stock("cheese_box", "cheese_box", "cheese"),
+        stock("tomato_box", "tomato_box", "tomato"),
+        # Filled by the oven; three croissants wait on it when the day starts.
+        stock("pastry_shelf", "pastry_shelf", "croissant", maxStockCount=4, emptyStockImageName=image("stations/pastry_shelf_empty")),
+        # A cup brews, waits, and goes cold when it waits too long.
+        stock("coffee_machine", "coffee_machine", "coffee", processTime=3.0, overprocessTime=9.0, startProcessSoundName="item_jump",
+              processedSoundName="coffee_ready", overprocessedSoundName="day_end", processingImageNames=strings(*brewing),
+              overprocessedImageNames=strings(image("stations/coffee_machine_cold"))),
+    ]
+
+
+def map_item_processors():
+    flames = ["game.flame/flame.%d" % i for i in range(10)]
+    stove = station_data(
+        "kelda::data::MapItemProcessor", "stove", "stove", processedSoundName="item_jump", overprocessedSoundName="day_end",
+        processingImageName=image("stations/stove_on"), processedImageName=image("stations/stove_on"), itemDisplayOffset=(0, -40),
+        processedItemDisplayOffset=(0, -40),
+        definitions=objects(make("kelda::data::MapItemProcessor::Definition", name="tomato", processingImageNames=strings(*flames),
+                                 processedImageName=image("items/tomato_soup"),
+                                 overprocessedImageNames=strings(image("items/tomato_soup_burnt")), processedItemName="tomato_soup",
+                                 processTime=4.0, overprocessTime=6.0)))
+    return [stove]
+
+
+def map_item_generators():
+    # Standing at it, the cook bakes one croissant onto the shelf every cooldown until the shelf is full.
+    oven = station_data("kelda::data::MapItemGenerator", "oven", "oven", workTime=1.0, cooldownTime=2.5,
+                        cooldownImageName=image("stations/oven"), executeSoundName="item_jump",
+                        items=objects(make("kelda::data::MapItemGenerator::Item", name="croissant", imageName=image("items/croissant"))))
+    return [oven]
+
+
+# ---------------------------------------------------------------------------------------------------
+# Guests. Five wait times each, one a mood; a guest starts at mood 4 (5 on Easy), so the last segment
+# is its patience after being served, while it waits to pay.
+FIGURES = {
+    # kind: (body colour, hat, animation frames: [(animation, frames, arms)])
+    "cook": ("white", True, [("idle", 4, "down"), ("walk", 6, "down"), ("work", 4, "wide"), ("fail", 4, "up"),
+                             ("inventory_full", 4, "wide")]),
+    "guest": ("sky", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up"), ("angry", 4, "wide")]),
+    "hurried": ("plum", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    "elder": ("mint", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    "kid": ("butter", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    "regular": ("tomato", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+}
+ANIMATION_TIMES = {"idle": (1.2, -1), "walk": (0.6, -1), "work": (0.5, -1), "fail": (0.8, 1), "inventory_full": (0.8, 1),
+                   "order": (0.6, -1), "happy": (0.8, -1), "angry": (0.8, -1)}
+
+CUSTOMERS = [
+    # (name, figure, move speed, scale, think, wait times, consume, checkout score)
+    ("guest", "guest", 0.9, 1.0, 1.5, [12, 10, 8, 6, 4], 2.0, 40),
+    # In a hurry: short patience, pays more.
+    ("hurried", "hurried", 1.2, 1.0, 0.5, [7, 6, 5, 4, 3], 1.0, 60),
+    # Takes time to choose and to eat, and waits long.
+    ("elder", "elder", 0.7, 1.0, 3.0, [16, 14, 12, 10, 8], 4.0, 30),
+    ("kid", "kid", 1.0, 0.8, 1.0, [12, 10, 8, 6, 4], 2.0, 20),
+    # Stays the whole day at the window and orders again and again; pays nothing at the register.
+    ("regular", "regular", 0.9, 1.0, 1.0, [8, 7, 6, 5, 4], 2.0, 0),
+]
+
+
+def frame_animations():
+    result = []
+    for who, (_, _, animations) in FIGURES.items():
+        for animation, frames, _ in animations:
+            duration, loops = ANIMATION_TIMES[animation]
+            result.append(make("tarvos::data::FrameAnimation", name="%s_%s" % (who, animation), duration=duration, loops=loops,
+                               imageBaseName="game.%s/%s_%s" % (who, who, animation), frames=frames))
+    return result
+
+
+def customers():
+    result = []
+    for name, figure, speed, scale, think, waits, consume, score in CUSTOMERS:
+        def display(pose, animation, figure=figure):
+            return objects(make("kelda::data::Customer::StateDisplay", pose=pose, frameAnimationName="%s_%s" % (figure, animation)))
+
+        result.append(make("kelda::data::Customer", name=name, baseScale=scale, imageBaseName="game.%s/" % figure, size=position(48, 88),
+                           moveSpeed=speed, idleFrameAnimationName=figure + "_idle", moveFrameAnimationName=figure + "_walk",
+                           useShadow=True, thinkTime=think, waitTimes=floats(*waits), consumeTime=consume, serveTime=1.0,
+                           checkoutScore=score, orderStateDisplays=display("order", "order"),
+                           checkoutStateDisplays=display("happy", "happy")))
+    return result
+
+
+def checkouts():
+    return [make("kelda::data::Checkout", name="register", imageName=image("stations/register"), size=position(88, 88), serveTime=1.0)]
+
+
+# ---------------------------------------------------------------------------------------------------
+# Upgradables: the stove cooks faster, a bigger tray carries more (the kitchen library sets the limit
+# from its level), flowers keep guests patient, the tip jar adds a tip to every bill.
+UPGRADABLES = [
+    # (definition, map object id, position, levels: (price, boosts, has a picture))
+    ("stove", "stove_upgradable", (920, 250), (128, 128), [
+        (0, {}, True),
+        (40, {"boostItemProcessingSpeed": 1.25}, True),
+        (90, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
+    ("tray", "tray_upgradable", (1520, 400), (96, 96), [
+        (0, {}, True),
+        (60, {}, True),
+        (120, {}, True)]),
+    ("flowers", "flowers_upgradable", (790, 680), (80, 96), [
+        (0, {}, False),
+        (50, {"boostCustomerWaitingSpeed": 0.9}, True),
+        (100, {"boostCustomerWaitingSpeed": 0.8}, True)]),
+    ("tip_jar", "tip_jar_upgradable", (1400, 680), (72, 88), [
+        (0, {}, False),
+        (30, {"boostBonusScore": 3}, True),
+        (80, {"boostBonusScore": 6}, True)]),
+]
+
+
+def upgradables():
+    result = []
+    for name, _, _, size, levels in UPGRADABLES:
+        entries = []
+        for n, (price, boosts, pictured) in enumerate(levels):
+            decoration = []
+            if pictured:
+                decoration = [make("kelda::data::Upgradable::Level::Object", name="%s_level_%d" % (name, n),
+                                   imageName=image("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
+            entries.append(make("kelda::data::Upgradable::Level", name="level_%d" % n, price=price, objects=objects(*decoration), **boosts))
+        result.append(make("kelda::data::Upgradable", name=name, size=position(*size), levels=objects(*entries)))
+    return result
+
+
+def map_objects():
+    result = [make("tarvos::data::MapObject", name="cook", imageBaseName="game.cook/", size=position(48, 88), moveSpeed=1.3,
+                   idleFrameAnimationName="cook_idle", moveFrameAnimationName="cook_walk", useShadow=True)]
+    for name, _, _, _, levels in UPGRADABLES:
+        result.append(make("tarvos::data::MapObject", name=name + "_price_tag", imageName="gui.gui/price_tag"))
+        for n in range(len(levels)):
+            result.append(make("tarvos::data::MapObject", name="%s_border_hack_%d" % (name, n),
+                               imageName=image("%s_level_%d_tarvos_border_image" % (name, n))))
+    for name, _, _, _, levels in UPGRADABLES:
+        for n, (_, _, pictured) in enumerate(levels):
+            if pictured:
+                result.append(make("tarvos::data::MapObject", name="%s_level_%d" % (name, n),
+                                   imageName=image("upgradables/%s_level_%d" % (name, n))))
+    return result
+
+
+TABLES = [
+    # (id, picture, position, seats: (x, y, facing))
+    ("table_small", "table_small", (450, 800), [(400, 805, "Right"), (500, 805, "Left")]),
+    ("table_large", "table_large", (660, 810), [(595, 775, "Right"), (725, 775, "Left"), (595, 855, "Right"), (725, 855, "Left")]),
+]
+
+
+def interactables():
+    result = [make("tarvos::data::Interactable", name="mouse", imageName=image("mouse"), size=position(48, 32),
+                   activationSoundName="mouse_squeak")]
+    for name, picture, _, seats in TABLES:
+        result.append(make("tarvos::data::Interactable", name=name, imageName=image("tables/" + picture),
+                           size=position(120 if len(seats) <= 2 else 150, 80)))
+    return result
+
+
+# ---------------------------------------------------------------------------------------------------
+# The map: its path graph, objects, queues and doors.
+DIRECTIONS = {"None": 0, "Down": 2, "Left": 4, "Right": 6, "Up": 8}
+COUNTER_SPOTS = [900, 1030, 1160]
+SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y = 630, 790, 850, 885
+# Places in the line before the counter: a seated group's leader who has eaten joins this line to pay,
+# and a guest who finds it full turns away.
+WAITING_PLACES = 4
+REGISTER_X = 1290
+
+
+def graph_layout():
+    """Nodes (id → position) and the edges between them."""
+    nodes = {}
+    edges = []
+
+    def chain(ids):
+        for a, b in zip(ids, ids[1:]):
+            edges.append((a, b))
+
+    hall = []
+    for sid, _, _, x in STATIONS:
+        nodes["work_" + sid] = (x, WORK_Y)
+        nodes["hall_%d" % x] = (x, HALL_Y)
+        edges.append(("work_" + sid, "hall_%d" % x))
+        hall.append("hall_%d" % x)
+    nodes["work_tray"] = (1520, WORK_Y)
+    nodes["hall_1520"] = (1520, HALL_Y)
+    edges.append(("work_tray", "hall_1520"))
+    hall.append("hall_1520")
+    chain(hall)
+    # The cook's side of the pass counter: one place per counter spot, then the register.
+    serve = []
+    for x in COUNTER_SPOTS:
+        nodes["serve_%d" % x] = (x, SERVE_Y)
+        serve.append("serve_%d" % x)
+    nodes["register"] = (REGISTER_X, SERVE_Y)
+    serve.append("register")
+    chain(serve)
+    edges += [("serve_900", "hall_920"), ("serve_1030", "hall_1070"), ("serve_1160", "hall_1220"), ("register", "hall_1370")]
+    # The dining room: where the cook serves each table and the regular.
+    nodes["serve_table_small"] = (450, 700)
+    nodes["serve_table_large"] = (660, 700)
+    nodes["serve_window"] = (330, 700)
+    chain(["serve_window", "serve_table_small", "serve_table_large", "serve_900"])
+    edges += [("serve_window", "hall_320"), ("serve_table_small", "hall_470"), ("serve_table_large", "hall_620")]
+    # The guests' side: the counter spots, the waiting line, the door; a walk along the front to the tables.
+    for i, x in enumerate(COUNTER_SPOTS):
+        nodes["spot_%d" % i] = (x, SPOT_Y)
+    for i in range(WAITING_PLACES):
+        nodes["wait_%d" % i] = (1300 + 80 * i, WAIT_Y)
+    nodes["entrance"] = (1640, WALK_Y)
+    nodes["spawn"] = (1780, WALK_Y)
+    nodes["exit"] = (1780, 960)
+    chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
+    edges.append(("entrance", "exit"))
+    nodes["walk_1160"] = (1160, WALK_Y)
+    nodes["walk_900"] = (900, WALK_Y)
+    nodes["table_large_entrance"] = (660, WALK_Y)
+    nodes["table_small_entrance"] = (450, WALK_Y)
+    nodes["window_entrance"] = (290, WALK_Y)
+    chain(["entrance", "walk_1160", "walk_900", "table_large_entrance", "table_small_entrance", "window_entrance"])
+    edges += [("spot_0", "walk_900"), ("spot_2", "walk_1160")]
+    for tid, _, _, seats in TABLES:
+        for i, (x, y, _) in enumerate(seats):
+            nodes["%s_seat_%d" % (tid, i)] = (x, y)
+            edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
+    nodes["window_seat"] = (290, 800)
+    edges.append(("window_seat", "window_entrance"))
+    # The mouse is found where it hides; its node only gives it a place on the graph.
+    nodes["mouse"] = (470, 640)
+    edges.append(("mouse", "hall_470"))
+    return nodes, edges
+
+
+# The order in which the graph's nodes are listed (and first written).
+def build_graph():
+    nodes, edges = graph_layout()
+    neighbours = {name: [] for name in nodes}
+    for a, b in edges:
+        if b not in neighbours[a]:
+            neighbours[a].append(b)
+        if a not in neighbours[b]:
+            neighbours[b].append(a)
+    objects_by_name = {}
+    for name, (x, y) in nodes.items():
+        objects_by_name[name] = make("ludra::pather::Graph::Node", position=position(x, y), id=name)
+    for name, obj in objects_by_name.items():
+        obj.members = [(m, t, svx.Array(svx.OBJECT, [svx.Ref(objects_by_name[n]) for n in neighbours[name]]) if m == "neighbors" else v)
+                       for m, t, v in obj.members]
+    graph = make("ludra::pather::Graph", nodes=objects(*[svx.Ref(objects_by_name[name]) for name in nodes]))
+    return graph, objects_by_name
+
+
+def layer(name, index, picture=""):
+    return make("tarvos::game::MapLayer", dataName=name, imageName=picture, index=index)
+
+
+def place(cls, oid, data, x, y, objects_layer, **values):
+    obj = make(cls, dataName=data, positionCenter=(x, y), mapLayer=svx.Ref(objects_layer), id=oid, mapPosition=position(x, y), **values)
+    interpreter = make("tarvos::Interpreter", owner=svx.Ref(obj))
+    obj.members = [(m, t, interpreter if m == "interpreter" else v) for m, t, v in obj.members]
+    return obj
+
+
+def build_map():
+    graph, node = build_graph()
+    floor = layer("floor", 0, image("background_floor"))
+    stage = layer("objects", 1)
+    objects_list = []
+    cook = place("tarvos::game::MapObject", "cook", "cook", 620, HALL_Y, stage)
+    objects_list.append(cook)
+    # A station read from the map keeps the timings the file gives it (binding a definition would set
+    # them), so the file gives each the timings of its definition.
+    timings = {}
+    for definition in map_items() + map_item_generators() + map_item_processors():
+        values = dict((name, value) for name, _, value in definition.members)
+        timings[values["name"]] = values
+    for sid, data, cls, x in STATIONS:
+        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
+        if cls == "kelda::game::MapItem":
+            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
+        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
+    tables = {}
+    for tid, _, (x, y), _ in TABLES:
+        tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
+        objects_list.append(tables[tid])
+    # The mouse waits hidden: each level's init script puts it in its own hiding place every day (the shop
+    # shows none), and it hides again once found.
+    objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 560, 860, stage, visible=False,
+                              activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
+    objects_list.append(place("kelda::game::Checkout", "checkout", "register", REGISTER_X, 700, stage,
+                              activationNode=svx.Ref(node["register"]), customerSingleQueueName="register"))
+    work_nodes = {"stove": "work_stove", "tray": "work_tray", "flowers": "serve_900", "tip_jar": "register"}
+    for name, oid, (x, y), size, levels in UPGRADABLES:
+        objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
+    for name, oid, (x, y), size, levels in UPGRADABLES:
+        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, y - size[1] - 24, stage,
+                                  imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
+        for n in range(len(levels)):
+            objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
+                                      imageName=image("%s_level_%d_tarvos_border_image" % (name, n)), visible=False, mapPositionLocked=True,
+                                      offsetZ=1))
+    markers = [make("tarvos::game::MapMarker", mapLayer=svx.Ref(stage), node=svx.Ref(node[n])) for n in ("spawn", "exit")]
+
+    def spot(node_name, activation, facing):
+        return make("kelda::game::CustomerQueue::Position", node=svx.Ref(node[node_name]),
+                    activationNode=svx.Ref(node[activation]) if activation else None, direction=DIRECTIONS[facing])
+
+    # The counter spots first (served and paid there), the waiting places nearest first, the door last.
+    fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(COUNTER_SPOTS)]
+    waits = [spot("wait_%d" % i, None, "Left") for i in range(WAITING_PLACES)] + [spot("entrance", None, "Left")]
+    register = make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
+    window = make("kelda::game::CustomerSingleQueue", dataName="window",
+                  positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
+    seats = []
+    for tid, _, _, places in TABLES:
+        entries = [spot("%s_seat_%d" % (tid, i), "serve_" + tid, facing) for i, (_, _, facing) in enumerate(places)]
+        entries.append(spot(tid + "_entrance", "serve_" + tid, "Up"))
+        seats.append(make("kelda::game::CustomerMultiQueue", dataName=tid, positions=objects(*entries), hideShadows=True,
+                          activationObject=svx.Ref(tables[tid])))
+    return make(
+        "kelda::game::Map", name=MAP, size=position(1820, 1024), pivot=(910, 512), graph=graph,
+        mapLayers=objects(floor, stage), mapObjects=objects(*objects_list), mapMarkers=objects(*markers), player=svx.Ref(cook),
+        workFrameAnimationName="cook_work", failFrameAnimationName="cook_fail", inventoryFullFrameAnimationName="cook_inventory_full",
+        customerSingleQueues=objects(register, window), customerMultiQueues=objects(*seats),
+        customerSpawnScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[0]), script="customer_spawn.lua")),
+        customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Levels. An order names an item or a category: S a soup of the day, W a sandwich, T tomato soup,
+# C a croissant, K a coffee. A spawn is (time, guests, where, order): several guests make a group at a
+# table (the first leads and orders for all); "regular" at "window" is the regular's next order.
+ORDER_NAMES = {"S": "soups", "W": "sandwiches", "T": "tomato_soup", "C": "croissant", "K": "coffee"}
+
+
+def spawns(*rows):
+    return [(time, who, where, order) for time, who, where, order in rows]
+
+
+def counter(time, order, who="guest"):
+    return (time, who, "register", order)
+
+
+def table(time, who, where, order):
+    return (time, who, where, order)
+
+
+def regular(time, order="K"):
+    return (time, "regular", "window", order)
+
+
+LEVELS = [
+    # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
+    # The thresholds follow the balance run's model players: a competent one reaches the third mark a little
+    # above it, one with half the clicks the first.
+    ("bertin_restaurant_1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S")],
+     [100, 200, 300], [15, 15, 15], ["bertin_restaurant_2", "bertin_restaurant_x1"]),
+    ("bertin_restaurant_2", 80, 3, [counter(0, "W"), counter(9, "S"), counter(18, "W"), counter(28, "S"), counter(38, "W"), counter(50, "S")],
+     [250, 400, 550], [15, 15, 20], ["bertin_restaurant_3"]),
+    ("bertin_restaurant_3", 100, 3,
+     [counter(0, "T"), counter(8, "S"), counter(16, "W"), counter(24, "T"), counter(33, "S"), counter(42, "T"), counter(52, "W"),
+      counter(62, "T")],
+     [300, 500, 700], [20, 20, 20], ["bertin_restaurant_4", "bertin_restaurant_x2"]),
+    ("bertin_restaurant_4", 110, 3,
+     [counter(0, "SW"), counter(4, "S"), counter(12, "T"), counter(20, "TS"), counter(26, "W"), counter(34, "WW"), counter(42, "S"),
+      counter(50, "ST"), counter(58, "T"), counter(68, "WS")],
+     [350, 600, 800], [20, 20, 20], ["bertin_restaurant_5"]),
+    ("bertin_restaurant_5", 120, 3,
+     [table(0, "guest guest", "table_small", "SW"), counter(6, "S"), counter(14, "T"), table(20, "guest kid kid", "table_large", "SWS"),
+      counter(28, "W"), counter(36, "TS"), table(50, "guest guest", "table_small", "TW"), counter(58, "S"), counter(66, "W"),
+      table(74, "guest guest kid", "table_large", "STW"), counter(84, "S"), counter(92, "T")],
+     [400, 700, 900], [20, 20, 25], ["bertin_restaurant_6", "bertin_restaurant_x3"]),
+    ("bertin_restaurant_6", 130, 3,
+     [counter(0, "S", "hurried"), counter(6, "W"), counter(12, "TS", "elder"), counter(20, "W", "hurried"),
+      table(26, "guest guest", "table_small", "SS"), counter(34, "T"), counter(40, "S", "hurried"), counter(48, "W", "elder"),
+      table(54, "elder guest kid", "table_large", "TWS"), counter(62, "T", "hurried"), counter(70, "SW"), counter(78, "S", "hurried"),
+      counter(88, "T", "elder"), counter(96, "W")],
+     [450, 850, 1200], [25, 25, 25], ["bertin_restaurant_7"]),
+    ("bertin_restaurant_7", 140, 3,
+     [counter(0, "C"), counter(6, "CS"), counter(12, "W"), counter(18, "C", "hurried"), table(24, "guest guest", "table_small", "CC"),
+      counter(30, "T"), counter(36, "SC"), counter(44, "W", "elder"), table(50, "guest kid kid", "table_large", "CSW"),
+      counter(58, "C", "hurried"), counter(64, "TC"), counter(72, "S"), counter(80, "W", "hurried"), table(88, "elder elder", "table_small", "CT"),
+      counter(98, "WC")],
+     [550, 950, 1350], [25, 25, 30], ["bertin_restaurant_8", "bertin_restaurant_x4"]),
+    ("bertin_restaurant_8", 150, 3,
+     [counter(0, "K"), counter(5, "KC"), counter(10, "S"), counter(16, "K", "hurried"), table(22, "guest guest", "table_small", "KW"),
+      counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
+      counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(88, "guest guest", "table_small", "CS"),
+      counter(96, "K", "hurried")],
+     [430, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
+    ("bertin_restaurant_9", 160, 3,
+     [regular(5), counter(0, "S"), counter(6, "KW"), counter(12, "C", "hurried"), table(16, "guest guest", "table_small", "ST"),
+      counter(22, "K"), counter(28, "WC", "elder"), table(34, "guest kid kid", "table_large", "KSW"), counter(40, "T", "hurried"),
+      counter(46, "SK"), counter(52, "C"), counter(58, "W", "hurried"), regular(65), table(70, "guest guest", "table_small", "KC"),
+      counter(76, "TS"), counter(82, "K", "hurried"), counter(88, "W", "elder"), table(96, "guest guest kid", "table_large", "CTS"),
+      counter(104, "SK"), regular(125)],
+     [440, 800, 1100], [30, 30, 35], ["bertin_restaurant_10"]),
+    # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
+    # last bonus level, so its first win also tells the level map that the recipe book has a new recipe.
+    ("bertin_restaurant_10", 180, 3,
+     [counter(0, "SW"), counter(5, "K", "hurried"), regular(10), table(12, "guest guest", "table_small", "TC"), counter(18, "C"),
+      counter(24, "TS", "elder"), table(28, "guest kid kid kid", "table_large", "SWKC"), counter(34, "W", "hurried"), counter(40, "KC"),
+      counter(46, "S"), counter(52, "T", "hurried"), table(58, "elder elder", "table_small", "SK"), counter(64, "WC"), regular(70),
+      counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
+      counter(98, "KW", "elder"), counter(104, "C"), table(110, "guest guest", "table_small", "WT"), counter(116, "K", "hurried"),
+      counter(122, "SC"), regular(130), counter(128, "T")],
+     [450, 650, 820], [35, 35, 40], ["bertin_restaurant_x5"]),
+    # Bonus levels: one mark, and the task must be done.
+    ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
+     [200], [30], []),
+    ("bertin_restaurant_x2", 80, 3,
+     [counter(0, "T"), counter(6, "S"), counter(12, "T"), counter(20, "T"), counter(28, "S"), counter(36, "T"), counter(46, "T"),
+      counter(56, "T")],
+     [320], [30], []),
+    ("bertin_restaurant_x3", 100, 3,
+     [table(0, "guest guest", "table_small", "SW"), counter(4, "T"), table(10, "guest kid kid", "table_large", "WST"),
+      table(40, "elder guest", "table_small", "TS"), counter(46, "W"), table(52, "guest guest kid", "table_large", "SSW"),
+      table(78, "guest guest", "table_small", "WW"), counter(84, "S")],
+     [220], [35], []),
+    ("bertin_restaurant_x4", 100, 3,
+     [counter(0, "CW"), counter(4, "C"), counter(10, "WC"), counter(16, "C", "hurried"), counter(22, "CC"), counter(28, "W"),
+      counter(34, "CW"), counter(40, "C", "hurried"), counter(46, "WW"), counter(54, "C"), counter(62, "CW"), counter(70, "C", "hurried")],
+     [450], [35], []),
+    ("bertin_restaurant_x5", 120, 3,
+     [regular(5), counter(0, "S", "hurried"), counter(6, "K", "hurried"), counter(12, "W"), counter(18, "T", "hurried"),
+      table(24, "guest guest", "table_small", "KS"), counter(30, "C", "hurried"), counter(38, "SW", "elder"), counter(46, "K", "hurried"),
+      table(54, "guest kid kid", "table_large", "CWS"), regular(65), counter(62, "T", "hurried"), counter(72, "W", "hurried"),
+      counter(82, "SK")],
+     [500], [40], []),
+]
+
+
+def level(name, seconds, inventory, rows, scores, rewards, unlocks):
+    entries = []
+    for time, who, where, order in sorted(rows, key=lambda row: row[0]):
+        names = [ORDER_NAMES[letter] for letter in order]
+        if who == "regular":
+            entries.append(make("kelda::data::Level::CustomerSpawn", name="regular", id="regular", time=time, order=strings(*names)))
+        else:
+            entries.append(make("kelda::data::Level::CustomerSpawn", name=who, queueName=where, time=time, order=strings(*names)))
+    return make("kelda::data::Level", timeLimit=seconds, inventoryLimit=inventory, customerSpawns=objects(*entries),
+                defaultScript="default.lua", initScript="init.lua", scores=ints(*scores), scoreRewards=ints(*rewards),
+                unlocks=strings(*unlocks))
+
+
+def items():
+    return [make("kelda::data::Item", name=name, imageName=image(picture), categories=strings(*categories), recipe=strings(*recipe))
+            for name, picture, categories, recipe in ITEMS]
+
+
+def files():
+    """Every data file this module makes: path below the source tree → text."""
+    result = {
+        "data/database/items.svx": svx.container(items()),
+        "data/database/item_sets.svx": svx.container(item_sets()),
+        "data/database/map_items.svx": svx.container(map_items()),
+        "data/database/map_item_generators.svx": svx.container(map_item_generators()),
+        "data/database/map_item_processors.svx": svx.container(map_item_processors()),
+        "data/database/customers.svx": svx.container(customers()),
+        "data/database/checkouts.svx": svx.container(checkouts()),
+        "data/database/upgradables.svx": svx.container(upgradables()),
+        "data/database/map_objects.svx": svx.container(map_objects()),
+        "data/database/interactables.svx": svx.container(interactables()),
+        "data/database/frame_animations.svx": svx.container(frame_animations()),
+        "data/maps/%s/map.svx" % MAP: svx.document(build_map()),
+    }
+    for row in LEVELS:
+        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(level(*row))
+    return result
+
+
+# ---------------------------------------------------------------------------------------------------
+# The restaurant's page of the level map (the first 1366 units of the map): each level's button (its
+# top-left corner; buttons are 96 units square), the trail that leads to it from the level that unlocks
+# it, bent through the given points, and the flag planted beside it once it is solved.
+BUTTON = 96
+MAP_BUTTONS = {
+    # On the land between the sky and the water, clear of the restaurant's house and its name.
+    "bertin_restaurant_1": (420, 560), "bertin_restaurant_2": (540, 420), "bertin_restaurant_3": (680, 320),
+    "bertin_restaurant_4": (840, 250), "bertin_restaurant_5": (1010, 270), "bertin_restaurant_6": (1120, 400),
+    "bertin_restaurant_7": (1060, 560), "bertin_restaurant_8": (900, 630), "bertin_restaurant_9": (730, 680),
+    "bertin_restaurant_10": (560, 670),
+    "bertin_restaurant_x1": (190, 640), "bertin_restaurant_x2": (560, 210), "bertin_restaurant_x3": (1180, 200),
+    "bertin_restaurant_x4": (1220, 640), "bertin_restaurant_x5": (400, 700),
+}
+
+
+def map_paths():
+    """(level id, the box of its trail as (x, y, w, h), the trail's points as fractions of the box)."""
+    result = []
+    for name, _, _, _, _, _, unlocks in LEVELS:
+        for target in unlocks:
+            ax, ay = MAP_BUTTONS[name]
+            bx, by = MAP_BUTTONS[target]
+            a = (ax + BUTTON / 2, ay + BUTTON / 2)
+            b = (bx + BUTTON / 2, by + BUTTON / 2)
+            pad = 24
+            x, y = min(a[0], b[0]) - pad, min(a[1], b[1]) - pad
+            w, h = abs(a[0] - b[0]) + 2 * pad, abs(a[1] - b[1]) + 2 * pad
+            points = ((round((a[0] - x) / w, 3), round((a[1] - y) / h, 3)), (round((b[0] - x) / w, 3), round((b[1] - y) / h, 3)))
+            result.append((target, (int(x), int(y), int(w), int(h)), points))
+    return result
+
+
+def _path_suffix(level_name):
+    return level_name[len(MAP + "_"):]
+
+
+def level_map_scene():
+    """The trails and flags of the restaurant, in the level map scene's scroll area."""
+    lines = ['\t\t\t<Container name="container_paths_%s" rect="0,0,1366,1024">' % MAP]
+    for target, (x, y, w, h), _ in map_paths():
+        lines.append('\t\t\t\t<ImageBox name="path_%s" rect="%d,%d,%d,%d" image="path_locked_%s"/>' % (target, x, y, w, h, _path_suffix(target)))
+    lines.append("\t\t\t</Container>")
+    for name, (x, y) in MAP_BUTTONS.items():
+        lines.append('\t\t\t<ImageBox name="region_%s_checkpoint" rect="%d,%d,64,80" image="checkpoint" visible="0"/>' % (name, x + 90, y - 20))
+    return "\n".join(lines) + "\n"
+
+
+def level_map_menu():
+    """The restaurant's level buttons with their stars, marks and glows, in the level map menu's scroll area."""
+    lines = ['\t\t\t<Container name="container_levels_%s" rect="0,0,1366,1024">' % MAP]
+    for name, (x, y) in MAP_BUTTONS.items():
+        bonus = "_x" in name
+        kind = "bonus" if bonus else "level"
+        if bonus:
+            lines.append('\t\t\t\t<ImageBox name="selector_%s" rect="%d,%d,112,112" image="selector" visible="0" hit_test="disabled"/>' % (
+                name, x - 8, y - 8))
+        # The halo of a just unlocked level, centred on its button.
+        lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,160,160" filename="unlocked.particle" '
+                     'pivot="80,80" enabled="0"/>' % (name, x - 32, y - 32))
+        lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" hover_image="gui.gui/button_%s" '
+                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (name, x, y, kind, kind, kind))
+        if not bonus:
+            lines.append('\t\t\t\t<Label name="label_%s" rect="%d,%d,96,96" font="levels" text_color="FFF4DC" text="%s" horz_formatting="center" '
+                         'hit_test="disabled"/>' % (name, x, y, _path_suffix(name)))
+            for i in range(3):
+                lines.append('\t\t\t\t<ImageBox name="star_%d_%s" rect="%d,%d,28,28" image="gui.gui/star_level_off" hit_test="disabled"/>' % (
+                    i, name, x + 4 + 30 * i, y - 32))
+                lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_star_%d_%s" rect="%d,%d,28,28" filename="stars.particle" '
+                             'enabled="0"/>' % (i, name, x + 4 + 30 * i, y - 32))
+            lines.append('\t\t\t\t<ImageBox name="checkmark_mouse_%s" rect="%d,%d,48,32" image="icon_mouse" visible="0" hit_test="disabled"/>' % (
+                name, x + 56, y + 78))
+        lines.append('\t\t\t\t<ImageBox name="checkmark_task_%s" rect="%d,%d,40,40" image="icon_task" visible="0" hit_test="disabled"/>' % (
+            name, x - 8, y + 72))
+    lines.append("\t\t\t</Container>")
+    return "\n".join(lines) + "\n"
+
+
+def spliced():
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
+    return {
+        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map_scene()},
+        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
+    }

@@ -1,0 +1,2 @@
+-- Only the soup pot is open on the first day.
+kitchen.open({})

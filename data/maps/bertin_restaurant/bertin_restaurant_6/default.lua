@@ -1,0 +1,2 @@
+-- The kitchen of the day before.
+kitchen.open({"bread_box", "cheese_box", "tomato_box", "table_small", "table_large"})

@@ -1,0 +1,2 @@
+-- The coffee machine opens.
+kitchen.open({"bread_box", "cheese_box", "tomato_box", "table_small", "table_large", "oven", "pastry_shelf", "coffee_machine"})

@@ -1,0 +1,2 @@
+-- Only the soup pot is open.
+kitchen.open({})

@@ -1,0 +1,2 @@
+-- Soup and tomato soup only.
+kitchen.open({"tomato_box"})

@@ -1,0 +1,2 @@
+-- A day for the tables.
+kitchen.open({"bread_box", "cheese_box", "tomato_box", "table_small", "table_large"})

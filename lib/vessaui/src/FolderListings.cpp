@@ -1,0 +1,109 @@
+#include "FolderListings.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dorvik/Dir.h"
+#include "dorvik/Resource.h"
+#include "vessaui/vessaui.h"
+
+namespace vessaui
+{
+	namespace
+	{
+		struct Listings
+		{
+			std::mutex mutex;
+			// Keyed by the text asked with, so that a repeated question costs no path work.
+			std::unordered_map<std::string, bool> folders;
+			std::unordered_map<std::string, std::shared_ptr<const darray<dstr>>> files;
+			std::unordered_map<std::string, bool> knownFiles;
+			// A folder's file names, by its normalised resource path.
+			std::unordered_map<std::string, std::unordered_set<std::string>> contents;
+		};
+
+		Listings& listings()
+		{
+			// Never destroyed: datasets may be deleted by static objects after it.
+			static Listings* value = new Listings();
+			return *value;
+		}
+
+		// One file asked for the first time: the listing of its folder answers; a name that no listing can answer
+		// (at the resource root, or one that does not join back the same way) is asked directly.
+		bool lookUpFile(Listings& self, const dstr& file)
+		{
+			dstr normalized = dorvik::Dir::normalize(file);
+			dstr folder = dorvik::Dir::baseDir(normalized);
+			dstr name = dorvik::Dir::baseName(normalized);
+			if (folder == "" || name == "" || dorvik::Dir::joinPath(folder, name) != normalized)
+			{
+				return dorvik::Resource::exists(file);
+			}
+			auto found = self.contents.find(folder);
+			if (found == self.contents.end())
+			{
+				std::unordered_set<std::string> names;
+				for (const dstr& entry : dorvik::ResourceDir::files(folder, false))
+				{
+					names.insert(entry);
+				}
+				found = self.contents.emplace(folder, std::move(names)).first;
+			}
+			return found->second.contains(name);
+		}
+	} // namespace
+
+	void clearFolderListings()
+	{
+		Listings& self = listings();
+		std::lock_guard<std::mutex> lock(self.mutex);
+		self.folders.clear();
+		self.files.clear();
+		self.knownFiles.clear();
+		self.contents.clear();
+	}
+
+	bool detail::folderExists(const dstr& folder)
+	{
+		Listings& self = listings();
+		std::lock_guard<std::mutex> lock(self.mutex);
+		auto found = self.folders.find(folder);
+		if (found == self.folders.end())
+		{
+			found = self.folders.emplace(folder, dorvik::ResourceDir::exists(folder)).first;
+		}
+		return found->second;
+	}
+
+	darray<dstr> detail::folderFiles(const dstr& folder)
+	{
+		Listings& self = listings();
+		std::shared_ptr<const darray<dstr>> result;
+		{
+			std::lock_guard<std::mutex> lock(self.mutex);
+			auto found = self.files.find(folder);
+			if (found == self.files.end())
+			{
+				found = self.files.emplace(folder, std::make_shared<const darray<dstr>>(dorvik::ResourceDir::files(folder, true))).first;
+			}
+			result = found->second;
+		}
+		return *result;
+	}
+
+	bool detail::fileExists(const dstr& file)
+	{
+		Listings& self = listings();
+		std::lock_guard<std::mutex> lock(self.mutex);
+		auto found = self.knownFiles.find(file);
+		if (found == self.knownFiles.end())
+		{
+			found = self.knownFiles.emplace(file, lookUpFile(self, file)).first;
+		}
+		return found->second;
+	}
+} // namespace vessaui

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/LevelPlay.h"
+
+// Each mechanic of the first restaurant as its levels use it, played without a window
+// (support/LevelPlay.h): every level's first parties served with the stations it opens, the oven and
+// its shelf, the brewing coffee machine, the stove that burns, the regular at the window, the seated
+// groups, the combo at the register, the tray upgrade, and the tasks that count or watch them.
+namespace olvena::test
+{
+	namespace
+	{
+		using LevelMechanicsTest = LevelPlay;
+
+		struct LevelCase
+		{
+			const char* name;
+			// The optional stations and tables the level opens (the pot, the stove and the register always are).
+			std::vector<std::string> open;
+		};
+
+		const std::vector<std::string> everything = {"bread_box",   "cheese_box", "tomato_box",   "table_small",
+		                                            "table_large", "oven",       "pastry_shelf", "coffee_machine"};
+
+		const LevelCase levels[] = {
+		    {"bertin_restaurant_1", {}},
+		    {"bertin_restaurant_2", {"bread_box", "cheese_box"}},
+		    {"bertin_restaurant_3", {"bread_box", "cheese_box", "tomato_box"}},
+		    {"bertin_restaurant_4", {"bread_box", "cheese_box", "tomato_box"}},
+		    {"bertin_restaurant_5", {"bread_box", "cheese_box", "tomato_box", "table_small", "table_large"}},
+		    {"bertin_restaurant_6", {"bread_box", "cheese_box", "tomato_box", "table_small", "table_large"}},
+		    {"bertin_restaurant_7", {"bread_box", "cheese_box", "tomato_box", "table_small", "table_large", "oven", "pastry_shelf"}},
+		    {"bertin_restaurant_8", everything},
+		    {"bertin_restaurant_9", everything},
+		    {"bertin_restaurant_10", everything},
+		    {"bertin_restaurant_x1", {}},
+		    {"bertin_restaurant_x2", {"tomato_box"}},
+		    {"bertin_restaurant_x3", {"bread_box", "cheese_box", "tomato_box", "table_small", "table_large"}},
+		    {"bertin_restaurant_x4", {"bread_box", "cheese_box", "oven", "pastry_shelf"}},
+		    {"bertin_restaurant_x5", everything},
+		};
+
+		void PrintTo(const LevelCase& each, std::ostream* out) { *out << each.name; }
+
+		class LevelOpening : public LevelPlay, public ::testing::WithParamInterface<LevelCase>
+		{
+		};
+	} // namespace
+
+	TEST_P(LevelOpening, OpensItsOwnStationsAndItsFirstPartiesAreServedWithThem)
+	{
+		const LevelCase& level = GetParam();
+		this->enter(level.name);
+		for (const std::string& id : everything)
+		{
+			tarvos::game::MapObject* object = this->map->getMapObject(id.c_str());
+			ASSERT_NE(object, nullptr) << id;
+			EXPECT_EQ(object->visible, std::find(level.open.begin(), level.open.end(), id) != level.open.end()) << id;
+		}
+		for (const char* always : {"pot", "stove", "checkout"})
+		{
+			EXPECT_TRUE(this->map->getMapObject(always)->visible) << always;
+		}
+		// The first parties served in turn as they order, each paid for at the register; a cook this slow
+		// (one party at a time) may see a guest run out of patience, who is not counted.
+		const int logged = this->logLines().size();
+		const int parties = std::min(3, (int)this->state->level->customerSpawns.size());
+		int served = 0;
+		while (served < parties && !this->state->isLevelCompleted())
+		{
+			kelda::game::Customer* guest = nullptr;
+			ASSERT_TRUE(this->until([&] { return (guest = this->mostPatientGuest()) != nullptr; }, 40.0f));
+			ASSERT_TRUE(this->serve(guest)) << "party " << served;
+			++served;
+		}
+		EXPECT_EQ(served, parties);
+		EXPECT_EQ(this->complaintsSince(logged), "");
+	}
+
+	INSTANTIATE_TEST_SUITE_P(Restaurant, LevelOpening, ::testing::ValuesIn(levels),
+	                         [](const ::testing::TestParamInfo<LevelCase>& info) { return "level_" + std::string(info.param.name).substr(18); });
+
+	TEST_F(LevelMechanicsTest, TheOvenBakesCroissantsOntoTheShelfWhileTheCookStandsThere)
+	{
+		this->enter("bertin_restaurant_7");
+		auto* shelf = this->map->getTypedMapObject<kelda::game::MapItem>("pastry_shelf");
+		auto* oven = this->map->getTypedMapObject<kelda::game::MapItemGenerator>("oven");
+		ASSERT_NE(shelf, nullptr);
+		ASSERT_NE(oven, nullptr);
+		// The day starts with three croissants of four on the shelf; three clicks take them all.
+		EXPECT_EQ(shelf->stockCount, 3);
+		EXPECT_EQ(shelf->getMaxStockCount(), 4);
+		for (int i = 0; i < 3; ++i)
+		{
+			ASSERT_TRUE(this->click("pastry_shelf"));
+		}
+		EXPECT_EQ(this->state->items.size(), 3);
+		EXPECT_EQ(shelf->stockCount, 0);
+		EXPECT_EQ(shelf->getImageName(), "bertin_restaurant.stations/pastry_shelf_empty");
+		EXPECT_EQ(shelf->checkExecute(), kelda::game::MapItemBase::ExecuteResult::StockEmpty);
+		// One click on the oven, and the cook keeps baking while standing there until the shelf is full.
+		EXPECT_TRUE(oven->isContinuous());
+		ASSERT_TRUE(this->object("oven")->activate());
+		ASSERT_TRUE(this->until([&] { return shelf->stockCount == 4; }, 20.0f));
+		// A full shelf takes no more.
+		EXPECT_FALSE(this->until([&] { return shelf->stockCount > 4; }, 5.0f));
+	}
+
+	TEST_F(LevelMechanicsTest, TheCoffeeMachineBrewsOnAClickGivesTheCupOnTheNextAndACupLeftTooLongGoesCold)
+	{
+		this->enter("bertin_restaurant_8");
+		auto* machine = this->map->getTypedMapObject<kelda::game::MapItem>("coffee_machine");
+		ASSERT_NE(machine, nullptr);
+		ASSERT_TRUE(this->click("coffee_machine"));
+		EXPECT_TRUE(machine->isProcessing());
+		EXPECT_FALSE(this->carries("coffee"));
+		EXPECT_TRUE(machine->getImageName().startsWith("bertin_restaurant.stations/coffee_machine_brewing_"));
+		ASSERT_TRUE(this->until([&] { return machine->isProcessed(); }, 10.0f));
+		ASSERT_TRUE(this->click("coffee_machine"));
+		EXPECT_TRUE(this->carries("coffee"));
+		// Brewed and left standing: the cup goes cold and a click brews a new one.
+		ASSERT_TRUE(this->click("coffee_machine"));
+		ASSERT_TRUE(this->until([&] { return machine->isOverprocessed(); }, 20.0f));
+		EXPECT_EQ(machine->getImageName(), "bertin_restaurant.stations/coffee_machine_cold");
+		ASSERT_TRUE(this->until([&] { return machine->checkExecute() == kelda::game::MapItemBase::ExecuteResult::Ok; }, 10.0f));
+	}
+
+	TEST_F(LevelMechanicsTest, ATomatoLeftOnTheStoveBurnsAndFailsTheTaskOfTheThirdLevel)
+	{
+		this->enter("bertin_restaurant_3");
+		// Burning nothing is done by the day's end, when nothing burnt.
+		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
+		auto* stove = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("stove");
+		ASSERT_NE(stove, nullptr);
+		ASSERT_TRUE(this->serveNextGuest()) << "a tomato soup taken off in time burns nothing";
+		EXPECT_EQ(this->flag("task_failed"), "false");
+		ASSERT_TRUE(this->click("tomato_box"));
+		ASSERT_TRUE(this->until([&] { return stove->isOverprocessed(); }, 20.0f));
+		this->frame();
+		EXPECT_EQ(this->flag("task_failed"), "true");
+	}
+
+	TEST_F(LevelMechanicsTest, TheRegularSitsAtTheWindowAllDayOrdersAgainAndAgainAndPaysNothing)
+	{
+		this->enter("bertin_restaurant_9");
+		auto* regular = this->map->getTypedMapObject<kelda::game::Customer>("regular");
+		ASSERT_NE(regular, nullptr);
+		EXPECT_TRUE(regular->permanent);
+		kelda::game::CustomerSingleQueue* window = this->map->findCustomerSingleQueue("window");
+		ASSERT_NE(window, nullptr);
+		EXPECT_EQ(regular->queue, window);
+		EXPECT_EQ(regular->getMapPosition(), window->positions[0]->node->position);
+		EXPECT_EQ(regular->getCurrentState(), State::WaitingNeutral);
+		// A day resumed from a save runs the init script again: the regular is not seated twice.
+		this->state->_runMapInitScript();
+		int regulars = 0;
+		for (kelda::game::Customer* customer : this->map->getCustomers())
+		{
+			regulars += (customer->permanent ? 1 : 0);
+		}
+		EXPECT_EQ(regulars, 1);
+		for (int order = 1; order <= 2; ++order)
+		{
+			SCOPED_TRACE(order);
+			ASSERT_TRUE(this->until([&] { return regular->getCurrentState() == State::WaitingForServe; }, 70.0f));
+			EXPECT_EQ(regular->currentOrderNames, darray<dstr>{"coffee"});
+			const int before = this->state->score;
+			ASSERT_TRUE(this->serve(regular));
+			EXPECT_EQ(this->state->score - before, regular->orderServedQuick ? kelda::game::Customer::quickServeScore : 0);
+			EXPECT_TRUE(this->map->getCustomers().has(regular));
+			EXPECT_EQ(this->count("task_count"), order) << "the task counts the regular's servings";
+		}
+	}
+
+	TEST_F(LevelMechanicsTest, AGroupSitsAtItsTableItsLeaderOrdersForAllEatsAndPaysAtTheRegister)
+	{
+		this->enter("bertin_restaurant_5");
+		kelda::game::CustomerMultiQueue* table = this->map->findCustomerMultiQueue("table_small");
+		ASSERT_NE(table, nullptr);
+		EXPECT_EQ(table->activationObject, this->map->getMapObject("table_small"));
+		// The first party is two guests for the small table: seated at once, the first leads.
+		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 20.0f));
+		const darray<kelda::game::Customer*> group = table->getCustomers();
+		ASSERT_EQ(group.size(), 2);
+		kelda::game::Customer* leader = group[0];
+		EXPECT_TRUE(leader->leaderBehavior);
+		EXPECT_EQ(group[1]->leader, leader);
+		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForServe; }, 10.0f));
+		EXPECT_EQ(leader->currentOrderNames.size(), 2) << "the leader orders for the table";
+		EXPECT_NE(group[1]->getCurrentState(), State::WaitingForServe);
+		// Served at the table; the leader eats, then pays for both at the register and the table empties.
+		ASSERT_TRUE(this->serve(leader));
+		EXPECT_EQ(this->count("task_count"), 1) << "the task counts the tables served";
+		ASSERT_TRUE(this->until([&] { return table->getCustomers().empty(); }, 20.0f));
+		EXPECT_GE(this->state->score, 40 + 5 * 2) << "the payment and the full order's bonus";
+	}
+
+	TEST_F(LevelMechanicsTest, AGroupForATableStillHeldWaitsAtTheDoorUntilThePartyBeforeItHasGone)
+	{
+		// The third bonus level sends its second party for the small table at 40 s: the first one, served
+		// but not yet paid, still holds the table then.
+		this->enter("bertin_restaurant_x3");
+		const int logged = this->logLines().size();
+		kelda::game::CustomerMultiQueue* table = this->map->findCustomerMultiQueue("table_small");
+		ASSERT_NE(table, nullptr);
+		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 20.0f));
+		const darray<kelda::game::Customer*> first = table->getCustomers();
+		ASSERT_EQ(first.size(), 2);
+		kelda::game::Customer* leader = first[0];
+		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForServe; }, 10.0f));
+		ASSERT_TRUE(this->serveOrder(leader));
+		// Arrived at 40 s, the party has had the time to walk in.
+		ASSERT_TRUE(this->until([&] { return this->state->time >= 48.0; }, 60.0f));
+		darray<kelda::game::Customer*> second;
+		for (kelda::game::Customer* guest : table->getCustomers())
+		{
+			if (!first.has(guest))
+			{
+				second.add(guest);
+			}
+		}
+		ASSERT_EQ(second.size(), 2) << "the second party is bound for the small table";
+		ASSERT_TRUE(this->present(first[1])) << "the first party still sits there";
+		for (kelda::game::Customer* guest : second)
+		{
+			EXPECT_FALSE(guest->waiting) << "waits at the door, not seated";
+		}
+		ASSERT_TRUE(second[0]->isLeader());
+		EXPECT_NE(second[0]->getCurrentState(), State::Leaving) << "the party still wants the table";
+		EXPECT_EQ(this->complaintsSince(logged), "");
+		// Paid and gone, the first party leaves the table to the second.
+		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForCheckout; }, 30.0f));
+		ASSERT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->present(first[0]) && !this->present(first[1]); }, 30.0f));
+		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 30.0f));
+		EXPECT_TRUE(table->getCustomers().has(second[0]));
+		EXPECT_TRUE(table->getCustomers().has(second[1]));
+		EXPECT_EQ(this->complaintsSince(logged), "");
+	}
+
+	TEST_F(LevelMechanicsTest, GuestsWhoPayTogetherAtTheCounterMakeACombo)
+	{
+		this->enter("bertin_restaurant_4");
+		darray<kelda::game::Customer*> waiting;
+		for (int guest = 0; guest < 2; ++guest)
+		{
+			kelda::game::Customer* next = nullptr;
+			ASSERT_TRUE(this->until([&] { return (next = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+			for (const dstr& item : darray<dstr>(next->currentOrderNames))
+			{
+				ASSERT_TRUE(this->fetch(item));
+			}
+			ASSERT_TRUE(next->activate());
+			ASSERT_TRUE(this->until([&] { return next->getCurrentState() != State::WaitingForServe && this->playerIdle(); }, 15.0f));
+			waiting.add(next);
+		}
+		ASSERT_TRUE(this->until(
+		    [&] { return waiting[0]->getCurrentState() == State::WaitingForCheckout && waiting[1]->getCurrentState() == State::WaitingForCheckout; },
+		    30.0f));
+		ASSERT_TRUE(this->until([&] { return this->playerIdle(); }, 10.0f));
+		const int before = this->state->score;
+		ASSERT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return waiting[0]->checkedOut && waiting[1]->checkedOut; }, 15.0f));
+		this->frame();
+		// Two payments of 40 and one combo of 10; the task counts the combo.
+		EXPECT_EQ(this->state->score - before, 2 * 40 + 10);
+		EXPECT_EQ(this->count("task_count"), 1);
+	}
+
+	TEST_F(LevelMechanicsTest, TheMousePeeksOutEveryDayAClickFindsItAndOnlyTheBonusLevelsTaskIsDoneByIt)
+	{
+		struct Case
+		{
+			const char* level;
+			const char* taskDone;
+		};
+		const Case cases[] = {{"bertin_restaurant_x1", "true"}, {"bertin_restaurant_2", "false"}};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.level);
+			this->enter(each.level);
+			tarvos::game::Interactable* mouse = this->object("mouse");
+			ASSERT_NE(mouse, nullptr);
+			EXPECT_TRUE(mouse->visible);
+			EXPECT_TRUE(mouse->canActivate());
+			EXPECT_EQ(this->flag("task_completed"), "false");
+			ASSERT_TRUE(this->click("mouse"));
+			EXPECT_EQ(this->flag("mouse_found"), "true");
+			EXPECT_EQ(this->flag("task_completed"), each.taskDone);
+			// Found once: gone for the rest of the day.
+			EXPECT_FALSE(mouse->visible);
+			EXPECT_FALSE(mouse->canActivate());
+			this->state->_clear();
+		}
+	}
+
+	TEST_F(LevelMechanicsTest, EachLevelOfTheTrayCarriesOneDishMore)
+	{
+		for (int level : {0, 1, 2})
+		{
+			SCOPED_TRACE(level);
+			this->cook.set("UpgradableLevels", "bertin_restaurant|tray_upgradable\t" + dstr(level));
+			this->enter("bertin_restaurant_1");
+			EXPECT_EQ(this->map->getTypedMapObject<kelda::game::Upgradable>("tray_upgradable")->level, level);
+			EXPECT_EQ(this->state->inventoryLimit, 3 + level);
+			for (int take = 0; take < 3 + level; ++take)
+			{
+				ASSERT_TRUE(this->click("pot"));
+			}
+			EXPECT_EQ(this->state->items.size(), 3 + level);
+			EXPECT_TRUE(this->state->isInventoryFull());
+			this->state->_clear();
+		}
+	}
+
+	TEST_F(LevelMechanicsTest, TheTasksThatWatchTheDayCountQuickServesHappyGuestsAndFailOnAGuestLost)
+	{
+		// Quick serves count in the eighth level, guests who pay in a good mood in the tenth.
+		// A soup ready in hand before its guest asks for it makes a quick serve; one fetched after does not.
+		this->enter("bertin_restaurant_8");
+		ASSERT_TRUE(this->fetch("soup"));
+		kelda::game::Customer* quick = nullptr;
+		ASSERT_TRUE(this->until(
+		    [&]
+		    {
+			    quick = nullptr;
+			    for (kelda::game::Customer* each : this->map->getCustomers())
+			    {
+				    quick = (each->getCurrentState() == State::WaitingForServe && each->currentOrderNames.has("soup") ? each : quick);
+			    }
+			    return quick != nullptr;
+		    },
+		    40.0f));
+		ASSERT_TRUE(this->serve(quick));
+		EXPECT_EQ(this->quickServes, 1);
+		EXPECT_EQ(this->count("task_count"), 1);
+		kelda::game::Customer* slow = this->firstCustomerIn(State::WaitingForServe);
+		ASSERT_NE(slow, nullptr);
+		ASSERT_TRUE(this->until([&] { return slow->timeWaited > kelda::game::Customer::quickServeTime; }, 20.0f));
+		ASSERT_TRUE(this->serve(slow));
+		this->frame();
+		EXPECT_EQ(this->count("task_count"), 1);
+		this->state->_clear();
+		this->enter("bertin_restaurant_10");
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until([&] { return (guest = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+		ASSERT_TRUE(this->serve(guest));
+		this->frame();
+		EXPECT_EQ(this->count("task_count"), 1) << "paid in a good mood";
+		this->state->_clear();
+		// A hurried guest left waiting runs out of patience and leaves unpaid: the sixth level's task fails.
+		this->enter("bertin_restaurant_6");
+		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
+		ASSERT_TRUE(this->until([&] { return this->flag("task_failed") == "true"; }, 60.0f));
+		EXPECT_EQ(this->flag("task_completed"), "false");
+	}
+} // namespace olvena::test

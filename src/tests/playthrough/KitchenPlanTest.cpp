@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/KitchenPlan.h"
+
+// The model player's choices on small kitchens: each case a picture of a level and the map object a
+// competent cook clicks next.
+namespace
+{
+	using kitchen::Check;
+	using kitchen::Guest;
+	using kitchen::Station;
+	using kitchen::View;
+	using Kind = Station::Kind;
+
+	Station shelf(const std::string& id, const std::string& item, float x = 100.0f)
+	{
+		Station station;
+		station.id = id;
+		station.kind = Kind::MapItem;
+		station.item = item;
+		station.check = Check::Ok;
+		station.workTime = 0.5f;
+		station.x = x;
+		return station;
+	}
+
+	// A station that cooks its item for 4 s and burns it 6 s later.
+	Station stove(const std::string& id, const std::string& item, const std::string& state, float x = 100.0f)
+	{
+		Station station = shelf(id, item, x);
+		station.processTime = 4.0f;
+		station.untilDone = (state == "cooking" ? 2.0f : 0.0f);
+		station.untilBurnt = (state == "done" ? 5.0f : state == "burning" ? 0.5f : 1e9f);
+		station.processing = (state == "cooking");
+		station.processed = (state == "done" || state == "burning");
+		station.check = (state == "cooking" ? Check::Failed : Check::Ok);
+		return station;
+	}
+
+	// Turns input into output; empty, or holding the output under way or done.
+	Station processor(const std::string& id, const std::string& input, const std::string& output, const std::string& state)
+	{
+		Station station;
+		station.id = id;
+		station.kind = Kind::Processor;
+		station.recipes[input] = output;
+		station.processTime = 5.0f;
+		station.x = 300.0f;
+		station.canProcess = (state == "empty");
+		if (state != "empty")
+		{
+			station.item = output;
+			station.processing = (state == "processing");
+			station.processed = (state == "done");
+			station.untilDone = (state == "processing" ? 3.0f : 0.0f);
+			station.untilBurnt = 8.0f;
+		}
+		station.check = (state == "done" ? Check::Ok : Check::Failed);
+		return station;
+	}
+
+	Station generator(const std::string& id, const std::vector<std::string>& items, Check check)
+	{
+		Station station;
+		station.id = id;
+		station.kind = Kind::Generator;
+		station.generates = items;
+		station.check = check;
+		station.cooldown = (check == Check::Cooldown ? 2.0f : 0.0f);
+		station.x = 500.0f;
+		return station;
+	}
+
+	Guest guest(const std::string& id, const std::vector<std::string>& wants, float patience = 30.0f)
+	{
+		return {id, id, wants, patience};
+	}
+
+	View kitchenOf(const std::vector<Station>& stations, const std::vector<Guest>& guests)
+	{
+		View view;
+		view.time = 10.0f;
+		view.timeLimit = 90.0f;
+		view.stations = stations;
+		view.guests = guests;
+		view.checkoutId = "checkout";
+		view.finals = {"soup", "sandwich", "tomato_soup", "burger", "salad"};
+		view.recipes["sandwich"] = {"bread", "cheese"};
+		view.recipes["burger"] = {"patty", "bun"};
+		return view;
+	}
+
+	struct Case
+	{
+		const char* what;
+		View view;
+		// The id clicked next ("tray N": the tray's slot N thrown away); empty: nothing is worth a click.
+		std::string expected;
+	};
+
+	std::vector<Case> cases()
+	{
+		std::vector<Case> result;
+		auto add = [&](const char* what, const View& view, const std::string& expected) { result.push_back({what, view, expected}); };
+
+		View served = kitchenOf({shelf("pot", "soup"), stove("grill", "soup", "burning")}, {guest("ann", {"soup"})});
+		served.inventory = {"soup"};
+		add("a done station about to burn is saved before a guest is served", served, "grill");
+		served.stations.pop_back();
+		add("a guest whose whole order is in hand is served", served, "ann");
+		served.payable = 1;
+		add("serving goes before the payment", served, "ann");
+		served.inventory.clear();
+		served.guests.clear();
+		add("a guest waiting to pay is cashed", served, "checkout");
+
+		View impatient = kitchenOf({shelf("pot", "soup", 100.0f), shelf("bread_box", "bread", 50.0f)},
+		                           {guest("ben", {"sandwich"}, 40.0f), guest("cid", {"soup"}, 8.0f)});
+		add("the guest with the least patience is seen to first", impatient, "pot");
+
+		View combination = kitchenOf({shelf("bread_box", "bread"), shelf("cheese_box", "cheese"), shelf("pot", "soup")},
+		                             {guest("dan", {"sandwich"}, 10.0f)});
+		add("a combination starts with its first step", combination, "bread_box");
+		combination.ingredients = {"bread"};
+		add("a combination goes on with its next step", combination, "cheese_box");
+		combination.guests.push_back(guest("eve", {"soup"}, 5.0f));
+		add("a final item is not taken while it would throw the combination away", combination, "cheese_box");
+
+		View grill =
+		    kitchenOf({shelf("bun_box", "bun", 50.0f), shelf("meat_box", "meat", 400.0f), processor("grill", "meat", "patty", "empty")},
+		              {guest("fay", {"burger"})});
+		add("an input goes into an empty processor for what a guest wants", grill, "meat_box");
+		grill.stations[2] = processor("grill", "meat", "patty", "processing");
+		add("nothing is clicked while the only way on waits for the processor", grill, "");
+		grill.stations[2] = processor("grill", "meat", "patty", "done");
+		add("a done processor is emptied", grill, "grill");
+
+		View cooking = kitchenOf({stove("stove", "tomato_soup", "idle")}, {guest("gus", {"tomato_soup"})});
+		add("an idle station starts cooking what a guest wants", cooking, "stove");
+		cooking.stations[0] = stove("stove", "tomato_soup", "cooking");
+		add("a station that cooks what is wanted is not disturbed", cooking, "");
+		cooking.stations[0] = stove("stove", "tomato_soup", "done");
+		add("a cooked item is fetched", cooking, "stove");
+		cooking.stations[0].check = Check::InventoryFull;
+		add("a full tray leaves the cooked item where it is", cooking, "");
+
+		View stock = kitchenOf({shelf("salad_bowl", "salad"), generator("garden", {"salad"}, Check::Ok)}, {guest("hal", {"salad"})});
+		stock.stations[0].maxStock = 3;
+		stock.stations[0].stock = 0;
+		stock.stations[0].check = Check::StockEmpty;
+		add("an empty stock is filled at its generator", stock, "garden");
+		stock.stations[1] = generator("garden", {"salad"}, Check::Cooldown);
+		add("a generator that cools down is waited for", stock, "");
+		stock.stations[0].stock = 2;
+		stock.stations[0].check = Check::Ok;
+		add("an item in stock is taken", stock, "salad_bowl");
+
+		View full = kitchenOf({shelf("pot", "soup"), shelf("bread_box", "bread")}, {guest("ivy", {"soup", "sandwich"}, 20.0f)});
+		full.inventory = {"soup", "tomato_soup", "burger"};
+		full.inventoryLimit = 3;
+		add("a full tray gives a guest what it holds of the order", full, "ivy");
+
+		View table = kitchenOf({shelf("pot", "soup")}, {{"leader", "table_2", {"soup", "soup"}, 20.0f}});
+		table.inventory = {"soup", "soup"};
+		add("a group seated at a table is served at the table", table, "table_2");
+
+		View lesson = kitchenOf({shelf("pot", "soup")}, {guest("jo", {"soup"})});
+		lesson.payable = 1;
+		lesson.tutorial = true;
+		lesson.allowed = {"pot"};
+		add("during a lesson only the allowed object is clicked", lesson, "pot");
+		lesson.allowed.clear();
+		add("a lesson step without a click takes none", lesson, "");
+
+		View mouse = kitchenOf({shelf("pot", "soup")}, {guest("kim", {"soup"})});
+		mouse.curiosities = {"mouse"};
+		add("early in the day the mouse waits for a quiet moment", mouse, "pot");
+		mouse.time = 70.0f;
+		add("late in the day the mouse is looked for before the work", mouse, "mouse");
+		mouse.guests.clear();
+		mouse.time = 10.0f;
+		add("a quiet moment is used to look for the mouse", mouse, "mouse");
+
+		View spare = kitchenOf({shelf("pot", "soup"), shelf("bread_box", "bread")}, {guest("lea", {"soup"})});
+		spare.inventory = {"sandwich", "burger", "salad"};
+		spare.popular = {"salad", "sandwich", "burger"};
+		spare.stations[0].check = Check::InventoryFull;
+		add("a full tray of what nobody waits for loses the item least asked for", spare, "tray 1");
+		spare.inventory = {"sandwich", "burger"};
+		spare.stations[0].check = Check::Ok;
+		add("a tray with room keeps its spare items", spare, "pot");
+
+		View refused = kitchenOf({shelf("pot", "soup", 100.0f), shelf("pot_2", "soup", 900.0f)}, {guest("max", {"soup"})});
+		add("the nearer station is used", refused, "pot");
+		refused.blocked = {"pot"};
+		add("a station whose click was not taken is passed over for a while", refused, "pot_2");
+
+		// One guest waits to pay, another eats at the counter; the cook has nothing else to do.
+		View payers = kitchenOf({shelf("pot", "soup")}, {});
+		payers.payable = 1;
+		payers.eating = 1;
+		payers.payerCalm = 8.0f;
+		payers.nextPayer = 3.0f;
+		add("a lone payer waits for the guest who finishes eating before it loses a heart", payers, "");
+		payers.arriving = 1;
+		add("a payer whose place a guest coming in needs pays alone", payers, "checkout");
+		payers.comboTask = true;
+		payers.payerPatience = 20.0f;
+		add("a task of payments together holds the payer all the same", payers, "");
+		payers.nextPayer = 12.0f;
+		add("that task holds a payer even at a heart's cost", payers, "");
+		payers.nextPayer = 19.5f;
+		add("that task never holds a payer until it leaves", payers, "checkout");
+		payers.nextPayer = 3.0f;
+		payers.comboTask = false;
+		payers.arriving = 0;
+		payers.nextPayer = 7.5f;
+		add("a payer who would lose a heart first pays alone", payers, "checkout");
+		payers.nextPayer = -1.0f;
+		add("a payer with nobody eating behind pays at once", payers, "checkout");
+		payers.payable = 2;
+		payers.nextPayer = 3.0f;
+		add("two waiting pay together at once", payers, "checkout");
+
+		View ready = kitchenOf({shelf("pot", "soup")}, {});
+		ready.arriving = 2;
+		ready.popular = {"soup"};
+		add("a quiet moment makes the most asked-for item ready for guests coming in", ready, "pot");
+		ready.inventory = {"soup", "soup"};
+		add("no more is made than the guests coming in will eat", ready, "");
+		return result;
+	}
+} // namespace
+
+TEST(KitchenPlan, ACompetentCookClicksWhatTheKitchenNeedsNext)
+{
+	for (const Case& each : cases())
+	{
+		const kitchen::Decision decision = kitchen::decide(each.view);
+		const std::string chosen = (decision.discard >= 0 ? "tray " + std::to_string(decision.discard) : decision.id);
+		EXPECT_EQ(each.expected, chosen) << each.what << " (chose it to " << decision.why << ")";
+	}
+}

@@ -1,0 +1,681 @@
+#include "support/KitchenPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kitchen
+{
+	namespace
+	{
+		using Names = std::vector<std::string>;
+		using Counts = std::map<std::string, int>;
+
+		constexpr float never = std::numeric_limits<float>::max();
+		// Seconds a done station may wait for the cook beyond the walk and the work.
+		constexpr float burnMargin = 1.5f;
+		// Patience below which a guest gets what the tray holds for it at once.
+		constexpr float lowPatience = 6.0f;
+		// Seconds the next payer's meal must end before the waiting one loses a heart, for the register
+		// to be held for both.
+		constexpr float payMargin = 1.0f;
+
+		// Higher goes first.
+		enum Priority
+		{
+			Curious = 10,
+			Prepare = 20,
+			Partial = 40,
+			Produce = 50,
+			Collect = 60,
+			Pay = 70,
+			Serve = 80,
+			PartialUrgent = 82,
+			CuriousLate = 85,
+			Rescue = 90
+		};
+
+		bool contains(const Names& names, const std::string& name)
+		{
+			return std::find(names.begin(), names.end(), name) != names.end();
+		}
+
+		bool isPrefix(const Names& prefix, const Names& whole)
+		{
+			return prefix.size() <= whole.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
+		}
+
+		// One way towards an item: a click now, or a wait for something under way.
+		struct Step
+		{
+			enum class Kind
+			{
+				None,
+				Click,
+				Wait
+			};
+
+			Kind kind = Kind::None;
+			const Station* station = nullptr;
+			// Seconds until the item could be in hand.
+			float eta = never;
+			// The click hands the item over (rather than starting its making).
+			bool takes = false;
+		};
+
+		struct Need
+		{
+			const Guest* guest = nullptr;
+			Names held;
+			Names missing;
+			// Missing and not under way anywhere.
+			Names open;
+		};
+
+		struct Candidate
+		{
+			int priority = 0;
+			float cost = 0.0f;
+			std::string id;
+			std::string why;
+		};
+
+		class Planner
+		{
+		public:
+			explicit Planner(const View& view) : view(view) {}
+
+			Decision decide()
+			{
+				this->_gatherNeeds();
+				this->_countUnderWay();
+				this->_findCombination();
+				this->_openNeeds();
+				this->_serveAndPay();
+				this->_takeDone();
+				this->_produce();
+				this->_prepare();
+				this->_curiosities();
+				return this->_choose();
+			}
+
+		private:
+			const View& view;
+			std::vector<Need> needs;
+			// What the tray holds that no waiting guest wants.
+			Counts spare;
+			Counts underWay;
+			// Items on the way to what guests want: the wanted ones, their steps and inputs.
+			Names useful;
+			// The combination being assembled and whether a guest still wants what it makes.
+			std::string combination;
+			bool keepCombination = false;
+			std::vector<Candidate> candidates;
+
+			bool _isFinal(const std::string& name) const { return contains(this->view.finals, name); }
+
+			float _travel(const Station& station) const
+			{
+				const float dx = station.x - this->view.cookX;
+				const float dy = station.y - this->view.cookY;
+				return std::sqrt(dx * dx + dy * dy) / std::max(this->view.cookSpeed, 1.0f);
+			}
+
+			const Station* _station(const std::string& id) const
+			{
+				for (const Station& station : this->view.stations)
+				{
+					if (station.id == id)
+					{
+						return &station;
+					}
+				}
+				return nullptr;
+			}
+
+			bool _allowed(const std::string& id) const
+			{
+				return (!this->view.tutorial || contains(this->view.allowed, id)) && !contains(this->view.blocked, id);
+			}
+
+			int _freeSlots() const { return this->view.inventoryLimit - (int)this->view.inventory.size(); }
+
+			void _add(int priority, float cost, const std::string& id, const std::string& why)
+			{
+				if (!id.empty() && this->_allowed(id))
+				{
+					this->candidates.push_back({priority, cost, id, why});
+				}
+			}
+
+			// The most impatient guest claims what the tray holds first.
+			void _gatherNeeds()
+			{
+				std::vector<const Guest*> guests;
+				for (const Guest& guest : this->view.guests)
+				{
+					guests.push_back(&guest);
+				}
+				std::stable_sort(guests.begin(), guests.end(), [](const Guest* a, const Guest* b) { return a->patience < b->patience; });
+				Counts held;
+				for (const std::string& name : this->view.inventory)
+				{
+					++held[name];
+				}
+				for (const Guest* guest : guests)
+				{
+					Need need;
+					need.guest = guest;
+					for (const std::string& want : guest->wants)
+					{
+						if (held[want] > 0)
+						{
+							--held[want];
+							need.held.push_back(want);
+						}
+						else
+						{
+							need.missing.push_back(want);
+						}
+					}
+					this->needs.push_back(need);
+				}
+				this->spare = held;
+			}
+
+			// What stations are making now counts against what is missing.
+			void _countUnderWay()
+			{
+				for (const Station& station : this->view.stations)
+				{
+					const bool cooking = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
+					const bool holding = (station.kind == Station::Kind::Processor && !station.item.empty());
+					if ((cooking || holding) && (station.processing || station.processed) && !station.burnt)
+					{
+						++this->underWay[station.item];
+					}
+				}
+			}
+
+			void _addUseful(const std::string& name, int depth)
+			{
+				if (depth > 8 || contains(this->useful, name))
+				{
+					return;
+				}
+				this->useful.push_back(name);
+				auto recipe = this->view.recipes.find(name);
+				if (recipe != this->view.recipes.end())
+				{
+					for (const std::string& step : recipe->second)
+					{
+						this->_addUseful(step, depth + 1);
+					}
+				}
+				for (const Station& station : this->view.stations)
+				{
+					for (const auto& [input, output] : station.recipes)
+					{
+						if (output == name)
+						{
+							this->_addUseful(input, depth + 1);
+						}
+					}
+				}
+			}
+
+			// The recipe the ingredients begin, preferring one whose result is wanted.
+			void _findCombination()
+			{
+				for (const Need& need : this->needs)
+				{
+					for (const std::string& name : need.missing)
+					{
+						this->_addUseful(name, 0);
+					}
+				}
+				if (this->view.ingredients.empty())
+				{
+					return;
+				}
+				for (const auto& [result, recipe] : this->view.recipes)
+				{
+					if (recipe.size() > this->view.ingredients.size() && isPrefix(this->view.ingredients, recipe))
+					{
+						const bool wanted = contains(this->useful, result);
+						if (this->combination.empty() || (wanted && !this->keepCombination))
+						{
+							this->combination = result;
+							this->keepCombination = wanted;
+						}
+					}
+				}
+				if (this->keepCombination)
+				{
+					++this->underWay[this->combination];
+				}
+			}
+
+			void _openNeeds()
+			{
+				Counts left = this->underWay;
+				for (Need& need : this->needs)
+				{
+					for (const std::string& name : need.missing)
+					{
+						if (left[name] > 0)
+						{
+							--left[name];
+						}
+						else
+						{
+							need.open.push_back(name);
+						}
+					}
+				}
+			}
+
+			// Whether taking the station's item now would throw the combination being assembled away.
+			bool _breaksCombination(const Station& station, const std::string& taken) const
+			{
+				if (!this->keepCombination)
+				{
+					return false;
+				}
+				const Names& recipe = this->view.recipes.at(this->combination);
+				if (taken == recipe[this->view.ingredients.size()])
+				{
+					return false;
+				}
+				// A processor's output that goes onto a stock shelf never reaches the ingredients.
+				if (station.kind == Station::Kind::Processor)
+				{
+					for (const Station& shelf : this->view.stations)
+					{
+						if (shelf.kind == Station::Kind::MapItem && shelf.item == taken && shelf.maxStock > 0 &&
+						    shelf.stock < shelf.maxStock)
+						{
+							return false;
+						}
+					}
+				}
+				return true;
+			}
+
+			void _serveAndPay()
+			{
+				for (const Need& need : this->needs)
+				{
+					if (need.missing.empty() && !need.held.empty())
+					{
+						this->_add(Serve, need.guest->patience, need.guest->clickId, "serve " + need.guest->id);
+					}
+					else if (!need.held.empty())
+					{
+						const bool urgent = (need.guest->patience < lowPatience || this->_freeSlots() <= 0);
+						this->_add(urgent ? PartialUrgent : Partial, need.guest->patience, need.guest->clickId,
+						           "serve part of " + need.guest->id + "'s order");
+					}
+				}
+				// A lone payer waits for the guest who finishes eating next when no heart is lost by it and
+				// nobody comes in for its place; when the task counts payments together, as long as it stays.
+				const View& view = this->view;
+				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
+				const bool patient = (view.comboTask && view.nextPayer + payMargin < view.payerPatience);
+				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && (calm || patient));
+				if (view.payable > 0 && !hold)
+				{
+					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
+				}
+			}
+
+			// Done stations: what a guest wants is fetched; anything about to burn is saved while the tray
+			// has room to spare.
+			void _takeDone()
+			{
+				for (const Station& station : this->view.stations)
+				{
+					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
+					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
+					if (!(cooker || processor) || !station.processed || station.burnt || station.check != Check::Ok ||
+					    this->_breaksCombination(station, station.item))
+					{
+						continue;
+					}
+					const float reach = this->_travel(station) + station.workTime + burnMargin;
+					const bool wanted = contains(this->useful, station.item);
+					const bool burning = (station.untilBurnt < reach);
+					if (burning && (wanted || this->_freeSlots() >= 2 || !this->_isFinal(station.item)))
+					{
+						this->_add(Rescue, station.untilBurnt, station.id, "save " + station.item + " from burning");
+					}
+					else if (wanted)
+					{
+						this->_add(Collect, station.untilBurnt, station.id, "fetch " + station.item);
+					}
+				}
+			}
+
+			static bool _better(const Step& a, const Step& b)
+			{
+				if (a.kind != b.kind)
+				{
+					return a.kind == Step::Kind::Click || (a.kind == Step::Kind::Wait && b.kind == Step::Kind::None);
+				}
+				return a.eta < b.eta;
+			}
+
+			void _restock(const std::string& item, Step& best) const
+			{
+				for (const Station& generator : this->view.stations)
+				{
+					if (generator.kind != Station::Kind::Generator || !contains(generator.generates, item) || !this->_allowed(generator.id))
+					{
+						continue;
+					}
+					Step step;
+					if (generator.check == Check::Ok)
+					{
+						step = {Step::Kind::Click, &generator, this->_travel(generator) + generator.workTime, false};
+					}
+					else if (generator.check == Check::Cooldown)
+					{
+						step = {Step::Kind::Wait, &generator, generator.cooldown, false};
+					}
+					if (_better(step, best))
+					{
+						best = step;
+					}
+				}
+			}
+
+			Step _fromMapItem(const Station& station, const std::string& item, Step& best) const
+			{
+				Step step;
+				if (station.processTime > 0.0f)
+				{
+					if (station.processed && !station.burnt)
+					{
+						if (station.check == Check::Ok && !this->_breaksCombination(station, item))
+						{
+							step = {Step::Kind::Click, &station, this->_travel(station), true};
+						}
+					}
+					else if (station.processing)
+					{
+						step = {Step::Kind::Wait, &station, station.untilDone, false};
+					}
+					else if (station.check == Check::Ok)
+					{
+						step = {Step::Kind::Click, &station, this->_travel(station) + station.processTime, false};
+					}
+					else if (station.cooldown > 0.0f)
+					{
+						step = {Step::Kind::Wait, &station, station.cooldown, false};
+					}
+				}
+				else if (station.check == Check::Ok)
+				{
+					if (!this->_breaksCombination(station, item))
+					{
+						step = {Step::Kind::Click, &station, this->_travel(station), true};
+					}
+				}
+				else if (station.check == Check::Cooldown)
+				{
+					step = {Step::Kind::Wait, &station, station.cooldown, false};
+				}
+				else if (station.maxStock > 0 && station.stock <= 0)
+				{
+					this->_restock(item, best);
+				}
+				return step;
+			}
+
+			Step _fromProcessor(const Station& station, const std::string& input, const std::string& item, int depth) const
+			{
+				if (station.item == item && !station.burnt && (station.processing || station.processed))
+				{
+					if (!station.processed)
+					{
+						return {Step::Kind::Wait, &station, station.untilDone, false};
+					}
+					if (station.check == Check::Ok && this->_allowed(station.id) && !this->_breaksCombination(station, item))
+					{
+						return {Step::Kind::Click, &station, this->_travel(station), true};
+					}
+					return {};
+				}
+				if (station.canProcess)
+				{
+					Step feed = this->_obtain(input, depth + 1);
+					if (feed.kind != Step::Kind::None)
+					{
+						feed.eta += station.processTime;
+						feed.takes = false;
+						return feed;
+					}
+				}
+				else if (station.cooldown > 0.0f)
+				{
+					return {Step::Kind::Wait, &station, station.cooldown, false};
+				}
+				return {};
+			}
+
+			Step _fromRecipe(const std::string& item, int depth) const
+			{
+				auto found = this->view.recipes.find(item);
+				if (found == this->view.recipes.end())
+				{
+					return {};
+				}
+				const Names& recipe = found->second;
+				const Names& ingredients = this->view.ingredients;
+				if (!isPrefix(ingredients, recipe) || ingredients.size() >= recipe.size())
+				{
+					return {};
+				}
+				// A later step that must be cooked or processed first is started before the combination
+				// ties the cook's hands.
+				for (size_t k = ingredients.size() + 1; k < recipe.size(); ++k)
+				{
+					auto under = this->underWay.find(recipe[k]);
+					if (under != this->underWay.end() && under->second > 0)
+					{
+						continue;
+					}
+					Step later = this->_obtain(recipe[k], depth + 1);
+					if (later.kind == Step::Kind::Click && !later.takes)
+					{
+						return later;
+					}
+				}
+				return this->_obtain(recipe[ingredients.size()], depth + 1);
+			}
+
+			// The best next step towards having the item in hand.
+			Step _obtain(const std::string& item, int depth) const
+			{
+				Step best;
+				if (depth > 8)
+				{
+					return best;
+				}
+				for (const Station& station : this->view.stations)
+				{
+					Step step;
+					// A processor is fed at another station: only its own clicks need it allowed.
+					if (station.kind == Station::Kind::MapItem && station.item == item && this->_allowed(station.id))
+					{
+						step = this->_fromMapItem(station, item, best);
+					}
+					else if (station.kind == Station::Kind::Processor)
+					{
+						for (const auto& [input, output] : station.recipes)
+						{
+							if (output == item)
+							{
+								Step each = this->_fromProcessor(station, input, item, depth);
+								if (_better(each, step))
+								{
+									step = each;
+								}
+							}
+						}
+					}
+					if (_better(step, best))
+					{
+						best = step;
+					}
+				}
+				Step combined = this->_fromRecipe(item, depth);
+				if (_better(combined, best))
+				{
+					best = combined;
+				}
+				return best;
+			}
+
+			void _produce()
+			{
+				// The combination under way is finished first.
+				if (this->keepCombination)
+				{
+					Step step = this->_fromRecipe(this->combination, 0);
+					if (step.kind == Step::Kind::Click)
+					{
+						this->_add(Produce + 5, 0.0f, step.station->id, "go on with " + this->combination);
+					}
+				}
+				float rank = 0.0f;
+				for (const Need& need : this->needs)
+				{
+					for (const std::string& name : need.open)
+					{
+						Step step = this->_obtain(name, 0);
+						if (step.kind == Step::Kind::Click)
+						{
+							this->_add(Produce, rank + step.eta * 0.01f, step.station->id, "make " + name + " for " + need.guest->id);
+							rank += 1.0f;
+						}
+					}
+				}
+			}
+
+			// Nothing ordered is left to make: the most asked-for item is made ready for guests still
+			// coming in, keeping a tray slot free.
+			void _prepare()
+			{
+				if (this->view.arriving <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
+				{
+					return;
+				}
+				for (const Need& need : this->needs)
+				{
+					if (!need.open.empty())
+					{
+						return;
+					}
+				}
+				const std::string& item = this->view.popular.front();
+				int ready = (int)std::count(this->view.inventory.begin(), this->view.inventory.end(), item);
+				auto under = this->underWay.find(item);
+				ready += (under != this->underWay.end() ? under->second : 0);
+				for (const Need& need : this->needs)
+				{
+					ready -= (int)std::count(need.missing.begin(), need.missing.end(), item);
+					ready -= (int)std::count(need.held.begin(), need.held.end(), item);
+				}
+				if (ready >= this->view.arriving)
+				{
+					return;
+				}
+				Step step = this->_obtain(item, 0);
+				if (step.kind == Step::Kind::Click)
+				{
+					this->_add(Prepare, 0.0f, step.station->id, "make " + item + " ready for the next guest");
+				}
+			}
+
+			void _curiosities()
+			{
+				const bool late = (this->view.timeLimit > 0.0f && this->view.time > this->view.timeLimit * 0.6f);
+				for (const std::string& id : this->view.curiosities)
+				{
+					this->_add(late ? CuriousLate : Curious, 0.0f, id, "look at " + id);
+				}
+			}
+
+			// A full tray of what nobody waits for blocks the work for those who do: a spare item goes,
+			// the one least asked for this day first.
+			Decision _discard() const
+			{
+				bool blocked = false;
+				for (const Need& need : this->needs)
+				{
+					blocked = blocked || !need.open.empty();
+				}
+				if (this->_freeSlots() > 0 || !blocked || this->view.tutorial)
+				{
+					return {};
+				}
+				int chosen = -1;
+				size_t rank = 0;
+				for (size_t slot = 0; slot < this->view.inventory.size(); ++slot)
+				{
+					const std::string& name = this->view.inventory[slot];
+					auto found = this->spare.find(name);
+					if (found == this->spare.end() || found->second <= 0)
+					{
+						continue;
+					}
+					auto asked = std::find(this->view.popular.begin(), this->view.popular.end(), name);
+					const size_t place =
+					    (asked == this->view.popular.end() ? this->view.popular.size() : asked - this->view.popular.begin());
+					if (chosen < 0 || place > rank)
+					{
+						chosen = (int)slot;
+						rank = place;
+					}
+				}
+				if (chosen < 0)
+				{
+					return {};
+				}
+				return {"", chosen, "throw away " + this->view.inventory[chosen] + ", which nobody waits for"};
+			}
+
+			Decision _choose() const
+			{
+				const Candidate* best = nullptr;
+				for (const Candidate& candidate : this->candidates)
+				{
+					if (best == nullptr || candidate.priority > best->priority ||
+					    (candidate.priority == best->priority && candidate.cost < best->cost))
+					{
+						best = &candidate;
+					}
+				}
+				if (best == nullptr || best->priority < Produce)
+				{
+					const Decision discard = this->_discard();
+					if (discard.discard >= 0)
+					{
+						return discard;
+					}
+				}
+				if (best == nullptr)
+				{
+					return {};
+				}
+				return {best->id, -1, best->why};
+			}
+		};
+	} // namespace
+
+	Decision decide(const View& view)
+	{
+		return Planner(view).decide();
+	}
+} // namespace kitchen

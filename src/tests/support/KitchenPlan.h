@@ -1,0 +1,132 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What a competent cook does next, decided from a plain picture of the running level: the guests and
+// what they still want, the stations with their timers and stock, what the cook carries. The picture
+// is read from the model by ModelPlayer; the plan names the map object to click, as a player would.
+// Kept free of the game so its rules can be tried on small kitchens of a test's own.
+namespace kitchen
+{
+	// What a station's execute check answers now (the model's ExecuteResult, by value).
+	enum class Check
+	{
+		Ok = 0,
+		Failed = 1,
+		InventoryFull = 2,
+		Cooldown = 3,
+		StockEmpty = 4,
+		StockFull = 5
+	};
+
+	struct Guest
+	{
+		std::string id;
+		// What a click serves the guest at: the guest, or the table of a group served there.
+		std::string clickId;
+		// Item names still missing from the order.
+		std::vector<std::string> wants;
+		// Seconds of patience left before the guest gives up.
+		float patience = 0.0f;
+	};
+
+	struct Station
+	{
+		enum class Kind
+		{
+			// Hands out its item, from stock or for ever; with a process time it cooks it first.
+			MapItem,
+			// Turns an input item the cook takes elsewhere into its output.
+			Processor,
+			// Restocks the map items of its items.
+			Generator
+		};
+
+		std::string id;
+		Kind kind = Kind::MapItem;
+		// A map item's item; a processor's current output (empty when it holds nothing).
+		std::string item;
+		// A processor's recipes: input item -> output item.
+		std::map<std::string, std::string> recipes;
+		// A generator's items.
+		std::vector<std::string> generates;
+		// Stock: maxStock <= 0 means no limit.
+		int stock = 0;
+		int maxStock = 0;
+		// Seconds (scaled by the station's speeds): until done while processing, until burnt once done.
+		float processTime = 0.0f;
+		float untilDone = 0.0f;
+		float untilBurnt = 0.0f;
+		bool processing = false;
+		bool processed = false;
+		bool burnt = false;
+		// A processor that takes an input now.
+		bool canProcess = false;
+		// Seconds of cooldown left.
+		float cooldown = 0.0f;
+		float workTime = 0.0f;
+		Check check = Check::Failed;
+		// Where the cook stands to work there, map units.
+		float x = 0.0f;
+		float y = 0.0f;
+	};
+
+	struct View
+	{
+		// Seconds into the day and the day's length.
+		float time = 0.0f;
+		float timeLimit = 0.0f;
+		std::vector<std::string> inventory;
+		int inventoryLimit = 3;
+		// The combination being assembled, in order.
+		std::vector<std::string> ingredients;
+		// Item -> its recipe, for items made by combining.
+		std::map<std::string, std::vector<std::string>> recipes;
+		// Items guests order.
+		std::vector<std::string> finals;
+		// Guests waiting to be served, the most impatient first or in any order.
+		std::vector<Guest> guests;
+		std::vector<Station> stations;
+		std::string checkoutId;
+		// Guests at the checkout's front who wait to pay, and those still eating there.
+		int payable = 0;
+		int eating = 0;
+		// Seconds before the first of those waiting to pay loses a heart, and until the first of those
+		// eating there wants to pay (negative: nobody eats): the register takes everyone waiting at once,
+		// and two or more together pay a bonus. A payer held keeps its counter place from the line.
+		float payerCalm = 0.0f;
+		float nextPayer = -1.0f;
+		// Seconds before the first of those waiting to pay gives up and leaves unpaid.
+		float payerPatience = 0.0f;
+		// The level's task counts payments taken together: worth holding a payer while others queue.
+		bool comboTask = false;
+		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
+		// most asked for first: what a player keeps ready for the next orders.
+		int arriving = 0;
+		std::vector<std::string> popular;
+		// Interactables the plan knows nothing of (a mouse in a corner), not clicked yet this day.
+		std::vector<std::string> curiosities;
+		// While a lesson runs only these ids take a click; empty with tutorial set: none does.
+		bool tutorial = false;
+		std::vector<std::string> allowed;
+		// Objects whose last click the game did not take: tried again later.
+		std::vector<std::string> blocked;
+		float cookX = 0.0f;
+		float cookY = 0.0f;
+		// Map units per second.
+		float cookSpeed = 230.0f;
+	};
+
+	struct Decision
+	{
+		// The map object to click; empty: nothing worth a click now.
+		std::string id;
+		// Or the tray slot whose item nobody wants, thrown away to make room (-1: none).
+		int discard = -1;
+		std::string why;
+	};
+
+	Decision decide(const View& view);
+} // namespace kitchen

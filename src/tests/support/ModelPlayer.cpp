@@ -1,0 +1,567 @@
+#include "support/ModelPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "Menu/Game/Finish.h"
+#include "System/Utilities.h"
+#include "kelda/DataManager.h"
+#include "kelda/GameState.h"
+#include "kelda/TempState.h"
+#include "kelda/data/Item.h"
+#include "kelda/data/Level.h"
+#include "kelda/data/MapItemBase.h"
+#include "kelda/data/MapItemProcessor.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/CustomerMultiQueue.h"
+#include "kelda/game/CustomerSingleQueue.h"
+#include "kelda/game/Item.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemGenerator.h"
+#include "kelda/game/MapItemProcessor.h"
+#include "kelda/game/Upgradable.h"
+#include "kelda/kelda.h"
+#include "support/GameDriver.h"
+#include "support/RestaurantRun.h"
+#include "tarvos/Interpreter.h"
+#include "tarvos/game/Interactable.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
+#include "vessaui/Object.h"
+
+namespace driver
+{
+	namespace
+	{
+		using State = kelda::game::Customer::State;
+
+		constexpr float never = std::numeric_limits<float>::max();
+		// Frames between two looks while nothing is worth a click, and after a refused click.
+		constexpr int lookInterval = 6;
+		constexpr int retryInterval = 10;
+		// Frames an object whose click was refused is passed over, so the next best work goes on.
+		constexpr int restFrames = 120;
+
+		kelda::game::Map* runningMap()
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+		}
+
+		vantor::scene::Base* currentScene()
+		{
+			return (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
+		}
+
+		std::vector<std::string> names(const darray<dstr>& values)
+		{
+			std::vector<std::string> result;
+			for (const dstr& value : values)
+			{
+				result.push_back(value.c_str());
+			}
+			return result;
+		}
+
+		std::string itemName(const kelda::game::Item* item)
+		{
+			return (item->itemData != nullptr ? item->itemData->name : item->dataName).c_str();
+		}
+
+		void setPosition(kitchen::Station& station, const tarvos::game::Interactable* object)
+		{
+			const ludra::Position2 at = object->getActivationMapPosition();
+			station.x = (float)at.x;
+			station.y = (float)at.y;
+		}
+
+		// A station's timers in seconds of the day, its own speeds applied (-1 before its first update).
+		void setTimers(kitchen::Station& station, const kelda::game::MapItemBase* base)
+		{
+			const float speed = (base->getProcessingSpeedValue() > 0.0f ? base->getProcessingSpeedValue() : 1.0f);
+			const float overSpeed = (base->getOverprocessingSpeedValue() > 0.0f ? base->getOverprocessingSpeedValue() : 1.0f);
+			const float process = base->getProcessTime();
+			const float over = base->getOverprocessTime();
+			station.processTime = process / speed;
+			station.processing = base->isProcessing();
+			station.processed = base->isProcessed();
+			station.burnt = base->isOverprocessed();
+			station.untilDone = std::max(0.0f, process - base->processingTime) / speed;
+			station.untilBurnt = (over > 0.0f ? std::max(0.0f, process + over - base->processingTime) / overSpeed : never);
+			station.cooldown = base->cooldownTimer;
+			station.workTime = (base->mapItemBaseData != nullptr ? base->mapItemBaseData->workTime : 0.0f);
+			station.check = (kitchen::Check)base->checkExecute().value;
+			setPosition(station, base);
+		}
+
+		// Seconds of patience left at the guest's waiting speed.
+		float patienceLeft(const kelda::game::Customer* customer)
+		{
+			const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
+			return std::max(0.0f, customer->getFullWaitTime() - customer->timeWaited) / speed;
+		}
+
+		// Seconds at the guest's waiting speed before its mood drops by a heart.
+		float untilHeartLost(const kelda::game::Customer* customer)
+		{
+			if (customer->customerData == nullptr)
+			{
+				return 0.0f;
+			}
+			const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
+			float limit = 0.0f;
+			for (float wait : customer->customerData->waitTimes)
+			{
+				limit += wait;
+				if (limit > customer->timeWaited)
+				{
+					return (limit - customer->timeWaited) / speed;
+				}
+			}
+			return 0.0f;
+		}
+
+		// Where a click serves the guest: at the table of a group served there, else the guest.
+		std::string serveClickId(const kelda::game::Customer* customer)
+		{
+			auto* seats = dynamic_cast<kelda::game::CustomerMultiQueue*>(customer->queue);
+			if (seats != nullptr && seats->servesAtActivationObject() && seats->activationObject != nullptr)
+			{
+				return seats->activationObject->id.c_str();
+			}
+			return customer->id.c_str();
+		}
+
+		// A guest who will order and has not yet: walking in, waiting its turn, thinking.
+		bool arriving(const kelda::game::Customer* customer)
+		{
+			if (customer->isFollower() || customer->isOrderServed() || customer->checkedOut)
+			{
+				return false;
+			}
+			const State state = customer->getCurrentState();
+			return (state == State::Processing || state == State::WaitingNeutral || state == State::WaitingThinking);
+		}
+
+		bool isStationOrGuest(tarvos::game::MapObject* object, const kelda::game::Map* map)
+		{
+			if (dynamic_cast<kelda::game::Customer*>(object) != nullptr || dynamic_cast<kelda::game::MapItemBase*>(object) != nullptr ||
+			    dynamic_cast<kelda::game::Checkout*>(object) != nullptr || dynamic_cast<kelda::game::Upgradable*>(object) != nullptr ||
+			    object == map->player)
+			{
+				return true;
+			}
+			for (kelda::game::CustomerMultiQueue* seats : map->getCustomerMultiQueues())
+			{
+				if (seats->activationObject == object)
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		// Points of a box, as fractions of its width and height: the middle first.
+		const float aims[][2] = {{0.5f, 0.5f},  {0.5f, 0.3f},  {0.5f, 0.75f}, {0.3f, 0.5f}, {0.7f, 0.5f},
+		                         {0.3f, 0.25f}, {0.7f, 0.25f}, {0.3f, 0.8f},  {0.7f, 0.8f}, {0.5f, 0.1f}};
+	} // namespace
+
+	ModelPlayer::ModelPlayer(GameDriver& game, Pace pace) : game(game), pace(pace) {}
+
+	bool ModelPlayer::resultsShown()
+	{
+		vantor::scene::Base* scene = currentScene();
+		auto* finish = (scene != nullptr ? dynamic_cast<Menu::Game::Finish*>(scene->getMenu("menu/game/finish")) : nullptr);
+		return (finish != nullptr && finish->isVisible() && !finish->isWaitingAnimation());
+	}
+
+	bool ModelPlayer::playLevel(int frameLimit)
+	{
+		const int end = this->game.frameCount() + frameLimit;
+		while (!resultsShown())
+		{
+			if (!this->game.isRunning())
+			{
+				ADD_FAILURE() << "the game ended during the level";
+				return false;
+			}
+			if (this->game.frameCount() >= end)
+			{
+				ADD_FAILURE() << "the level did not end within " << frameLimit << " frames (scene: \"" << this->game.sceneName() << "\")";
+				return false;
+			}
+			this->tick();
+		}
+		return true;
+	}
+
+	void ModelPlayer::_startLevel()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		this->levelName = (state != nullptr ? state->levelName.c_str() : "");
+		// The task as a player reads it at the day's start.
+		const std::vector<std::string> mechanics = levelFacts(this->levelName).mechanics;
+		this->comboTask = std::any_of(mechanics.begin(), mechanics.end(), [](const std::string& each) { return each.rfind("task: combos", 0) == 0; });
+		this->looked.clear();
+		this->seenGuests.clear();
+		this->ordered.clear();
+		this->idleSince = -1;
+		this->lastActionFrames = 0;
+		this->actionStarted = -1;
+		this->retryAt = 0;
+		this->resting.clear();
+	}
+
+	bool ModelPlayer::_cookIdle() const
+	{
+		kelda::game::Map* map = runningMap();
+		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
+	}
+
+	void ModelPlayer::_noteOrders()
+	{
+		kelda::game::Map* map = runningMap();
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			if (customer->getCurrentState() == State::WaitingForServe && this->seenGuests.insert(customer).second)
+			{
+				for (const dstr& name : customer->getOrderNames())
+				{
+					++this->ordered[name.c_str()];
+				}
+			}
+		}
+	}
+
+	kitchen::View ModelPlayer::look() const
+	{
+		kitchen::View view;
+		kelda::GameState* state = kelda::currentGameState();
+		kelda::TempState* temp = kelda::currentTempState();
+		kelda::game::Map* map = runningMap();
+		if (state == nullptr || temp == nullptr || map == nullptr || map->player == nullptr)
+		{
+			return view;
+		}
+		view.time = (float)state->time;
+		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
+		for (const kelda::game::Item* item : state->items)
+		{
+			view.inventory.push_back(itemName(item));
+		}
+		view.inventoryLimit = state->inventoryLimit;
+		for (const kelda::game::Item* item : state->ingredients)
+		{
+			view.ingredients.push_back(itemName(item));
+		}
+		for (kelda::data::Item* item : state->finalItems)
+		{
+			view.finals.push_back(item->name.c_str());
+		}
+		if (kelda::dataManager != nullptr)
+		{
+			for (kelda::data::Item* item : kelda::dataManager->items)
+			{
+				if (item->recipe.size() > 0)
+				{
+					view.recipes[item->name.c_str()] = names(item->recipe);
+				}
+			}
+		}
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			if (customer->getCurrentState() == State::WaitingForServe && !customer->isFollower())
+			{
+				view.guests.push_back(
+				    {customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()), patienceLeft(customer)});
+			}
+			else if (arriving(customer))
+			{
+				++view.arriving;
+			}
+		}
+		std::vector<std::pair<int, std::string>> popular;
+		for (const auto& [name, count] : this->ordered)
+		{
+			popular.emplace_back(-count, name);
+		}
+		std::sort(popular.begin(), popular.end());
+		for (const auto& entry : popular)
+		{
+			view.popular.push_back(entry.second);
+		}
+		for (kelda::game::MapItem* mapItem : map->getMapItems())
+		{
+			if (!mapItem->isVisible() || !mapItem->canActivate())
+			{
+				continue;
+			}
+			kitchen::Station station;
+			station.id = mapItem->id.c_str();
+			station.kind = kitchen::Station::Kind::MapItem;
+			station.item = mapItem->getItemName().c_str();
+			station.stock = mapItem->stockCount;
+			station.maxStock = mapItem->getMaxStockCount();
+			setTimers(station, mapItem);
+			view.stations.push_back(station);
+		}
+		for (kelda::game::MapItemProcessor* processor : map->getMapItemProcessors())
+		{
+			if (!processor->isVisible())
+			{
+				continue;
+			}
+			kitchen::Station station;
+			station.id = processor->id.c_str();
+			station.kind = kitchen::Station::Kind::Processor;
+			if (processor->processedItem != nullptr)
+			{
+				station.item = itemName(processor->processedItem);
+			}
+			for (kelda::data::MapItemProcessor::Definition* entry : processor->getDefinitions())
+			{
+				station.recipes[entry->name.c_str()] = entry->processedItemName.c_str();
+			}
+			station.canProcess = processor->canProcess();
+			setTimers(station, processor);
+			view.stations.push_back(station);
+		}
+		for (kelda::game::MapItemGenerator* generator : map->getMapItemGenerators())
+		{
+			if (!generator->isVisible() || !generator->canActivate())
+			{
+				continue;
+			}
+			kitchen::Station station;
+			station.id = generator->id.c_str();
+			station.kind = kitchen::Station::Kind::Generator;
+			station.generates = names(generator->getUsedItemNames());
+			setTimers(station, generator);
+			view.stations.push_back(station);
+		}
+		if (kelda::game::Checkout* checkout = map->getCheckout())
+		{
+			view.checkoutId = checkout->id.c_str();
+			if (checkout->customerSingleQueue != nullptr)
+			{
+				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
+				view.comboTask = this->comboTask;
+				view.payerCalm = std::numeric_limits<float>::max();
+				view.payerPatience = std::numeric_limits<float>::max();
+				for (kelda::game::Customer* customer : checkout->customerSingleQueue->getFrontCustomers())
+				{
+					const State state = customer->getCurrentState();
+					if (state == State::Consuming)
+					{
+						++view.eating;
+						const float left = customer->timeConsumed;
+						view.nextPayer = (view.nextPayer < 0.0f ? left : std::min(view.nextPayer, left));
+					}
+					else if (state == State::WaitingForCheckout)
+					{
+						view.payerCalm = std::min(view.payerCalm, untilHeartLost(customer));
+						view.payerPatience = std::min(view.payerPatience, patienceLeft(customer));
+					}
+				}
+			}
+		}
+		for (tarvos::game::MapObject* object : map->getInteractables())
+		{
+			auto* interactable = dynamic_cast<tarvos::game::Interactable*>(object);
+			if (interactable != nullptr && !isStationOrGuest(object, map) && interactable->isVisible() && interactable->canActivate() &&
+			    this->looked.count(object->id.c_str()) == 0)
+			{
+				view.curiosities.push_back(object->id.c_str());
+			}
+		}
+		for (const auto& [id, until] : this->resting)
+		{
+			if (until > this->game.frameCount())
+			{
+				view.blocked.push_back(id);
+			}
+		}
+		view.tutorial = state->tutorialActive;
+		view.allowed = names(temp->selectObjectData);
+		const ludra::Position2 cook = map->player->getMapPosition();
+		view.cookX = (float)cook.x;
+		view.cookY = (float)cook.y;
+		view.cookSpeed = map->player->getCurrentSpeed(ludra::Direction::Right);
+		return view;
+	}
+
+	void ModelPlayer::_clickButton(vessaui::Object* button)
+	{
+		const darray<mvec2> corners = button->getDerivedCorners();
+		mvec2 centre;
+		for (const mvec2& corner : corners)
+		{
+			centre += corner;
+		}
+		this->game.clickAt(centre / (float)std::max(1, corners.size()));
+	}
+
+	bool ModelPlayer::_clickBubble()
+	{
+		vessaui::Object* button = this->game.findObject("menu/game/message", "button_message");
+		if (button == nullptr || !button->isDerivedVisible())
+		{
+			return false;
+		}
+		this->_clickButton(button);
+		++this->numbers.bubbles;
+		return true;
+	}
+
+	bool ModelPlayer::_discard(int slot)
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		vessaui::Object* button = this->game.findObject("menu/game/gui", "bottom_button_item_" + std::to_string(slot));
+		if (state == nullptr || button == nullptr || !button->isDerivedVisible())
+		{
+			return false;
+		}
+		const int before = state->items.size();
+		this->_clickButton(button);
+		return state->items.size() < before;
+	}
+
+	bool clickMapObjectOnTop(GameDriver& game, tarvos::game::MapObject* object)
+	{
+		kelda::TempState* temp = kelda::currentTempState();
+		if (temp == nullptr || object == nullptr)
+		{
+			return false;
+		}
+		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
+		const ludra::Position2 size = object->getMapSize();
+		const mrect box =
+		    System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+		for (const auto& aim : aims)
+		{
+			const mvec2 pixel = game.viewToWindow(mvec2(box.x + box.w * aim[0], box.y + box.h * aim[1]));
+			vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+			game.step(1);
+			if (temp->hovered == object)
+			{
+				vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+				game.step(1);
+				vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+				game.step(1);
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool ModelPlayer::_clickMapObject(tarvos::game::MapObject* object)
+	{
+		kelda::TempState* temp = kelda::currentTempState();
+		kelda::game::Map* map = runningMap();
+		auto* interactable = dynamic_cast<tarvos::game::Interactable*>(object);
+		if (temp == nullptr || map == nullptr || interactable == nullptr)
+		{
+			return false;
+		}
+		const int locks = interactable->activationLocks;
+		if (!clickMapObjectOnTop(this->game, object))
+		{
+			return false;
+		}
+		const bool cookBusy = (map->player != nullptr && (map->player->interpreter->hasScripts() || map->player->isMoving()));
+		return (temp->selected == object && (interactable->activationLocks > locks || cookBusy));
+	}
+
+	void ModelPlayer::tick()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		vantor::scene::Base* scene = currentScene();
+		kelda::game::Map* map = runningMap();
+		if (state == nullptr || map == nullptr || scene == nullptr || this->game.sceneName() != "Scene::Game" || !scene->running ||
+		    state->finished)
+		{
+			this->game.step(1);
+			return;
+		}
+		// A new level, or the same one again (its clock starts over).
+		if (state->levelName.c_str() != this->levelName || (float)state->time < this->lastTime)
+		{
+			this->_startLevel();
+		}
+		this->lastTime = (float)state->time;
+		this->_noteOrders();
+		if (this->_clickBubble())
+		{
+			return;
+		}
+		const int frame = this->game.frameCount();
+		if (!this->_cookIdle())
+		{
+			this->idleSince = -1;
+			this->game.step(1);
+			return;
+		}
+		if (this->idleSince < 0)
+		{
+			this->idleSince = frame;
+			if (this->actionStarted >= 0)
+			{
+				this->lastActionFrames = frame - this->actionStarted;
+			}
+		}
+		const bool pausing = (this->pace == Pace::Slow && frame - this->idleSince < this->lastActionFrames);
+		if (pausing || frame < this->retryAt || !scene->inputAllowed)
+		{
+			this->game.step(1);
+			return;
+		}
+		const kitchen::Decision decision = kitchen::decide(this->look());
+		tarvos::game::MapObject* target = (decision.id.empty() ? nullptr : map->getMapObject(decision.id.c_str()));
+		if (target == nullptr && decision.discard < 0)
+		{
+			this->retryAt = frame + lookInterval;
+			this->game.step(1);
+			return;
+		}
+		char line[256];
+		std::snprintf(line, sizeof(line), "%6.1f s  %s  %s", state->time,
+		              decision.discard >= 0 ? ("tray " + std::to_string(decision.discard)).c_str() : decision.id.c_str(),
+		              decision.why.c_str());
+		this->decisions.push_back(line);
+		if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+		{
+			std::printf("bot %s\n", line);
+		}
+		if (decision.discard >= 0)
+		{
+			const bool gone = this->_discard(decision.discard);
+			this->numbers.discarded += (gone ? 1 : 0);
+			this->retryAt = this->game.frameCount() + (gone ? 0 : retryInterval);
+			return;
+		}
+		const std::string id = decision.id;
+		if (this->_clickMapObject(target))
+		{
+			++this->numbers.clicks;
+			this->actionStarted = frame;
+			this->idleSince = -1;
+			this->looked.insert(id);
+		}
+		else
+		{
+			++this->numbers.refused;
+			this->decisions.back() += "  (refused)";
+			this->retryAt = this->game.frameCount() + retryInterval;
+			this->resting[id] = this->game.frameCount() + restFrames;
+		}
+	}
+} // namespace driver

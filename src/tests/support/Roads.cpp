@@ -1,0 +1,564 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kelda/GameState.h"
+#include "kelda/TempState.h"
+#include "kelda/game/Customer.h"
+#include "kelda/game/Map.h"
+#include "kelda/menu/game/Message.h"
+#include "shell/support/PlayerFiles.h"
+#include "support/RunningLevel.h"
+#include "support/Screens.h"
+#include "tarvos/Script.h"
+#include "tarvos/game/MapObject.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessa/Key.h"
+#include "vessaui/EditBox.h"
+#include "vessaui/Object.h"
+
+// The table of roads: which profile each starts from and how a player reaches each screen.
+namespace screens
+{
+	namespace
+	{
+		using driver::Step;
+		using Values = std::map<std::string, std::string>;
+
+		const char* const levelOne = "bertin_restaurant_1";
+		const char* const levelTwo = "bertin_restaurant_2";
+		const char* const bonusLevel = "bertin_restaurant_x1";
+		const char* const galleryScriptError = "gallery: a script error shown on purpose";
+
+		// profile.cfg as the game writes it, with one profile "Mira" of these values over a new player's.
+		std::string profile(const Values& values)
+		{
+			Values all = {{"Currency", "0"},
+			              {"Difficulty", "Normal"},
+			              {"EntertainerPromptDisplayed", "0"},
+			              {"IntroSeen", "0"},
+			              {"ItemSetGroups", ""},
+			              {"ItemSetInterchangeables", ""},
+			              {"ItemsServed", ""},
+			              {"ItemsUsed", ""},
+			              {"LevelsCompletedNoUpgrades", ""},
+			              {"LevelsMouseFound", ""},
+			              {"LevelsScores", ""},
+			              {"LevelsSecretsFound", ""},
+			              {"LevelsSolved", ""},
+			              {"LevelsStars", ""},
+			              {"LevelsTaskCompleted", ""},
+			              {"LevelsUnlocked", levelOne},
+			              {"MapsNewMapItems", ""},
+			              {"MetaDifficulty", "2"},
+			              {"NewRecipesUnlocked", "0"},
+			              {"StatBonusTips", "0"},
+			              {"StatHappyCustomers", "0"},
+			              {"StatQuickOrders", "0"},
+			              {"StatWalkedTime", "0"},
+			              {"UnlockedGifts", ""},
+			              {"UpgradableLevels", ""},
+			              {"UpgradedItemSetUpgradeBoosts", ""}};
+			for (const auto& [key, value] : values)
+			{
+				all[key] = value;
+			}
+			std::string text = "[Version]:1.4.0\n\n[Selected]:Mira\nFullscreen:0\nLanguage:\nMusicVolume:0.400000\nSoundVolume:0.700000\n\n"
+			                   "[Profile]:Mira\n";
+			for (const auto& [key, value] : all)
+			{
+				text += key + ":" + value + "\n";
+			}
+			return text;
+		}
+
+		std::string list(const std::vector<std::string>& entries)
+		{
+			std::string result;
+			for (const std::string& entry : entries)
+			{
+				result += (result.empty() ? "" : "\t") + entry;
+			}
+			return result;
+		}
+
+		// Mira has played the first level once: three stars and its task, the next two levels open.
+		const Values afterFirstLevel = {
+		    {"Currency", "40"},
+		    {"ItemsServed", "soup\t3"},
+		    {"ItemsUsed", "soup"},
+		    {"LevelsCompletedNoUpgrades", levelOne},
+		    {"LevelsScores", std::string(levelOne) + "\t470"},
+		    {"LevelsSolved", levelOne},
+		    {"LevelsStars", std::string(levelOne) + "\t3"},
+		    {"LevelsTaskCompleted", levelOne},
+		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
+		    {"StatHappyCustomers", "3"},
+		    // Served often enough, the tomato soup waits to be offered in the next shop.
+		    {"UpgradedItemSetUpgradeBoosts", "soups_tomato"},
+		};
+
+		// Every level played: three, one and no stars; the tasks, the mice.
+		const Values everyLevelFinished = {
+		    {"Currency", "120"},
+		    {"ItemsServed", "soup\t12"},
+		    {"ItemsUsed", "soup"},
+		    {"LevelsMouseFound", list({levelOne, levelTwo})},
+		    {"LevelsScores", list({levelOne, "470", levelTwo, "150", bonusLevel, "90"})},
+		    {"LevelsSolved", list({levelOne, levelTwo, bonusLevel})},
+		    {"LevelsStars", list({levelOne, "3", levelTwo, "1", bonusLevel, "0"})},
+		    {"LevelsTaskCompleted", list({levelOne, levelTwo, bonusLevel})},
+		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
+		    {"StatHappyCustomers", "12"},
+		};
+
+		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
+		{
+			return {profile(values), {}, std::move(config), {}};
+		}
+
+		Step escapeLogos()
+		{
+			return {"skip the logos", [](driver::GameDriver& game)
+			        {
+				        if (!game.waitForScene("Scene::Logos", 300))
+				        {
+					        return false;
+				        }
+				        for (int i = 0; i < 120 && game.sceneName() == "Scene::Logos"; ++i)
+				        {
+					        game.pressKey(vessa::Key::Escape);
+					        game.step(9);
+				        }
+				        return game.sceneName() != "Scene::Logos";
+			        }};
+		}
+
+		Step typeName(const std::string& dataset, const std::string& name)
+		{
+			return {"type the name " + name, [=](driver::GameDriver& game)
+			        {
+				        if (!game.click(dataset, "editbox_entry"))
+				        {
+					        return false;
+				        }
+				        auto* box = dynamic_cast<vessaui::EditBox*>(game.findObject(dataset, "editbox_entry"));
+				        for (int i = 0; i < 30 && box != nullptr && !box->getText().empty(); ++i)
+				        {
+					        game.pressKey(vessa::Key::Backspace);
+				        }
+				        game.typeText(name);
+				        return box != nullptr && box->getText() == name.c_str();
+			        }};
+		}
+
+		// The lesson's step of that number is open: its bubble shows and only its object takes a click.
+		bool lessonStepOpen(int index)
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			kelda::TempState* temp = kelda::currentTempState();
+			return state != nullptr && temp != nullptr && state->tutorialActive && temp->tutorialStepIndex == index &&
+			       state->tutorialStepIndex == index - 1;
+		}
+
+		// A bubble of the level's message menu shows the text key at full view.
+		bool messageShown(driver::GameDriver& game, const std::string& key)
+		{
+			vantor::scene::Base* scene = vantor::sceneManager->getScene();
+			auto* menu = (scene != nullptr ? dynamic_cast<kelda::menu::game::Message*>(scene->getMenu("menu/game/message")) : nullptr);
+			for (int i = 0; menu != nullptr && i < menu->getWindows().size(); ++i)
+			{
+				vessaui::Object* container = game.findObject("menu/game/message", "container_message_" + std::to_string(i));
+				if (menu->getWindows()[i].textKey == key.c_str() && container != nullptr && container->isDerivedVisible() &&
+				    container->getAlpha() == 255)
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		Step message(const std::string& key)
+		{
+			return {"wait for the bubble " + key, [=](driver::GameDriver& game)
+			        { return game.waitUntil([&]() { return messageShown(game, key); }, "the bubble " + key, 900); }};
+		}
+
+		// The first level's lesson as a new player follows it: the pot, the first guest, the register; done
+		// once the guest has paid.
+		Step followTheLesson()
+		{
+			return {"follow the first level's lesson", [](driver::GameDriver& game)
+			        {
+				        using State = kelda::game::Customer::State;
+				        kelda::game::Customer* guest = nullptr;
+				        kelda::GameState* state = kelda::currentGameState();
+				        const int scoreBefore = state->score;
+				        return game.waitUntil([]() { return lessonStepOpen(2); }, "the lesson's pot step", 900) &&
+				               game.clickMapObject("pot") &&
+				               game.waitUntil([]() { return lessonStepOpen(3); }, "the lesson's guest step", 1800) &&
+				               (guest = driver::guestIn(State::WaitingForServe)) != nullptr && game.clickMapObject(guest) &&
+				               game.waitUntil([]() { return lessonStepOpen(4); }, "the lesson's register step", 1800) &&
+				               game.clickMapObject("checkout") &&
+				               game.waitUntil([&]() { return state->score > scoreBefore; }, "the first guest's payment", 1800);
+			        }};
+		}
+
+		// The tray filled with soups from the pot: the HUD shows the score and a full tray.
+		Step fillTheTray()
+		{
+			return {"fill the tray", [](driver::GameDriver& game)
+			        {
+				        kelda::GameState* state = kelda::currentGameState();
+				        if (!game.waitUntil([&]() { return !state->tutorialActive; }, "the lesson's end", 1800))
+				        {
+					        return false;
+				        }
+				        for (int i = 0; i < 8 && !state->isInventoryFull(); ++i)
+				        {
+					        if (!game.waitUntil(driver::cookIdle, "the cook idle", 1800) || !game.clickMapObject("pot"))
+					        {
+						        return false;
+					        }
+				        }
+				        // The last soup flies into the HUD's tray.
+				        return game.waitUntil([&]() { return driver::cookIdle() && state->isInventoryFull(); }, "the tray full", 1800) &&
+				               game.step(45);
+			        }};
+		}
+
+		// The achievement banner has slid in and out again.
+		Step achievementPassed()
+		{
+			const std::string overlay = "menu/overlay/achievement_unlocked";
+			return {"wait for the achievement banner to pass", [=](driver::GameDriver& game)
+			        {
+				        vessaui::Object* banner = game.findObject(overlay, "image");
+				        return banner != nullptr &&
+				               game.waitUntil([&]() { return banner->isDerivedVisible() && banner->getY() > -banner->getHeight(); },
+				                              "the achievement banner in", 900) &&
+				               game.waitUntil([&]() { return !banner->isAnimated() && banner->getY() <= -banner->getHeight(); },
+				                              "the achievement banner out", 900);
+			        }};
+		}
+
+		// No achievement banner in view for a second and a half: every queued one has passed.
+		Step achievementsPassed()
+		{
+			return {"wait for every achievement banner to pass", [](driver::GameDriver& game)
+			        {
+				        vessaui::Object* banner = game.findObject("menu/overlay/achievement_unlocked", "image");
+				        int clear = 0;
+				        return banner != nullptr && game.waitUntil(
+				                                        [&]()
+				                                        {
+					                                        const bool inView =
+					                                            banner->isDerivedVisible() && banner->getY() > -banner->getHeight();
+					                                        clear = (inView ? 0 : clear + 1);
+					                                        return clear >= 90;
+				                                        },
+				                                        "no achievement banner", 1800);
+			        }};
+		}
+
+		// A script error as the scripts report it: the error overlay lists it.
+		Step scriptError()
+		{
+			return {"report a script error", [](driver::GameDriver& game)
+			        {
+				        tarvos::reportScriptError(galleryScriptError);
+				        return game.step(1);
+			        }};
+		}
+
+		Screen settled(const std::string& name, const std::string& caption, std::vector<Step> steps)
+		{
+			return {name, caption, std::move(steps), Screen::Moment::Settled, true};
+		}
+
+		Screen now(const std::string& name, const std::string& caption, std::vector<Step> steps)
+		{
+			return {name, caption, std::move(steps), Screen::Moment::Now, true};
+		}
+
+		Screen passing(const std::string& name, const std::string& caption, std::vector<Step> steps)
+		{
+			return {name, caption, std::move(steps), Screen::Moment::Now, false};
+		}
+
+		// A screen with nothing of a button class on it.
+		Screen withoutButtons(Screen screen)
+		{
+			screen.crawled = false;
+			return screen;
+		}
+
+		// Clicks the button and waits until the dialog (or menu) has gone.
+		std::vector<Step> answer(const std::string& dialog, const std::string& button)
+		{
+			return {driver::click(dialog, button), hidden(dialog)};
+		}
+
+		std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b)
+		{
+			a.insert(a.end(), b.begin(), b.end());
+			return a;
+		}
+
+		std::vector<Road> makeRoads()
+		{
+			using driver::click;
+			using driver::frames;
+			using driver::scene;
+			const std::string yesNo = "menu/dialog/yes_no";
+			const std::string pause = "menu/game/pause";
+			std::vector<Road> result;
+
+			// The roads start from the title where they can: the logos and the first-start screen cost
+			// every later screen of a road their frames again in the crawl.
+			const std::vector<Step> toTheTitle = {escapeLogos(), scene("Scene::Title"), shown("menu/title")};
+			const std::vector<Step> toTheLevelMap =
+			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")};
+			// The second level's shop, which offers the tomato soup the first level unlocked.
+			const std::vector<Step> toTheShop =
+			    toTheLevelMap + std::vector<Step>{click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level"),
+			                                      click("menu/play_level", "button_play"), scene("Scene::Shop", 3000),
+			                                      shown("menu/dialog/use_new_product")};
+			// With one level open the title's Play leads straight into it; the HUD's opening bursts are over
+			// after a second and a half.
+			const std::vector<Step> toTheFirstLevel =
+			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Game", 3000),
+			                                   hidden("menu/overlay/loading"), frames(90)};
+
+			result.push_back(
+			    {"first-start",
+			     Start{},
+			     {
+			         withoutButtons(settled("logos", "The logos (a click anywhere skips one)", {scene("Scene::Logos", 120)})),
+			         settled("profile-new-first", "A first start: the new player's name, difficulty and sound",
+			                 {escapeLogos(), scene("Scene::ProfileNewFirst"), shown("menu/profile_new_first")}),
+			         settled("difficulty-hard-warning", "The first-start screen's warning on choosing Hard",
+			                 {click("menu/profile_new_first", "Difficulty_option_Hard"), shown("menu/dialog/difficulty_hard_warning")}),
+			         passing("loading", "The loading overlay on the way into the first level",
+			                 answer("menu/dialog/difficulty_hard_warning", "button_dialog_1") +
+			                     std::vector<Step>{typeName("menu/profile_new_first", "Mira"), click("menu/profile_new_first", "button_ok"),
+			                                       opaque("menu/overlay/loading", "loading_text")}),
+			         now("level-opening", "The first level just started, as the loading screen leaves: the opening banner and the welcome",
+			             {scene("Scene::Game", 3000), hidden("menu/overlay/loading"), opaque("scene/game", "image_restaurant_opened")}),
+			         now("level-start-message", "The level's start message, the lesson's first step: the pot",
+			             {message("texts.LevelStart_bertin_restaurant_1")}),
+			         now("level-paid", "The first guest pays at the register: the score texts rise, the lesson ends",
+			             {followTheLesson(), frames(20)}),
+			         now("level-full-tray", "Mid-level: the tray full of soups, the score in the HUD", {fillTheTray()}),
+			     }});
+
+			result.push_back(
+			    {"level",
+			     planted({}),
+			     {
+			         settled("pause", "The pause menu",
+			                 toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause)}),
+			         settled("pause-restart-question", "The pause menu's question before a restart",
+			                 {click(pause, "button_restart_level"), shown(yesNo)}),
+			         settled("pause-exit-question", "The pause menu's question before leaving the level",
+			                 answer(yesNo, "button_dialog_1") + std::vector<Step>{click(pause, "button_exit_level"), shown(yesNo)}),
+			         settled("settings-level", "The settings from the pause menu",
+			                 answer(yesNo, "button_dialog_1") + std::vector<Step>{click(pause, "button_settings"), shown("menu/settings")}),
+			         settled("how-to-play-level", "How to play, from the pause menu",
+			                 answer("menu/settings", "button_ok") +
+			                     std::vector<Step>{click(pause, "button_how_to_play"), shown("menu/how_to_play")}),
+			         settled("quit-level", "The quit question over a level",
+			                 answer("menu/how_to_play", "button_ok") +
+			                     std::vector<Step>{driver::quit(), driver::overlay("menu/overlay/quit")}),
+			         settled("levels-fresh", "The level map of a new player",
+			                 answer("menu/overlay/quit", "button_no") + std::vector<Step>{click(pause, "button_exit_level"),
+			                                                                              click(yesNo, "button_dialog_0"),
+			                                                                              scene("Scene::Levels"), shown("menu/levels")}),
+			         settled("start-panel", "The start panel of the first level",
+			                 {click("menu/levels", "button_bertin_restaurant_1"), shown("menu/play_level")}),
+			     }});
+
+			result.push_back(
+			    {"returning",
+			     planted(afterFirstLevel),
+			     {
+			         settled("title", "The title of a returning player", toTheTitle),
+			         settled("navigation", "The navigation menu", {click("menu/title", "button_navigation"), shown("menu/navigation")}),
+			         settled("settings-title", "The settings from the title",
+			                 {click("menu/navigation", "button_settings"), shown("menu/settings")}),
+			         settled("how-to-play", "How to play",
+			                 answer("menu/settings", "button_ok") +
+			                     std::vector<Step>{click("menu/navigation", "button_how_to_play"), shown("menu/how_to_play")}),
+			         settled("quit", "The quit question over the title",
+			                 answer("menu/how_to_play", "button_ok") +
+			                     std::vector<Step>{click("menu/navigation", "button_exit"), driver::overlay("menu/overlay/quit")}),
+			         now("credits", "The credits, two seconds into their scroll",
+			             answer("menu/overlay/quit", "button_no") +
+			                 std::vector<Step>{click("menu/navigation", "button_credits"), scene("Scene::Credits"), frames(120)}),
+			     }});
+
+			result.push_back(
+			    {"players",
+			     planted(afterFirstLevel),
+			     {
+			         settled("language", "The language menu",
+			                 toTheTitle + std::vector<Step>{click("menu/title", "button_localization"), shown("menu/localization")}),
+			         settled("profiles", "The player list",
+			                 answer("menu/localization", "button_cancel") +
+			                     std::vector<Step>{click("menu/title", "button_change_player"), shown("menu/profiles")}),
+			         settled("profile-new", "A new player's name and difficulty",
+			                 {click("menu/profiles", "button_add"), shown("menu/profile_new")}),
+			         settled("profile-delete-question", "The question before deleting a player",
+			                 answer("menu/profile_new", "button_cancel") +
+			                     std::vector<Step>{click("menu/profiles", "button_delete"), shown(yesNo)}),
+			     }});
+
+			result.push_back(
+			    {"more-games",
+			     planted(afterFirstLevel, {{"MoreGamesEnabled", "1"}}),
+			     {
+			         settled("more-games", "More games (in a build that offers them)",
+			                 toTheTitle + std::vector<Step>{click("menu/title", "button_navigation"),
+			                                                click("menu/navigation", "button_more_games"), shown("menu/more_games")}),
+			     }});
+
+			result.push_back(
+			    {"shop",
+			     planted(afterFirstLevel),
+			     {
+			         settled("levels-after-first", "The level map after the first level: the next level and the bonus level open",
+			                 toTheLevelMap),
+			         settled("start-panel-bonus", "The bonus level's start panel",
+			                 {click("menu/levels", "button_bertin_restaurant_x1"), shown("menu/play_level")}),
+			         settled("start-panel-second", "The second level's start panel",
+			                 answer("menu/play_level", "button_exit") +
+			                     std::vector<Step>{click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level")}),
+			         settled("shop-new-product", "The shop offers the product the first level unlocked",
+			                 {click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/dialog/use_new_product")}),
+			         settled("shop-products", "The pre-level shop: the products", answer("menu/dialog/use_new_product", "button_dialog_0")),
+			         settled("shop-product-group", "The pre-level shop: the soup pot's products",
+			                 {driver::clickMapObject("pot"), driver::object("menu/game/shop", "button_item_set_group_0")}),
+			         settled("shop-upgrades", "The pre-level shop: the upgrades",
+			                 {click("menu/game/shop", "button_close_items"), click("menu/game/shop", "bottom_button_upgradables")}),
+			         settled("shop-buy", "The pre-level shop: buying the stove's next level",
+			                 {driver::clickMapObject("stove_upgradable"), shown("menu/dialog/buy_upgradable")}),
+			         settled("shop-not-enough-money", "The pre-level shop: the level after it costs more than the player has",
+			                 answer("menu/dialog/buy_upgradable", "button_dialog_0") +
+			                     std::vector<Step>{driver::clickMapObject("stove_upgradable"), shown("menu/dialog/buy_upgradable")}),
+			         settled("shop-upgraded", "The pre-level shop: the stove at its next level, bought",
+			                 answer("menu/dialog/buy_upgradable", "button_dialog_1")),
+			     }});
+
+			Values topLevel = afterFirstLevel;
+			topLevel["UpgradableLevels"] = "bertin_restaurant|stove_upgradable\t2";
+			result.push_back({"shop-top-level",
+			                  planted(topLevel),
+			                  {
+			                      settled("shop-top-level", "The pre-level shop: the stove at its top level",
+			                              toTheShop + answer("menu/dialog/use_new_product", "button_dialog_0") +
+			                                  std::vector<Step>{click("menu/game/shop", "bottom_button_upgradables"), achievementPassed()}),
+			                  }});
+
+			// The recipe book opens a region's recipe with the region's tenth level, which this pack does not
+			// have yet: the profile says it was solved.
+			Values recipeOpen = afterFirstLevel;
+			recipeOpen["LevelsSolved"] = list({levelOne, "bertin_restaurant_10"});
+			result.push_back(
+			    {"collections",
+			     planted(recipeOpen),
+			     {
+			         settled("recipes", "The recipe book: the first region's recipe unlocked",
+			                 toTheLevelMap +
+			                     std::vector<Step>{click("menu/levels", "button_recipes"), scene("Scene::Recipes"), shown("menu/recipes")}),
+			         settled("recipes-locked", "The recipe book: a page still locked", {click("menu/recipes", "button_page_next")}),
+			         settled("achievements", "The achievements",
+			                 {click("menu/recipes", "button_back"), scene("Scene::Levels"), shown("menu/levels"),
+			                  click("menu/levels", "button_achievements"), scene("Scene::Achievements"), shown("menu/achievements")}),
+			         settled("achievement-selected", "The achievements: one selected",
+			                 {click("menu/achievements", "button_achievement_mill")}),
+			     }});
+
+			result.push_back(
+			    {"finished",
+			     planted(everyLevelFinished),
+			     {
+			         withoutButtons(now("achievement-unlocked", "An achievement unlocked: its banner over the title",
+			                            {escapeLogos(), scene("Scene::Title"), opaque("menu/overlay/achievement_unlocked", "image")})),
+			         settled("levels-every-level-finished", "The level map with every level finished (three, one and no stars)",
+			                 {shown("menu/title"), click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels"),
+			                  achievementsPassed()}),
+			         settled("gifts", "The gifts", {click("menu/levels", "button_gifts"), scene("Scene::Gifts"), shown("menu/gifts")}),
+			         settled("gift-selected", "The gifts: one selected, its price shown",
+			                 {click("menu/gifts", "button_smartphone_locked")}),
+			         settled("gift-bought", "The gifts: the selected one bought", {click("menu/gifts", "button_unlock")}),
+			         settled("gifts-not-enough", "The gifts: one that costs more diamonds than the player has",
+			                 {click("menu/gifts", "button_closet_locked"), click("menu/gifts", "button_unlock"), shown("menu/dialog/ok")}),
+			     }});
+
+			// The built-in cheats of the pause menu (the profile named as the cheat profile) end a level at once
+			// with the score and task wanted; without them each result would take a minute of play. One road
+			// each: the crawl plays a screen's road again for every button.
+			const std::vector<std::pair<std::string, std::string>> cheats = {{"CheatProfileName", "Mira"}};
+			auto cheating = [&]()
+			{
+				Start start = planted({}, cheats);
+				start.allowedLogLines = {{"Unlocking all levels.", "the cheat profile's level map says that it opens every level"}};
+				return start;
+			};
+			auto result_ = [&](const std::string& name, const std::string& caption, const std::vector<std::string>& buttons)
+			{
+				std::vector<Step> steps = toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause)};
+				for (const std::string& button : buttons)
+				{
+					steps.push_back(click(pause, button));
+				}
+				steps.push_back(click(pause, "button_cheat_win"));
+				steps.push_back(shown("menu/game/finish", 3000));
+				return Road{name, cheating(), {settled(name, caption, steps)}};
+			};
+			result.push_back(result_("results-one-star-task-failed", "The results at the end of the count-up: one star, the task failed",
+			                         {"button_cheat_fail_task", "button_cheat_score_plus"}));
+			result.push_back(result_("results-two-stars", "The results at the end of the count-up: two stars",
+			                         {"button_cheat_score_plus", "button_cheat_score_plus"}));
+			result.push_back(
+			    result_("results-three-stars-task-done", "The results at the end of the count-up: three stars, the task done",
+			            {"button_cheat_complete_task", "button_cheat_score_plus", "button_cheat_score_plus", "button_cheat_score_plus"}));
+			result.push_back(
+			    Road{"results-level-failed",
+			         cheating(),
+			         {settled("results-level-failed", "The results of a failed level",
+			                  toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause),
+			                                                      click(pause, "button_cheat_lose"), shown("menu/game/finish", 3000)})}});
+
+			// The profile damaged, its checked backup whole: the game loads the backup and says so once.
+			Start damaged;
+			damaged.profile = "\x93\x11\xfe\x02\x7f a damaged profile";
+			damaged.files = {{"profile.cfg.bkp", profile(afterFirstLevel)},
+			                 {"profile.cfg.bkp.crc", shell::crcCompanion(profile(afterFirstLevel))}};
+			damaged.allowedLogLines = {{"Profile file '", "the gallery plants a damaged profile to show the notice"}};
+			result.push_back({"damaged-profile",
+			                  damaged,
+			                  {settled("player-file-notice", "A damaged profile: the player is told that an older copy was loaded",
+			                           {escapeLogos(), scene("Scene::Title"), shown("menu/dialog/ok")})}});
+
+			Start broken = planted(afterFirstLevel);
+			broken.allowedLogLines = {{galleryScriptError, "the gallery reports it to show the script error overlay"}};
+			result.push_back(
+			    {"script-error",
+			     broken,
+			     {
+			         settled("script-error", "A script error: the error overlay",
+			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), scriptError(), shown("menu/overlay/lua_error")}),
+			     }});
+			return result;
+		}
+	} // namespace
+
+	const std::vector<Road>& roads()
+	{
+		static const std::vector<Road> all = makeRoads();
+		return all;
+	}
+} // namespace screens

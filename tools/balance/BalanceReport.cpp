@@ -1,0 +1,484 @@
+#include "BalanceReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace balance
+{
+	namespace
+	{
+		using Pace = driver::Pace;
+
+		std::vector<std::string> split(const std::string& text, char separator)
+		{
+			std::vector<std::string> parts;
+			std::string part;
+			std::stringstream stream(text);
+			while (std::getline(stream, part, separator))
+			{
+				parts.push_back(part);
+			}
+			if (!text.empty() && text.back() == separator)
+			{
+				parts.push_back("");
+			}
+			return parts;
+		}
+
+		template <class T> std::string joined(const std::vector<T>& values, const char* separator)
+		{
+			std::stringstream out;
+			for (size_t i = 0; i < values.size(); ++i)
+			{
+				out << (i > 0 ? separator : "") << values[i];
+			}
+			return out.str();
+		}
+
+		std::vector<int> numbers(const std::string& text)
+		{
+			std::vector<int> result;
+			for (const std::string& part : split(text, '|'))
+			{
+				if (!part.empty())
+				{
+					result.push_back(std::atoi(part.c_str()));
+				}
+			}
+			return result;
+		}
+
+		std::vector<std::string> words(const std::string& text)
+		{
+			std::vector<std::string> result;
+			for (const std::string& part : split(text, '|'))
+			{
+				if (!part.empty())
+				{
+					result.push_back(part);
+				}
+			}
+			return result;
+		}
+
+		std::string encodeFacts(const driver::LevelFacts& facts)
+		{
+			std::stringstream out;
+			out << facts.name << '\t' << facts.number << '\t' << (facts.bonus ? 1 : 0) << '\t' << facts.length << '\t' << facts.guests
+			    << '\t' << joined(facts.thresholds, "|") << '\t' << joined(facts.rewards, "|") << '\t' << joined(facts.mechanics, "|");
+			return out.str();
+		}
+
+		// Fields from first on: name, number, bonus, length, guests, thresholds, rewards, mechanics.
+		driver::LevelFacts decodeFacts(const std::vector<std::string>& fields, size_t first)
+		{
+			driver::LevelFacts facts;
+			auto field = [&](size_t i) { return (first + i < fields.size() ? fields[first + i] : std::string()); };
+			facts.name = field(0);
+			facts.number = std::atoi(field(1).c_str());
+			facts.bonus = (field(2) == "1");
+			facts.length = std::atoi(field(3).c_str());
+			facts.guests = std::atoi(field(4).c_str());
+			facts.thresholds = numbers(field(5));
+			facts.rewards = numbers(field(6));
+			facts.mechanics = words(field(7));
+			return facts;
+		}
+
+		constexpr size_t factsFields = 8;
+
+		double median(std::vector<int> values)
+		{
+			if (values.empty())
+			{
+				return 0.0;
+			}
+			std::sort(values.begin(), values.end());
+			const size_t n = values.size();
+			return (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+		}
+
+		std::string number(double value)
+		{
+			char text[32];
+			std::snprintf(text, sizeof(text), value == (int)value ? "%.0f" : "%.1f", value);
+			return text;
+		}
+
+		// What the runs of one pace did on one level.
+		struct Outcome
+		{
+			// First attempts, one per run that got there.
+			std::vector<int> scores;
+			std::vector<int> stars;
+			std::vector<int> failures;
+			// All attempts of a run summed, one per run.
+			std::vector<int> coins;
+			std::vector<int> diamonds;
+			// The run's totals after its last attempt, one per run.
+			std::vector<int> coinsTotal;
+			std::vector<int> upgradePrices;
+			int runs = 0;
+		};
+
+		Outcome outcome(const std::vector<Run>& runs, Pace pace, const std::string& level)
+		{
+			Outcome result;
+			for (const Run& run : runs)
+			{
+				if (run.pace != pace)
+				{
+					continue;
+				}
+				++result.runs;
+				int coins = 0;
+				int diamonds = 0;
+				const driver::LevelPlay* last = nullptr;
+				for (const driver::LevelPlay& play : run.plays)
+				{
+					if (play.facts.name != level)
+					{
+						continue;
+					}
+					if (play.attempt == 1)
+					{
+						result.scores.push_back(play.score);
+						result.stars.push_back(play.stars);
+						result.failures.push_back(play.failed ? 1 : 0);
+					}
+					coins += play.coins;
+					diamonds += play.diamonds;
+					last = &play;
+				}
+				if (last != nullptr)
+				{
+					result.coins.push_back(coins);
+					result.diamonds.push_back(diamonds);
+					result.coinsTotal.push_back(last->coinsTotal);
+					result.upgradePrices.push_back(last->upgradePrices);
+				}
+			}
+			return result;
+		}
+
+		std::string fewest(const std::vector<int>& values)
+		{
+			return values.empty() ? "–" : std::to_string(*std::min_element(values.begin(), values.end()));
+		}
+
+		std::string most(const std::vector<int>& values)
+		{
+			return values.empty() ? "–" : std::to_string(*std::max_element(values.begin(), values.end()));
+		}
+
+		std::string middle(const std::vector<int>& values)
+		{
+			return values.empty() ? "–" : number(median(values));
+		}
+
+		std::string levelLabel(const driver::LevelFacts& facts)
+		{
+			if (facts.number <= 0)
+			{
+				return "";
+			}
+			std::string label = std::to_string(facts.number);
+			return (facts.bonus ? label.insert(0, 1, 'x') : label);
+		}
+
+		// The order the runs took, the first complete competent run's first; then levels no run reached.
+		std::vector<std::string> levelOrder(const std::vector<Run>& runs)
+		{
+			std::vector<std::string> order;
+			std::vector<const Run*> sorted;
+			for (const Run& run : runs)
+			{
+				sorted.push_back(&run);
+			}
+			std::stable_sort(sorted.begin(), sorted.end(),
+			                 [](const Run* a, const Run* b)
+			                 { return (a->completed && a->pace == Pace::Competent) > (b->completed && b->pace == Pace::Competent); });
+			auto add = [&](const std::string& name)
+			{
+				if (std::find(order.begin(), order.end(), name) == order.end())
+				{
+					order.push_back(name);
+				}
+			};
+			for (const Run* run : sorted)
+			{
+				for (const std::string& name : run->order)
+				{
+					add(name);
+				}
+			}
+			for (const Run* run : sorted)
+			{
+				for (const driver::LevelFacts& facts : run->facts)
+				{
+					add(facts.name);
+				}
+			}
+			return order;
+		}
+
+		// The facts of a level, with the mechanics its running map showed when a run played it.
+		driver::LevelFacts factsOf(const std::vector<Run>& runs, const std::string& level)
+		{
+			driver::LevelFacts found;
+			found.name = level;
+			for (const Run& run : runs)
+			{
+				for (const driver::LevelPlay& play : run.plays)
+				{
+					if (play.facts.name == level)
+					{
+						return play.facts;
+					}
+				}
+				for (const driver::LevelFacts& facts : run.facts)
+				{
+					if (facts.name == level)
+					{
+						found = facts;
+					}
+				}
+			}
+			return found;
+		}
+
+		bool unreachable(const std::vector<Run>& runs, const std::string& level)
+		{
+			for (const Run& run : runs)
+			{
+				if (std::find(run.unreachable.begin(), run.unreachable.end(), level) != run.unreachable.end())
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		const Run* firstRun(const std::vector<Run>& runs, Pace pace)
+		{
+			for (const Run& run : runs)
+			{
+				if (run.pace == pace)
+				{
+					return &run;
+				}
+			}
+			return nullptr;
+		}
+
+		void writeTable(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
+		{
+			out << "| # | level | length s | guests | thresholds | competent best / median | slow median | stars competent / slow "
+			       "| coins | diamonds | coins so far competent / slow | upgrades so far | bought before (competent) | mechanics |\n";
+			out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+			const Run* shopper = firstRun(runs, Pace::Competent);
+			for (const std::string& level : order)
+			{
+				const driver::LevelFacts facts = factsOf(runs, level);
+				const Outcome competent = outcome(runs, Pace::Competent, level);
+				const Outcome slow = outcome(runs, Pace::Slow, level);
+				std::string bought;
+				for (const driver::LevelPlay& play : (shopper != nullptr ? shopper->plays : std::vector<driver::LevelPlay>()))
+				{
+					if (play.facts.name == level && play.attempt == 1)
+					{
+						bought = joined(play.bought, ", ");
+					}
+				}
+				const std::string name = (unreachable(runs, level) ? level + " (unreachable)" : level);
+				const std::string stars =
+				    fewest(competent.stars) + " / " + fewest(slow.stars) + " of " + std::to_string(facts.thresholds.size());
+				out << "| " << levelLabel(facts) << " | " << name << " | " << facts.length << " | " << facts.guests << " | "
+				    << joined(facts.thresholds, " / ") << " | " << most(competent.scores) << " / " << middle(competent.scores) << " | "
+				    << middle(slow.scores) << " | " << stars << " | " << middle(competent.coins) << " | " << middle(competent.diamonds)
+				    << " | " << fewest(competent.coinsTotal) << " / " << fewest(slow.coinsTotal) << " | " << most(competent.upgradePrices)
+				    << " | " << bought << " | " << joined(facts.mechanics, ", ") << " |\n";
+			}
+		}
+
+		void writeTargets(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
+		{
+			std::vector<std::string> shortCompetent;
+			std::vector<std::string> shortSlow;
+			int lastPrices = 0;
+			int competentCoins = -1;
+			int slowCoins = -1;
+			std::vector<std::string> lost;
+			for (const std::string& level : order)
+			{
+				if (unreachable(runs, level))
+				{
+					lost.push_back(level);
+					continue;
+				}
+				const driver::LevelFacts facts = factsOf(runs, level);
+				const Outcome competent = outcome(runs, Pace::Competent, level);
+				const Outcome slow = outcome(runs, Pace::Slow, level);
+				const int top = (int)facts.thresholds.size();
+				if (competent.runs > 0 &&
+				    (competent.stars.size() < (size_t)competent.runs || fewest(competent.stars) != std::to_string(top)))
+				{
+					shortCompetent.push_back(level + " (" + fewest(competent.stars) + " of " + std::to_string(top) + ")");
+				}
+				if (slow.runs > 0 && (slow.stars.size() < (size_t)slow.runs || fewest(slow.stars) == "0" || fewest(slow.stars) == "–"))
+				{
+					shortSlow.push_back(level + " (" + fewest(slow.stars) + ")");
+				}
+				if (!competent.upgradePrices.empty())
+				{
+					lastPrices = std::max(lastPrices, *std::max_element(competent.upgradePrices.begin(), competent.upgradePrices.end()));
+				}
+				if (!competent.coinsTotal.empty())
+				{
+					competentCoins = *std::min_element(competent.coinsTotal.begin(), competent.coinsTotal.end());
+				}
+				if (!slow.coinsTotal.empty())
+				{
+					slowCoins = *std::min_element(slow.coinsTotal.begin(), slow.coinsTotal.end());
+				}
+			}
+			out << "\n## Targets\n\n";
+			out << "- Competent player, every threshold of every level on the first try: "
+			    << (shortCompetent.empty() ? "reached" : "missed on " + joined(shortCompetent, ", ")) << "\n";
+			out << "- Slow player (half the clicks), at least one star everywhere: "
+			    << (shortSlow.empty() ? "reached" : "missed on " + joined(shortSlow, ", ")) << "\n";
+			out << "- Coins earned by the end (fewest of the runs): competent " << competentCoins << ", slow " << slowCoins
+			    << "; every upgrade level the shops offered costs " << lastPrices << "\n";
+			if (!lost.empty())
+			{
+				out << "- Levels no unlock reaches (never played): " << joined(lost, ", ") << "\n";
+			}
+		}
+
+		void writeRuns(std::stringstream& out, const std::vector<Run>& runs)
+		{
+			out << "\n## Runs\n\n";
+			for (const Run& run : runs)
+			{
+				int diamonds = 0;
+				int spent = 0;
+				std::vector<std::string> bought;
+				for (const driver::LevelPlay& play : run.plays)
+				{
+					diamonds += play.diamonds;
+					spent += play.spent;
+					bought.insert(bought.end(), play.bought.begin(), play.bought.end());
+				}
+				out << "- " << paceName(run.pace) << ", seed " << run.seed << ": "
+				    << (run.completed ? "to the end" : "stopped: " + run.failure) << "; " << run.plays.size() << " plays, " << diamonds
+				    << " diamonds, " << spent << " coins spent on " << (bought.empty() ? std::string("nothing") : joined(bought, ", "))
+				    << "\n";
+			}
+		}
+	} // namespace
+
+	const char* paceName(Pace pace)
+	{
+		return (pace == Pace::Slow ? "slow" : "competent");
+	}
+
+	std::string encode(const Run& run)
+	{
+		std::stringstream out;
+		out << "run\t" << paceName(run.pace) << '\t' << run.seed << '\n';
+		out << "order\t" << joined(run.order, "\t") << '\n';
+		out << "unreachable\t" << joined(run.unreachable, "\t") << '\n';
+		for (const driver::LevelFacts& facts : run.facts)
+		{
+			out << "facts\t" << encodeFacts(facts) << '\n';
+		}
+		for (const driver::LevelPlay& play : run.plays)
+		{
+			out << "play\t" << play.attempt << '\t' << play.score << '\t' << play.stars << '\t' << (play.failed ? 1 : 0) << '\t'
+			    << (play.taskDone ? 1 : 0) << '\t' << play.coins << '\t' << play.diamonds << '\t' << play.coinsTotal << '\t'
+			    << play.upgradePrices << '\t' << play.spent << '\t' << play.clicks << '\t' << play.refused << '\t' << play.seconds << '\t'
+			    << joined(play.bought, "|") << '\t' << encodeFacts(play.facts) << '\n';
+		}
+		out << "end\t" << (run.completed ? 1 : 0) << '\t' << run.failure << '\n';
+		return out.str();
+	}
+
+	bool decode(const std::string& text, Run& run)
+	{
+		bool found = false;
+		std::stringstream stream(text);
+		std::string line;
+		while (std::getline(stream, line))
+		{
+			const std::vector<std::string> fields = split(line, '\t');
+			if (fields.empty())
+			{
+				continue;
+			}
+			const std::string& kind = fields[0];
+			if (kind == "run" && fields.size() >= 3)
+			{
+				found = true;
+				run.pace = (fields[1] == "slow" ? Pace::Slow : Pace::Competent);
+				run.seed = (unsigned int)std::atoi(fields[2].c_str());
+			}
+			else if (kind == "order" || kind == "unreachable")
+			{
+				std::vector<std::string>& names = (kind == "order" ? run.order : run.unreachable);
+				names.assign(fields.begin() + 1, fields.end());
+				names.erase(std::remove(names.begin(), names.end(), ""), names.end());
+			}
+			else if (kind == "facts" && fields.size() >= 1 + factsFields)
+			{
+				run.facts.push_back(decodeFacts(fields, 1));
+			}
+			else if (kind == "play" && fields.size() >= 15 + factsFields)
+			{
+				driver::LevelPlay play;
+				play.attempt = std::atoi(fields[1].c_str());
+				play.score = std::atoi(fields[2].c_str());
+				play.stars = std::atoi(fields[3].c_str());
+				play.failed = (fields[4] == "1");
+				play.taskDone = (fields[5] == "1");
+				play.coins = std::atoi(fields[6].c_str());
+				play.diamonds = std::atoi(fields[7].c_str());
+				play.coinsTotal = std::atoi(fields[8].c_str());
+				play.upgradePrices = std::atoi(fields[9].c_str());
+				play.spent = std::atoi(fields[10].c_str());
+				play.clicks = std::atoi(fields[11].c_str());
+				play.refused = std::atoi(fields[12].c_str());
+				play.seconds = (float)std::atof(fields[13].c_str());
+				play.bought = words(fields[14]);
+				play.facts = decodeFacts(fields, 15);
+				run.plays.push_back(play);
+			}
+			else if (kind == "end" && fields.size() >= 2)
+			{
+				run.completed = (fields[1] == "1");
+				run.failure = (fields.size() >= 3 ? fields[2] : "");
+			}
+		}
+		return found;
+	}
+
+	std::string report(const std::vector<Run>& runs)
+	{
+		std::stringstream out;
+		int competent = 0;
+		for (const Run& run : runs)
+		{
+			competent += (run.pace == Pace::Competent ? 1 : 0);
+		}
+		out << "# Balance of the pack\n\n";
+		out << "The restaurant played to its end by the model: " << competent << " competent and " << runs.size() - competent
+		    << " slow runs (fixed seeds), each from a new profile, buying the cheapest affordable upgrade level in each shop. Scores "
+		       "and stars are of the first try; coins and diamonds of every try.\n\n";
+		const std::vector<std::string> order = levelOrder(runs);
+		writeTable(out, runs, order);
+		writeTargets(out, runs, order);
+		writeRuns(out, runs);
+		return out.str();
+	}
+} // namespace balance

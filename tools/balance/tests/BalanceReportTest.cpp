@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "BalanceReport.h"
+
+namespace
+{
+	using Pace = driver::Pace;
+
+	driver::LevelFacts facts(const std::string& name, int number, bool bonus, std::vector<int> thresholds)
+	{
+		driver::LevelFacts result;
+		result.name = name;
+		result.number = number;
+		result.bonus = bonus;
+		result.length = 90;
+		result.guests = 7;
+		result.thresholds = thresholds;
+		result.rewards = std::vector<int>(thresholds.size(), 10);
+		result.mechanics = {"line", "task: serve soup x3"};
+		return result;
+	}
+
+	driver::LevelPlay play(const driver::LevelFacts& level, int attempt, int score, int stars, int coins, int coinsTotal)
+	{
+		driver::LevelPlay result;
+		result.facts = level;
+		result.attempt = attempt;
+		result.score = score;
+		result.stars = stars;
+		result.coins = coins;
+		result.coinsTotal = coinsTotal;
+		result.upgradePrices = 130;
+		return result;
+	}
+
+	// The cells of the table row of a level, trimmed, without the outer bars.
+	std::vector<std::string> row(const std::string& report, const std::string& level)
+	{
+		std::stringstream lines(report);
+		std::string line;
+		while (std::getline(lines, line))
+		{
+			if (line.find("| " + level + " ") == std::string::npos)
+			{
+				continue;
+			}
+			std::vector<std::string> cells;
+			std::stringstream parts(line.substr(1));
+			std::string cell;
+			while (std::getline(parts, cell, '|'))
+			{
+				const size_t first = cell.find_first_not_of(' ');
+				const size_t last = cell.find_last_not_of(' ');
+				cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+			}
+			return cells;
+		}
+		return {};
+	}
+
+	enum Column
+	{
+		Number,
+		Level,
+		Length,
+		Guests,
+		Thresholds,
+		CompetentScores,
+		SlowScore,
+		Stars,
+		Coins,
+		Diamonds,
+		CoinsSoFar,
+		UpgradesSoFar,
+		Bought,
+		Mechanics
+	};
+
+	// Two competent runs and one slow run of a regular level, a bonus level and a level no unlock reaches.
+	std::vector<balance::Run> threeRuns()
+	{
+		const driver::LevelFacts first = facts("bertin_restaurant_1", 1, false, {100, 200, 300});
+		const driver::LevelFacts bonus = facts("bertin_restaurant_x1", 1, true, {120});
+		const driver::LevelFacts lost = facts("bertin_restaurant_9", 9, false, {100, 200, 300});
+		std::vector<balance::Run> runs(3);
+		runs[0].seed = 1;
+		runs[0].completed = true;
+		runs[0].order = {"bertin_restaurant_1", "bertin_restaurant_x1"};
+		runs[0].unreachable = {"bertin_restaurant_9"};
+		runs[0].facts = {first, bonus, lost};
+		runs[0].plays = {play(first, 1, 465, 3, 40, 40), play(bonus, 1, 280, 1, 20, 60)};
+		runs[0].plays[1].bought = {"stove_upgradable 1"};
+		runs[0].plays[1].diamonds = 1;
+		runs[0].plays[1].spent = 40;
+		runs[1] = runs[0];
+		runs[1].seed = 2;
+		runs[1].plays = {play(first, 1, 305, 3, 40, 40), play(bonus, 1, 100, 0, 0, 40), play(bonus, 2, 200, 1, 20, 60)};
+		runs[1].plays[0].failed = false;
+		runs[1].plays[1].failed = true;
+		runs[1].plays[2].diamonds = 1;
+		runs[2] = runs[0];
+		runs[2].pace = Pace::Slow;
+		runs[2].seed = 1;
+		runs[2].plays = {play(first, 1, 150, 1, 10, 10), play(bonus, 1, 130, 1, 20, 30)};
+		return runs;
+	}
+} // namespace
+
+TEST(BalanceReport, ARunWrittenAsTextReadsBackWithEveryField)
+{
+	balance::Run run = threeRuns()[1];
+	run.pace = Pace::Slow;
+	run.completed = false;
+	run.failure = "no visible object \"menu/levels:button_bertin_restaurant_2\" within 1800 frames";
+	run.plays[2].taskDone = true;
+	run.plays[2].spent = 40;
+	run.plays[2].clicks = 17;
+	run.plays[2].refused = 2;
+	run.plays[2].seconds = 91.5f;
+	run.plays[2].bought = {"stove_upgradable 1", "pot_upgradable 2"};
+	run.plays[2].facts.mechanics = {};
+
+	balance::Run back;
+	ASSERT_TRUE(balance::decode(balance::encode(run), back));
+
+	EXPECT_EQ(Pace::Slow, back.pace);
+	EXPECT_EQ(2u, back.seed);
+	EXPECT_FALSE(back.completed);
+	EXPECT_EQ(run.failure, back.failure);
+	EXPECT_EQ(run.order, back.order);
+	EXPECT_EQ(run.unreachable, back.unreachable);
+	ASSERT_EQ(run.facts.size(), back.facts.size());
+	for (size_t i = 0; i < run.facts.size(); ++i)
+	{
+		SCOPED_TRACE(run.facts[i].name);
+		EXPECT_EQ(run.facts[i].name, back.facts[i].name);
+		EXPECT_EQ(run.facts[i].number, back.facts[i].number);
+		EXPECT_EQ(run.facts[i].bonus, back.facts[i].bonus);
+		EXPECT_EQ(run.facts[i].length, back.facts[i].length);
+		EXPECT_EQ(run.facts[i].guests, back.facts[i].guests);
+		EXPECT_EQ(run.facts[i].thresholds, back.facts[i].thresholds);
+		EXPECT_EQ(run.facts[i].rewards, back.facts[i].rewards);
+		EXPECT_EQ(run.facts[i].mechanics, back.facts[i].mechanics);
+	}
+	ASSERT_EQ(run.plays.size(), back.plays.size());
+	for (size_t i = 0; i < run.plays.size(); ++i)
+	{
+		const driver::LevelPlay& a = run.plays[i];
+		const driver::LevelPlay& b = back.plays[i];
+		SCOPED_TRACE(i);
+		EXPECT_EQ(a.facts.name, b.facts.name);
+		EXPECT_EQ(a.facts.mechanics, b.facts.mechanics);
+		EXPECT_EQ(a.attempt, b.attempt);
+		EXPECT_EQ(a.score, b.score);
+		EXPECT_EQ(a.stars, b.stars);
+		EXPECT_EQ(a.failed, b.failed);
+		EXPECT_EQ(a.taskDone, b.taskDone);
+		EXPECT_EQ(a.coins, b.coins);
+		EXPECT_EQ(a.diamonds, b.diamonds);
+		EXPECT_EQ(a.coinsTotal, b.coinsTotal);
+		EXPECT_EQ(a.upgradePrices, b.upgradePrices);
+		EXPECT_EQ(a.spent, b.spent);
+		EXPECT_EQ(a.bought, b.bought);
+		EXPECT_EQ(a.clicks, b.clicks);
+		EXPECT_EQ(a.refused, b.refused);
+		EXPECT_FLOAT_EQ(a.seconds, b.seconds);
+	}
+}
+
+TEST(BalanceReport, TextWithoutARunLineIsNoRunAndStrangeLinesAreSkipped)
+{
+	balance::Run run;
+	EXPECT_FALSE(balance::decode("", run));
+	EXPECT_FALSE(balance::decode("play\t1\t2\n", run));
+	ASSERT_TRUE(balance::decode("run\tcompetent\t4\nplay\t1\t2\nwhatever\tthis\nend\t1\t\n", run));
+	EXPECT_EQ(4u, run.seed);
+	EXPECT_TRUE(run.plays.empty());
+	EXPECT_TRUE(run.completed);
+}
+
+TEST(BalanceReport, EachLevelRowSumsUpTheRunsOfBothPaces)
+{
+	const std::string report = balance::report(threeRuns());
+	struct Case
+	{
+		std::string level;
+		Column column;
+		std::string expected;
+	};
+	const Case cases[] = {
+	    {"bertin_restaurant_1", Number, "1"},
+	    {"bertin_restaurant_1", Length, "90"},
+	    {"bertin_restaurant_1", Guests, "7"},
+	    {"bertin_restaurant_1", Thresholds, "100 / 200 / 300"},
+	    // Best and median of the competent first tries; the slow run's median.
+	    {"bertin_restaurant_1", CompetentScores, "465 / 385"},
+	    {"bertin_restaurant_1", SlowScore, "150"},
+	    {"bertin_restaurant_1", Stars, "3 / 1 of 3"},
+	    {"bertin_restaurant_1", Coins, "40"},
+	    {"bertin_restaurant_1", CoinsSoFar, "40 / 10"},
+	    {"bertin_restaurant_1", UpgradesSoFar, "130"},
+	    {"bertin_restaurant_1", Mechanics, "line, task: serve soup x3"},
+	    // A bonus level is numbered apart; the failed first try counts for the stars, every try for the coins.
+	    {"bertin_restaurant_x1", Number, "x1"},
+	    {"bertin_restaurant_x1", CompetentScores, "280 / 190"},
+	    {"bertin_restaurant_x1", Stars, "0 / 1 of 1"},
+	    {"bertin_restaurant_x1", Coins, "20"},
+	    {"bertin_restaurant_x1", Diamonds, "1"},
+	    {"bertin_restaurant_x1", CoinsSoFar, "60 / 30"},
+	    {"bertin_restaurant_x1", Bought, "stove_upgradable 1"},
+	    // A level no run reached keeps its data and shows no scores.
+	    {"bertin_restaurant_9", Level, "bertin_restaurant_9 (unreachable)"},
+	    {"bertin_restaurant_9", Thresholds, "100 / 200 / 300"},
+	    {"bertin_restaurant_9", CompetentScores, "– / –"},
+	};
+	for (const Case& each : cases)
+	{
+		SCOPED_TRACE(each.level + " column " + std::to_string(each.column));
+		const std::vector<std::string> cells = row(report, each.level);
+		ASSERT_GT(cells.size(), (size_t)each.column) << report;
+		EXPECT_EQ(each.expected, cells[each.column]);
+	}
+	// Rows in the order the runs played, the unreachable level last.
+	EXPECT_LT(report.find("| bertin_restaurant_1 "), report.find("| bertin_restaurant_x1 "));
+	EXPECT_LT(report.find("| bertin_restaurant_x1 "), report.find("| bertin_restaurant_9 "));
+}
+
+TEST(BalanceReport, TheTargetsNameTheLevelsThatMissThem)
+{
+	const std::string report = balance::report(threeRuns());
+	EXPECT_NE(std::string::npos, report.find("every threshold of every level on the first try: missed on bertin_restaurant_x1 (0 of 1)"))
+	    << report;
+	EXPECT_NE(std::string::npos, report.find("at least one star everywhere: reached")) << report;
+	EXPECT_NE(std::string::npos, report.find("competent 60, slow 30; every upgrade level the shops offered costs 130")) << report;
+	EXPECT_NE(std::string::npos, report.find("Levels no unlock reaches (never played): bertin_restaurant_9")) << report;
+	EXPECT_NE(std::string::npos, report.find("- competent, seed 1: to the end; 2 plays, 1 diamonds, 40 coins spent on stove_upgradable 1"))
+	    << report;
+}
+
+// The real program: one run of the first level in a process of its own, its record and its row.
+TEST(BalanceProgram, PlaysTheFirstLevelOfTheOrderAndWritesItsRow)
+{
+	namespace fs = std::filesystem;
+	const fs::path folder = fs::temp_directory_path() / ("olvena-balance-" + std::to_string(::getpid()));
+	fs::create_directories(folder);
+	const std::string out = (folder / "balance.md").string();
+	const std::string command =
+	    std::string(OLVENA_BALANCE_PROGRAM) + " --seeds 1 --pace competent --levels 1 --jobs 1 --out " + out + " > /dev/null";
+	ASSERT_EQ(0, std::system(command.c_str())) << "see " << out << ".runs/competent-1.log";
+
+	std::ifstream runFile(out + ".runs/competent-1.txt");
+	std::stringstream text;
+	text << runFile.rdbuf();
+	balance::Run run;
+	ASSERT_TRUE(balance::decode(text.str(), run));
+	EXPECT_TRUE(run.completed) << run.failure;
+	ASSERT_FALSE(run.order.empty());
+	ASSERT_EQ(1u, run.plays.size());
+	const driver::LevelPlay& first = run.plays[0];
+	EXPECT_EQ(run.order[0], first.facts.name);
+	EXPECT_FALSE(first.failed);
+	EXPECT_GT(first.score, 0);
+	EXPECT_GT(first.clicks, 0);
+	EXPECT_GT(first.facts.length, 0);
+	EXPECT_GT(first.facts.guests, 0);
+
+	std::ifstream reportFile(out);
+	std::stringstream report;
+	report << reportFile.rdbuf();
+	const std::vector<std::string> cells = row(report.str(), first.facts.name);
+	ASSERT_GT(cells.size(), (size_t)Mechanics) << report.str();
+	EXPECT_EQ(std::to_string(first.score) + " / " + std::to_string(first.score), cells[CompetentScores]);
+	EXPECT_EQ(std::to_string(first.facts.length), cells[Length]);
+	fs::remove_all(folder);
+}
