@@ -528,8 +528,8 @@ def level(name, seconds, inventory, rows, scores, rewards, unlocks):
         else:
             entries.append(make("kelda::data::Level::CustomerSpawn", name=who, queueName=where, time=time, order=strings(*names)))
     return make("kelda::data::Level", timeLimit=seconds, inventoryLimit=inventory, customerSpawns=objects(*entries),
-                defaultScript="default.lua", initScript="init.lua", scores=ints(*scores), scoreRewards=ints(*rewards),
-                unlocks=strings(*unlocks))
+                defaultScript="default.lua", initScript="init.lua", playlistName="title", scores=ints(*scores),
+                scoreRewards=ints(*rewards), unlocks=strings(*unlocks))
 
 
 def items():

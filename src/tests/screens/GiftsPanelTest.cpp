@@ -89,7 +89,7 @@ TEST(GiftsPanelTest, APickedGiftShowsItsNameTextAndPriceInDiamondsBeforeItIsBoug
 			const char* price;
 			bool affordable;
 		};
-		for (const Pick& pick : {Pick{"closet", "x 20", false}, Pick{"lights", "x 3", true}})
+		for (const Pick& pick : {Pick{"closet", "x 25", false}, Pick{"lights", "x 2", true}})
 		{
 			SCOPED_TRACE(pick.gift);
 			ASSERT_TRUE(game.click(gifts, std::string("button_") + pick.gift + "_locked"));
@@ -115,10 +115,10 @@ TEST(GiftsPanelTest, APickedGiftShowsItsNameTextAndPriceInDiamondsBeforeItIsBoug
 				game.step(30);
 			}
 		}
-		// Bought: the lights stand unlocked, the counter is down to 0, their name and text stay.
+		// Bought: the lights stand unlocked, the counter is down by their price, their name and text stay.
 		game.step(5);
 		EXPECT_TRUE(shows(game, "button_lights_unlocked"));
-		EXPECT_EQ("0", std::string(label(game, "value_diamonds")->getText().c_str()));
+		EXPECT_EQ("1", std::string(label(game, "value_diamonds")->getText().c_str()));
 		EXPECT_EQ("texts.GiftName_lights", std::string(label(game, "label_gift_name")->getTextKey().c_str()));
 		EXPECT_FALSE(shows(game, "button_unlock"));
 		EXPECT_EQ("lights", std::string(ludra::profile->get("UnlockedGifts").c_str()));

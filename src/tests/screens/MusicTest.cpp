@@ -20,8 +20,17 @@ namespace
 		{
 			return names;
 		}
-		dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
-		for (sonra::Player* player : sonra::manager->getPlayers())
+		// The list is copied under the manager's lock; a player's own questions take that lock themselves
+		// (this thread made and keeps the players, so the copies stay valid).
+		std::vector<sonra::Player*> players;
+		{
+			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+			for (sonra::Player* player : sonra::manager->getPlayers())
+			{
+				players.push_back(player);
+			}
+		}
+		for (sonra::Player* player : players)
 		{
 			if (player->getCategory() != nullptr && player->getCategory()->getName() == "music" && player->isPlaying())
 			{
@@ -44,8 +53,17 @@ namespace
 	// Seconds into the named music player's song; -1 without one.
 	float position(const std::string& name)
 	{
-		dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
-		for (sonra::Player* player : sonra::manager->getPlayers())
+		// The list is copied under the manager's lock; a player's own questions take that lock themselves
+		// (this thread made and keeps the players, so the copies stay valid).
+		std::vector<sonra::Player*> players;
+		{
+			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
+			for (sonra::Player* player : sonra::manager->getPlayers())
+			{
+				players.push_back(player);
+			}
+		}
+		for (sonra::Player* player : players)
 		{
 			if (player->getName() == name.c_str() && player->isPlaying())
 			{
