@@ -33,7 +33,7 @@ TEST(LevelMouseTest, TheFirstLevelsMouseFoundByAClickIsCountedAndShownOnTheMap)
 	ASSERT_TRUE(play::startFirstLevel(game));
 	// The lesson takes only its steps' clicks: the first guest is served through it, then the hunt is free.
 	ASSERT_TRUE(play::serveNextGuest(game));
-	ASSERT_NO_FATAL_FAILURE(play::findTheMouse(game, ludra::Position2(440, 800)));
+	ASSERT_NO_FATAL_FAILURE(play::findTheMouse(game, ludra::Position2(560, 860)));
 	for (int guest = 1; guest < 3; ++guest)
 	{
 		SCOPED_TRACE(guest);
@@ -92,7 +92,7 @@ TEST(LevelMouseTest, TheBonusLevelsStartPanelNamesTheMouseWhichAClickFinds)
 	vessaui::Object* dash = game.findObject("menu/play_level", "image_score_dash_0");
 	vessaui::Object* star = game.findObject("menu/play_level", "image_star_0");
 	EXPECT_NEAR(dash->getX() + dash->getWidth() * 0.5f, star->getX() + star->getWidth() * 0.5f, 1.0f);
-	EXPECT_EQ("120", labelText(game, "menu/play_level", "label_score_star_0"));
+	EXPECT_EQ("200", labelText(game, "menu/play_level", "label_score_star_0"));
 
 	ASSERT_TRUE(play::clickStep(game, "menu/play_level", "button_play"));
 	ASSERT_TRUE(game.waitForScene("Scene::Shop"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "Menu/Game/Finish.h"
 #include "kelda/GameState.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/Upgradable.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "tarvos/Interpreter.h"
@@ -30,7 +32,7 @@
 
 namespace play
 {
-	mrect drawnRect(tarvos::game::MapObject* object)
+	static mrect ownDrawnRect(tarvos::game::MapObject* object)
 	{
 		auto* scene = dynamic_cast<tarvos::scene::Map*>(vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
 		if (object == nullptr || scene == nullptr || scene->getObserverset() == nullptr)
@@ -46,6 +48,35 @@ namespace play
 			}
 		}
 		return mrect();
+	}
+
+	mrect drawnRect(tarvos::game::MapObject* object)
+	{
+		const mrect own = ownDrawnRect(object);
+		auto* upgradable = dynamic_cast<kelda::game::Upgradable*>(object);
+		if ((own.w > 0.0f && own.h > 0.0f) || upgradable == nullptr || upgradable->level < 0 || upgradable->level >= upgradable->levels.size())
+		{
+			return own;
+		}
+		// An upgrade draws no picture of its own: its level's objects show it.
+		mrect whole;
+		for (tarvos::game::MapObject* part : upgradable->levels[upgradable->level]->getObjects())
+		{
+			const mrect drawn = ownDrawnRect(part);
+			if (drawn.w <= 0.0f || drawn.h <= 0.0f)
+			{
+				continue;
+			}
+			if (whole.w <= 0.0f || whole.h <= 0.0f)
+			{
+				whole = drawn;
+				continue;
+			}
+			const float left = std::min(whole.x, drawn.x);
+			const float top = std::min(whole.y, drawn.y);
+			whole = mrect(left, top, std::max(whole.x + whole.w, drawn.x + drawn.w) - left, std::max(whole.y + whole.h, drawn.y + drawn.h) - top);
+		}
+		return whole;
 	}
 
 	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint)

@@ -96,8 +96,8 @@ namespace screens
 		    {"LevelsTaskCompleted", levelOne},
 		    {"LevelsUnlocked", list({levelOne, levelTwo, bonusLevel})},
 		    {"StatHappyCustomers", "3"},
-		    // Served often enough, the tomato soup waits to be offered in the next shop.
-		    {"UpgradedItemSetUpgradeBoosts", "soups_tomato"},
+		    // Served often enough, the pumpkin soup waits to be offered in the next shop.
+		    {"UpgradedItemSetUpgradeBoosts", "soups_pumpkin"},
 		};
 
 		// Every level played: three, one and no stars; the tasks, the mice.
@@ -321,7 +321,7 @@ namespace screens
 			const std::vector<Step> toTheTitle = {escapeLogos(), scene("Scene::Title"), shown("menu/title")};
 			const std::vector<Step> toTheLevelMap =
 			    toTheTitle + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")};
-			// The second level's shop, which offers the tomato soup the first level unlocked.
+			// The second level's shop, which offers the pumpkin soup the first level unlocked.
 			const std::vector<Step> toTheShop =
 			    toTheLevelMap + std::vector<Step>{click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level"),
 			                                      click("menu/play_level", "button_play"), scene("Scene::Shop", 3000),
