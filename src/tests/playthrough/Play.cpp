@@ -9,7 +9,11 @@
 
 #include "Menu/Game/Finish.h"
 #include "kelda/GameState.h"
+#include "kelda/DataManager.h"
+#include "kelda/kelda.h"
+#include "kelda/data/Item.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
 #include "kelda/game/Upgradable.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
@@ -102,6 +106,43 @@ namespace play
 		return true;
 	}
 
+	// The station that hands out the item (the pot its soup, the bread box its bread), or null.
+	static kelda::game::MapItem* stationOf(const dstr& item)
+	{
+		for (kelda::game::MapItem* station : runningMap()->getMapItems())
+		{
+			if (station->visible && station->getItemName() == item)
+			{
+				return station;
+			}
+		}
+		return nullptr;
+	}
+
+	// The clicks that put the guest's order into the cook's hands: a made item's parts, each from its station.
+	static bool fetchOrder(driver::GameDriver& game, kelda::game::Customer* guest)
+	{
+		for (const dstr& item : darray<dstr>(guest->currentOrderNames))
+		{
+			kelda::data::Item* definition = (kelda::dataManager != nullptr ? kelda::dataManager->findItem(item) : nullptr);
+			darray<dstr> parts = (definition != nullptr && definition->recipe.size() > 0 ? definition->recipe : darray<dstr>{item});
+			for (const dstr& part : parts)
+			{
+				kelda::game::MapItem* station = stationOf(part);
+				if (station == nullptr)
+				{
+					ADD_FAILURE() << "nothing hands out " << part.c_str();
+					return false;
+				}
+				if (!game.clickMapObject(station))
+				{
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+
 	bool serveNextGuest(driver::GameDriver& game)
 	{
 		kelda::game::Customer* guest = nullptr;
@@ -111,7 +152,7 @@ namespace play
 		}
 		// A guest who runs out of patience leaves and is deleted: it is looked at only while on the map.
 		auto present = [&] { return runningMap()->getCustomers().has(guest); };
-		if (!game.clickMapObject("pot") || !game.clickMapObject(guest))
+		if (!fetchOrder(game, guest) || !game.clickMapObject(guest))
 		{
 			return false;
 		}

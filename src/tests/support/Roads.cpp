@@ -452,7 +452,9 @@ namespace screens
 			     }});
 
 			Values topLevel = afterFirstLevel;
-			topLevel["UpgradableLevels"] = "bertin_restaurant|stove_upgradable\t2";
+			// Every upgrade of the restaurant at its top level: the shop's banner for a fully upgraded kitchen.
+			topLevel["UpgradableLevels"] = "bertin_restaurant|stove_upgradable\t2\tbertin_restaurant|tray_upgradable\t2\t"
+			                               "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2";
 			result.push_back({"shop-top-level",
 			                  planted(topLevel),
 			                  {
