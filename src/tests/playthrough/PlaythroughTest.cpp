@@ -241,7 +241,7 @@ TEST(Playthrough, everyLevelAndAReplayWithoutAWarning)
 	EXPECT_FALSE(kelda::currentGameState()->levelFailed);
 	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
 
-	// The second level: one stove level bought in its shop, its first guest's soup served.
+	// The second level: one stove level bought in its shop, its guests served from the stations they order from.
 	ASSERT_NO_FATAL_FAILURE(openShopFor(game, "bertin_restaurant_2"));
 	const int before = currency();
 	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
@@ -250,7 +250,12 @@ TEST(Playthrough, everyLevelAndAReplayWithoutAWarning)
 	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
 	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
 	ASSERT_NO_FATAL_FAILURE(playFromShop(game, "bertin_restaurant_2"));
-	ASSERT_TRUE(serveNextGuest(game));
+	// Its six guests served (one alone leaves the day under its first mark, a lost level without results).
+	for (int guest = 0; guest < 6; ++guest)
+	{
+		SCOPED_TRACE(guest);
+		ASSERT_TRUE(serveNextGuest(game));
+	}
 	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
 
 	// The bonus level: the mouse found, its guests served, its task done.
