@@ -372,8 +372,9 @@ def build_map():
     for tid, _, (x, y), _ in TABLES:
         tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
         objects_list.append(tables[tid])
-    # The mouse peeks out under the front counter every day until the player finds it.
-    objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 560, 860, stage,
+    # The mouse waits hidden: each level's init script puts it in its own hiding place every day (the shop
+    # shows none), and it hides again once found.
+    objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 560, 860, stage, visible=False,
                               activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
     objects_list.append(place("kelda::game::Checkout", "checkout", "register", REGISTER_X, 700, stage,
                               activationNode=svx.Ref(node["register"]), customerSingleQueueName="register"))

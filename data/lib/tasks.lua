@@ -1,7 +1,8 @@
 -- The level task's state lives in the game state's variables, so a save keeps it and the pause menu's
 -- cheats, the level scripts and the finish screen all read the same answer.
 --
--- A level's init script starts its task with tasks.begin and then names at most one kind:
+-- A level's init script starts its task with tasks.begin(completedOnFinish, name) and then names at most
+-- one kind:
 --   tasks.countServed(item, n, reward)   n servings of an item, or of any item of a category ("soups")
 --   tasks.countServedTo(id, n, reward)   n items served to one guest (the regular)
 --   tasks.countQuick(n, reward)          n orders served before the guest waited long (a quick serve)
@@ -12,11 +13,15 @@
 --   tasks.burnNothing()                  fails when a station burns a dish or lets it go cold
 -- A counted task is done the moment its count is reached and pays its reward points then; the two
 -- watching tasks go with tasks.begin(true): the day's end completes them when nothing went wrong.
+-- The kind, what it counts, its goal, reward and name are game-state variables too: a level taken up
+-- again from a save runs no init script and counts on all the same.
 tasks = {}
 
 local completedName = "task_completed"
 local failedName = "task_failed"
 local countName = "task_count"
+local taskName = "task_name"
+local wantedNames = {kind = "task_kind", item = "task_item", goal = "task_goal", reward = "task_reward"}
 -- Marks on the guests already counted: a save keeps them with the guests.
 local seenName = "task_seen"
 
@@ -70,20 +75,36 @@ function tasks.fail()
 	return set(failedName, true)
 end
 
--- The count of a counted task lives in the game state's Int variable, so a save keeps it; what is
--- counted comes from the level's init script each time the level loads.
-local wanted = nil
-
-local function countVariable(create)
-	local found = variable(countName, false)
+-- The variable of that name and type, made with its initial value when the level has none yet.
+local function typedVariable(name, kind, initial, create)
+	local found = variable(name, false)
 	if found == nil and create then
 		local state = tarvos.gameState
 		if state ~= nil then
-			found = state:createVariable(countName, tarvos.Variable.Type.Int)
-			found.value = 0
+			found = state:createVariable(name, kind)
+			found.value = initial
 		end
 	end
 	return found
+end
+
+local function countVariable(create)
+	return typedVariable(countName, tarvos.Variable.Type.Int, 0, create)
+end
+
+-- What the level's task counts or watches, read from the game state: {kind, item, id, count, reward};
+-- nil when it has none.
+local function currentTask()
+	local kind = typedVariable(wantedNames.kind, tarvos.Variable.Type.String, "", false)
+	if kind == nil or kind.value == "" then
+		return nil
+	end
+	local item = typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", false)
+	local goal = typedVariable(wantedNames.goal, tarvos.Variable.Type.Int, 0, false)
+	local reward = typedVariable(wantedNames.reward, tarvos.Variable.Type.Int, 0, false)
+	local target = item ~= nil and item.value or ""
+	return {kind = kind.value, item = target, id = target, count = goal ~= nil and goal.value or 0,
+	        reward = reward ~= nil and reward.value or 0}
 end
 
 -- Points for a task done during the day, flying up from the cook.
@@ -105,11 +126,17 @@ function tasks.count()
 	return found ~= nil and found.value or 0
 end
 
+-- The level's task as its init script names it ("serve_soups", "find_mouse"); "" without one.
+function tasks.name()
+	local found = typedVariable(taskName, tarvos.Variable.Type.String, "", false)
+	return found ~= nil and found.value or ""
+end
+
 -- The count of a task of servings (the same counter under its older name).
 tasks.servedCount = tasks.count
 
-local function addCount(amount)
-	if wanted == nil or wanted.count == nil or amount <= 0 then
+local function addCount(wanted, amount)
+	if wanted == nil or wanted.count <= 0 or amount <= 0 then
 		return
 	end
 	local found = countVariable(true)
@@ -140,21 +167,25 @@ end
 
 -- The game calls this for every item served to a customer (kelda.game.Customer.on_item_served).
 function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
 	if wanted == nil then
 		return
 	end
 	if wanted.kind == "served" and (itemName == wanted.item or hasCategory(itemName, wanted.item)) then
-		addCount(1)
+		addCount(wanted, 1)
 	elseif wanted.kind == "servedTo" and customer ~= nil and customer.id == wanted.id then
-		addCount(1)
+		addCount(wanted, 1)
 	end
 end
 
-local function want(kind, count, reward, extra)
-	wanted = extra or {}
-	wanted.kind = kind
-	wanted.count = count
-	wanted.reward = reward
+local function want(kind, count, reward, target)
+	if tarvos.gameState == nil then
+		return
+	end
+	typedVariable(wantedNames.kind, tarvos.Variable.Type.String, "", true).value = kind
+	typedVariable(wantedNames.item, tarvos.Variable.Type.String, "", true).value = target or ""
+	typedVariable(wantedNames.goal, tarvos.Variable.Type.Int, 0, true).value = count or 0
+	typedVariable(wantedNames.reward, tarvos.Variable.Type.Int, 0, true).value = reward or 0
 	countVariable(true)
 end
 
@@ -162,11 +193,11 @@ end
 -- category) have been served, and pays reward points then (none without), as the day's end pays a task
 -- left open on a regular level.
 function tasks.countServed(itemName, count, reward)
-	want("served", count, reward, {item = itemName})
+	want("served", count, reward, itemName)
 end
 
 function tasks.countServedTo(customerId, count, reward)
-	want("servedTo", count, reward, {id = customerId})
+	want("servedTo", count, reward, customerId)
 end
 
 function tasks.countQuick(count, reward)
@@ -211,7 +242,7 @@ local function markSeen(customer, value)
 	mark.value = value
 end
 
-local function watchGuests(map)
+local function watchGuests(wanted, map)
 	local State = kelda.game.Customer.State
 	local paidNow = 0
 	for _, customer in ipairs(map.customers) do
@@ -228,16 +259,16 @@ local function watchGuests(map)
 				if kind == "quick" and customer:isOrderServed() and state ~= State.WaitingForServe then
 					markSeen(customer, true)
 					if customer:isOrderServedQuick() then
-						addCount(1)
+						addCount(wanted, 1)
 					end
 				elseif kind == "tables" and customer:isLeader() and customer:isOrderServed() then
 					markSeen(customer, true)
-					addCount(1)
+					addCount(wanted, 1)
 				elseif (kind == "happy" or kind == "combos") and customer:isCheckedOut() then
 					markSeen(customer, true)
 					paidNow = paidNow + 1
 					if kind == "happy" and customer.mood > 3 then
-						addCount(1)
+						addCount(wanted, 1)
 					end
 				elseif kind == "keep" and state == State.Leaving and not customer:isCheckedOut() and not customer.permanent then
 					markSeen(customer, true)
@@ -248,7 +279,7 @@ local function watchGuests(map)
 	end
 	-- The register takes every guest waiting at the counter at once: two or more is a combo.
 	if wanted.kind == "combos" and paidNow >= 2 then
-		addCount(1)
+		addCount(wanted, 1)
 	end
 end
 
@@ -266,24 +297,36 @@ end
 -- look at the guests and stations.
 function tasks.update()
 	local state = kelda ~= nil and kelda.gameState or nil
+	local wanted = currentTask()
 	if wanted == nil or state == nil or state.map == nil or not state:isLevelStarted() then
 		return
 	end
 	if wanted.kind == "burn" then
 		watchStations(state.map)
 	elseif wanted.kind ~= "served" and wanted.kind ~= "servedTo" then
-		watchGuests(state.map)
+		watchGuests(wanted, state.map)
 	end
 end
 
--- Called by a level's init script: both answers cleared, and whether finishing the level without a
--- failure counts as completing the task. Nothing is counted until the script asks for it.
-function tasks.begin(completedOnFinish)
-	wanted = nil
-	set("task_default_completed_on_finish", completedOnFinish == true)
+local function listenToServing()
 	if kelda ~= nil and kelda.game ~= nil and kelda.game.Customer ~= nil then
 		kelda.game.Customer.on_item_served = tasks.onItemServed
 	end
+end
+
+-- Called by a level's init script: both answers cleared, the task's name ("" without one), and whether
+-- finishing the level without a failure counts as completing the task. Nothing is counted until the
+-- script asks for it.
+function tasks.begin(completedOnFinish, name)
+	set("task_default_completed_on_finish", completedOnFinish == true)
+	if tarvos.gameState ~= nil then
+		typedVariable(taskName, tarvos.Variable.Type.String, "", true).value = name or ""
+	end
+	local kind = typedVariable(wantedNames.kind, tarvos.Variable.Type.String, "", false)
+	if kind ~= nil then
+		kind.value = ""
+	end
+	listenToServing()
 	-- A resumed day keeps what its task has counted and settled.
 	local state = kelda ~= nil and kelda.gameState or nil
 	if state ~= nil and (state.time or 0) > 0 then
@@ -296,3 +339,6 @@ function tasks.begin(completedOnFinish)
 		count.value = 0
 	end
 end
+
+-- A level taken up from a save runs no init script: serving is listened to from the start.
+listenToServing()

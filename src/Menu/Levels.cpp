@@ -7,10 +7,16 @@
 #include "System/Global.h"
 #include "System/TempState.h"
 #include "System/Utilities.h"
+#include "dorvik/Exception.h"
+#include "dorvik/File.h"
+#include "dorvik/Log.h"
+#include "kelda/GameState.h"
+#include "kelda/TempState.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
+#include "ludra/SaveManager.h"
 #include "vantor/Input.h"
 #include "vantor/SceneManager.h"
 #include "vantor/TransitionManager.h"
@@ -52,6 +58,62 @@ namespace Menu
 		bool isMouseMode()
 		{
 			return (vessa::window == nullptr || vessa::window->getInputMode() == vessa::InputMode::Mouse);
+		}
+
+		// The current slot's main file, its backup and their companions.
+		darray<dstr> saveFiles()
+		{
+			darray<dstr> files;
+			if (ludra::saveManager == nullptr)
+			{
+				return files;
+			}
+			const dstr main = ludra::saveManager->_makeFilename();
+			for (const dstr& name : {main, main + ".bkp"})
+			{
+				files.add(name);
+				files.add(name + ".crc");
+				files.add(name + ".x32");
+			}
+			return files;
+		}
+
+		bool hasSaveFiles()
+		{
+			for (const dstr& file : saveFiles())
+			{
+				if (dorvik::File::exists(file))
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+
+		// Each file of the set moved to its name + ".bad" (an older one there replaced): nothing of the
+		// player's is lost, and the next autosave starts a new set.
+		void keepSaveAside()
+		{
+			for (const dstr& file : saveFiles())
+			{
+				if (dorvik::File::exists(file))
+				{
+					dorvik::File::remove(file + ".bad");
+					dorvik::File::move(file, file + ".bad");
+				}
+			}
+		}
+
+		void clearGameState()
+		{
+			if (kelda::GameState* state = kelda::currentGameState())
+			{
+				state->_clear();
+			}
+			if (kelda::TempState* temp = kelda::currentTempState())
+			{
+				temp->clear();
+			}
 		}
 	} // namespace
 
@@ -204,6 +266,7 @@ namespace Menu
 
 	void Levels::setup()
 	{
+		this->_findSavedLevel();
 		kelda::menu::Levels::setup();
 		System::TempState* temp = gameTempState();
 		vessaui::ScrollArea* area = this->getScrollArea();
@@ -383,8 +446,75 @@ namespace Menu
 		return true;
 	}
 
+	bool Levels::_resumeSavedLevel()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		bool resumed = false;
+		try
+		{
+			resumed = (state != nullptr && this->_resumeLevel());
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			dorvik::Log::warn(System::logTag, "The saved level could not be read: " + e.getMessage());
+		}
+		if (resumed && (state->finished || !this->allLevelNames.has(state->levelName)))
+		{
+			dorvik::Log::warnf(System::logTag, "The save holds no level to resume ('%s')!", state->levelName.c_str());
+			resumed = false;
+		}
+		if (!resumed)
+		{
+			clearGameState();
+		}
+		return resumed;
+	}
+
+	void Levels::_findSavedLevel()
+	{
+		this->savedLevelName = "";
+		if (ludra::saveManager == nullptr || ludra::profile == nullptr || !hasSaveFiles())
+		{
+			return;
+		}
+		if (!this->_resumeSavedLevel())
+		{
+			keepSaveAside();
+			dorvik::Log::warn(System::logTag, "The saved level was kept aside, it starts again from its beginning.");
+			if (vantor::sceneManager != nullptr)
+			{
+				vantor::sceneManager->showDialog("menu/dialog/ok", this, this, "texts.SavedLevelLost", "Menu:SavedLevelLost");
+			}
+			return;
+		}
+		kelda::GameState* state = kelda::currentGameState();
+		this->savedLevelName = state->levelName;
+		// The map opens on the saved level's page; the game is taken up again when it is played.
+		if (System::TempState* temp = gameTempState())
+		{
+			temp->selectedLevelName = this->savedLevelName;
+		}
+		clearGameState();
+	}
+
 	void Levels::playSelectedLevel(bool directToGame)
 	{
+		if (this->selectedLevelName != "" && this->selectedLevelName == this->savedLevelName)
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			if (this->_resumeSavedLevel() && state->levelName == this->selectedLevelName)
+			{
+				// The level goes on where the save left it, without the shop in between.
+				vantor::sceneManager->activateDataset("game", false);
+				vantor::sceneManager->switchScene("Scene::Game");
+				if (vantor::transitionManager != nullptr)
+				{
+					vantor::transitionManager->activate(0, 2.0f, 2.0f, false);
+				}
+				return;
+			}
+			clearGameState();
+		}
 		if (!directToGame && (ludra::profile == nullptr || ludra::profile->getArray("LevelsUnlocked").size() < 2))
 		{
 			directToGame = true;

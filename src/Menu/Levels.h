@@ -29,6 +29,8 @@ namespace Menu
 		dstr highlightedButtonImage;
 		dstr highlightedLevel;
 		int scrollDirection = 0;
+		// The level whose game in progress the profile's save holds; "" when there is none.
+		dstr savedLevelName;
 
 		static constexpr float scrollSpeed = 2500.0f;
 
@@ -53,5 +55,10 @@ namespace Menu
 		void _updateArrowVisibility();
 		void _onArrowLeftDown(vessaui::EventArgs* args);
 		void _onArrowRightDown(vessaui::EventArgs* args);
+		// At set-up: which level the save holds; a save that cannot be resumed is kept aside and the player
+		// told once, and its level is offered from its start.
+		void _findSavedLevel();
+		// The save taken into the live game state for the selected level; false leaves the state clear.
+		bool _resumeSavedLevel();
 	};
 } // namespace Menu

@@ -150,16 +150,12 @@ namespace Menu
 		}
 		int best = ludra::Profile::getIntMap("LevelsScores").tryGet(id, 0);
 		ScoreBar bar = computeScoreBar(thresholds, best);
-		if (this->specialLevel)
-		{
-			vessaui::Object* tasks = this->getObject("container_tasks");
-			vessaui::Object* task = this->getObject("container_task");
-			task->setX(tasks->getWidth() * 0.5f - task->getWidth() * 0.5f);
-		}
-		else
-		{
-			this->_setVisible("container_mouse", true);
-		}
+		// The panel is reused from level to level: a bonus level centres its task and has no mouse, a
+		// regular level shows both side by side.
+		vessaui::Object* tasks = this->getObject("container_tasks");
+		vessaui::Object* task = this->getObject("container_task");
+		task->setX(this->specialLevel ? tasks->getWidth() * 0.5f - task->getWidth() * 0.5f : 0.0f);
+		this->_setVisible("container_mouse", !this->specialLevel);
 		vessaui::LabelBase* number = this->dataset->getObject<vessaui::LabelBase>("label_level_num");
 		dstr numberKey = (this->specialLevel ? "{%f} texts.BonusNum {" : "{%f} texts.LevelNum {") + this->levelNumberText + "}";
 		if (number->getTextKey() != numberKey)
@@ -167,16 +163,28 @@ namespace Menu
 			number->setTextKey(numberKey);
 		}
 		vessaui::Object* progress = this->getObject("progress_score");
+		// One mark per threshold: its dash on the bar, its star and its score centred over the dash; the
+		// marks a level has no threshold for are hidden (the panel is reused from level to level).
 		for (int i = 0; i < shownMarks; ++i)
 		{
-			this->_setVisible("image_score_dash_" + dstr(i), false);
-		}
-		for (int i = 0; i < thresholds.size() && i < shownMarks; ++i)
-		{
-			this->dataset->getObject<vessaui::LabelBase>("label_score_star_" + dstr(i))->setText(dstr(thresholds[i]));
+			const bool shown = (i < thresholds.size());
 			vessaui::Object* dash = this->getObject("image_score_dash_" + dstr(i));
-			dash->setVisible(true);
-			dash->setX(bar.positions[i + 1] * progress->getWidth() - dash->getWidth() * 0.5f);
+			vessaui::Object* star = this->getObject("image_star_" + dstr(i));
+			vessaui::Object* label = this->getObject("label_score_star_" + dstr(i));
+			dash->setVisible(shown);
+			star->setVisible(shown);
+			label->setVisible(shown);
+			if (!shown)
+			{
+				this->_setVisible("particle_star_sparkle_" + dstr(i), false);
+				continue;
+			}
+			const float centre = bar.positions[i + 1] * progress->getWidth();
+			dash->setX(centre - dash->getWidth() * 0.5f);
+			star->setX(centre - star->getWidth() * 0.5f);
+			this->getObject("particle_star_sparkle_" + dstr(i))->setX(star->getX());
+			label->setX(centre - label->getWidth() * 0.5f);
+			this->dataset->getObject<vessaui::LabelBase>("label_score_star_" + dstr(i))->setText(dstr(thresholds[i]));
 		}
 		this->dataset->getObject<vessaui::LabelBase>("label_task_title")->setTextKey("texts.LevelTitle_" + id);
 		this->dataset->getObject<vessaui::LabelBase>("label_task_description")->setTextKey("texts.TaskDescription_" + id);

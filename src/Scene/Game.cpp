@@ -84,8 +84,9 @@ namespace Scene
 		this->mapLayersObjectName = "map_layers";
 		this->overlaysObjectName = "overlays";
 		this->tutorialFilterEnabled = true;
-		// The level in progress is not saved here; only the profile is.
-		this->savingEnabled = false;
+		// The level in progress is saved (after set-up, every 15 s, when the scene ends or loses the focus),
+		// so a program that is killed takes it up again from the level map.
+		this->savingEnabled = true;
 	}
 
 	Game::~Game()
@@ -103,6 +104,13 @@ namespace Scene
 			{
 				vessa::window->handleLowMemoryWarningEvent();
 			}
+		}
+		// Left for another screen (the map, the shop of a restart): the level is over and its save goes.
+		// A map switch comes back to this scene, and quitting the program keeps the save to resume.
+		vantor::scene::Base* next = (scenes != nullptr ? scenes->getNextScene() : nullptr);
+		if (next != nullptr && dynamic_cast<Game*>(next) == nullptr && ludra::saveManager != nullptr && ludra::profile != nullptr)
+		{
+			ludra::SaveManager::deleteGame();
 		}
 		if (state != nullptr && state->levelRestarted)
 		{

@@ -169,7 +169,9 @@ namespace System
 
 	bool isOldSave(const dversion& loadedVersion, const dversion& gameVersion, bool hasSaveGame)
 	{
-		return (loadedVersion.isValid() && loadedVersion < gameVersion && hasSaveGame);
+		// "profile.cfg" records the version with three parts: a build number would make every save old.
+		const dversion released(gameVersion.major, gameVersion.minor, gameVersion.revision, 0);
+		return (loadedVersion.isValid() && loadedVersion < released && hasSaveGame);
 	}
 
 	bool useLowDefinitionTextures(bool mobileGui, bool smallDisplay, bool veryLowMemory)

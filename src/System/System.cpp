@@ -149,6 +149,12 @@ namespace System
 		ludra::destroy();
 		delete tempState;
 		tempState = nullptr;
+		// Quitting from a level leaves its map and inventory in the state: they go with a clear, as the
+		// base expects of every owner.
+		if (gameState != nullptr)
+		{
+			gameState->_clear();
+		}
 		delete gameState;
 		gameState = nullptr;
 		delete dataManager;

@@ -161,6 +161,8 @@ def image_table():
         add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark)
         # Finished: the level's number stays readable in the middle, the check sits at the corner.
         add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint_dark", stroke="chocolate", corner="check")
+    # The map highlights a finished level with its finished picture's "_selected" form.
+    add("gui", "gui/button_level_finished_selected", 72, 72, "badge", fill="butter", stroke="chocolate", corner="check")
     for boost, glyph in (("quick", "clock"), ("slow_burn", "flame"), ("tip", "coin"), ("mood", "heart")):
         add("gui", "gui/icon_boost_%s" % boost, 64, 64, "badge", fill="sky", stroke="chocolate", glyph=glyph)
     add("gui", "gui/price_tag", 96, 40, "button", fill="butter", dark="butter_dark", radius=10)

@@ -12,12 +12,34 @@ namespace ludra
 {
 	GameState* gameState = nullptr;
 
+	namespace
+	{
+		thread_local int readsInProgress = 0;
+	}
+
+	GameState::ReadScope::ReadScope()
+	{
+		++readsInProgress;
+	}
+
+	GameState::ReadScope::~ReadScope()
+	{
+		--readsInProgress;
+	}
+
+	GameState::GameState() : madeByRead(readsInProgress > 0) {}
+
 	GameState::~GameState()
 	{
-		if (this->loaded)
+		if (this->loaded && !this->madeByRead)
 		{
 			dlog::warn(logTag, "GameState not cleared before deleting!");
 		}
+	}
+
+	void GameState::_adoptRead()
+	{
+		this->madeByRead = false;
 	}
 
 	dstr GameState::getClassName() const

@@ -130,7 +130,11 @@ namespace ludra
 		this->loadedVersion.revision = stream.loadUint32();
 		this->loadedVersion.build = stream.loadUint32();
 		strova::Serializable* object = nullptr;
-		strova::deserialize(stream, object);
+		{
+			// A read that fails deletes what it made so far, a game state with its flags read among it.
+			GameState::ReadScope reading;
+			strova::deserialize(stream, object);
+		}
 		if (object == nullptr)
 		{
 			dlog::error(logTag, "Loading game failed: Loaded data is NULL!");
@@ -146,6 +150,7 @@ namespace ludra
 		if (gameState == nullptr)
 		{
 			// Nothing holds a game state yet: the loaded object becomes it.
+			loaded->_adoptRead();
 			gameState = loaded;
 			return true;
 		}

@@ -384,6 +384,35 @@ namespace ludra::test
 		EXPECT_EQ(this->live.score, 8);
 	}
 
+	TEST_F(SaveManagerTest, AStateHalfReadFromACutSaveGoesWithoutAWarning)
+	{
+		// A state that warns as the base does when deleted set up; its flags are read first.
+		ForgetfulState saved;
+		saved.loaded = true;
+		saved.level = 3;
+		const std::string main = this->folder + "/auto.sav";
+		writeSaveFile(main, gameVersion, &saved);
+		saved._clear();
+		const std::string whole = readBytes(main);
+		for (size_t cut : {(size_t)4, (size_t)1})
+		{
+			SCOPED_TRACE(cut);
+			writeBytes(main, whole.substr(0, whole.size() - cut));
+			support::LogCapture log;
+			EXPECT_THROW(this->manager.load(this->manager._makeFilename()), dorvik::_Exception);
+			EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{});
+			EXPECT_EQ(gameState, &this->live);
+		}
+		// The live state the application set up still warns when it goes uncleared.
+		{
+			support::LogCapture log;
+			auto* owned = new ForgetfulState();
+			owned->setup();
+			delete owned;
+			EXPECT_EQ(log.lines("ludra"), std::vector<dstr>{"WARNING: GameState not cleared before deleting!"});
+		}
+	}
+
 	TEST_F(SaveManagerTest, StaticOperationsNeedTheManager)
 	{
 		saveManager = nullptr;

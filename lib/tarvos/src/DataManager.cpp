@@ -30,6 +30,39 @@ namespace tarvos
 			return nullptr;
 		}
 
+		// The names of the map tables the data managers made on a Lua state, kept in its registry: they
+		// belong to the state, so a second data manager on it (a data reload) finds them its own.
+		const char* const mapEnvironmentsKey = "tarvos.DataManager.mapEnvironments";
+
+		void pushMapEnvironments(lua_State* state)
+		{
+			lua_getfield(state, LUA_REGISTRYINDEX, mapEnvironmentsKey);
+			if (!lua_istable(state, -1))
+			{
+				lua_pop(state, 1);
+				lua_newtable(state);
+				lua_pushvalue(state, -1);
+				lua_setfield(state, LUA_REGISTRYINDEX, mapEnvironmentsKey);
+			}
+		}
+
+		bool isMapEnvironment(lua_State* state, const dstr& luaName)
+		{
+			pushMapEnvironments(state);
+			lua_getfield(state, -1, luaName.c_str());
+			const bool made = lua_toboolean(state, -1);
+			lua_pop(state, 2);
+			return made;
+		}
+
+		void markMapEnvironment(lua_State* state, const dstr& luaName)
+		{
+			pushMapEnvironments(state);
+			lua_pushboolean(state, 1);
+			lua_setfield(state, -2, luaName.c_str());
+			lua_pop(state, 1);
+		}
+
 		template <class T> void deleteAll(darray<T*>& objects)
 		{
 			for (T* object : objects)
@@ -176,22 +209,24 @@ namespace tarvos
 				}
 				continue;
 			}
-			if (!this->createdEnvironments.contains(luaName))
+			lua_getglobal(bindra::L, luaName.c_str());
+			const bool free = lua_isnil(bindra::L, -1);
+			const bool ours = (lua_istable(bindra::L, -1) && isMapEnvironment(bindra::L, luaName));
+			lua_pop(bindra::L, 1);
+			// A map named "string" or "tarvos" would replace that global for the whole program.
+			if ((!free && !ours) || luaName.empty())
 			{
-				lua_getglobal(bindra::L, luaName.c_str());
-				const bool taken = !lua_isnil(bindra::L, -1);
-				lua_pop(bindra::L, 1);
-				// A map named "string" or "tarvos" would replace that global for the whole program.
-				if (taken || luaName.empty())
-				{
-					dlog::errorf(logTag, "Map '%s' is skipped, its Lua table '%s' would replace an existing global!", map->name.c_str(),
-					             luaName.c_str());
-					this->maps.remove(map);
-					delete map;
-					continue;
-				}
+				dlog::errorf(logTag, "Map '%s' is skipped, its Lua table '%s' would replace an existing global!", map->name.c_str(),
+				             luaName.c_str());
+				this->maps.remove(map);
+				delete map;
+				continue;
+			}
+			// A table an earlier load made (also by another data manager: a reload) is the map's already.
+			if (free)
+			{
 				bindra::createEnvironment(luaName);
-				this->createdEnvironments.insert(luaName);
+				markMapEnvironment(bindra::L, luaName);
 			}
 			claimed[luaName] = map->name;
 		}

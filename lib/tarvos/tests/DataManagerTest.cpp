@@ -186,6 +186,44 @@ namespace tarvos::test
 		                        "WARNING: Map 'x.y' shares its Lua table 'x_y' with map 'x y'!"));
 	}
 
+	// A data reload: a second manager on the same Lua state loads the same maps and keeps their tables.
+	TEST_F(DataManagerTest, ASecondManagerOnTheSameLuaStateKeepsEveryMapAndItsTable)
+	{
+		folder.write("data/maps/kitchen/map.svx", xmlMap("", "start.lua"));
+		folder.write("data/maps/cellar/map.svx", xmlMap("", ""));
+		folder.write("data/maps/string/map.svx", xmlMap("", ""));
+		ASSERT_TRUE(this->manager->load());
+		ASSERT_EQ(this->run("kitchen.kept = 'from the first load'"), "");
+		ASSERT_EQ(this->run("cellar = 'taken over by a script'"), "");
+		this->clearLog();
+
+		DataManager second("data", "database");
+		ASSERT_TRUE(second.load());
+
+		darray<dstr> names;
+		for (game::Map* map : second.maps)
+		{
+			names.add(map->name);
+		}
+		// The cellar's global is no map table any more; "string" never was one.
+		EXPECT_THAT(names, ElementsAre("kitchen"));
+		EXPECT_NE(second.findMap("kitchen"), this->manager->findMap("kitchen"));
+		this->expectCases({
+		    {"kitchen.kept", "from the first load"},
+		    {"kitchen.string == string", "true"},
+		    {"cellar", "taken over by a script"},
+		    {"getmetatable(string)", "nil"},
+		});
+		EXPECT_THAT(this->tarvosLines(),
+		            ElementsAre("ERROR: Map 'cellar' is skipped, its Lua table 'cellar' would replace an existing global!",
+		                        "ERROR: Map 'string' is skipped, its Lua table 'string' would replace an existing global!"));
+		// After the scene cleared it the table is the map's still.
+		ASSERT_TRUE(bindra::clearEnvironment("kitchen"));
+		DataManager third("data", "database");
+		ASSERT_TRUE(third.load());
+		EXPECT_NE(third.findMap("kitchen"), nullptr);
+	}
+
 	TEST_F(DataManagerTest, LuaClassGivesNewArraysAndObjectsUnderTheirOwnClasses)
 	{
 		folder.write("data/database/interactables.svx", xmlDefinitions("tarvos::data::Interactable", {"door"}));

@@ -756,7 +756,7 @@ namespace olvena::test
 				lua_setglobal(bindra::L, "probe_state");
 				ASSERT_EQ(this->run("tarvos.gameState = probe_state"), "");
 				// The script library, as the game loads it before any level.
-				for (const char* library : {"tasks.lua", "tutorial.lua", "kitchen.lua"})
+				for (const char* library : {"tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"})
 				{
 					ASSERT_EQ(this->runFile(dstr("data/lib/") + library), "");
 				}
@@ -788,7 +788,7 @@ namespace olvena::test
 		{
 			listed.push_back(line);
 		}
-		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "tutorial.lua", "kitchen.lua"}));
+		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"}));
 	}
 
 	TEST_F(TasksLuaTest, CompleteAndFailSetTheGameStatesBoolVariablesAndTheFirstAnswerStays)
@@ -901,6 +901,55 @@ namespace olvena::test
 		EXPECT_EQ(this->eval("tasks.count()"), "2");
 		EXPECT_EQ(this->flag("task_completed"), "true");
 		EXPECT_EQ(this->eval("kelda.gameState.score"), "100") << "no reward, no points";
+	}
+
+	TEST_F(TasksLuaTest, ATaskTakenUpFromASaveCountsOnWithoutItsInitScriptAndPaysOnceAtItsGoal)
+	{
+		// What the task counts lives in the game state: a level resumed from a save loads the library afresh
+		// and runs no init script, and its count goes on to the goal.
+		struct Case
+		{
+			const char* setUp;
+			const char* serving;
+			const char* name;
+		};
+		const Case cases[] = {
+		    {"tasks.begin(false, 'serve_soups') tasks.countServed('soup', 3, 200)", "kelda.game.Customer.on_item_served(nil, 'soup')",
+		     "serve_soups"},
+		    {"tasks.begin(false, 'serve_regular') tasks.countServedTo('regular', 3, 200)",
+		     "kelda.game.Customer.on_item_served({id = 'regular'}, 'coffee')", "serve_regular"},
+		};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.name);
+			ASSERT_EQ(this->run("kelda = {game = {Customer = {}}, gameState = {time = 0, score = 0,"
+			                    " addScore = function(self, n) self.score = self.score + n end}}"),
+			          "");
+			ASSERT_EQ(this->run(each.setUp), "");
+			for (int served = 0; served < 2; ++served)
+			{
+				ASSERT_EQ(this->run(each.serving), "");
+			}
+			EXPECT_EQ(this->eval("tasks.count()"), "2");
+			// Taken up again: a fresh library, the day already running, no init script.
+			ASSERT_EQ(this->run("kelda.game.Customer.on_item_served = nil kelda.gameState.time = 30"), "");
+			ASSERT_EQ(this->runFile("data/lib/tasks.lua"), "");
+			EXPECT_EQ(this->eval("tasks.name()"), each.name);
+			const struct
+			{
+				const char* count;
+				const char* completed;
+				const char* score;
+			} steps[] = {{"3", "true", "200"}, {"4", "true", "200"}};
+			for (const auto& step : steps)
+			{
+				SCOPED_TRACE(step.count);
+				ASSERT_EQ(this->run(each.serving), "");
+				EXPECT_EQ(this->eval("tasks.count()"), step.count);
+				EXPECT_EQ(this->flag("task_completed"), step.completed);
+				EXPECT_EQ(this->eval("kelda.gameState.score"), step.score);
+			}
+		}
 	}
 
 	TEST_F(TasksLuaTest, TheWatchingKindsCountWhatTheGuestsAndStationsOfTheDayShowEachOnce)

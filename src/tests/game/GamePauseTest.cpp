@@ -152,6 +152,8 @@ namespace
 		{
 			this->pauseMenu = new Menu::Game::Pause(this);
 			this->menus.add(this->pauseMenu);
+			// The stand-in has no save or profile manager: what losing the focus saves is tested elsewhere.
+			this->savingEnabled = false;
 		}
 
 	protected:

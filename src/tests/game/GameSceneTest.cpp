@@ -60,14 +60,14 @@ TEST(GameSceneValues, OnlyTheEasyDifficultyMakesCustomersHappier)
 	EXPECT_EQ(4, Scene::Game::defaultMoodFor(""));
 }
 
-TEST_F(GameSceneTest, TheSceneNamesItsMapObjectsAndSavesOnlyTheProfile)
+TEST_F(GameSceneTest, TheSceneNamesItsMapObjectsAndSavesTheLevelInProgress)
 {
 	Scene::Game scene;
 	EXPECT_EQ("scene/game", scene.getName());
 	EXPECT_EQ("main", scene.mainObjectName);
 	EXPECT_EQ("map_layers", scene.mapLayersObjectName);
 	EXPECT_EQ("overlays", scene.overlaysObjectName);
-	EXPECT_FALSE(scene.savingEnabled);
+	EXPECT_TRUE(scene.savingEnabled);
 	EXPECT_EQ("kelda.scene.Game", scene.getLuaClassName());
 }
 

@@ -183,7 +183,9 @@ TEST(StartupTest, OnlyASaveOfAnOlderVersionIsDeleted)
 	const dversion game(1, 4, 0, 78);
 	const Case cases[] = {
 	    {dversion(1, 3, 2, 10), true, true},  {dversion(1, 3, 2, 10), false, false}, {dversion(), true, false},
-	    {dversion(1, 4, 0, 78), true, false}, {dversion(1, 4, 0, 77), true, true},   {dversion(1, 5, 0, 0), true, false},
+	    {dversion(1, 4, 0, 78), true, false}, {dversion(1, 3, 9, 99), true, true},   {dversion(1, 5, 0, 0), true, false},
+	    // What "profile.cfg" of this very version records: three parts.
+	    {dversion(1, 4, 0, 0), true, false},
 	};
 	for (const Case& c : cases)
 	{

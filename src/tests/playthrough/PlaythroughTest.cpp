@@ -3,114 +3,30 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "Menu/Game/Finish.h"
+#include "Play.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
-#include "kelda/game/Customer.h"
-#include "kelda/game/Map.h"
-#include "ludra/Profile.h"
-#include "ludra/ludra.h"
 #include "support/GameDriver.h"
-#include "support/RunningLevel.h"
-#include "tarvos/Interpreter.h"
-#include "tarvos/game/MapObject.h"
-#include "vantor/Context.h"
-#include "vantor/SceneManager.h"
-#include "vantor/scene/Base.h"
-#include "vantor/vantor.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
 #include "vessaui/EditBox.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
+#include "vessaui/Object.h"
 #include "vessaui/vessaui.h"
 
 // The whole game on the staged pack, headless, played the way a player plays it: clicks at the places
 // where the map's objects and the menus' buttons are drawn, the driver's fixed frames as the only clock.
 namespace
 {
-	using State = kelda::game::Customer::State;
+	using play::countUpFinished;
+	using play::profileValues;
+	using play::serveNextGuest;
 
 	const char* const firstLevel = "bertin_restaurant_1";
-	// One guest takes about 14 s from the door to the register; the level lasts 60 s.
-	constexpr int guestFrames = 30 * 60;
-
-	using driver::cookIdle;
-	using driver::guestIn;
-	using driver::runningMap;
-
-	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
-	// the register once the guest has eaten.
-	bool serveNextGuest(driver::GameDriver& game)
-	{
-		kelda::game::Customer* guest = nullptr;
-		if (!game.waitUntil([&] { return (guest = guestIn(State::WaitingForServe)) != nullptr; }, "a guest showing an order", guestFrames))
-		{
-			return false;
-		}
-		if (!game.clickMapObject("pot") || !game.clickMapObject(guest))
-		{
-			return false;
-		}
-		if (!game.waitUntil([&] { return guest->getCurrentState() == State::WaitingForCheckout && cookIdle(); },
-		                    "the guest served and done eating", guestFrames))
-		{
-			return false;
-		}
-		if (!game.clickMapObject("checkout"))
-		{
-			return false;
-		}
-		return game.waitUntil([&] { return !runningMap()->getCustomers().has(guest) && cookIdle(); }, "the guest paid", guestFrames);
-	}
-
-	Menu::Game::Finish* finishMenu()
-	{
-		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
-		return (scene != nullptr ? dynamic_cast<Menu::Game::Finish*>(scene->getMenu("menu/game/finish")) : nullptr);
-	}
-
-	// The results panel is up and has counted the score, the task and the currency to the end.
-	bool countUpFinished(driver::GameDriver& game)
-	{
-		Menu::Game::Finish* finish = finishMenu();
-		kelda::GameState* state = kelda::currentGameState();
-		if (finish == nullptr || state == nullptr || !finish->isVisible() || finish->isWaitingAnimation())
-		{
-			return false;
-		}
-		vessaui::Object* score = game.findObject("menu/game/finish", "value_score");
-		auto* label = dynamic_cast<vessaui::LabelBase*>(score);
-		// Score count-up (3 s for a full bar), then the task at 1 s and the currency over 1.5 s after it.
-		return (label != nullptr && label->getText() == dstr(state->score) &&
-		        finish->countingTime > Menu::Game::Finish::countDuration + 3.0f);
-	}
-
-	// "[Profile]:<name>" sections of profile.cfg: key → value of that profile.
-	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile)
-	{
-		std::map<std::string, std::string> values;
-		std::stringstream stream(text);
-		std::string line;
-		bool inside = false;
-		while (std::getline(stream, line))
-		{
-			if (!line.empty() && line[0] == '[')
-			{
-				inside = (line == "[Profile]:" + profile);
-				continue;
-			}
-			size_t colon = line.find(':');
-			if (inside && colon != std::string::npos)
-			{
-				values[line.substr(0, colon)] = line.substr(colon + 1);
-			}
-		}
-		return values;
-	}
 
 	bool uniform(const vessa::Image& image)
 	{
@@ -204,65 +120,8 @@ namespace
 		return (object != nullptr && object->getDynamicAnimators().size() > 0);
 	}
 
-	int currency()
-	{
-		return ludra::profile != nullptr ? ludra::Profile::getInt("Currency") : -1;
-	}
-
-	vantor::Context* contextNamed(const std::string& name)
-	{
-		vantor::scene::Base* scene = (vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr);
-		if (scene == nullptr)
-		{
-			return nullptr;
-		}
-		for (vantor::Context* each : scene->getAllMenus())
-		{
-			if (each->getName() == name.c_str())
-			{
-				return each;
-			}
-		}
-		return nullptr;
-	}
-
-	// A panel that slides or pops in moves its buttons without waiting for it: a player clicks once the
-	// button stands still (its corners unchanged over a few frames) and its menu takes input.
-	bool clickStep(driver::GameDriver& game, const std::string& dataset, const std::string& name)
-	{
-		darray<mvec2> last;
-		int still = 0;
-		bool settled = game.waitUntil(
-		    [&]()
-		    {
-			    vessaui::Object* object = game.findObject(dataset, name);
-			    if (object == nullptr || !object->isDerivedVisible())
-			    {
-				    still = 0;
-				    return false;
-			    }
-			    darray<mvec2> corners = object->getDerivedCorners();
-			    still = (corners == last ? still + 1 : 0);
-			    last = corners;
-			    // Nor does a menu take clicks while its screen still loads or waits out a celebration.
-			    vantor::Context* menu = contextNamed(dataset);
-			    return still >= 5 && (menu == nullptr || menu->inputAllowed);
-		    },
-		    "a still " + dataset + ":" + name);
-		if (!settled)
-		{
-			return false;
-		}
-		// Clicked at the centre the player sees; a menu with an endless decoration (a pulsing glow)
-		// never stops "animating", yet takes clicks.
-		mvec2 centre;
-		for (const mvec2& corner : last)
-		{
-			centre += corner;
-		}
-		game.clickAt(centre / (float)last.size());
-		return true;
-	}
+	using play::clickStep;
+	using play::currency;
 
 	// Leaves the level map for a screen by its button and comes back by that screen's back button.
 	void visitAndReturn(driver::GameDriver& game, const std::string& button, const std::string& scene, const std::string& menu)
@@ -331,4 +190,100 @@ TEST(Playthrough, road)
 	}
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 	std::printf("road played in %d frames, %.1f s\n", game.frameCount(), seconds);
+}
+
+namespace
+{
+	// A level's results counted, then OK: back on the level map.
+	void finishToLevelMap(driver::GameDriver& game)
+	{
+		ASSERT_TRUE(game.waitUntil([&] { return countUpFinished(game); }, "the counted results", 60 * 150));
+		ASSERT_TRUE(clickStep(game, "menu/game/finish", "button_ok"));
+		ASSERT_TRUE(game.waitForScene("Scene::Levels"));
+	}
+
+	// A level of the map started from its start panel into the shop, the new products the shop offers kept
+	// as the menu is.
+	void openShopFor(driver::GameDriver& game, const std::string& level)
+	{
+		SCOPED_TRACE(level);
+		ASSERT_TRUE(clickStep(game, "menu/levels", "button_" + level));
+		ASSERT_TRUE(clickStep(game, "menu/play_level", "button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Shop"));
+		// The shop asks about each product a level unlocked, one after the other, once it has come in.
+		for (int asked = 0; asked < 4; ++asked)
+		{
+			game.step(120);
+			vessaui::Object* offer = game.findObject("menu/dialog/use_new_product", "button_dialog_0");
+			if (offer == nullptr || !offer->isDerivedVisible())
+			{
+				break;
+			}
+			ASSERT_TRUE(clickStep(game, "menu/dialog/use_new_product", "button_dialog_0"));
+		}
+	}
+
+	void playFromShop(driver::GameDriver& game, const std::string& level)
+	{
+		ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game"));
+		ASSERT_EQ(level, std::string(kelda::currentGameState()->levelName.c_str()));
+	}
+} // namespace
+
+// The game as a player meets it from the first start: the first level with its lesson, the second with a
+// stove level bought, the bonus level with its mouse found, the first level played again from the map;
+// the run writes no WARNING or ERROR line at all, known faults included.
+TEST(Playthrough, everyLevelAndAReplayWithoutAWarning)
+{
+	driver::GameDriver game;
+	ASSERT_NO_FATAL_FAILURE(playFirstLevel(game));
+	EXPECT_FALSE(kelda::currentGameState()->levelFailed);
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+
+	// The second level: one stove level bought in its shop, its guests served from the stations they order from.
+	ASSERT_NO_FATAL_FAILURE(openShopFor(game, "bertin_restaurant_2"));
+	const int before = currency();
+	ASSERT_TRUE(clickStep(game, "menu/game/shop", "bottom_button_upgradables"));
+	ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
+	ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
+	ASSERT_TRUE(clickStep(game, "menu/dialog/buy_upgradable", "button_dialog_0"));
+	ASSERT_TRUE(game.waitUntil([&] { return currency() < before; }, "the price paid", 120));
+	ASSERT_NO_FATAL_FAILURE(playFromShop(game, "bertin_restaurant_2"));
+	// Its six guests served (one alone leaves the day under its first mark, a lost level without results).
+	for (int guest = 0; guest < 6; ++guest)
+	{
+		SCOPED_TRACE(guest);
+		ASSERT_TRUE(serveNextGuest(game));
+	}
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+
+	// The bonus level: the mouse found, its guests served, its task done.
+	ASSERT_NO_FATAL_FAILURE(openShopFor(game, "bertin_restaurant_x1"));
+	ASSERT_NO_FATAL_FAILURE(playFromShop(game, "bertin_restaurant_x1"));
+	// The hunt once the day runs: the opening banner takes no clicks.
+	ASSERT_TRUE(game.waitUntil([] { return play::guestIn(play::State::WaitingForServe) != nullptr; }, "a guest's order", play::guestFrames));
+	ASSERT_NO_FATAL_FAILURE(play::findTheMouse(game, ludra::Position2(150, 560)));
+	for (int guest = 0; guest < 3; ++guest)
+	{
+		SCOPED_TRACE(guest);
+		ASSERT_TRUE(serveNextGuest(game));
+	}
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+	std::map<std::string, std::string> profile = profileValues(game.profileCfg(), "Mira");
+	EXPECT_NE(std::string::npos, profile["LevelsTaskCompleted"].find("bertin_restaurant_x1")) << game.profileCfg();
+
+	// The finished first level again, now without its lesson, to its results.
+	ASSERT_NO_FATAL_FAILURE(openShopFor(game, firstLevel));
+	ASSERT_NO_FATAL_FAILURE(playFromShop(game, firstLevel));
+	for (int guest = 0; guest < 3; ++guest)
+	{
+		SCOPED_TRACE(guest);
+		ASSERT_TRUE(serveNextGuest(game));
+	}
+	ASSERT_NO_FATAL_FAILURE(finishToLevelMap(game));
+
+	EXPECT_EQ(0, game.quitThroughOverlay());
+	EXPECT_EQ(std::vector<std::string>{}, game.unexpectedLogLines());
+	EXPECT_EQ(std::vector<std::string>{}, game.knownFaultLogLines());
 }

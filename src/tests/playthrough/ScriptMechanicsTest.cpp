@@ -24,6 +24,9 @@ TEST(ScriptMechanics, EachTaskCallOfAnInitScriptIsNamedWithItsNumbers)
 	    {"tasks.begin(true)\ntasks.keepEveryGuest()\n", {"task: keep every guest"}},
 	    {"tasks.begin(true)\ntasks.burnNothing()\n", {"task: burn nothing"}},
 	    {"level_task = \"find_mouse\"\ntasks.begin(false)\n", {"task: find the mouse"}},
+	    {"tasks.begin(false, \"find_mouse\")\nkitchen_mouse.place(150, 560)\n", {"task: find the mouse"}},
+	    {"tasks.begin(false, \"serve_soups\")\ntasks.countServed(\"soups\", 3, 200)\nkitchen_mouse.place(560, 860)\n",
+	     {"task: serve soups x3"}},
 	    {"tasks.countServed(\"soups\", 3, 200)\ntutorial.begin({})\n", {"task: serve soups x3", "tutorial"}},
 	    {"-- No task here.\nlevel_task = \"\"\ntasks.begin(true)\n", {}},
 	};

@@ -186,11 +186,23 @@ TEST(GameDriverTest, AWarningOrErrorLineFailsTheRunAtItsShutDownUnlessTheRunAllo
 	dlog::error("olvena", "a stray error");
 	dlog::warn("olvena", "a stray warning");
 	dlog::warn("olvena", "a stray warning");
-	dlog::warn("olvena", "GameState not cleared before deleting!");
+	// A line of a known fault still on the list (the list only shrinks, so it is taken from there).
+	std::string knownLine;
+	for (const driver::KnownFault& fault : driver::knownFaults())
+	{
+		if (knownLine.empty() && std::string(fault.check) == "log")
+		{
+			knownLine = fault.item;
+			dlog::warn("olvena", knownLine);
+		}
+	}
 	dlog::write("olvena", "an information line that says WARNING: in its middle");
 	EXPECT_EQ((std::vector<std::string>{"[olvena] ERROR: a stray error", "[olvena] WARNING: a stray warning"}), game.unexpectedLogLines());
 	std::vector<std::string> known = game.knownFaultLogLines();
-	EXPECT_NE(known.end(), std::find(known.begin(), known.end(), "[olvena] WARNING: GameState not cleared before deleting!"));
+	if (!knownLine.empty())
+	{
+		EXPECT_NE(known.end(), std::find(known.begin(), known.end(), "[olvena] WARNING: " + knownLine));
+	}
 	// One failure for each distinct line, at the shut-down.
 	::testing::TestPartResultArray failures;
 	{

@@ -244,10 +244,14 @@ namespace driver
 			}
 			addOnce(mechanics, "task: " + label);
 		}
-		const size_t task = text.find("level_task");
-		if (task != std::string::npos && text.substr(task, text.find('\n', task) - task).find("mouse") != std::string::npos)
+		// The task's name: tasks.begin(false, "find_mouse") (or an older script's level_task line).
+		for (const char* naming : {"tasks.begin(", "level_task"})
 		{
-			addOnce(mechanics, "task: find the mouse");
+			const size_t task = text.find(naming);
+			if (task != std::string::npos && text.substr(task, text.find('\n', task) - task).find("mouse") != std::string::npos)
+			{
+				addOnce(mechanics, "task: find the mouse");
+			}
 		}
 		if (text.find("tutorial.begin") != std::string::npos)
 		{

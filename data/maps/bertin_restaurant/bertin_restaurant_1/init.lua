@@ -1,8 +1,9 @@
 -- Serve three soups: done with the third soup served, for the same 200 points the day's end gives a
 -- task; finishing the day without them leaves it open.
-level_task = "serve_soups"
-tasks.begin(false)
+tasks.begin(false, "serve_soups")
 tasks.countServed("soups", 3, 200)
+-- The mouse hides under the front counter.
+kitchen_mouse.place(560, 860)
 
 -- The first day teaches the loop on the first guest: the pot, the guest, the register. The bubbles at
 -- the figures stand above their heads (and the guest's order).

@@ -1,5 +1,6 @@
 -- The exam: fifteen guests who pay in a good mood. The regular is back at the window.
-level_task = "happy_guests"
-tasks.begin(false)
+tasks.begin(false, "happy_guests")
 tasks.countHappy(15, 200)
 kitchen.seatRegular()
+-- The mouse hides below the guests' walk.
+kitchen_mouse.place(1040, 960)

@@ -1,4 +1,5 @@
 -- Two combos: two or more guests paying together at the register, twice.
-level_task = "combos"
-tasks.begin(false)
+tasks.begin(false, "combos")
 tasks.countCombos(2, 200)
+-- The mouse hides below the guests' walk.
+kitchen_mouse.place(760, 960)

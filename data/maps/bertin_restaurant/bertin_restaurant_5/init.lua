@@ -1,4 +1,5 @@
 -- Serve three tables.
-level_task = "serve_tables"
-tasks.begin(false)
+tasks.begin(false, "serve_tables")
 tasks.countTables(3, 200)
+-- The mouse hides below the waiting line.
+kitchen_mouse.place(1320, 960)

@@ -1,4 +1,5 @@
 -- Let no guest leave without paying: the first who does fails the task.
-level_task = "keep_every_guest"
-tasks.begin(true)
+tasks.begin(true, "keep_every_guest")
 tasks.keepEveryGuest()
+-- The mouse hides behind the window seat.
+kitchen_mouse.place(140, 640)

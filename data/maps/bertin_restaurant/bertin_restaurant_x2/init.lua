@@ -1,4 +1,5 @@
 -- Five tomato soups, or the bonus level fails.
-level_task = "serve_tomato_soups"
-tasks.begin(false)
+tasks.begin(false, "serve_tomato_soups")
 tasks.countServed("tomato_soup", 5, 0)
+-- The mouse hides below the large table.
+kitchen_mouse.place(620, 960)

@@ -1,4 +1,5 @@
 -- Two combos at the register, or the bonus level fails.
-level_task = "combos"
-tasks.begin(false)
+tasks.begin(false, "combos")
 tasks.countCombos(2, 0)
+-- The mouse hides below the window seat.
+kitchen_mouse.place(300, 960)

@@ -1,5 +1,6 @@
 -- Every guest served and paid, or the bonus level fails; the regular is at the window.
-level_task = "keep_every_guest"
-tasks.begin(true)
+tasks.begin(true, "keep_every_guest")
 tasks.keepEveryGuest()
 kitchen.seatRegular()
+-- The mouse hides below the guests' walk.
+kitchen_mouse.place(940, 960)

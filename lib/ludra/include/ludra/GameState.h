@@ -20,12 +20,25 @@ namespace ludra
 		bool tutorialActive = false;
 		int32_t tutorialStepIndex = 0;
 
-		GameState() = default;
+		GameState();
 		// The object's identity is what the application and scripts hold on to; it is never copied.
 		GameState(const GameState&) = delete;
 		GameState& operator=(const GameState&) = delete;
-		// Warns when the state is still set up; it does not clear.
+		// Warns when the state is still set up, unless a read of a saved game made it; it does not clear.
 		~GameState() override;
+
+		// While one lives on this thread, the game states made belong to a read of a saved game: one that a failed
+		// read deletes half filled (its flags read, never set up) does not warn.
+		class ReadScope
+		{
+		public:
+			ReadScope();
+			~ReadScope();
+			ReadScope(const ReadScope&) = delete;
+			ReadScope& operator=(const ReadScope&) = delete;
+		};
+		// The state read becomes the application's own: from now on it is deleted as one.
+		void _adoptRead();
 
 		dstr getClassName() const override;
 		darray<strova::Variable*> getVariables() override;
@@ -59,6 +72,9 @@ namespace ludra
 		virtual void _finish();
 		virtual void _resume();
 		virtual void _update() = 0;
+
+	private:
+		bool madeByRead = false;
 	};
 
 	// The application's game state (not owned); a loaded saved game is swapped into this same object.

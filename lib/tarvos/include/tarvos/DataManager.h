@@ -1,7 +1,5 @@
 #pragma once
 
-#include <set>
-
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
@@ -66,9 +64,6 @@ namespace tarvos
 		static void _registerLuaMethods();
 
 	protected:
-		// The Lua globals this manager made for its maps; other globals are never replaced.
-		std::set<dstr> createdEnvironments;
-
 		void _loadMaps();
 		void _loadMap(const dstr& name, const dstr& mapName, const dstr& filepath, const dstr& failure);
 		void _createMapEnvironments();

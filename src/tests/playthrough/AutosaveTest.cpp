@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Play.h"
+#include "kelda/GameState.h"
+#include "kelda/game/Map.h"
+#include "support/GameDriver.h"
+#include "tarvos/Variable.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+
+// The level in progress as a crash or a power cut leaves it: a child process plays it and is killed with
+// SIGKILL; the next start takes it up again from the level map, no older than the autosave interval; a
+// save that cannot be read is kept aside and the level starts again.
+namespace
+{
+	namespace fs = std::filesystem;
+
+	const char* const levelsOpen = "bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1";
+	// The scene saves the level every 15 s of its time.
+	constexpr double autosaveInterval = 15.0;
+
+	const std::map<std::string, std::string> player = {{"Difficulty", "Normal"},
+	                                                   {"LevelsScores", "bertin_restaurant_1\t470"},
+	                                                   {"LevelsSolved", "bertin_restaurant_1"},
+	                                                   {"LevelsStars", "bertin_restaurant_1\t3"},
+	                                                   {"LevelsUnlocked", levelsOpen}};
+
+	// What the child reports, one line per frame of the level: its time and score.
+	struct Moment
+	{
+		double time = -1.0;
+		int score = 0;
+	};
+
+	// The first level's task counter: soups served so far.
+	int servedSoups()
+	{
+		tarvos::Variable* served = kelda::currentGameState()->getVariable("task_count");
+		return (served != nullptr && served->getType() == tarvos::Variable::Type::Int ? served->valueInt : -1);
+	}
+
+	// The level from the map through the shop, as a player starts it. The killed child's profile and save
+	// are the next start's.
+	bool startLevel(driver::GameDriver& game)
+	{
+		return play::reachLevelMap(game) && play::clickStep(game, "menu/levels", "button_bertin_restaurant_1") &&
+		       play::clickStep(game, "menu/play_level", "button_play") && game.waitForScene("Scene::Shop") &&
+		       play::clickStep(game, "menu/game/shop", "bottom_button_play") && game.waitForScene("Scene::Game");
+	}
+
+	// A child process that plays the first level, serves its first guest and then reports every frame
+	// until it is killed. Its first line names its per-user folder, its second its temporary root.
+	pid_t startChild(FILE*& reports)
+	{
+		int ends[2];
+		if (::pipe(ends) != 0)
+		{
+			return -1;
+		}
+		std::fflush(nullptr);
+		const pid_t child = ::fork();
+		if (child != 0)
+		{
+			::close(ends[1]);
+			reports = ::fdopen(ends[0], "r");
+			return child;
+		}
+		::close(ends[0]);
+		FILE* out = ::fdopen(ends[1], "w");
+		{
+			driver::GameDriver game;
+			std::fprintf(out, "%s\n%s\n", game.userFolder().c_str(), fs::path(game.runFolder()).parent_path().c_str());
+			std::fflush(out);
+			play::plantProfile(game, "Mira", player);
+			if (startLevel(game) && play::serveNextGuest(game))
+			{
+				// Frames go on until the parent kills the process; a report it cannot take ends it.
+				for (int frame = 0; frame < 60 * 600; ++frame)
+				{
+					kelda::GameState* state = kelda::currentGameState();
+					if (std::fprintf(out, "%.6f %d\n", state->time, state->score) < 0 || std::fflush(out) != 0)
+					{
+						break;
+					}
+					game.step(1);
+				}
+			}
+		}
+		::_exit(1);
+	}
+
+	std::string readLine(FILE* in)
+	{
+		char buffer[4096];
+		if (std::fgets(buffer, sizeof(buffer), in) == nullptr)
+		{
+			return "";
+		}
+		std::string line(buffer);
+		while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+		{
+			line.pop_back();
+		}
+		return line;
+	}
+
+	// The child's level played past two autosaves, then SIGKILL; its per-user folder is copied into the
+	// game's before it starts, its temporary folders removed. The moments are what the child reported.
+	void playAndKill(driver::GameDriver& game, std::vector<Moment>& moments, double killAfter)
+	{
+		FILE* reports = nullptr;
+		const pid_t child = startChild(reports);
+		ASSERT_GT(child, 0);
+		const std::string userFolder = readLine(reports);
+		const std::string childRoot = readLine(reports);
+		ASSERT_FALSE(userFolder.empty());
+		ASSERT_NE(std::string::npos, childRoot.find("olvena-driver-")) << childRoot;
+		bool killed = false;
+		for (std::string line = readLine(reports); !line.empty(); line = readLine(reports))
+		{
+			Moment moment;
+			std::istringstream(line) >> moment.time >> moment.score;
+			moments.push_back(moment);
+			if (!killed && moment.time >= killAfter)
+			{
+				::kill(child, SIGKILL);
+				killed = true;
+			}
+		}
+		std::fclose(reports);
+		int status = 0;
+		::waitpid(child, &status, 0);
+		EXPECT_TRUE(killed) << "the child ended before the level reached " << killAfter << " s";
+		EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+		std::error_code failed;
+		fs::create_directories(game.userFolder());
+		fs::copy(userFolder, game.userFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
+		EXPECT_FALSE(failed) << failed.message();
+		fs::remove_all(childRoot, failed);
+		ASSERT_TRUE(killed);
+	}
+
+} // namespace
+
+TEST(AutosaveTest, ALevelKilledMidwayIsTakenUpAgainFromTheLevelMapNoOlderThanTheInterval)
+{
+	driver::GameDriver game;
+	std::vector<Moment> moments;
+	ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 32.0));
+	ASSERT_FALSE(moments.empty());
+	const Moment last = moments.back();
+	ASSERT_FALSE(play::savedGame(game).empty()) << "no save was written during the level";
+
+	ASSERT_TRUE(play::reachLevelMap(game));
+	ASSERT_TRUE(play::clickStep(game, "menu/levels", "button_bertin_restaurant_1"));
+	ASSERT_TRUE(play::clickStep(game, "menu/play_level", "button_play"));
+	// Straight back into the level: the upgrades were bought before it began.
+	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	kelda::GameState* state = kelda::currentGameState();
+	ASSERT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
+	const double resumed = state->time;
+	EXPECT_LE(resumed, last.time + 1e-3);
+	EXPECT_GE(resumed, last.time - autosaveInterval - 0.1) << "lost more than one autosave interval";
+	// The state is the one the child had at that moment.
+	bool seen = false;
+	for (const Moment& moment : moments)
+	{
+		if (std::fabs(moment.time - resumed) < 1e-3)
+		{
+			seen = true;
+			EXPECT_EQ(moment.score, state->score) << "at " << resumed << " s";
+		}
+	}
+	EXPECT_TRUE(seen) << resumed << " s is no moment the child played";
+	EXPECT_GT(state->score, 0) << "the served guest is in the save";
+
+	// The level goes on: the stations work for the cook.
+	ASSERT_TRUE(game.waitUntil([] { return vantor::sceneManager->getScene()->inputAllowed; }, "the level taking clicks", 600));
+	ASSERT_TRUE(game.waitUntil([] { return play::cookIdle(); }, "the cook standing", play::guestFrames));
+	const int carried = state->items.size();
+	ASSERT_TRUE(play::clickPicture(game, play::runningMap()->getMapObject("pot")));
+	EXPECT_TRUE(game.waitUntil([&] { return state->items.size() == carried + 1; }, "a soup from the pot", play::guestFrames));
+	// The level's task counts on from what the save holds: the child served one soup, this is the second.
+	EXPECT_EQ(1, servedSoups());
+	kelda::game::Customer* guest = nullptr;
+	ASSERT_TRUE(game.waitUntil([&] { return (guest = play::guestIn(play::State::WaitingForServe)) != nullptr; }, "the next order",
+	                           play::guestFrames));
+	ASSERT_TRUE(play::clickPicture(game, guest));
+	EXPECT_TRUE(game.waitUntil([&] { return servedSoups() == 2; }, "the second soup counted", play::guestFrames));
+}
+
+namespace
+{
+	// One way a save can be damaged, done to the save set the killed child left.
+	struct Damage
+	{
+		std::string name;
+		std::function<void(driver::GameDriver&)> apply;
+	};
+
+	void PrintTo(const Damage& damage, std::ostream* out)
+	{
+		*out << damage.name;
+	}
+
+	void cutInHalf(const fs::path& file)
+	{
+		fs::resize_file(file, fs::file_size(file) / 2);
+	}
+
+	void flipBytes(const fs::path& file)
+	{
+		std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+		for (std::streamoff at : {std::streamoff(24), std::streamoff(fs::file_size(file) / 2)})
+		{
+			stream.seekg(at);
+			const char byte = (char)(stream.get() ^ 0x5A);
+			stream.seekp(at);
+			stream.put(byte);
+		}
+	}
+
+	class DamagedSaveTest : public ::testing::TestWithParam<Damage>
+	{
+	};
+} // namespace
+
+TEST_P(DamagedSaveTest, IsKeptAsideAndTheLevelMapOffersTheLevelFromItsStart)
+{
+	driver::Options options;
+	options.allowedLogLines = {{"Save not possible to load", "the damaged save's own warning"},
+	                           {"could not be read", "the damaged save's own warning"},
+	                           {"The saved level was kept aside", "the damaged save's own warning"}};
+	driver::GameDriver game(options);
+	std::vector<Moment> moments;
+	ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 17.0));
+	const fs::path main = play::savedGame(game);
+	ASSERT_FALSE(main.empty());
+	GetParam().apply(game);
+	std::map<std::string, std::uintmax_t> before;
+	for (const fs::path& file : play::saveFiles(game))
+	{
+		before[file.string()] = fs::file_size(file);
+	}
+
+	ASSERT_TRUE(play::reachLevelMap(game));
+	// The player is told once, and every file of the set is kept aside as it was.
+	ASSERT_TRUE(play::clickStep(game, "menu/dialog/ok", "button_dialog_0"));
+	for (const auto& [file, size] : before)
+	{
+		EXPECT_FALSE(fs::exists(file)) << file;
+		ASSERT_TRUE(fs::exists(file + ".bad")) << file;
+		EXPECT_EQ(size, fs::file_size(file + ".bad")) << file;
+	}
+	// The level from its start, through the shop as always.
+	ASSERT_TRUE(play::clickStep(game, "menu/levels", "button_bertin_restaurant_1"));
+	ASSERT_TRUE(play::clickStep(game, "menu/play_level", "button_play"));
+	ASSERT_TRUE(game.waitForScene("Scene::Shop"));
+	ASSERT_TRUE(play::clickStep(game, "menu/game/shop", "bottom_button_play"));
+	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	kelda::GameState* state = kelda::currentGameState();
+	EXPECT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
+	EXPECT_LT(state->time, 1.0);
+	EXPECT_EQ(0, state->score);
+	ASSERT_TRUE(play::serveNextGuest(game));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, DamagedSaveTest,
+    ::testing::Values(
+        // Written up to its middle, the companion not yet: the bytes end inside the object graph.
+        Damage{"halfWritten",
+               [](driver::GameDriver& game)
+               {
+	               for (const fs::path& file : play::saveFiles(game))
+	               {
+		               if (file.extension() == ".crc")
+		               {
+			               fs::remove(file);
+		               }
+	               }
+	               for (const fs::path& file : play::saveFiles(game))
+	               {
+		               cutInHalf(file);
+	               }
+               }},
+        // Bytes changed on the disk: the file and its backup both fail their checks.
+        Damage{"failsItsCheck",
+               [](driver::GameDriver& game)
+               {
+	               for (const fs::path& file : play::saveFiles(game))
+	               {
+		               if (file.extension() == ".sav" || file.extension() == ".bkp")
+		               {
+			               flipBytes(file);
+		               }
+	               }
+               }},
+        // No save at all, only bytes that pass the (missing) check.
+        Damage{"notASave",
+               [](driver::GameDriver& game)
+               {
+	               for (const fs::path& file : play::saveFiles(game))
+	               {
+		               std::ofstream(file, std::ios::binary | std::ios::trunc) << "these bytes are no save of a level";
+		               if (file.extension() == ".crc")
+		               {
+			               fs::remove(file);
+		               }
+	               }
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dorvik/Rectangle.h"
+#include "dorvik/Vector2.h"
+#include "kelda/game/Customer.h"
+#include "ludra/Position2.h"
+#include "support/GameDriver.h"
+#include "support/RunningLevel.h"
+
+namespace tarvos::game
+{
+	class MapObject;
+}
+
+namespace vantor
+{
+	class Context;
+}
+
+// What the driven plays share: clicks where the map's objects and the menus' buttons are drawn, the
+// level's guests and cook as a player sees them, and profiles planted before a start.
+namespace play
+{
+	using State = kelda::game::Customer::State;
+
+	// One guest takes about 14 s from the door to the register.
+	constexpr int guestFrames = 30 * 60;
+
+	// The running level's map (the shop's too), its guests and its cook.
+	using driver::cookIdle;
+	using driver::guestIn;
+	using driver::runningMap;
+
+	// Where the scene draws the map object's picture, in view units; empty when it has no view.
+	mrect drawnRect(tarvos::game::MapObject* object);
+	// Pressed in one frame and released in the next at a view point, as a hand does (the driver's
+	// clickMapObject does the same at the centre of an object's hit rectangle).
+	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint);
+	// The same at the middle of the object's picture, where a player sees it.
+	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object);
+
+	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
+	// the register once the guest has eaten.
+	bool serveNextGuest(driver::GameDriver& game);
+
+	// The level's kitchen mouse has been found.
+	bool mouseFound();
+	// A flying score text with that first line is on the effects layer.
+	bool scoreTextShown(driver::GameDriver& game, const std::string& textKey);
+	// The mouse is where the level's data put it, drawn there, and a click on its picture finds it once:
+	// the "mouse" score text flies up and the mouse runs off.
+	void findTheMouse(driver::GameDriver& game, const ludra::Position2& hidingPlace);
+
+	// The results panel is up and has counted the score, the task and the currency to the end.
+	bool countUpFinished(driver::GameDriver& game);
+
+	// A menu of the current scene by its name; null when there is none.
+	vantor::Context* contextNamed(const std::string& name);
+	// Clicks the button once it stands still (its corners unchanged over a few frames) and its menu takes
+	// input: a panel that slides or pops in moves its buttons without waiting for it.
+	bool clickStep(driver::GameDriver& game, const std::string& dataset, const std::string& name);
+
+	// The active profile's "Currency"; -1 without a profile.
+	int currency();
+
+	// Writes the per-user folder's "profile.cfg" before the start: one selected profile of that name with
+	// these values (lists tab-separated), every other key at its default.
+	void plantProfile(driver::GameDriver& game, const std::string& name, const std::map<std::string, std::string>& values);
+	// "[Profile]:<name>" section of a profile.cfg text: key → value.
+	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile);
+	// The files of the player's save set below "save/" of the per-user folder, and its main file ("" when
+	// there is no level in progress).
+	std::vector<std::filesystem::path> saveFiles(driver::GameDriver& game);
+	std::filesystem::path savedGame(driver::GameDriver& game);
+	// From the start with a planted profile through the title to the level map.
+	bool reachLevelMap(driver::GameDriver& game);
+	// Whether the first level teaches its lesson: a profile that solved it is not taught again.
+	enum class Lesson
+	{
+		Taught,
+		Skipped
+	};
+	// A player with only the first level open ("Mira", difficulty Normal, planted) starts the game and
+	// presses Play on the title: straight into the first level. While the lesson runs, only its step's
+	// click is taken.
+	bool startFirstLevel(driver::GameDriver& game, Lesson lesson = Lesson::Taught);
+} // namespace play
