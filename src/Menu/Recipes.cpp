@@ -123,7 +123,7 @@ namespace Menu
 		}
 		else
 		{
-			label->setTextKey("");
+			// Emptying the text drops the key too; an empty key would be looked up and missed.
 			label->setText("");
 		}
 		this->getObject(lockName)->setVisible(!unlocked);

@@ -11,7 +11,6 @@ namespace driver
 		    // number the code shows named "#<what it is>".
 		    // Names the pack is asked for and lacks (ContentNames): the asset name.
 		    // log: WARNING and ERROR lines of driven runs (the item is a part of the line).
-		    {"log", "Text key '' does not exist!", "the recipe book asks for empty text keys when it opens (#60)"},
 		    // crawl: clicks that fail (the item is "<screen>/<button>", "<screen>/map:<id>" for a map object); gallery:
 		    // screens that do not settle (the item is the screen's name).
 		};
