@@ -84,18 +84,10 @@ namespace
 		reader->offset += length;
 	}
 
-	// The floor: libpng reading an 8-bit RGBA file from memory into one buffer, rows pointing into it.
-	bool decodeRaw(const support::Bytes& bytes, std::vector<unsigned char>& pixels, std::vector<png_bytep>& rows)
+	// libpng's read of the header and every row into pixels, as straight as libpng allows; the caller's
+	// setjmp catches its errors. Answers the width.
+	png_uint_32 readRows(png_structp png, png_infop info, std::vector<unsigned char>& pixels, std::vector<png_bytep>& rows)
 	{
-		png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-		png_infop info = png_create_info_struct(png);
-		Reader reader{bytes.data(), bytes.size(), 0};
-		if (setjmp(png_jmpbuf(png)))
-		{
-			png_destroy_read_struct(&png, &info, nullptr);
-			return false;
-		}
-		png_set_read_fn(png, &reader, readMemory);
 		png_read_info(png, info);
 		png_uint_32 width = png_get_image_width(png, info);
 		png_uint_32 height = png_get_image_height(png, info);
@@ -109,6 +101,22 @@ namespace
 		}
 		png_read_image(png, rows.data());
 		png_read_end(png, nullptr);
+		return width;
+	}
+
+	// The floor: libpng reading an 8-bit RGBA file from memory into one buffer, rows pointing into it.
+	bool decodeRaw(const support::Bytes& bytes, std::vector<unsigned char>& pixels, std::vector<png_bytep>& rows)
+	{
+		png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+		png_infop info = png_create_info_struct(png);
+		Reader reader{bytes.data(), bytes.size(), 0};
+		if (setjmp(png_jmpbuf(png)))
+		{
+			png_destroy_read_struct(&png, &info, nullptr);
+			return false;
+		}
+		png_set_read_fn(png, &reader, readMemory);
+		png_uint_32 width = readRows(png, info, pixels, rows);
 		png_destroy_read_struct(&png, &info, nullptr);
 		return width > 0;
 	}
@@ -130,19 +138,7 @@ namespace
 			return false;
 		}
 		png_init_io(png, file);
-		png_read_info(png, info);
-		png_uint_32 width = png_get_image_width(png, info);
-		png_uint_32 height = png_get_image_height(png, info);
-		png_read_update_info(png, info);
-		size_t rowBytes = png_get_rowbytes(png, info);
-		pixels.resize(rowBytes * height);
-		rows.resize(height);
-		for (png_uint_32 i = 0; i < height; ++i)
-		{
-			rows[i] = pixels.data() + i * rowBytes;
-		}
-		png_read_image(png, rows.data());
-		png_read_end(png, nullptr);
+		png_uint_32 width = readRows(png, info, pixels, rows);
 		png_destroy_read_struct(&png, &info, nullptr);
 		std::fclose(file);
 		return width > 0;

@@ -15,35 +15,6 @@ namespace look::level
 		constexpr int guestFrames = 30 * 60;
 	} // namespace
 
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
-
-	kelda::game::Customer* guestIn(const kelda::game::Customer::State& wanted)
-	{
-		kelda::game::Map* map = runningMap();
-		if (map == nullptr)
-		{
-			return nullptr;
-		}
-		for (kelda::game::Customer* customer : map->getCustomers())
-		{
-			if (customer->getCurrentState() == wanted)
-			{
-				return customer;
-			}
-		}
-		return nullptr;
-	}
-
-	bool cookIdle()
-	{
-		kelda::game::Map* map = runningMap();
-		return (map != nullptr && map->player != nullptr && !map->player->interpreter->hasScripts() && !map->player->isMoving());
-	}
-
 	kelda::game::Customer* serveSoup(driver::GameDriver& game)
 	{
 		using State = kelda::game::Customer::State;

@@ -2,18 +2,14 @@
 
 #include "kelda/game/Customer.h"
 #include "support/GameDriver.h"
-
-namespace kelda::game
-{
-	class Map;
-}
+#include "support/RunningLevel.h"
 
 // A running level as a player plays it, through the driver's clicks on its map objects.
 namespace look::level
 {
-	kelda::game::Map* runningMap();
-	kelda::game::Customer* guestIn(const kelda::game::Customer::State& wanted);
-	bool cookIdle();
+	using driver::cookIdle;
+	using driver::guestIn;
+	using driver::runningMap;
 	// The next guest who orders, served with a soup from the pot; the guest left waiting to pay.
 	kelda::game::Customer* serveSoup(driver::GameDriver& game);
 	// The guest pays at the register.
