@@ -178,6 +178,10 @@ def checkouts():
 # ---------------------------------------------------------------------------------------------------
 # Upgradables: the stove cooks faster, a bigger tray carries more (the kitchen library sets the limit
 # from its level), flowers keep guests patient, the tip jar adds a tip to every bill.
+# The shop's hint line runs across the top of the map, above this line.
+PRICE_TAG_TOP = 110
+PRICE_TAG_HEIGHT = 40
+
 UPGRADABLES = [
     # (definition, map object id, position, levels: (price, boosts, has a picture))
     ("stove", "stove_upgradable", (920, 250), (128, 128), [
@@ -382,7 +386,12 @@ def build_map():
     for name, oid, (x, y), size, levels in UPGRADABLES:
         objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
     for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, y - size[1] - 24, stage,
+        # A tag (its position is its bottom edge) goes above its upgradable, or below one hung so high that
+        # the tag would reach the shop's hint line.
+        tag_y = y - size[1] - 24
+        if tag_y - PRICE_TAG_HEIGHT < PRICE_TAG_TOP:
+            tag_y = y + 12 + PRICE_TAG_HEIGHT
+        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, tag_y, stage,
                                   imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
         for n in range(len(levels)):
             objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
