@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ludra/Profile.h"
 #include "support/Look.h"
+#include "vessaui/LabelBase.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 
@@ -102,5 +104,58 @@ TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWho
 		EXPECT_LE(amount.x, coin.x + coin.w * 1.5f) << "beside the coin";
 		EXPECT_NEAR(coin.y + coin.h * 0.5f, amount.y + amount.h * 0.5f, coin.h * 0.25f);
 		look::shoot(game, view, "shop-buy-upgrade");
+	}
+}
+
+// The product the last level unlocked is offered with a title, its name and the question; its "Yes"
+// puts the product on the menu, its "No" keeps the menu as it was.
+TEST(ShopScreenTest, TheNewProductOfferAsksItsQuestionAndItsYesTakesTheProduct)
+{
+	const char* const offer = "menu/dialog/use_new_product";
+	struct Answer
+	{
+		const char* textKey;
+		int groupAfter;
+	};
+	const Answer answers[] = {{"texts.ButtonYes", 1}, {"texts.ButtonNo", 0}};
+	for (const look::Look& view : look::looks())
+	{
+		for (const Answer& answer : answers)
+		{
+			SCOPED_TRACE(view.name() + " " + answer.textKey);
+			driver::GameDriver game(look::options(view));
+			ASSERT_TRUE(look::startAtTitle(game, "Mira",
+			                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1",
+			                                "Currency:40", "UpgradedItemSetUpgradeBoosts:soups_pumpkin"}));
+			ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			ASSERT_TRUE(game.click("menu/levels", "button_bertin_restaurant_2"));
+			ASSERT_TRUE(game.click("menu/play_level", "button_play"));
+			ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
+			ASSERT_TRUE(game.waitForStill(offer, "button_dialog_0"));
+			checkPanel(game, offer, "background", {"label_title", "text_dialog_0", "label_question"}, {"button_dialog_0", "button_dialog_1"});
+			for (const char* name : {"label_title", "text_dialog_0", "label_question"})
+			{
+				auto* label = dynamic_cast<vessaui::Label*>(game.findObject(offer, name));
+				EXPECT_FALSE(label->getText().empty()) << name;
+				EXPECT_NE(0u, std::string(label->getText().c_str()).rfind("texts.", 0)) << name << " shows its key";
+			}
+			if (answer.groupAfter == 1)
+			{
+				look::shoot(game, view, "shop-new-product");
+			}
+			// The button that says the answer, wherever it stands.
+			std::string button;
+			for (const char* name : {"button_dialog_0", "button_dialog_1"})
+			{
+				auto* candidate = dynamic_cast<vessaui::LabelBase*>(game.findObject(offer, name));
+				ASSERT_NE(nullptr, candidate) << name;
+				button = (candidate->getTextKey() == answer.textKey ? name : button);
+			}
+			ASSERT_FALSE(button.empty());
+			ASSERT_TRUE(game.click(offer, button));
+			ASSERT_TRUE(game.waitUntil([&] { return !game.findObject(offer, button)->isDerivedVisible(); }, "the offer answered", 300));
+			EXPECT_EQ(answer.groupAfter, ludra::Profile::getIntMap("ItemSetGroups").tryGet("soups", 0));
+		}
 	}
 }
