@@ -25,6 +25,18 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# A level task's icon by its kind, as data/lib/tasks.lua names the kinds.
+TASK_ICONS = [
+    ("served", {"fill": "tomato", "stroke": "tomato_dark", "glyph": "spoon"}),
+    ("servedTo", {"fill": "plum", "stroke": "chocolate", "glyph": "bubble"}),
+    ("quick", {"fill": "sky", "stroke": "chocolate", "glyph": "clock"}),
+    ("happy", {"fill": "mint", "stroke": "mint_dark", "glyph": "heart"}),
+    ("combos", {"fill": "butter", "stroke": "butter_dark", "glyph": "coin", "glyph_colour": "chocolate"}),
+    ("tables", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "plates", "glyph_colour": "chocolate"}),
+    ("keep", {"fill": "mint", "stroke": "mint_dark", "glyph": "thumb"}),
+    ("burn", {"fill": "grey", "stroke": "grey_dark", "glyph": "flame", "corner": "cross"}),
+]
+
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their
 # sources are exactly the rectangle plus equal borders on both sides.
 NINE_PATCHES = [
@@ -148,6 +160,12 @@ def image_table():
     add("gui", "gui/star_score_on", 64, 64, "star")
     add("gui", "gui/icon_diamond", 64, 64, "diamond")
     add("gui", "gui/icon_mouse", 72, 48, "mouse")
+    # The empty slots of the start panel and the results: the mouse not found yet, the task by its kind
+    # (data/lib/tasks.lua; "icon_task" for a task without a counted kind).
+    add("gui", "gui/icon_mouse_missing", 72, 48, "mouse", missing=True)
+    add("gui", "gui/icon_task", 64, 64, "badge", fill="butter", stroke="butter_dark", glyph="star", glyph_colour="chocolate")
+    for kind, look in TASK_ICONS:
+        add("gui", "gui/icon_task_%s" % kind, 64, 64, "badge", **look)
     add("gui", "gui/star_score_off", 64, 64, "star", fill="grey", stroke="grey_dark")
     for i in range(5):
         add("gui", "gui/olvena_star_%d" % i, 128, 128, "star", glow="butter", scale=0.6 + 0.1 * i)
@@ -311,7 +329,6 @@ def image_table():
     add("levels_menu", "icon_task", 40, 40, "badge", fill="mint", stroke="mint_dark", glyph="check")
     add("play_level", "tooth_left", 128, 104, "screens:tooth", side="left")
     add("play_level", "tooth_right", 72, 104, "screens:tooth", side="right")
-    add("play_level", "mouse", 72, 48, "mouse")
     add("shop", "lock", 48, 48, "screens:lock")
     add("shop", "glow_store", 120, 120, "glow")
     add("recipes_book", "table", 1366, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter_dark", accent="tomato")
