@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,21 @@ TEST(ShopScreenTest, TheNewProductOfferAsksItsQuestionAndItsYesTakesTheProduct)
 				EXPECT_FALSE(label->getText().empty()) << name;
 				EXPECT_NE(0u, std::string(label->getText().c_str()).rfind("texts.", 0)) << name << " shows its key";
 			}
+			// The product's boosters stand in a row in the middle of the dialog, under its picture.
+			float rowLeft = 1e9f;
+			float rowRight = -1e9f;
+			for (int i = 0; i < 4; ++i)
+			{
+				vessaui::Object* booster = game.findObject(offer, "container_booster_" + std::to_string(i));
+				if (booster != nullptr && booster->isDerivedVisible())
+				{
+					rowLeft = std::min(rowLeft, look::bounds(booster).x);
+					rowRight = std::max(rowRight, look::bounds(booster).x + look::bounds(booster).w);
+				}
+			}
+			ASSERT_LT(rowLeft, rowRight) << "no booster shown";
+			mrect picture = look::bounds(game.findObject(offer, "image_item_set"));
+			EXPECT_NEAR(picture.x + picture.w * 0.5f, (rowLeft + rowRight) * 0.5f, 2.0f);
 			if (answer.groupAfter == 1)
 			{
 				look::shoot(game, view, "shop-new-product");
