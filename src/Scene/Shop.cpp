@@ -9,12 +9,12 @@
 #include "ludra/Profile.h"
 #include "tarvos/GameState.h"
 #include "tarvos/observer/MapObject.h"
-#include "tarvos/ui/ImageBoxSelectable.h"
 #include "tarvos/tarvos.h"
-#include "vessaui/ObjectContainer.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
+#include "vessaui/ObjectContainer.h"
 
 namespace Scene
 {

@@ -94,8 +94,8 @@ namespace
 			{
 				const ludra::Position2 at = queue->getPositions()[i]->getMapPosition();
 				const mrect guest((float)at.x - 24.0f, (float)at.y - 88.0f, 48.0f, 88.0f);
-				result.push_back({"waiting place " + std::to_string(i),
-				                  System::convertScreenRectToView(checkout->mapLayer, guest), nullptr});
+				result.push_back(
+				    {"waiting place " + std::to_string(i), System::convertScreenRectToView(checkout->mapLayer, guest), nullptr});
 			}
 		}
 		return result;
@@ -106,9 +106,9 @@ namespace
 		ASSERT_FALSE(places.empty());
 		for (const Placed& place : places)
 		{
-			EXPECT_TRUE(look::inside(place.rect, window)) << place.name << " outside " << where << ": " << place.rect.x << ","
-			                                               << place.rect.y << " " << place.rect.w << "x" << place.rect.h << " in "
-			                                               << window.w << "x" << window.h;
+			EXPECT_TRUE(look::inside(place.rect, window))
+			    << place.name << " outside " << where << ": " << place.rect.x << "," << place.rect.y << " " << place.rect.w << "x"
+			    << place.rect.h << " in " << window.w << "x" << window.h;
 		}
 	}
 

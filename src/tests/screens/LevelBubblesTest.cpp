@@ -87,8 +87,8 @@ TEST(LevelBubblesTest, TheOpeningBannerAndTheWelcomeKeepApartAndTheWelcomePoints
 		ASSERT_TRUE(map != nullptr && map->player != nullptr);
 		const ludra::Position2 topLeft = map->player->getMapPositionTopLeft();
 		const ludra::Position2 size = map->player->getMapSize();
-		const mrect cook = System::convertScreenRectToView(map->player->mapLayer,
-		                                                   mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+		const mrect cook =
+		    System::convertScreenRectToView(map->player->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
 		for (const auto& [index, rect] : shownBubbles(game))
 		{
 			if (messageMenu()->getWindows()[index].textKey != welcome.c_str())

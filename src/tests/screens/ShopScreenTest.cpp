@@ -6,8 +6,8 @@
 
 #include "ludra/Profile.h"
 #include "support/Look.h"
-#include "vessaui/LabelBase.h"
 #include "vessaui/Label.h"
+#include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
 // The way into a level through its shop: the level's start panel, the hint over the kitchen, the
@@ -134,7 +134,8 @@ TEST(ShopScreenTest, TheNewProductOfferAsksItsQuestionAndItsYesTakesTheProduct)
 			ASSERT_TRUE(game.click("menu/play_level", "button_play"));
 			ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
 			ASSERT_TRUE(game.waitForStill(offer, "button_dialog_0"));
-			checkPanel(game, offer, "background", {"label_title", "text_dialog_0", "label_question"}, {"button_dialog_0", "button_dialog_1"});
+			checkPanel(game, offer, "background", {"label_title", "text_dialog_0", "label_question"},
+			           {"button_dialog_0", "button_dialog_1"});
 			for (const char* name : {"label_title", "text_dialog_0", "label_question"})
 			{
 				auto* label = dynamic_cast<vessaui::Label*>(game.findObject(offer, name));

@@ -52,10 +52,10 @@ TEST(SlotIconsTest, TheStartPanelShowsTheTasksKindOrItsDiamondAndTheMousesOutlin
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		ASSERT_TRUE(look::startAtTitle(game, "Mira",
-		                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_3\tbertin_restaurant_x1",
-		                                "LevelsSolved:bertin_restaurant_1", "LevelsTaskCompleted:bertin_restaurant_1",
-		                                "LevelsMouseFound:bertin_restaurant_1"}));
+		ASSERT_TRUE(look::startAtTitle(
+		    game, "Mira",
+		    {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_3\tbertin_restaurant_x1",
+		     "LevelsSolved:bertin_restaurant_1", "LevelsTaskCompleted:bertin_restaurant_1", "LevelsMouseFound:bertin_restaurant_1"}));
 		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
 		for (const Case& each : cases)
