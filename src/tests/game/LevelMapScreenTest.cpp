@@ -23,7 +23,7 @@
 
 namespace
 {
-	// Levels of the pack's first region (the sixth's button near the page's right edge), with thresholds
+	// Levels of the pack's first region (the seventh's button near the page's right edge), with thresholds
 	// the tests choose.
 	class LevelTable : public kelda::DataLookup
 	{
@@ -73,7 +73,7 @@ namespace
 			vessauiparticle::setDefaultPath("../../../graphics/particles");
 			table.add("bertin_restaurant_1", {1000, 2000, 3000});
 			table.add("bertin_restaurant_2", {1000, 2000, 3000});
-			table.add("bertin_restaurant_6", {1000, 2000, 3000});
+			table.add("bertin_restaurant_7", {1000, 2000, 3000});
 			table.add("bertin_restaurant_x1", {500});
 			kelda::dataLookup = &table;
 			kelda::tempState = &temp;
