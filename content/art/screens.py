@@ -92,11 +92,12 @@ def ring(w, h, fill="butter", width=6):
 
 
 def tooth(w, h, side="left", fill="cream", stroke="chocolate"):
-    """The pointer of the level start bubble: its tip on the given side, its base on the other."""
+    """The pointer of the level start bubble: its base on the bubble's side, its tip low on the other, where
+    the middle of the level's button is (the map sets the pointer's top half a pointer above the button's)."""
     if side == "left":
-        points = (2, h / 2.0, w, h * 0.15, w, h * 0.85)
+        points = (2, h * 0.9, w, h * 0.15, w, h * 0.75)
     else:
-        points = (w - 2, h / 2.0, 0, h * 0.15, 0, h * 0.85)
+        points = (w - 2, h * 0.9, 0, h * 0.15, 0, h * 0.75)
     return document(w, h, '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (
         points + (colour(fill), colour(stroke))))
 

@@ -564,17 +564,17 @@ def files():
 # lead to the levels a level unlocks, bent through the given points, and the trees painted on the page.
 MAP_BUTTONS = {
     "bertin_restaurant_1": (140, 526), "bertin_restaurant_2": (280, 526), "bertin_restaurant_3": (460, 526),
-    "bertin_restaurant_4": (630, 526), "bertin_restaurant_5": (790, 526), "bertin_restaurant_6": (950, 526),
+    "bertin_restaurant_4": (630, 526), "bertin_restaurant_5": (800, 526), "bertin_restaurant_6": (950, 526),
     "bertin_restaurant_7": (1110, 526), "bertin_restaurant_8": (1090, 724), "bertin_restaurant_9": (940, 724),
     "bertin_restaurant_10": (790, 724),
-    "bertin_restaurant_x1": (80, 330), "bertin_restaurant_x2": (410, 330), "bertin_restaurant_x3": (740, 330),
+    "bertin_restaurant_x1": (80, 330), "bertin_restaurant_x2": (410, 330), "bertin_restaurant_x3": (750, 330),
     "bertin_restaurant_x4": (1220, 330), "bertin_restaurant_x5": (630, 724),
 }
 # Bends of the trails: (from, to) → page points the trail passes through.
 MAP_TRAIL_BENDS = {
     ("bertin_restaurant_1", "bertin_restaurant_x1"): [(112, 580), (112, 450)],
     ("bertin_restaurant_3", "bertin_restaurant_x2"): [(446, 548), (440, 460)],
-    ("bertin_restaurant_5", "bertin_restaurant_x3"): [(779, 548), (778, 460)],
+    ("bertin_restaurant_5", "bertin_restaurant_x3"): [(786, 548), (786, 460)],
     ("bertin_restaurant_7", "bertin_restaurant_x4"): [(1262, 560), (1262, 470)],
     ("bertin_restaurant_7", "bertin_restaurant_8"): [(1262, 620), (1275, 700), (1250, 772)],
 }

@@ -99,7 +99,7 @@ def stars(x, y):
 
 def flag(x, y):
     """The checkpoint's box; its pole and cloth take the middle of it (see screens.flag)."""
-    return (x + 86, y - 60, 48, 60)
+    return (x + 92, y - 60, 48, 60)
 
 
 def flag_drawn(x, y):

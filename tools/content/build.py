@@ -288,17 +288,11 @@ def image_table():
     for n, field in enumerate(("mint", "butter", "sky")):
         page = {"trees": [list(tree) for tree in kitchen.level_map().trees], "shore": 0.86} if n == 0 else {}
         add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n, **page)
-    # The trails to the first restaurant's levels: grey and dashed until the level is open, then a
-    # butter path; a bonus level's open trail is dotted plum, so the side way stays apart from the road.
+    # The trails to the first restaurant's levels, a bonus level's too: grey and dashed until the level
+    # is open, then a butter path.
     for target, (_, _, width, height), curve in kitchen.level_map().trails:
-        bonus = target[len("bertin_restaurant_"):].startswith("x")
-        for state in ("locked", "unlocked"):
-            if state == "locked":
-                look = {"fill": "grey", "stroke": "grey_dark", "dashed": True}
-            elif bonus:
-                look = {"fill": "plum", "stroke": "cream", "dashed": True}
-            else:
-                look = {"fill": "butter", "stroke": "chocolate"}
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": "butter", "stroke": "chocolate"})):
             add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
     add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")

@@ -131,3 +131,50 @@ TEST_F(ContentGenerator, ABadgeGlyphTheShapesDoNotDrawStopsTheBuildInsteadOfPrin
 	EXPECT_NE(result.status, 0);
 	EXPECT_NE(result.output.find("badge glyph 'none' is not drawn by the shapes"), std::string::npos) << result.output;
 }
+
+TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
+{
+	struct Case
+	{
+		const char* file;
+		const char* from;
+		const char* to;
+		const char* fault;
+	};
+	const char* const table = "source/content/kitchen/bertin_restaurant.py";
+	const char* const menu = "source/data/gui/definitions/normal/menu/levels.gui";
+	const Case cases[] = {
+	    {table, "\"bertin_restaurant_3\": (460, 526)", "\"bertin_restaurant_3\": (560, 526)",
+	     "button_bertin_restaurant_3 overlaps button_bertin_restaurant_4"},
+	    {table, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(500, 500, 40)", "overlaps tree 0"},
+	    {table, "\"bertin_restaurant_x4\": (1220, 330)", "\"bertin_restaurant_x4\": (1290, 330)",
+	     "button_bertin_restaurant_x4 lies outside the page"},
+	    {table, "[(112, 580), (112, 450)]", "[(240, 640), (112, 450)]",
+	     "the trail to bertin_restaurant_x1 crosses stars of bertin_restaurant_1"},
+	    {table, "[(446, 548), (440, 460)]", "[(380, 600), (440, 460)]", "the trails to bertin_restaurant_3 and bertin_restaurant_x2 cross"},
+	    {table, "\"bertin_restaurant_x1\": (80, 330)", "\"bertin_restaurant_x1\": (80, 200)",
+	     "the start bubble of bertin_restaurant_x1 has its pointer off the panel's side"},
+	    {table, "\"bertin_restaurant_4\": (630, 526)", "\"bertin_restaurant_4\": (600, 526)",
+	     "at 4:3 the start bubble of bertin_restaurant_4 leaves the window"},
+	    {menu, "name=\"button_arrow_left\" rect=\"16,830,80,80\"", "name=\"button_arrow_left\" rect=\"16,472,80,80\"",
+	     "at 4:3 the start bubble of bertin_restaurant_4 covers button_arrow_left"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.to);
+		std::string original = support::TempDir::read(c.file);
+		std::string changed = original;
+		size_t at = changed.find(c.from);
+		ASSERT_NE(at, std::string::npos) << c.from;
+		changed.replace(at, std::string(c.from).size(), c.to);
+		support::TempDir::write(c.file, changed);
+		Result result = run(std::string(OLVENA_PYTHON) + " source/tools/content/build.py --source source --write-datasets");
+		support::TempDir::write(c.file, original);
+		EXPECT_NE(result.status, 0);
+		EXPECT_NE(result.output.find("the level map's page of bertin_restaurant is unsound"), std::string::npos) << result.output;
+		EXPECT_NE(result.output.find(c.fault), std::string::npos) << result.output;
+	}
+	// The pack's own page passes.
+	Result sound = run(std::string(OLVENA_PYTHON) + " source/tools/content/build.py --source source --write-datasets");
+	EXPECT_EQ(sound.status, 0) << sound.output;
+}
