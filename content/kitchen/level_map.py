@@ -371,8 +371,9 @@ def _menu_part(region, buttons, page):
         # The halo of a just unlocked level, centred on its button.
         lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,160,160" filename="unlocked.particle" '
                      'pivot="80,80" enabled="0"/>' % (level, x - 32, y - 32))
-        lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" hover_image="gui.gui/button_%s" '
-                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (level, x, y, kind, kind, kind))
+        # No hover picture: the map swaps a finished level's picture, and hovering brightens whichever it shows.
+        lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" '
+                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (level, x, y, kind, kind))
         if not bonus:
             number = level[level.rindex("_") + 1:]
             lines.append('\t\t\t\t<Label name="label_%s" rect="%d,%d,96,96" font="levels" text_color="FFF4DC" text="%s" horz_formatting="center" '

@@ -9,9 +9,12 @@
 #include "support/Look.h"
 #include "vessa/Image.h"
 #include "vessa/Texture.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/Particle.h"
 #include "vessaparticle/System.h"
+#include "vessaui/ButtonBase.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessauiparticle/Base.h"
@@ -237,6 +240,30 @@ namespace
 		return (distance(open.at(best, row)) < distance(locked.at(best, row)) ? "open" : "locked");
 	}
 
+	// Which of two badge pictures the button is drawn with on screen, judged at a point of its face left
+	// of the middle (clear of its number and its corner mark): "first", "second" or "unseen".
+	std::string drawnBadge(driver::GameDriver& game, const vessa::Image& picture, const std::string& button, const std::string& first,
+	                       const std::string& second)
+	{
+		vessaui::Object* object = game.findObject(levels, button);
+		const std::string folder = driver::GameDriver::stagedRunFolder() + "/data/graphics/gui/";
+		look::Pixels a = look::readPng(folder + first + ".png");
+		look::Pixels b = look::readPng(folder + second + ".png");
+		if (object == nullptr || a.width == 0 || b.width != a.width || b.height != a.height)
+		{
+			ADD_FAILURE() << "the badges of " << button;
+			return "unseen";
+		}
+		const int px = a.width * 3 / 10;
+		const int py = a.height / 2;
+		mrect bounds = look::bounds(object);
+		mvec2 at = game.viewToWindow(mvec2(bounds.x + (px + 0.5f) * bounds.w / a.width, bounds.y + (py + 0.5f) * bounds.h / a.height));
+		const unsigned char* shown = picture.data + ((size_t)at.y * picture.width + (size_t)at.x) * 4;
+		auto distance = [&](const unsigned char* colour)
+		{ return std::abs(shown[0] - colour[0]) + std::abs(shown[1] - colour[1]) + std::abs(shown[2] - colour[2]); };
+		return (distance(a.at(px, py)) < distance(b.at(px, py)) ? "first" : "second");
+	}
+
 	std::string imageOf(driver::GameDriver& game, const std::string& dataset, const std::string& object)
 	{
 		vessaui::Object* found = game.findObject(dataset, object);
@@ -275,6 +302,16 @@ TEST(LevelMapDrivenTest, ABonusLevelsTrailOpensWithItAndStaysOpenOnceSolved)
 		          imageOf(game, levels, "button_bertin_restaurant_x1"));
 		if (seen.bonusSolved)
 		{
+			// Under the cursor the finished badge stays: hovering brightens the picture the level shows.
+			mrect button = look::bounds(game.findObject(levels, "button_bertin_restaurant_x1"));
+			vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move,
+			                               game.viewToWindow(mvec2(button.x + button.w * 0.5f, button.y + button.h * 0.5f)),
+			                               vessa::Key::None);
+			game.step(10);
+			ASSERT_TRUE(dynamic_cast<vessaui::ButtonBase*>(game.findObject(levels, "button_bertin_restaurant_x1"))->isHovered());
+			std::unique_ptr<vessa::Image> hovered = look::shoot(game, view, "map-bonus-solved-hovered");
+			ASSERT_NE(nullptr, hovered);
+			EXPECT_EQ("first", drawnBadge(game, *hovered, "button_bertin_restaurant_x1", "button_bonus_finished", "button_bonus"));
 			break;
 		}
 		// The bonus level played through the shop and won with the pause menu's cheats.
