@@ -9,6 +9,9 @@ the kitchen floor, the pass counter with the register, where guests stand to be 
 dining room with two tables and the regular's seat by the window; guests come in and leave at the right.
 """
 
+import functools
+
+import level_map as layout
 import svx
 from classes import make, objects, position, strings, floats, ints
 
@@ -582,9 +585,9 @@ MAP_TRAIL_BENDS = {
 MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (330, 760, 40), (130, 740, 34)]
 
 
+@functools.lru_cache(maxsize=None)
 def level_map():
-    import level_map as layout
-
+    """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
     buttons = [(name, x, y, len(next(row for row in LEVELS if row[0] == name)[4]) < 3) for name, (x, y) in MAP_BUTTONS.items()]
     paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in LEVELS for target in unlocks]
     return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=0)

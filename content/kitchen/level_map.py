@@ -25,6 +25,7 @@ buttons, with its pointer on the bubble's edge. Any fault stops the build with t
 import math
 import os
 import re
+import types
 import xml.etree.ElementTree as ElementTree
 
 PAGE = 1366
@@ -230,14 +231,10 @@ def _fixed_in_view(fixed, view):
 
 
 # ---------------------------------------------------------------------------------------------------
+# The checks: each returns its faults as text.
 
-class Page:
-    pass
-
-
-def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
-    """Every fault of the page's layout, as text."""
-    faults = []
+def _solids(page, buttons, trees, on_map):
+    """Every solid piece on the page: (name, shape), and the level or tree each piece belongs to."""
     origin = page * PAGE
     solids = []
     owner = {}
@@ -252,11 +249,15 @@ def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
     for name, (x, y, w, h) in on_map:
         if origin - w < x < origin + PAGE:
             solids.append((name, ("rect", x - origin, y, w, h)))
+    return solids, owner
+
+
+def _piece_faults(buttons, solids, owner, drawn_by_hand):
+    faults = []
     # At 4:3 the window shows 1365 units of the map: the page's last column is never seen.
     for name, shape in solids:
         if not _inside(shape, 0, 0, VIEWS["4:3"], HEIGHT):
             faults.append("%s lies outside the page" % name)
-    drawn_by_hand = {name for name, _ in on_map}
     for i, (a, sa) in enumerate(solids):
         for b, sb in solids[i + 1:]:
             if a in drawn_by_hand and b in drawn_by_hand:
@@ -272,20 +273,24 @@ def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
             for b, sb in pieces[i + 1:]:
                 if _overlap(sa, sb):
                     faults.append("%s overlaps %s" % (a, b))
-    centres = {level: (x + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, bonus in buttons}
+    return faults
+
+
+def _trail_faults(buttons, trails, solids):
+    faults = []
     sampled = []
     for level, source, points in trails:
         samples = trail_samples(points)
         sampled.append((level, source, samples))
         ends = ("button_" + level, "button_" + source)
         for name, shape in solids:
-            if name in ends:
-                continue
-            if any(_distance(shape, px, py) < TRAIL_HALF_WIDTH + CLEARANCE for px, py in samples):
+            if name not in ends and any(_distance(shape, px, py) < TRAIL_HALF_WIDTH + CLEARANCE for px, py in samples):
                 faults.append("the trail to %s crosses %s" % (level, name))
         if any(not (TRAIL_HALF_WIDTH <= px <= VIEWS["4:3"] - TRAIL_HALF_WIDTH and TRAIL_HALF_WIDTH <= py <= HEIGHT - TRAIL_HALF_WIDTH)
                for px, py in samples):
             faults.append("the trail to %s leaves the page" % level)
+    # Two trails from one button part near it; elsewhere they keep a trail's width apart.
+    centres = {level: (x + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, bonus in buttons}
     for i, (a, a_from, a_points) in enumerate(sampled):
         for b, b_from, b_points in sampled[i + 1:]:
             shared = [centres[n] for n in {a, a_from} & {b, b_from} if n in centres]
@@ -295,23 +300,26 @@ def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
                 if any(math.hypot(px - qx, py - qy) < 2 * TRAIL_HALF_WIDTH + CLEARANCE for qx, qy in b_points):
                     faults.append("the trails to %s and %s cross" % (a, b))
                     break
+    return faults
+
+
+def _window_faults(page, buttons, fixed, map_width):
+    """At each window shape: the pieces clear of the menu's fixed buttons, each start bubble placed well."""
+    faults = []
     for shape_name, view in VIEWS.items():
         in_view = _fixed_in_view(fixed, view)
+        offset = _scroll_offset(page, view, map_width) - page * PAGE
         for name, shape in in_view:
             for level, x, y, bonus in buttons:
-                for piece, piece_shape in _level_shapes(level, x, y, bonus):
-                    kind, *values = piece_shape
-                    offset = _scroll_offset(page, view, map_width) - origin
-                    moved = (kind, values[0] - offset, *values[1:])
-                    if _overlap(moved, shape):
+                for piece, (kind, first, *rest) in _level_shapes(level, x, y, bonus):
+                    if _overlap((kind, first - offset, *rest), shape):
                         faults.append("at %s %s lies under %s" % (shape_name, piece, name))
         for level, x, y, bonus in buttons:
             panel, tooth, bx, right = bubble_shapes(x, y, bonus, page, view, map_width)
             where = "at %s the start bubble of %s" % (shape_name, level)
             if not _inside(panel, 0, 0, view, HEIGHT) or not _inside(tooth, 0, 0, view, HEIGHT):
                 faults.append("%s leaves the window" % where)
-            own = ("rect", bx, float(y), float(BUTTON), float(BUTTON))
-            if _overlap(panel, own, 0):
+            if _overlap(panel, ("rect", bx, float(y), float(BUTTON), float(BUTTON)), 0):
                 faults.append("%s covers its button" % where)
             if not (BUBBLE_PANEL[0] + BUBBLE_CORNER <= tooth[2] and tooth[2] + tooth[4] <= sum(BUBBLE_PANEL) - BUBBLE_CORNER):
                 faults.append("%s has its pointer off the panel's side" % where)
@@ -321,7 +329,15 @@ def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
     return faults
 
 
+def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
+    """Every fault of the page's layout, as text."""
+    solids, owner = _solids(page, buttons, trees, on_map)
+    return (_piece_faults(buttons, solids, owner, {name for name, _ in on_map}) + _trail_faults(buttons, trails, solids)
+            + _window_faults(page, buttons, fixed, map_width))
+
+
 def level_map_page(region, buttons, paths, decorations, page=0, root=ROOT):
+    """The page laid out and checked, as the module's head describes; SystemExit naming every fault."""
     on_map, fixed, map_width = hand_written(root)
     places = {level: (x, y) for level, x, y, _ in buttons}
     trails = []
@@ -335,7 +351,7 @@ def level_map_page(region, buttons, paths, decorations, page=0, root=ROOT):
     faults = check_page(page, buttons, trails, decorations, on_map, fixed, map_width)
     if faults:
         raise SystemExit("content: the level map's page of %s is unsound:\n  %s" % (region, "\n  ".join(sorted(set(faults)))))
-    result = Page()
+    result = types.SimpleNamespace()
     result.trees = list(decorations)
     result.trails = []
     for level, _, points in trails:
