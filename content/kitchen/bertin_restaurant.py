@@ -566,30 +566,33 @@ def files():
 # and checks it): each level's button (its top-left corner; buttons are 96 units square), the trails that
 # lead to the levels a level unlocks, bent through the given points, and the trees painted on the page.
 MAP_BUTTONS = {
-    "bertin_restaurant_1": (140, 526), "bertin_restaurant_2": (280, 526), "bertin_restaurant_3": (460, 526),
-    "bertin_restaurant_4": (630, 526), "bertin_restaurant_5": (800, 526), "bertin_restaurant_6": (950, 526),
-    "bertin_restaurant_7": (1110, 526), "bertin_restaurant_8": (1090, 724), "bertin_restaurant_9": (940, 724),
-    "bertin_restaurant_10": (790, 724),
-    "bertin_restaurant_x1": (80, 330), "bertin_restaurant_x2": (410, 330), "bertin_restaurant_x3": (750, 330),
-    "bertin_restaurant_x4": (1220, 330), "bertin_restaurant_x5": (630, 724),
+    "bertin_restaurant_1": (300, 724), "bertin_restaurant_2": (140, 724), "bertin_restaurant_3": (70, 526),
+    "bertin_restaurant_4": (232, 526), "bertin_restaurant_5": (380, 526), "bertin_restaurant_6": (545, 526),
+    "bertin_restaurant_7": (690, 526), "bertin_restaurant_8": (852, 526), "bertin_restaurant_9": (1000, 526),
+    "bertin_restaurant_10": (1150, 526),
+    "bertin_restaurant_x1": (470, 724), "bertin_restaurant_x2": (185, 330), "bertin_restaurant_x3": (495, 330),
+    "bertin_restaurant_x4": (805, 330), "bertin_restaurant_x5": (1170, 330),
 }
 # Bends of the trails: (from, to) → page points the trail passes through.
 MAP_TRAIL_BENDS = {
-    ("bertin_restaurant_1", "bertin_restaurant_x1"): [(112, 580), (112, 450)],
-    ("bertin_restaurant_3", "bertin_restaurant_x2"): [(446, 548), (440, 460)],
-    ("bertin_restaurant_5", "bertin_restaurant_x3"): [(786, 548), (786, 460)],
-    ("bertin_restaurant_7", "bertin_restaurant_x4"): [(1262, 560), (1262, 470)],
-    ("bertin_restaurant_7", "bertin_restaurant_8"): [(1262, 620), (1275, 700), (1250, 772)],
+    ("bertin_restaurant_2", "bertin_restaurant_3"): [(110, 790), (40, 700), (40, 610), (70, 576)],
+    ("bertin_restaurant_3", "bertin_restaurant_x2"): [(200, 578), (220, 545), (221, 470)],
+    ("bertin_restaurant_5", "bertin_restaurant_x3"): [(510, 578), (530, 545), (531, 470)],
+    ("bertin_restaurant_7", "bertin_restaurant_x4"): [(820, 578), (840, 545), (841, 470)],
+    ("bertin_restaurant_10", "bertin_restaurant_x5"): [(1280, 570), (1310, 480), (1290, 400)],
 }
-# Trees of the page's meadow, clear of the restaurant, the buttons and the trails.
-MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (330, 760, 40), (130, 740, 34)]
+# Trees of the page's meadow, clear of the restaurant, the buttons and the trails; the way from the tenth
+# level's right side to the page's edge stays free for the trail into the next restaurant.
+MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (760, 780, 40), (1000, 760, 34)]
 
 
 @functools.lru_cache(maxsize=None)
 def level_map():
     """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
     buttons = [(name, x, y, len(next(row for row in LEVELS if row[0] == name)[4]) < 3) for name, (x, y) in MAP_BUTTONS.items()]
-    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in LEVELS for target in unlocks]
+    # A trail into the next restaurant is drawn with that restaurant's page.
+    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in LEVELS for target in unlocks
+             if target in MAP_BUTTONS]
     return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=0)
 
 

@@ -41,6 +41,8 @@ TOOTH_LEFT = (-124, 128)
 TOOTH_RIGHT = (556, 72)
 TOOTH_HEIGHT = 104
 TRAIL_HALF_WIDTH = 10.0
+# How far from their button two trails of one level may run together before they fork.
+SHARED_STRETCH = 1.25 * BUTTON
 CLEARANCE = 2.0
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -289,13 +291,14 @@ def _trail_faults(buttons, trails, solids):
         if any(not (TRAIL_HALF_WIDTH <= px <= VIEWS["4:3"] - TRAIL_HALF_WIDTH and TRAIL_HALF_WIDTH <= py <= HEIGHT - TRAIL_HALF_WIDTH)
                for px, py in samples):
             faults.append("the trail to %s leaves the page" % level)
-    # Two trails from one button part near it; elsewhere they keep a trail's width apart.
+    # Trails from one level open together, so they may share their first stretch and fork; elsewhere
+    # trails keep a trail's width apart.
     centres = {level: (x + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, bonus in buttons}
     for i, (a, a_from, a_points) in enumerate(sampled):
         for b, b_from, b_points in sampled[i + 1:]:
             shared = [centres[n] for n in {a, a_from} & {b, b_from} if n in centres]
             for px, py in a_points:
-                if any(math.hypot(px - sx, py - sy) < BUTTON / 2.0 + 4 * TRAIL_HALF_WIDTH for sx, sy in shared):
+                if any(math.hypot(px - sx, py - sy) < SHARED_STRETCH for sx, sy in shared):
                     continue
                 if any(math.hypot(px - qx, py - qy) < 2 * TRAIL_HALF_WIDTH + CLEARANCE for qx, qy in b_points):
                     faults.append("the trails to %s and %s cross" % (a, b))

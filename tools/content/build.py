@@ -286,7 +286,7 @@ def image_table():
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
     # The first page is the first restaurant's: its trees stand where its layout leaves room, its river low.
     for n, field in enumerate(("mint", "butter", "sky")):
-        page = {"trees": [list(tree) for tree in kitchen.level_map().trees], "shore": 0.86} if n == 0 else {}
+        page = {"trees": [list(tree) for tree in kitchen.level_map().trees], "shore": 0.9} if n == 0 else {}
         add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n, **page)
     # The trails to the first restaurant's levels, a bonus level's too: grey and dashed until the level
     # is open, then a butter path.

@@ -144,20 +144,21 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	const char* const table = "source/content/kitchen/bertin_restaurant.py";
 	const char* const menu = "source/data/gui/definitions/normal/menu/levels.gui";
 	const Case cases[] = {
-	    {table, "\"bertin_restaurant_3\": (460, 526)", "\"bertin_restaurant_3\": (560, 526)",
+	    {table, "\"bertin_restaurant_3\": (70, 526)", "\"bertin_restaurant_3\": (200, 526)",
 	     "button_bertin_restaurant_3 overlaps button_bertin_restaurant_4"},
-	    {table, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(500, 500, 40)", "overlaps tree 0"},
-	    {table, "\"bertin_restaurant_x4\": (1220, 330)", "\"bertin_restaurant_x4\": (1290, 330)",
-	     "button_bertin_restaurant_x4 lies outside the page"},
-	    {table, "[(112, 580), (112, 450)]", "[(240, 640), (112, 450)]",
-	     "the trail to bertin_restaurant_x1 crosses stars of bertin_restaurant_1"},
-	    {table, "[(446, 548), (440, 460)]", "[(380, 600), (440, 460)]", "the trails to bertin_restaurant_3 and bertin_restaurant_x2 cross"},
-	    {table, "\"bertin_restaurant_x1\": (80, 330)", "\"bertin_restaurant_x1\": (80, 200)",
+	    {table, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(500, 500, 40)", "stars of bertin_restaurant_5 overlaps tree 0"},
+	    {table, "\"bertin_restaurant_x5\": (1170, 330)", "\"bertin_restaurant_x5\": (1290, 330)",
+	     "button_bertin_restaurant_x5 lies outside the page"},
+	    {table, "[(200, 578), (220, 545), (221, 470)]", "[(200, 578), (262, 545), (221, 470)]",
+	     "the trail to bertin_restaurant_x2 crosses stars of bertin_restaurant_4"},
+	    {table, "[(1280, 570), (1310, 480), (1290, 400)]", "[(1100, 620), (1060, 560), (1140, 450)]",
+	     "the trails to bertin_restaurant_10 and bertin_restaurant_x5 cross"},
+	    {table, "\"bertin_restaurant_x1\": (470, 724)", "\"bertin_restaurant_x1\": (470, 760)",
 	     "the start bubble of bertin_restaurant_x1 has its pointer off the panel's side"},
-	    {table, "\"bertin_restaurant_4\": (630, 526)", "\"bertin_restaurant_4\": (600, 526)",
-	     "at 4:3 the start bubble of bertin_restaurant_4 leaves the window"},
+	    {table, "\"bertin_restaurant_6\": (545, 526)", "\"bertin_restaurant_6\": (560, 526)",
+	     "at 4:3 the start bubble of bertin_restaurant_6 leaves the window"},
 	    {menu, "name=\"button_arrow_left\" rect=\"16,830,80,80\"", "name=\"button_arrow_left\" rect=\"16,472,80,80\"",
-	     "at 4:3 the start bubble of bertin_restaurant_4 covers button_arrow_left"},
+	     "at 4:3 the start bubble of bertin_restaurant_7 covers button_arrow_left"},
 	};
 	for (const Case& c : cases)
 	{
