@@ -1,6 +1,6 @@
 """One restaurant's page of the level map, laid out from a page table and checked before anything is written.
 
-    page = level_map_page(region, buttons, paths, decorations, page=0)
+    page = level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None)
 
 - region: the restaurant's name ("bertin_restaurant"); the page's parts are written between its markers.
 - buttons: [(level id, x, y, bonus)], x and y the top-left corner of the 96-unit button in page units.
@@ -8,6 +8,9 @@
   bent through the given page points (none: a gentle curve).
 - decorations: [(x, y, r)]: the round trees painted on the page's background (crown centre and radius).
 - page: the page's number on the map (each page is PAGE units wide).
+- elsewhere: {level id: (x, y)}: buttons of other pages in this page's units (x below 0 lies on the page
+  before), where a trail of this page may start; the trail into a restaurant's first level is drawn with
+  the restaurant's page. Outside this page such a trail is not checked.
 
 The result has `scene` and `menu` (the texts of the region's parts of scene/levels.gui and menu/levels.gui),
 `trails` ([(level id, box, cubic bends as fractions of the box)], the art of each trail) and `trees` (for the
@@ -281,6 +284,7 @@ def _piece_faults(buttons, solids, owner, drawn_by_hand):
 def _trail_faults(buttons, trails, solids):
     faults = []
     sampled = []
+    centres = {level: (x + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, bonus in buttons}
     for level, source, points in trails:
         samples = trail_samples(points)
         sampled.append((level, source, samples))
@@ -288,12 +292,13 @@ def _trail_faults(buttons, trails, solids):
         for name, shape in solids:
             if name not in ends and any(_distance(shape, px, py) < TRAIL_HALF_WIDTH + CLEARANCE for px, py in samples):
                 faults.append("the trail to %s crosses %s" % (level, name))
-        if any(not (TRAIL_HALF_WIDTH <= px <= VIEWS["4:3"] - TRAIL_HALF_WIDTH and TRAIL_HALF_WIDTH <= py <= HEIGHT - TRAIL_HALF_WIDTH)
+        # A trail from another page comes in over the page's left edge.
+        left = TRAIL_HALF_WIDTH if source in centres else -math.inf
+        if any(not (left <= px <= VIEWS["4:3"] - TRAIL_HALF_WIDTH and TRAIL_HALF_WIDTH <= py <= HEIGHT - TRAIL_HALF_WIDTH)
                for px, py in samples):
             faults.append("the trail to %s leaves the page" % level)
     # Trails from one level open together, so they may share their first stretch and fork; elsewhere
     # trails keep a trail's width apart.
-    centres = {level: (x + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, bonus in buttons}
     for i, (a, a_from, a_points) in enumerate(sampled):
         for b, b_from, b_points in sampled[i + 1:]:
             shared = [centres[n] for n in {a, a_from} & {b, b_from} if n in centres]
@@ -339,14 +344,16 @@ def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
             + _window_faults(page, buttons, fixed, map_width))
 
 
-def level_map_page(region, buttons, paths, decorations, page=0, root=ROOT):
+def level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None, root=ROOT):
     """The page laid out and checked, as the module's head describes; SystemExit naming every fault."""
     on_map, fixed, map_width = hand_written(root)
-    places = {level: (x, y) for level, x, y, _ in buttons}
+    places = dict(elsewhere or {})
+    places.update({level: (x, y) for level, x, y, _ in buttons})
     trails = []
     for source, level, via in paths:
-        if source not in places or level not in places:
-            raise SystemExit("content: the level map's trail %s -> %s names a level without a button" % (source, level))
+        if source not in places or level not in [b[0] for b in buttons]:
+            raise SystemExit("content: the level map's trail %s -> %s names a level without a button (its end must be on the page)" % (
+                source, level))
         a = places[source]
         b = places[level]
         points = [(a[0] + BUTTON / 2.0, a[1] + BUTTON / 2.0)] + [tuple(map(float, p)) for p in via] + [(b[0] + BUTTON / 2.0, b[1] + BUTTON / 2.0)]
