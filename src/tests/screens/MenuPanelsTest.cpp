@@ -131,7 +131,7 @@ TEST(MenuPanelsTest, TheSettingsOverAPausedLevelLeaveEveryPauseButtonInSight)
 		{
 			expectUncovered(game, settings, pauseMenu, button);
 		}
-		look::shoot(game, view, "pauseMenu-settings");
+		look::shoot(game, view, "pause-settings");
 		// Closed again, the pauseMenu panel is back in the middle and takes its clicks there.
 		ASSERT_TRUE(game.click(settings, "button_ok"));
 		ASSERT_TRUE(settled(game, pauseMenu, "button_continue"));
