@@ -46,6 +46,7 @@ NINE_PATCHES = [
     ("gui/button_generic_yellow", (20, 18, 4, 32), "button", {"fill": "butter", "dark": "butter_dark", "radius": 18}),
     ("gui/button_invite", (58, 0, 4, 32), "button", {"fill": "social", "dark": "plum"}),
     ("gui/button_profile", (8, 6, 28, 20), "panel", {"fill": "cream", "radius": 8}),
+    ("gui/button_profile_hover", (8, 6, 28, 20), "panel", {"fill": "cream", "stroke": "tomato", "radius": 8}),
     ("gui/button_profile_selected", (13, 13, 6, 6), "panel", {"fill": "butter", "radius": 10}),
     ("gui/dialog_buy", (4, 14, 4, 2), "panel", {"fill": "cream", "radius": 4, "stroke_width": 2}),
     ("gui/dialog_buy_stroke", (15, 15, 2, 2), "panel", {"fill": "cream", "stroke": "tomato", "radius": 12}),

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/Look.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 
@@ -138,5 +143,104 @@ TEST(MenuPanelsTest, TheSettingsOverAPausedLevelLeaveEveryPauseButtonInSight)
 		EXPECT_EQ(centred.x, look::bounds(game.findObject(pauseMenu, "container")).x);
 		ASSERT_TRUE(game.click(pauseMenu, "button_continue"));
 		ASSERT_TRUE(game.waitUntil([&] { return !game.findObject(pauseMenu, "button_continue")->isDerivedVisible(); }, "the level again", 300));
+	}
+}
+
+namespace
+{
+	// The picture's colour at the middle of a view rectangle.
+	std::vector<int> colourAt(driver::GameDriver& game, const vessa::Image& picture, const mrect& view)
+	{
+		const mvec2 point = game.viewToWindow(mvec2(view.x + view.w * 0.5f, view.y + view.h * 0.5f));
+		const unsigned char* pixel = picture.data + ((size_t)point.y * picture.width + (size_t)point.x) * 4;
+		return {pixel[0], pixel[1], pixel[2]};
+	}
+
+	int difference(const std::vector<int>& a, const std::vector<int>& b)
+	{
+		return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+	}
+
+	// How far below the panel's content its buttons begin, and how far the panel reaches below them.
+	struct Band
+	{
+		float aboveButtons = 0.0f;
+		float belowButtons = 0.0f;
+	};
+
+	Band bandOf(driver::GameDriver& game, const std::string& dataset, const std::vector<std::string>& content)
+	{
+		float bottom = 0.0f;
+		for (const std::string& name : content)
+		{
+			const mrect box = look::bounds(game.findObject(dataset, name));
+			bottom = std::max(bottom, box.y + box.h);
+		}
+		const mrect ok = look::bounds(game.findObject(dataset, "button_ok"));
+		const mrect panel = panelOf(game, dataset);
+		return Band{ok.y - bottom, panel.y + panel.h - (ok.y + ok.h)};
+	}
+
+	// Between the last row and the buttons, and under the buttons: a margin, no empty band.
+	constexpr float margin = 80.0f;
+} // namespace
+
+TEST(MenuPanelsTest, AHoveredEmptyPlayerSlotLooksLikeTheOtherEmptySlots)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_change_player"));
+		ASSERT_TRUE(game.waitForStill("menu/profiles", "button_ok"));
+		// Mira fills the first slot; the pointer rests on the fourth.
+		const mrect hovered = look::bounds(game.findObject("menu/profiles", "button_select_3"));
+		const mrect other = look::bounds(game.findObject("menu/profiles", "button_select_5"));
+		using Type = vessa::Window::MouseInputEvent::Type;
+		vessa::window->queueMouseEvent(Type::Move, game.viewToWindow(mvec2(hovered.x + hovered.w * 0.5f, hovered.y + hovered.h * 0.5f)),
+		                               vessa::Key::None);
+		game.step(10);
+		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, "profiles-hovered-slot");
+		ASSERT_NE(nullptr, picture);
+		const std::vector<int> face = colourAt(game, *picture, other);
+		EXPECT_LT(difference(face, colourAt(game, *picture, hovered)), 12) << "the hovered empty slot is lit up";
+		// The set's empty face: not white.
+		EXPECT_GT(difference(face, {255, 255, 255}), 30);
+	}
+}
+
+TEST(MenuPanelsTest, TheNewPlayerPanelsEndUnderTheirLastRowWithoutAnEmptyBand)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		// The first start: name, difficulty, sound and language.
+		ASSERT_TRUE(game.start());
+		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
+		ASSERT_TRUE(game.waitForStill("menu/profile_new_first", "button_ok"));
+		Band first = bandOf(game, "menu/profile_new_first", {"Difficulty_description", "label_audio", "Audio_container"});
+		EXPECT_GT(first.aboveButtons, 0.0f);
+		EXPECT_LT(first.aboveButtons, margin);
+		EXPECT_LT(first.belowButtons, margin);
+		look::shoot(game, view, "profile-new-first");
+	}
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		// Another player from the list: name and difficulty.
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_change_player"));
+		ASSERT_TRUE(game.click("menu/profiles", "button_add"));
+		ASSERT_TRUE(game.waitForStill("menu/profile_new", "button_ok"));
+		Band next = bandOf(game, "menu/profile_new", {"Difficulty_description"});
+		EXPECT_GT(next.aboveButtons, 0.0f);
+		EXPECT_LT(next.aboveButtons, margin);
+		EXPECT_LT(next.belowButtons, margin);
+		EXPECT_FALSE(look::overlap(look::bounds(game.findObject("menu/profile_new", "button_cancel")),
+		                           look::bounds(game.findObject("menu/profile_new", "Difficulty_description"))));
+		look::shoot(game, view, "profile-new");
 	}
 }
