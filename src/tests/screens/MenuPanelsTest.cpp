@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Menu/Overlay/AchievementUnlocked.h"
 #include "support/Look.h"
+#include "vantor/TransitionManager.h"
+#include "vantor/vantor.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Label.h"
@@ -242,5 +245,55 @@ TEST(MenuPanelsTest, TheNewPlayerPanelsEndUnderTheirLastRowWithoutAnEmptyBand)
 		EXPECT_FALSE(look::overlap(look::bounds(game.findObject("menu/profile_new", "button_cancel")),
 		                           look::bounds(game.findObject("menu/profile_new", "Difficulty_description"))));
 		look::shoot(game, view, "profile-new");
+	}
+}
+
+namespace
+{
+	// Where the title's banner draws its hat and its ribbon, in its 720 x 240 picture.
+	const mrect hatInLogo(296.0f, 4.0f, 128.0f, 86.0f);
+	const mrect ribbonInLogo(40.0f, 110.0f, 640.0f, 100.0f);
+
+	mrect partOf(const mrect& logo, const mrect& part)
+	{
+		const float sx = logo.w / 720.0f;
+		const float sy = logo.h / 240.0f;
+		return mrect(logo.x + part.x * sx, logo.y + part.y * sy, part.w * sx, part.h * sy);
+	}
+} // namespace
+
+TEST(MenuPanelsTest, AnAchievementsBannerNamesItOnceBesideTheTitlesBannerOnceTheLoadingTextIsGone)
+{
+	const char* const overlay = "menu/overlay/achievement_unlocked";
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		// The way in from the logos is over: its loading text has gone with it.
+		ASSERT_TRUE(game.waitUntil([] { return !vantor::transitionManager->running; }, "the way in over", 600));
+		vessaui::Object* loading = game.findObject("menu/overlay/loading", "loading_text");
+		ASSERT_NE(nullptr, loading);
+		EXPECT_FALSE(loading->isDerivedVisible() && game.findObject("menu/overlay/loading", "root")->getAlpha() > 0)
+		    << "the loading text over the title";
+
+		Menu::Overlay::AchievementUnlocked::pendingAchievements() = darray<dstr>{"mill"};
+		vessaui::Object* banner = game.findObject(overlay, "image");
+		ASSERT_NE(nullptr, banner);
+		ASSERT_TRUE(game.waitUntil([&] { return banner->getY() > -2.0f; }, "the banner down", 120));
+		const mrect box = look::bounds(banner);
+		const mrect logo = look::bounds(game.findObject("scene/title", "logo"));
+		EXPECT_FALSE(look::overlap(box, partOf(logo, hatInLogo))) << "over the cook's hat";
+		EXPECT_FALSE(look::overlap(box, partOf(logo, ribbonInLogo))) << "over the title's ribbon";
+		EXPECT_LE(box.x + box.w, game.findObject("scene/title", "root")->getWidth() + 0.5f) << "past the window";
+		// One line says what happened and names the achievement; no heading repeats it.
+		auto* description = dynamic_cast<vessaui::Label*>(game.findObject(overlay, "label_description"));
+		ASSERT_NE(nullptr, description);
+		const std::string text = description->getText().c_str();
+		EXPECT_NE(std::string::npos, text.find(view.language == "de" ? "Pfeffermühle" : "Pepper Mill")) << text;
+		std::string why;
+		EXPECT_TRUE(look::textFits(description, &why)) << why;
+		EXPECT_EQ(nullptr, game.findObject(overlay, "label_title")) << "a heading that repeats the description";
+		look::shoot(game, view, "achievement-banner");
 	}
 }
