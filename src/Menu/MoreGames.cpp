@@ -8,6 +8,7 @@
 #include "vessa/Platform.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/vessaui.h"
 
@@ -100,6 +101,9 @@ namespace Menu
 	void MoreGames::show()
 	{
 		Bound<vantor::menu::Base>::show();
+		// Beside the navigation panel on a narrow window, in the middle otherwise.
+		vessaui::Object* panel = getObject("container");
+		panel->setX(SlideIn::roomFor(*this, false, panel->getWidth(), root->getWidth()));
 		getObject("container_games_top")->setY(topHome);
 		getObject("container_games_bottom")->setY(bottomHome);
 		vessaui::Object* description = getObject("container_description");
@@ -131,6 +135,7 @@ namespace Menu
 		dstr prefix = "texts.MoreGames" + dstr(index);
 		dataset->getObject<vessaui::LabelBase>("label_game_title")->setTextKey(prefix + "TitleFull");
 		dataset->getObject<vessaui::LabelBase>("label_game_description")->setTextKey(prefix + "Description");
+		dataset->getObject<vessaui::ImageBox>("image_game")->setImageByName("gui.gui/game_thumbnail_" + dstr(index));
 		selectedGameId = gameIds[index];
 		vessaui::Object* description = getObject("container_description");
 		if (!description->isVisible() || description->getAlpha() == 0)

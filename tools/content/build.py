@@ -219,9 +219,11 @@ def image_table():
     add("gui", "gui/edition_premium", 240, 64, "button", fill="gold", dark="gold_dark", radius=12, label="Premium Edition")
     add("gui", "gui/scroll_back", 16, 64, "bar", fill="cream_dark", stroke="grey_dark", radius=8)
     add("gui", "gui/scroll_slider", 16, 64, "bar", fill="tomato", stroke="tomato_dark", radius=8)
-    for i in range(11):
-        hue = ["tomato", "butter", "mint", "sky", "plum", "gold", "social", "tomato_dark", "mint_dark", "butter_dark", "grey_dark"][i]
-        add("gui", "gui/game_thumbnail_%d" % i, 120, 90, "badge", fill=hue, stroke="chocolate", glyph="star", square=True)
+    # The partner's eleven games, each with its own dish or place (the names are in more_games.txt).
+    games = [("plum", "bread"), ("sky", "fish"), ("mint", "hut"), ("mint_dark", "tea"), ("butter", "taco"), ("social", "candy"),
+             ("tomato", "pizza"), ("sky", "ice_cream"), ("butter_dark", "barn"), ("grey_dark", "sushi"), ("gold", "cake")]
+    for i, (hue, motif) in enumerate(games):
+        add("gui", "gui/game_thumbnail_%d" % i, 240, 180, "screens:game_thumbnail", fill=hue, motif=motif)
     # The game's graphics.
     add("game", "objects/shadow", 96, 32, "shadow")
     for i in range(10):

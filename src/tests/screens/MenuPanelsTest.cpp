@@ -12,6 +12,7 @@
 #include "vantor/vantor.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 
@@ -295,5 +296,59 @@ TEST(MenuPanelsTest, AnAchievementsBannerNamesItOnceBesideTheTitlesBannerOnceThe
 		EXPECT_TRUE(look::textFits(description, &why)) << why;
 		EXPECT_EQ(nullptr, game.findObject(overlay, "label_title")) << "a heading that repeats the description";
 		look::shoot(game, view, "achievement-banner");
+	}
+}
+
+TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsInsideThePanel)
+{
+	const char* const moreGames = "menu/more_games";
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::Options options = look::options(view);
+		options.config.push_back({"MoreGamesEnabled", "1"});
+		driver::GameDriver game(options);
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
+		ASSERT_TRUE(game.click(navigation, "button_more_games"));
+		ASSERT_TRUE(settled(game, moreGames, "button_ok"));
+		const mrect panel = panelOf(game, moreGames);
+		EXPECT_FALSE(look::overlap(panel, panelOf(game, navigation))) << "over the navigation";
+		EXPECT_LE(panel.x + panel.w, game.findObject(moreGames, "root")->getWidth() + 0.5f) << "past the window";
+		const mrect inner(panel.x + 10.0f, panel.y + 10.0f, panel.w - 20.0f, panel.h - 20.0f);
+		for (int i = 0; i < 11; ++i)
+		{
+			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i))), inner)) << i;
+		}
+		// A game picked: its name and description open between the rows, every row still in the panel.
+		ASSERT_TRUE(game.click(moreGames, "button_game_4"));
+		game.step(60);
+		for (int i = 0; i < 11; ++i)
+		{
+			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i))), inner)) << i;
+		}
+		const mrect description = look::bounds(game.findObject(moreGames, "container_description"));
+		auto* picture = dynamic_cast<vessaui::ImageBox*>(game.findObject(moreGames, "image_game"));
+		ASSERT_NE(nullptr, picture);
+		EXPECT_EQ("gui.gui/game_thumbnail_4", std::string(picture->getImageName().c_str())) << "the picked game's picture";
+		for (const char* row : {"container_games_top", "container_games_bottom"})
+		{
+			EXPECT_FALSE(look::overlap(description, look::bounds(game.findObject(moreGames, row)))) << row;
+		}
+		for (const char* name : {"label_title", "label_game_title", "label_game_description"})
+		{
+			auto* label = dynamic_cast<vessaui::Label*>(game.findObject(moreGames, name));
+			ASSERT_NE(nullptr, label) << name;
+			EXPECT_FALSE(std::string(label->getText().c_str()).empty()) << name;
+			std::string why;
+			EXPECT_TRUE(look::textFits(label, &why)) << name << ": " << why;
+			EXPECT_TRUE(look::inside(look::textBounds(label), inner)) << name;
+		}
+		for (const char* button : {"button_play", "button_ok", "button_back"})
+		{
+			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, button)), inner)) << button;
+			EXPECT_FALSE(look::overlap(description, look::bounds(game.findObject(moreGames, button)))) << button;
+		}
+		look::shoot(game, view, "more-games");
 	}
 }
