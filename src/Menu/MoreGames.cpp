@@ -101,9 +101,6 @@ namespace Menu
 	void MoreGames::show()
 	{
 		Bound<vantor::menu::Base>::show();
-		// Beside the navigation panel on a narrow window, in the middle otherwise.
-		vessaui::Object* panel = getObject("container");
-		panel->setX(SlideIn::roomFor(*this, false, panel->getWidth(), root->getWidth()));
 		getObject("container_games_top")->setY(topHome);
 		getObject("container_games_bottom")->setY(bottomHome);
 		vessaui::Object* description = getObject("container_description");

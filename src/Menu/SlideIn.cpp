@@ -1,6 +1,7 @@
 #include "Menu/SlideIn.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
@@ -32,29 +33,72 @@ namespace Menu::SlideIn
 			return (context.getRoot() != nullptr && context.getRoot()->getWidth() < windowWidth * 0.5f);
 		}
 
-		// At once: the menus and scene below a modal panel do not run their animations while it is up.
+		// At once: the menus and scene below a modal panel do not run their animations while it is up. Half a
+		// unit off the middle is the dataset's own rounding, left as laid out.
 		void _moveTo(vessaui::Object* object, float x)
 		{
+			if (std::fabs(object->getX() - x) < 1.0f)
+			{
+				return;
+			}
 			object->animateStopX();
 			object->setX(x);
+		}
+
+		// The right edge of the side panels shown under the menu (the navigation under its settings); 0 for none.
+		float _ownersEdge(const vantor::menu::Base& menu, float windowWidth)
+		{
+			float edge = 0.0f;
+			for (const vantor::Context* owner = menu.owner; owner != nullptr; owner = owner->owner)
+			{
+				// Side panels are modal: one is shown (or showing) while it is its owner's modal menu.
+				if (owner->owner != nullptr && owner->owner->modalMenu == owner && _isSidePanel(*owner, windowWidth))
+				{
+					edge = std::max(edge, owner->getRoot()->getWidth());
+				}
+			}
+			return edge;
+		}
+
+		// A menu's centred panel opened over a side panel stands beside it, smaller when the window is too
+		// narrow for it at its size; elsewhere it stands whole in the middle.
+		void _fitBeside(vantor::menu::Base& menu)
+		{
+			vessaui::Object* root = menu.getRoot();
+			vessaui::Dataset* dataset = menu.getDataset();
+			if (root == nullptr || dataset == nullptr || !dataset->hasObject("container") || _isSidePanel(menu, root->getWidth()))
+			{
+				return;
+			}
+			vessaui::Object* panel = dataset->getObject("container");
+			if (panel->getParent() != root || panel == menu.getScaleObject())
+			{
+				return;
+			}
+			const float windowWidth = root->getWidth();
+			const float width = panel->getWidth();
+			const float edge = _ownersEdge(menu, windowWidth);
+			float scale = 1.0f;
+			float x = (windowWidth - width) * 0.5f;
+			if (edge > 0.0f && edge + roomMargin - x > roomSlack)
+			{
+				const float room = windowWidth - edge - roomMargin * 2.0f;
+				scale = std::min(1.0f, room / width);
+				x = edge + roomMargin + (room - width * scale) * 0.5f;
+			}
+			panel->setPivot(0.0f, 0.0f);
+			panel->setScale(scale, scale);
+			panel->setX(x);
+			panel->setY((root->getHeight() - panel->getHeight() * scale) * 0.5f);
 		}
 	} // namespace
 
 	float roomFor(const vantor::menu::Base& menu, bool shown, float contentWidth, float windowWidth)
 	{
-		float edge = 0.0f;
+		float edge = _ownersEdge(menu, windowWidth);
 		if (shown && _isSidePanel(menu, windowWidth))
 		{
-			edge = menu.getRoot()->getWidth();
-		}
-		// A side panel under this one (the navigation under its settings) still wants its room.
-		for (const vantor::Context* owner = menu.owner; owner != nullptr; owner = owner->owner)
-		{
-			// Side panels are modal: one is shown (or showing) while it is its owner's modal menu.
-			if (owner->owner != nullptr && owner->owner->modalMenu == owner && _isSidePanel(*owner, windowWidth))
-			{
-				edge = std::max(edge, owner->getRoot()->getWidth());
-			}
+			edge = std::max(edge, menu.getRoot()->getWidth());
 		}
 		const float centred = (windowWidth - contentWidth) * 0.5f;
 		const float wanted = edge + roomMargin;
@@ -98,6 +142,7 @@ namespace Menu::SlideIn
 		{
 			menu.getFadeObject()->setAlpha(255);
 		}
+		_fitBeside(menu);
 		makeRoom(menu, true);
 		menu.waitFor(waitTime);
 	}
@@ -133,6 +178,7 @@ namespace Menu::SlideIn
 			menu.getScaleObject()->scaleStop();
 			menu.getScaleObject()->setScale(1.0f, 1.0f);
 		}
+		_fitBeside(menu);
 		makeRoom(menu, true);
 	}
 

@@ -227,7 +227,7 @@ namespace Menu
 			unlocked = ludra::profile->getArray("LevelsUnlocked");
 		}
 		// A level left mid-way is offered on the level map before a new first level could overwrite its save.
-		if (unlocked.size() >= 2 || ludra::SaveManager::hasGame())
+		if (unlocked.size() >= 2 || (ludra::saveManager != nullptr && ludra::SaveManager::hasGame()))
 		{
 			vantor::sceneManager->switchScene("Scene::Levels");
 			vantor::transitionManager->activate(1, 4.0f, 4.0f, false);

@@ -106,7 +106,7 @@ TEST(MenuPanelsTest, TheSidePanelsLeaveTheTitleBannerInSightAndItComesBackToTheM
 		if (view.width * 9 == view.height * 16)
 		{
 			// A wide window has room beside the panels: nothing moves there.
-			EXPECT_EQ(home.x, look::bounds(banner).x);
+			EXPECT_NEAR(home.x, look::bounds(banner).x, 1.0f);
 		}
 		look::shoot(game, view, "navigation-settings");
 		// Back to the navigation: the banner keeps the navigation's room.
@@ -116,7 +116,7 @@ TEST(MenuPanelsTest, TheSidePanelsLeaveTheTitleBannerInSightAndItComesBackToTheM
 		ASSERT_TRUE(game.click(navigation, "button_ok"));
 		ASSERT_TRUE(settled(game, "menu/title", "button_play_now"));
 		expectCentred(game, banner);
-		EXPECT_EQ(home.x, look::bounds(banner).x);
+		EXPECT_NEAR(home.x, look::bounds(banner).x, 1.0f);
 	}
 }
 
@@ -144,7 +144,7 @@ TEST(MenuPanelsTest, TheSettingsOverAPausedLevelLeaveEveryPauseButtonInSight)
 		// Closed again, the pauseMenu panel is back in the middle and takes its clicks there.
 		ASSERT_TRUE(game.click(settings, "button_ok"));
 		ASSERT_TRUE(settled(game, pauseMenu, "button_continue"));
-		EXPECT_EQ(centred.x, look::bounds(game.findObject(pauseMenu, "container")).x);
+		EXPECT_NEAR(centred.x, look::bounds(game.findObject(pauseMenu, "container")).x, 1.0f);
 		ASSERT_TRUE(game.click(pauseMenu, "button_continue"));
 		ASSERT_TRUE(game.waitUntil([&] { return !game.findObject(pauseMenu, "button_continue")->isDerivedVisible(); }, "the level again", 300));
 	}
@@ -350,5 +350,35 @@ TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsI
 			EXPECT_FALSE(look::overlap(description, look::bounds(game.findObject(moreGames, button)))) << button;
 		}
 		look::shoot(game, view, "more-games");
+	}
+}
+
+TEST(MenuPanelsTest, HowToPlayStandsBesideTheNavigationAndClosesByAClickOnItsButton)
+{
+	const char* const howToPlay = "menu/how_to_play";
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
+		ASSERT_TRUE(game.click(navigation, "button_how_to_play"));
+		ASSERT_TRUE(settled(game, howToPlay, "button_ok"));
+		const mrect panel = panelOf(game, howToPlay);
+		EXPECT_FALSE(look::overlap(panel, panelOf(game, navigation))) << "over the navigation";
+		EXPECT_LE(panel.x + panel.w, game.findObject(howToPlay, "root")->getWidth() + 0.5f) << "past the window";
+		EXPECT_GE(panel.y, 0.0f);
+		EXPECT_LE(panel.y + panel.h, 1024.0f);
+		for (const char* button : {"button_ok", "button_back", "scroll_container"})
+		{
+			EXPECT_TRUE(look::inside(look::bounds(game.findObject(howToPlay, button)), panel)) << button;
+		}
+		look::shoot(game, view, "how-to-play-navigation");
+		// The panel takes its clicks where it is drawn.
+		ASSERT_TRUE(game.click(howToPlay, "button_ok"));
+		ASSERT_TRUE(game.waitUntil([&] { return !game.findObject(howToPlay, "button_ok")->isDerivedVisible() ||
+		                                        game.findObject(howToPlay, "root")->getX() < -100.0f; },
+		                           "how to play closed", 120));
+		ASSERT_TRUE(settled(game, navigation, "button_ok"));
 	}
 }
