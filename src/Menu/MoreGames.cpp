@@ -106,6 +106,7 @@ namespace Menu
 		vessaui::Object* description = getObject("container_description");
 		description->setVisible(false);
 		description->setAlpha(0);
+		getObject("label_pick")->setVisible(true);
 		selectedGameId = "";
 	}
 
@@ -134,6 +135,7 @@ namespace Menu
 		dataset->getObject<vessaui::LabelBase>("label_game_description")->setTextKey(prefix + "Description");
 		dataset->getObject<vessaui::ImageBox>("image_game")->setImageByName("gui.gui/game_thumbnail_" + dstr(index));
 		selectedGameId = gameIds[index];
+		getObject("label_pick")->setVisible(false);
 		vessaui::Object* description = getObject("container_description");
 		if (!description->isVisible() || description->getAlpha() == 0)
 		{

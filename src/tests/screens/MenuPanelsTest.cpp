@@ -320,6 +320,13 @@ TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsI
 		{
 			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i))), inner)) << i;
 		}
+		// Until a game is picked the panel says what to do.
+		auto* pick = dynamic_cast<vessaui::Label*>(game.findObject(moreGames, "label_pick"));
+		ASSERT_NE(nullptr, pick);
+		EXPECT_TRUE(pick->isDerivedVisible());
+		std::string pickWhy;
+		EXPECT_TRUE(look::textFits(pick, &pickWhy)) << pickWhy;
+		look::shoot(game, view, "more-games-closed");
 		// A game picked: its name and description open between the rows, every row still in the panel.
 		ASSERT_TRUE(game.click(moreGames, "button_game_4"));
 		game.step(60);
@@ -327,6 +334,7 @@ TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsI
 		{
 			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i))), inner)) << i;
 		}
+		EXPECT_FALSE(pick->isDerivedVisible());
 		const mrect description = look::bounds(game.findObject(moreGames, "container_description"));
 		auto* picture = dynamic_cast<vessaui::ImageBox*>(game.findObject(moreGames, "image_game"));
 		ASSERT_NE(nullptr, picture);
