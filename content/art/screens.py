@@ -212,3 +212,57 @@ def gift(w, h, gift_id, locked=False):
 def floor_shadow(w, h, opacity=0.35):
     return shapes.shadow(w, h) if opacity >= 0.35 else document(
         w, h, '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000" fill-opacity="%.2f"/>' % (w / 2.0, h / 2.0, w / 2.0, h / 2.0, opacity))
+
+
+def game_thumbnail(w, h, fill="sky", motif="bread"):
+    """A partner game's picture for the more-games panel: a framed sky of its colour over a counter, with
+    the game's dish or place drawn on it."""
+    s = min(w, h) / 90.0
+    cx, cy = w / 2.0, h * 0.5
+    body = '<rect x="2" y="2" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="3"/>' % (
+        w - 4, h - 4, 10 * s, colour(fill), colour("chocolate"))
+    body += '<rect x="3.5" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>' % (h * 0.72, w - 7, h * 0.24, colour("cream_dark"))
+    line = 'stroke="%s" stroke-width="%.1f" stroke-linejoin="round"' % (colour("chocolate"), 2.5 * s)
+
+    def circle(x, y, r, f):
+        return '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" %s/>' % (x, y, r * s, colour(f), line)
+
+    def poly(points, f):
+        return '<polygon points="%s" fill="%s" %s/>' % (" ".join("%.1f,%.1f" % (cx + x * s, cy + y * s) for x, y in points), colour(f), line)
+
+    def rect(x, y, rw, rh, f, r=3):
+        return '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" %s/>' % (
+            cx + x * s, cy + y * s, rw * s, rh * s, r * s, colour(f), line)
+
+    if motif == "bread":
+        body += circle(cx + 26 * s, cy - 22 * s, 9, "butter") + rect(-28, -4, 56, 26, "gold", 12)
+    elif motif == "fish":
+        body += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" %s/>' % (cx - 4 * s, cy + 4 * s, 24 * s, 13 * s, colour("sky"), line)
+        body += poly([(18, 4), (34, -8), (34, 16)], "sky") + circle(cx - 16 * s, cy + 1 * s, 2.5, "chocolate")
+    elif motif == "hut":
+        body += poly([(-40, 22), (-14, -26), (12, 22)], "white") + rect(0, -2, 34, 24, "tomato_dark", 2)
+        body += poly([(-4, -2), (17, -20), (38, -2)], "chocolate")
+    elif motif == "tea":
+        body += rect(-20, -8, 34, 28, "white", 8) + '<path d="M %.1f %.1f q %.1f 0 %.1f %.1f q 0 %.1f %.1f %.1f" fill="none" %s/>' % (
+            cx + 14 * s, cy - 2 * s, 12 * s, 12 * s, 10 * s, 10 * s, -12 * s, 10 * s, line)
+        body += circle(cx - 3 * s, cy - 22 * s, 5, "mint")
+    elif motif == "taco":
+        body += '<path d="M %.1f %.1f A %.1f %.1f 0 0 1 %.1f %.1f Z" fill="%s" %s/>' % (
+            cx - 30 * s, cy + 18 * s, 30 * s, 30 * s, cx + 30 * s, cy + 18 * s, colour("gold"), line)
+        body += circle(cx - 10 * s, cy - 2 * s, 5, "tomato") + circle(cx + 8 * s, cy - 4 * s, 5, "mint")
+    elif motif == "candy":
+        body += poly([(-34, -10), (-18, 2), (-34, 14)], "plum") + poly([(34, -10), (18, 2), (34, 14)], "plum")
+        body += circle(cx, cy + 2 * s, 16, "tomato")
+    elif motif == "pizza":
+        body += poly([(-28, -20), (28, -20), (0, 26)], "gold") + circle(cx - 8 * s, cy - 8 * s, 4, "tomato")
+        body += circle(cx + 8 * s, cy - 10 * s, 4, "tomato") + circle(cx, cy + 6 * s, 4, "tomato")
+    elif motif == "ice_cream":
+        body += poly([(-14, 0), (14, 0), (0, 30)], "gold") + circle(cx, cy - 8 * s, 14, "cream") + circle(cx - 2 * s, cy - 26 * s, 5, "tomato")
+    elif motif == "barn":
+        body += rect(-26, -8, 52, 30, "tomato", 1) + poly([(-32, -8), (0, -30), (32, -8)], "tomato_dark") + rect(-8, 6, 16, 16, "white", 1)
+    elif motif == "sushi":
+        for dx in (-22, 0, 22):
+            body += circle(cx + dx * s, cy + 4 * s, 10, "white") + circle(cx + dx * s, cy + 4 * s, 4, "tomato")
+    else:
+        body += rect(-26, 0, 52, 22, "cream", 4) + rect(-18, -18, 36, 18, "tomato", 4) + circle(cx, cy - 24 * s, 4, "butter")
+    return document(w, h, body)

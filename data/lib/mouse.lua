@@ -17,9 +17,12 @@ local function mouseObject()
 end
 
 -- Called by a level's init script: the mouse waits at (x, y) of the map, seen, clickable and not found yet.
--- A save keeps where it is and whether it was found.
+-- A save keeps where it is and whether it was found: a resumed day runs the init script again and leaves both.
 function kitchen_mouse.place(x, y)
 	local state = tarvos.gameState
+	if state ~= nil and (state.time or 0) > 0 then
+		return mouseObject() ~= nil
+	end
 	local found = state ~= nil and state:getVariable("mouse_found") or nil
 	if found ~= nil then
 		found.value = false

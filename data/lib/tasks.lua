@@ -14,7 +14,7 @@
 -- A counted task is done the moment its count is reached and pays its reward points then; the two
 -- watching tasks go with tasks.begin(true): the day's end completes them when nothing went wrong.
 -- The kind, what it counts, its goal, reward and name are game-state variables too: a level taken up
--- again from a save runs no init script and counts on all the same.
+-- again from a save runs its init script again and counts on from what the save holds.
 tasks = {}
 
 local completedName = "task_completed"
@@ -340,5 +340,5 @@ function tasks.begin(completedOnFinish, name)
 	end
 end
 
--- A level taken up from a save runs no init script: serving is listened to from the start.
+-- Serving is listened to from the start, before any init script asks for it.
 listenToServing()

@@ -8,6 +8,7 @@
 #include "vessa/Platform.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/vessaui.h"
 
@@ -105,6 +106,7 @@ namespace Menu
 		vessaui::Object* description = getObject("container_description");
 		description->setVisible(false);
 		description->setAlpha(0);
+		getObject("label_pick")->setVisible(true);
 		selectedGameId = "";
 	}
 
@@ -131,7 +133,9 @@ namespace Menu
 		dstr prefix = "texts.MoreGames" + dstr(index);
 		dataset->getObject<vessaui::LabelBase>("label_game_title")->setTextKey(prefix + "TitleFull");
 		dataset->getObject<vessaui::LabelBase>("label_game_description")->setTextKey(prefix + "Description");
+		dataset->getObject<vessaui::ImageBox>("image_game")->setImageByName("gui.gui/game_thumbnail_" + dstr(index));
 		selectedGameId = gameIds[index];
+		getObject("label_pick")->setVisible(false);
 		vessaui::Object* description = getObject("container_description");
 		if (!description->isVisible() || description->getAlpha() == 0)
 		{

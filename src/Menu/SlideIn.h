@@ -9,6 +9,12 @@ namespace Menu::SlideIn
 	void animateHide(vantor::menu::Base& menu);
 	void setShown(vantor::menu::Base& menu);
 	void setHidden(vantor::menu::Base& menu);
+
+	// A side panel (a root narrower than half the window) covers the middle of a 4:3 window: the centred
+	// content of the menus and scene below it ("logo", "container") moves right to the panel's edge
+	// while it is shown, and back to the middle when no side panel is left. Wide windows keep it centred.
+	float roomFor(const vantor::menu::Base& menu, bool shown, float contentWidth, float windowWidth);
+	void makeRoom(vantor::menu::Base& menu, bool shown);
 } // namespace Menu::SlideIn
 
 // The four visibility hooks of a menu class that slides in; used inside the class body.

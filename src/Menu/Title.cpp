@@ -10,6 +10,7 @@
 #include "kelda/GameState.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
+#include "ludra/SaveManager.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
 #include "vantor/SceneManager.h"
@@ -225,7 +226,8 @@ namespace Menu
 		{
 			unlocked = ludra::profile->getArray("LevelsUnlocked");
 		}
-		if (unlocked.size() >= 2)
+		// A level left mid-way is offered on the level map before a new first level could overwrite its save.
+		if (unlocked.size() >= 2 || (ludra::saveManager != nullptr && ludra::SaveManager::hasGame()))
 		{
 			vantor::sceneManager->switchScene("Scene::Levels");
 			vantor::transitionManager->activate(1, 4.0f, 4.0f, false);

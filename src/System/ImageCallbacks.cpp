@@ -46,6 +46,7 @@ namespace System
 		    {"gui/button_generic_yellow", mrect(20, 18, 4, 32)},
 		    {"gui/button_invite", mrect(58, 0, 4, 32)},
 		    {"gui/button_profile", mrect(8, 6, 28, 20)},
+		    {"gui/button_profile_hover", mrect(8, 6, 28, 20)},
 		    {"gui/button_profile_selected", mrect(13, 13, 6, 6)},
 		    {"gui/dialog_buy", mrect(4, 14, 4, 2)},
 		    {"gui/dialog_buy_stroke", mrect(15, 15, 2, 2)},

@@ -58,6 +58,7 @@ NINE_PATCHES = [
     ("gui/button_generic_yellow", (20, 18, 4, 32), "button", {"fill": "butter", "dark": "butter_dark", "radius": 18}),
     ("gui/button_invite", (58, 0, 4, 32), "button", {"fill": "social", "dark": "plum"}),
     ("gui/button_profile", (8, 6, 28, 20), "panel", {"fill": "cream", "radius": 8}),
+    ("gui/button_profile_hover", (8, 6, 28, 20), "panel", {"fill": "cream", "stroke": "tomato", "radius": 8}),
     ("gui/button_profile_selected", (13, 13, 6, 6), "panel", {"fill": "butter", "radius": 10}),
     ("gui/dialog_buy", (4, 14, 4, 2), "panel", {"fill": "cream", "radius": 4, "stroke_width": 2}),
     ("gui/dialog_buy_stroke", (15, 15, 2, 2), "panel", {"fill": "cream", "stroke": "tomato", "radius": 12}),
@@ -236,9 +237,11 @@ def image_table():
     add("gui", "gui/edition_premium", 240, 64, "button", fill="gold", dark="gold_dark", radius=12, label="Premium Edition")
     add("gui", "gui/scroll_back", 16, 64, "bar", fill="cream_dark", stroke="grey_dark", radius=8)
     add("gui", "gui/scroll_slider", 16, 64, "bar", fill="tomato", stroke="tomato_dark", radius=8)
-    for i in range(11):
-        hue = ["tomato", "butter", "mint", "sky", "plum", "gold", "social", "tomato_dark", "mint_dark", "butter_dark", "grey_dark"][i]
-        add("gui", "gui/game_thumbnail_%d" % i, 120, 90, "badge", fill=hue, stroke="chocolate", glyph="star", square=True)
+    # The partner's eleven games, each with its own dish or place (the names are in more_games.txt).
+    games = [("plum", "bread"), ("sky", "fish"), ("mint", "hut"), ("mint_dark", "tea"), ("butter", "taco"), ("social", "candy"),
+             ("tomato", "pizza"), ("sky", "ice_cream"), ("butter_dark", "barn"), ("grey_dark", "sushi"), ("gold", "cake")]
+    for i, (hue, motif) in enumerate(games):
+        add("gui", "gui/game_thumbnail_%d" % i, 240, 180, "screens:game_thumbnail", fill=hue, motif=motif)
     # The game's graphics.
     add("game", "objects/shadow", 96, 32, "shadow")
     for i in range(10):

@@ -275,7 +275,7 @@ namespace kelda
 				item->_rebindDataObject(dataLookup != nullptr ? dataLookup->findItem(item->dataName) : nullptr);
 			}
 		}
-		// Not saved, and a resumed level runs no init script: without them no later customer could order.
+		// Not saved, and the init scripts run only once the scene is set up: without them no later customer could order.
 		this->_updateAvailableItems();
 		return true;
 	}

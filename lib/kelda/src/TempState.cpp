@@ -140,6 +140,7 @@ namespace kelda
 	void TempState::clear()
 	{
 		tarvos::TempState::clear();
+		this->resumingSave = false;
 		this->itemsOnlySelectable = false;
 		this->upgradablesOnlySelectable = false;
 		this->scoreAnimations.clear();

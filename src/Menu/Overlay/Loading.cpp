@@ -46,6 +46,7 @@ namespace Menu::Overlay
 		color->setVisible(false);
 		_getLoadingText()->setTextKey("texts.LoadingPleaseWait");
 		vessaui::Object* text = getObject("loading_text");
+		text->setVisible(true);
 		text->scaleStop();
 		text->setScale(1.0f, 1.0f);
 		if (mode == 0)
@@ -70,6 +71,8 @@ namespace Menu::Overlay
 
 	void Loading::onTransitionFinish(int /*mode*/, float speed)
 	{
+		// The loading is over: the fade-out shows the next screen, not the loading text over it.
+		getObject("loading_text")->setVisible(false);
 		if (speed > 0.0f)
 		{
 			root->setAlpha(255);

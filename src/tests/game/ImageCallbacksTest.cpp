@@ -96,6 +96,7 @@ TEST_F(ImageCallbacksTest, TheInterfaceImagesBecomeNinePatchesTilesAndAdditiveCo
 	    {"gui/bottom_tray", mrect(112, 0, 86, 110), true},
 	    {"gui/divider_settings", mrect(9, 0, 12, 2), true},
 	    {"gui/button_generic_social", mrect(20, 18, 4, 32), false},
+	    {"gui/button_profile_hover", mrect(8, 6, 28, 20), false},
 	    {"gui/dialog_score", mrect(72, 156, 4, 4), false},
 	    {"gui/task_background_label", mrect(92, 0, 16, 132), false},
 	    {"gui/button_generic_disabled", mrect(20, 18, 4, 32), false},
@@ -116,8 +117,9 @@ TEST_F(ImageCallbacksTest, TheInterfaceImagesBecomeNinePatchesTilesAndAdditiveCo
 	{
 		skins += (found->getClassName() == "SkinImage" ? 1 : 0);
 	}
-	// 33 converted, two halves, six button copies, and the additive clone of a converted button.
-	EXPECT_EQ(33 + 2 + 6 + 1, skins);
+	// 34 converted (the profile slot's hover face among them), two halves, six button copies, and the
+	// additive clone of a converted button.
+	EXPECT_EQ(34 + 2 + 6 + 1, skins);
 	EXPECT_NE(nullptr, image<vessaui::SkinImage>("gui/button_generic_yellow_add"));
 	// The button's source stays plain.
 	EXPECT_TRUE(isPlain("gui/button_generic"));

@@ -87,31 +87,33 @@ TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts
 	vessaui::Object* bottom = panel->getObject("container_games_bottom");
 	vessaui::Object* description = panel->getObject("container_description");
 	// The dataset's places of the rows are their closed-up positions.
-	EXPECT_EQ(40.0f, top->getY());
-	EXPECT_EQ(240.0f, bottom->getY());
+	const float closedTop = 310.0f;
+	const float closedBottom = 450.0f;
+	EXPECT_EQ(closedTop, top->getY());
+	EXPECT_EQ(closedBottom, bottom->getY());
 	EXPECT_FALSE(description->isVisible());
 	click(panel->getObject("button_game_3"));
 	frames(60);
 	EXPECT_EQ("texts.MoreGames3TitleFull", textKey(panel, "label_game_title"));
 	EXPECT_EQ("texts.MoreGames3Description", textKey(panel, "label_game_description"));
 	EXPECT_TRUE(description->isVisible());
-	EXPECT_NEAR(40.0f - 226.0f, top->getY(), 0.5f);
-	EXPECT_NEAR(240.0f + 226.0f, bottom->getY(), 0.5f);
+	EXPECT_NEAR(closedTop - 226.0f, top->getY(), 0.5f);
+	EXPECT_NEAR(closedBottom + 226.0f, bottom->getY(), 0.5f);
 	EXPECT_EQ(255, description->getAlpha());
-	// The pack's description box covers the lower row once open: the click goes to the button directly.
+	// A second game from the lower row, below the open description.
 	panel->getObject("button_game_10")->triggerEvent("Click", vessa::Key::MouseL);
 	frames(60);
 	EXPECT_EQ("texts.MoreGames10TitleFull", textKey(panel, "label_game_title"));
 	EXPECT_EQ("game11", panel->selectedGameId);
-	EXPECT_NEAR(40.0f - 226.0f, top->getY(), 0.5f);
-	EXPECT_NEAR(240.0f + 226.0f, bottom->getY(), 0.5f);
+	EXPECT_NEAR(closedTop - 226.0f, top->getY(), 0.5f);
+	EXPECT_NEAR(closedBottom + 226.0f, bottom->getY(), 0.5f);
 	// Showing again closes the rows and forgets the game.
 	panel->hide();
 	frames(60);
 	panel->show();
 	frames(5);
 	EXPECT_EQ("", panel->selectedGameId);
-	EXPECT_EQ(40.0f, top->getY());
-	EXPECT_EQ(240.0f, bottom->getY());
+	EXPECT_EQ(closedTop, top->getY());
+	EXPECT_EQ(closedBottom, bottom->getY());
 	EXPECT_FALSE(description->isVisible());
 }

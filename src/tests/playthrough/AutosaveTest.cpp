@@ -16,6 +16,7 @@
 
 #include "Play.h"
 #include "kelda/GameState.h"
+#include "kelda/TempState.h"
 #include "kelda/game/Map.h"
 #include "support/GameDriver.h"
 #include "tarvos/Variable.h"
@@ -24,8 +25,8 @@
 #include "vantor/vantor.h"
 
 // The level in progress as a crash or a power cut leaves it: a child process plays it and is killed with
-// SIGKILL; the next start takes it up again from the level map, no older than the autosave interval; a
-// save that cannot be read is kept aside and the level starts again.
+// SIGKILL; the next start takes it up again from the level map, no older than the autosave interval, in
+// the lesson's step it was at; a save that cannot be read is kept aside and the level starts again.
 namespace
 {
 	namespace fs = std::filesystem;
@@ -63,9 +64,33 @@ namespace
 		       play::clickStep(game, "menu/game/shop", "bottom_button_play") && game.waitForScene("Scene::Game");
 	}
 
-	// A child process that plays the first level, serves its first guest and then reports every frame
-	// until it is killed. Its first line names its per-user folder, its second its temporary root.
-	pid_t startChild(FILE*& reports)
+	// How the child gets into its level and how far it plays there before it reports.
+	using Midway = std::function<bool(driver::GameDriver&)>;
+
+	// A player who solved the first level plays it again from the map and serves its first guest.
+	bool firstGuestServed(driver::GameDriver& game)
+	{
+		play::plantProfile(game, "Mira", player);
+		return startLevel(game) && play::serveNextGuest(game);
+	}
+
+	// A new player in the first level's lesson, the pot's step done: the guest's step is open.
+	bool midLesson(driver::GameDriver& game)
+	{
+		if (!play::startFirstLevel(game, play::Lesson::Taught))
+		{
+			return false;
+		}
+		kelda::GameState* state = kelda::currentGameState();
+		tarvos::game::MapObject* pot = play::runningMap()->getMapObject("pot");
+		return game.waitUntil([&] { return state->tutorialStepIndex == 1 && kelda::currentTempState()->selectObjectData.has("pot"); },
+		                      "the pot's step", 900) &&
+		       game.clickMapObject(pot) && state->tutorialStepIndex == 2;
+	}
+
+	// A child process that plays a level midway and then reports every frame until it is killed. Its
+	// first line names its per-user folder, its second its temporary root.
+	pid_t startChild(FILE*& reports, const Midway& midway)
 	{
 		int ends[2];
 		if (::pipe(ends) != 0)
@@ -86,8 +111,7 @@ namespace
 			driver::GameDriver game;
 			std::fprintf(out, "%s\n%s\n", game.userFolder().c_str(), fs::path(game.runFolder()).parent_path().c_str());
 			std::fflush(out);
-			play::plantProfile(game, "Mira", player);
-			if (startLevel(game) && play::serveNextGuest(game))
+			if (midway(game))
 			{
 				// Frames go on until the parent kills the process; a report it cannot take ends it.
 				for (int frame = 0; frame < 60 * 600; ++frame)
@@ -121,10 +145,10 @@ namespace
 
 	// The child's level played past two autosaves, then SIGKILL; its per-user folder is copied into the
 	// game's before it starts, its temporary folders removed. The moments are what the child reported.
-	void playAndKill(driver::GameDriver& game, std::vector<Moment>& moments, double killAfter)
+	void playAndKill(driver::GameDriver& game, std::vector<Moment>& moments, double killAfter, const Midway& midway = firstGuestServed)
 	{
 		FILE* reports = nullptr;
-		const pid_t child = startChild(reports);
+		const pid_t child = startChild(reports, midway);
 		ASSERT_GT(child, 0);
 		const std::string userFolder = readLine(reports);
 		const std::string childRoot = readLine(reports);
@@ -202,6 +226,53 @@ TEST(AutosaveTest, ALevelKilledMidwayIsTakenUpAgainFromTheLevelMapNoOlderThanThe
 	                           play::guestFrames));
 	ASSERT_TRUE(play::clickPicture(game, guest));
 	EXPECT_TRUE(game.waitUntil([&] { return servedSoups() == 2; }, "the second soup counted", play::guestFrames));
+}
+
+// A new player has only the first level open, so the title's Play would start it afresh: with a level
+// in progress it leads to the level map instead, which offers the saved day untouched; taken up there,
+// the lesson goes on at the step the player had reached, and its next click is taken.
+TEST(AutosaveTest, ANewPlayerKilledMidLessonIsOfferedTheSaveAndTheLessonGoesOnAtItsStep)
+{
+	driver::GameDriver game;
+	std::vector<Moment> moments;
+	ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 17.0, midLesson));
+	const fs::path main = play::savedGame(game);
+	ASSERT_FALSE(main.empty()) << "no save was written during the lesson";
+	const auto written = fs::last_write_time(main);
+	const std::uintmax_t size = fs::file_size(main);
+
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
+	ASSERT_TRUE(play::clickStep(game, "menu/title", "button_play_now"));
+	ASSERT_TRUE(game.waitForScene("Scene::Levels")) << "the title's Play went past the saved level";
+	EXPECT_EQ(written, fs::last_write_time(main)) << "the save was written over before the player chose";
+	EXPECT_EQ(size, fs::file_size(main));
+	ASSERT_TRUE(play::clickStep(game, "menu/levels", "button_bertin_restaurant_1"));
+	ASSERT_TRUE(play::clickStep(game, "menu/play_level", "button_play"));
+	ASSERT_TRUE(game.waitForScene("Scene::Game"));
+	kelda::GameState* state = kelda::currentGameState();
+	kelda::TempState* temp = kelda::currentTempState();
+	ASSERT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
+	EXPECT_GE(state->time, 15.0 - 0.1) << "the level started afresh";
+	EXPECT_TRUE(state->tutorialActive);
+	EXPECT_EQ(2, state->tutorialStepIndex) << "the pot's step was done";
+
+	// The guest's step opens again: only the guest takes a click, and the click goes on to the register's.
+	kelda::game::Customer* guest = nullptr;
+	ASSERT_TRUE(game.waitUntil(
+	    [&]
+	    {
+		    guest = play::guestIn(play::State::WaitingForServe);
+		    return guest != nullptr && temp->selectObjectData.has(guest->id) && vantor::sceneManager->getScene()->inputAllowed;
+	    },
+	    "the guest's step taken up", play::guestFrames));
+	ASSERT_TRUE(game.clickMapObject(guest));
+	EXPECT_EQ(3, state->tutorialStepIndex);
+	ASSERT_TRUE(game.waitUntil([&] { return guest->getCurrentState() == play::State::WaitingForCheckout; }, "the guest served",
+	                           play::guestFrames));
+	ASSERT_TRUE(game.waitUntil([&] { return temp->selectObjectData.has("checkout"); }, "the register's step", 120));
+	ASSERT_TRUE(game.clickMapObject(play::runningMap()->getMapObject("checkout")));
+	EXPECT_TRUE(game.waitUntil([&] { return !state->tutorialActive; }, "the lesson's end", play::guestFrames));
 }
 
 namespace

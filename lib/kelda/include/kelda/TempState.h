@@ -55,6 +55,9 @@ namespace kelda
 		};
 
 		bool skipLevelStartScript = false;
+		// Set when a level was taken up from a save: the game scene's set-up runs the level's init scripts
+		// again (their state is in the save, their hooks are not); cleared by clear().
+		bool resumingSave = false;
 		bool shopOnly = false;
 		int lastCurrencyGain = 0;
 		dstr nextMapPlaylistName;

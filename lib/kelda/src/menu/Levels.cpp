@@ -115,6 +115,7 @@ namespace kelda::menu
 			return false;
 		}
 		gameState->refresh();
+		tempState->resumingSave = true;
 		return true;
 	}
 } // namespace kelda::menu

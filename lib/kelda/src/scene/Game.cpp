@@ -189,6 +189,7 @@ namespace kelda::scene
 	{
 		GameState* state = currentGameState();
 		TempState* temp = currentTempState();
+		const bool resuming = temp->resumingSave;
 		temp->clear();
 		temp->setup();
 		bool skip = temp->skipLevelStartScript;
@@ -225,7 +226,9 @@ namespace kelda::scene
 		state->_loadNextMap();
 		tarvos::scene::Map::setup();
 		state->_runMapDefaultScript();
-		if (!wasLoaded || running)
+		// A level taken up from a save has its scripts' state back, but not the hooks they set: its init
+		// scripts run again (they keep what the save holds); its start script does not, as it has started.
+		if (!wasLoaded || running || resuming)
 		{
 			state->_runMapInitScript();
 		}
