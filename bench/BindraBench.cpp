@@ -199,6 +199,33 @@ namespace
 	}
 	BENCHMARK(BM_BindraRawMethodCallReceiversInTurn)->Arg(2)->Arg(16);
 
+	// The floor of a class with an "__index" of its own: raw objects whose "__index" is a raw lua_CFunction answering
+	// the method from a table in its upvalue, then the raw method runs. Two native calls per script call, no checks.
+	int rawOwnIndex(lua_State* state)
+	{
+		lua_pushvalue(state, 2);
+		lua_rawget(state, lua_upvalueindex(1));
+		return 1;
+	}
+
+	void BM_BindraRawOwnIndexMethodCall(benchmark::State& state)
+	{
+		State lua;
+		Counter counter;
+		lua_State* L = bindra::L;
+		lua_newtable(L);
+		lua_newtable(L);
+		lua_pushcfunction(L, &rawAdd);
+		lua_setfield(L, -2, "add");
+		lua_pushcclosure(L, &rawOwnIndex, 1);
+		lua_setfield(L, -2, "__index");
+		int metatable = lua_gettop(L);
+		pushRawObject(L, &counter, metatable);
+		lua_remove(L, metatable);
+		runCalls(state);
+	}
+	BENCHMARK(BM_BindraRawOwnIndexMethodCall);
+
 	// A method of a class with its own "__index": the bound "__index" finds the method, then the method runs.
 	void BM_BindraOwnIndexMethodCall(benchmark::State& state)
 	{

@@ -224,6 +224,7 @@ namespace
 		support::FakeRenderSystem* render = new support::FakeRenderSystem();
 		std::vector<std::string> definitions;
 		std::vector<std::string> files;
+		std::vector<std::string> texts;
 		darray<dstr> extensions;
 
 		GameUi()
@@ -240,6 +241,15 @@ namespace
 			this->files = {"data/gui/texts.dts", "data/graphics/gui.dts", "data/graphics/additional/extras.tex", "data/graphics/game.dts",
 			               "data/graphics/maps/bertin_restaurant.dts"};
 			this->files.insert(this->files.end(), this->definitions.begin(), this->definitions.end());
+			// The text files the shared datasets read from their texts folders (English).
+			for (const char* folder : {"data/gui/texts/global/en", "data/gui/texts/1_bertin_restaurant/en"})
+			{
+				for (const auto& entry : std::filesystem::directory_iterator(folder))
+				{
+					this->texts.push_back(entry.path().string());
+				}
+			}
+			std::sort(this->texts.begin(), this->texts.end());
 			dorvik::Log::levelWrite = false;
 			vessa::_fillSymbolicColors();
 			vessa::window = this->window;
@@ -315,22 +325,33 @@ static void BM_DatasetLoadGameUi(benchmark::State& state)
 }
 BENCHMARK(BM_DatasetLoadGameUi)->Unit(benchmark::kMillisecond);
 
+// Every file the load reads: the XML files parsed by rapidxml, the text files read and split into lines.
 static void BM_RapidxmlReadAndParseGameUi(benchmark::State& state)
 {
 	GameUi ui;
+	auto read = [](const std::string& file)
+	{
+		std::ifstream in(file, std::ios::binary);
+		std::vector<char> buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		buffer.push_back('\0');
+		return buffer;
+	};
 	for (auto _ : state)
 	{
 		for (const std::string& file : ui.files)
 		{
-			std::ifstream in(file, std::ios::binary);
-			std::vector<char> buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-			buffer.push_back('\0');
+			std::vector<char> buffer = read(file);
 			rapidxml::xml_document<char> document;
 			document.parse<rapidxml::parse_no_data_nodes>(buffer.data());
 			benchmark::DoNotOptimize(document.first_node());
 		}
+		for (const std::string& file : ui.texts)
+		{
+			std::vector<char> buffer = read(file);
+			benchmark::DoNotOptimize(std::count(buffer.begin(), buffer.end(), '\n'));
+		}
 	}
-	state.counters["files"] = (double)ui.files.size();
+	state.counters["files"] = (double)(ui.files.size() + ui.texts.size());
 }
 BENCHMARK(BM_RapidxmlReadAndParseGameUi)->Unit(benchmark::kMillisecond);
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -262,9 +263,8 @@ namespace dorvik
 
 	float String::toFloat() const
 	{
-		float value = 0.0f;
-		sscanf(this->c_str(), "%f", &value);
-		return value;
+		// What sscanf's "%f" reads, without its stream set-up per call.
+		return std::strtof(this->c_str(), nullptr);
 	}
 
 	const char* String::toCString() const

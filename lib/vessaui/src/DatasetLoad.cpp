@@ -5,6 +5,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "FolderListings.h"
@@ -165,7 +166,7 @@ namespace vessaui
 		this->_clearXmlDocuments();
 		// Everything goes: no focus events for objects that are being deleted.
 		this->focusedObject = nullptr;
-		dmap<dstr, Animator*> ownedAnimators = this->animators;
+		dmap<dstr, Animator*> ownedAnimators = std::move(this->animators);
 		this->animators.clear();
 		for (auto& pair : ownedAnimators)
 		{
@@ -175,23 +176,23 @@ namespace vessaui
 			}
 			delete pair.second;
 		}
-		dmap<dstr, Object*> ownedObjects = this->objects;
+		dmap<dstr, Object*> ownedObjects = std::move(this->objects);
 		this->objects.clear();
 		Dataset::_deleteObjects(ownedObjects);
 		// Images before the textures they are cut from.
-		dmap<dstr, BaseImage*> ownedImages = this->images;
+		dmap<dstr, BaseImage*> ownedImages = std::move(this->images);
 		this->images.clear();
 		for (auto& pair : ownedImages)
 		{
 			delete pair.second;
 		}
-		dmap<dstr, Texture*> ownedTextures = this->textures;
+		dmap<dstr, Texture*> ownedTextures = std::move(this->textures);
 		this->textures.clear();
 		for (auto& pair : ownedTextures)
 		{
 			delete pair.second;
 		}
-		dmap<dstr, Style*> ownedStyles = this->styles;
+		dmap<dstr, Style*> ownedStyles = std::move(this->styles);
 		this->styles.clear();
 		for (auto& pair : ownedStyles)
 		{

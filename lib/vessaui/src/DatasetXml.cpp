@@ -231,8 +231,13 @@ namespace vessaui
 		{
 			return filename;
 		}
-		dstr candidate = dorvik::Dir::normalize(
-		    dorvik::Dir::joinPaths(darray<dstr>{dorvik::Dir::baseDir(filename), localization, dorvik::Dir::baseName(filename)}));
+		// Most pictures have no localized copy: a folder that is not there holds none.
+		dstr folder = dorvik::Dir::normalize(dorvik::Dir::joinPath(dorvik::Dir::baseDir(filename), localization));
+		if (!detail::folderExists(folder))
+		{
+			return filename;
+		}
+		dstr candidate = dorvik::Dir::normalize(dorvik::Dir::joinPath(folder, dorvik::Dir::baseName(filename)));
 		dstr found = vessa::renderSystem->findTextureResource(candidate, &detail::fileExists);
 		return (found != "" ? found : filename);
 	}

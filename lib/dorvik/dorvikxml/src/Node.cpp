@@ -3,6 +3,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,12 @@ namespace dorvikxml
 			T result = 0;
 			sscanf(text.c_str(), format, &result);
 			return result;
+		}
+
+		// What sscanf's "%f" and "%lf" read, without its stream set-up per call.
+		float scanFloat(const dstr& text)
+		{
+			return std::strtof(text.c_str(), nullptr);
 		}
 	} // namespace detail
 
@@ -78,8 +85,8 @@ namespace dorvikxml
 		for (rapidxml::xml_attribute<char>* attribute = node->first_attribute(); attribute != nullptr;
 		     attribute = attribute->next_attribute())
 		{
-			properties[dstr(attribute->name(), static_cast<int>(attribute->name_size()))] =
-			    dstr(attribute->value(), static_cast<int>(attribute->value_size()));
+			properties.insert_or_assign(dstr(attribute->name(), static_cast<int>(attribute->name_size())),
+			                            dstr(attribute->value(), static_cast<int>(attribute->value_size())));
 		}
 	}
 
@@ -165,12 +172,12 @@ namespace dorvikxml
 
 	float Node::getFloat(const dstr& name) const
 	{
-		return detail::scan<float>(_property(name, 256), "%f");
+		return detail::scanFloat(_property(name, 256));
 	}
 
 	double Node::getDouble(const dstr& name) const
 	{
-		return detail::scan<double>(_property(name, 276), "%lf");
+		return std::strtod(_property(name, 276).c_str(), nullptr);
 	}
 
 	dstr Node::getString(const dstr& name) const
@@ -181,7 +188,7 @@ namespace dorvikxml
 	float Node::getFloat(const dstr& name, float defaultValue) const
 	{
 		auto found = properties.find(name);
-		return found != properties.end() ? detail::scan<float>(found->second, "%f") : defaultValue;
+		return found != properties.end() ? detail::scanFloat(found->second) : defaultValue;
 	}
 
 	dstr Node::getString(const dstr& name, const dstr& defaultValue) const

@@ -200,6 +200,9 @@ namespace vessa
 		virtual VertexShader* _deviceCreateVertexShader();
 		// The base warns that the back-end cannot change resolutions.
 		virtual void _deviceChangeResolution(int width, int height, bool fullscreen);
+		// The system lost the window's picture (it was covered, then uncovered): the next frame is drawn and shown
+		// even where it equals the one shown before.
+		virtual void _deviceScreenExposed() {}
 
 		virtual void _setDeviceViewport(const mrect& rect) = 0;
 		virtual void _setDeviceModelviewMatrix(const mivra::Matrix4& matrix) = 0;

@@ -1206,6 +1206,7 @@ TEST_F(OpenGL1Test, AFrameThatWouldDrawThePictureOnScreenIsNotDrawnAgain)
 	    {"the texture's pixels change", [&](Change&) { texture->fillRect(0, 0, 1, 1, Color::Green); }, true},
 	    {"a second goes by", [&](Change&) { clock.advance(1.0); }, true},
 	    {"the window's size changes", [&](Change&) { render->_deviceChangeResolution(64, 48, false); }, true},
+	    {"the window is uncovered", [&](Change&) { render->_deviceScreenExposed(); }, true},
 	};
 	const RecordingGlContext& context = this->window->glContext;
 	for (const Case& c : cases)

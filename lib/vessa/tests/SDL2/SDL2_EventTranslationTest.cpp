@@ -63,6 +63,7 @@ namespace
 		void handleFocusChangeEvent(bool focused) override { this->add(focused ? "focus(true)" : "focus(false)"); }
 		void handleClientResize() override { this->add("resize"); }
 		void refreshCursor() override { this->add("refreshCursor"); }
+		void handleExpose() override { this->add("expose"); }
 
 	private:
 		void add(const dstr& text) { this->calls.push_back(std::string(text)); }
@@ -358,6 +359,7 @@ TEST(SDL2_EventTranslation, WindowEvents)
 	      window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_SIZE_CHANGED)},
 	     {"resize"}},
 	    {"the pointer coming in refreshes the cursor", false, {window(SDL_WINDOWEVENT_ENTER)}, {"refreshCursor"}},
+	    {"an uncovered window is drawn again", false, {window(SDL_WINDOWEVENT_EXPOSED)}, {"expose"}},
 	};
 	for (const Case& c : cases)
 	{

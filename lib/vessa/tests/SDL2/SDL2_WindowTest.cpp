@@ -11,6 +11,7 @@
 #include "platform/SDL2/SDL2_Platform.h"
 #include "platform/SDL2/SDL2_Services.h"
 #include "support/CursorFiles.h"
+#include "support/FakeRenderSystem.h"
 #include "support/KeepGlLoaded.h"
 #include "support/LogCapture.h"
 #include "support/RecordingDelegates.h"
@@ -221,6 +222,24 @@ TEST_F(SDL2_WindowTest, SystemInputReachesTheDelegates)
 	EXPECT_TRUE(contains(this->delegates.calls, "onKeyDown(A)"));
 	EXPECT_TRUE(contains(this->delegates.calls, "onChar(0xE9)"));
 	EXPECT_TRUE(contains(this->delegates.calls, "onMouseDown(MouseR)@12,34"));
+}
+
+// Uncovered, the window has lost its picture: the render system must not hold back the next frame as already shown.
+TEST_F(SDL2_WindowTest, AnUncoveredWindowHasItsNextFrameDrawn)
+{
+	ASSERT_TRUE(this->create(320, 200, false));
+	support::FakeRenderSystem render;
+	vessa::RenderSystem* previous = vessa::renderSystem;
+	vessa::renderSystem = &render;
+	this->window->checkEvents();
+	render.calls.clear();
+	SDL_Event expose = {};
+	expose.type = SDL_WINDOWEVENT;
+	expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+	this->push(expose);
+	this->window->checkEvents();
+	vessa::renderSystem = previous;
+	EXPECT_TRUE(contains(render.calls, "_deviceScreenExposed"));
 }
 
 TEST_F(SDL2_WindowTest, ControllerInputSuppressesTheNextMoves)

@@ -103,6 +103,7 @@ namespace support
 			this->calls.push_back("_deviceClear(" + std::string(color.hex()) + (depth ? ",depth)" : ")"));
 		}
 		void _deviceClearDepth() override { this->calls.push_back("_deviceClearDepth"); }
+		void _deviceScreenExposed() override { this->calls.push_back("_deviceScreenExposed"); }
 		void _deviceChangeResolution(int width, int height, bool fullscreen) override
 		{
 			this->calls.push_back(

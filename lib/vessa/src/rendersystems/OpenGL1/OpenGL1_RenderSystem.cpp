@@ -941,6 +941,12 @@ namespace vessa
 		}
 	}
 
+	void OpenGL1_RenderSystem::_deviceScreenExposed()
+	{
+		// The window shows what the system left there, not the frame the held commands describe.
+		this->shownKnown = false;
+	}
+
 	void OpenGL1_RenderSystem::_deviceChangeResolution(int width, int height, bool fullscreen)
 	{
 		(void)fullscreen;

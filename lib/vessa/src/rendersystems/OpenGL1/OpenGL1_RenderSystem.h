@@ -35,6 +35,7 @@ namespace vessa
 		// Reads the back buffer: call it before presentFrame, a swap leaves the buffer undefined.
 		Image* takeScreenshot(const Image::Format& format) override;
 		void presentFrame() override;
+		void _deviceScreenExposed() override;
 		darray<DisplayMode> getDisplayModes() override;
 
 		void _deviceInit() override;

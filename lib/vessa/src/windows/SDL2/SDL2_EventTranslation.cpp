@@ -235,6 +235,9 @@ namespace vessa::detail
 			case SDL_WINDOWEVENT_ENTER:
 				target.refreshCursor();
 				break;
+			case SDL_WINDOWEVENT_EXPOSED:
+				target.handleExpose();
+				break;
 			default:
 				break;
 			}

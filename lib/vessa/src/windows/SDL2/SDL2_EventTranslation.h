@@ -60,6 +60,8 @@ namespace vessa::detail
 		virtual void handleClientResize() = 0;
 		// The pointer came into the window: show the right cursor shape.
 		virtual void refreshCursor() = 0;
+		// The system lost the window's picture: the next frame must reach the screen.
+		virtual void handleExpose() = 0;
 	};
 
 	void translateSdlEvent(const SDL_Event& event, SdlInputState& state, SdlEventTarget& target);

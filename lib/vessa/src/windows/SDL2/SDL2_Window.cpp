@@ -45,6 +45,13 @@ namespace vessa
 			void handleFocusChangeEvent(bool focused) override { this->window.handleFocusChangeEvent(focused); }
 			void handleClientResize() override { this->window._handleClientResize(); }
 			void refreshCursor() override { this->window._refreshCursor(); }
+			void handleExpose() override
+			{
+				if (renderSystem != nullptr)
+				{
+					renderSystem->_deviceScreenExposed();
+				}
+			}
 
 		private:
 			SDL2_Window& window;
