@@ -537,22 +537,27 @@ def items():
             for name, picture, categories, recipe in ITEMS]
 
 
-def files():
-    """Every data file this module makes: path below the source tree → text."""
-    result = {
-        "data/database/items.svx": svx.container(items()),
-        "data/database/item_sets.svx": svx.container(item_sets()),
-        "data/database/map_items.svx": svx.container(map_items()),
-        "data/database/map_item_generators.svx": svx.container(map_item_generators()),
-        "data/database/map_item_processors.svx": svx.container(map_item_processors()),
-        "data/database/customers.svx": svx.container(customers()),
-        "data/database/checkouts.svx": svx.container(checkouts()),
-        "data/database/upgradables.svx": svx.container(upgradables()),
-        "data/database/map_objects.svx": svx.container(map_objects()),
-        "data/database/interactables.svx": svx.container(interactables()),
-        "data/database/frame_animations.svx": svx.container(frame_animations()),
-        "data/maps/%s/map.svx" % MAP: svx.document(build_map()),
+def definitions():
+    """This restaurant's definitions, by the shared definition file they open (build.py adds the other
+    restaurants' after them)."""
+    return {
+        "data/database/items.svx": items(),
+        "data/database/item_sets.svx": item_sets(),
+        "data/database/map_items.svx": map_items(),
+        "data/database/map_item_generators.svx": map_item_generators(),
+        "data/database/map_item_processors.svx": map_item_processors(),
+        "data/database/customers.svx": customers(),
+        "data/database/checkouts.svx": checkouts(),
+        "data/database/upgradables.svx": upgradables(),
+        "data/database/map_objects.svx": map_objects(),
+        "data/database/interactables.svx": interactables(),
+        "data/database/frame_animations.svx": frame_animations(),
     }
+
+
+def files():
+    """The data files of this restaurant alone (its definitions go into the shared files): path → text."""
+    result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
     for row in LEVELS:
         result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(level(*row))
     return result
