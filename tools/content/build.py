@@ -600,7 +600,7 @@ def copy_if_changed(src, dst):
 
 
 # The restaurants' tables (content/kitchen/<name>.py), in map order.
-RESTAURANTS = ["bertin_restaurant"]
+RESTAURANTS = ["bertin_restaurant", "marisel_restaurant"]
 
 
 def restaurants():

@@ -67,11 +67,14 @@ namespace content
 
 		Objects levelMap()
 		{
-			Objects result = {{"root", "Object"}, {"scroll_area", "ScrollArea"}, {"container_paths_bertin_restaurant", "Object"}};
+			Objects result = {{"root", "Object"},
+			                  {"scroll_area", "ScrollArea"},
+			                  {"container_paths_bertin_restaurant", "Object"},
+			                  {"container_paths_marisel_restaurant", "Object"}};
 			// Each level but the first has a trail from the level that opens it, and each a flag once solved.
 			for (const MapLevel& level : mapLevels())
 			{
-				if (level.id != "bertin_restaurant_1")
+				if (level.id != "bertin_restaurant_1" && level.id != "marisel_restaurant_1")
 				{
 					result.push_back({"path_" + level.id, "ImageBox"});
 				}
@@ -250,7 +253,12 @@ namespace content
 		    {"bertin_restaurant_3", false},  {"bertin_restaurant_4", false},  {"bertin_restaurant_5", false},
 		    {"bertin_restaurant_6", false},  {"bertin_restaurant_7", false},  {"bertin_restaurant_8", false},
 		    {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true},  {"bertin_restaurant_x2", true},
-		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true}};
+		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true},
+		    {"marisel_restaurant_1", false}, {"marisel_restaurant_10", false}, {"marisel_restaurant_2", false},
+		    {"marisel_restaurant_3", false}, {"marisel_restaurant_4", false},  {"marisel_restaurant_5", false},
+		    {"marisel_restaurant_6", false}, {"marisel_restaurant_7", false},  {"marisel_restaurant_8", false},
+		    {"marisel_restaurant_9", false}, {"marisel_restaurant_x1", true},  {"marisel_restaurant_x2", true},
+		    {"marisel_restaurant_x3", true}, {"marisel_restaurant_x4", true},  {"marisel_restaurant_x5", true}};
 		return levels;
 	}
 
@@ -534,8 +542,8 @@ namespace content
 			ASSERT_NE(unlocked, nullptr) << twin.c_str();
 			EXPECT_EQ(unlocked->getSrcSize(), map->getImage(image)->getSrcSize());
 		}
-		// A trail to each level of the first restaurant but the first.
-		EXPECT_EQ(paths, 14);
+		// A trail to each level of the two restaurants but their first ones.
+		EXPECT_EQ(paths, 28);
 		// And every "_locked_" image of the map has a twin, also those no path shows yet.
 		for (const auto& [name, image] : map->getImages())
 		{
@@ -752,6 +760,6 @@ namespace olvena::test
 			}
 		}
 		// A trail to each level but the first, a flag for each.
-		EXPECT_EQ(named, 14 + 15);
+		EXPECT_EQ(named, 28 + 30);
 	}
 } // namespace olvena::test
