@@ -92,6 +92,7 @@ namespace Scene
 		if (ludra::profile != nullptr && kelda::dataLookup != nullptr)
 		{
 			darray<dstr> unlocked = ludra::profile->getArray("LevelsUnlocked");
+			this->_openRegions(unlocked);
 			unlocked.remove("bertin_restaurant_1");
 			for (const dstr& id : unlocked)
 			{
@@ -107,7 +108,34 @@ namespace Scene
 		return result;
 	}
 
-	void Levels::setup()
+	void Levels::_openRegions(const darray<dstr>& unlocked)
+	{
+		for (const dstr& region : System::regionList.split(","))
+		{
+			bool open = false;
+			for (const dstr& id : unlocked)
+			{
+				open = open || id.startsWith(region + "_");
+			}
+			if (!open)
+			{
+				continue;
+			}
+			const dstr lock = "label_region_locked_" + region;
+			if (this->dataset->hasObject(lock))
+			{
+				this->getObject(lock)->setVisible(false);
+			}
+			const dstr house = "image_region_" + region;
+			if (this->dataset->hasObject(house))
+			{
+				auto* image = this->dataset->getObject<vessaui::ImageBox>(house);
+				image->setImageByName(image->getImageName().replace("_locked", "_open"));
+			}
+		}
+	}
+
+		void Levels::setup()
 	{
 		kelda::scene::Levels::setup();
 		this->_updateDisplay();
