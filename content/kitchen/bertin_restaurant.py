@@ -485,7 +485,8 @@ LEVELS = [
       counter(104, "SK"), regular(125)],
      [440, 800, 1100], [30, 30, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
-    # last bonus level, so its first win also tells the level map that the recipe book has a new recipe.
+    # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
+    # also tells the level map that the recipe book has a new recipe.
     ("bertin_restaurant_10", 180, 3,
      [counter(0, "SW"), counter(5, "K", "hurried"), regular(10), table(12, "guest guest", "table_small", "TC"), counter(18, "C"),
       counter(24, "TS", "elder"), table(28, "guest kid kid kid", "table_large", "SWKC"), counter(34, "W", "hurried"), counter(40, "KC"),
@@ -493,7 +494,7 @@ LEVELS = [
       counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
       counter(98, "KW", "elder"), counter(104, "C"), table(110, "guest guest", "table_small", "WT"), counter(116, "K", "hurried"),
       counter(122, "SC"), regular(130), counter(128, "T")],
-     [450, 650, 820], [35, 35, 40], ["bertin_restaurant_x5"]),
+     [450, 650, 820], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),
@@ -584,6 +585,9 @@ def map_paths():
     result = []
     for name, _, _, _, _, _, unlocks in LEVELS:
         for target in unlocks:
+            if target not in MAP_BUTTONS:
+                # The next restaurant draws the trail into its own page.
+                continue
             ax, ay = MAP_BUTTONS[name]
             bx, by = MAP_BUTTONS[target]
             a = (ax + BUTTON / 2, ay + BUTTON / 2)

@@ -465,12 +465,13 @@ def files():
 # corner, 96 units square), the trail to it from the level that unlocks it, and its flag.
 PAGE_X = 1366
 MAP_BUTTONS = {
-    "marisel_restaurant_1": (1500, 600), "marisel_restaurant_2": (1640, 470), "marisel_restaurant_3": (1800, 380),
-    "marisel_restaurant_4": (1980, 330), "marisel_restaurant_5": (2160, 360), "marisel_restaurant_6": (2300, 470),
-    "marisel_restaurant_7": (2420, 600), "marisel_restaurant_8": (2260, 680), "marisel_restaurant_9": (2080, 660),
-    "marisel_restaurant_10": (1900, 640),
-    "marisel_restaurant_x1": (1440, 760), "marisel_restaurant_x2": (1830, 200), "marisel_restaurant_x3": (2380, 240),
-    "marisel_restaurant_x4": (2580, 440), "marisel_restaurant_x5": (1740, 760),
+    # Clear of the region houses and name plates the page shows (the fish house's at its left).
+    "marisel_restaurant_1": (1500, 600), "marisel_restaurant_2": (1680, 640), "marisel_restaurant_3": (1780, 420),
+    "marisel_restaurant_4": (1760, 230), "marisel_restaurant_5": (1940, 180), "marisel_restaurant_6": (2120, 230),
+    "marisel_restaurant_7": (2210, 390), "marisel_restaurant_8": (2600, 250), "marisel_restaurant_9": (2420, 650),
+    "marisel_restaurant_10": (2240, 620),
+    "marisel_restaurant_x1": (1480, 760), "marisel_restaurant_x2": (1960, 360), "marisel_restaurant_x3": (2380, 170),
+    "marisel_restaurant_x4": (2620, 640), "marisel_restaurant_x5": (1700, 790),
 }
 # Where the region's house and its name stand (the level map's scene places them from this too).
 HOUSE = (1430, 250)
@@ -516,9 +517,11 @@ def level_map_scene():
 
 def level_map_menu():
     """The restaurant's level buttons with their stars, marks and glows, in the level map menu's scroll area;
-    a regular level's button shows its number over the whole game (11 to 20)."""
-    lines = ['\t\t\t<Container name="container_levels_%s" rect="0,0,2732,1024">' % MAP]
-    for name, (x, y) in MAP_BUTTONS.items():
+    a regular level's button shows its number over the whole game (11 to 20). The container covers the page
+    alone (it would take the clicks meant for the first page's buttons), its children placed within it."""
+    lines = ['\t\t\t<Container name="container_levels_%s" rect="%d,0,%d,1024">' % (MAP, PAGE_X, PAGE_X)]
+    for name, (page_x, y) in MAP_BUTTONS.items():
+        x = page_x - PAGE_X
         bonus = "_x" in name
         kind = "bonus" if bonus else "level"
         if bonus:

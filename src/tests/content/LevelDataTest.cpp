@@ -247,8 +247,9 @@ namespace olvena::test
 		    {"bertin_restaurant_7", 3, {"bertin_restaurant_8", "bertin_restaurant_x4"}},
 		    {"bertin_restaurant_8", 3, {"bertin_restaurant_9"}},
 		    {"bertin_restaurant_9", 3, {"bertin_restaurant_10"}},
-		    // The tenth unlocks a level on its first win: the level map's hint at the recipe book.
-		    {"bertin_restaurant_10", 3, {"bertin_restaurant_x5"}},
+		    // The tenth unlocks the next restaurant and a level on its first win (the level map's hint at the
+		    // recipe book).
+		    {"bertin_restaurant_10", 3, {"marisel_restaurant_1", "bertin_restaurant_x5"}},
 		    {"bertin_restaurant_x1", 1, {}},
 		    {"bertin_restaurant_x2", 1, {}},
 		    {"bertin_restaurant_x3", 1, {}},

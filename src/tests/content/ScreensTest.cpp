@@ -74,7 +74,7 @@ namespace content
 			// Each level but the first has a trail from the level that opens it, and each a flag once solved.
 			for (const MapLevel& level : mapLevels())
 			{
-				if (level.id != "bertin_restaurant_1" && level.id != "marisel_restaurant_1")
+				if (level.id != "bertin_restaurant_1")
 				{
 					result.push_back({"path_" + level.id, "ImageBox"});
 				}
@@ -542,8 +542,9 @@ namespace content
 			ASSERT_NE(unlocked, nullptr) << twin.c_str();
 			EXPECT_EQ(unlocked->getSrcSize(), map->getImage(image)->getSrcSize());
 		}
-		// A trail to each level of the two restaurants but their first ones.
-		EXPECT_EQ(paths, 28);
+		// A trail to each level of the two restaurants but the very first; the fish house's first level's
+		// comes from the first restaurant's tenth.
+		EXPECT_EQ(paths, 29);
 		// And every "_locked_" image of the map has a twin, also those no path shows yet.
 		for (const auto& [name, image] : map->getImages())
 		{
@@ -760,6 +761,6 @@ namespace olvena::test
 			}
 		}
 		// A trail to each level but the first, a flag for each.
-		EXPECT_EQ(named, 28 + 30);
+		EXPECT_EQ(named, 29 + 30);
 	}
 } // namespace olvena::test
