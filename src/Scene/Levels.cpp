@@ -164,8 +164,7 @@ namespace Scene
 		float parentHeight = own->getParent()->getHeight();
 		own->setX(-Menu::clampScroll(-source->getX(), own->getWidth(), parentWidth));
 		own->setY(-Menu::clampScroll(-source->getY(), own->getHeight(), parentHeight));
-		float offset = -own->getX();
-		this->cullTouchAreas(offset, offset + parentWidth);
+		this->cullTouchAreas(own->getX(), parentWidth);
 		menu->_updateDisplay();
 	}
 } // namespace Scene

@@ -108,6 +108,10 @@ TEST(SecondRestaurantTest, TheFirstRestaurantsExamOpensTheFishHouseOnTheMapsSeco
 	EXPECT_TRUE(button->isEnabled());
 	EXPECT_GT(centreX(button), 0.0f);
 	EXPECT_LT(centreX(button), width) << "the map scrolled to the second page";
+	// What lies in the window is drawn, what lies beyond it is not.
+	EXPECT_TRUE(button->isVisible());
+	EXPECT_TRUE(game.findObject("menu/levels", "button_marisel_restaurant_2")->isVisible());
+	EXPECT_FALSE(game.findObject("menu/levels", "button_bertin_restaurant_1")->isVisible());
 	EXPECT_LT(centreX(game.findObject("menu/levels", "button_bertin_restaurant_1")), 0.0f) << "the first page is out of view";
 	// Its button and glow wobble; the trail to it is open; the region's house opens and drops its lock,
 	// the third region stays locked.
