@@ -157,8 +157,13 @@ TABLES = [
 
 
 def interactables():
-    return [make("tarvos::data::Interactable", name=name, imageName=image("tables/" + name), size=position(w, h - 20))
-            for name, (w, h), _, _ in TABLES]
+    # The mouse has a definition of its own: a map draws only its own dataset's pictures.
+    result = [make("tarvos::data::Interactable", name=MOUSE, imageName=image("mouse"), size=position(48, 32), activationSoundName="mouse_squeak")]
+    return result + [make("tarvos::data::Interactable", name=name, imageName=image("tables/" + name), size=position(w, h - 20))
+                     for name, (w, h), _, _ in TABLES]
+
+
+MOUSE = "marisel_mouse"
 
 
 def definitions():
@@ -287,8 +292,8 @@ def build_map():
     for tid, _, (x, y), _ in TABLES:
         tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
         objects_list.append(tables[tid])
-    # The first restaurant's mouse moved in: each level's init script hides it somewhere of its own.
-    objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 1150, 560, stage, visible=False,
+    # The mouse: each level's init script hides it somewhere of its own.
+    objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1150, 560, stage, visible=False,
                               activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
     objects_list.append(place("kelda::game::Checkout", "checkout", "till", TILL_X, 700, stage, activationNode=svx.Ref(node["till"]),
                               customerSingleQueueName="register"))
@@ -577,6 +582,7 @@ def images(add):
     add(MAP, "stations/lemonade_tap_flat", 96, 96, art + "lemonade_tap", state="flat")
     add(MAP, "stations/ice_cream_freezer", 96, 96, art + "freezer")
     add(MAP, "stations/till", 96, 96, art + "till")
+    add(MAP, "mouse", 48, 32, "mouse")
     dishes = ["chowder", "fish", "grilled_fish", "grilled_fish_burnt", "potato", "fries", "fries_burnt", "bun", "fish_fillet", "lemonade",
               "ice_cream", "berries", "sundae"]
     for item in dishes:

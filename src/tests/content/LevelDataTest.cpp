@@ -706,6 +706,44 @@ namespace olvena::test
 		}
 	}
 
+	// A running map draws from its own dataset and the shared ones: another restaurant's pictures are not
+	// loaded while it runs.
+	TEST_F(LevelDataTest, EachMapsObjectsAndDishesUsePicturesOfItsOwnDatasetOrTheSharedOnes)
+	{
+		ASSERT_TRUE(this->loadData());
+		for (const char* name : {"bertin_restaurant", "marisel_restaurant"})
+		{
+			SCOPED_TRACE(name);
+			auto* map = dynamic_cast<kelda::game::Map*>(this->manager->findMap(name));
+			ASSERT_NE(map, nullptr);
+			const auto allowed = [&](const dstr& image)
+			{ return image == "" || image.startsWith(dstr(name) + ".") || image.startsWith("gui.") || image.startsWith("game."); };
+			int checked = 0;
+			for (tarvos::game::MapObject* object : map->mapObjects)
+			{
+				EXPECT_TRUE(allowed(object->getImageName())) << object->id.c_str() << ": " << object->getImageName().c_str();
+				if (tarvos::data::MapObject* definition = object->_findDataObject(object->dataName))
+				{
+					++checked;
+					EXPECT_TRUE(allowed(definition->imageName)) << object->id.c_str() << ": " << definition->imageName.c_str();
+				}
+			}
+			EXPECT_GT(checked, 10);
+			for (const kelda::data::Level* level : this->manager->levels)
+			{
+				for (const kelda::data::Level::CustomerSpawn* spawn : level->mapName == name ? level->customerSpawns
+				                                                                               : darray<kelda::data::Level::CustomerSpawn*>())
+				{
+					for (const dstr& order : spawn->order)
+					{
+						const kelda::data::Item* item = this->manager->findItem(order);
+						EXPECT_TRUE(item == nullptr || allowed(item->imageName)) << level->name.c_str() << ": " << order.c_str();
+					}
+				}
+			}
+		}
+	}
+
 	TEST_F(LevelDataTest, EveryStepOfTheItemSetsNamesAnItemAStationOfTheMapCanBeTurnedInto)
 	{
 		ASSERT_TRUE(this->loadData());
