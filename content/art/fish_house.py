@@ -60,13 +60,14 @@ def _fish(cx, cy, s, fill="sea", belly="foam", eye=True):
 # The floor: the kitchen's blue-and-white tiles and its back counter, the bar on the right, the pass
 # counter, the dining room's whitewashed boards with a net on the wall, a porthole and the harbour door.
 def floor(w, h):
-    tile = 40
+    tile = 56
     defs = ('<pattern id="tiles" width="%d" height="%d" patternUnits="userSpaceOnUse"><rect width="%d" height="%d" fill="%s"/>'
-            '<rect x="2" y="2" width="%d" height="%d" rx="3" fill="%s"/><circle cx="%d" cy="%d" r="6" fill="%s"/></pattern>' % (
-                tile, tile, tile, tile, sea("sea"), tile - 4, tile - 4, sea("foam"), tile // 2, tile // 2, sea("sea")))
+            '<rect x="2" y="2" width="%d" height="%d" rx="4" fill="%s"/><circle cx="%d" cy="%d" r="5" fill="%s"/></pattern>' % (
+                tile, tile, tile, tile, "#9FCFDC", tile - 4, tile - 4, sea("foam"), tile // 2, tile // 2, "#B9DCE2"))
+    tile = 40
     defs += ('<pattern id="checks" width="%d" height="%d" patternUnits="userSpaceOnUse"><rect width="%d" height="%d" fill="%s"/>'
              '<rect width="%d" height="%d" fill="%s"/><rect x="%d" y="%d" width="%d" height="%d" fill="%s"/></pattern>' % (
-                 tile * 2, tile * 2, tile * 2, tile * 2, sea("foam"), tile, tile, "#B9DCE2", tile, tile, tile, tile, "#B9DCE2"))
+                 tile * 2, tile * 2, tile * 2, tile * 2, sea("foam"), tile, tile, "#C9E4E8", tile, tile, tile, tile, "#C9E4E8"))
     defs += ('<pattern id="boards" width="200" height="36" patternUnits="userSpaceOnUse"><rect width="200" height="36" fill="%s"/>'
              '<rect y="34" width="200" height="2" fill="%s"/><rect x="100" width="2" height="18" fill="%s"/>'
              '<rect x="30" y="18" width="2" height="18" fill="%s"/></pattern>' % (sea("board"), sea("board_dark"), sea("board_dark"),
@@ -81,8 +82,9 @@ def floor(w, h):
     body += _ellipse(1700, 150, 70, 70, "steel", width=5) + _ellipse(1700, 150, 54, 54, "sea", width=3)
     body += _path("M 1650 165 q 25 -18 50 0 t 50 0", stroke="foam", width=5)
     body += _ellipse(100, 150, 52, 52, "coral", width=4) + _ellipse(100, 150, 28, 28, "foam", width=3)
-    for i in range(4):
-        body += _rect(96 + (i % 2) * 0 - 40 + i * 26, 104 - (i % 2) * 6, 10, 14, "white", stroke=None)
+    for angle in (45, 135, 225, 315):
+        x, y = 100 + 40 * math.cos(math.radians(angle)), 150 + 40 * math.sin(math.radians(angle))
+        body += _ellipse(x, y, 7, 7, "white", width=1.5)
     # The pass counter and the bar: where guests are served, each with a wooden top.
     body += _rect(540, 650, 580, 42, "sand", rx=8, width=3) + _rect(540, 688, 580, 34, "#8A6A48", rx=4, width=3)
     body += _rect(1210, 650, 380, 42, "teal", rx=8, width=3) + _rect(1210, 688, 380, 34, "teal_dark", rx=4, width=3)
@@ -99,7 +101,7 @@ def floor(w, h):
         body += _ellipse(x, 700, 12, 12, "coral", width=2)
     body += _rect(1600, 840, 170, 90, "teal_dark", rx=10, width=3) + _rect(1614, 852, 142, 66, "teal", rx=6, stroke=None)
     body += _rect(1770, 620, 50, 330, "sea_dark", rx=6, width=3)
-    return document(w, h, body)
+    return document(w, h, body, defs)
 
 
 # ---------------------------------------------------------------------------------------------------

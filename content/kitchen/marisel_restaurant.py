@@ -473,13 +473,11 @@ MAP_BUTTONS = {
     # Clear of the region houses and name plates the page shows (the fish house's at its left).
     "marisel_restaurant_1": (1500, 600), "marisel_restaurant_2": (1680, 640), "marisel_restaurant_3": (1780, 420),
     "marisel_restaurant_4": (1760, 230), "marisel_restaurant_5": (1940, 180), "marisel_restaurant_6": (2120, 230),
-    "marisel_restaurant_7": (2210, 390), "marisel_restaurant_8": (2600, 250), "marisel_restaurant_9": (2420, 650),
-    "marisel_restaurant_10": (2240, 620),
-    "marisel_restaurant_x1": (1480, 760), "marisel_restaurant_x2": (1960, 360), "marisel_restaurant_x3": (2380, 170),
-    "marisel_restaurant_x4": (2620, 640), "marisel_restaurant_x5": (1700, 790),
+    "marisel_restaurant_7": (2230, 400), "marisel_restaurant_8": (2280, 620), "marisel_restaurant_9": (2440, 650),
+    "marisel_restaurant_10": (2590, 700),
+    "marisel_restaurant_x1": (1480, 760), "marisel_restaurant_x2": (1960, 360), "marisel_restaurant_x3": (2000, 60),
+    "marisel_restaurant_x4": (2420, 150), "marisel_restaurant_x5": (2330, 790),
 }
-# Where the region's house and its name stand (the level map's scene places them from this too).
-HOUSE = (1430, 250)
 
 
 def map_paths():
