@@ -334,7 +334,7 @@ namespace olvena::test
 		EXPECT_EQ(previousTime, 180) << "the tenth level is the longest";
 	}
 
-	TEST_F(LevelDataTest, EachRestaurantsCoinsBuyItsUpgradesAtTwoStarsAndTheFirstOnesDiamondsAboutHalfTheGifts)
+	TEST_F(LevelDataTest, EachRestaurantsCoinsBuyItsUpgradesAtTwoStarsAndItsDiamondsAboutHalfOfTheGiftsLeft)
 	{
 		ASSERT_TRUE(this->loadData());
 		System::DataManager* data = this->manager.get();
@@ -405,7 +405,8 @@ namespace olvena::test
 			int tasksDone;
 			int gifts;
 		};
-		const DiamondCase cases[] = {{1, 0}, {2, 1}, {15, 6}};
+		// Both restaurants' tasks: most of the other six.
+		const DiamondCase cases[] = {{1, 0}, {2, 1}, {15, 6}, {30, 10}};
 		for (const DiamondCase& each : cases)
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
