@@ -199,15 +199,16 @@ UPGRADABLES = [
 ]
 
 
-def upgradables():
+def upgradables(table=None, picture=image):
+    """The upgradables' definitions from a restaurant's table (this one's by default), its pictures named by picture."""
     result = []
-    for name, _, _, size, levels in UPGRADABLES:
+    for name, _, _, size, levels in table or UPGRADABLES:
         entries = []
         for n, (price, boosts, pictured) in enumerate(levels):
             decoration = []
             if pictured:
                 decoration = [make("kelda::data::Upgradable::Level::Object", name="%s_level_%d" % (name, n),
-                                   imageName=image("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
+                                   imageName=picture("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
             entries.append(make("kelda::data::Upgradable::Level", name="level_%d" % n, price=price, objects=objects(*decoration), **boosts))
         result.append(make("kelda::data::Upgradable", name=name, size=position(*size), levels=objects(*entries)))
     return result
@@ -216,16 +217,23 @@ def upgradables():
 def map_objects():
     result = [make("tarvos::data::MapObject", name="cook", imageBaseName="game.cook/", size=position(48, 88), moveSpeed=1.3,
                    idleFrameAnimationName="cook_idle", moveFrameAnimationName="cook_walk", useShadow=True)]
-    for name, _, _, _, levels in UPGRADABLES:
+    return result + upgrade_map_objects()
+
+
+def upgrade_map_objects(table=None, picture=image):
+    """The shop's decorations of each upgradable of a restaurant's table: its price tag, the preview of each
+    level and each pictured level's object."""
+    result = []
+    for name, _, _, _, levels in table or UPGRADABLES:
         result.append(make("tarvos::data::MapObject", name=name + "_price_tag", imageName="gui.gui/price_tag"))
         for n in range(len(levels)):
             result.append(make("tarvos::data::MapObject", name="%s_border_hack_%d" % (name, n),
-                               imageName=image("%s_level_%d_tarvos_border_image" % (name, n))))
-    for name, _, _, _, levels in UPGRADABLES:
+                               imageName=picture("%s_level_%d_tarvos_border_image" % (name, n))))
+    for name, _, _, _, levels in table or UPGRADABLES:
         for n, (_, _, pictured) in enumerate(levels):
             if pictured:
                 result.append(make("tarvos::data::MapObject", name="%s_level_%d" % (name, n),
-                                   imageName=image("upgradables/%s_level_%d" % (name, n))))
+                                   imageName=picture("upgradables/%s_level_%d" % (name, n))))
     return result
 
 
@@ -321,8 +329,9 @@ def graph_layout():
 
 
 # The order in which the graph's nodes are listed (and first written).
-def build_graph():
-    nodes, edges = graph_layout()
+def build_graph(layout=None):
+    """The path graph of a restaurant's layout function (this one's by default) and its nodes by id."""
+    nodes, edges = (layout or graph_layout)()
     neighbours = {name: [] for name in nodes}
     for a, b in edges:
         if b not in neighbours[a]:
@@ -520,10 +529,11 @@ LEVELS = [
 ]
 
 
-def level(name, seconds, inventory, rows, scores, rewards, unlocks):
+def level(name, seconds, inventory, rows, scores, rewards, unlocks, order_names=None):
+    """A level of a restaurant's table; its orders' letters read with the restaurant's names (this one's by default)."""
     entries = []
     for time, who, where, order in sorted(rows, key=lambda row: row[0]):
-        names = [ORDER_NAMES[letter] for letter in order]
+        names = [(order_names or ORDER_NAMES)[letter] for letter in order]
         if who == "regular":
             entries.append(make("kelda::data::Level::CustomerSpawn", name="regular", id="regular", time=time, order=strings(*names)))
         else:
