@@ -9,7 +9,7 @@ import math
 
 import kitchen
 import shapes
-from shapes import colour, document
+from shapes import document
 
 OUTLINE = "#2E4A5C"
 SEA = {
@@ -374,12 +374,8 @@ def upgrade(w, h, which="grill_hood", level=0):
 
 
 def ghost(w, h, which="grill_hood", level=1):
-    """The shop's preview of an upgrade level: its picture in white with a dashed frame (as kitchen.ghost)."""
-    inner = upgrade(w, h, which=which, level=level)
-    body = inner[inner.index("</defs>") + len("</defs>"):inner.rindex("</svg>")]
-    defs = '<filter id="white"><feColorMatrix type="matrix" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 0.6 0"/></filter>'
-    frame = _rect(3, 3, w - 6, h - 6, "white", rx=14, stroke="white", width=3, opacity=0.12).replace("/>", ' stroke-dasharray="10 6"/>')
-    return document(w, h, frame + '<g filter="url(#white)">%s</g>' % body, defs)
+    """The shop's preview of an upgrade level (as kitchen.ghost)."""
+    return kitchen.ghost(w, h, which=which, level=level, picture=upgrade)
 
 
 # ---------------------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@ round table for four, a long table for six and the regular's seat by the net; th
 """
 
 import svx
-from classes import make, objects, position, strings, floats, ints
+from classes import make, objects, position, strings
 import bertin_restaurant as first
 
 MAP = "marisel_restaurant"
@@ -121,31 +121,11 @@ UPGRADABLES = [
 
 
 def upgradables():
-    result = []
-    for name, _, _, size, levels in UPGRADABLES:
-        entries = []
-        for n, (price, boosts, pictured) in enumerate(levels):
-            decoration = []
-            if pictured:
-                decoration = [make("kelda::data::Upgradable::Level::Object", name="%s_level_%d" % (name, n),
-                                   imageName=image("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
-            entries.append(make("kelda::data::Upgradable::Level", name="level_%d" % n, price=price, objects=objects(*decoration), **boosts))
-        result.append(make("kelda::data::Upgradable", name=name, size=position(*size), levels=objects(*entries)))
-    return result
+    return first.upgradables(UPGRADABLES, image)
 
 
 def map_objects():
-    result = []
-    for name, _, _, _, levels in UPGRADABLES:
-        result.append(make("tarvos::data::MapObject", name=name + "_price_tag", imageName="gui.gui/price_tag"))
-        for n in range(len(levels)):
-            result.append(make("tarvos::data::MapObject", name="%s_border_hack_%d" % (name, n),
-                               imageName=image("%s_level_%d_tarvos_border_image" % (name, n))))
-    for name, _, _, _, levels in UPGRADABLES:
-        for n, (_, _, pictured) in enumerate(levels):
-            if pictured:
-                result.append(make("tarvos::data::MapObject", name="%s_level_%d" % (name, n), imageName=image("upgradables/%s_level_%d" % (name, n))))
-    return result
+    return first.upgrade_map_objects(UPGRADABLES, image)
 
 
 TABLES = [
@@ -256,23 +236,8 @@ def graph_layout():
     return nodes, edges
 
 
-def build_graph():
-    nodes, edges = graph_layout()
-    neighbours = {name: [] for name in nodes}
-    for a, b in edges:
-        if b not in neighbours[a]:
-            neighbours[a].append(b)
-        if a not in neighbours[b]:
-            neighbours[b].append(a)
-    by_name = {name: make("ludra::pather::Graph::Node", position=position(x, y), id=name) for name, (x, y) in nodes.items()}
-    for name, obj in by_name.items():
-        obj.members = [(m, t, svx.Array(svx.OBJECT, [svx.Ref(by_name[n]) for n in neighbours[name]]) if m == "neighbors" else v)
-                       for m, t, v in obj.members]
-    return make("ludra::pather::Graph", nodes=objects(*[svx.Ref(by_name[name]) for name in nodes])), by_name
-
-
 def build_map():
-    graph, node = build_graph()
+    graph, node = first.build_graph(graph_layout)
     floor = first.layer("floor", 0, image("background_floor"))
     stage = first.layer("objects", 1)
     place = first.place
@@ -444,24 +409,11 @@ LEVELS = [
 ]
 
 
-def level(name, seconds, inventory, rows, scores, rewards, unlocks):
-    entries = []
-    for time, who, where, order in sorted(rows, key=lambda row: row[0]):
-        names = [ORDER_NAMES[letter] for letter in order]
-        if who == "regular":
-            entries.append(make("kelda::data::Level::CustomerSpawn", name="regular", id="regular", time=time, order=strings(*names)))
-        else:
-            entries.append(make("kelda::data::Level::CustomerSpawn", name=who, queueName=where, time=time, order=strings(*names)))
-    return make("kelda::data::Level", timeLimit=seconds, inventoryLimit=inventory, customerSpawns=objects(*entries),
-                defaultScript="default.lua", initScript="init.lua", playlistName="title", scores=ints(*scores),
-                scoreRewards=ints(*rewards), unlocks=strings(*unlocks))
-
-
 def files():
     """The data files of this restaurant alone (its definitions join the shared files): path → text."""
     result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
     for row in LEVELS:
-        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(level(*row))
+        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(first.level(*row, order_names=ORDER_NAMES))
     return result
 
 
