@@ -13,6 +13,10 @@ left, the bar on the right with a line of its own (its guests pay at the till); 
 round table for four, a long table for six and the regular's seat by the net; the door at the right.
 """
 
+import functools
+import re
+
+import level_map as layout
 import svx
 from classes import make, objects, position, strings
 import bertin_restaurant as first
@@ -418,98 +422,57 @@ def files():
 
 
 # ---------------------------------------------------------------------------------------------------
-# The restaurant's page of the level map (the second 1366 units): each level's button (its top-left
-# corner, 96 units square), the trail to it from the level that unlocks it, and its flag.
-PAGE_X = 1366
+# The restaurant's page of the level map, the map's second (content/kitchen/level_map.py lays it out and
+# checks it): each level's button (its top-left corner in page units), the trails to the levels a level
+# unlocks, the first one's from the first restaurant's tenth level on the page before.
+PAGE = 1
 MAP_BUTTONS = {
-    # Clear of the region houses and name plates the page shows (the fish house's at its left).
-    "marisel_restaurant_1": (1500, 600), "marisel_restaurant_2": (1680, 640), "marisel_restaurant_3": (1780, 420),
-    "marisel_restaurant_4": (1760, 230), "marisel_restaurant_5": (1940, 180), "marisel_restaurant_6": (2120, 230),
-    "marisel_restaurant_7": (2230, 400), "marisel_restaurant_8": (2280, 620), "marisel_restaurant_9": (2440, 650),
-    "marisel_restaurant_10": (2590, 700),
-    "marisel_restaurant_x1": (1480, 760), "marisel_restaurant_x2": (1960, 360), "marisel_restaurant_x3": (2000, 60),
-    "marisel_restaurant_x4": (2420, 150), "marisel_restaurant_x5": (2330, 790),
+    # The first restaurant's road again (its own table, so each page is checked on its own): the fish
+    # house's levels along the page, the bonus levels above their forks, the trail from the first
+    # restaurant coming in below them.
+    "marisel_restaurant_1": (300, 724), "marisel_restaurant_2": (140, 724), "marisel_restaurant_3": (70, 526),
+    "marisel_restaurant_4": (232, 526), "marisel_restaurant_5": (380, 526), "marisel_restaurant_6": (545, 526),
+    "marisel_restaurant_7": (690, 526), "marisel_restaurant_8": (852, 526), "marisel_restaurant_9": (1000, 526),
+    "marisel_restaurant_10": (1150, 526),
+    "marisel_restaurant_x1": (470, 724), "marisel_restaurant_x2": (185, 330), "marisel_restaurant_x3": (495, 330),
+    "marisel_restaurant_x4": (805, 330), "marisel_restaurant_x5": (1170, 330),
 }
+# Bends of the trails, as on the first page.
+MAP_TRAIL_BENDS = {
+    ("marisel_restaurant_2", "marisel_restaurant_3"): [(110, 790), (40, 700), (40, 610), (70, 576)],
+    ("marisel_restaurant_3", "marisel_restaurant_x2"): [(200, 578), (220, 545), (221, 470)],
+    ("marisel_restaurant_5", "marisel_restaurant_x3"): [(510, 578), (530, 545), (531, 470)],
+    ("marisel_restaurant_7", "marisel_restaurant_x4"): [(820, 578), (840, 545), (841, 470)],
+    ("marisel_restaurant_10", "marisel_restaurant_x5"): [(1280, 570), (1310, 480), (1290, 400)],
+}
+# The trail from the first restaurant comes in below the page's first levels.
+MAP_TRAIL_BENDS[("bertin_restaurant_10", "marisel_restaurant_1")] = [(-60, 930), (430, 930), (430, 800)]
+# The numbers of this region's regular levels follow the first region's ten.
+NUMBER_BASE = 10
 
 
-def map_paths():
-    """(level id, the trail's box as (x, y, w, h), the trail's points as fractions of the box); the first
-    level's trail comes from the first restaurant's tenth."""
-    buttons = dict(first.MAP_BUTTONS)
-    buttons.update(MAP_BUTTONS)
-    result = []
+@functools.lru_cache(maxsize=None)
+def level_map():
+    """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
+    buttons = [(name, x, y, "_x" in name) for name, (x, y) in MAP_BUTTONS.items()]
     sources = [row for row in first.LEVELS if any(target in MAP_BUTTONS for target in row[6])] + LEVELS
-    for name, _, _, _, _, _, unlocks in sources:
-        for target in unlocks:
-            if target not in MAP_BUTTONS:
-                continue
-            ax, ay = buttons[name]
-            bx, by = buttons[target]
-            a = (ax + first.BUTTON / 2, ay + first.BUTTON / 2)
-            b = (bx + first.BUTTON / 2, by + first.BUTTON / 2)
-            pad = 24
-            x, y = min(a[0], b[0]) - pad, min(a[1], b[1]) - pad
-            w, h = abs(a[0] - b[0]) + 2 * pad, abs(a[1] - b[1]) + 2 * pad
-            points = ((round((a[0] - x) / w, 3), round((a[1] - y) / h, 3)), (round((b[0] - x) / w, 3), round((b[1] - y) / h, 3)))
-            result.append((target, (int(x), int(y), int(w), int(h)), points))
-    return result
-
-
-def path_image(target, state):
-    return "path_%s_%s" % (state, target)
-
-
-def level_map_scene():
-    """The trails and flags of the restaurant, in the level map scene's scroll area."""
-    lines = ['\t\t\t<Container name="container_paths_%s" rect="0,0,2732,1024">' % MAP]
-    for target, (x, y, w, h), _ in map_paths():
-        lines.append('\t\t\t\t<ImageBox name="path_%s" rect="%d,%d,%d,%d" image="%s"/>' % (target, x, y, w, h, path_image(target, "locked")))
-    lines.append("\t\t\t</Container>")
-    for name, (x, y) in MAP_BUTTONS.items():
-        lines.append('\t\t\t<ImageBox name="region_%s_checkpoint" rect="%d,%d,64,80" image="checkpoint" visible="0"/>' % (name, x + 90, y - 20))
-    return "\n".join(lines) + "\n"
+    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in sources for target in unlocks
+             if target in MAP_BUTTONS]
+    elsewhere = {row[0]: (first.MAP_BUTTONS[row[0]][0] - PAGE * layout.PAGE, first.MAP_BUTTONS[row[0]][1]) for row in first.LEVELS
+                 if row[0] in [path[0] for path in paths]}
+    return layout.level_map_page(MAP, buttons, paths, [], page=PAGE, elsewhere=elsewhere)
 
 
 def level_map_menu():
-    """The restaurant's level buttons with their stars, marks and glows, in the level map menu's scroll area;
-    a regular level's button shows its number over the whole game (11 to 20). The container covers the page
-    alone (it would take the clicks meant for the first page's buttons), its children placed within it."""
-    lines = ['\t\t\t<Container name="container_levels_%s" rect="%d,0,%d,1024">' % (MAP, PAGE_X, PAGE_X)]
-    for name, (page_x, y) in MAP_BUTTONS.items():
-        x = page_x - PAGE_X
-        bonus = "_x" in name
-        kind = "bonus" if bonus else "level"
-        if bonus:
-            lines.append('\t\t\t\t<ImageBox name="selector_%s" rect="%d,%d,112,112" image="selector" visible="0" hit_test="disabled"/>' % (
-                name, x - 8, y - 8))
-        lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,160,160" filename="unlocked.particle" '
-                     'pivot="80,80" enabled="0"/>' % (name, x - 32, y - 32))
-        lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" hover_image="gui.gui/button_%s" '
-                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (name, x, y, kind, kind, kind))
-        if not bonus:
-            lines.append('\t\t\t\t<Label name="label_%s" rect="%d,%d,96,96" font="levels" text_color="FFF4DC" text="%d" horz_formatting="center" '
-                         'hit_test="disabled"/>' % (name, x, y, NUMBER_BASE + int(name[len(MAP) + 1:])))
-            for i in range(3):
-                lines.append('\t\t\t\t<ImageBox name="star_%d_%s" rect="%d,%d,28,28" image="gui.gui/star_level_off" hit_test="disabled"/>' % (
-                    i, name, x + 4 + 30 * i, y - 32))
-                lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_star_%d_%s" rect="%d,%d,28,28" filename="stars.particle" '
-                             'enabled="0"/>' % (i, name, x + 4 + 30 * i, y - 32))
-            lines.append('\t\t\t\t<ImageBox name="checkmark_mouse_%s" rect="%d,%d,48,32" image="icon_mouse" visible="0" hit_test="disabled"/>' % (
-                name, x + 56, y + 78))
-        lines.append('\t\t\t\t<ImageBox name="checkmark_task_%s" rect="%d,%d,40,40" image="icon_task" visible="0" hit_test="disabled"/>' % (
-            name, x - 8, y + 72))
-    lines.append("\t\t\t</Container>")
-    return "\n".join(lines) + "\n"
-
-
-# The numbers of this region's regular levels follow the first region's ten.
-NUMBER_BASE = 10
+    """The page's part of the menu, a regular level's button showing its number over the whole game (11 to 20)."""
+    return re.sub(r'(<Label name="label_%s_(\d+)" [^>]*text=")(\d+)"' % MAP,
+                  lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
 
 
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
     return {
-        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map_scene()},
+        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
         "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
     }
 
@@ -547,17 +510,12 @@ def images(add):
             if pictured:
                 add(MAP, "upgradables/%s_level_%d" % (name, n), w, h, art + "upgrade", which=name, level=n)
             add(MAP, "%s_level_%d_tarvos_border_image" % (name, n), w, h, art + "ghost", which=name, level=min(n + 1, len(levels) - 1))
-    # The level map: the trails to this restaurant's levels and its house, open and locked.
-    for target, (_, _, width, height), points in map_paths():
-        bonus = "_x" in target
-        for state in ("locked", "unlocked"):
-            if bonus:
-                look = {"fill": "plum", "stroke": "cream", "dashed": True}
-            elif state == "locked":
-                look = {"fill": "grey", "stroke": "grey_dark", "dashed": True}
-            else:
-                look = {"fill": "sky", "stroke": OUTLINE_MAP}
-            add("levels_map", path_image(target, state), width, height, "kitchen:trail", points=points, **look)
+    # The level map: the trails to this restaurant's levels (grey and dashed until the level is open) and
+    # its house, open and locked.
+    for target, (_, _, width, height), curve in level_map().trails:
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": "sky", "stroke": OUTLINE_MAP})):
+            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
     add("levels_map", "fish_house_open", 240, 200, art + "restaurant")
     add("levels_map", "fish_house_locked", 240, 200, art + "restaurant", locked=True)
 
