@@ -371,10 +371,10 @@ def upgrade(w, h, which="stove", level=0):
     return UPGRADE_PICTURES[which](w, h, level=level)
 
 
-def ghost(w, h, which="stove", level=1):
+def ghost(w, h, which="stove", level=1, picture=None):
     """The shop's preview of an upgrade level: its picture in white (the shop tints it), with a dashed
-    frame around it."""
-    inner = upgrade(w, h, which=which, level=level)
+    frame around it. picture draws the upgrade (this restaurant's upgrade by default)."""
+    inner = (picture or upgrade)(w, h, which=which, level=level)
     body = inner[inner.index("</defs>") + len("</defs>"):inner.rindex("</svg>")]
     defs = ('<filter id="white"><feColorMatrix type="matrix" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 0.6 0"/></filter>')
     frame = _rect(3, 3, w - 6, h - 6, "white", rx=14, stroke="white", width=3, opacity=0.12)

@@ -206,15 +206,16 @@ UPGRADABLES = [
 ]
 
 
-def upgradables():
+def upgradables(table=None, picture=image):
+    """The upgradables' definitions from a restaurant's table (this one's by default), its pictures named by picture."""
     result = []
-    for name, _, _, size, levels in UPGRADABLES:
+    for name, _, _, size, levels in table or UPGRADABLES:
         entries = []
         for n, (price, boosts, pictured) in enumerate(levels):
             decoration = []
             if pictured:
                 decoration = [make("kelda::data::Upgradable::Level::Object", name="%s_level_%d" % (name, n),
-                                   imageName=image("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
+                                   imageName=picture("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
             entries.append(make("kelda::data::Upgradable::Level", name="level_%d" % n, price=price, objects=objects(*decoration), **boosts))
         result.append(make("kelda::data::Upgradable", name=name, size=position(*size), levels=objects(*entries)))
     return result
@@ -223,16 +224,23 @@ def upgradables():
 def map_objects():
     result = [make("tarvos::data::MapObject", name="cook", imageBaseName="game.cook/", size=position(48, 88), moveSpeed=1.3,
                    idleFrameAnimationName="cook_idle", moveFrameAnimationName="cook_walk", useShadow=True)]
-    for name, _, _, _, levels in UPGRADABLES:
+    return result + upgrade_map_objects()
+
+
+def upgrade_map_objects(table=None, picture=image):
+    """The shop's decorations of each upgradable of a restaurant's table: its price tag, the preview of each
+    level and each pictured level's object."""
+    result = []
+    for name, _, _, _, levels in table or UPGRADABLES:
         result.append(make("tarvos::data::MapObject", name=name + "_price_tag", imageName="gui.gui/price_tag"))
         for n in range(len(levels)):
             result.append(make("tarvos::data::MapObject", name="%s_border_hack_%d" % (name, n),
-                               imageName=image("%s_level_%d_tarvos_border_image" % (name, n))))
-    for name, _, _, _, levels in UPGRADABLES:
+                               imageName=picture("%s_level_%d_tarvos_border_image" % (name, n))))
+    for name, _, _, _, levels in table or UPGRADABLES:
         for n, (_, _, pictured) in enumerate(levels):
             if pictured:
                 result.append(make("tarvos::data::MapObject", name="%s_level_%d" % (name, n),
-                                   imageName=image("upgradables/%s_level_%d" % (name, n))))
+                                   imageName=picture("upgradables/%s_level_%d" % (name, n))))
     return result
 
 
@@ -328,8 +336,9 @@ def graph_layout():
 
 
 # The order in which the graph's nodes are listed (and first written).
-def build_graph():
-    nodes, edges = graph_layout()
+def build_graph(layout=None):
+    """The path graph of a restaurant's layout function (this one's by default) and its nodes by id."""
+    nodes, edges = (layout or graph_layout)()
     neighbours = {name: [] for name in nodes}
     for a, b in edges:
         if b not in neighbours[a]:
@@ -497,7 +506,8 @@ LEVELS = [
       counter(104, "SK"), regular(125)],
      [440, 800, 1100], [30, 30, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
-    # last bonus level, so its first win also tells the level map that the recipe book has a new recipe.
+    # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
+    # also tells the level map that the recipe book has a new recipe.
     ("bertin_restaurant_10", 180, 3,
      [counter(0, "SW"), counter(5, "K", "hurried"), regular(10), table(12, "guest guest", "table_small", "TC"), counter(18, "C"),
       counter(24, "TS", "elder"), table(28, "guest kid kid kid", "table_large", "SWKC"), counter(34, "W", "hurried"), counter(40, "KC"),
@@ -505,7 +515,7 @@ LEVELS = [
       counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
       counter(98, "KW", "elder"), counter(104, "C"), table(110, "guest guest", "table_small", "WT"), counter(116, "K", "hurried"),
       counter(122, "SC"), regular(130), counter(128, "T")],
-     [450, 650, 820], [35, 35, 40], ["bertin_restaurant_x5"]),
+     [450, 650, 820], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),
@@ -531,10 +541,11 @@ LEVELS = [
 ]
 
 
-def level(name, seconds, inventory, rows, scores, rewards, unlocks):
+def level(name, seconds, inventory, rows, scores, rewards, unlocks, order_names=None):
+    """A level of a restaurant's table; its orders' letters read with the restaurant's names (this one's by default)."""
     entries = []
     for time, who, where, order in sorted(rows, key=lambda row: row[0]):
-        names = [ORDER_NAMES[letter] for letter in order]
+        names = [(order_names or ORDER_NAMES)[letter] for letter in order]
         if who == "regular":
             entries.append(make("kelda::data::Level::CustomerSpawn", name="regular", id="regular", time=time, order=strings(*names)))
         else:
@@ -549,22 +560,27 @@ def items():
             for name, picture, categories, recipe in ITEMS]
 
 
-def files():
-    """Every data file this module makes: path below the source tree → text."""
-    result = {
-        "data/database/items.svx": svx.container(items()),
-        "data/database/item_sets.svx": svx.container(item_sets()),
-        "data/database/map_items.svx": svx.container(map_items()),
-        "data/database/map_item_generators.svx": svx.container(map_item_generators()),
-        "data/database/map_item_processors.svx": svx.container(map_item_processors()),
-        "data/database/customers.svx": svx.container(customers()),
-        "data/database/checkouts.svx": svx.container(checkouts()),
-        "data/database/upgradables.svx": svx.container(upgradables()),
-        "data/database/map_objects.svx": svx.container(map_objects()),
-        "data/database/interactables.svx": svx.container(interactables()),
-        "data/database/frame_animations.svx": svx.container(frame_animations()),
-        "data/maps/%s/map.svx" % MAP: svx.document(build_map()),
+def definitions():
+    """This restaurant's definitions, by the shared definition file they open (build.py adds the other
+    restaurants' after them)."""
+    return {
+        "data/database/items.svx": items(),
+        "data/database/item_sets.svx": item_sets(),
+        "data/database/map_items.svx": map_items(),
+        "data/database/map_item_generators.svx": map_item_generators(),
+        "data/database/map_item_processors.svx": map_item_processors(),
+        "data/database/customers.svx": customers(),
+        "data/database/checkouts.svx": checkouts(),
+        "data/database/upgradables.svx": upgradables(),
+        "data/database/map_objects.svx": map_objects(),
+        "data/database/interactables.svx": interactables(),
+        "data/database/frame_animations.svx": frame_animations(),
     }
+
+
+def files():
+    """The data files of this restaurant alone (its definitions go into the shared files): path → text."""
+    result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
     for row in LEVELS:
         result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(level(*row))
     return result

@@ -6,6 +6,11 @@ kitchen = {}
 
 -- The stations and tables a level may leave closed; the pot, the stove and the register are always open.
 kitchen.optional = {"bread_box", "cheese_box", "tomato_box", "oven", "pastry_shelf", "coffee_machine", "table_small", "table_large"}
+-- The same for the other restaurants, by map name (a map not listed closes the first restaurant's list).
+kitchen.optionalByMap = {
+	marisel_restaurant = {"fish_crate", "grill", "potato_sack", "fryer", "bun_basket", "fillet_board", "lemonade_tap",
+		"ice_cream_freezer", "berry_bowl", "table_round", "table_long"},
+}
 kitchen.trayId = "tray_upgradable"
 kitchen.regularId = "regular"
 
@@ -46,7 +51,7 @@ function kitchen.open(ids)
 	for _, id in ipairs(ids) do
 		wanted[id] = true
 	end
-	for _, id in ipairs(kitchen.optional) do
+	for _, id in ipairs(kitchen.optionalByMap[map.name] or kitchen.optional) do
 		local object = map:getMapObject(id)
 		if object ~= nil then
 			object.visible = wanted[id] == true

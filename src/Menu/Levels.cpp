@@ -382,8 +382,8 @@ namespace Menu
 		{
 			return;
 		}
-		float offset = -area->getX();
-		this->cullTouchAreas(offset, offset + area->getParent()->getWidth());
+		// The scroll area's x shifts its children onto the window; the window is its parent's width wide.
+		this->cullTouchAreas(area->getX(), area->getParent()->getWidth());
 	}
 
 	bool Levels::_onLevelClicked(vessaui::Object* button)

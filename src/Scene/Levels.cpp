@@ -92,6 +92,7 @@ namespace Scene
 		if (ludra::profile != nullptr && kelda::dataLookup != nullptr)
 		{
 			darray<dstr> unlocked = ludra::profile->getArray("LevelsUnlocked");
+			this->_openRegions(unlocked);
 			unlocked.remove("bertin_restaurant_1");
 			// A bonus level's trail opens with the level as a regular one's does; a bonus level may have none.
 			for (const dstr& id : unlocked)
@@ -108,7 +109,34 @@ namespace Scene
 		return result;
 	}
 
-	void Levels::setup()
+	void Levels::_openRegions(const darray<dstr>& unlocked)
+	{
+		for (const dstr& region : System::regionList.split(","))
+		{
+			bool open = false;
+			for (const dstr& id : unlocked)
+			{
+				open = open || id.startsWith(region + "_");
+			}
+			if (!open)
+			{
+				continue;
+			}
+			const dstr lock = "label_region_locked_" + region;
+			if (this->dataset->hasObject(lock))
+			{
+				this->getObject(lock)->setVisible(false);
+			}
+			const dstr house = "image_region_" + region;
+			if (this->dataset->hasObject(house))
+			{
+				auto* image = this->dataset->getObject<vessaui::ImageBox>(house);
+				image->setImageByName(image->getImageName().replace("_locked", "_open"));
+			}
+		}
+	}
+
+		void Levels::setup()
 	{
 		kelda::scene::Levels::setup();
 		this->_updateDisplay();
@@ -137,8 +165,7 @@ namespace Scene
 		float parentHeight = own->getParent()->getHeight();
 		own->setX(-Menu::clampScroll(-source->getX(), own->getWidth(), parentWidth));
 		own->setY(-Menu::clampScroll(-source->getY(), own->getHeight(), parentHeight));
-		float offset = -own->getX();
-		this->cullTouchAreas(offset, offset + parentWidth);
+		this->cullTouchAreas(own->getX(), parentWidth);
 		menu->_updateDisplay();
 	}
 } // namespace Scene

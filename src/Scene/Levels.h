@@ -34,5 +34,7 @@ namespace Scene
 		void _update() override;
 		dstr _getCheckpointName(const dstr& levelName) override;
 		kelda::menu::Levels* _createLevelsMenu() override;
+		// A region with an unlocked level shows its house open and drops its "Coming soon".
+		void _openRegions(const darray<dstr>& unlocked);
 	};
 } // namespace Scene

@@ -51,10 +51,11 @@ namespace System
 			}
 		}
 		// The first six cost one diamond for each level of the first restaurant, the cheapest two: the first
-		// gift comes after the second level; all twelve cost one diamond for each of the 90 levels.
+		// gift comes after the second level; the next four one for each level of the second restaurant; all
+		// twelve cost one diamond for each of the 90 levels.
 		static const std::pair<const char*, int> prices[] = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2},  {"sunglasses", 3},
-		                                                     {"trophy", 3},     {"purse", 3},  {"lamp", 5},   {"mirror", 8},
-		                                                     {"tv", 10},        {"chest", 12}, {"chair", 15}, {"closet", 25}};
+		                                                     {"trophy", 3},     {"purse", 3},  {"lamp", 3},   {"mirror", 4},
+		                                                     {"tv", 4},         {"chest", 4},  {"chair", 25}, {"closet", 35}};
 		for (const auto& [name, price] : prices)
 		{
 			this->giftPrices[name] = price;

@@ -315,6 +315,9 @@ def image_table():
         for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
                             ("unlocked", {"fill": "butter", "stroke": "chocolate"})):
             add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
+    # The other restaurants draw their own map datasets and pages (laid out after the first page).
+    for module in restaurants()[1:]:
+        module.images(add)
     add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
     add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
@@ -352,7 +355,13 @@ def image_table():
 COMPOSITES = [("bertin_restaurant", "items/sandwich", 64, 64, [("items/bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")]),
               ("bertin_restaurant", "items/rye_sandwich", 64, 64, [("items/rye_bread", "0,8,64,48"), ("items/cheese", "12,0,40,40")])]
 
-FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
+
+def composites():
+    """The composed images of every restaurant."""
+    return COMPOSITES + [entry for module in restaurants()[1:] for entry in module.COMPOSITES]
+
+FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant",
+           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
            "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
@@ -385,7 +394,7 @@ def dataset_text(dataset, table):
         lines.append('\t<Texture filename="%s" prefix_images="0">' % (name if folder == "." else folder + "/" + name))
         lines.append('\t\t<Image name="%s" rect="0,0,%d,%d"/>' % (name, w, h))
         lines.append("\t</Texture>")
-    for entry_dataset, name, w, h, parts in COMPOSITES:
+    for entry_dataset, name, w, h, parts in composites():
         if entry_dataset != dataset:
             continue
         lines.append('\t<CompositeImage name="%s" size="%d,%d">' % (name, w, h))
@@ -397,7 +406,8 @@ def dataset_text(dataset, table):
 
 
 DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
-                 "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts"}
+                 "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts",
+                 "marisel_restaurant": "data/graphics/maps/marisel_restaurant.dts"}
 
 # Images that only one screen draws: one texture include per screen, which its definition includes.
 SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
@@ -428,6 +438,10 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import kitchen  # noqa: E402 (beside shapes.py)
 
         return getattr(kitchen, shape[len("kitchen:"):])(w, h, **kwargs)
+    if shape.startswith("fish_house:"):
+        import fish_house  # noqa: E402 (beside shapes.py)
+
+        return getattr(fish_house, shape[len("fish_house:"):])(w, h, **kwargs)
     if shape.startswith("how_to_play:"):
         import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
@@ -443,7 +457,7 @@ def pack_art(source, shapes):
     def art(name):
         if name == "cursor":
             return shapes.cursor(*CURSOR_SIZE)
-        for dataset, composite, w, h, parts in COMPOSITES:
+        for dataset, composite, w, h, parts in composites():
             if name == "%s:%s" % (dataset, composite):
                 body = ""
                 for part, rect in parts:
@@ -464,7 +478,7 @@ def shape_source(shape):
     """The committed file an image is drawn from."""
     if shape.startswith("svg:"):
         return "content/art/" + shape[4:]
-    for module in ("screens", "kitchen", "how_to_play"):
+    for module in ("screens", "kitchen", "fish_house", "how_to_play"):
         if shape.startswith(module + ":"):
             return "content/art/%s.py" % module
     return "content/art/shapes.py"
@@ -600,20 +614,40 @@ def copy_if_changed(src, dst):
     return True
 
 
-def restaurant():
-    """The first restaurant's tables (content/kitchen/bertin_restaurant.py, beside this tree's tools)."""
+# The restaurants' tables (content/kitchen/<name>.py), in map order.
+RESTAURANTS = ["bertin_restaurant", "marisel_restaurant"]
+
+
+def restaurants():
+    """The restaurants' table modules (content/kitchen, beside this tree's tools), in map order."""
     sys.dont_write_bytecode = True
     for folder in (HERE, os.path.join(os.path.dirname(os.path.dirname(HERE)), "content", "kitchen")):
         if folder not in sys.path:
             sys.path.insert(0, folder)
-    import bertin_restaurant  # noqa: E402
+    import importlib
 
-    return bertin_restaurant
+    return [importlib.import_module(name) for name in RESTAURANTS]
+
+
+def restaurant():
+    """The first restaurant's tables: its figures and upgrades are drawn by the image table."""
+    return restaurants()[0]
 
 
 def kitchen_files(source):
-    """The data files the restaurants' tables make (content/kitchen): path → text."""
-    return restaurant().files()
+    """The data files the restaurants' tables make (content/kitchen): path → text. The shared definition
+    files hold every restaurant's definitions, in map order."""
+    import svx
+
+    result = {}
+    shared = {}
+    for module in restaurants():
+        result.update(module.files())
+        for path, definitions in module.definitions().items():
+            shared.setdefault(path, []).extend(definitions)
+    for path, definitions in shared.items():
+        result[path] = svx.container(definitions)
+    return result
 
 
 def splice_markers(part):
@@ -641,7 +675,11 @@ def written_files(source, table):
     """Every committed file the write-datasets mode makes or writes parts of: path → text."""
     result = {path: dataset_text(dataset, table) for dataset, path in DATASET_FILES.items()}
     result.update(kitchen_files(source))
-    for path, parts in restaurant().spliced().items():
+    parts_by_path = {}
+    for module in restaurants():
+        for path, parts in module.spliced().items():
+            parts_by_path.setdefault(path, {}).update(parts)
+    for path, parts in parts_by_path.items():
         result[path] = spliced_text(source, path, parts)
     return result
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Menu/TaskIcons.h"
@@ -24,6 +25,7 @@
 #include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerSingleQueue.h"
 #include "kelda/game/Map.h"
+#include "kelda/game/Upgradable.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "ludra/pather/Graph.h"
@@ -57,6 +59,10 @@ namespace olvena::test
 		                                  "bertin_restaurant_5",  "bertin_restaurant_6",  "bertin_restaurant_7",  "bertin_restaurant_8",
 		                                  "bertin_restaurant_9",  "bertin_restaurant_10", "bertin_restaurant_x1", "bertin_restaurant_x2",
 		                                  "bertin_restaurant_x3", "bertin_restaurant_x4", "bertin_restaurant_x5"};
+		const char* const secondLevelNames[] = {
+		    "marisel_restaurant_1",  "marisel_restaurant_2",  "marisel_restaurant_3",  "marisel_restaurant_4",  "marisel_restaurant_5",
+		    "marisel_restaurant_6",  "marisel_restaurant_7",  "marisel_restaurant_8",  "marisel_restaurant_9",  "marisel_restaurant_10",
+		    "marisel_restaurant_x1", "marisel_restaurant_x2", "marisel_restaurant_x3", "marisel_restaurant_x4", "marisel_restaurant_x5"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -140,16 +146,23 @@ namespace olvena::test
 		};
 	} // namespace
 
-	TEST_F(LevelDataTest, EveryDefinitionTheMapAndTheFifteenLevelsLoadWithoutAComplaint)
+	TEST_F(LevelDataTest, EveryDefinitionBothMapsAndTheirFifteenLevelsEachLoadWithoutAComplaint)
 	{
 		ASSERT_TRUE(this->loadData());
 		EXPECT_EQ(this->complaints(), "");
 		System::DataManager* data = this->manager.get();
-		EXPECT_THAT(namesOf(data->items), ElementsAre("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich",
-		                                              "rye_sandwich", "tomato", "tomato_soup", "croissant", "coffee"));
+		// The first restaurant's items, then the fish house's.
+		EXPECT_THAT(namesOf(data->items),
+		            ElementsAre("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich", "rye_sandwich", "tomato",
+		                        "tomato_soup", "croissant", "coffee", "chowder", "fish", "grilled_fish", "potato", "fries", "bun",
+		                        "fish_fillet", "fish_burger", "lemonade", "ice_cream", "berries", "sundae"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 15);
+		EXPECT_EQ(levels.size(), 30);
 		for (const char* name : levelNames)
+		{
+			EXPECT_TRUE(levels.has(name)) << name;
+		}
+		for (const char* name : secondLevelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
 		}
@@ -161,8 +174,9 @@ namespace olvena::test
 			EXPECT_NE(data->findFrameAnimation(customer->idleFrameAnimationName), nullptr) << customer->name.c_str();
 			EXPECT_NE(data->findFrameAnimation(customer->moveFrameAnimationName), nullptr) << customer->name.c_str();
 		}
-		// Four upgrades of three levels, the first free; the stove's speeds up every station's cooking.
-		EXPECT_THAT(namesOf(data->upgradables), ElementsAre("stove", "tray", "flowers", "tip_jar"));
+		// Four upgrades of the first restaurant and two of the fish house, each of three levels, the first
+		// free; the stove's and the grill hood's speed up every station's cooking.
+		EXPECT_THAT(namesOf(data->upgradables), ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium"));
 		for (const kelda::data::Upgradable* upgrade : data->upgradables)
 		{
 			ASSERT_EQ(upgrade->levels.size(), 3) << upgrade->name.c_str();
@@ -173,6 +187,8 @@ namespace olvena::test
 		EXPECT_GT(data->findUpgradable("stove")->levels[1]->boostItemProcessingSpeed, 1.0f);
 		EXPECT_LT(data->findUpgradable("flowers")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		EXPECT_GT(data->findUpgradable("tip_jar")->levels[1]->boostBonusScore, 0);
+		EXPECT_GT(data->findUpgradable("grill_hood")->levels[1]->boostItemProcessingSpeed, 1.0f);
+		EXPECT_LT(data->findUpgradable("aquarium")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		// The soups of the day in three groups, the breads as two interchangeables.
 		ASSERT_EQ(data->itemSets.size(), 2);
 		kelda::data::ItemSet* soups = data->findItemSet("soups");
@@ -187,6 +203,19 @@ namespace olvena::test
 		EXPECT_EQ(data->findItemSetByItemName("rye_bread"), breads);
 		EXPECT_THAT(data->findItem("sandwich")->recipe, ElementsAre("bread", "cheese"));
 		EXPECT_THAT(data->findItem("rye_sandwich")->recipe, ElementsAre("rye_bread", "cheese"));
+		// The fish house's two combinations, and its grill and fryer that each cook one thing.
+		EXPECT_THAT(data->findItem("fish_burger")->recipe, ElementsAre("bun", "fish_fillet"));
+		EXPECT_THAT(data->findItem("sundae")->recipe, ElementsAre("ice_cream", "berries"));
+		for (const auto& [processor, raw, cooked] : {std::tuple{"grill", "fish", "grilled_fish"}, std::tuple{"fryer", "potato", "fries"}})
+		{
+			const kelda::data::MapItemProcessor* definition = data->findMapItemProcessor(processor);
+			ASSERT_NE(definition, nullptr) << processor;
+			ASSERT_EQ(definition->definitions.size(), 1) << processor;
+			EXPECT_EQ(definition->definitions[0]->name, raw);
+			EXPECT_EQ(definition->definitions[0]->processedItemName, cooked);
+		}
+		EXPECT_GT(data->findMapItem("lemonade_tap")->processTime, 0.0f);
+		ASSERT_NE(data->findCheckout("till"), nullptr);
 		ASSERT_NE(data->findMapItemProcessor("stove"), nullptr);
 		EXPECT_EQ(data->findMapItemProcessor("stove")->definitions.size(), 1);
 		ASSERT_NE(data->findMapItemGenerator("oven"), nullptr);
@@ -194,7 +223,7 @@ namespace olvena::test
 		EXPECT_GT(data->findMapItem("coffee_machine")->processTime, 0.0f);
 		EXPECT_GT(data->findMapItem("pastry_shelf")->maxStockCount, 0);
 		ASSERT_NE(data->findCheckout("register"), nullptr);
-		for (const char* interactable : {"mouse", "table_small", "table_large"})
+		for (const char* interactable : {"mouse", "table_small", "table_large", "table_round", "table_long"})
 		{
 			EXPECT_NE(data->findInteractable(interactable), nullptr) << interactable;
 		}
@@ -219,22 +248,46 @@ namespace olvena::test
 		    {"bertin_restaurant_7", 3, {"bertin_restaurant_8", "bertin_restaurant_x4"}},
 		    {"bertin_restaurant_8", 3, {"bertin_restaurant_9"}},
 		    {"bertin_restaurant_9", 3, {"bertin_restaurant_10"}},
-		    // The tenth unlocks a level on its first win: the level map's hint at the recipe book.
-		    {"bertin_restaurant_10", 3, {"bertin_restaurant_x5"}},
+		    // The tenth unlocks the next restaurant and a level on its first win (the level map's hint at the
+		    // recipe book).
+		    {"bertin_restaurant_10", 3, {"marisel_restaurant_1", "bertin_restaurant_x5"}},
 		    {"bertin_restaurant_x1", 1, {}},
 		    {"bertin_restaurant_x2", 1, {}},
 		    {"bertin_restaurant_x3", 1, {}},
 		    {"bertin_restaurant_x4", 1, {}},
 		    {"bertin_restaurant_x5", 1, {}},
+		    // The fish house: the same curve again from its first level.
+		    {"marisel_restaurant_1", 3, {"marisel_restaurant_2", "marisel_restaurant_x1"}},
+		    {"marisel_restaurant_2", 3, {"marisel_restaurant_3"}},
+		    {"marisel_restaurant_3", 3, {"marisel_restaurant_4", "marisel_restaurant_x2"}},
+		    {"marisel_restaurant_4", 3, {"marisel_restaurant_5"}},
+		    {"marisel_restaurant_5", 3, {"marisel_restaurant_6", "marisel_restaurant_x3"}},
+		    {"marisel_restaurant_6", 3, {"marisel_restaurant_7"}},
+		    {"marisel_restaurant_7", 3, {"marisel_restaurant_8", "marisel_restaurant_x4"}},
+		    {"marisel_restaurant_8", 3, {"marisel_restaurant_9"}},
+		    {"marisel_restaurant_9", 3, {"marisel_restaurant_10"}},
+		    {"marisel_restaurant_10", 3, {"marisel_restaurant_x5"}},
+		    {"marisel_restaurant_x1", 1, {}},
+		    {"marisel_restaurant_x2", 1, {}},
+		    {"marisel_restaurant_x3", 1, {}},
+		    {"marisel_restaurant_x4", 1, {}},
+		    {"marisel_restaurant_x5", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
+		dstr previousMap;
 		for (const LevelCase& each : cases)
 		{
 			SCOPED_TRACE(each.name);
 			kelda::data::Level* level = data->findLevel(each.name);
 			ASSERT_NE(level, nullptr);
-			EXPECT_EQ(level->mapName, "bertin_restaurant");
+			EXPECT_TRUE(dstr(each.name).startsWith(level->mapName + "_"));
+			if (level->mapName != previousMap)
+			{
+				previousMap = level->mapName;
+				previousTime = 0;
+				previousParties = 0;
+			}
 			EXPECT_GE(level->timeLimit, 60);
 			EXPECT_LE(level->timeLimit, 180);
 			EXPECT_EQ(level->inventoryLimit, 3);
@@ -282,32 +335,49 @@ namespace olvena::test
 		EXPECT_EQ(previousTime, 180) << "the tenth level is the longest";
 	}
 
-	TEST_F(LevelDataTest, TheRestaurantsCoinsBuyEveryUpgradeAtTwoStarsAndItsDiamondsAboutHalfTheGifts)
+	TEST_F(LevelDataTest, EachRestaurantsCoinsBuyItsUpgradesAtTwoStarsAndItsDiamondsAboutHalfOfTheGiftsLeft)
 	{
 		ASSERT_TRUE(this->loadData());
 		System::DataManager* data = this->manager.get();
-		int upgrades = 0;
-		for (const kelda::data::Upgradable* upgrade : data->upgradables)
+		// The coins a restaurant's levels pay for their marks reached at their thresholds, each bonus level won
+		// with its one mark: two stars everywhere buy every upgrade level on its map, one star everywhere does not.
+		for (const char* region : {"bertin_restaurant", "marisel_restaurant"})
 		{
-			for (const kelda::data::Upgradable::Level* step : upgrade->levels)
+			SCOPED_TRACE(region);
+			auto* map = dynamic_cast<kelda::game::Map*>(data->findMap(region));
+			ASSERT_NE(map, nullptr);
+			int upgrades = 0;
+			for (const tarvos::game::MapObject* object : map->mapObjects)
 			{
-				upgrades += step->price;
+				const auto* placed = dynamic_cast<const kelda::game::Upgradable*>(object);
+				if (placed == nullptr)
+				{
+					continue;
+				}
+				const kelda::data::Upgradable* upgrade = data->findUpgradable(placed->dataName);
+				ASSERT_NE(upgrade, nullptr);
+				for (const kelda::data::Upgradable::Level* step : upgrade->levels)
+				{
+					upgrades += step->price;
+				}
 			}
+			EXPECT_GT(upgrades, 0);
+			const auto coins = [&](int stars)
+			{
+				int total = 0;
+				for (const kelda::data::Level* level : data->levels)
+				{
+					if (level->mapName == region)
+					{
+						const int marks = std::min<int>(level->scores.size() == 1 ? 1 : stars, level->scores.size());
+						total += level->getScoreReward(level->scores[marks - 1]);
+					}
+				}
+				return total;
+			};
+			EXPECT_GE(coins(2), upgrades);
+			EXPECT_LT(coins(1), upgrades);
 		}
-		// The coins a level pays for its marks reached at their thresholds, each bonus level won with its
-		// one mark: two stars everywhere buy all four upgrades, one star everywhere does not.
-		const auto coins = [&](int stars)
-		{
-			int total = 0;
-			for (const kelda::data::Level* level : data->levels)
-			{
-				const int marks = std::min<int>(level->scores.size() == 1 ? 1 : stars, level->scores.size());
-				total += level->getScoreReward(level->scores[marks - 1]);
-			}
-			return total;
-		};
-		EXPECT_GE(coins(2), upgrades);
-		EXPECT_LT(coins(1), upgrades);
 		// A diamond for each level's task, the cheapest gifts first: none after the first level, the first
 		// after the second, six of the twelve (about half) once every task of the restaurant is done.
 		std::vector<int> prices;
@@ -336,12 +406,13 @@ namespace olvena::test
 			int tasksDone;
 			int gifts;
 		};
-		const DiamondCase cases[] = {{1, 0}, {2, 1}, {(int)data->levels.size(), 6}};
+		// Both restaurants' tasks: most of the other six.
+		const DiamondCase cases[] = {{1, 0}, {2, 1}, {15, 6}, {30, 10}};
 		for (const DiamondCase& each : cases)
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 15);
+		EXPECT_EQ(data->levels.size(), 30);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -634,6 +705,44 @@ namespace olvena::test
 			EXPECT_EQ(door.entry->mapMarker->node->id, door.node);
 			EXPECT_EQ(door.entry->script, door.script);
 			EXPECT_TRUE(fs::is_regular_file(fs::path("data") / map->filepath.c_str() / door.script));
+		}
+	}
+
+	// A running map draws from its own dataset and the shared ones: another restaurant's pictures are not
+	// loaded while it runs.
+	TEST_F(LevelDataTest, EachMapsObjectsAndDishesUsePicturesOfItsOwnDatasetOrTheSharedOnes)
+	{
+		ASSERT_TRUE(this->loadData());
+		for (const char* name : {"bertin_restaurant", "marisel_restaurant"})
+		{
+			SCOPED_TRACE(name);
+			auto* map = dynamic_cast<kelda::game::Map*>(this->manager->findMap(name));
+			ASSERT_NE(map, nullptr);
+			const auto allowed = [&](const dstr& image)
+			{ return image == "" || image.startsWith(dstr(name) + ".") || image.startsWith("gui.") || image.startsWith("game."); };
+			int checked = 0;
+			for (tarvos::game::MapObject* object : map->mapObjects)
+			{
+				EXPECT_TRUE(allowed(object->getImageName())) << object->id.c_str() << ": " << object->getImageName().c_str();
+				if (tarvos::data::MapObject* definition = object->_findDataObject(object->dataName))
+				{
+					++checked;
+					EXPECT_TRUE(allowed(definition->imageName)) << object->id.c_str() << ": " << definition->imageName.c_str();
+				}
+			}
+			EXPECT_GT(checked, 10);
+			for (const kelda::data::Level* level : this->manager->levels)
+			{
+				for (const kelda::data::Level::CustomerSpawn* spawn : level->mapName == name ? level->customerSpawns
+				                                                                               : darray<kelda::data::Level::CustomerSpawn*>())
+				{
+					for (const dstr& order : spawn->order)
+					{
+						const kelda::data::Item* item = this->manager->findItem(order);
+						EXPECT_TRUE(item == nullptr || allowed(item->imageName)) << level->name.c_str() << ": " << order.c_str();
+					}
+				}
+			}
 		}
 	}
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ namespace olvena::test
 		const std::vector<std::string> everything = {"bread_box",   "cheese_box", "tomato_box",   "table_small",
 		                                            "table_large", "oven",       "pastry_shelf", "coffee_machine"};
 
+		const std::vector<std::string> hotCounter = {"fish_crate", "grill", "potato_sack", "fryer", "bun_basket", "fillet_board"};
+		const std::vector<std::string> withBar = [] {
+			std::vector<std::string> result = hotCounter;
+			result.push_back("lemonade_tap");
+			return result;
+		}();
+		const std::vector<std::string> withTables = [] {
+			std::vector<std::string> result = withBar;
+			result.insert(result.end(), {"table_round", "table_long"});
+			return result;
+		}();
+		const std::vector<std::string> fishHouse = [] {
+			std::vector<std::string> result = withTables;
+			result.insert(result.end(), {"ice_cream_freezer", "berry_bowl"});
+			return result;
+		}();
+
 		const LevelCase levels[] = {
 		    {"bertin_restaurant_1", {}},
 		    {"bertin_restaurant_2", {"bread_box", "cheese_box"}},
@@ -42,7 +60,46 @@ namespace olvena::test
 		    {"bertin_restaurant_x3", {"bread_box", "cheese_box", "tomato_box", "table_small", "table_large"}},
 		    {"bertin_restaurant_x4", {"bread_box", "cheese_box", "oven", "pastry_shelf"}},
 		    {"bertin_restaurant_x5", everything},
+		    // The fish house opens its counters one after the other: the bar with its own line on the fourth
+		    // day, the tables on the fifth, the desserts on the seventh.
+		    {"marisel_restaurant_1", {"fish_crate", "grill"}},
+		    {"marisel_restaurant_2", {"fish_crate", "grill", "potato_sack", "fryer"}},
+		    {"marisel_restaurant_3", hotCounter},
+		    {"marisel_restaurant_4", withBar},
+		    {"marisel_restaurant_5", withTables},
+		    {"marisel_restaurant_6", withTables},
+		    {"marisel_restaurant_7", fishHouse},
+		    {"marisel_restaurant_8", fishHouse},
+		    {"marisel_restaurant_9", fishHouse},
+		    {"marisel_restaurant_10", fishHouse},
+		    {"marisel_restaurant_x1", {"fish_crate", "grill"}},
+		    {"marisel_restaurant_x2", hotCounter},
+		    {"marisel_restaurant_x3", withTables},
+		    {"marisel_restaurant_x4", fishHouse},
+		    {"marisel_restaurant_x5", fishHouse},
 		};
+
+		// Each restaurant's stations and tables a level may close, and those always open.
+		struct Kitchen
+		{
+			std::string map;
+			std::vector<std::string> optional;
+			std::vector<std::string> always;
+		};
+
+		const Kitchen& kitchenOf(const std::string& level)
+		{
+			static const Kitchen kitchens[] = {{"bertin_restaurant", everything, {"pot", "stove", "checkout"}},
+			                                   {"marisel_restaurant", fishHouse, {"chowder_pot", "checkout"}}};
+			for (const Kitchen& kitchen : kitchens)
+			{
+				if (level.rfind(kitchen.map + "_", 0) == 0)
+				{
+					return kitchen;
+				}
+			}
+			throw std::runtime_error("no kitchen for " + level);
+		}
 
 		void PrintTo(const LevelCase& each, std::ostream* out) { *out << each.name; }
 
@@ -55,15 +112,17 @@ namespace olvena::test
 	{
 		const LevelCase& level = GetParam();
 		this->enter(level.name);
-		for (const std::string& id : everything)
+		const Kitchen& kitchen = kitchenOf(level.name);
+		for (const std::string& id : kitchen.optional)
 		{
 			tarvos::game::MapObject* object = this->map->getMapObject(id.c_str());
 			ASSERT_NE(object, nullptr) << id;
 			EXPECT_EQ(object->visible, std::find(level.open.begin(), level.open.end(), id) != level.open.end()) << id;
 		}
-		for (const char* always : {"pot", "stove", "checkout"})
+		for (const std::string& always : kitchen.always)
 		{
-			EXPECT_TRUE(this->map->getMapObject(always)->visible) << always;
+			ASSERT_NE(this->map->getMapObject(always.c_str()), nullptr) << always;
+			EXPECT_TRUE(this->map->getMapObject(always.c_str())->visible) << always;
 		}
 		// The first parties served in turn as they order, each paid for at the register; a cook this slow
 		// (one party at a time) may see a guest run out of patience, who is not counted.
@@ -82,7 +141,13 @@ namespace olvena::test
 	}
 
 	INSTANTIATE_TEST_SUITE_P(Restaurant, LevelOpening, ::testing::ValuesIn(levels),
-	                         [](const ::testing::TestParamInfo<LevelCase>& info) { return "level_" + std::string(info.param.name).substr(18); });
+	                         [](const ::testing::TestParamInfo<LevelCase>& info)
+	                         {
+		                         const std::string name = info.param.name;
+		                         const size_t number = name.find_last_of('_') + 1;
+		                         // The first restaurant's levels keep their short names.
+		                         return (name.rfind("bertin_", 0) == 0 ? "level_" : "marisel_level_") + name.substr(number);
+	                         });
 
 	TEST_F(LevelMechanicsTest, TheOvenBakesCroissantsOntoTheShelfWhileTheCookStandsThere)
 	{
@@ -357,5 +422,143 @@ namespace olvena::test
 		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
 		ASSERT_TRUE(this->until([&] { return this->flag("task_failed") == "true"; }, 60.0f));
 		EXPECT_EQ(this->flag("task_completed"), "false");
+	}
+} // namespace olvena::test
+
+// The fish house's own twists: the bar's line whose guests pay at the till, the long table's group of
+// six served a trayful at a time, the fryer that burns quickly, the two combinations and the grill hood.
+namespace olvena::test
+{
+	TEST_F(LevelMechanicsTest, ABarGuestIsServedAtTheBarThenJoinsTheTillsLineAndPaysThere)
+	{
+		this->enter("marisel_restaurant_4");
+		kelda::game::CustomerSingleQueue* bar = this->map->findCustomerSingleQueue("bar");
+		kelda::game::CustomerSingleQueue* till = this->map->findCustomerSingleQueue("register");
+		ASSERT_NE(bar, nullptr);
+		ASSERT_NE(till, nullptr);
+		// The day's first guest orders at the pass, the second at the bar.
+		ASSERT_TRUE(this->serveNextGuest());
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until(
+		    [&]
+		    {
+			    for (kelda::game::Customer* each : this->map->getCustomers())
+			    {
+				    guest = guest == nullptr && each->queue == bar && each->getCurrentState() == State::WaitingForServe ? each : guest;
+			    }
+			    return guest != nullptr;
+		    },
+		    20.0f));
+		ASSERT_FALSE(guest->currentOrderNames.empty());
+		for (const dstr& item : guest->currentOrderNames)
+		{
+			EXPECT_EQ(item, "lemonade") << "the bar serves drinks";
+		}
+		// Served from behind the bar: the cook walks to the bar's side, not the pass.
+		ASSERT_TRUE(this->serveOrder(guest));
+		EXPECT_TRUE(this->map->player->getMapPosition().x > 1200) << "the cook serves from the bar";
+		const int score = this->state->score;
+		ASSERT_TRUE(this->until([&] { return guest->queue == till && guest->getCurrentState() == State::WaitingForCheckout; }, 30.0f))
+		    << "the bar guest pays at the till";
+		EXPECT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->present(guest) && this->playerIdle(); }, 30.0f));
+		EXPECT_GT(this->state->score, score);
+	}
+
+	TEST_F(LevelMechanicsTest, ASixAtTheLongTableIsLedByOneGuestAndServedATrayfulAtATime)
+	{
+		this->enter("marisel_restaurant_5");
+		kelda::game::CustomerMultiQueue* table = this->map->findCustomerMultiQueue("table_long");
+		ASSERT_NE(table, nullptr);
+		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 40.0f));
+		const darray<kelda::game::Customer*> group = table->getCustomers();
+		ASSERT_EQ(group.size(), 6);
+		kelda::game::Customer* leader = group[0];
+		EXPECT_TRUE(leader->leaderBehavior);
+		for (int i = 1; i < group.size(); ++i)
+		{
+			EXPECT_EQ(group[i]->leader, leader) << i;
+		}
+		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForServe; }, 20.0f));
+		EXPECT_EQ(leader->currentOrderNames.size(), 6) << "the leader orders for the table";
+		// Three dishes a trip: after the first trayful the leader still waits for the other three.
+		EXPECT_EQ(this->state->inventoryLimit, 3);
+		ASSERT_TRUE(this->serve(leader));
+		EXPECT_FALSE(this->present(leader));
+		EXPECT_TRUE(table->getCustomers().empty());
+	}
+
+	TEST_F(LevelMechanicsTest, FriesLeftInTheFryerBurnFasterThanFishOnTheGrillAndFailTheSecondLevelsTask)
+	{
+		this->enter("marisel_restaurant_2");
+		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
+		auto* fryer = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("fryer");
+		auto* grill = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("grill");
+		ASSERT_NE(fryer, nullptr);
+		ASSERT_NE(grill, nullptr);
+		ASSERT_TRUE(this->serveNextGuest()) << "fries taken out in time burn nothing";
+		EXPECT_EQ(this->flag("task_failed"), "false");
+		// A fish on the grill and potatoes in the fryer at once: the fries burn first.
+		ASSERT_TRUE(this->click("fish_crate"));
+		ASSERT_TRUE(this->click("potato_sack"));
+		ASSERT_TRUE(this->until([&] { return fryer->isOverprocessed() || grill->isOverprocessed(); }, 30.0f));
+		EXPECT_TRUE(fryer->isOverprocessed());
+		EXPECT_FALSE(grill->isOverprocessed());
+		this->frame();
+		EXPECT_EQ(this->flag("task_failed"), "true");
+	}
+
+	TEST_F(LevelMechanicsTest, ABunAndAFilletMakeABurgerAndIceCreamWithBerriesASundae)
+	{
+		struct Case
+		{
+			const char* level;
+			const char* first;
+			const char* second;
+			const char* made;
+		};
+		const Case cases[] = {{"marisel_restaurant_3", "bun_basket", "fillet_board", "fish_burger"},
+		                      {"marisel_restaurant_7", "ice_cream_freezer", "berry_bowl", "sundae"}};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.made);
+			this->enter(each.level);
+			ASSERT_TRUE(this->click(each.first));
+			EXPECT_FALSE(this->carries(each.made));
+			ASSERT_TRUE(this->click(each.second));
+			EXPECT_TRUE(this->carries(each.made));
+			// The two parts became the one dish.
+			for (const dstr& part : this->manager->findItem(each.made)->recipe)
+			{
+				EXPECT_FALSE(this->carries(part)) << part.c_str();
+			}
+		}
+	}
+
+	TEST_F(LevelMechanicsTest, EachLevelOfTheGrillHoodGrillsFaster)
+	{
+		float previous = 0.0f;
+		for (int level = 0; level < 3; ++level)
+		{
+			SCOPED_TRACE(level);
+			this->cook.set("UpgradableLevels", "marisel_restaurant|grill_hood_upgradable\t" + dstr(level));
+			this->enter("marisel_restaurant_1");
+			auto* grill = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("grill");
+			ASSERT_NE(grill, nullptr);
+			ASSERT_TRUE(this->click("fish_crate"));
+			int frames = 0;
+			while (!grill->isProcessed() && frames < 60 * 20)
+			{
+				this->frame();
+				++frames;
+			}
+			ASSERT_TRUE(grill->isProcessed());
+			const float seconds = frames / 60.0f;
+			if (level > 0)
+			{
+				EXPECT_LT(seconds, previous);
+			}
+			previous = seconds;
+		}
 	}
 } // namespace olvena::test

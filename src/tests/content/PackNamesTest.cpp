@@ -397,7 +397,7 @@ namespace
 			}
 			for (const std::string& map : mapNames)
 			{
-				for (kelda::data::Upgradable* upgradable : data->upgradables)
+				for (kelda::data::Upgradable* upgradable : content::detail::upgradablesOn(data, map))
 				{
 					for (int next = 1; next < upgradable->levels.size(); ++next)
 					{

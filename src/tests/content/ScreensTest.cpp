@@ -67,7 +67,10 @@ namespace content
 
 		Objects levelMap()
 		{
-			Objects result = {{"root", "Object"}, {"scroll_area", "ScrollArea"}, {"container_paths_bertin_restaurant", "Object"}};
+			Objects result = {{"root", "Object"},
+			                  {"scroll_area", "ScrollArea"},
+			                  {"container_paths_bertin_restaurant", "Object"},
+			                  {"container_paths_marisel_restaurant", "Object"}};
 			// Each level but the first has a trail from the level that opens it, and each a flag once solved.
 			for (const MapLevel& level : mapLevels())
 			{
@@ -246,10 +249,16 @@ namespace content
 	{
 		// In the data manager's order: the level folders by name.
 		static const std::vector<MapLevel> levels = {
-		    {"bertin_restaurant_1", false}, {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false}, {"bertin_restaurant_3", false},
-		    {"bertin_restaurant_4", false}, {"bertin_restaurant_5", false},  {"bertin_restaurant_6", false}, {"bertin_restaurant_7", false},
-		    {"bertin_restaurant_8", false}, {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true}, {"bertin_restaurant_x2", true},
-		    {"bertin_restaurant_x3", true}, {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true}};
+		    {"bertin_restaurant_1", false},  {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false},
+		    {"bertin_restaurant_3", false},  {"bertin_restaurant_4", false},  {"bertin_restaurant_5", false},
+		    {"bertin_restaurant_6", false},  {"bertin_restaurant_7", false},  {"bertin_restaurant_8", false},
+		    {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true},  {"bertin_restaurant_x2", true},
+		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true},
+		    {"marisel_restaurant_1", false}, {"marisel_restaurant_10", false}, {"marisel_restaurant_2", false},
+		    {"marisel_restaurant_3", false}, {"marisel_restaurant_4", false},  {"marisel_restaurant_5", false},
+		    {"marisel_restaurant_6", false}, {"marisel_restaurant_7", false},  {"marisel_restaurant_8", false},
+		    {"marisel_restaurant_9", false}, {"marisel_restaurant_x1", true},  {"marisel_restaurant_x2", true},
+		    {"marisel_restaurant_x3", true}, {"marisel_restaurant_x4", true},  {"marisel_restaurant_x5", true}};
 		return levels;
 	}
 
@@ -533,8 +542,9 @@ namespace content
 			ASSERT_NE(unlocked, nullptr) << twin.c_str();
 			EXPECT_EQ(unlocked->getSrcSize(), map->getImage(image)->getSrcSize());
 		}
-		// A trail to each level of the first restaurant but the first.
-		EXPECT_EQ(paths, 14);
+		// A trail to each level of the two restaurants but the very first; the fish house's first level's
+		// comes from the first restaurant's tenth.
+		EXPECT_EQ(paths, 29);
 		// And every "_locked_" image of the map has a twin, also those no path shows yet.
 		for (const auto& [name, image] : map->getImages())
 		{
@@ -593,14 +603,20 @@ namespace content
 			pieces.push_back({id, "checkmark_task_" + id, onMap(menu, "checkmark_task_" + id), true});
 			pieces.push_back({id, "region_" + id + "_checkpoint", onMap(map, "region_" + id + "_checkpoint"), true});
 		}
-		// A 4:3 window shows 1365 units of the map: the first page's last column is never seen.
-		const mrect page(0.0f, 0.0f, 1365.0f, 1024.0f);
+		// A 4:3 window shows 1365 units of the map: a page's last column is never seen. Each restaurant has a
+		// page of its own, in map order.
+		const auto pageOf = [](const std::string& level)
+		{
+			const float origin = level.rfind("marisel_restaurant_", 0) == 0 ? 1366.0f : 0.0f;
+			return mrect(origin, 0.0f, 1365.0f, 1024.0f);
+		};
 		auto meet = [](const mrect& a, const mrect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; };
 		for (size_t i = 0; i < pieces.size(); ++i)
 		{
 			const Piece& a = pieces[i];
-			EXPECT_TRUE(a.rect.x >= page.x && a.rect.y >= page.y && a.rect.x + a.rect.w <= page.w && a.rect.y + a.rect.h <= page.h)
-			    << a.name << " outside the page";
+			const mrect page = pageOf(a.level);
+			EXPECT_TRUE(a.rect.x >= page.x && a.rect.y >= page.y && a.rect.x + a.rect.w <= page.x + page.w && a.rect.y + a.rect.h <= page.h)
+			    << a.name << " outside its page";
 			for (size_t j = i + 1; j < pieces.size(); ++j)
 			{
 				const Piece& b = pieces[j];
@@ -835,6 +851,6 @@ namespace olvena::test
 			}
 		}
 		// A trail to each level but the first, a flag for each.
-		EXPECT_EQ(named, 14 + 15);
+		EXPECT_EQ(named, 29 + 30);
 	}
 } // namespace olvena::test

@@ -166,7 +166,7 @@ namespace olvena::test
 		    {"plates", "LevelsTaskCompleted", {"bertin_restaurant_x1", "bertin_restaurant_2"}, 2.0f / 11.0f},
 		    // Basic items are those without ingredients that are no tasks.
 		    {"viola_flowers", "ItemsUsed", {"bread", "salt", "sandwich", "order_note", "unknown"}, 0.5f},
-		    {"roses", "UnlockedGifts", {"lamp", "smartphone", "no_price"}, 7.0f / 11.0f},
+		    {"roses", "UnlockedGifts", {"lamp", "smartphone", "no_price"}, 5.0f / 11.0f},
 		    {"kettle", "LevelsCompletedNoUpgrades", {"bertin_restaurant_10", "bertin_restaurant_9"}, 1.0f / 6.0f},
 		    {"kettle", "LevelsCompletedNoUpgrades", {}, 0.0f},
 		};

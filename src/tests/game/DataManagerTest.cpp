@@ -62,10 +62,11 @@ namespace olvena::test
 		EXPECT_EQ(manager->difficultyFactors.size(), 3);
 
 		const dmap<dstr, int> prices = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2}, {"sunglasses", 3}, {"trophy", 3}, {"purse", 3},
-		                                {"lamp", 5},       {"mirror", 8}, {"tv", 10},   {"chest", 12},     {"chair", 15}, {"closet", 25}};
+		                                {"lamp", 3},       {"mirror", 4}, {"tv", 4},    {"chest", 4},      {"chair", 25}, {"closet", 35}};
 		EXPECT_EQ(manager->giftPrices, prices);
 		// One diamond per level whose task was completed: the six cheapest gifts take the fifteen diamonds of
-		// the first restaurant, the cheapest two come after its first two levels, all twelve take the 90 levels.
+		// the first restaurant, the cheapest two come after its first two levels, the next four the fifteen of
+		// the second restaurant, all twelve take the 90 levels.
 		int total = 0;
 		darray<int> ascending;
 		for (const auto& [name, price] : manager->giftPrices)
@@ -77,6 +78,7 @@ namespace olvena::test
 		EXPECT_EQ(total, 90);
 		EXPECT_EQ(ascending[0], 2);
 		EXPECT_EQ(ascending[0] + ascending[1] + ascending[2] + ascending[3] + ascending[4] + ascending[5], 15);
+		EXPECT_EQ(ascending[6] + ascending[7] + ascending[8] + ascending[9], 15);
 		EXPECT_THAT(manager->achievementTranslationIds, IsEmpty());
 	}
 

@@ -123,7 +123,7 @@ namespace olvena::test
 	{
 		ASSERT_TRUE(this->loadData());
 		const std::pair<darray<dstr>, int> cases[] = {
-		    {{"lamp", "tv", "unicorn"}, 15}, {{}, 0}, {{"closet", "closet"}, 50}, {{"Lamp"}, 0}, {{"smartphone", "chair"}, 17}};
+		    {{"lamp", "tv", "unicorn"}, 7}, {{}, 0}, {{"closet", "closet"}, 70}, {{"Lamp"}, 0}, {{"smartphone", "chair"}, 27}};
 		for (const auto& [gifts, total] : cases)
 		{
 			this->setProfileArray("UnlockedGifts", gifts);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "System/TempState.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
@@ -149,6 +150,55 @@ namespace screens
 			    {"LevelsUnlocked", list(levels)},
 			    {"StatHappyCustomers", "12"},
 			};
+		}
+
+		// The first restaurant finished and the fish house open up to the given level (its levels before it
+		// solved with three, two and one stars, its bonus levels on the way open).
+		Values fishHouseOpen(int upTo)
+		{
+			Values values = everyLevelFinished();
+			std::vector<std::string> unlocked = {values["LevelsUnlocked"]};
+			std::vector<std::string> solved = {values["LevelsSolved"]};
+			std::vector<std::string> stars = {values["LevelsStars"]};
+			for (int n = 1; n <= upTo; ++n)
+			{
+				const std::string level = "marisel_restaurant_" + std::to_string(n);
+				unlocked.push_back(level);
+				if (n < upTo)
+				{
+					solved.push_back(level);
+					stars.insert(stars.end(), {level, std::to_string(3 - n % 3)});
+				}
+				if (n % 2 == 1 && n < upTo && n < 9)
+				{
+					unlocked.push_back("marisel_restaurant_x" + std::to_string(n / 2 + 1));
+				}
+			}
+			values["Currency"] = upTo > 1 ? "420" : "60";
+			values["LevelsUnlocked"] = list(unlocked);
+			values["LevelsSolved"] = list(solved);
+			values["LevelsStars"] = list(stars);
+			return values;
+		}
+
+		// What the end of a level hands the level map: the levels it unlocked, the level last chosen.
+		Step handOver(const std::vector<std::string>& unlocked, const std::string& selected)
+		{
+			return {"hand the level map its levels", [=](driver::GameDriver& game)
+			        {
+				        auto* temp = dynamic_cast<System::TempState*>(kelda::currentTempState());
+				        if (temp == nullptr)
+				        {
+					        return false;
+				        }
+				        temp->newlyUnlockedLevels.clear();
+				        for (const std::string& level : unlocked)
+				        {
+					        temp->newlyUnlockedLevels.add(level.c_str());
+				        }
+				        temp->selectedLevelName = selected.c_str();
+				        return game.step(1);
+			        }};
 		}
 
 		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
@@ -534,6 +584,39 @@ namespace screens
 			         settled("gift-bought", "The gifts: the selected one bought", {click("menu/gifts", "button_unlock")}),
 			         settled("gifts-not-enough", "The gifts: one that costs more diamonds than the player has",
 			                 {click("menu/gifts", "button_closet_locked"), click("menu/gifts", "button_unlock"), shown("menu/dialog/ok")}),
+			     }});
+
+			// The first restaurant's exam won: the level map opens the fish house's page and its first level
+			// wobbles (for twenty seconds: these pictures are taken at a moment).
+			const std::vector<Step> afterTheBanners = toTheTitle + std::vector<Step>{achievementsPassed()};
+			result.push_back(
+			    {"fish-house-unlock",
+			     planted(fishHouseOpen(1)),
+			     {
+			         now("levels-region-unlocked", "After the first restaurant's exam: the map opens on the fish house's page, its first level wobbles",
+			             afterTheBanners + std::vector<Step>{handOver({"marisel_restaurant_1"}, "bertin_restaurant_10"),
+			                                                 click("menu/title", "button_play_now"), scene("Scene::Levels"),
+			                                                 shown("menu/levels"), frames(40)}),
+			         now("fish-house-start-panel", "The fish house's first level's start panel",
+			             {click("menu/levels", "button_marisel_restaurant_1"), shown("menu/play_level"), frames(30)}),
+			     }});
+			result.push_back(
+			    {"fish-house",
+			     planted(fishHouseOpen(10)),
+			     {
+			         settled("levels-second-page", "The level map's second page: the fish house with nine levels finished",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "marisel_restaurant_9"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels")}),
+			         settled("fish-house-shop", "The fish house's shop: the grill hood and the aquarium",
+			                 {click("menu/levels", "button_marisel_restaurant_10"), shown("menu/play_level"),
+			                  click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/game/shop"),
+			                  click("menu/game/shop", "bottom_button_upgradables")}),
+			         settled("fish-house-buy", "The fish house's shop: buying the grill hood's next level",
+			                 {driver::clickMapObject("grill_hood_upgradable"), shown("menu/dialog/buy_upgradable")}),
+			         now("fish-house-kitchen", "The fish house's exam, fifteen seconds in: the morning rush at the pass, the regular by the net",
+			             answer("menu/dialog/buy_upgradable", "button_dialog_0") +
+			                 std::vector<Step>{click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
+			                                   hidden("menu/overlay/loading"), frames(900)}),
 			     }});
 
 			// The built-in cheats of the pause menu (the profile named as the cheat profile) end a level at once

@@ -226,6 +226,27 @@ namespace olvena::test
 			return nullptr;
 		}
 
+		// The visible processor of the map that cooks the item, and what it cooks it from.
+		std::pair<kelda::game::MapItemProcessor*, dstr> processorOf(const dstr& item)
+		{
+			for (tarvos::game::MapObject* object : this->map->mapObjects)
+			{
+				auto* processor = dynamic_cast<kelda::game::MapItemProcessor*>(object);
+				if (processor == nullptr || !processor->visible || processor->mapItemProcessorData == nullptr)
+				{
+					continue;
+				}
+				for (const kelda::data::MapItemProcessor::Definition* definition : processor->mapItemProcessorData->definitions)
+				{
+					if (definition->processedItemName == item)
+					{
+						return {processor, definition->name};
+					}
+				}
+			}
+			return {nullptr, dstr()};
+		}
+
 		// The clicks that put one item of the menu into the cook's hands.
 		bool fetch(const dstr& item)
 		{
@@ -247,16 +268,16 @@ namespace olvena::test
 					}
 				}
 			}
-			else if (item == "tomato_soup")
+			else if (auto [cooker, raw] = this->processorOf(item); cooker != nullptr)
 			{
-				auto* stove = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("stove");
-				this->click("tomato_box");
-				if (stove == nullptr || !this->until([&] { return stove->isProcessed(); }, 15.0f))
+				// A cooked dish: a click on the raw goods' station puts them on the processor that cooks them.
+				kelda::game::MapItem* station = this->stationOf(raw);
+				if (station == nullptr || !this->click(station->id.c_str()) || !this->until([&] { return cooker->isProcessed(); }, 15.0f))
 				{
-					ADD_FAILURE() << "the stove did not cook the tomato";
+					ADD_FAILURE() << cooker->id.c_str() << " did not cook " << raw.c_str();
 					return false;
 				}
-				this->click("stove");
+				this->click(cooker->id.c_str());
 			}
 			else
 			{
@@ -317,22 +338,50 @@ namespace olvena::test
 			return this->serve(guest);
 		}
 
+		// One item of the guest's order fetched, the guest still waiting for it.
+		bool fetchFor(kelda::game::Customer* guest, const dstr& item)
+		{
+			if (!this->fetch(item))
+			{
+				return false;
+			}
+			if (!this->present(guest) || guest->getCurrentState() == State::Leaving)
+			{
+				ADD_FAILURE() << "the guest left before being served";
+				return false;
+			}
+			return true;
+		}
+
 		// The guest is still on the map (a guest out of patience leaves and is deleted).
 		bool present(kelda::game::Customer* guest) const { return this->map->getCustomers().has(guest); }
 
 		// The guest's order fetched and served (at its table for a seated group); false with the reason
 		// when it does not happen, also when the guest ran out of patience meanwhile.
+		// A group that orders more than the tray carries is served a trayful at a time.
 		bool serveOrder(kelda::game::Customer* guest)
 		{
-			for (const dstr& item : darray<dstr>(guest->currentOrderNames))
+			darray<dstr> wanted = guest->currentOrderNames;
+			while (wanted.size() > this->state->inventoryLimit)
 			{
-				if (!this->fetch(item))
+				for (int i = 0; i < this->state->inventoryLimit; ++i)
 				{
+					if (!this->fetchFor(guest, wanted.removeAt(0)))
+					{
+						return false;
+					}
+				}
+				EXPECT_TRUE(this->serveClick(guest));
+				if (!this->until([&] { return !this->present(guest) || (this->state->items.size() == 0 && this->playerIdle()); }, 30.0f))
+				{
+					ADD_FAILURE() << "the cook did not hand over a trayful";
 					return false;
 				}
-				if (!this->present(guest) || guest->getCurrentState() == State::Leaving)
+			}
+			for (const dstr& item : wanted)
+			{
+				if (!this->fetchFor(guest, item))
 				{
-					ADD_FAILURE() << "the guest left before being served";
 					return false;
 				}
 			}
@@ -362,7 +411,10 @@ namespace olvena::test
 			                                    : guest->getCurrentState() == State::WaitingForCheckout; },
 			                 30.0f))
 			{
-				ADD_FAILURE() << "the guest did not finish the meal";
+				ADD_FAILURE() << "the guest did not finish the meal: "
+				              << (this->present(guest) ? guest->getCurrentState().getName().c_str() : "gone") << " in "
+				              << (this->present(guest) && guest->queue != nullptr ? guest->queue->dataName.c_str() : "no line") << " at "
+				              << (this->present(guest) ? guest->getMapPosition().x : -1) << "," << (this->present(guest) ? guest->getMapPosition().y : -1);
 				return false;
 			}
 			if (stays)

@@ -9,6 +9,8 @@
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/data/Upgradable.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/Upgradable.h"
 
 // The texts the game's code puts into labels of the GUI definitions at run time, composed from the
 // loaded data the way the screens compose them (the function named beside each rule). The text-fit
@@ -97,6 +99,48 @@ namespace content
 		{
 			return std::string(text.c_str());
 		}
+
+		// What a restaurant's shop offers: the upgradables standing on its map and the item sets its
+		// stations give (kelda::GameState::_applyProfileToMap), in the definitions' order.
+		inline std::vector<kelda::data::Upgradable*> upgradablesOn(System::DataManager* data, const std::string& mapName)
+		{
+			std::vector<kelda::data::Upgradable*> result;
+			auto* map = dynamic_cast<kelda::game::Map*>(data->findMap(mapName.c_str()));
+			for (kelda::data::Upgradable* upgradable : data->upgradables)
+			{
+				for (tarvos::game::MapObject* object : map != nullptr ? map->mapObjects : darray<tarvos::game::MapObject*>())
+				{
+					auto* placed = dynamic_cast<kelda::game::Upgradable*>(object);
+					if (placed != nullptr && placed->dataName == upgradable->name)
+					{
+						result.push_back(upgradable);
+						break;
+					}
+				}
+			}
+			return result;
+		}
+
+		inline std::vector<kelda::data::ItemSet*> itemSetsOn(System::DataManager* data, const std::string& mapName)
+		{
+			std::vector<kelda::data::ItemSet*> result;
+			auto* map = dynamic_cast<kelda::game::Map*>(data->findMap(mapName.c_str()));
+			if (map == nullptr)
+			{
+				return result;
+			}
+			kelda::game::Map::ItemSetMapItems mapItems;
+			kelda::game::Map::ItemSetGenerators generators;
+			map->findItemSets(mapItems, generators);
+			for (kelda::data::ItemSet* itemSet : data->itemSets)
+			{
+				if (mapItems.hasKey(itemSet) || generators.hasKey(itemSet))
+				{
+					result.push_back(itemSet);
+				}
+			}
+			return result;
+		}
 	} // namespace detail
 
 	inline std::vector<ShownText> textsTheCodeShows(System::DataManager* data)
@@ -162,7 +206,7 @@ namespace content
 			// banner (Scene::Game::setup).
 			key("menu/game/shop", "bottom_label_level_name", "texts.LevelStart_" + map);
 			key("scene/game", "label_restaurant_opened", "texts.LevelStart_" + map);
-			for (kelda::data::ItemSet* itemSet : data->itemSets)
+			for (kelda::data::ItemSet* itemSet : detail::itemSetsOn(data, map))
 			{
 				// The item-set panel (kelda::menu::game::Shop::_refreshSteps, three step slots).
 				key("menu/game/shop", "label_item_set", map + ".ItemSet_" + str(itemSet->name));
@@ -190,7 +234,7 @@ namespace content
 				}
 			}
 			// The buy dialog offers the next level of an upgradable (kelda::scene::Shop::_offerUpgrade).
-			for (kelda::data::Upgradable* upgradable : data->upgradables)
+			for (kelda::data::Upgradable* upgradable : detail::upgradablesOn(data, map))
 			{
 				for (int next = 1; next < upgradable->levels.size(); ++next)
 				{

@@ -1,0 +1,525 @@
+"""Marisel's fish house: the second restaurant's definitions, its map, its fifteen levels and its page of
+the level map.
+
+tools/content/build.py writes this restaurant's definitions into the shared data/database/*.svx files
+(after the first restaurant's), data/maps/marisel_restaurant/map.svx and each level's level.svx from
+these tables, and its images from images(). The level scripts, the texts and the art
+(content/art/fish_house.py) are committed files of their own.
+
+The kitchen, top to bottom: the hot counter along the back wall (chowder, fish, grill, potatoes, fryer,
+buns, fillets) and, past a gap, the drinks and desserts counter (lemonade, ice cream, berries); the
+kitchen floor the cook walks; two counters where guests are served: the pass with the till on the
+left, the bar on the right with a line of its own (its guests pay at the till); the dining room with a
+round table for four, a long table for six and the regular's seat by the net; the door at the right.
+"""
+
+import functools
+import re
+
+import level_map as layout
+import svx
+from classes import make, objects, position, strings
+import bertin_restaurant as first
+
+MAP = "marisel_restaurant"
+ART = MAP + "."
+
+
+def image(name):
+    return ART + name
+
+
+# ---------------------------------------------------------------------------------------------------
+# Items: (name, picture, categories, recipe). A burger is a bun topped with a fillet, a sundae an ice
+# cream topped with berries.
+ITEMS = [
+    ("chowder", "items/chowder", [], []),
+    ("fish", "items/fish", [], []),
+    ("grilled_fish", "items/grilled_fish", [], []),
+    ("potato", "items/potato", [], []),
+    ("fries", "items/fries", [], []),
+    ("bun", "items/bun", [], []),
+    ("fish_fillet", "items/fish_fillet", [], []),
+    ("fish_burger", "items/fish_burger", [], ["bun", "fish_fillet"]),
+    ("lemonade", "items/lemonade", [], []),
+    ("ice_cream", "items/ice_cream", [], []),
+    ("berries", "items/berries", [], []),
+    ("sundae", "items/sundae", [], ["ice_cream", "berries"]),
+]
+
+# ---------------------------------------------------------------------------------------------------
+# Stations: (map object id, definition, class, x, y). The hot counter and the drinks counter stand
+# along the back wall; each station's work node is below it.
+STATION_Y, WORK_Y, HALL_Y = 380, 450, 530
+STATION_SIZE = (88, 88)
+HOT = [("chowder_pot", "kelda::game::MapItem", 260), ("fish_crate", "kelda::game::MapItem", 390),
+       ("grill", "kelda::game::MapItemProcessor", 520), ("potato_sack", "kelda::game::MapItem", 650),
+       ("fryer", "kelda::game::MapItemProcessor", 780), ("bun_basket", "kelda::game::MapItem", 910),
+       ("fillet_board", "kelda::game::MapItem", 1040)]
+BAR = [("lemonade_tap", "kelda::game::MapItem", 1260), ("ice_cream_freezer", "kelda::game::MapItem", 1390),
+       ("berry_bowl", "kelda::game::MapItem", 1520)]
+STATIONS = [(sid, sid, cls, x) for sid, cls, x in HOT + BAR]
+# The stations a level may leave closed (the chowder pot and the till are always open); the level
+# scripts name the ones they open (data/lib/kitchen.lua keeps this list by map).
+OPTIONAL = [sid for sid, _, _, _ in STATIONS if sid != "chowder_pot"] + ["table_round", "table_long"]
+
+
+def station_data(cls, name, picture, **values):
+    return make(cls, name=name, imageName=image("stations/" + picture), size=position(*STATION_SIZE), **values)
+
+
+def map_items():
+    def stock(name, item, **values):
+        return station_data("kelda::data::MapItem", name, name, itemName=item, executeSoundName="click", **values)
+
+    pouring = [image("stations/lemonade_tap_pouring_%d" % i) for i in range(4)]
+    return [
+        stock("chowder_pot", "chowder"),
+        stock("fish_crate", "fish"),
+        stock("potato_sack", "potato"),
+        stock("bun_basket", "bun"),
+        stock("fillet_board", "fish_fillet"),
+        # A glass is poured, waits, and goes flat when it waits too long.
+        stock("lemonade_tap", "lemonade", processTime=2.5, overprocessTime=8.0, startProcessSoundName="item_jump",
+              processedSoundName="coffee_ready", overprocessedSoundName="day_end", processingImageNames=strings(*pouring),
+              overprocessedImageNames=strings(image("stations/lemonade_tap_flat"))),
+        # Six scoops a day: an empty freezer is a lost dessert.
+        stock("ice_cream_freezer", "ice_cream"),
+        stock("berry_bowl", "berries"),
+    ]
+
+
+def map_item_processors():
+    flames = ["game.flame/flame.%d" % i for i in range(10)]
+
+    def processor(name, raw, cooked, seconds, burns):
+        return station_data(
+            "kelda::data::MapItemProcessor", name, name, processedSoundName="item_jump", overprocessedSoundName="day_end",
+            processingImageName=image("stations/%s_on" % name), processedImageName=image("stations/%s_on" % name), itemDisplayOffset=(0, -40),
+            processedItemDisplayOffset=(0, -40),
+            definitions=objects(make("kelda::data::MapItemProcessor::Definition", name=raw, processingImageNames=strings(*flames),
+                                     processedImageName=image("items/" + cooked), overprocessedImageNames=strings(image("items/%s_burnt" % cooked)),
+                                     processedItemName=cooked, processTime=seconds, overprocessTime=burns)))
+
+    # The grill is slow and forgiving, the fryer quick and quick to burn.
+    return [processor("grill", "fish", "grilled_fish", 4.5, 7.0), processor("fryer", "potato", "fries", 3.0, 4.5)]
+
+
+def checkouts():
+    return [make("kelda::data::Checkout", name="till", imageName=image("stations/till"), size=position(88, 88), serveTime=1.0)]
+
+
+# ---------------------------------------------------------------------------------------------------
+# Upgradables: a hood over the grill cooks and fries faster, an aquarium keeps guests patient.
+UPGRADABLES = [
+    # (definition, map object id, position, size, levels: (price, boosts, has a picture))
+    ("grill_hood", "grill_hood_upgradable", (520, 230), (128, 128), [
+        (0, {}, True),
+        (120, {"boostItemProcessingSpeed": 1.25}, True),
+        (230, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
+    ("aquarium", "aquarium_upgradable", (1150, 640), (112, 104), [
+        (0, {}, False),
+        (100, {"boostCustomerWaitingSpeed": 0.9}, True),
+        (200, {"boostCustomerWaitingSpeed": 0.8}, True)]),
+]
+
+
+def upgradables():
+    return first.upgradables(UPGRADABLES, image)
+
+
+def map_objects():
+    return first.upgrade_map_objects(UPGRADABLES, image)
+
+
+TABLES = [
+    # (id, picture size, position, seats: (x, y, facing)). The long table seats the larger groups.
+    ("table_round", (150, 110), (330, 800), [(255, 770, "Right"), (405, 770, "Left"), (255, 830, "Right"), (405, 830, "Left")]),
+    ("table_long", (240, 100), (290, 960), [(210, 925, "Down"), (290, 925, "Down"), (370, 925, "Down"), (210, 995, "Up"), (290, 995, "Up"),
+                                             (370, 995, "Up")]),
+]
+
+
+def interactables():
+    # The mouse has a definition of its own: a map draws only its own dataset's pictures.
+    result = [make("tarvos::data::Interactable", name=MOUSE, imageName=image("mouse"), size=position(48, 32), activationSoundName="mouse_squeak")]
+    return result + [make("tarvos::data::Interactable", name=name, imageName=image("tables/" + name), size=position(w, h - 20))
+                     for name, (w, h), _, _ in TABLES]
+
+
+MOUSE = "marisel_mouse"
+
+
+def definitions():
+    """This restaurant's definitions, by the shared definition file they join."""
+    return {
+        "data/database/items.svx": [make("kelda::data::Item", name=name, imageName=image(picture), categories=strings(*categories),
+                                         recipe=strings(*recipe)) for name, picture, categories, recipe in ITEMS],
+        "data/database/map_items.svx": map_items(),
+        "data/database/map_item_processors.svx": map_item_processors(),
+        "data/database/checkouts.svx": checkouts(),
+        "data/database/upgradables.svx": upgradables(),
+        "data/database/map_objects.svx": map_objects(),
+        "data/database/interactables.svx": interactables(),
+    }
+
+
+# ---------------------------------------------------------------------------------------------------
+# The map: its path graph, objects, queues and doors.
+PASS_SPOTS = [640, 770, 900]
+BAR_SPOTS = [1320, 1460]
+SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y = 610, 790, 860, 880
+TILL_X = 1040
+WAITING_PLACES = 4
+
+
+def graph_layout():
+    """Nodes (id → position) and the edges between them."""
+    nodes = {}
+    edges = []
+
+    def chain(ids):
+        edges.extend(zip(ids, ids[1:]))
+
+    hall = []
+    for sid, _, _, x in STATIONS:
+        nodes["work_" + sid] = (x, WORK_Y)
+        nodes["hall_%d" % x] = (x, HALL_Y)
+        edges.append(("work_" + sid, "hall_%d" % x))
+        hall.append("hall_%d" % x)
+    chain(hall)
+    # The cook's side of the pass (its spots, then the till) and of the bar.
+    for x in PASS_SPOTS:
+        nodes["serve_%d" % x] = (x, SERVE_Y)
+    nodes["till"] = (TILL_X, SERVE_Y)
+    for x in BAR_SPOTS:
+        nodes["bar_%d" % x] = (x, SERVE_Y)
+    chain(["serve_%d" % x for x in PASS_SPOTS] + ["till"])
+    chain(["bar_%d" % x for x in BAR_SPOTS])
+    edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("bar_1320", "hall_1260"), ("bar_1460", "hall_1520")]
+    # The dining room: where the cook serves each table and the regular.
+    nodes["serve_window"] = (120, 680)
+    nodes["serve_table_round"] = (330, 680)
+    nodes["serve_table_long"] = (500, 920)
+    nodes["dining_door"] = (500, 680)
+    chain(["serve_window", "serve_table_round", "dining_door", "serve_640"])
+    edges += [("dining_door", "serve_table_long"), ("serve_window", "hall_260"), ("serve_table_round", "hall_390")]
+    # The guests' side: the pass spots, the bar spots, the waiting places, the door; a walk to the tables.
+    for i, x in enumerate(PASS_SPOTS):
+        nodes["spot_%d" % i] = (x, SPOT_Y)
+    for i, x in enumerate(BAR_SPOTS):
+        nodes["bar_spot_%d" % i] = (x, SPOT_Y)
+    for i in range(WAITING_PLACES):
+        nodes["wait_%d" % i] = (1000 + 90 * i, WAIT_Y)
+    nodes["bar_wait"] = (1560, WAIT_Y)
+    nodes["entrance"] = (1640, WALK_Y)
+    nodes["spawn"] = (1780, WALK_Y)
+    nodes["exit"] = (1780, 970)
+    chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
+    chain(["bar_spot_0", "bar_spot_1", "bar_wait", "entrance"])
+    # A bar guest who has drunk walks straight over to the till's line to pay.
+    edges.append(("bar_spot_0", "wait_%d" % (WAITING_PLACES - 1)))
+    edges.append(("entrance", "exit"))
+    nodes["walk_900"] = (900, WALK_Y + 20)
+    nodes["walk_560"] = (560, WALK_Y)
+    nodes["table_round_entrance"] = (480, WALK_Y)
+    nodes["window_entrance"] = (120, WALK_Y)
+    chain(["wait_0", "walk_900", "walk_560", "table_round_entrance", "window_entrance"])
+    edges += [("spot_0", "walk_560")]
+    nodes["table_long_entrance"] = (480, 960)
+    edges.append(("table_long_entrance", "table_round_entrance"))
+    for tid, _, _, seats in TABLES:
+        for i, (x, y, _) in enumerate(seats):
+            nodes["%s_seat_%d" % (tid, i)] = (x, y)
+            edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
+    nodes["window_seat"] = (110, 760)
+    edges.append(("window_seat", "window_entrance"))
+    # The mouse is found where it hides; its node only gives it a place on the graph.
+    nodes["mouse"] = (1150, 560)
+    edges.append(("mouse", "hall_1040"))
+    return nodes, edges
+
+
+def build_map():
+    graph, node = first.build_graph(graph_layout)
+    floor = first.layer("floor", 0, image("background_floor"))
+    stage = first.layer("objects", 1)
+    place = first.place
+    objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, HALL_Y, stage)]
+    # A station read from the map keeps the timings the file gives it, so the file gives each the
+    # timings of its definition.
+    timings = {}
+    for definition in map_items() + map_item_processors():
+        values = dict((name, value) for name, _, value in definition.members)
+        timings[values["name"]] = values
+    for sid, data, cls, x in STATIONS:
+        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
+        if cls == "kelda::game::MapItem":
+            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
+        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
+    tables = {}
+    for tid, _, (x, y), _ in TABLES:
+        tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
+        objects_list.append(tables[tid])
+    # The mouse: each level's init script hides it somewhere of its own.
+    objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1150, 560, stage, visible=False,
+                              activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
+    objects_list.append(place("kelda::game::Checkout", "checkout", "till", TILL_X, 700, stage, activationNode=svx.Ref(node["till"]),
+                              customerSingleQueueName="register"))
+    work_nodes = {"grill_hood": "work_grill", "aquarium": "till"}
+    for name, oid, (x, y), size, levels in UPGRADABLES:
+        objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
+    for name, oid, (x, y), size, levels in UPGRADABLES:
+        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, y - size[1] - 24, stage,
+                                  imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
+        for n in range(len(levels)):
+            objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
+                                      imageName=image("%s_level_%d_tarvos_border_image" % (name, n)), visible=False, mapPositionLocked=True,
+                                      offsetZ=1))
+    markers = [make("tarvos::game::MapMarker", mapLayer=svx.Ref(stage), node=svx.Ref(node[n])) for n in ("spawn", "exit")]
+
+    def spot(node_name, activation, facing):
+        return make("kelda::game::CustomerQueue::Position", node=svx.Ref(node[node_name]),
+                    activationNode=svx.Ref(node[activation]) if activation else None, direction=first.DIRECTIONS[facing])
+
+    fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(PASS_SPOTS)]
+    waits = [spot("wait_%d" % i, None, "Left") for i in range(WAITING_PLACES)] + [spot("entrance", None, "Left")]
+    register = make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
+    bar = make("kelda::game::CustomerSingleQueue", dataName="bar",
+               positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] + [spot("bar_wait", None, "Left")])))
+    window = make("kelda::game::CustomerSingleQueue", dataName="window",
+                  positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
+    seats = []
+    for tid, _, _, places in TABLES:
+        entries = [spot("%s_seat_%d" % (tid, i), "serve_" + tid, facing) for i, (_, _, facing) in enumerate(places)]
+        entries.append(spot(tid + "_entrance", "serve_" + tid, "Up"))
+        seats.append(make("kelda::game::CustomerMultiQueue", dataName=tid, positions=objects(*entries), hideShadows=True,
+                          activationObject=svx.Ref(tables[tid])))
+    return make(
+        "kelda::game::Map", name=MAP, size=position(1820, 1024), pivot=(910, 512), graph=graph,
+        mapLayers=objects(floor, stage), mapObjects=objects(*objects_list), mapMarkers=objects(*markers), player=svx.Ref(objects_list[0]),
+        workFrameAnimationName="cook_work", failFrameAnimationName="cook_fail", inventoryFullFrameAnimationName="cook_inventory_full",
+        customerSingleQueues=objects(register, bar, window), customerMultiQueues=objects(*seats),
+        customerSpawnScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[0]), script="customer_spawn.lua")),
+        customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Levels. An order names items: C chowder, G grilled fish, F fries, B fish burger, L lemonade, I ice
+# cream, S sundae. A spawn is (time, guests, where, order): "register" the pass, "bar" the bar's own
+# line, a table's id for a group (its first guest leads and orders for all), "window" the regular.
+ORDER_NAMES = {"C": "chowder", "G": "grilled_fish", "F": "fries", "B": "fish_burger", "L": "lemonade", "I": "ice_cream", "S": "sundae"}
+
+
+def counter(time, order, who="guest"):
+    return (time, who, "register", order)
+
+
+def bar(time, order, who="guest"):
+    return (time, who, "bar", order)
+
+
+def table(time, who, where, order):
+    return (time, who, where, order)
+
+
+def regular(time, order="L"):
+    return (time, "regular", "window", order)
+
+
+def rush(start, step, orders, where=counter, who="guest"):
+    """Guests one after the other, `step` seconds apart: a rush."""
+    return [where(start + i * step, order, who) for i, order in enumerate(orders)]
+
+
+LEVELS = [
+    # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
+    # The first day starts from what the player knows (a pot, a processor) with the new grill.
+    ("marisel_restaurant_1", 70, 3, [counter(0, "C"), counter(8, "G"), counter(16, "C"), counter(26, "G"), counter(36, "CG")],
+     [180, 300, 420], [35, 35, 40], ["marisel_restaurant_2", "marisel_restaurant_x1"]),
+    ("marisel_restaurant_2", 90, 3,
+     [counter(0, "F"), counter(7, "G"), counter(14, "CF"), counter(24, "F"), counter(32, "GF"), counter(42, "C"), counter(52, "F")],
+     [260, 450, 620], [35, 35, 40], ["marisel_restaurant_3"]),
+    ("marisel_restaurant_3", 100, 3,
+     [counter(0, "B"), counter(8, "F"), counter(16, "BC"), counter(26, "G"), counter(34, "B"), counter(44, "FB"), counter(54, "C"),
+      counter(64, "BG")],
+     [320, 560, 780], [35, 35, 40], ["marisel_restaurant_4", "marisel_restaurant_x2"]),
+    # The bar opens with its own line: lemonade for the thirsty, the pass for the hungry.
+    ("marisel_restaurant_4", 110, 3,
+     [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
+      counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
+     [380, 660, 900], [35, 35, 40], ["marisel_restaurant_5"]),
+    # Larger groups: four at the round table, six at the long one.
+    ("marisel_restaurant_5", 120, 3,
+     [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
+      counter(28, "F"), bar(34, "L"), counter(44, "GC"), table(58, "elder guest kid guest", "table_round", "BFCL"), counter(70, "B"),
+      bar(78, "LL"), table(86, "guest guest guest guest kid kid", "table_long", "GGFFCB"), counter(96, "C"), bar(102, "L"), counter(108, "F")],
+     [420, 760, 1040], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+    # The morning rush: the fishermen come in all at once, then the day calms down.
+    ("marisel_restaurant_6", 130, 3,
+     rush(0, 3, ["C", "G", "CF", "B", "L", "GF", "C", "B"], who="hurried")[:2] + rush(6, 3, ["CF", "B", "GF", "C"]) +
+     [bar(3, "L"), bar(12, "LC"), counter(48, "B", "elder"), table(56, "guest guest kid guest", "table_round", "GFBC"), counter(70, "F"),
+      bar(80, "L"), counter(92, "GB", "elder"), bar(104, "LC")],
+     [450, 820, 1140], [40, 40, 40], ["marisel_restaurant_7"]),
+    # Desserts: ice cream from the freezer, a sundae with berries on top.
+    ("marisel_restaurant_7", 140, 3,
+     [counter(0, "I"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BISF"), counter(30, "C"),
+      bar(36, "LI"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSICFL"),
+      counter(72, "I"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
+     [520, 940, 1300], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+    # The evening rush: a calm afternoon, then the whole harbour comes for supper.
+    ("marisel_restaurant_8", 150, 3,
+     [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFIS"),
+      counter(60, "F")] +
+     rush(82, 4, ["GF", "B", "S", "CG", "F", "BI"]) + rush(86, 6, ["L", "LS", "LC"], where=bar, who="hurried") +
+     [table(90, "guest guest guest kid kid guest", "table_long", "GGBFSL")],
+     [480, 880, 1220], [40, 40, 45], ["marisel_restaurant_9"]),
+    # The regular is back: at the net all day, ordering lemonade after lemonade.
+    ("marisel_restaurant_9", 160, 3,
+     [regular(5), counter(0, "G"), bar(4, "L"), counter(10, "BF"), table(16, "guest guest kid guest", "table_round", "CSGF"), counter(24, "I"),
+      bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLICG"),
+      counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
+      table(104, "guest guest kid guest", "table_round", "GBIS"), counter(116, "GF")],
+     [560, 1000, 1380], [40, 45, 45], ["marisel_restaurant_10"]),
+    # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
+    # bonus level, so its first win tells the level map that the recipe book has a new recipe.
+    ("marisel_restaurant_10", 180, 3,
+     rush(0, 4, ["CG", "F", "BL", "S"]) + [bar(24, "L"), bar(30, "LI"), regular(14, "L"),
+                                                         table(20, "guest guest kid guest", "table_round", "GFCS"), counter(34, "B", "elder"),
+                                                         table(44, "guest guest kid kid guest guest", "table_long", "CCFGBS"), bar(56, "L"),
+                                                         counter(66, "GF"), regular(80, "S"), counter(90, "I")] +
+     rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
+     [table(130, "guest guest kid guest", "table_round", "BGIF"), regular(140, "L")],
+     [600, 1100, 1500], [45, 45, 50], ["marisel_restaurant_x5"]),
+    # Bonus levels: one mark, and the task must be done.
+    ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
+     [240], [45], []),
+    ("marisel_restaurant_x2", 80, 3,
+     [counter(0, "F"), counter(6, "GF"), counter(14, "F"), counter(22, "BF"), counter(30, "F"), counter(40, "GF"), counter(50, "F")],
+     [330], [45], []),
+    ("marisel_restaurant_x3", 100, 3,
+     [table(0, "guest guest guest guest", "table_round", "GFBC"), table(10, "guest guest kid kid guest guest", "table_long", "CFBGFL"),
+      counter(20, "B"), table(46, "elder guest kid guest", "table_round", "FFGC"), table(60, "guest guest guest kid guest guest", "table_long",
+                                                                                           "BGLCFF")],
+     [300], [50], []),
+    ("marisel_restaurant_x4", 100, 3,
+     rush(0, 7, ["L", "LI", "S", "L", "LS", "I", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "I", "C", "BS"]),
+     [420], [50], []),
+    ("marisel_restaurant_x5", 120, 3,
+     [regular(5), counter(0, "GF", "hurried"), bar(4, "L", "hurried"), counter(10, "BS"), table(18, "guest guest kid guest", "table_round", "CGIF"),
+      bar(26, "LS"), counter(34, "B", "hurried"), table(44, "guest guest guest kid kid guest", "table_long", "GGFBSL"), counter(56, "CI", "elder"),
+      regular(64, "S"), bar(70, "L", "hurried"), counter(80, "FB")],
+     [520], [55], []),
+]
+
+
+def files():
+    """The data files of this restaurant alone (its definitions join the shared files): path → text."""
+    result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
+    for row in LEVELS:
+        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(first.level(*row, order_names=ORDER_NAMES))
+    return result
+
+
+# ---------------------------------------------------------------------------------------------------
+# The restaurant's page of the level map, the map's second (content/kitchen/level_map.py lays it out and
+# checks it): each level's button (its top-left corner in page units), the trails to the levels a level
+# unlocks, the first one's from the first restaurant's tenth level on the page before.
+PAGE = 1
+MAP_BUTTONS = {
+    # The first restaurant's road again (its own table, so each page is checked on its own): the fish
+    # house's levels along the page, the bonus levels above their forks, the trail from the first
+    # restaurant coming in below them.
+    "marisel_restaurant_1": (300, 724), "marisel_restaurant_2": (140, 724), "marisel_restaurant_3": (70, 526),
+    "marisel_restaurant_4": (232, 526), "marisel_restaurant_5": (380, 526), "marisel_restaurant_6": (545, 526),
+    "marisel_restaurant_7": (690, 526), "marisel_restaurant_8": (852, 526), "marisel_restaurant_9": (1000, 526),
+    "marisel_restaurant_10": (1150, 526),
+    "marisel_restaurant_x1": (470, 724), "marisel_restaurant_x2": (185, 330), "marisel_restaurant_x3": (495, 330),
+    "marisel_restaurant_x4": (805, 330), "marisel_restaurant_x5": (1170, 330),
+}
+# Bends of the trails, as on the first page.
+MAP_TRAIL_BENDS = {
+    ("marisel_restaurant_2", "marisel_restaurant_3"): [(110, 790), (40, 700), (40, 610), (70, 576)],
+    ("marisel_restaurant_3", "marisel_restaurant_x2"): [(200, 578), (220, 545), (221, 470)],
+    ("marisel_restaurant_5", "marisel_restaurant_x3"): [(510, 578), (530, 545), (531, 470)],
+    ("marisel_restaurant_7", "marisel_restaurant_x4"): [(820, 578), (840, 545), (841, 470)],
+    ("marisel_restaurant_10", "marisel_restaurant_x5"): [(1280, 570), (1310, 480), (1290, 400)],
+}
+# The trail from the first restaurant comes in below the page's first levels.
+MAP_TRAIL_BENDS[("bertin_restaurant_10", "marisel_restaurant_1")] = [(-60, 930), (430, 930), (430, 800)]
+# The numbers of this region's regular levels follow the first region's ten.
+NUMBER_BASE = 10
+
+
+@functools.lru_cache(maxsize=None)
+def level_map():
+    """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
+    buttons = [(name, x, y, "_x" in name) for name, (x, y) in MAP_BUTTONS.items()]
+    sources = [row for row in first.LEVELS if any(target in MAP_BUTTONS for target in row[6])] + LEVELS
+    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in sources for target in unlocks
+             if target in MAP_BUTTONS]
+    elsewhere = {row[0]: (first.MAP_BUTTONS[row[0]][0] - PAGE * layout.PAGE, first.MAP_BUTTONS[row[0]][1]) for row in first.LEVELS
+                 if row[0] in [path[0] for path in paths]}
+    return layout.level_map_page(MAP, buttons, paths, [], page=PAGE, elsewhere=elsewhere)
+
+
+def level_map_menu():
+    """The page's part of the menu, a regular level's button showing its number over the whole game (11 to 20)."""
+    return re.sub(r'(<Label name="label_%s_(\d+)" [^>]*text=")(\d+)"' % MAP,
+                  lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
+
+
+def spliced():
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
+    return {
+        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
+        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
+    }
+
+
+# ---------------------------------------------------------------------------------------------------
+# Images: build.py's image table calls this with its add(dataset, name, w, h, shape, **arguments).
+def images(add):
+    art = "fish_house:"
+    add(MAP, "background_floor", 1820, 1024, art + "floor")
+    add(MAP, "stations/chowder_pot", 96, 96, art + "chowder_pot")
+    for station, kind in (("fish_crate", "fish"), ("potato_sack", "potato"), ("bun_basket", "bun"), ("fillet_board", "fillet"),
+                          ("berry_bowl", "berries")):
+        add(MAP, "stations/" + station, 96, 96, art + "crate", kind=kind)
+    for station in ("grill", "fryer"):
+        add(MAP, "stations/" + station, 96, 96, art + station)
+        add(MAP, "stations/%s_on" % station, 96, 96, art + station, on=True)
+    add(MAP, "stations/lemonade_tap", 96, 96, art + "lemonade_tap")
+    for i in range(4):
+        add(MAP, "stations/lemonade_tap_pouring_%d" % i, 96, 96, art + "lemonade_tap", state="pouring", frame=i)
+    add(MAP, "stations/lemonade_tap_flat", 96, 96, art + "lemonade_tap", state="flat")
+    add(MAP, "stations/ice_cream_freezer", 96, 96, art + "freezer")
+    add(MAP, "stations/till", 96, 96, art + "till")
+    add(MAP, "mouse", 48, 32, "mouse")
+    dishes = ["chowder", "fish", "grilled_fish", "grilled_fish_burnt", "potato", "fries", "fries_burnt", "bun", "fish_fillet", "lemonade",
+              "ice_cream", "berries", "sundae"]
+    for item in dishes:
+        add(MAP, "items/" + item, 64, 64, art + "dish", kind=item)
+    # The halo behind a carried item in the level's tray.
+    for item in dishes + ["fish_burger"]:
+        add(MAP, "items/%s_tarvos_border_image" % item, 64, 64, "badge", fill="white", stroke="sky")
+    for name, (w, h), _, seats in TABLES:
+        add(MAP, "tables/" + name, w, h, art + "table", seats=len(seats))
+    for name, _, _, (w, h), levels in UPGRADABLES:
+        for n, (_, _, pictured) in enumerate(levels):
+            if pictured:
+                add(MAP, "upgradables/%s_level_%d" % (name, n), w, h, art + "upgrade", which=name, level=n)
+            add(MAP, "%s_level_%d_tarvos_border_image" % (name, n), w, h, art + "ghost", which=name, level=min(n + 1, len(levels) - 1))
+    # The level map: the trails to this restaurant's levels (grey and dashed until the level is open) and
+    # its house, open and locked.
+    for target, (_, _, width, height), curve in level_map().trails:
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": "sky", "stroke": OUTLINE_MAP})):
+            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
+    add("levels_map", "fish_house_open", 240, 200, art + "restaurant")
+    add("levels_map", "fish_house_locked", 240, 200, art + "restaurant", locked=True)
+
+
+# The composed dish: a bun topped with a fillet (drawn from the two, as the game places them).
+COMPOSITES = [(MAP, "items/fish_burger", 64, 64, [("items/bun", "0,14,64,48"), ("items/fish_fillet", "8,0,48,40")])]
+OUTLINE_MAP = "#2E4A5C"

@@ -1,0 +1,2 @@
+-- The grill opens: fish from the crate, grilled on the fire.
+kitchen.open({"fish_crate", "grill"})

@@ -1,0 +1,2 @@
+-- Every station and table but the desserts.
+kitchen.open({"fish_crate", "grill", "potato_sack", "fryer", "bun_basket", "fillet_board", "lemonade_tap", "table_round", "table_long"})

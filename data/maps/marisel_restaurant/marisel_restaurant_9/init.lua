@@ -1,0 +1,5 @@
+tasks.begin(false, "serve_regular")
+tasks.countServedTo(kitchen.regularId, 3, 200)
+kitchen.seatRegular()
+-- The mouse hides on the door mat.
+kitchen_mouse.place(1570, 990)

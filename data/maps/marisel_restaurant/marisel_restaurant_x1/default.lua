@@ -1,0 +1,2 @@
+-- The grill and the chowder only.
+kitchen.open({"fish_crate", "grill"})
