@@ -17,6 +17,21 @@ tasks.levelKinds = {
 	bertin_restaurant_x3 = "tables",
 	bertin_restaurant_x4 = "combos",
 	bertin_restaurant_x5 = "keep",
+	marisel_restaurant_1 = "served",
+	marisel_restaurant_2 = "burn",
+	marisel_restaurant_3 = "served",
+	marisel_restaurant_4 = "combos",
+	marisel_restaurant_5 = "tables",
+	marisel_restaurant_6 = "quick",
+	marisel_restaurant_7 = "served",
+	marisel_restaurant_8 = "keep",
+	marisel_restaurant_9 = "servedTo",
+	marisel_restaurant_10 = "happy",
+	marisel_restaurant_x1 = "",
+	marisel_restaurant_x2 = "burn",
+	marisel_restaurant_x3 = "tables",
+	marisel_restaurant_x4 = "combos",
+	marisel_restaurant_x5 = "keep",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

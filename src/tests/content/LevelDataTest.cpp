@@ -1182,11 +1182,21 @@ namespace olvena::test
 		    {"bertin_restaurant_x1", "false", "true"},  {"bertin_restaurant_x2", "false", "false"},
 		    {"bertin_restaurant_x3", "false", "false"}, {"bertin_restaurant_x4", "false", "false"},
 		    {"bertin_restaurant_x5", "true", "false"},
+		    {"marisel_restaurant_1", "false", "false"}, {"marisel_restaurant_2", "true", "false"},
+		    {"marisel_restaurant_3", "false", "false"}, {"marisel_restaurant_4", "false", "false"},
+		    {"marisel_restaurant_5", "false", "false"}, {"marisel_restaurant_6", "false", "false"},
+		    {"marisel_restaurant_7", "false", "false"}, {"marisel_restaurant_8", "true", "false"},
+		    {"marisel_restaurant_9", "false", "false"}, {"marisel_restaurant_10", "false", "false"},
+		    {"marisel_restaurant_x1", "false", "true"}, {"marisel_restaurant_x2", "true", "false"},
+		    {"marisel_restaurant_x3", "false", "false"}, {"marisel_restaurant_x4", "false", "false"},
+		    {"marisel_restaurant_x5", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{
 			SCOPED_TRACE(each.level);
-			ASSERT_EQ(this->runFile(dstr("data/maps/bertin_restaurant/") + each.level + "/init.lua"), "");
+			const std::string level = each.level;
+			const dstr map = level.substr(0, level.rfind('_'));
+			ASSERT_EQ(this->runFile("data/maps/" + map + "/" + each.level + "/init.lua"), "");
 			EXPECT_EQ(this->flag("task_default_completed_on_finish"), each.completedOnFinish);
 			// The start panel knows the task's kind before the level runs: the kind the script starts, and
 			// the pack has its icon.
@@ -1201,7 +1211,7 @@ namespace olvena::test
 			EXPECT_TRUE(fs::exists(fs::path(OLVENA_RUN_DIR) / icon.c_str())) << icon.c_str();
 			EXPECT_EQ(this->flag("task_completed"), "false");
 			EXPECT_EQ(this->flag("task_failed"), "false");
-			ASSERT_EQ(this->runFile("data/maps/bertin_restaurant/mouse.lua"), "");
+			ASSERT_EQ(this->runFile("data/maps/" + map + "/mouse.lua"), "");
 			EXPECT_EQ(this->flag("mouse_found"), "true");
 			EXPECT_EQ(this->flag("task_completed"), each.completedByMouse);
 		}
