@@ -51,6 +51,7 @@ TEST(Balance, run)
 	driver::GameDriver game(driver::RestaurantRun::options(child.seed));
 	driver::RestaurantRun::Rules rules;
 	rules.pace = child.pace;
+	rules.seed = child.seed;
 	rules.levelLimit = child.levels;
 	driver::RestaurantRun run(game, rules);
 	const bool completed = run.playAll();

@@ -206,7 +206,9 @@ namespace
 		payers.nextPayer = 3.0f;
 		add("a lone payer waits for the guest who finishes eating before it loses a heart", payers, "");
 		payers.arriving = 1;
-		add("a payer whose place a guest coming in needs pays alone", payers, "checkout");
+		add("a guest still coming in leaves the payer its place", payers, "");
+		payers.lineBehind = 1;
+		add("a payer whose place a guest in the line needs pays alone", payers, "checkout");
 		payers.comboTask = true;
 		payers.payerPatience = 20.0f;
 		add("a task of payments together holds the payer all the same", payers, "");
@@ -217,6 +219,7 @@ namespace
 		payers.nextPayer = 3.0f;
 		payers.comboTask = false;
 		payers.arriving = 0;
+		payers.lineBehind = 0;
 		payers.nextPayer = 7.5f;
 		add("a payer who would lose a heart first pays alone", payers, "checkout");
 		payers.nextPayer = -1.0f;

@@ -318,9 +318,10 @@ namespace kitchen
 					}
 				}
 				// A lone payer waits for the guest who finishes eating next when no heart is lost by it and
-				// nobody comes in for its place; when the task counts payments together, as long as it stays.
+				// nobody in the line waits for its place; when the task counts payments together, as long as
+				// it stays.
 				const View& view = this->view;
-				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
+				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.lineBehind == 0);
 				const bool patient = (view.comboTask && view.nextPayer + payMargin < view.payerPatience);
 				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && (calm || patient));
 				if (view.payable > 0 && !hold)

@@ -102,6 +102,8 @@ namespace kitchen
 		float payerPatience = 0.0f;
 		// The level's task counts payments taken together: worth holding a payer while others queue.
 		bool comboTask = false;
+		// Guests in the register's line who have no counter place yet: a payer held keeps one from them.
+		int lineBehind = 0;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
 		// most asked for first: what a player keeps ready for the next orders.
 		int arriving = 0;

@@ -44,7 +44,7 @@ namespace driver
 {
 	namespace
 	{
-		// A level's day plus its opening and closing, in frames.
+		// Frame limits of a level's day plus its opening and closing, and of a screen: generous at any frame rate.
 		constexpr int secondFrames = 60;
 		constexpr int sceneFrames = 60 * 30;
 
@@ -468,6 +468,9 @@ namespace driver
 		// Nobody looks at the pictures: a small window, and nothing rasterised.
 		options.config.push_back({"Resolution", "320\t180"});
 		options.drawing = false;
+		// Nobody listens either, and the day's model plays the same at 30 steps a second: half the frames.
+		options.config.push_back({"AudioEnabled", "0"});
+		options.framesPerSecond = 30;
 		options.seed = seed;
 		return options;
 	}
@@ -504,7 +507,7 @@ namespace driver
 		}
 		const int coinsBefore = ludra::Profile::getInt("Currency");
 		const int diamondsBefore = ludra::profile->getArray("LevelsTaskCompleted").size();
-		ModelPlayer cook(this->game, this->rules.pace);
+		ModelPlayer cook(this->game, this->rules.pace, this->rules.seed * 1000u + (unsigned int)this->played.size());
 		const bool ended = cook.playLevel(secondFrames * (play.facts.length + 600));
 		for (const std::string& line : cook.log())
 		{
@@ -519,7 +522,7 @@ namespace driver
 		auto* finish = dynamic_cast<Menu::Game::Finish*>(vantor::sceneManager->getScene()->getMenu("menu/game/finish"));
 		if (state->levelFailed)
 		{
-			this->game.step(secondFrames);
+			this->game.step(this->game.framesIn(1.0f));
 		}
 		else if (!this->game.waitUntil([&] { return finish->countingTime > Menu::Game::Finish::countDuration + 3.0f; },
 		                               "the counted results", secondFrames * 30))
@@ -678,7 +681,7 @@ namespace driver
 		for (int offers = 0; offers < 20; ++offers)
 		{
 			bool shown = false;
-			for (int frame = 0; frame < secondFrames && !shown; ++frame)
+			for (int frame = 0; frame < this->game.framesIn(1.0f) && !shown; ++frame)
 			{
 				vessaui::Object* button = this->game.findObject(dialog, answer);
 				shown = (button != nullptr && button->isDerivedVisible());

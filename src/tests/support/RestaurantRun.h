@@ -36,6 +36,8 @@ namespace driver
 		struct Rules
 		{
 			Pace pace = Pace::Competent;
+			// Drives the players' reaction times (the driver's options seed the game's own random).
+			unsigned int seed = 1;
 			bool buyUpgrades = true;
 			bool buyGifts = true;
 			// A new product the shop offers is taken.
