@@ -52,7 +52,7 @@ namespace driver
 		constexpr float restTime = 2.0f;
 		// A player's reaction once the cook is free, in seconds.
 		constexpr float quickestReaction = 0.1f;
-		constexpr float slowestReaction = 0.33f;
+		constexpr float slowestReaction = 0.3f;
 
 		kelda::game::Map* runningMap()
 		{
@@ -178,7 +178,11 @@ namespace driver
 		                         {0.3f, 0.25f}, {0.7f, 0.25f}, {0.3f, 0.8f},  {0.7f, 0.8f}, {0.5f, 0.1f}};
 	} // namespace
 
-	ModelPlayer::ModelPlayer(GameDriver& game, Pace pace, unsigned int seed) : game(game), pace(pace), reactions(seed + 1) {}
+	ModelPlayer::ModelPlayer(GameDriver& game, Pace pace, unsigned int seed) : game(game), pace(pace)
+	{
+		std::seed_seq mixed{seed, 0x6b697463u};
+		this->reactions.seed(mixed);
+	}
 
 	bool ModelPlayer::resultsShown()
 	{
@@ -357,8 +361,6 @@ namespace driver
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
-				view.lineBehind = std::max(0, checkout->customerSingleQueue->getCustomers().size() -
-				                                  checkout->customerSingleQueue->getFrontCustomers().size());
 				view.comboTask = this->comboTask;
 				view.payerCalm = std::numeric_limits<float>::max();
 				view.payerPatience = std::numeric_limits<float>::max();
@@ -370,6 +372,10 @@ namespace driver
 						++view.eating;
 						const float left = customer->timeConsumed;
 						view.nextPayer = (view.nextPayer < 0.0f ? left : std::min(view.nextPayer, left));
+					}
+					else if (state == State::WaitingForServe || arriving(customer))
+					{
+						++view.toServe;
 					}
 					else if (state == State::WaitingForCheckout)
 					{

@@ -84,7 +84,7 @@ namespace driver
 		int idleSince = -1;
 		int lastActionFrames = 0;
 		// Frames the player takes to react once the cook is free, drawn anew each time.
-		std::minstd_rand reactions;
+		std::mt19937 reactions;
 		int reaction = 0;
 		int actionStarted = -1;
 		int retryAt = 0;
