@@ -284,21 +284,16 @@ def image_table():
     # The screens between levels, each set in its own texture include (SCREEN_SETS): the level map's
     # pages, paths and restaurants; the level buttons' extras; the start bubble's teeth; the shop's lock
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
+    # The first page is the first restaurant's: its trees stand where its layout leaves room, its river low.
     for n, field in enumerate(("mint", "butter", "sky")):
-        add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n)
-    # The trails to the first restaurant's levels: grey and dashed until the level is open; a bonus
-    # level's trail is a dotted track of its own (the map opens the trails of regular levels only).
-    for target, (_, _, width, height), points in kitchen.map_paths():
-        suffix = target[len("bertin_restaurant_"):]
-        bonus = suffix.startswith("x")
-        for state in ("locked", "unlocked"):
-            if bonus:
-                look = {"fill": "plum", "stroke": "cream", "dashed": True}
-            elif state == "locked":
-                look = {"fill": "grey", "stroke": "grey_dark", "dashed": True}
-            else:
-                look = {"fill": "butter", "stroke": "chocolate"}
-            add("levels_map", "path_%s_%s" % (state, suffix), width, height, "kitchen:trail", points=points, **look)
+        page = {"trees": [list(tree) for tree in kitchen.level_map().trees], "shore": 0.9} if n == 0 else {}
+        add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n, **page)
+    # The trails to the first restaurant's levels, a bonus level's too: grey and dashed until the level
+    # is open, then a butter path.
+    for target, (_, _, width, height), curve in kitchen.level_map().trails:
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": "butter", "stroke": "chocolate"})):
+            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
     add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
     add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
