@@ -579,13 +579,16 @@ namespace driver
 			return x;
 		};
 		const float margin = 120.0f;
+		float before = -1.0f;
 		for (int tries = 0; tries < 600; ++tries)
 		{
 			const float x = centreX();
-			if (x >= margin && x <= width - margin)
+			// In the margin but at the map's end, where scrolling moves it no more, is as far as it comes.
+			if ((x >= margin && x <= width - margin) || (x == before && x > 0.0f && x < width))
 			{
 				return true;
 			}
+			before = x;
 			// Held arrow keys scroll the level map.
 			const vessa::Key key = (x < margin ? vessa::Key::ArrowLeft : vessa::Key::ArrowRight);
 			vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, key, 0);
