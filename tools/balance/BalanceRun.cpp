@@ -51,7 +51,10 @@ TEST(Balance, run)
 	driver::GameDriver game(driver::RestaurantRun::options(child.seed));
 	driver::RestaurantRun::Rules rules;
 	rules.pace = child.pace;
+	rules.seed = child.seed;
 	rules.levelLimit = child.levels;
+	// The report covers every restaurant the unlocks reach.
+	rules.region = "";
 	driver::RestaurantRun run(game, rules);
 	const bool completed = run.playAll();
 	balance::Run result;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -342,7 +343,7 @@ namespace driver
 	{
 		vessa::updateAsyncTextures();
 		vessa::window->checkEvents();
-		bool result = vessa::window->performUpdate(frameTime);
+		bool result = vessa::window->performUpdate(1.0f / (float)std::max(1, this->options.framesPerSecond));
 		++this->frames;
 		if (this->screenshotPending && vessa::renderSystem != nullptr)
 		{
@@ -359,6 +360,11 @@ namespace driver
 		{
 			this->running = false;
 		}
+	}
+
+	int GameDriver::framesIn(float seconds) const
+	{
+		return std::max(1, (int)std::lround(seconds * (float)std::max(1, this->options.framesPerSecond)));
 	}
 
 	bool GameDriver::step(int count)

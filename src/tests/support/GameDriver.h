@@ -35,6 +35,8 @@ namespace driver
 		// False: every draw call is taken before it reaches GL (a run nobody looks at, such as the model
 		// player's; the software rasteriser is most of a frame's time). Screenshots then show nothing.
 		bool drawing = true;
+		// Frames per second of game time each step advances: fewer make a long run nobody watches cheaper.
+		int framesPerSecond = 60;
 		// WARNING and ERROR lines this run expects (a damaged-file test's own warning); any other such
 		// line fails the run at its shut-down unless the known-faults list holds it. The log is read
 		// from "log.txt": without "DebugLogging" in config the driver turns it on.
@@ -44,7 +46,8 @@ namespace driver
 	// The real game in this process, headless: a temporary copy of the staged run folder as working
 	// folder, temporary XDG_DATA_HOME (the per-user folder lies below it) and XDG_RUNTIME_DIR (the
 	// single-instance lock), SDL's off-screen video and dummy audio unless a display is set, and frames
-	// advanced by exactly 1/60 s through the window's update instead of the wall clock.
+	// advanced by exactly 1/60 s (Options::framesPerSecond) through the window's update instead of the wall
+	// clock.
 	//
 	//   driver::GameDriver game;                       // folders made, nothing started
 	//   ASSERT_TRUE(game.start());                     // the program's start-up hook
@@ -139,6 +142,9 @@ namespace driver
 		int finish(int frameLimit = defaultFrameLimit);
 		bool isRunning() const { return this->running; }
 		int frameCount() const { return this->frames; }
+		int framesPerSecond() const { return this->options.framesPerSecond; }
+		// Frames of this run in that many seconds of game time, at least one.
+		int framesIn(float seconds) const;
 
 		// The log as the game wrote it: the segments while it runs, the joined "log.txt" after finish.
 		std::string log() const;

@@ -19,6 +19,12 @@ namespace kitchen
 		// Seconds the next payer's meal must end before the waiting one loses a heart, for the register
 		// to be held for both.
 		constexpr float payMargin = 1.0f;
+		// Seconds of a held payer's patience kept in reserve when the task counts payments together and
+		// the partner still waits for its order: served, it eats, then both pay.
+		constexpr float comboReserve = 6.0f;
+		// Seconds of walking and waiting worth one place in the guests' order of patience: an item at hand
+		// for the next guest goes before a far one for the first.
+		constexpr float rankSeconds = 1.5f;
 
 		// Higher goes first.
 		enum Priority
@@ -318,11 +324,13 @@ namespace kitchen
 					}
 				}
 				// A lone payer waits for the guest who finishes eating next when no heart is lost by it and
-				// nobody comes in for its place; when the task counts payments together, as long as it stays.
+				// nobody comes in for its place (a full line turns guests away); when the task counts payments
+				// together, as long as it stays.
 				const View& view = this->view;
 				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
-				const bool patient = (view.comboTask && view.nextPayer + payMargin < view.payerPatience);
-				const bool hold = (view.payable == 1 && view.nextPayer >= 0.0f && (calm || patient));
+				const bool patient = (view.comboTask && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
+				                                                                 : view.toServe > 0 && comboReserve < view.payerPatience));
+				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient));
 				if (view.payable > 0 && !hold)
 				{
 					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
@@ -556,7 +564,7 @@ namespace kitchen
 						Step step = this->_obtain(name, 0);
 						if (step.kind == Step::Kind::Click)
 						{
-							this->_add(Produce, rank + step.eta * 0.01f, step.station->id, "make " + name + " for " + need.guest->id);
+							this->_add(Produce, rank * rankSeconds + step.eta, step.station->id, "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}

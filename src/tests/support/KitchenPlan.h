@@ -93,6 +93,9 @@ namespace kitchen
 		// Guests at the checkout's front who wait to pay, and those still eating there.
 		int payable = 0;
 		int eating = 0;
+		// Guests at the checkout's front still to be served (ordering or waiting for their order): each may
+		// join a payer held for them.
+		int toServe = 0;
 		// Seconds before the first of those waiting to pay loses a heart, and until the first of those
 		// eating there wants to pay (negative: nobody eats): the register takes everyone waiting at once,
 		// and two or more together pay a bonus. A payer held keeps its counter place from the line.

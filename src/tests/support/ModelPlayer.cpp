@@ -45,11 +45,14 @@ namespace driver
 		using State = kelda::game::Customer::State;
 
 		constexpr float never = std::numeric_limits<float>::max();
-		// Frames between two looks while nothing is worth a click, and after a refused click.
-		constexpr int lookInterval = 6;
-		constexpr int retryInterval = 10;
-		// Frames an object whose click was refused is passed over, so the next best work goes on.
-		constexpr int restFrames = 120;
+		// Seconds between two looks while nothing is worth a click, and after a refused click.
+		constexpr float lookInterval = 0.1f;
+		constexpr float retryInterval = 1.0f / 6.0f;
+		// Seconds an object whose click was refused is passed over, so the next best work goes on.
+		constexpr float restTime = 2.0f;
+		// A player's reaction once the cook is free, in seconds.
+		constexpr float quickestReaction = 0.1f;
+		constexpr float slowestReaction = 0.3f;
 
 		kelda::game::Map* runningMap()
 		{
@@ -175,7 +178,11 @@ namespace driver
 		                         {0.3f, 0.25f}, {0.7f, 0.25f}, {0.3f, 0.8f},  {0.7f, 0.8f}, {0.5f, 0.1f}};
 	} // namespace
 
-	ModelPlayer::ModelPlayer(GameDriver& game, Pace pace) : game(game), pace(pace) {}
+	ModelPlayer::ModelPlayer(GameDriver& game, Pace pace, unsigned int seed) : game(game), pace(pace)
+	{
+		std::seed_seq mixed{seed, 0x6b697463u};
+		this->reactions.seed(mixed);
+	}
 
 	bool ModelPlayer::resultsShown()
 	{
@@ -366,6 +373,10 @@ namespace driver
 						const float left = customer->timeConsumed;
 						view.nextPayer = (view.nextPayer < 0.0f ? left : std::min(view.nextPayer, left));
 					}
+					else if (state == State::WaitingForServe || arriving(customer))
+					{
+						++view.toServe;
+					}
 					else if (state == State::WaitingForCheckout)
 					{
 						view.payerCalm = std::min(view.payerCalm, untilHeartLost(customer));
@@ -517,8 +528,11 @@ namespace driver
 			{
 				this->lastActionFrames = frame - this->actionStarted;
 			}
+			const float seconds = std::uniform_real_distribution<float>(quickestReaction, slowestReaction)(this->reactions);
+			this->reaction = this->game.framesIn(seconds);
 		}
-		const bool pausing = (this->pace == Pace::Slow && frame - this->idleSince < this->lastActionFrames);
+		const int rest = (this->pace == Pace::Slow ? this->lastActionFrames : 0) + this->reaction;
+		const bool pausing = (frame - this->idleSince < rest);
 		if (pausing || frame < this->retryAt || !scene->inputAllowed)
 		{
 			this->game.step(1);
@@ -528,7 +542,7 @@ namespace driver
 		tarvos::game::MapObject* target = (decision.id.empty() ? nullptr : map->getMapObject(decision.id.c_str()));
 		if (target == nullptr && decision.discard < 0)
 		{
-			this->retryAt = frame + lookInterval;
+			this->retryAt = frame + this->game.framesIn(lookInterval);
 			this->game.step(1);
 			return;
 		}
@@ -545,7 +559,7 @@ namespace driver
 		{
 			const bool gone = this->_discard(decision.discard);
 			this->numbers.discarded += (gone ? 1 : 0);
-			this->retryAt = this->game.frameCount() + (gone ? 0 : retryInterval);
+			this->retryAt = this->game.frameCount() + (gone ? 0 : this->game.framesIn(retryInterval));
 			return;
 		}
 		const std::string id = decision.id;
@@ -560,8 +574,8 @@ namespace driver
 		{
 			++this->numbers.refused;
 			this->decisions.back() += "  (refused)";
-			this->retryAt = this->game.frameCount() + retryInterval;
-			this->resting[id] = this->game.frameCount() + restFrames;
+			this->retryAt = this->game.frameCount() + this->game.framesIn(retryInterval);
+			this->resting[id] = this->game.frameCount() + this->game.framesIn(restTime);
 		}
 	}
 } // namespace driver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ namespace driver
 	//   ASSERT_TRUE(cook.playLevel());                        // until its results show
 	//
 	// The slow pace lets after each action as much time pass as the action took before it clicks again:
-	// half the clicks of the competent pace.
+	// half the clicks of the competent pace. Either pace takes a reaction time before each click once the
+	// cook is free, drawn from the seed: two seeds play the same level differently.
 	class ModelPlayer
 	{
 	public:
@@ -51,7 +53,7 @@ namespace driver
 			int discarded = 0;
 		};
 
-		explicit ModelPlayer(GameDriver& game, Pace pace = Pace::Competent);
+		explicit ModelPlayer(GameDriver& game, Pace pace = Pace::Competent, unsigned int seed = 1);
 
 		// Plays the running level until its results panel shows; false (with a test failure) when the
 		// frames run out or the game ends.
@@ -81,6 +83,9 @@ namespace driver
 		std::map<std::string, int> ordered;
 		int idleSince = -1;
 		int lastActionFrames = 0;
+		// Frames the player takes to react once the cook is free, drawn anew each time.
+		std::mt19937 reactions;
+		int reaction = 0;
 		int actionStarted = -1;
 		int retryAt = 0;
 		// Objects whose click the game did not take, and the frame until which they rest.

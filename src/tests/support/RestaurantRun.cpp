@@ -44,7 +44,7 @@ namespace driver
 {
 	namespace
 	{
-		// A level's day plus its opening and closing, in frames.
+		// Frame limits of a level's day plus its opening and closing, and of a screen: generous at any frame rate.
 		constexpr int secondFrames = 60;
 		constexpr int sceneFrames = 60 * 30;
 
@@ -432,14 +432,16 @@ namespace driver
 		}
 	}
 
-	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable)
+	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable,
+	                                    const std::string& region)
 	{
+		const auto inRegion = [&region](const std::string& name) { return region.empty() || name.rfind(region + "_", 0) == 0; };
 		std::vector<std::string> order;
 		std::vector<std::string> queue = open;
 		for (size_t i = 0; i < queue.size(); ++i)
 		{
 			const kelda::data::Level* level = findLevel(queue[i]);
-			if (level == nullptr || std::find(order.begin(), order.end(), queue[i]) != order.end())
+			if (level == nullptr || !inRegion(queue[i]) || std::find(order.begin(), order.end(), queue[i]) != order.end())
 			{
 				continue;
 			}
@@ -453,7 +455,7 @@ namespace driver
 		{
 			for (kelda::data::Level* level : kelda::dataManager->levels)
 			{
-				if (std::find(order.begin(), order.end(), level->name.c_str()) == order.end())
+				if (inRegion(level->name.c_str()) && std::find(order.begin(), order.end(), level->name.c_str()) == order.end())
 				{
 					unreachable->push_back(level->name.c_str());
 				}
@@ -468,6 +470,9 @@ namespace driver
 		// Nobody looks at the pictures: a small window, and nothing rasterised.
 		options.config.push_back({"Resolution", "320\t180"});
 		options.drawing = false;
+		// Nobody listens either, and the day's model plays the same at 30 steps a second: half the frames.
+		options.config.push_back({"AudioEnabled", "0"});
+		options.framesPerSecond = 30;
 		options.seed = seed;
 		return options;
 	}
@@ -488,7 +493,7 @@ namespace driver
 		{
 			open.push_back(name.c_str());
 		}
-		this->levels = levelOrder(open, &this->unreachableLevels);
+		this->levels = levelOrder(open, &this->unreachableLevels, this->rules.region);
 		return true;
 	}
 
@@ -504,7 +509,7 @@ namespace driver
 		}
 		const int coinsBefore = ludra::Profile::getInt("Currency");
 		const int diamondsBefore = ludra::profile->getArray("LevelsTaskCompleted").size();
-		ModelPlayer cook(this->game, this->rules.pace);
+		ModelPlayer cook(this->game, this->rules.pace, this->rules.seed * 1000u + (unsigned int)this->played.size());
 		const bool ended = cook.playLevel(secondFrames * (play.facts.length + 600));
 		for (const std::string& line : cook.log())
 		{
@@ -519,7 +524,7 @@ namespace driver
 		auto* finish = dynamic_cast<Menu::Game::Finish*>(vantor::sceneManager->getScene()->getMenu("menu/game/finish"));
 		if (state->levelFailed)
 		{
-			this->game.step(secondFrames);
+			this->game.step(this->game.framesIn(1.0f));
 		}
 		else if (!this->game.waitUntil([&] { return finish->countingTime > Menu::Game::Finish::countDuration + 3.0f; },
 		                               "the counted results", secondFrames * 30))
@@ -576,13 +581,16 @@ namespace driver
 			return x;
 		};
 		const float margin = 120.0f;
+		float before = -1.0f;
 		for (int tries = 0; tries < 600; ++tries)
 		{
 			const float x = centreX();
-			if (x >= margin && x <= width - margin)
+			// In the margin but at the map's end, where scrolling moves it no more, is as far as it comes.
+			if ((x >= margin && x <= width - margin) || (x == before && x > 0.0f && x < width))
 			{
 				return true;
 			}
+			before = x;
 			// Held arrow keys scroll the level map.
 			const vessa::Key key = (x < margin ? vessa::Key::ArrowLeft : vessa::Key::ArrowRight);
 			vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, key, 0);
@@ -678,7 +686,7 @@ namespace driver
 		for (int offers = 0; offers < 20; ++offers)
 		{
 			bool shown = false;
-			for (int frame = 0; frame < secondFrames && !shown; ++frame)
+			for (int frame = 0; frame < this->game.framesIn(1.0f) && !shown; ++frame)
 			{
 				vessaui::Object* button = this->game.findObject(dialog, answer);
 				shown = (button != nullptr && button->isDerivedVisible());

@@ -17,8 +17,10 @@ namespace driver
 	void addRunningMechanics(LevelFacts& facts);
 	// Every level of the loaded data in map order: from the levels a new profile has open, each
 	// followed by what it unlocks (in the order it names them), breadth first. Levels nothing unlocks
-	// come last, in the data's order, marked unreachable.
-	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable = nullptr);
+	// come last, in the data's order, marked unreachable. With a region ("bertin_restaurant"), only its
+	// levels: another restaurant's levels are neither played nor followed.
+	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable = nullptr,
+	                                    const std::string& region = "");
 
 	// The restaurant played from a first start to its end through the real screens: the first-profile
 	// screen, each level played by a ModelPlayer, the results, the level map, the shop with its
@@ -36,6 +38,8 @@ namespace driver
 		struct Rules
 		{
 			Pace pace = Pace::Competent;
+			// Drives the players' reaction times (the driver's options seed the game's own random).
+			unsigned int seed = 1;
 			bool buyUpgrades = true;
 			bool buyGifts = true;
 			// A new product the shop offers is taken.
@@ -43,6 +47,8 @@ namespace driver
 			int attempts = 3;
 			// Plays after which the run ends early (0: none); a short run for a quick look.
 			int levelLimit = 0;
+			// The restaurant whose levels are played; "" for every restaurant the unlocks reach.
+			std::string region = "bertin_restaurant";
 		};
 
 		// The driver's options for a run: a small window (the pictures are not looked at) and the seed.

@@ -2,5 +2,5 @@
 tasks.begin(false, "happy_guests")
 tasks.countHappy(15, 200)
 kitchen.seatRegular()
--- The mouse hides below the guests' walk.
-kitchen_mouse.place(1040, 960)
+-- The mouse hides below the pass counter's left end.
+kitchen_mouse.place(830, 762)

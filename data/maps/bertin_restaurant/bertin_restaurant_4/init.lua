@@ -1,5 +1,5 @@
 -- Two combos: two or more guests paying together at the register, twice.
 tasks.begin(false, "combos")
 tasks.countCombos(2, 200)
--- The mouse hides below the guests' walk.
-kitchen_mouse.place(760, 960)
+-- The mouse hides in the dining room's far left corner.
+kitchen_mouse.place(60, 880)

@@ -1,5 +1,5 @@
 -- Serve three tables.
 tasks.begin(false, "serve_tables")
 tasks.countTables(3, 200)
--- The mouse hides below the waiting line.
-kitchen_mouse.place(1320, 960)
+-- The mouse hides on the guests' walk below the first counter spot.
+kitchen_mouse.place(860, 880)

@@ -1,5 +1,5 @@
 -- Serve five croissants.
 tasks.begin(false, "serve_croissants")
 tasks.countServed("croissant", 5, 200)
--- The mouse hides below the window seat.
-kitchen_mouse.place(380, 960)
+-- The mouse hides on the kitchen floor left of the work counter.
+kitchen_mouse.place(130, 470)

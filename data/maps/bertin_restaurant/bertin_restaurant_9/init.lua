@@ -2,5 +2,5 @@
 tasks.begin(false, "serve_regular")
 tasks.countServedTo(kitchen.regularId, 3, 200)
 kitchen.seatRegular()
--- The mouse hides below the guests' walk.
-kitchen_mouse.place(860, 960)
+-- The mouse hides left of the window seat.
+kitchen_mouse.place(200, 760)

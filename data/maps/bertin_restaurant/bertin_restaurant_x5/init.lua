@@ -2,5 +2,5 @@
 tasks.begin(true, "keep_every_guest")
 tasks.keepEveryGuest()
 kitchen.seatRegular()
--- The mouse hides below the guests' walk.
-kitchen_mouse.place(940, 960)
+-- The mouse hides at the rug's right end.
+kitchen_mouse.place(770, 880)
