@@ -1,7 +1,7 @@
 #include "Scene/Shop.h"
 
 #include "Menu/Game/Shop.h"
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Object.h"
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "System/Application.h"
-#include "System/Global.h"
-#include "System/System.h"
-#include "System/Utilities.h"
+#include "Shell/Application.h"
+#include "Shell/Global.h"
+#include "Shell/System.h"
+#include "System/ViewCoordinates.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "kelda/GameState.h"

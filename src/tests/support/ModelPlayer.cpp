@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "Menu/Game/Finish.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
