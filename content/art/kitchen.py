@@ -419,14 +419,11 @@ def person(w, h, kind="hurried", phase=0.0, arms="down"):
 
 # ---------------------------------------------------------------------------------------------------
 # The restaurant's page on the level map: trails between the level buttons.
-def trail(w, h, points=((0, 0), (1, 1)), fill="butter", stroke="chocolate", dashed=False):
-    """A trail through points given as fractions of the box, gently curved between them."""
-    pts = [(x * w, y * h) for x, y in points]
-    d = "M %.1f %.1f" % pts[0]
-    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-        mx, my = (x0 + x1) / 2.0, (y0 + y1) / 2.0
-        nx, ny = -(y1 - y0) * 0.18, (x1 - x0) * 0.18
-        d += " Q %.1f %.1f %.1f %.1f" % (mx + nx, my + ny, x1, y1)
+def trail(w, h, curve=(((0, 0), (0.3, 0.4), (0.6, 0.7), (1, 1)),), fill="butter", stroke="chocolate", dashed=False):
+    """A trail along cubic bends (start, two controls, end) given as fractions of the box."""
+    d = "M %.1f %.1f" % (curve[0][0][0] * w, curve[0][0][1] * h)
+    for _, c1, c2, end in curve:
+        d += " C %.1f %.1f %.1f %.1f %.1f %.1f" % (c1[0] * w, c1[1] * h, c2[0] * w, c2[1] * h, end[0] * w, end[1] * h)
     width = 14.0
     body = '<path d="%s" fill="none" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (d, colour(stroke), width + 5)
     dash = ' stroke-dasharray="%.1f %.1f"' % (width * 0.9, width * 0.8) if dashed else ""

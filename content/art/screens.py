@@ -9,17 +9,21 @@ import shapes
 from shapes import colour, document, text
 
 
-def map_page(w, h, field="mint", water="sky", seed=0):
-    """One page of the level map: a meadow with a river bend and a few round trees."""
+def map_page(w, h, field="mint", water="sky", seed=0, trees=None, shore=0.78):
+    """One page of the level map: a meadow with a river bend and round trees, at the given crown centres
+    and radii (by default a few spread from the seed, all inside the page)."""
     body = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, colour(field))
     body += '<rect width="%d" height="%d" fill="#FFFFFF" fill-opacity="0.25"/>' % (w, h * 0.18)
-    y0 = h * (0.78 + 0.05 * math.sin(seed))
+    y0 = h * (shore + 0.05 * math.sin(seed))
     body += ('<path d="M 0 %.1f C %.1f %.1f %.1f %.1f %d %.1f L %d %d L 0 %d Z" fill="%s" fill-opacity="0.8"/>' % (
         y0, w * 0.3, y0 - h * 0.12, w * 0.7, y0 + h * 0.12, w, y0, w, h, h, colour(water)))
-    for i in range(9):
-        x = (i * 0.117 + 0.05 + 0.03 * math.sin(seed + i * 1.7)) * w
-        y = h * (0.2 + 0.08 * ((i * 7 + seed) % 5))
-        r = h * (0.035 + 0.01 * ((i + seed) % 3))
+    if trees is None:
+        trees = []
+        for i in range(9):
+            r = h * (0.035 + 0.01 * ((i + seed) % 3))
+            x = min(max((i * 0.117 + 0.05 + 0.03 * math.sin(seed + i * 1.7)) * w, r + 2), w - r - 2)
+            trees.append((x, h * (0.2 + 0.08 * ((i * 7 + seed) % 5)), r))
+    for x, y, r in trees:
         body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (x, y, r, colour("mint_dark"))
         body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>' % (x - r * 0.15, y + r * 0.8, r * 0.3, r * 0.8,
                                                                                   colour("chocolate"))
@@ -88,11 +92,12 @@ def ring(w, h, fill="butter", width=6):
 
 
 def tooth(w, h, side="left", fill="cream", stroke="chocolate"):
-    """The pointer of the level start bubble: its tip on the given side, its base on the other."""
+    """The pointer of the level start bubble: its base on the bubble's side, its tip low on the other, where
+    the middle of the level's button is (the map sets the pointer's top half a pointer above the button's)."""
     if side == "left":
-        points = (2, h / 2.0, w, h * 0.15, w, h * 0.85)
+        points = (2, h * 0.9, w, h * 0.15, w, h * 0.75)
     else:
-        points = (w - 2, h / 2.0, 0, h * 0.15, 0, h * 0.85)
+        points = (w - 2, h * 0.9, 0, h * 0.15, 0, h * 0.75)
     return document(w, h, '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (
         points + (colour(fill), colour(stroke))))
 

@@ -484,13 +484,17 @@ def diamond(w, h, fill="sky", stroke="chocolate"):
     return document(w, h, body)
 
 
-def mouse(w, h):
-    """The kitchen mouse: a grey body, an ear and a curly tail."""
-    parts = '<path d="M%.1f %.1f q%.1f %.1f %.1f %.1f" stroke="%s" stroke-width="2" fill="none"/>' % (
-        w * 0.15, h * 0.7, -w * 0.1, -h * 0.4, w * 0.1, -h * 0.5, colour("grey_dark"))
-    parts += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
-        w * 0.5, h * 0.65, w * 0.32, h * 0.28, colour("grey"), colour("grey_dark"))
-    parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
-        w * 0.72, h * 0.35, h * 0.16, colour("grey"), colour("grey_dark"))
-    parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (w * 0.86, h * 0.6, h * 0.05, colour("chocolate"))
+def mouse(w, h, missing=False):
+    """The kitchen mouse: a grey body, an ear and a curly tail; `missing`: its dashed outline on pale
+    ground, the place of a mouse not found yet."""
+    body, line = (("cream_dark", "grey") if missing else ("grey", "grey_dark"))
+    dash = ' stroke-dasharray="4 3"' if missing else ""
+    parts = '<path d="M%.1f %.1f q%.1f %.1f %.1f %.1f" stroke="%s" stroke-width="2" fill="none"%s/>' % (
+        w * 0.15, h * 0.7, -w * 0.1, -h * 0.4, w * 0.1, -h * 0.5, colour(line), dash)
+    parts += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" stroke="%s" stroke-width="2"%s/>' % (
+        w * 0.5, h * 0.65, w * 0.32, h * 0.28, colour(body), colour(line), dash)
+    parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="2"%s/>' % (
+        w * 0.72, h * 0.35, h * 0.16, colour(body), colour(line), dash)
+    if not missing:
+        parts += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (w * 0.86, h * 0.6, h * 0.05, colour("chocolate"))
     return document(w, h, parts)

@@ -9,6 +9,9 @@ the kitchen floor, the pass counter with the register, where guests stand to be 
 dining room with two tables and the regular's seat by the window; guests come in and leave at the right.
 """
 
+import functools
+
+import level_map as layout
 import svx
 from classes import make, objects, position, strings, floats, ints
 
@@ -178,6 +181,10 @@ def checkouts():
 # ---------------------------------------------------------------------------------------------------
 # Upgradables: the stove cooks faster, a bigger tray carries more (the kitchen library sets the limit
 # from its level), flowers keep guests patient, the tip jar adds a tip to every bill.
+# The shop's hint line runs across the top of the map, above this line.
+PRICE_TAG_TOP = 110
+PRICE_TAG_HEIGHT = 40
+
 UPGRADABLES = [
     # (definition, map object id, position, levels: (price, boosts, has a picture))
     ("stove", "stove_upgradable", (920, 250), (128, 128), [
@@ -382,7 +389,12 @@ def build_map():
     for name, oid, (x, y), size, levels in UPGRADABLES:
         objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
     for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, y - size[1] - 24, stage,
+        # A tag (its position is its bottom edge) goes above its upgradable, or below one hung so high that
+        # the tag would reach the shop's hint line.
+        tag_y = y - size[1] - 24
+        if tag_y - PRICE_TAG_HEIGHT < PRICE_TAG_TOP:
+            tag_y = y + 12 + PRICE_TAG_HEIGHT
+        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, tag_y, stage,
                                   imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
         for n in range(len(levels)):
             objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
@@ -559,86 +571,43 @@ def files():
 
 
 # ---------------------------------------------------------------------------------------------------
-# The restaurant's page of the level map (the first 1366 units of the map): each level's button (its
-# top-left corner; buttons are 96 units square), the trail that leads to it from the level that unlocks
-# it, bent through the given points, and the flag planted beside it once it is solved.
-BUTTON = 96
+# The restaurant's page of the level map, the first of the map (content/kitchen/level_map.py lays it out
+# and checks it): each level's button (its top-left corner; buttons are 96 units square), the trails that
+# lead to the levels a level unlocks, bent through the given points, and the trees painted on the page.
 MAP_BUTTONS = {
-    # On the land between the sky and the water, clear of the restaurant's house and its name.
-    "bertin_restaurant_1": (420, 560), "bertin_restaurant_2": (540, 420), "bertin_restaurant_3": (680, 320),
-    "bertin_restaurant_4": (840, 250), "bertin_restaurant_5": (1010, 270), "bertin_restaurant_6": (1120, 400),
-    "bertin_restaurant_7": (1060, 560), "bertin_restaurant_8": (900, 630), "bertin_restaurant_9": (730, 680),
-    "bertin_restaurant_10": (560, 670),
-    "bertin_restaurant_x1": (190, 640), "bertin_restaurant_x2": (560, 210), "bertin_restaurant_x3": (1180, 200),
-    "bertin_restaurant_x4": (1220, 640), "bertin_restaurant_x5": (400, 700),
+    "bertin_restaurant_1": (300, 724), "bertin_restaurant_2": (140, 724), "bertin_restaurant_3": (70, 526),
+    "bertin_restaurant_4": (232, 526), "bertin_restaurant_5": (380, 526), "bertin_restaurant_6": (545, 526),
+    "bertin_restaurant_7": (690, 526), "bertin_restaurant_8": (852, 526), "bertin_restaurant_9": (1000, 526),
+    "bertin_restaurant_10": (1150, 526),
+    "bertin_restaurant_x1": (470, 724), "bertin_restaurant_x2": (185, 330), "bertin_restaurant_x3": (495, 330),
+    "bertin_restaurant_x4": (805, 330), "bertin_restaurant_x5": (1170, 330),
 }
+# Bends of the trails: (from, to) → page points the trail passes through.
+MAP_TRAIL_BENDS = {
+    ("bertin_restaurant_2", "bertin_restaurant_3"): [(110, 790), (40, 700), (40, 610), (70, 576)],
+    ("bertin_restaurant_3", "bertin_restaurant_x2"): [(200, 578), (220, 545), (221, 470)],
+    ("bertin_restaurant_5", "bertin_restaurant_x3"): [(510, 578), (530, 545), (531, 470)],
+    ("bertin_restaurant_7", "bertin_restaurant_x4"): [(820, 578), (840, 545), (841, 470)],
+    ("bertin_restaurant_10", "bertin_restaurant_x5"): [(1280, 570), (1310, 480), (1290, 400)],
+}
+# Trees of the page's meadow, clear of the restaurant, the buttons and the trails; the way from the tenth
+# level's right side to the page's edge stays free for the trail into the next restaurant.
+MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (760, 780, 40), (1000, 760, 34)]
 
 
-def map_paths():
-    """(level id, the box of its trail as (x, y, w, h), the trail's points as fractions of the box)."""
-    result = []
-    for name, _, _, _, _, _, unlocks in LEVELS:
-        for target in unlocks:
-            ax, ay = MAP_BUTTONS[name]
-            bx, by = MAP_BUTTONS[target]
-            a = (ax + BUTTON / 2, ay + BUTTON / 2)
-            b = (bx + BUTTON / 2, by + BUTTON / 2)
-            pad = 24
-            x, y = min(a[0], b[0]) - pad, min(a[1], b[1]) - pad
-            w, h = abs(a[0] - b[0]) + 2 * pad, abs(a[1] - b[1]) + 2 * pad
-            points = ((round((a[0] - x) / w, 3), round((a[1] - y) / h, 3)), (round((b[0] - x) / w, 3), round((b[1] - y) / h, 3)))
-            result.append((target, (int(x), int(y), int(w), int(h)), points))
-    return result
-
-
-def _path_suffix(level_name):
-    return level_name[len(MAP + "_"):]
-
-
-def level_map_scene():
-    """The trails and flags of the restaurant, in the level map scene's scroll area."""
-    lines = ['\t\t\t<Container name="container_paths_%s" rect="0,0,1366,1024">' % MAP]
-    for target, (x, y, w, h), _ in map_paths():
-        lines.append('\t\t\t\t<ImageBox name="path_%s" rect="%d,%d,%d,%d" image="path_locked_%s"/>' % (target, x, y, w, h, _path_suffix(target)))
-    lines.append("\t\t\t</Container>")
-    for name, (x, y) in MAP_BUTTONS.items():
-        lines.append('\t\t\t<ImageBox name="region_%s_checkpoint" rect="%d,%d,64,80" image="checkpoint" visible="0"/>' % (name, x + 90, y - 20))
-    return "\n".join(lines) + "\n"
-
-
-def level_map_menu():
-    """The restaurant's level buttons with their stars, marks and glows, in the level map menu's scroll area."""
-    lines = ['\t\t\t<Container name="container_levels_%s" rect="0,0,1366,1024">' % MAP]
-    for name, (x, y) in MAP_BUTTONS.items():
-        bonus = "_x" in name
-        kind = "bonus" if bonus else "level"
-        if bonus:
-            lines.append('\t\t\t\t<ImageBox name="selector_%s" rect="%d,%d,112,112" image="selector" visible="0" hit_test="disabled"/>' % (
-                name, x - 8, y - 8))
-        # The halo of a just unlocked level, centred on its button.
-        lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_unlocked_%s" rect="%d,%d,160,160" filename="unlocked.particle" '
-                     'pivot="80,80" enabled="0"/>' % (name, x - 32, y - 32))
-        lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" hover_image="gui.gui/button_%s" '
-                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (name, x, y, kind, kind, kind))
-        if not bonus:
-            lines.append('\t\t\t\t<Label name="label_%s" rect="%d,%d,96,96" font="levels" text_color="FFF4DC" text="%s" horz_formatting="center" '
-                         'hit_test="disabled"/>' % (name, x, y, _path_suffix(name)))
-            for i in range(3):
-                lines.append('\t\t\t\t<ImageBox name="star_%d_%s" rect="%d,%d,28,28" image="gui.gui/star_level_off" hit_test="disabled"/>' % (
-                    i, name, x + 4 + 30 * i, y - 32))
-                lines.append('\t\t\t\t<vessauiparticle.Particle name="particle_star_%d_%s" rect="%d,%d,28,28" filename="stars.particle" '
-                             'enabled="0"/>' % (i, name, x + 4 + 30 * i, y - 32))
-            lines.append('\t\t\t\t<ImageBox name="checkmark_mouse_%s" rect="%d,%d,48,32" image="icon_mouse" visible="0" hit_test="disabled"/>' % (
-                name, x + 56, y + 78))
-        lines.append('\t\t\t\t<ImageBox name="checkmark_task_%s" rect="%d,%d,40,40" image="icon_task" visible="0" hit_test="disabled"/>' % (
-            name, x - 8, y + 72))
-    lines.append("\t\t\t</Container>")
-    return "\n".join(lines) + "\n"
+@functools.lru_cache(maxsize=None)
+def level_map():
+    """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
+    buttons = [(name, x, y, len(next(row for row in LEVELS if row[0] == name)[4]) < 3) for name, (x, y) in MAP_BUTTONS.items()]
+    # A trail into the next restaurant is drawn with that restaurant's page.
+    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in LEVELS for target in unlocks
+             if target in MAP_BUTTONS]
+    return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=0)
 
 
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
     return {
-        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map_scene()},
-        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
+        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
+        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map().menu},
     }

@@ -1,5 +1,6 @@
 #include "Menu/PlayLevel.h"
 
+#include "Menu/TaskIcons.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
@@ -215,9 +216,12 @@ namespace Menu
 			taskDone = ludra::profile->getArray("LevelsTaskCompleted").has(id);
 			mouseFound = ludra::profile->getArray("LevelsMouseFound").has(id);
 		}
+		this->_setImage("icon_task_kind", taskIconName(levelTaskKind(id)));
+		this->_setVisible("icon_task_kind", !taskDone);
 		this->_setVisible("icon_checkmark", taskDone);
 		this->_setVisible("icon_diamond", taskDone);
 		this->_setVisible("particle_diamond_sparkle", taskDone);
+		this->_setVisible("icon_mouse_missing", !mouseFound);
 		this->_setVisible("icon_mouse", mouseFound);
 		return result;
 	}

@@ -6,7 +6,11 @@
 #include "Menu/Game/Finish.h"
 #include "Menu/Game/Gui.h"
 #include "Menu/Game/Message.h"
+<<<<<<< HEAD
 #include "Shell/Global.h"
+=======
+#include "Scene/MapView.h"
+>>>>>>> main
 #include "System/DataManager.h"
 #include "System/DeviceSize.h"
 #include "System/TempState.h"
@@ -291,6 +295,8 @@ namespace Scene
 
 	void Game::_onTimeUp()
 	{
+		this->dayOver = true;
+		this->_dropMessages();
 		this->_applyTaskBonus();
 		vessaui::Object* closed = this->dataset->getObject("image_restaurant_closed");
 		closed->setAlpha(0);
@@ -547,8 +553,29 @@ namespace Scene
 
 	void Game::_update()
 	{
+		fitRunningMapToView(this->dataset, this->mainObjectName);
 		kelda::scene::Game::_update();
 		this->_updateMusicGain();
+		if (this->dayOver)
+		{
+			// A lesson step or a script may still queue one.
+			this->_dropMessages();
+		}
+	}
+
+	void Game::_dropMessages()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		if (state == nullptr || !state->hasMessageData())
+		{
+			return;
+		}
+		// As a click on the bubbles does: they fade out, and a script that waited for them runs on.
+		state->clearMessageData();
+		if (state->interpreter != nullptr)
+		{
+			state->interpreter->paused = false;
+		}
 	}
 
 	float Game::nextMusicGain(float gain, bool bannerPlaying, float timeDelta)
@@ -595,6 +622,9 @@ namespace Scene
 
 	void Game::_onLevelFinished()
 	{
+		// A level lost before its time was up never passed through the closing.
+		this->dayOver = true;
+		this->_dropMessages();
 		if (this->dataset != nullptr && this->dataset->hasObject("image_restaurant_closed"))
 		{
 			vessaui::Object* closed = this->dataset->getObject("image_restaurant_closed");

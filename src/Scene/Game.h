@@ -101,5 +101,9 @@ namespace Scene
 		OpeningBanner openingBanner = OpeningBanner::Shown;
 		bool openingBannerWaited = false;
 		void _showOpeningBannerOnceUncovered();
+
+		// Once the day is over no speech bubble stays: the closing banner and the results follow.
+		bool dayOver = false;
+		void _dropMessages();
 	};
 } // namespace Scene

@@ -93,10 +93,11 @@ namespace Scene
 		{
 			darray<dstr> unlocked = ludra::profile->getArray("LevelsUnlocked");
 			unlocked.remove("bertin_restaurant_1");
+			// A bonus level's trail opens with the level as a regular one's does; a bonus level may have none.
 			for (const dstr& id : unlocked)
 			{
 				kelda::data::Level* level = kelda::dataLookup->findLevel(id);
-				if (level == nullptr || level->scores.size() < 3)
+				if (level == nullptr || (level->scores.size() < 3 && !this->dataset->hasObject("path_" + id)))
 				{
 					continue;
 				}

@@ -1,9 +1,20 @@
 #include "Scene/Shop.h"
 
 #include "Menu/Game/Shop.h"
+#include "Scene/MapView.h"
 #include "Shell/Global.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/Upgradable.h"
+#include "lettra/Text.h"
+#include "ludra/Profile.h"
+#include "tarvos/GameState.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/tarvos.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/Label.h"
 #include "vessaui/Object.h"
+#include "vessaui/ObjectContainer.h"
 
 namespace Scene
 {
@@ -48,6 +59,68 @@ namespace Scene
 			}
 		}
 		return area;
+	}
+
+	void Shop::_update()
+	{
+		fitRunningMapToView(this->dataset, this->mainObjectName);
+		kelda::scene::Shop::_update();
+		this->_updatePriceLabels();
+	}
+
+	namespace
+	{
+		const vessa::Color priceColor("6B3B1F");
+		const vessa::Color priceDisabledColor("7A756E");
+
+		dstr priceLabelName(const dstr& upgradableId)
+		{
+			return "label_price_" + upgradableId;
+		}
+	} // namespace
+
+	vessaui::Label* Shop::findPriceLabel(const dstr& upgradableId)
+	{
+		const dstr name = priceLabelName(upgradableId);
+		return (this->dataset != nullptr && this->dataset->hasObject(name) ? this->dataset->getObject<vessaui::Label>(name) : nullptr);
+	}
+
+	void Shop::_updatePriceLabels()
+	{
+		auto* map = dynamic_cast<kelda::game::Map*>(tarvos::gameState != nullptr ? tarvos::gameState->map : nullptr);
+		if (map == nullptr || this->dataset == nullptr)
+		{
+			return;
+		}
+		const int currency = ludra::Profile::getInt("Currency");
+		for (kelda::game::Upgradable* upgradable : map->getUpgradables())
+		{
+			tarvos::game::MapObject* tag = map->getMapObject(this->_getPriceTagName(upgradable->id));
+			tarvos::observer::MapObject* view = (tag != nullptr ? this->getObserver(tag) : nullptr);
+			if (view == nullptr || view->container == nullptr)
+			{
+				continue;
+			}
+			// The label lives in the tag's view and goes with it.
+			vessaui::Label* label = this->findPriceLabel(upgradable->id);
+			if (label == nullptr)
+			{
+				label = new vessaui::Label(priceLabelName(upgradable->id));
+				label->setFont("default");
+				label->setHorzFormatting(lettra::Horizontal::Center);
+				label->setVertFormatting(lettra::Vertical::Center);
+				label->setHitTest(vessaui::Object::HitTest::Disabled);
+				// Over the tag's picture and its highlight.
+				label->setZOrder(3);
+				view->container->registerChild(label);
+			}
+			const int price = upgradable->getLevelPrice(upgradable->level + 1);
+			// Over the tag's picture, which has the size of its image.
+			label->setRect(view->imageBox != nullptr ? view->imageBox->getRect() : mrect());
+			label->setText(dstr(price));
+			label->setTextColor(currency >= price ? priceColor : priceDisabledColor);
+			label->setVisible(tag->visible);
+		}
 	}
 
 	void Shop::onDialogResult(const dstr& dialogName, int buttonIndex, const dstr& inputContext)

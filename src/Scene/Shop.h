@@ -2,6 +2,11 @@
 
 #include "kelda/scene/Shop.h"
 
+namespace vessaui
+{
+	class Label;
+}
+
 namespace Scene
 {
 	// The upgrade shop on the level's map before the level: price tags, the purchase dialog and the
@@ -15,6 +20,8 @@ namespace Scene
 		vantor::scene::Base* recreate() override { return new Shop(); }
 		void onDialogResult(const dstr& dialogName, int buttonIndex, const dstr& inputContext) override;
 		mrect getMapArea() { return this->_getMapArea(); }
+		// The label that writes the price on an upgradable's tag; null while the tag has no view.
+		vessaui::Label* findPriceLabel(const dstr& upgradableId);
 		// The map's default script in shop mode, as after a choice in the bar.
 		void runShopScript() { this->_runShopScript(); }
 
@@ -25,6 +32,9 @@ namespace Scene
 		}
 		dstr _getPriceTagName(const dstr& upgradableId) override { return upgradableId + "_price_tag"; }
 		mrect _getMapArea() override;
+		void _update() override;
+		// Each visible price tag carries the price of its upgradable's next level.
+		void _updatePriceLabels();
 		kelda::menu::game::Shop* _createShopMenu() override;
 	};
 } // namespace Scene

@@ -25,6 +25,18 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# A level task's icon by its kind, as data/lib/tasks.lua names the kinds.
+TASK_ICONS = [
+    ("served", {"fill": "tomato", "stroke": "tomato_dark", "glyph": "spoon"}),
+    ("servedTo", {"fill": "plum", "stroke": "chocolate", "glyph": "bubble"}),
+    ("quick", {"fill": "sky", "stroke": "chocolate", "glyph": "clock"}),
+    ("happy", {"fill": "mint", "stroke": "mint_dark", "glyph": "heart"}),
+    ("combos", {"fill": "butter", "stroke": "butter_dark", "glyph": "coin", "glyph_colour": "chocolate"}),
+    ("tables", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "plates", "glyph_colour": "chocolate"}),
+    ("keep", {"fill": "mint", "stroke": "mint_dark", "glyph": "thumb"}),
+    ("burn", {"fill": "grey", "stroke": "grey_dark", "glyph": "flame", "corner": "cross"}),
+]
+
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their
 # sources are exactly the rectangle plus equal borders on both sides.
 NINE_PATCHES = [
@@ -148,6 +160,12 @@ def image_table():
     add("gui", "gui/star_score_on", 64, 64, "star")
     add("gui", "gui/icon_diamond", 64, 64, "diamond")
     add("gui", "gui/icon_mouse", 72, 48, "mouse")
+    # The empty slots of the start panel and the results: the mouse not found yet, the task by its kind
+    # (data/lib/tasks.lua; "icon_task" for a task without a counted kind).
+    add("gui", "gui/icon_mouse_missing", 72, 48, "mouse", missing=True)
+    add("gui", "gui/icon_task", 64, 64, "badge", fill="butter", stroke="butter_dark", glyph="star", glyph_colour="chocolate")
+    for kind, look in TASK_ICONS:
+        add("gui", "gui/icon_task_%s" % kind, 64, 64, "badge", **look)
     add("gui", "gui/star_score_off", 64, 64, "star", fill="grey", stroke="grey_dark")
     for i in range(5):
         add("gui", "gui/olvena_star_%d" % i, 128, 128, "star", glow="butter", scale=0.6 + 0.1 * i)
@@ -284,21 +302,16 @@ def image_table():
     # The screens between levels, each set in its own texture include (SCREEN_SETS): the level map's
     # pages, paths and restaurants; the level buttons' extras; the start bubble's teeth; the shop's lock
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
+    # The first page is the first restaurant's: its trees stand where its layout leaves room, its river low.
     for n, field in enumerate(("mint", "butter", "sky")):
-        add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n)
-    # The trails to the first restaurant's levels: grey and dashed until the level is open; a bonus
-    # level's trail is a dotted track of its own (the map opens the trails of regular levels only).
-    for target, (_, _, width, height), points in kitchen.map_paths():
-        suffix = target[len("bertin_restaurant_"):]
-        bonus = suffix.startswith("x")
-        for state in ("locked", "unlocked"):
-            if bonus:
-                look = {"fill": "plum", "stroke": "cream", "dashed": True}
-            elif state == "locked":
-                look = {"fill": "grey", "stroke": "grey_dark", "dashed": True}
-            else:
-                look = {"fill": "butter", "stroke": "chocolate"}
-            add("levels_map", "path_%s_%s" % (state, suffix), width, height, "kitchen:trail", points=points, **look)
+        page = {"trees": [list(tree) for tree in kitchen.level_map().trees], "shore": 0.9} if n == 0 else {}
+        add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n, **page)
+    # The trails to the first restaurant's levels, a bonus level's too: grey and dashed until the level
+    # is open, then a butter path.
+    for target, (_, _, width, height), curve in kitchen.level_map().trails:
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": "butter", "stroke": "chocolate"})):
+            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
     add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
     add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
@@ -311,7 +324,6 @@ def image_table():
     add("levels_menu", "icon_task", 40, 40, "badge", fill="mint", stroke="mint_dark", glyph="check")
     add("play_level", "tooth_left", 128, 104, "screens:tooth", side="left")
     add("play_level", "tooth_right", 72, 104, "screens:tooth", side="right")
-    add("play_level", "mouse", 72, 48, "mouse")
     add("shop", "lock", 48, 48, "screens:lock")
     add("shop", "glow_store", 120, 120, "glow")
     add("recipes_book", "table", 1366, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter_dark", accent="tomato")

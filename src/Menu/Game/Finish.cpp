@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Menu/TaskIcons.h"
 #include "System/DataManager.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -224,6 +225,10 @@ namespace Menu::Game
 				particles->setEnabled(false);
 			}
 		}
+		// The task's and the mouse's slots show what waits there until the diamond and the mouse come.
+		dataset->getObject<vessaui::ImageBox>("icon_task_kind")->setImageByName(taskIconName(runningTaskKind(state)));
+		dataset->getObject("icon_task_kind")->setVisible(true);
+		dataset->getObject("icon_mouse_missing")->setVisible(true);
 		auto* portrait = dataset->getObject<vessaui::ImageBox>("image_olvena_star");
 		auto* bar = dynamic_cast<vessaui::ProgressBase*>(dataset->getObject("progress_score"));
 		portrait->setImageByName("gui.gui/olvena_star_0");
@@ -494,6 +499,7 @@ namespace Menu::Game
 			{
 				dataset->getObject("icon_checkmark")->setVisible(true);
 				dataset->getObject("icon_diamond")->setVisible(true);
+				dataset->getObject("icon_task_kind")->setVisible(false);
 				vessaui::Object* diamond = dataset->getObject("particle_diamond");
 				diamond->setEnabled(true);
 				if (diamond->isAwake())
@@ -531,6 +537,7 @@ namespace Menu::Game
 		if (t0 < mouseTime && mouseTime <= t && isSet(state, "mouse_found"))
 		{
 			dataset->getObject("icon_mouse")->setVisible(true);
+			dataset->getObject("icon_mouse_missing")->setVisible(false);
 			vessaui::Object* mouse = dataset->getObject("particle_mouse");
 			mouse->setEnabled(true);
 			if (mouse->isAwake())

@@ -1,5 +1,7 @@
 #include "Menu/Game/Shop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Scene/Shop.h"
@@ -288,12 +290,18 @@ namespace Menu::Game
 			vessaui::Dataset* dataset = (shown != nullptr ? shown->getDataset() : nullptr);
 			if (dataset != nullptr)
 			{
+				// The boosters shown stand in a row in the middle of the dialog, spaced as the four of them.
+				vessaui::Object* first = dataset->getObject("container_booster_0");
+				const float step = dataset->getObject("container_booster_1")->getX() - first->getX();
+				const float rowWidth = step * (float)(std::min(kinds.size(), 4) - 1) + first->getWidth();
+				const float left = std::trunc((first->getParent()->getWidth() - rowWidth) * 0.5f);
 				for (int i = 0; i < 4; ++i)
 				{
 					if (i < kinds.size())
 					{
 						dataset->getObject<vessaui::ImageBox>("icon_booster_" + dstr(i))->setImageByName(this->boostImageNames[kinds[i]]);
 						dataset->getObject<vessaui::LabelBase>("text_booster_" + dstr(i))->setTextKey(this->boostTextKeys[kinds[i]]);
+						dataset->getObject("container_booster_" + dstr(i))->setX(left + step * (float)i);
 					}
 					else
 					{

@@ -131,3 +131,51 @@ TEST_F(ContentGenerator, ABadgeGlyphTheShapesDoNotDrawStopsTheBuildInsteadOfPrin
 	EXPECT_NE(result.status, 0);
 	EXPECT_NE(result.output.find("badge glyph 'none' is not drawn by the shapes"), std::string::npos) << result.output;
 }
+
+TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
+{
+	struct Case
+	{
+		const char* file;
+		const char* from;
+		const char* to;
+		const char* fault;
+	};
+	const char* const table = "source/content/kitchen/bertin_restaurant.py";
+	const char* const menu = "source/data/gui/definitions/normal/menu/levels.gui";
+	const Case cases[] = {
+	    {table, "\"bertin_restaurant_3\": (70, 526)", "\"bertin_restaurant_3\": (200, 526)",
+	     "button_bertin_restaurant_3 overlaps button_bertin_restaurant_4"},
+	    {table, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(500, 500, 40)", "stars of bertin_restaurant_5 overlaps tree 0"},
+	    {table, "\"bertin_restaurant_x5\": (1170, 330)", "\"bertin_restaurant_x5\": (1290, 330)",
+	     "button_bertin_restaurant_x5 lies outside the page"},
+	    {table, "[(200, 578), (220, 545), (221, 470)]", "[(200, 578), (262, 545), (221, 470)]",
+	     "the trail to bertin_restaurant_x2 crosses stars of bertin_restaurant_4"},
+	    {table, "[(1280, 570), (1310, 480), (1290, 400)]", "[(1100, 620), (1060, 560), (1140, 450)]",
+	     "the trails to bertin_restaurant_10 and bertin_restaurant_x5 cross"},
+	    {table, "\"bertin_restaurant_x1\": (470, 724)", "\"bertin_restaurant_x1\": (470, 760)",
+	     "the start bubble of bertin_restaurant_x1 has its pointer off the panel's side"},
+	    {table, "\"bertin_restaurant_6\": (545, 526)", "\"bertin_restaurant_6\": (560, 526)",
+	     "at 4:3 the start bubble of bertin_restaurant_6 leaves the window"},
+	    {menu, "name=\"button_arrow_left\" rect=\"16,830,80,80\"", "name=\"button_arrow_left\" rect=\"16,472,80,80\"",
+	     "at 4:3 the start bubble of bertin_restaurant_7 covers button_arrow_left"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.to);
+		std::string original = support::TempDir::read(c.file);
+		std::string changed = original;
+		size_t at = changed.find(c.from);
+		ASSERT_NE(at, std::string::npos) << c.from;
+		changed.replace(at, std::string(c.from).size(), c.to);
+		support::TempDir::write(c.file, changed);
+		Result result = run(std::string(OLVENA_PYTHON) + " source/tools/content/build.py --source source --write-datasets");
+		support::TempDir::write(c.file, original);
+		EXPECT_NE(result.status, 0);
+		EXPECT_NE(result.output.find("the level map's page of bertin_restaurant is unsound"), std::string::npos) << result.output;
+		EXPECT_NE(result.output.find(c.fault), std::string::npos) << result.output;
+	}
+	// The pack's own page passes.
+	Result sound = run(std::string(OLVENA_PYTHON) + " source/tools/content/build.py --source source --write-datasets");
+	EXPECT_EQ(sound.status, 0) << sound.output;
+}

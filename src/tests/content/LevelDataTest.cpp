@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Menu/TaskIcons.h"
 #include "bindra/State.h"
 #include "dorvik/Stream.h"
 #include "kelda/data/Checkout.h"
@@ -756,7 +757,7 @@ namespace olvena::test
 				lua_setglobal(bindra::L, "probe_state");
 				ASSERT_EQ(this->run("tarvos.gameState = probe_state"), "");
 				// The script library, as the game loads it before any level.
-				for (const char* library : {"tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"})
+				for (const char* library : {"tasks.lua", "level_tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"})
 				{
 					ASSERT_EQ(this->runFile(dstr("data/lib/") + library), "");
 				}
@@ -788,7 +789,7 @@ namespace olvena::test
 		{
 			listed.push_back(line);
 		}
-		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"}));
+		EXPECT_EQ(listed, (std::vector<std::string>{"tasks.lua", "level_tasks.lua", "mouse.lua", "tutorial.lua", "kitchen.lua"}));
 	}
 
 	TEST_F(TasksLuaTest, CompleteAndFailSetTheGameStatesBoolVariablesAndTheFirstAnswerStays)
@@ -1078,6 +1079,17 @@ namespace olvena::test
 			SCOPED_TRACE(each.level);
 			ASSERT_EQ(this->runFile(dstr("data/maps/bertin_restaurant/") + each.level + "/init.lua"), "");
 			EXPECT_EQ(this->flag("task_default_completed_on_finish"), each.completedOnFinish);
+			// The start panel knows the task's kind before the level runs: the kind the script starts, and
+			// the pack has its icon.
+			dstr kind;
+			tarvos::Variable* started = this->state.getVariable("task_kind");
+			if (started != nullptr)
+			{
+				EXPECT_TRUE(started->getString(kind));
+			}
+			EXPECT_EQ(Menu::levelTaskKind(each.level), kind);
+			const dstr icon = Menu::taskIconName(kind).replace("gui.gui/", "data/graphics/gui/") + ".png";
+			EXPECT_TRUE(fs::exists(fs::path(OLVENA_RUN_DIR) / icon.c_str())) << icon.c_str();
 			EXPECT_EQ(this->flag("task_completed"), "false");
 			EXPECT_EQ(this->flag("task_failed"), "false");
 			ASSERT_EQ(this->runFile("data/maps/bertin_restaurant/mouse.lua"), "");

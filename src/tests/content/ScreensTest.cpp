@@ -246,11 +246,10 @@ namespace content
 	{
 		// In the data manager's order: the level folders by name.
 		static const std::vector<MapLevel> levels = {
-		    {"bertin_restaurant_1", false},  {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false},
-		    {"bertin_restaurant_3", false},  {"bertin_restaurant_4", false},  {"bertin_restaurant_5", false},
-		    {"bertin_restaurant_6", false},  {"bertin_restaurant_7", false},  {"bertin_restaurant_8", false},
-		    {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true},  {"bertin_restaurant_x2", true},
-		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true}};
+		    {"bertin_restaurant_1", false}, {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false}, {"bertin_restaurant_3", false},
+		    {"bertin_restaurant_4", false}, {"bertin_restaurant_5", false},  {"bertin_restaurant_6", false}, {"bertin_restaurant_7", false},
+		    {"bertin_restaurant_8", false}, {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true}, {"bertin_restaurant_x2", true},
+		    {"bertin_restaurant_x3", true}, {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true}};
 		return levels;
 	}
 
@@ -542,6 +541,90 @@ namespace content
 			if (name.contains("_locked_"))
 			{
 				EXPECT_TRUE(map->hasImage(name.replace("_locked_", "_unlocked_"))) << name.c_str();
+			}
+		}
+	}
+
+	TEST_F(ContentScreens, TheLevelMapsPiecesStandApartInsideTheFirstPage)
+	{
+		this->loadSharedDatasets();
+		vessaui::Dataset* menu = this->load("menu/levels");
+		vessaui::Dataset* map = this->load("scene/levels");
+		ASSERT_NE(menu, nullptr);
+		ASSERT_NE(map, nullptr);
+		// On the map: the object's rectangle moved by its containers inside the scroll area.
+		auto onMap = [](vessaui::Dataset* dataset, const std::string& name)
+		{
+			vessaui::Object* object = dataset->getObject(name.c_str());
+			mrect rect = object->getRect();
+			for (vessaui::Object* parent = object->getParent(); parent != nullptr && parent->getName() != "scroll_area";
+			     parent = parent->getParent())
+			{
+				rect.x += parent->getX();
+				rect.y += parent->getY();
+			}
+			return rect;
+		};
+		struct Piece
+		{
+			std::string level;
+			std::string name;
+			mrect rect;
+			bool attached;
+		};
+		std::vector<Piece> pieces;
+		for (const content::MapLevel& level : content::mapLevels())
+		{
+			const std::string& id = level.id;
+			pieces.push_back({id, "button_" + id, onMap(menu, "button_" + id), false});
+			if (level.bonus)
+			{
+				pieces.push_back({id, "selector_" + id, onMap(menu, "selector_" + id), false});
+			}
+			else
+			{
+				for (int i = 0; i < 3; ++i)
+				{
+					pieces.push_back(
+					    {id, "star_" + std::to_string(i) + "_" + id, onMap(menu, "star_" + std::to_string(i) + "_" + id), true});
+				}
+				pieces.push_back({id, "checkmark_mouse_" + id, onMap(menu, "checkmark_mouse_" + id), true});
+			}
+			pieces.push_back({id, "checkmark_task_" + id, onMap(menu, "checkmark_task_" + id), true});
+			pieces.push_back({id, "region_" + id + "_checkpoint", onMap(map, "region_" + id + "_checkpoint"), true});
+		}
+		// A 4:3 window shows 1365 units of the map: the first page's last column is never seen.
+		const mrect page(0.0f, 0.0f, 1365.0f, 1024.0f);
+		auto meet = [](const mrect& a, const mrect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; };
+		for (size_t i = 0; i < pieces.size(); ++i)
+		{
+			const Piece& a = pieces[i];
+			EXPECT_TRUE(a.rect.x >= page.x && a.rect.y >= page.y && a.rect.x + a.rect.w <= page.w && a.rect.y + a.rect.h <= page.h)
+			    << a.name << " outside the page";
+			for (size_t j = i + 1; j < pieces.size(); ++j)
+			{
+				const Piece& b = pieces[j];
+				// A level's marks stand apart from each other; its button and selector carry them.
+				bool ownCarrier = (a.level == b.level && !(a.attached && b.attached));
+				EXPECT_FALSE(!ownCarrier && meet(a.rect, b.rect)) << a.name << " meets " << b.name;
+			}
+		}
+		// The hand-written things on the page: the restaurant, its name plate, the arrows and buttons at 4:3.
+		for (const char* name : {"image_region_bertin_restaurant", "plate_region_bertin_restaurant"})
+		{
+			mrect thing = onMap(map, name);
+			for (const Piece& piece : pieces)
+			{
+				EXPECT_FALSE(meet(thing, piece.rect)) << piece.name << " meets " << name;
+			}
+		}
+		for (const char* name :
+		     {"button_arrow_left", "button_arrow_right", "button_back", "button_recipes", "button_achievements", "button_gifts"})
+		{
+			mrect fixed = menu->getObject(name)->getRect();
+			for (const Piece& piece : pieces)
+			{
+				EXPECT_FALSE(meet(fixed, piece.rect)) << piece.name << " under " << name;
 			}
 		}
 	}

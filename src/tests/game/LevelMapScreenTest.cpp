@@ -23,7 +23,7 @@
 
 namespace
 {
-	// Levels of the pack's first region (the sixth's button near the page's right edge), with thresholds
+	// Levels of the pack's first region (the seventh's button near the page's right edge), with thresholds
 	// the tests choose.
 	class LevelTable : public kelda::DataLookup
 	{
@@ -73,7 +73,7 @@ namespace
 			vessauiparticle::setDefaultPath("../../../graphics/particles");
 			table.add("bertin_restaurant_1", {1000, 2000, 3000});
 			table.add("bertin_restaurant_2", {1000, 2000, 3000});
-			table.add("bertin_restaurant_6", {1000, 2000, 3000});
+			table.add("bertin_restaurant_7", {1000, 2000, 3000});
 			table.add("bertin_restaurant_x1", {500});
 			kelda::dataLookup = &table;
 			kelda::tempState = &temp;
@@ -314,7 +314,7 @@ TEST_F(LevelMapScreenTest, PathsOpenForUnlockedRegularLevelsButTheFirst)
 	}
 }
 
-TEST_F(LevelMapScreenTest, OnlyUnlockedRegularLevelsHaveTheirPathsOpened)
+TEST_F(LevelMapScreenTest, OnlyUnlockedLevelsHaveTheirPathsOpened)
 {
 	struct Case
 	{
@@ -322,13 +322,15 @@ TEST_F(LevelMapScreenTest, OnlyUnlockedRegularLevelsHaveTheirPathsOpened)
 		const char* second;
 		const char* bonus;
 	};
-	// A bonus level's path keeps its look: only the regular levels' paths are walked.
+	// A bonus level's trail opens with the level, as a regular level's does.
 	const Case cases[] = {
-	    {{"bertin_restaurant_1"}, "scene/levels.path_locked_2", "scene/levels.path_locked_x1"},
-	    {{"bertin_restaurant_1", "bertin_restaurant_x1"}, "scene/levels.path_locked_2", "scene/levels.path_locked_x1"},
+	    {{"bertin_restaurant_1"}, "scene/levels.trail_locked_bertin_restaurant_2", "scene/levels.trail_locked_bertin_restaurant_x1"},
+	    {{"bertin_restaurant_1", "bertin_restaurant_x1"},
+	     "scene/levels.trail_locked_bertin_restaurant_2",
+	     "scene/levels.trail_unlocked_bertin_restaurant_x1"},
 	    {{"bertin_restaurant_1", "bertin_restaurant_2", "bertin_restaurant_x1"},
-	     "scene/levels.path_unlocked_2",
-	     "scene/levels.path_locked_x1"},
+	     "scene/levels.trail_unlocked_bertin_restaurant_2",
+	     "scene/levels.trail_unlocked_bertin_restaurant_x1"},
 	};
 	for (const Case& c : cases)
 	{
@@ -345,7 +347,7 @@ TEST_F(LevelMapScreenTest, OnlyUnlockedRegularLevelsHaveTheirPathsOpened)
 
 TEST_F(LevelMapScreenTest, TheStartBubbleOpensRightOfTheButtonOrLeftNearTheEdge)
 {
-	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_6"});
+	set("LevelsUnlocked", {"bertin_restaurant_1", "bertin_restaurant_7"});
 	enter();
 	Menu::PlayLevel* bubble = menu->playLevelMenu;
 	float width = bubble->getObject("dialog_play_level")->getWidth() + 120.0f + 132.0f;
@@ -354,8 +356,8 @@ TEST_F(LevelMapScreenTest, TheStartBubbleOpensRightOfTheButtonOrLeftNearTheEdge)
 		const char* level;
 		bool right;
 	};
-	// The sixth level's button sits beyond the bubble's reach, the first in the left half of the page.
-	const Case cases[] = {{"bertin_restaurant_6", false}, {"bertin_restaurant_1", true}};
+	// The seventh level's button sits beyond the bubble's reach, the first in the left half of the page.
+	const Case cases[] = {{"bertin_restaurant_7", false}, {"bertin_restaurant_1", true}};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.level);

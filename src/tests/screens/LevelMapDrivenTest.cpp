@@ -9,9 +9,12 @@
 #include "support/Look.h"
 #include "vessa/Image.h"
 #include "vessa/Texture.h"
+#include "vessa/Window.h"
+#include "vessa/vessa.h"
 #include "vessaparticle/Emitter.h"
 #include "vessaparticle/Particle.h"
 #include "vessaparticle/System.h"
+#include "vessaui/ButtonBase.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessauiparticle/Base.h"
@@ -186,5 +189,143 @@ TEST(LevelMapDrivenTest, AFinishedLevelsBadgeLeavesItsMiddleToTheNumber)
 			}
 		}
 		EXPECT_EQ(0, differing) << "a mark in the middle of the badge";
+	}
+}
+
+namespace
+{
+	const char* const bonusTrail = "path_bertin_restaurant_x1";
+	const char* const nextTrail = "path_bertin_restaurant_3";
+
+	// How the map draws a trail ("open", "locked" or "unseen"): the colour on screen at a point of the
+	// trail's own picture, closer to its open picture's or to its locked one's there. The point is the
+	// opaque pixel nearest the middle of the picture's middle row, where no button stands over the trail.
+	std::string drawnTrail(driver::GameDriver& game, const vessa::Image& picture, const std::string& trail)
+	{
+		vessaui::Object* box = game.findObject("scene/levels", trail);
+		if (box == nullptr || !box->isDerivedVisible())
+		{
+			return "unseen";
+		}
+		const std::string folder = driver::GameDriver::stagedRunFolder() + "/data/graphics/screens/levels_map/";
+		const std::string id = trail.substr(std::string("path_").size());
+		look::Pixels open = look::readPng(folder + "trail_unlocked_" + id + ".png");
+		look::Pixels locked = look::readPng(folder + "trail_locked_" + id + ".png");
+		if (open.width == 0 || locked.width != open.width || locked.height != open.height)
+		{
+			ADD_FAILURE() << "the trail's pictures of " << id;
+			return "unseen";
+		}
+		const int row = open.height / 2;
+		int best = -1;
+		for (int x = 0; x < open.width; ++x)
+		{
+			if (open.at(x, row)[3] == 255 && locked.at(x, row)[3] == 255 &&
+			    (best < 0 || std::abs(x - open.width / 2) < std::abs(best - open.width / 2)))
+			{
+				best = x;
+			}
+		}
+		if (best < 0)
+		{
+			ADD_FAILURE() << "no opaque middle in the trail's picture of " << id;
+			return "unseen";
+		}
+		mrect bounds = look::bounds(box);
+		mvec2 at =
+		    game.viewToWindow(mvec2(bounds.x + (best + 0.5f) * bounds.w / open.width, bounds.y + (row + 0.5f) * bounds.h / open.height));
+		const unsigned char* shown = picture.data + ((size_t)at.y * picture.width + (size_t)at.x) * 4;
+		auto distance = [&](const unsigned char* colour)
+		{ return std::abs(shown[0] - colour[0]) + std::abs(shown[1] - colour[1]) + std::abs(shown[2] - colour[2]); };
+		return (distance(open.at(best, row)) < distance(locked.at(best, row)) ? "open" : "locked");
+	}
+
+	// Which of two badge pictures the button is drawn with on screen, judged at a point of its face left
+	// of the middle (clear of its number and its corner mark): "first", "second" or "unseen".
+	std::string drawnBadge(driver::GameDriver& game, const vessa::Image& picture, const std::string& button, const std::string& first,
+	                       const std::string& second)
+	{
+		vessaui::Object* object = game.findObject(levels, button);
+		const std::string folder = driver::GameDriver::stagedRunFolder() + "/data/graphics/gui/";
+		look::Pixels a = look::readPng(folder + first + ".png");
+		look::Pixels b = look::readPng(folder + second + ".png");
+		if (object == nullptr || a.width == 0 || b.width != a.width || b.height != a.height)
+		{
+			ADD_FAILURE() << "the badges of " << button;
+			return "unseen";
+		}
+		const int px = a.width * 3 / 10;
+		const int py = a.height / 2;
+		mrect bounds = look::bounds(object);
+		mvec2 at = game.viewToWindow(mvec2(bounds.x + (px + 0.5f) * bounds.w / a.width, bounds.y + (py + 0.5f) * bounds.h / a.height));
+		const unsigned char* shown = picture.data + ((size_t)at.y * picture.width + (size_t)at.x) * 4;
+		auto distance = [&](const unsigned char* colour)
+		{ return std::abs(shown[0] - colour[0]) + std::abs(shown[1] - colour[1]) + std::abs(shown[2] - colour[2]); };
+		return (distance(a.at(px, py)) < distance(b.at(px, py)) ? "first" : "second");
+	}
+
+	std::string imageOf(driver::GameDriver& game, const std::string& dataset, const std::string& object)
+	{
+		vessaui::Object* found = game.findObject(dataset, object);
+		return (found != nullptr ? std::string(found->getProperty("image").c_str()) : std::string());
+	}
+} // namespace
+
+TEST(LevelMapDrivenTest, ABonusLevelsTrailOpensWithItAndStaysOpenOnceSolved)
+{
+	const look::Look& view = look::firstLook();
+	driver::GameDriver game(look::cheatOptions(view));
+	// After the first level: the second level and the first bonus level open, the third not yet.
+	ASSERT_TRUE(look::startAtTitle(
+	    game, look::cheatProfile,
+	    {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1", "LevelsSolved:bertin_restaurant_1"}));
+	ASSERT_TRUE(game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Levels", 3000));
+	game.step(30);
+	struct Seen
+	{
+		const char* when;
+		bool bonusSolved;
+	};
+	for (const Seen& seen : {Seen{"the bonus level open", false}, Seen{"the bonus level solved", true}})
+	{
+		SCOPED_TRACE(seen.when);
+		EXPECT_EQ("scene/levels.trail_unlocked_bertin_restaurant_x1", imageOf(game, "scene/levels", bonusTrail));
+		EXPECT_EQ("scene/levels.trail_locked_bertin_restaurant_3", imageOf(game, "scene/levels", nextTrail));
+		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, seen.bonusSolved ? "map-bonus-solved" : "map-bonus-open");
+		ASSERT_NE(nullptr, picture);
+		EXPECT_EQ("open", drawnTrail(game, *picture, bonusTrail));
+		EXPECT_EQ("locked", drawnTrail(game, *picture, nextTrail));
+		vessaui::Object* flag = game.findObject("scene/levels", "region_bertin_restaurant_x1_checkpoint");
+		ASSERT_NE(nullptr, flag);
+		EXPECT_EQ(seen.bonusSolved, flag->isDerivedVisible());
+		EXPECT_EQ(seen.bonusSolved ? "gui.gui/button_bonus_finished" : "gui.gui/button_bonus",
+		          imageOf(game, levels, "button_bertin_restaurant_x1"));
+		if (seen.bonusSolved)
+		{
+			// Under the cursor the finished badge stays: hovering brightens the picture the level shows.
+			mrect button = look::bounds(game.findObject(levels, "button_bertin_restaurant_x1"));
+			game.queueMouse(vessa::Window::MouseInputEvent::Type::Move,
+			                game.viewToWindow(mvec2(button.x + button.w * 0.5f, button.y + button.h * 0.5f)), vessa::Key::None);
+			game.step(10);
+			ASSERT_TRUE(dynamic_cast<vessaui::ButtonBase*>(game.findObject(levels, "button_bertin_restaurant_x1"))->isHovered());
+			std::unique_ptr<vessa::Image> hovered = look::shoot(game, view, "map-bonus-solved-hovered");
+			ASSERT_NE(nullptr, hovered);
+			EXPECT_EQ("first", drawnBadge(game, *hovered, "button_bertin_restaurant_x1", "button_bonus_finished", "button_bonus"));
+			break;
+		}
+		// The bonus level played through the shop and won with the pause menu's cheats.
+		ASSERT_TRUE(game.click(levels, "button_bertin_restaurant_x1") && game.click("menu/play_level", "button_play") &&
+		            game.waitForScene("Scene::Shop", 3000));
+		game.step(30);
+		vessaui::Object* offer = game.findObject("menu/dialog/use_new_product", "button_dialog_0");
+		if (offer != nullptr && offer->isDerivedVisible())
+		{
+			ASSERT_TRUE(game.click("menu/dialog/use_new_product", "button_dialog_0"));
+		}
+		ASSERT_TRUE(game.click("menu/game/shop", "bottom_button_play") && game.waitForScene("Scene::Game", 3000));
+		ASSERT_TRUE(look::level::winWithCheats(game, 3, false));
+		ASSERT_TRUE(game.waitForObject("menu/game/finish", "button_ok", 600) && game.click("menu/game/finish", "button_ok", 1800) &&
+		            game.waitForScene("Scene::Levels", 3000));
+		game.step(30);
 	}
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ludra/Profile.h"
 #include "support/Look.h"
 #include "vessaui/Label.h"
+#include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
 // The way into a level through its shop: the level's start panel, the hint over the kitchen, the
@@ -102,5 +105,74 @@ TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWho
 		EXPECT_LE(amount.x, coin.x + coin.w * 1.5f) << "beside the coin";
 		EXPECT_NEAR(coin.y + coin.h * 0.5f, amount.y + amount.h * 0.5f, coin.h * 0.25f);
 		look::shoot(game, view, "shop-buy-upgrade");
+	}
+}
+
+// The product the last level unlocked is offered with a title, its name and the question; its "Yes"
+// puts the product on the menu, its "No" keeps the menu as it was.
+TEST(ShopScreenTest, TheNewProductOfferAsksItsQuestionAndItsYesTakesTheProduct)
+{
+	const char* const offer = "menu/dialog/use_new_product";
+	struct Answer
+	{
+		const char* textKey;
+		int groupAfter;
+	};
+	const Answer answers[] = {{"texts.ButtonYes", 1}, {"texts.ButtonNo", 0}};
+	for (const look::Look& view : look::looks())
+	{
+		for (const Answer& answer : answers)
+		{
+			SCOPED_TRACE(view.name() + " " + answer.textKey);
+			driver::GameDriver game(look::options(view));
+			ASSERT_TRUE(look::startAtTitle(game, "Mira",
+			                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1",
+			                                "Currency:40", "UpgradedItemSetUpgradeBoosts:soups_pumpkin"}));
+			ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			ASSERT_TRUE(game.click("menu/levels", "button_bertin_restaurant_2"));
+			ASSERT_TRUE(game.click("menu/play_level", "button_play"));
+			ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
+			ASSERT_TRUE(game.waitForStill(offer, "button_dialog_0"));
+			checkPanel(game, offer, "background", {"label_title", "text_dialog_0", "label_question"},
+			           {"button_dialog_0", "button_dialog_1"});
+			for (const char* name : {"label_title", "text_dialog_0", "label_question"})
+			{
+				auto* label = dynamic_cast<vessaui::Label*>(game.findObject(offer, name));
+				EXPECT_FALSE(label->getText().empty()) << name;
+				EXPECT_NE(0u, std::string(label->getText().c_str()).rfind("texts.", 0)) << name << " shows its key";
+			}
+			// The product's boosters stand in a row in the middle of the dialog, under its picture.
+			float rowLeft = 1e9f;
+			float rowRight = -1e9f;
+			for (int i = 0; i < 4; ++i)
+			{
+				vessaui::Object* booster = game.findObject(offer, "container_booster_" + std::to_string(i));
+				if (booster != nullptr && booster->isDerivedVisible())
+				{
+					rowLeft = std::min(rowLeft, look::bounds(booster).x);
+					rowRight = std::max(rowRight, look::bounds(booster).x + look::bounds(booster).w);
+				}
+			}
+			ASSERT_LT(rowLeft, rowRight) << "no booster shown";
+			mrect picture = look::bounds(game.findObject(offer, "image_item_set"));
+			EXPECT_NEAR(picture.x + picture.w * 0.5f, (rowLeft + rowRight) * 0.5f, 2.0f);
+			if (answer.groupAfter == 1)
+			{
+				look::shoot(game, view, "shop-new-product");
+			}
+			// The button that says the answer, wherever it stands.
+			std::string button;
+			for (const char* name : {"button_dialog_0", "button_dialog_1"})
+			{
+				auto* candidate = dynamic_cast<vessaui::LabelBase*>(game.findObject(offer, name));
+				ASSERT_NE(nullptr, candidate) << name;
+				button = (candidate->getTextKey() == answer.textKey ? name : button);
+			}
+			ASSERT_FALSE(button.empty());
+			ASSERT_TRUE(game.click(offer, button));
+			ASSERT_TRUE(game.waitUntil([&] { return !game.findObject(offer, button)->isDerivedVisible(); }, "the offer answered", 300));
+			EXPECT_EQ(answer.groupAfter, ludra::Profile::getIntMap("ItemSetGroups").tryGet("soups", 0));
+		}
 	}
 }

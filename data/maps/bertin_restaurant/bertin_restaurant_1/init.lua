@@ -8,10 +8,10 @@ kitchen_mouse.place(560, 860)
 -- The first day teaches the loop on the first guest: the pot, the guest, the register. The bubbles at
 -- the figures stand above their heads (and the guest's order).
 tutorial.begin({
-	{text = "texts.Tutorial_bertin_restaurant_1_welcome", at = "cook", duration = 6, offset = -60},
+	{text = "texts.Tutorial_bertin_restaurant_1_welcome", at = "cook", duration = 6, offset = -76},
 	{text = "texts.LevelStart_bertin_restaurant_1", click = "pot"},
 	{text = "texts.Tutorial_bertin_restaurant_1_guest", click = tutorial.guestIn("WaitingForServe"), offset = -90},
 	{text = "texts.Tutorial_bertin_restaurant_1_register", click = "checkout", when = tutorial.guestIn("WaitingForCheckout"),
 	 offset = -50},
-	closing = {text = "texts.Tutorial_bertin_restaurant_1_done", at = "cook", duration = 5, offset = -60},
+	closing = {text = "texts.Tutorial_bertin_restaurant_1_done", at = "cook", duration = 5, offset = -76},
 })

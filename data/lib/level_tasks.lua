@@ -1,0 +1,25 @@
+-- The kind of each level's task (as tasks.lua names the kinds), for the start panel's icon before the
+-- level runs; "" for a task without a counted kind. Each level's init script starts the task of the
+-- same kind: the content tests hold the two together.
+tasks.levelKinds = {
+	bertin_restaurant_1 = "served",
+	bertin_restaurant_2 = "served",
+	bertin_restaurant_3 = "burn",
+	bertin_restaurant_4 = "combos",
+	bertin_restaurant_5 = "tables",
+	bertin_restaurant_6 = "keep",
+	bertin_restaurant_7 = "served",
+	bertin_restaurant_8 = "quick",
+	bertin_restaurant_9 = "servedTo",
+	bertin_restaurant_10 = "happy",
+	bertin_restaurant_x1 = "",
+	bertin_restaurant_x2 = "served",
+	bertin_restaurant_x3 = "tables",
+	bertin_restaurant_x4 = "combos",
+	bertin_restaurant_x5 = "keep",
+}
+
+-- The kind of the level's task; "" for a level without one or not in the table.
+function tasks.levelKind(levelId)
+	return tasks.levelKinds[levelId] or ""
+end

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scene/Shop.h"
+#include "System/ViewCoordinates.h"
+#include "kelda/GameState.h"
+#include "kelda/TempState.h"
+#include "kelda/game/Checkout.h"
+#include "kelda/game/CustomerQueue.h"
+#include "kelda/game/Map.h"
+#include "kelda/game/MapItem.h"
+#include "kelda/game/MapItemGenerator.h"
+#include "kelda/game/MapItemProcessor.h"
+#include "kelda/game/Upgradable.h"
+#include "support/Look.h"
+#include "support/RunningLevel.h"
+#include "tarvos/observer/MapObject.h"
+#include "tarvos/ui/ImageBoxSelectable.h"
+#include "vantor/SceneManager.h"
+#include "vantor/scene/Base.h"
+#include "vantor/vantor.h"
+#include "vessaui/Label.h"
+#include "vessaui/Object.h"
+
+// The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
+// station, waiting place, register and upgradable inside the window, each price tag with its price,
+// and the rightmost of them taking a click.
+namespace
+{
+	const char* const shop = "menu/game/shop";
+
+	kelda::game::Map* runningMap()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
+	}
+
+	// Where the object is drawn, in view units.
+	mrect screenRect(tarvos::game::MapObject* object)
+	{
+		const ludra::Position2 topLeft = object->getMapPositionTopLeft();
+		const ludra::Position2 size = object->getMapSize();
+		return System::convertScreenRectToView(object->mapLayer, mrect((float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y));
+	}
+
+	struct Placed
+	{
+		std::string name;
+		mrect rect;
+		tarvos::game::MapObject* object;
+	};
+
+	// The kitchen's fixed places: stations and registers, and in the shop the upgradables, in the level
+	// the guests' waiting places (a guest's footprint over each).
+	std::vector<Placed> kitchenPlaces(kelda::game::Map* map, bool inShop)
+	{
+		std::vector<Placed> result;
+		auto add = [&](tarvos::game::MapObject* object)
+		{
+			if (object != nullptr && object->getMapSize().x > 0)
+			{
+				result.push_back({object->getId().c_str(), screenRect(object), object});
+			}
+		};
+		for (kelda::game::MapItem* item : map->getMapItems())
+		{
+			add(item);
+		}
+		for (kelda::game::MapItemGenerator* generator : map->getMapItemGenerators())
+		{
+			add(generator);
+		}
+		for (kelda::game::MapItemProcessor* processor : map->getMapItemProcessors())
+		{
+			add(processor);
+		}
+		for (kelda::game::Checkout* checkout : map->getCheckouts())
+		{
+			add(checkout);
+		}
+		if (inShop)
+		{
+			for (kelda::game::Upgradable* upgradable : map->getUpgradables())
+			{
+				add(upgradable);
+			}
+		}
+		kelda::game::Checkout* checkout = (inShop ? nullptr : map->getCheckout());
+		for (kelda::game::CustomerQueue* queue : map->getCustomerQueues())
+		{
+			for (int i = 0; i < queue->getPositions().size() && checkout != nullptr; ++i)
+			{
+				const ludra::Position2 at = queue->getPositions()[i]->getMapPosition();
+				const mrect guest((float)at.x - 24.0f, (float)at.y - 88.0f, 48.0f, 88.0f);
+				result.push_back(
+				    {"waiting place " + std::to_string(i), System::convertScreenRectToView(checkout->mapLayer, guest), nullptr});
+			}
+		}
+		return result;
+	}
+
+	void expectInside(const std::vector<Placed>& places, const mrect& window, const std::string& where)
+	{
+		ASSERT_FALSE(places.empty());
+		for (const Placed& place : places)
+		{
+			EXPECT_TRUE(look::inside(place.rect, window))
+			    << place.name << " outside " << where << ": " << place.rect.x << "," << place.rect.y << " " << place.rect.w << "x"
+			    << place.rect.h << " in " << window.w << "x" << window.h;
+		}
+	}
+
+	// The whole map, left to right, is in view: nothing of the kitchen is cut at the window's edge.
+	void expectWholeWidth(kelda::game::Map* map, const mrect& window)
+	{
+		kelda::game::Checkout* checkout = map->getCheckout();
+		ASSERT_NE(nullptr, checkout);
+		const mrect whole =
+		    System::convertScreenRectToView(checkout->mapLayer, mrect(0.0f, 0.0f, (float)map->getSize().x, (float)map->getSize().y));
+		EXPECT_GE(whole.x, window.x - 0.5f);
+		EXPECT_LE(whole.x + whole.w, window.x + window.w + 0.5f);
+	}
+
+	// Each upgradable that can still be bought carries a tag with its next level's price, clear of the hint line.
+	void checkPriceTags(driver::GameDriver& game, kelda::game::Map* map)
+	{
+		auto* scene = dynamic_cast<Scene::Shop*>(vantor::sceneManager->getScene());
+		ASSERT_NE(nullptr, scene);
+		auto* hint = dynamic_cast<vessaui::Label*>(game.findObject(shop, "label_shop_hint"));
+		ASSERT_NE(nullptr, hint);
+		const mrect hintText = look::textBounds(hint);
+		int tags = 0;
+		for (kelda::game::Upgradable* upgradable : map->getUpgradables())
+		{
+			const std::string id = upgradable->id.c_str();
+			tarvos::game::MapObject* tag = map->getMapObject(upgradable->id + "_price_tag");
+			ASSERT_NE(nullptr, tag) << id;
+			if (!tag->visible)
+			{
+				continue;
+			}
+			++tags;
+			vessaui::Label* label = scene->findPriceLabel(upgradable->id);
+			ASSERT_NE(nullptr, label) << id;
+			EXPECT_TRUE(label->isDerivedVisible()) << id;
+			EXPECT_EQ(std::to_string(upgradable->getLevelPrice(upgradable->level + 1)), label->getText().c_str()) << id;
+			tarvos::observer::MapObject* tagView = scene->getObserver(tag);
+			ASSERT_TRUE(tagView != nullptr && tagView->imageBox != nullptr) << id;
+			const mrect tagRect = look::bounds(tagView->imageBox);
+			EXPECT_GT(label->getZOrder(), tagView->imageBox->getZOrder()) << id << " price drawn over its tag";
+			std::string why;
+			EXPECT_TRUE(look::textFits(label, &why)) << id << ": " << why;
+			EXPECT_TRUE(look::inside(look::textBounds(label), tagRect)) << id << " price on its tag";
+			EXPECT_FALSE(look::overlap(tagRect, hintText)) << id << " tag over the hint line";
+		}
+		EXPECT_GT(tags, 0);
+	}
+} // namespace
+
+TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRightmostThingsTakeAClick)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(
+		    game, "Mira", {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:70"}));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+		ASSERT_TRUE(game.click("menu/levels", "button_bertin_restaurant_2"));
+		ASSERT_TRUE(game.click("menu/play_level", "button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
+		ASSERT_TRUE(game.waitForStill(shop, "bottom_button_play"));
+		ASSERT_TRUE(game.click(shop, "bottom_button_upgradables"));
+		ASSERT_TRUE(game.waitUntil([] { return kelda::currentTempState()->upgradablesOnlySelectable; }, "the shop's upgrades mode", 120));
+		game.step(30);
+		kelda::game::Map* map = runningMap();
+		ASSERT_NE(nullptr, map);
+		auto* scene = dynamic_cast<Scene::Shop*>(vantor::sceneManager->getScene());
+		ASSERT_NE(nullptr, scene);
+		// Above the shop's bar, which covers the bottom of the window.
+		const mrect area = scene->getMapArea();
+		ASSERT_NO_FATAL_FAILURE(expectInside(kitchenPlaces(map, true), area, "the shop's map area"));
+		ASSERT_NO_FATAL_FAILURE(expectWholeWidth(map, look::bounds(game.findObject(shop, "root"))));
+		ASSERT_NO_FATAL_FAILURE(checkPriceTags(game, map));
+		look::shoot(game, view, "kitchen-shop-upgrades");
+
+		// The rightmost upgradable offers its next level.
+		kelda::game::Upgradable* rightmost = nullptr;
+		for (kelda::game::Upgradable* upgradable : map->getUpgradables())
+		{
+			if (rightmost == nullptr || screenRect(upgradable).x > screenRect(rightmost).x)
+			{
+				rightmost = upgradable;
+			}
+		}
+		ASSERT_NE(nullptr, rightmost);
+		const char* const buy = "menu/dialog/buy_upgradable";
+		ASSERT_TRUE(game.clickMapObject(rightmost)) << rightmost->id.c_str();
+		ASSERT_TRUE(game.waitForStill(buy, "button_dialog_1")) << rightmost->id.c_str();
+		ASSERT_TRUE(game.click(buy, "button_dialog_1"));
+		ASSERT_TRUE(game.waitUntil([&] { return !game.findObject(buy, "button_dialog_1")->isDerivedVisible(); }, "the offer closed", 300));
+
+		// In the level the same kitchen: every place inside the window, above the HUD's bar.
+		ASSERT_TRUE(game.click(shop, "bottom_button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
+		ASSERT_TRUE(game.waitUntil([] { return kelda::currentGameState()->time > 1.0f; }, "the day running", 1800));
+		map = runningMap();
+		ASSERT_NE(nullptr, map);
+		const mrect window = look::bounds(game.findObject("scene/game", "main"));
+		mrect hud = look::bounds(game.findObject("menu/game/gui", "bottom_background"));
+		const mrect aboveHud(window.x, window.y, window.w, hud.y - window.y);
+		ASSERT_NO_FATAL_FAILURE(expectInside(kitchenPlaces(map, false), aboveHud, "the window above the HUD"));
+		ASSERT_NO_FATAL_FAILURE(expectWholeWidth(map, window));
+		look::shoot(game, view, "kitchen-level");
+
+		// The rightmost station the cook can work at takes a click: the cook walks to it.
+		tarvos::game::MapObject* station = nullptr;
+		for (const Placed& place : kitchenPlaces(map, false))
+		{
+			auto* item = dynamic_cast<kelda::game::MapItemBase*>(place.object);
+			if (item != nullptr && item->isEnabled() && item->canActivate() && (station == nullptr || place.rect.x > screenRect(station).x))
+			{
+				station = place.object;
+			}
+		}
+		ASSERT_NE(nullptr, station);
+		ASSERT_TRUE(game.clickMapObject(station));
+		EXPECT_TRUE(game.waitUntil([&] { return kelda::currentTempState()->selected == station || !driver::cookIdle(); },
+		                           std::string("the cook sent to ") + station->getId().c_str(), 60));
+	}
+}
