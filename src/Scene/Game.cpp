@@ -6,11 +6,8 @@
 #include "Menu/Game/Finish.h"
 #include "Menu/Game/Gui.h"
 #include "Menu/Game/Message.h"
-<<<<<<< HEAD
-#include "Shell/Global.h"
-=======
 #include "Scene/MapView.h"
->>>>>>> main
+#include "Shell/Global.h"
 #include "System/DataManager.h"
 #include "System/DeviceSize.h"
 #include "System/TempState.h"
