@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "GameRun.h"
-#include "System/Application.h"
+#include "Shell/Application.h"
 #include "dorvik/Log.h"
 #include "ludra/ProfileManager.h"
 #include "support/KeepGlLoaded.h"

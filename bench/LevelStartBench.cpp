@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Scene/Game.h"
-#include "System/Application.h"
-#include "System/Data.h"
+#include "Shell/Application.h"
+#include "Shell/Data.h"
+#include "Shell/Global.h"
+#include "Shell/Startup.h"
+#include "Shell/System.h"
 #include "System/Fonts.h"
-#include "System/Global.h"
-#include "System/Startup.h"
-#include "System/System.h"
 #include "System/TempState.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "GameRun.h"
-#include "System/Application.h"
-#include "System/Startup.h"
+#include "Shell/Application.h"
+#include "Shell/Startup.h"
 #include "dorvik/Log.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/ProfileManager.h"

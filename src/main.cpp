@@ -1,5 +1,5 @@
-#include "System/Application.h"
-#include "System/System.h"
+#include "Shell/Application.h"
+#include "Shell/System.h"
 #include "vessa/vessa.h"
 
 int main(int argc, char** argv)

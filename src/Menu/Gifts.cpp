@@ -1,7 +1,7 @@
 #include "Menu/Gifts.h"
 
+#include "Shell/Global.h"
 #include "System/DataManager.h"
-#include "System/Global.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "vantor/SceneManager.h"

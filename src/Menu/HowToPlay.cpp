@@ -1,6 +1,6 @@
 #include "Menu/HowToPlay.h"
 
-#include "System/Utilities.h"
+#include "System/Texts.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "vessaui/Dataset.h"

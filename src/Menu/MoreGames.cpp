@@ -1,7 +1,7 @@
 #include "Menu/MoreGames.h"
 
 #include "Menu/Title.h"
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "dorvik/Version.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/ludra.h"

@@ -1,6 +1,6 @@
 #include "Menu/Recipes.h"
 
-#include "System/Data.h"
+#include "Shell/Data.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "ludra/Profile.h"

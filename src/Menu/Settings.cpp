@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Menu/Title.h"
-#include "System/Global.h"
-#include "System/Startup.h"
+#include "Shell/Global.h"
+#include "Shell/Startup.h"
 #include "dorvik/Log.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"

@@ -1,7 +1,7 @@
 #include "Scene/Achievements.h"
 
 #include "Menu/Achievements.h"
-#include "System/Global.h"
+#include "Shell/Global.h"
 
 namespace Scene
 {

@@ -1,8 +1,8 @@
 #include "Scene/Title.h"
 
 #include "Menu/Title.h"
+#include "System/DeviceSize.h"
 #include "System/TempState.h"
-#include "System/Utilities.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
 #include "vantor/SceneManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "System/DataManager.h"
-#include "System/Utilities.h"
+#include "System/Gifts.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/ItemSet.h"

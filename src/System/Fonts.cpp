@@ -1,7 +1,7 @@
 #include "System/Fonts.h"
 
-#include "System/Global.h"
-#include "System/Utilities.h"
+#include "System/DeviceSize.h"
+#include "System/GuiMode.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Exception.h"
 #include "lettra/Renderer.h"
@@ -54,10 +54,6 @@ namespace System
 			return (language == "ja" || language == "ko" || language == "zh");
 		}
 
-		bool mobileGui()
-		{
-			return (System::global != nullptr && System::global->mobileGui);
-		}
 	} // namespace
 
 	float fontResolutionFactor(bool mobileGui, bool tinyDisplay, bool asianLanguage, int windowHeight)
@@ -120,7 +116,7 @@ namespace System
 		dstr localization = vessaui::getLocalization();
 		dstr language = languageOf(localization);
 		int windowHeight = (vessa::window != nullptr ? vessa::window->getHeight() : 0);
-		bool mobile = mobileGui();
+		bool mobile = isMobileGuiMode();
 		// The display is asked only where it matters.
 		float factor = fontResolutionFactor(mobile, mobile && isTinyDisplay(), isAsian(language), windowHeight);
 		dstr dataPath = (ludra::dataManager != nullptr ? ludra::dataManager->getPath() : dstr("data"));

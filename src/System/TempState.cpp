@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "System/GuiMode.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "bindra/Class.h"
 #include "bindra/Rows.h"
 #include "bindra/State.h"

@@ -1,6 +1,7 @@
 #include "vessa/RenderSystem.h"
 
 #include "AsyncLoaderSeam.h"
+#include "WindowBackend.h"
 #include "dorvik/File.h"
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
@@ -556,7 +557,7 @@ namespace vessa
 		this->_flushFrame(true);
 		if (vessa::window != nullptr)
 		{
-			vessa::window->_presentFrame();
+			detail::WindowBackend::presentFrame(*vessa::window);
 		}
 	}
 

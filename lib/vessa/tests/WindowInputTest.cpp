@@ -278,7 +278,7 @@ TEST_F(WindowInputTest, EventsQueuedByADelegateArriveInTheSameStep)
 	class Chaining : public support::RecordingDelegates
 	{
 	public:
-		Window* window = nullptr;
+		support::FakeWindow* window = nullptr;
 		void onMouseDown(const Key& keyCode) override
 		{
 			support::RecordingDelegates::onMouseDown(keyCode);

@@ -529,3 +529,59 @@ TEST_F(WindowTest, TheFrameRateFollowsTheLimitOrTheDisplay)
 		EXPECT_EQ(window.getFrameRate(), c.expected) << c.limit << " with a display of " << c.refreshRate;
 	}
 }
+
+namespace
+{
+	using MouseType = Window::MouseInputEvent::Type;
+	using KeyType = Window::KeyInputEvent::Type;
+	using PadType = Window::ControllerInputEvent::Type;
+
+	// Which of the back-end's entries a holder of W can call; a fake window shows them, so the probes
+	// are seen to find them where they are open.
+	template <class W> std::vector<std::string> openBackendEntries()
+	{
+		std::vector<std::string> open;
+		auto add = [&](bool reachable, const char* name)
+		{
+			if (reachable)
+			{
+				open.push_back(name);
+			}
+		};
+		add(
+		    requires(W & w) { w._presentFrame(); }, "_presentFrame");
+		add(
+		    requires(W & w) { w.queueMouseEvent(MouseType::Down, mvec2(), vessa::Key::MouseL); }, "queueMouseEvent");
+		add(
+		    requires(W & w) { w.queueKeyEvent(KeyType::Down, vessa::Key::A, 0u); }, "queueKeyEvent");
+		add(
+		    requires(W & w) { w.queueTouchEvent(MouseType::Down, mvec2(), 0); }, "queueTouchEvent");
+		add(
+		    requires(W & w) { w.queueControllerEvent(PadType::Down, 0, vessa::Button::A, 0.0f); }, "queueControllerEvent");
+		add(
+		    requires(W & w) { w.handleMouseEvent(MouseType::Down, mvec2(), vessa::Key::MouseL); }, "handleMouseEvent");
+		add(
+		    requires(W & w) { w.handleKeyEvent(KeyType::Down, vessa::Key::A, 0u); }, "handleKeyEvent");
+		add(
+		    requires(W & w) { w.handleTouchEvent(darray<mvec2>()); }, "handleTouchEvent");
+		add(
+		    requires(W & w) { w.handleControllerEvent(PadType::Down, 0, vessa::Button::A, 0.0f); }, "handleControllerEvent");
+		add(
+		    requires(W & w) { w.handleQuitRequest(true); }, "handleQuitRequest");
+		add(
+		    requires(W & w) { w.handleFocusChangeEvent(true); }, "handleFocusChangeEvent");
+		add(
+		    requires(W & w) { w.handleVirtualKeyboardChangeEvent(true, 0.5f); }, "handleVirtualKeyboardChangeEvent");
+		add(
+		    requires(W & w) { w.handleActivityChangeEvent(true); }, "handleActivityChangeEvent");
+		return open;
+	}
+} // namespace
+
+// What the system reports and the render system's present stay with the back-ends: the game's window offers none of it.
+TEST(WindowContract, ThePublicWindowOffersNoBackendEntry)
+{
+	EXPECT_EQ(std::vector<std::string>{}, openBackendEntries<Window>());
+	// The fake window opens every one: the probes find what is open.
+	EXPECT_EQ(13u, openBackendEntries<support::FakeWindow>().size());
+}

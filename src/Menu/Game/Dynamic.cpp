@@ -5,7 +5,7 @@
 
 #include "Menu/Game/Gui.h"
 #include "System/GuiMode.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "dorvik/Mutex.h"
 #include "dorvik/String.h"
 #include "kelda/DataManager.h"

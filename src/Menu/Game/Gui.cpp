@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Shell/Global.h"
 #include "System/DataManager.h"
-#include "System/Global.h"
 #include "System/GuiMode.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "dorvik/Exception.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Level.h"

@@ -1,7 +1,7 @@
 #include "Menu/Game/Message.h"
 
 #include "System/GuiMode.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "tarvos/game/MapObject.h"
 
 namespace Menu::Game

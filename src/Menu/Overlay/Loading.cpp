@@ -1,6 +1,6 @@
 #include "Menu/Overlay/Loading.h"
 
-#include "System/Utilities.h"
+#include "System/Texts.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"

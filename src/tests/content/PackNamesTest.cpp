@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "kelda/data/Level.h"
 #include "support/AskedNames.h"
 #include "support/Findings.h"

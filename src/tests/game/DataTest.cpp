@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "System/Data.h"
+#include "Shell/Data.h"
 #include "support/TempDir.h"
 
 TEST(DataTest, EachMapDatasetTakesTheTextFolderOfItsRegion)

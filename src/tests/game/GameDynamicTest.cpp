@@ -6,7 +6,7 @@
 #include "Menu/Game/Dynamic.h"
 #include "Menu/Game/Gui.h"
 #include "Scene/Game.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"

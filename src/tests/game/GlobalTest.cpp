@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "dorvik/Log.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"

@@ -1,9 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "System/CheatProfile.h"
 #include "System/GuiMode.h"
+#include "System/LuaRegistration.h"
 #include "System/TempState.h"
-#include "System/Utilities.h"
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
 #include "kelda/TempState.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "System/Startup.h"
+#include "Shell/Startup.h"
 #include "ludra/CfgCategory.h"
 #include "support/LogCapture.h"
 #include "vessa/Window.h"

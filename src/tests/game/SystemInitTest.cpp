@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "System/Global.h"
-#include "System/System.h"
+#include "Shell/Global.h"
+#include "Shell/System.h"
 #include "System/TempState.h"
 #include "dorvik/Log.h"
 #include "ludra/CfgCategory.h"

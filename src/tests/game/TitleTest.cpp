@@ -9,7 +9,7 @@
 #include "Menu/Navigation.h"
 #include "Menu/Profiles.h"
 #include "Menu/Settings.h"
-#include "System/Utilities.h"
+#include "System/DeviceSize.h"
 #include "support/FrontEnd.h"
 #include "vantor/TransitionManager.h"
 #include "vessaui/Label.h"

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "System/CheatProfile.h"
+#include "System/DeviceSize.h"
+#include "System/Gifts.h"
 #include "System/GuiMode.h"
 #include "System/TempState.h"
-#include "System/Utilities.h"
+#include "System/Texts.h"
 #include "ludra/CfgCategory.h"
 #include "support/GameFixture.h"
 #include "tarvos/GameState.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "System/GuiMode.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "tarvos/GameState.h"
 #include "tarvos/game/Map.h"
 #include "tarvos/game/MapLayer.h"

@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "Menu/Game/Finish.h"
-#include "kelda/GameState.h"
 #include "kelda/DataManager.h"
-#include "kelda/kelda.h"
+#include "kelda/GameState.h"
 #include "kelda/data/Item.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/Upgradable.h"
+#include "kelda/kelda.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "tarvos/Interpreter.h"
@@ -23,14 +23,11 @@
 #include "tarvos/observer/MapObject.h"
 #include "tarvos/scene/Map.h"
 #include "tarvos/ui/ImageBoxSelectable.h"
-#include "vantor/Observerset.h"
 #include "vantor/Context.h"
+#include "vantor/Observerset.h"
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
-#include "vessa/Key.h"
-#include "vessa/Window.h"
-#include "vessa/vessa.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
@@ -58,7 +55,8 @@ namespace play
 	{
 		const mrect own = ownDrawnRect(object);
 		auto* upgradable = dynamic_cast<kelda::game::Upgradable*>(object);
-		if ((own.w > 0.0f && own.h > 0.0f) || upgradable == nullptr || upgradable->level < 0 || upgradable->level >= upgradable->levels.size())
+		if ((own.w > 0.0f && own.h > 0.0f) || upgradable == nullptr || upgradable->level < 0 ||
+		    upgradable->level >= upgradable->levels.size())
 		{
 			return own;
 		}
@@ -78,20 +76,10 @@ namespace play
 			}
 			const float left = std::min(whole.x, drawn.x);
 			const float top = std::min(whole.y, drawn.y);
-			whole = mrect(left, top, std::max(whole.x + whole.w, drawn.x + drawn.w) - left, std::max(whole.y + whole.h, drawn.y + drawn.h) - top);
+			whole = mrect(left, top, std::max(whole.x + whole.w, drawn.x + drawn.w) - left,
+			              std::max(whole.y + whole.h, drawn.y + drawn.h) - top);
 		}
 		return whole;
-	}
-
-	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint)
-	{
-		// A map scene takes the press and the release as two steps of its selection: both are seen.
-		const mvec2 pixel = game.viewToWindow(viewPoint);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-		game.step(1);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
-		game.step(2);
 	}
 
 	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object)
@@ -102,7 +90,7 @@ namespace play
 			ADD_FAILURE() << "no picture of '" << (object != nullptr ? object->getId().c_str() : "null") << "' is drawn";
 			return false;
 		}
-		clickMapPoint(game, mvec2(picture.x + picture.w * 0.5f, picture.y + picture.h * 0.5f));
+		game.clickMapAt(mvec2(picture.x + picture.w * 0.5f, picture.y + picture.h * 0.5f));
 		return true;
 	}
 
@@ -202,7 +190,8 @@ namespace play
 	{
 		tarvos::game::MapObject* mouse = runningMap()->getMapObject("mouse");
 		ASSERT_NE(nullptr, mouse);
-		ASSERT_TRUE(game.waitUntil([&] { return mouse->visible && mouse->getMapPosition() == hidingPlace; }, "the mouse in its place", 600));
+		ASSERT_TRUE(
+		    game.waitUntil([&] { return mouse->visible && mouse->getMapPosition() == hidingPlace; }, "the mouse in its place", 600));
 		const int score = kelda::currentGameState()->score;
 		ASSERT_FALSE(mouseFound());
 		ASSERT_TRUE(clickPicture(game, mouse));
@@ -223,7 +212,24 @@ namespace play
 		}
 		auto* score = dynamic_cast<vessaui::LabelBase*>(game.findObject("menu/game/finish", "value_score"));
 		// Score count-up (3 s for a full bar), then the task at 1 s and the currency over 1.5 s after it.
-		return (score != nullptr && score->getText() == dstr(state->score) && finish->countingTime > Menu::Game::Finish::countDuration + 3.0f);
+		return (score != nullptr && score->getText() == dstr(state->score) &&
+		        finish->countingTime > Menu::Game::Finish::countDuration + 3.0f);
+	}
+
+	driver::Step serveGuest()
+	{
+		return {"serve the next guest", [](driver::GameDriver& game) { return serveNextGuest(game); }};
+	}
+
+	driver::Step countedResults(int frameLimit)
+	{
+		return {"the counted results", [=](driver::GameDriver& game)
+		        { return game.waitUntil([&] { return countUpFinished(game); }, "the counted results", frameLimit); }};
+	}
+
+	driver::Step clickStill(const std::string& dataset, const std::string& name)
+	{
+		return {"click the still " + dataset + ":" + name, [=](driver::GameDriver& game) { return clickStep(game, dataset, name); }};
 	}
 
 	vantor::Context* contextNamed(const std::string& name)

@@ -38,10 +38,8 @@ namespace play
 
 	// Where the scene draws the map object's picture, in view units; empty when it has no view.
 	mrect drawnRect(tarvos::game::MapObject* object);
-	// Pressed in one frame and released in the next at a view point, as a hand does (the driver's
-	// clickMapObject does the same at the centre of an object's hit rectangle).
-	void clickMapPoint(driver::GameDriver& game, const mvec2& viewPoint);
-	// The same at the middle of the object's picture, where a player sees it.
+	// Pressed in one frame and released in the next at the middle of the object's picture, where a player
+	// sees it (the driver's clickMapObject clicks the centre of its hit rectangle).
 	bool clickPicture(driver::GameDriver& game, tarvos::game::MapObject* object);
 
 	// One guest served as a player does it: the stock pot, the guest at the front once the order shows,
@@ -58,6 +56,12 @@ namespace play
 
 	// The results panel is up and has counted the score, the task and the currency to the end.
 	bool countUpFinished(driver::GameDriver& game);
+
+	// Steps of a play-through's table: a guest served as above, the results counted to their end within
+	// the frames, a button clicked once it stands still (clickStep below).
+	driver::Step serveGuest();
+	driver::Step countedResults(int frameLimit);
+	driver::Step clickStill(const std::string& dataset, const std::string& name);
 
 	// A menu of the current scene by its name; null when there is none.
 	vantor::Context* contextNamed(const std::string& name);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Customer.h"

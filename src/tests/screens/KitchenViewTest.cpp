@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Scene/Shop.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Checkout.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "kelda/game/Map.h"
 #include "kelda/menu/game/Message.h"
 #include "support/Level.h"

@@ -304,9 +304,8 @@ TEST(LevelMapDrivenTest, ABonusLevelsTrailOpensWithItAndStaysOpenOnceSolved)
 		{
 			// Under the cursor the finished badge stays: hovering brightens the picture the level shows.
 			mrect button = look::bounds(game.findObject(levels, "button_bertin_restaurant_x1"));
-			vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move,
-			                               game.viewToWindow(mvec2(button.x + button.w * 0.5f, button.y + button.h * 0.5f)),
-			                               vessa::Key::None);
+			game.queueMouse(vessa::Window::MouseInputEvent::Type::Move,
+			                game.viewToWindow(mvec2(button.x + button.w * 0.5f, button.y + button.h * 0.5f)), vessa::Key::None);
 			game.step(10);
 			ASSERT_TRUE(dynamic_cast<vessaui::ButtonBase*>(game.findObject(levels, "button_bertin_restaurant_x1"))->isHovered());
 			std::unique_ptr<vessa::Image> hovered = look::shoot(game, view, "map-bonus-solved-hovered");

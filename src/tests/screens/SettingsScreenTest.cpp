@@ -56,10 +56,10 @@ namespace
 		mrect rect = look::bounds(setter);
 		mvec2 point = game.viewToWindow(mvec2(rect.x + rect.w * fraction, rect.y + rect.h * 0.5f));
 		using Type = vessa::Window::MouseInputEvent::Type;
-		vessa::window->queueMouseEvent(Type::Move, point, vessa::Key::None);
-		vessa::window->queueMouseEvent(Type::Down, point, vessa::Key::MouseL);
+		game.queueMouse(Type::Move, point, vessa::Key::None);
+		game.queueMouse(Type::Down, point, vessa::Key::MouseL);
 		game.step(1);
-		vessa::window->queueMouseEvent(Type::Up, point, vessa::Key::MouseL);
+		game.queueMouse(Type::Up, point, vessa::Key::MouseL);
 		game.step(2);
 		return true;
 	}

@@ -86,16 +86,16 @@ namespace
 			        mrect rect = boundsOf(object);
 			        auto at = [&](float fraction) { return game.viewToWindow(mvec2(rect.x + rect.w * fraction, rect.y + rect.h * 0.5f)); };
 			        using Type = vessa::Window::MouseInputEvent::Type;
-			        vessa::window->queueMouseEvent(Type::Move, at(from), vessa::Key::None);
-			        vessa::window->queueMouseEvent(Type::Down, at(from), vessa::Key::MouseL);
+			        game.queueMouse(Type::Move, at(from), vessa::Key::None);
+			        game.queueMouse(Type::Down, at(from), vessa::Key::MouseL);
 			        game.step(1);
 			        const int moves = 4;
 			        for (int i = 1; i <= moves; ++i)
 			        {
-				        vessa::window->queueMouseEvent(Type::Move, at(from + (to - from) * (float)i / moves), vessa::Key::None);
+				        game.queueMouse(Type::Move, at(from + (to - from) * (float)i / moves), vessa::Key::None);
 				        game.step(1);
 			        }
-			        vessa::window->queueMouseEvent(Type::Up, at(to), vessa::Key::MouseL);
+			        game.queueMouse(Type::Up, at(to), vessa::Key::MouseL);
 			        game.step(2);
 			        return true;
 		        }};

@@ -67,8 +67,8 @@ namespace
 	{
 		const mrect view = game.findObject(help, "scroll_container")->getBoundingRect();
 		const mvec2 pixel = game.viewToWindow(mvec2(view.x + view.w * 0.5f, view.y + view.h * 0.5f));
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Scroll, mvec2(0.0f, notches), vessa::Key::None);
+		game.queueMouse(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+		game.queueMouse(vessa::Window::MouseInputEvent::Type::Scroll, mvec2(0.0f, notches), vessa::Key::None);
 		game.step(3);
 	}
 

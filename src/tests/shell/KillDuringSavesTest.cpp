@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "dorvik/Util.h"
 #include "ludra/FileManager.h"
 #include "ludra/FileNotice.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "dorvik/Util.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"

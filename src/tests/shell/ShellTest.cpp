@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "System/Application.h"
-#include "System/Global.h"
+#include "Shell/Application.h"
+#include "Shell/Global.h"
 #include "bindra/State.h"
 #include "dorvik/Mutex.h"
 #include "dorvik/Util.h"

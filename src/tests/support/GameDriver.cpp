@@ -11,13 +11,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "System/Application.h"
-#include "System/Global.h"
-#include "System/System.h"
-#include "System/Utilities.h"
+#include "Shell/Application.h"
+#include "Shell/Global.h"
+#include "Shell/System.h"
+#include "System/ViewCoordinates.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "kelda/GameState.h"
+#include "support/BackendEvents.h"
 #include "support/KeepGlLoaded.h"
 #include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
@@ -532,12 +533,32 @@ namespace driver
 		return true;
 	}
 
+	void GameDriver::queueMouse(const vessa::Window::MouseInputEvent::Type& type, const mvec2& pixel, const vessa::Key& key)
+	{
+		support::queueMouseEvent(*vessa::window, type, pixel, key);
+	}
+
+	void GameDriver::queueKey(const vessa::Window::KeyInputEvent::Type& type, const vessa::Key& key, uint32_t charCode)
+	{
+		support::queueKeyEvent(*vessa::window, type, key, charCode);
+	}
+
 	void GameDriver::clickAt(const mvec2& viewPoint)
 	{
 		mvec2 pixel = this->viewToWindow(viewPoint);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Move, pixel);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		this->step(2);
+	}
+
+	void GameDriver::clickMapAt(const mvec2& viewPoint)
+	{
+		const mvec2 pixel = this->viewToWindow(viewPoint);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Move, pixel);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		this->step(1);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
 		this->step(2);
 	}
 
@@ -576,12 +597,7 @@ namespace driver
 			ADD_FAILURE() << "no such map object";
 			return false;
 		}
-		const mvec2 pixel = this->viewToWindow(mapObjectCentre(object));
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
-		this->step(1);
-		vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
-		this->step(2);
+		this->clickMapAt(mapObjectCentre(object));
 		return true;
 	}
 
@@ -589,15 +605,15 @@ namespace driver
 	{
 		for (uint32_t code : codePoints(text))
 		{
-			vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, vessa::Key::None, code);
+			this->queueKey(vessa::Window::KeyInputEvent::Type::Down, vessa::Key::None, code);
 		}
 		this->step(1);
 	}
 
 	void GameDriver::pressKey(const vessa::Key& key)
 	{
-		vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, key, 0);
-		vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Up, key, 0);
+		this->queueKey(vessa::Window::KeyInputEvent::Type::Down, key);
+		this->queueKey(vessa::Window::KeyInputEvent::Type::Up, key);
 		this->step(1);
 	}
 
@@ -605,7 +621,7 @@ namespace driver
 	{
 		if (vessa::window != nullptr)
 		{
-			vessa::window->handleQuitRequest(true);
+			support::handleQuitRequest(*vessa::window, true);
 		}
 	}
 

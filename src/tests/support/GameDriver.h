@@ -10,6 +10,7 @@
 #include "support/KnownFaults.h"
 #include "vessa/Image.h"
 #include "vessa/Key.h"
+#include "vessa/Window.h"
 
 namespace tarvos::game
 {
@@ -124,6 +125,13 @@ namespace driver
 		static mvec2 mapObjectCentre(tarvos::game::MapObject* object);
 		// Window pixels of a view point, as the input recorder maps them back.
 		mvec2 viewToWindow(const mvec2& viewPoint) const;
+		// Pressed in one frame and released in the next at a view point (the map's selection takes them as
+		// two steps), then two more frames.
+		void clickMapAt(const mvec2& viewPoint);
+		// Raw input as the window's back-end reports it, queued for the next frame: a mouse event at window
+		// pixels (for Scroll the amounts), a key event. For what the steps here do not make: a drag, a wheel.
+		void queueMouse(const vessa::Window::MouseInputEvent::Type& type, const mvec2& pixel, const vessa::Key& key = vessa::Key::None);
+		void queueKey(const vessa::Window::KeyInputEvent::Type& type, const vessa::Key& key, uint32_t charCode = 0);
 		// Character events for each character (UTF-8), then one frame.
 		void typeText(const std::string& text);
 		// Key down and up, then one frame.

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "Menu/Game/Finish.h"
-#include "System/Utilities.h"
+#include "System/ViewCoordinates.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
@@ -460,13 +460,13 @@ namespace driver
 		for (const auto& aim : aims)
 		{
 			const mvec2 pixel = game.viewToWindow(mvec2(box.x + box.w * aim[0], box.y + box.h * aim[1]));
-			vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
+			game.queueMouse(vessa::Window::MouseInputEvent::Type::Move, pixel, vessa::Key::None);
 			game.step(1);
 			if (temp->hovered == object)
 			{
-				vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+				game.queueMouse(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
 				game.step(1);
-				vessa::window->queueMouseEvent(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+				game.queueMouse(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
 				game.step(1);
 				return true;
 			}

@@ -593,9 +593,9 @@ namespace driver
 			before = x;
 			// Held arrow keys scroll the level map.
 			const vessa::Key key = (x < margin ? vessa::Key::ArrowLeft : vessa::Key::ArrowRight);
-			vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Down, key, 0);
+			this->game.queueKey(vessa::Window::KeyInputEvent::Type::Down, key, 0);
 			this->game.step(10);
-			vessa::window->queueKeyEvent(vessa::Window::KeyInputEvent::Type::Up, key, 0);
+			this->game.queueKey(vessa::Window::KeyInputEvent::Type::Up, key, 0);
 			this->game.step(1);
 		}
 		ADD_FAILURE() << dataset << ":" << object << " did not scroll into view";

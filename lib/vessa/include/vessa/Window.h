@@ -21,12 +21,18 @@ namespace vessa
 	class SystemDelegate;
 	class TouchDelegate;
 	class UpdateDelegate;
+	namespace detail
+	{
+		class WindowBackend;
+	}
 
 	// The one program window: the main loop, the frame timing, the pause and focus state, the input
 	// queues and their dispatch to the delegates. Back-ends add the system window; the base knows
 	// no platform. Main thread only.
 	class Window
 	{
+		friend class detail::WindowBackend;
+
 	public:
 		// How the window is created; kept by value.
 		struct Options
@@ -217,8 +223,6 @@ namespace vessa
 		virtual int getHeight() const = 0;
 		// The system's handle of the window.
 		virtual void* getBackendId() const = 0;
-		// Runs at the end of the render system's presentFrame.
-		virtual void _presentFrame() = 0;
 		// The OpenGL context this window layer owns; null when it offers none.
 		virtual GlContext* getGlContext() { return nullptr; }
 		// The refresh rate of the display the window is on, in Hz; 0 when unknown.
@@ -247,6 +251,17 @@ namespace vessa
 		virtual dstr getParam(const dstr& param);
 		virtual void setParam(const dstr& param, const dstr& value);
 
+		// Hands a low-memory warning to the system delegate, logging the memory in use before and after.
+		// The game raises it itself on a machine it knows to be short of memory.
+		virtual void handleLowMemoryWarningEvent();
+
+	protected:
+		// The back-end side: what the system window reports and the render system's present. Back-ends
+		// and the render system reach it through detail::WindowBackend (lib/vessa/src/WindowBackend.h).
+
+		// Runs at the end of the render system's presentFrame.
+		virtual void _presentFrame() = 0;
+
 		virtual void handleMouseEvent(const MouseInputEvent::Type& type, const mvec2& position, const Key& keyCode);
 		virtual void handleKeyEvent(const KeyInputEvent::Type& type, const Key& keyCode, uint32_t charCode);
 		virtual void handleTouchEvent(const darray<mvec2>& touches);
@@ -256,7 +271,6 @@ namespace vessa
 		virtual bool handleQuitRequest(bool canCancel);
 		virtual void handleFocusChangeEvent(bool focused);
 		virtual void handleVirtualKeyboardChangeEvent(bool visible, float heightRatio);
-		virtual void handleLowMemoryWarningEvent();
 		virtual void handleActivityChangeEvent(bool active);
 
 		virtual void queueMouseEvent(const MouseInputEvent::Type& type, const mvec2& position, const Key& keyCode);
@@ -267,7 +281,6 @@ namespace vessa
 		virtual void queueControllerEvent(const ControllerInputEvent::Type& type, int controllerIndex, const Button& buttonCode,
 		                                  float axisValue);
 
-	protected:
 		dstr name;
 		bool created;
 		dstr title;

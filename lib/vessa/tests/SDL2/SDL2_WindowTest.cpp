@@ -10,6 +10,7 @@
 #include "dorvik/Util.h"
 #include "platform/SDL2/SDL2_Platform.h"
 #include "platform/SDL2/SDL2_Services.h"
+#include "support/BackendEvents.h"
 #include "support/CursorFiles.h"
 #include "support/FakeRenderSystem.h"
 #include "support/KeepGlLoaded.h"
@@ -245,9 +246,9 @@ TEST_F(SDL2_WindowTest, AnUncoveredWindowHasItsNextFrameDrawn)
 TEST_F(SDL2_WindowTest, ControllerInputSuppressesTheNextMoves)
 {
 	ASSERT_TRUE(this->create(320, 200, false));
-	this->window->queueControllerEvent(vessa::Window::ControllerInputEvent::Type::Connected, 0, vessa::Button::None, 0.0f);
+	support::queueControllerEvent(*this->window, vessa::Window::ControllerInputEvent::Type::Connected, 0, vessa::Button::None, 0.0f);
 	EXPECT_EQ(vessa::InputMode::Mouse, this->window->getInputMode());
-	this->window->queueControllerEvent(vessa::Window::ControllerInputEvent::Type::Down, 0, vessa::Button::A, 0.0f);
+	support::queueControllerEvent(*this->window, vessa::Window::ControllerInputEvent::Type::Down, 0, vessa::Button::A, 0.0f);
 	EXPECT_EQ(vessa::InputMode::Controller, this->window->getInputMode());
 	for (int i = 1; i <= 5; ++i)
 	{

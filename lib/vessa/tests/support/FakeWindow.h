@@ -12,7 +12,8 @@
 namespace support
 {
 	// A window without a system window: a client size that follows setResolution, an optional
-	// script that queues what a system would report at each pump, and the base's state in the open.
+	// script that queues what a system would report at each pump, and the base's state and its back-end
+	// side (what a system window reports: input, focus, quit requests) in the open.
 	class FakeWindow : public vessa::Window
 	{
 	public:
@@ -28,6 +29,19 @@ namespace support
 		std::vector<std::string> resolutions;
 		// Runs at the start of every checkEvents, where a back-end pumps its messages.
 		std::function<void(FakeWindow& window)> pump;
+
+		using vessa::Window::handleActivityChangeEvent;
+		using vessa::Window::handleControllerEvent;
+		using vessa::Window::handleFocusChangeEvent;
+		using vessa::Window::handleKeyEvent;
+		using vessa::Window::handleMouseEvent;
+		using vessa::Window::handleQuitRequest;
+		using vessa::Window::handleTouchEvent;
+		using vessa::Window::handleVirtualKeyboardChangeEvent;
+		using vessa::Window::queueControllerEvent;
+		using vessa::Window::queueKeyEvent;
+		using vessa::Window::queueMouseEvent;
+		using vessa::Window::queueTouchEvent;
 
 		using vessa::Window::controllerEvents;
 		using vessa::Window::cursorPosition;

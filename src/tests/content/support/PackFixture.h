@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Data.h"
+#include "Shell/Data.h"
 #include "System/Fonts.h"
 #include "System/ImageCallbacks.h"
 #include "lettra/Renderer.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "System/Data.h"
+#include "Shell/Data.h"
 #include "System/DataManager.h"
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"

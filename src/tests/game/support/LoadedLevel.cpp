@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "System/Data.h"
-#include "System/Global.h"
-#include "System/System.h"
+#include "Shell/Data.h"
+#include "Shell/Global.h"
+#include "Shell/System.h"
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"

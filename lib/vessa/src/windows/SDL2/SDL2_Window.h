@@ -32,17 +32,18 @@ namespace vessa
 		int getWidth() const override;
 		int getHeight() const override;
 		void* getBackendId() const override { return this->sdlWindow; }
-		void _presentFrame() override {}
 		GlContext* getGlContext() override { return &this->glContext; }
 		int getDisplayRefreshRate() const override;
 		// False at once without a system window, so a loop over a window that failed ends.
 		bool updateOneFrame() override;
 		void checkEvents() override;
-		void queueControllerEvent(const ControllerInputEvent::Type& type, int controllerIndex, const Button& buttonCode,
-		                          float axisValue) override;
 		Cursor* createCursor(bool fromResource) override;
 
 	protected:
+		void _presentFrame() override {}
+		// Controller input switches the input mode and holds back the pointer's next moves.
+		void queueControllerEvent(const ControllerInputEvent::Type& type, int controllerIndex, const Button& buttonCode,
+		                          float axisValue) override;
 		SDL_Window* sdlWindow;
 		SDL_Cursor* defaultCursor;
 		// What the title bar last got while the frame rate is shown.

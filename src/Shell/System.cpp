@@ -1,13 +1,13 @@
-#include "System/System.h"
+#include "Shell/System.h"
 
 #include <sys/stat.h>
 
+#include "Shell/Global.h"
+#include "Shell/Startup.h"
 #include "System/AchievementDelegate.h"
 #include "System/DataManager.h"
 #include "System/FileNotices.h"
 #include "System/GameState.h"
-#include "System/Global.h"
-#include "System/Startup.h"
 #include "System/TempState.h"
 #include "bindra/Modules.h"
 #include "bindra/Utility.h"

@@ -1,4 +1,4 @@
-#include "System/Global.h"
+#include "Shell/Global.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include "Menu/Overlay/AchievementUnlocked.h"
 #include "Menu/Overlay/Loading.h"
 #include "Menu/Overlay/PreLoading.h"
+#include "Shell/System.h"
 #include "System/AchievementDelegate.h"
+#include "System/CheatProfile.h"
 #include "System/DataManager.h"
 #include "System/FileNotices.h"
 #include "System/GuiMode.h"
-#include "System/System.h"
-#include "System/Utilities.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"

@@ -1,4 +1,4 @@
-#include "System/Data.h"
+#include "Shell/Data.h"
 
 #include "Menu/Dialog/BuyUpgradable.h"
 #include "Menu/Dialog/DifficultyHardWarning.h"
@@ -20,9 +20,9 @@
 #include "Scene/Recipes.h"
 #include "Scene/Shop.h"
 #include "Scene/Title.h"
-#include "System/Global.h"
+#include "Shell/Global.h"
 #include "System/ImageCallbacks.h"
-#include "System/Utilities.h"
+#include "System/LuaRegistration.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
 #include "kelda/GameState.h"

@@ -1,15 +1,15 @@
-#include "System/Application.h"
+#include "Shell/Application.h"
 
 #include <ctime>
 #include <exception>
 #include <unistd.h>
 
-#include "System/Data.h"
+#include "Shell/Data.h"
+#include "Shell/Global.h"
+#include "Shell/Startup.h"
+#include "Shell/System.h"
+#include "System/DeviceSize.h"
 #include "System/Fonts.h"
-#include "System/Global.h"
-#include "System/Startup.h"
-#include "System/System.h"
-#include "System/Utilities.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Random.h"

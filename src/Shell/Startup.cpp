@@ -1,4 +1,4 @@
-#include "System/Startup.h"
+#include "Shell/Startup.h"
 
 #include <cmath>
 

@@ -1,0 +1,40 @@
+# The test support library: the helpers several test programs share, compiled once into one static
+# library that every test program links (olvena_library's <name>_tests, the game's test programs and
+# its driver). Its include interface is the support folders below: a test includes "support/<file>.h".
+#
+# Its objects name the libraries they test against without linking them: a test program takes only
+# the members it uses, and links those libraries itself (a library's tests their own library and its
+# TEST_DEPS), so the base library's tests load nothing above the base.
+
+# Compiled here, not in their own library's test program.
+set(OLVENA_TEST_SUPPORT_SOURCES
+    # The Lua state fixture of the binding layer.
+    ${PROJECT_SOURCE_DIR}/lib/bindra/tests/support/LuaFixture.cpp
+    # The data file builders of the game-system base.
+    ${PROJECT_SOURCE_DIR}/lib/ludra/tests/support/DataFiles.cpp
+    # The game framework's Lua set-up and the time-management framework started on a Lua state.
+    ${PROJECT_SOURCE_DIR}/lib/tarvos/tests/support/TarvosLua.cpp
+    ${PROJECT_SOURCE_DIR}/lib/kelda/tests/support/KeldaStartup.cpp
+    # The window's back-end side for tests of a real window.
+    ${PROJECT_SOURCE_DIR}/lib/vessa/tests/support/BackendEvents.cpp)
+
+# Whose tests/support/ folders are shared, bottom up; a program's own tests/ folder comes first, so its
+# own header wins over a namesake of another library.
+set(OLVENA_TEST_SUPPORT_FOLDERS dorvik bindra ludra vessa lettra vessaui vantor tarvos kelda)
+
+function(olvena_test_support)
+  add_library(olvena_test_support STATIC ${OLVENA_TEST_SUPPORT_SOURCES})
+  foreach(lib ${OLVENA_TEST_SUPPORT_FOLDERS})
+    target_include_directories(olvena_test_support PUBLIC ${PROJECT_SOURCE_DIR}/lib/${lib}/tests)
+  endforeach()
+  # The window's private back-end contract, for BackendEvents.cpp.
+  target_include_directories(olvena_test_support PRIVATE ${PROJECT_SOURCE_DIR}/lib/vessa/src)
+  # Headers (and their packages' include folders) of the top library, which brings every one below.
+  target_link_libraries(olvena_test_support PRIVATE kelda GTest::gtest)
+  # ... but not its link: each test program links what it uses.
+  set_property(TARGET olvena_test_support PROPERTY INTERFACE_LINK_LIBRARIES "")
+  olvena_warnings(olvena_test_support)
+  if(OLVENA_SANITIZE OR OLVENA_TSAN)
+    target_compile_options(olvena_test_support PRIVATE -O0)
+  endif()
+endfunction()
