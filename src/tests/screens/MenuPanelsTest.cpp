@@ -202,8 +202,7 @@ TEST(MenuPanelsTest, AHoveredEmptyPlayerSlotLooksLikeTheOtherEmptySlots)
 		const mrect hovered = look::bounds(game.findObject("menu/profiles", "button_select_3"));
 		const mrect other = look::bounds(game.findObject("menu/profiles", "button_select_5"));
 		using Type = vessa::Window::MouseInputEvent::Type;
-		vessa::window->queueMouseEvent(Type::Move, game.viewToWindow(mvec2(hovered.x + hovered.w * 0.5f, hovered.y + hovered.h * 0.5f)),
-		                               vessa::Key::None);
+		game.queueMouse(Type::Move, game.viewToWindow(mvec2(hovered.x + hovered.w * 0.5f, hovered.y + hovered.h * 0.5f)));
 		game.step(10);
 		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, "profiles-hovered-slot");
 		ASSERT_NE(nullptr, picture);
