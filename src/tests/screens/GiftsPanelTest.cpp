@@ -89,7 +89,7 @@ TEST(GiftsPanelTest, APickedGiftShowsItsNameTextAndPriceInDiamondsBeforeItIsBoug
 			const char* price;
 			bool affordable;
 		};
-		for (const Pick& pick : {Pick{"closet", "x 25", false}, Pick{"lights", "x 2", true}})
+		for (const Pick& pick : {Pick{"closet", "x 35", false}, Pick{"lights", "x 2", true}})
 		{
 			SCOPED_TRACE(pick.gift);
 			ASSERT_TRUE(game.click(gifts, std::string("button_") + pick.gift + "_locked"));
