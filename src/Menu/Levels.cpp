@@ -78,18 +78,6 @@ namespace Menu
 			return files;
 		}
 
-		bool hasSaveFiles()
-		{
-			for (const dstr& file : saveFiles())
-			{
-				if (dorvik::File::exists(file))
-				{
-					return true;
-				}
-			}
-			return false;
-		}
-
 		// Each file of the set moved to its name + ".bad" (an older one there replaced): nothing of the
 		// player's is lost, and the next autosave starts a new set.
 		void keepSaveAside()
@@ -116,6 +104,18 @@ namespace Menu
 			}
 		}
 	} // namespace
+
+	bool hasSaveFiles()
+	{
+		for (const dstr& file : saveFiles())
+		{
+			if (dorvik::File::exists(file))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 
 	Levels::Levels(vantor::Context* owner) : kelda::menu::Levels(owner, "menu/levels")
 	{

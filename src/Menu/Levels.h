@@ -17,6 +17,10 @@ namespace Menu
 	// scroll, so the range is just 0.
 	float clampScroll(float offset, float contentWidth, float parentWidth);
 
+	// Whether any file of the current slot's save set is there, readable or not: the level map decides
+	// what becomes of it (offered, or kept aside with the player told).
+	bool hasSaveFiles();
+
 	// The level map's buttons: stars and marks per level, the scroll area with its arrows, the
 	// celebration of newly unlocked levels, and the level start menu beside the clicked level.
 	class Levels : public kelda::menu::Levels

@@ -1,5 +1,6 @@
 #include "Menu/Title.h"
 
+#include "Menu/Levels.h"
 #include "Menu/Localization.h"
 #include "Menu/Navigation.h"
 #include "Menu/Profiles.h"
@@ -10,7 +11,6 @@
 #include "kelda/GameState.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
-#include "ludra/SaveManager.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
 #include "vantor/SceneManager.h"
@@ -226,8 +226,9 @@ namespace Menu
 		{
 			unlocked = ludra::profile->getArray("LevelsUnlocked");
 		}
-		// A level left mid-way is offered on the level map before a new first level could overwrite its save.
-		if (unlocked.size() >= 2 || (ludra::saveManager != nullptr && ludra::SaveManager::hasGame()))
+		// A level left mid-way is offered on the level map before a new first level could overwrite its save;
+		// a damaged save goes there too, to be kept aside with the player told.
+		if (unlocked.size() >= 2 || hasSaveFiles())
 		{
 			vantor::sceneManager->switchScene("Scene::Levels");
 			vantor::transitionManager->activate(1, 4.0f, 4.0f, false);

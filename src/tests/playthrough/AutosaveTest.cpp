@@ -396,3 +396,35 @@ INSTANTIATE_TEST_SUITE_P(
 	               }
                }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// A new player's title leads straight into the first level; a damaged save of it must not be written over
+// unseen: Play leads to the level map, which keeps the set aside and tells the player.
+TEST(AutosaveTest, ANewPlayersDamagedSaveIsKeptAsideAndToldWhenPlayIsPressed)
+{
+	driver::Options options;
+	options.allowedLogLines = {{"Save not possible to load", "the damaged save's own warning"},
+	                           {"could not be read", "the damaged save's own warning"},
+	                           {"The saved level was kept aside", "the damaged save's own warning"}};
+	driver::GameDriver game(options);
+	std::vector<Moment> moments;
+	ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 17.0, midLesson));
+	ASSERT_FALSE(play::savedGame(game).empty());
+	// Every copy cut short: nothing of it can be read.
+	std::map<std::string, std::uintmax_t> cut;
+	for (const fs::path& file : play::saveFiles(game))
+	{
+		cutInHalf(file);
+		cut[file.string()] = fs::file_size(file);
+	}
+
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(game.waitForScene("Scene::Title", 3000));
+	ASSERT_TRUE(play::clickStep(game, "menu/title", "button_play_now"));
+	ASSERT_TRUE(game.waitForScene("Scene::Levels")) << "the title's Play went past the damaged save";
+	ASSERT_TRUE(play::clickStep(game, "menu/dialog/ok", "button_dialog_0")) << "the player was not told";
+	for (const auto& [file, size] : cut)
+	{
+		ASSERT_TRUE(fs::exists(file + ".bad")) << file;
+		EXPECT_EQ(size, fs::file_size(file + ".bad")) << file;
+	}
+}

@@ -538,11 +538,12 @@ namespace screens
 			                 answer("menu/dialog/buy_upgradable", "button_dialog_1")),
 			     }});
 
-			// Every upgradable at its top level: the achievement for a fully upgraded restaurant comes with the shop.
+			// Every upgradable at its top level: the achievement for every kitchen fully upgraded comes with the shop.
 			Values topLevel = afterFirstLevel;
 			topLevel["UpgradableLevels"] =
 			    list({"bertin_restaurant|stove_upgradable", "2", "bertin_restaurant|tray_upgradable", "2",
-			          "bertin_restaurant|flowers_upgradable", "2", "bertin_restaurant|tip_jar_upgradable", "2"});
+			          "bertin_restaurant|flowers_upgradable", "2", "bertin_restaurant|tip_jar_upgradable", "2",
+			          "marisel_restaurant|grill_hood_upgradable", "2", "marisel_restaurant|aquarium_upgradable", "2"});
 			result.push_back({"shop-top-level",
 			                  planted(topLevel),
 			                  {
