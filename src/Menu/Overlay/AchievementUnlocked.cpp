@@ -4,6 +4,7 @@
 #include "vantor/vantor.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
@@ -46,6 +47,8 @@ namespace Menu::Overlay
 		pendingAchievements() = pending;
 		dataset->getObject<vessaui::LabelBase>("label_description")
 		    ->setTextKey("{%f} texts.AchievementUnlocked texts.AchievementName_" + id);
+		// The achievement's own picture, as the achievements screen shows it once earned.
+		dataset->getObject<vessaui::ImageBox>("icon")->setImageByName("gui.achievements/" + id + "_on");
 		float offset = -image->getHeight();
 		float amplitude = getObject("label_description")->getHeight();
 		image->animateY(offset, amplitude, 4.0f, vessaui::Animator::AnimationFunction::Sine, 0.0f, 0.25f, 0.0f);

@@ -13,6 +13,7 @@
 #include "dorvik/Dir.h"
 #include "support/Screens.h"
 #include "support/TempDir.h"
+#include "vessaui/ImageBox.h"
 
 namespace
 {
@@ -140,6 +141,8 @@ TEST_F(OverlaysTest, TwoAchievementsAreShownOneAfterTheOther)
 	Menu::Overlay::AchievementUnlocked::pendingAchievements() = darray<dstr>{"mill", "spoon"};
 	frame();
 	EXPECT_EQ("{%f} texts.AchievementUnlocked texts.AchievementName_mill", textKey(banner, "label_description"));
+	vessaui::ImageBox* icon = banner->getDataset()->getObject<vessaui::ImageBox>("icon");
+	EXPECT_EQ("gui.achievements/mill_on", std::string(icon->getImageName().c_str()));
 	EXPECT_EQ((darray<dstr>{"spoon"}), Menu::Overlay::AchievementUnlocked::pendingAchievements());
 	seconds(1.0f);
 	// Slid in by the description's height, it stays.
@@ -150,6 +153,7 @@ TEST_F(OverlaysTest, TwoAchievementsAreShownOneAfterTheOther)
 	EXPECT_EQ((darray<dstr>{"spoon"}), Menu::Overlay::AchievementUnlocked::pendingAchievements());
 	seconds(0.5f);
 	EXPECT_EQ("{%f} texts.AchievementUnlocked texts.AchievementName_spoon", textKey(banner, "label_description"));
+	EXPECT_EQ("gui.achievements/spoon_on", std::string(icon->getImageName().c_str())) << "each banner shows its own picture";
 	EXPECT_TRUE(Menu::Overlay::AchievementUnlocked::pendingAchievements().size() == 0);
 	// The label resolves the formatted key to the achievement's name.
 	EXPECT_NE(dstr::npos, banner->getDataset()
