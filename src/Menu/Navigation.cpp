@@ -44,7 +44,11 @@ namespace Menu
 		{
 			vessaui::Object* moreGamesButton = getObject("button_more_games");
 			moreGamesButton->setVisible(false);
-			getObject("button_credits")->setY(moreGamesButton->getY());
+			vessaui::Object* credits = getObject("button_credits");
+			const float freed = credits->getY();
+			credits->setY(moreGamesButton->getY());
+			// Quit closes up too: the column keeps no gap where a button was.
+			getObject("button_exit")->setY(freed);
 		}
 		return result;
 	}

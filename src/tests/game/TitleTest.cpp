@@ -106,8 +106,14 @@ TEST_F(TitleTest, ConfigurationKeysShowOrHideTheButtons)
 		enterTitle();
 		vantor::Context* navigation = menu->getNavigation();
 		EXPECT_EQ(c.moreGames, navigation->getObject("button_more_games")->isVisible()) << c.key;
-		float expectedY = (c.moreGames ? 362.0f : 458.0f);
+		// Without More Games the credits take its place right under the settings: no gap in the column.
+		float expectedY = (c.moreGames ? 458.0f : 362.0f);
 		EXPECT_EQ(expectedY, navigation->getObject("button_credits")->getY()) << c.key;
+		EXPECT_EQ(navigation->getObject("button_settings")->getY() + 96.0f, (c.moreGames ? navigation->getObject("button_more_games")
+		                                                                                  : navigation->getObject("button_credits"))
+		                                                                     ->getY())
+		    << c.key;
+		EXPECT_EQ(navigation->getObject("button_credits")->getY() + 96.0f, navigation->getObject("button_exit")->getY()) << c.key;
 		EXPECT_EQ(c.social, menu->getObject("button_social_like")->isVisible()) << c.key;
 		// The balloon is hidden by the dataset; only the switch touches it.
 		EXPECT_FALSE(menu->getObject("balloon_social")->isVisible());
