@@ -309,15 +309,21 @@ namespace
 	class DamagedSaveTest : public ::testing::TestWithParam<Damage>
 	{
 	};
+
+	// A run that meets a damaged save: the save's own warnings are expected, any other fails it.
+	driver::Options damagedSaveOptions()
+	{
+		driver::Options options;
+		options.allowedLogLines = {{"Save not possible to load", "the damaged save's own warning"},
+		                           {"could not be read", "the damaged save's own warning"},
+		                           {"The saved level was kept aside", "the damaged save's own warning"}};
+		return options;
+	}
 } // namespace
 
 TEST_P(DamagedSaveTest, IsKeptAsideAndTheLevelMapOffersTheLevelFromItsStart)
 {
-	driver::Options options;
-	options.allowedLogLines = {{"Save not possible to load", "the damaged save's own warning"},
-	                           {"could not be read", "the damaged save's own warning"},
-	                           {"The saved level was kept aside", "the damaged save's own warning"}};
-	driver::GameDriver game(options);
+	driver::GameDriver game(damagedSaveOptions());
 	std::vector<Moment> moments;
 	ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 17.0));
 	const fs::path main = play::savedGame(game);
@@ -401,11 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
 // unseen: Play leads to the level map, which keeps the set aside and tells the player.
 TEST(AutosaveTest, ANewPlayersDamagedSaveIsKeptAsideAndToldWhenPlayIsPressed)
 {
-	driver::Options options;
-	options.allowedLogLines = {{"Save not possible to load", "the damaged save's own warning"},
-	                           {"could not be read", "the damaged save's own warning"},
-	                           {"The saved level was kept aside", "the damaged save's own warning"}};
-	driver::GameDriver game(options);
+	driver::GameDriver game(damagedSaveOptions());
 	std::vector<Moment> moments;
 	ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 17.0, midLesson));
 	ASSERT_FALSE(play::savedGame(game).empty());
