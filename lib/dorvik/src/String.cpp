@@ -315,8 +315,12 @@ namespace dorvik
 
 	String String::operator+(const char* string) const
 	{
-		String result(*this);
-		result += string;
+		// One allocation for the whole text: the copy of this one would otherwise grow again at once.
+		std::string_view tail = detail::view(string);
+		String result;
+		result.reserve(this->size() + tail.size());
+		result.append(*this);
+		result.append(tail);
 		return result;
 	}
 
