@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "FloatText.h"
 #include "dorvik/Rectangle.h"
 #include "dorvik/String.h"
 #include "dorvik/Vector2.h"
@@ -10,11 +11,12 @@ namespace mivra
 	namespace
 	{
 		// Reads exactly count separated numbers into values; false when the text has another
-		// number of parts. Empty parts count, so "1,,2" has three.
+		// number of parts. Empty parts count, so "1,,2" has three. Each part reads as its trimmed text would:
+		// strtof skips leading spaces and stops before trailing ones.
 		template <int count> bool parseFloats(const dorvik::String& text, char separator, float (&values)[count])
 		{
 			std::string_view rest(text);
-			dorvik::String parts[count];
+			std::string_view parts[count];
 			for (int i = 0; i < count; ++i)
 			{
 				size_t cut = rest.find(separator);
@@ -23,12 +25,23 @@ namespace mivra
 				{
 					return false;
 				}
-				parts[i] = dorvik::String(rest.substr(0, cut));
+				parts[i] = rest.substr(0, cut);
 				rest = last ? std::string_view() : rest.substr(cut + 1);
 			}
 			for (int i = 0; i < count; ++i)
 			{
-				values[i] = parts[i].trim().toFloat();
+				// A part is read from a terminated copy; short ones, as in every layout file, on the stack.
+				char buffer[64];
+				if (parts[i].size() < sizeof(buffer))
+				{
+					parts[i].copy(buffer, parts[i].size());
+					buffer[parts[i].size()] = '\0';
+					values[i] = dorvik::detail::readFloat(buffer, parts[i].size());
+				}
+				else
+				{
+					values[i] = dorvik::String(parts[i]).toFloat();
+				}
 			}
 			return true;
 		}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FloatText.h"
 #include "dorvik/Log.h"
 #include "dorvik/Random.h"
 
@@ -261,10 +263,42 @@ namespace dorvik
 		return value;
 	}
 
+	float detail::readFloat(const char* text, size_t length)
+	{
+		// Both round correctly, so for a plain decimal they agree; a sign of "+", spaces, exponents, hex, "inf",
+		// trailing text and results out of range are strtof's.
+		size_t i = (length > 0 && text[0] == '-' ? 1 : 0);
+		size_t digits = 0;
+		while (i < length && text[i] >= '0' && text[i] <= '9')
+		{
+			++i;
+			++digits;
+		}
+		if (i < length && text[i] == '.')
+		{
+			++i;
+			while (i < length && text[i] >= '0' && text[i] <= '9')
+			{
+				++i;
+				++digits;
+			}
+		}
+		if (digits > 0 && i == length)
+		{
+			float value = 0.0f;
+			std::from_chars_result result = std::from_chars(text, text + length, value);
+			if (result.ec == std::errc() && result.ptr == text + length)
+			{
+				return value;
+			}
+		}
+		return std::strtof(text, nullptr);
+	}
+
 	float String::toFloat() const
 	{
 		// What sscanf's "%f" reads, without its stream set-up per call.
-		return std::strtof(this->c_str(), nullptr);
+		return detail::readFloat(this->c_str(), this->size());
 	}
 
 	const char* String::toCString() const
@@ -281,8 +315,12 @@ namespace dorvik
 
 	String String::operator+(const char* string) const
 	{
-		String result(*this);
-		result += string;
+		// One allocation for the whole text: the copy of this one would otherwise grow again at once.
+		std::string_view tail = detail::view(string);
+		String result;
+		result.reserve(this->size() + tail.size());
+		result.append(*this);
+		result.append(tail);
 		return result;
 	}
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -118,6 +120,41 @@ TEST(String, toIntAndToFloat)
 		EXPECT_EQ(c.integer, static_cast<int>(dstr(c.text)));
 		EXPECT_FLOAT_EQ(c.real, dstr(c.text).toFloat());
 		EXPECT_FLOAT_EQ(c.real, static_cast<float>(dstr(c.text)));
+	}
+}
+
+// toFloat reads plain decimals on a path of its own: it must give strtof's float to the bit, and leave
+// every other text to strtof.
+TEST(String, toFloatIsStrtofToTheBit)
+{
+	std::vector<std::string> texts = {"0", "-0", "768", "-12.5", ".5", "5.", "-.25", "0.1", "3.4028235e38", "340282356779733661637539395458142568448",
+	                                  "3402823567797336616375393954581425684480000", "0.000000000000000000000000000000000000000000001",
+	                                  "0.00000000000000000000000000000000000000000000000001", "1.00000005960464477539062", "16777217",
+	                                  "0.30000001192092896", "123456789012345678901234567890", "+5", " 7", "0x10", "inf", "-nan", "1e3",
+	                                  "1,5", "12px", "-", ".", "", "9.999999999999999999999999"};
+	// Random decimals of every length up to the precision the layout files use and beyond.
+	uint32_t seed = 12345;
+	auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+	for (int i = 0; i < 2000; ++i)
+	{
+		std::string text = (next() % 2 == 0 ? "-" : "");
+		text += std::to_string(next() % 100000);
+		if (next() % 3 != 0)
+		{
+			text += ".";
+			for (int digits = (int)(next() % 12); digits > 0; --digits)
+			{
+				text += (char)('0' + next() % 10);
+			}
+		}
+		texts.push_back(text);
+	}
+	for (const std::string& text : texts)
+	{
+		SCOPED_TRACE(text);
+		const float expected = std::strtof(text.c_str(), nullptr);
+		const float actual = dstr(text).toFloat();
+		EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(float)));
 	}
 }
 

@@ -23,10 +23,10 @@ namespace dorvikxml
 			return result;
 		}
 
-		// What sscanf's "%f" and "%lf" read, without its stream set-up per call.
+		// What sscanf's "%f" reads, without its stream set-up per call.
 		float scanFloat(const dstr& text)
 		{
-			return std::strtof(text.c_str(), nullptr);
+			return text.toFloat();
 		}
 	} // namespace detail
 
