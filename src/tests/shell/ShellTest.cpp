@@ -151,7 +151,7 @@ TEST(ShellTest, ACopyOnAnotherPerUserFolderRunsWhateverLockOthersHoldInTheTempFo
 	std::filesystem::create_directories(otherHome);
 	std::vector<std::string> environment = {"XDG_DATA_HOME=" + otherHome, "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
 	                                        "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + otherHome};
-	for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"})
+	for (const char* name : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"})
 	{
 		if (std::getenv(name) != nullptr)
 		{
