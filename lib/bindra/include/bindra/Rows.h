@@ -6,6 +6,7 @@
 #include "bindra/Class.h"
 #include "bindra/Function.h"
 #include "bindra/Marshal.h"
+#include "bindra/State.h"
 
 // Bound functions written as rows {name, signature, counts, body, flags}: these templates turn each row
 // into the one-class-per-function form (one class, one instance, one entry), so a library lists its
@@ -79,6 +80,27 @@ namespace bindra
 		void pushWrap(const void* data, size_t size, const dstr& className)
 		{
 			pushWrapObject(this->state, data, size, className);
+			++this->resultCount;
+		}
+		// New values on every call, so a script that changes them changes nothing native.
+		void pushVector(const mvec2& vector)
+		{
+			pushVector2(this->state, vector);
+			++this->resultCount;
+		}
+		void pushStrings(const darray<dstr>& values)
+		{
+			pushStringArray(this->state, values);
+			++this->resultCount;
+		}
+		void pushInts(const darray<int>& values)
+		{
+			pushIntArray(this->state, values);
+			++this->resultCount;
+		}
+		void pushFloats(const darray<float>& values)
+		{
+			pushFloatArray(this->state, values);
 			++this->resultCount;
 		}
 		// Counts values the body pushed itself.
@@ -170,6 +192,15 @@ namespace bindra
 	template <class Base, const Row<Base>* rows, size_t count, const char* const* owner> void registerRows()
 	{
 		registerRows<Base, rows, owner>(std::make_index_sequence<count>());
+	}
+
+	// A class whose members are all rows: declared under its superclass, its rows registered, closed.
+	template <class Base, const Row<Base>* rows, size_t count, const char* const* className>
+	void declareRowClass(const dstr& superclassName)
+	{
+		declareClass(*className, superclassName, "");
+		registerRows<Base, rows, count, className>();
+		endTable();
 	}
 
 	// A property of a class as a row, for the __index and __newindex rows: read pushes the value (null:

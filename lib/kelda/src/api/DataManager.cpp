@@ -81,8 +81,6 @@ namespace kelda
 {
 	void DataManager::_registerLuaMethods()
 	{
-		bindra::declareClass(api::dataManagerClass, "tarvos.DataManager", "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::dataManagerClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::dataManagerClass>("tarvos.DataManager");
 	}
 } // namespace kelda

@@ -33,18 +33,6 @@ namespace kelda::api
 		using P = bindra::PropertyRow<M>;
 		using F = bindra::Call<bindra::Function>;
 
-		void pushStrings(C& c, const darray<dstr>& strings)
-		{
-			lua_State* state = c.lua();
-			lua_createtable(state, strings.size(), 0);
-			for (int i = 0; i < strings.size(); ++i)
-			{
-				lua_pushlstring(state, strings[i].c_str(), strings[i].size());
-				lua_rawseti(state, -2, i + 1);
-			}
-			c.pushed();
-		}
-
 		// Any native object passes the signature; one not of class T is none.
 		template <class T, class Call> T* objectOrNone(Call& c, int index)
 		{
@@ -111,7 +99,7 @@ namespace kelda::api
 		     [](C& c) { return writeFlag(c, &GameState::levelFailed); }},
 		    {"items", [](C& c) { c.pushNatives(c.receiver()->getItems()); }, nullptr},
 		    {"ingredients", [](C& c) { c.pushNatives(c.receiver()->getIngredients()); }, nullptr},
-		    {"all_added_item_names", [](C& c) { pushStrings(c, c.receiver()->allAddedItemNames); }, nullptr},
+		    {"all_added_item_names", [](C& c) { c.pushStrings(c.receiver()->allAddedItemNames); }, nullptr},
 		    {"player", [](C& c) { c.pushNative(playerOf(c.receiver())); }, nullptr},
 		    {"time_limit", [](C& c) { c.pushNumber(c.receiver()->level != nullptr ? c.receiver()->level->timeLimit : 0); }, nullptr},
 		    {"max_score", [](C& c) { c.pushNumber(c.receiver()->getMaxScore()); }, nullptr},
@@ -194,29 +182,15 @@ namespace kelda::api
 		    {"clearMessageData", "", nullptr, [](C& c) { c.receiver()->clearMessageData(); }},
 		};
 
+		// Read at every access, so scripts always see the current objects.
+		constexpr bindra::PropertyRow<bindra::Function> rootProperties[] = {
+		    {"dataManager", [](F& c) { c.pushNative(dataManager); }, nullptr},
+		    {"gameState", [](F& c) { c.pushNative(gameState); }, nullptr},
+		    {"tempState", [](F& c) { c.pushNative(tempState); }, nullptr},
+		};
+
 		constexpr bindra::Row<bindra::Function> rootRows[] = {
-		    {"kelda__index", "s", nullptr,
-		     [](F& c)
-		     {
-			     const dstr key = c.string(1);
-			     if (key == "dataManager")
-			     {
-				     c.pushNative(dataManager);
-			     }
-			     else if (key == "gameState")
-			     {
-				     c.pushNative(gameState);
-			     }
-			     else if (key == "tempState")
-			     {
-				     c.pushNative(tempState);
-			     }
-			     else
-			     {
-				     c.propertyNotFound(key);
-			     }
-		     },
-		     bindra::RowLookup, "__index"},
+		    {"kelda__index", "s", nullptr, [](F& c) { bindra::readProperty(c, rootProperties); }, bindra::RowLookup, "__index"},
 		};
 
 		constexpr bindra::Row<bindra::Function> actions[] = {
@@ -264,8 +238,6 @@ namespace kelda
 {
 	void GameState::_registerLuaMethods()
 	{
-		bindra::declareClass(api::gameStateClass, "tarvos.GameState", "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::gameStateClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::gameStateClass>("tarvos.GameState");
 	}
 } // namespace kelda

@@ -104,8 +104,6 @@ namespace kelda
 {
 	void TempState::_registerLuaMethods()
 	{
-		bindra::declareClass(api::tempStateClass, "tarvos.TempState", "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::tempStateClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::tempStateClass>("tarvos.TempState");
 	}
 } // namespace kelda

@@ -36,24 +36,6 @@ namespace kelda::data::api
 		template <class T> using C = bindra::Call<M<T>>;
 		template <class T> using P = bindra::PropertyRow<M<T>>;
 
-		template <class T> void pushStrings(C<T>& c, const darray<dstr>& strings)
-		{
-			bindra::pushStringArray(c.lua(), strings);
-			c.pushed();
-		}
-
-		template <class T> void pushInts(C<T>& c, const darray<int>& numbers)
-		{
-			bindra::pushIntArray(c.lua(), numbers);
-			c.pushed();
-		}
-
-		template <class T> void pushFloats(C<T>& c, const darray<float>& numbers)
-		{
-			bindra::pushFloatArray(c.lua(), numbers);
-			c.pushed();
-		}
-
 		// A new table each read: number keys, string values.
 		template <class T> void pushIntToString(C<T>& c, const dmap<int, dstr>& map)
 		{
@@ -65,12 +47,6 @@ namespace kelda::data::api
 				bindra::pushString(lua, value);
 				lua_settable(lua, -3);
 			}
-			c.pushed();
-		}
-
-		template <class T> void pushVector(C<T>& c, const mvec2& vector)
-		{
-			bindra::pushVector2(c.lua(), vector);
 			c.pushed();
 		}
 
@@ -88,10 +64,10 @@ namespace kelda::data::api
 		}
 
 		constexpr P<Item> itemProperties[] = {
-		    {"categories", [](C<Item>& c) { pushStrings(c, c.receiver()->categories); }, nullptr},
-		    {"recipe", [](C<Item>& c) { pushStrings(c, c.receiver()->recipe); }, nullptr},
-		    {"expanded_recipe", [](C<Item>& c) { pushStrings(c, c.receiver()->getExpandedRecipe()); }, nullptr},
-		    {"complete_combo_sequence", [](C<Item>& c) { pushStrings(c, c.receiver()->getCompleteComboSequence()); }, nullptr},
+		    {"categories", [](C<Item>& c) { c.pushStrings(c.receiver()->categories); }, nullptr},
+		    {"recipe", [](C<Item>& c) { c.pushStrings(c.receiver()->recipe); }, nullptr},
+		    {"expanded_recipe", [](C<Item>& c) { c.pushStrings(c.receiver()->getExpandedRecipe()); }, nullptr},
+		    {"complete_combo_sequence", [](C<Item>& c) { c.pushStrings(c.receiver()->getCompleteComboSequence()); }, nullptr},
 		};
 
 		constexpr bindra::Row<M<Item>> itemRows[] = {
@@ -99,9 +75,9 @@ namespace kelda::data::api
 		};
 
 		constexpr P<ItemSet> itemSetProperties[] = {
-		    {"interchangeables", [](C<ItemSet>& c) { pushStrings(c, namesOf(c.receiver()->interchangeables)); }, nullptr},
-		    {"groups", [](C<ItemSet>& c) { pushStrings(c, namesOf(c.receiver()->groups)); }, nullptr},
-		    {"upgrade_boosts", [](C<ItemSet>& c) { pushStrings(c, namesOf(c.receiver()->getUpgradeBoosts())); }, nullptr},
+		    {"interchangeables", [](C<ItemSet>& c) { c.pushStrings(namesOf(c.receiver()->interchangeables)); }, nullptr},
+		    {"groups", [](C<ItemSet>& c) { c.pushStrings(namesOf(c.receiver()->groups)); }, nullptr},
+		    {"upgrade_boosts", [](C<ItemSet>& c) { c.pushStrings(namesOf(c.receiver()->getUpgradeBoosts())); }, nullptr},
 		};
 
 		constexpr bindra::Row<M<ItemSet>> itemSetRows[] = {
@@ -110,11 +86,11 @@ namespace kelda::data::api
 
 		constexpr P<Customer> customerProperties[] = {
 		    {"think_time", [](C<Customer>& c) { c.pushNumber(c.receiver()->thinkTime); }, nullptr},
-		    {"wait_times", [](C<Customer>& c) { pushFloats(c, c.receiver()->waitTimes); }, nullptr},
+		    {"wait_times", [](C<Customer>& c) { c.pushFloats(c.receiver()->waitTimes); }, nullptr},
 		    {"consume_time", [](C<Customer>& c) { c.pushNumber(c.receiver()->consumeTime); }, nullptr},
 		    {"serve_time", [](C<Customer>& c) { c.pushNumber(c.receiver()->serveTime); }, nullptr},
 		    {"checkout_score", [](C<Customer>& c) { c.pushNumber(c.receiver()->checkoutScore); }, nullptr},
-		    {"order_category_blacklist", [](C<Customer>& c) { pushStrings(c, c.receiver()->orderCategoryBlacklist); }, nullptr},
+		    {"order_category_blacklist", [](C<Customer>& c) { c.pushStrings(c.receiver()->orderCategoryBlacklist); }, nullptr},
 		    {"mood_poses", [](C<Customer>& c) { pushIntToString(c, c.receiver()->moodPoses); }, nullptr},
 		    {"mood_expressions", [](C<Customer>& c) { pushIntToString(c, c.receiver()->moodExpressions); }, nullptr},
 		};
@@ -150,8 +126,8 @@ namespace kelda::data::api
 		    {"empty_stock_image_name", [](C<MapItem>& c) { c.pushString(c.receiver()->emptyStockImageName); }, nullptr},
 		    {"process_time", [](C<MapItem>& c) { c.pushNumber(c.receiver()->processTime); }, nullptr},
 		    {"overprocess_time", [](C<MapItem>& c) { c.pushNumber(c.receiver()->overprocessTime); }, nullptr},
-		    {"processing_image_names", [](C<MapItem>& c) { pushStrings(c, c.receiver()->processingImageNames); }, nullptr},
-		    {"overprocessed_image_names", [](C<MapItem>& c) { pushStrings(c, c.receiver()->overprocessedImageNames); }, nullptr},
+		    {"processing_image_names", [](C<MapItem>& c) { c.pushStrings(c.receiver()->processingImageNames); }, nullptr},
+		    {"overprocessed_image_names", [](C<MapItem>& c) { c.pushStrings(c.receiver()->overprocessedImageNames); }, nullptr},
 		};
 
 		constexpr bindra::Row<M<MapItem>> mapItemRows[] = {
@@ -159,7 +135,7 @@ namespace kelda::data::api
 		};
 
 		constexpr P<MapItemGenerator> mapItemGeneratorProperties[] = {
-		    {"item_names", [](C<MapItemGenerator>& c) { pushStrings(c, c.receiver()->getItemNames()); }, nullptr},
+		    {"item_names", [](C<MapItemGenerator>& c) { c.pushStrings(c.receiver()->getItemNames()); }, nullptr},
 		};
 
 		constexpr bindra::Row<M<MapItemGenerator>> mapItemGeneratorRows[] = {
@@ -169,8 +145,8 @@ namespace kelda::data::api
 
 		constexpr P<MapItemProcessor> mapItemProcessorProperties[] = {
 		    {"processing_image_name", [](C<MapItemProcessor>& c) { c.pushString(c.receiver()->processingImageName); }, nullptr},
-		    {"item_display_offset", [](C<MapItemProcessor>& c) { pushVector(c, c.receiver()->itemDisplayOffset); }, nullptr},
-		    {"processed_item_display_offset", [](C<MapItemProcessor>& c) { pushVector(c, c.receiver()->processedItemDisplayOffset); },
+		    {"item_display_offset", [](C<MapItemProcessor>& c) { c.pushVector(c.receiver()->itemDisplayOffset); }, nullptr},
+		    {"processed_item_display_offset", [](C<MapItemProcessor>& c) { c.pushVector(c.receiver()->processedItemDisplayOffset); },
 		     nullptr},
 		};
 
@@ -189,9 +165,9 @@ namespace kelda::data::api
 		    {"start_map_name", [](C<Level>& c) { c.pushString(c.receiver()->startMapName); }, nullptr},
 		    {"playlist_name", [](C<Level>& c) { c.pushString(c.receiver()->playlistName); }, nullptr},
 		    {"start_playlist_name", [](C<Level>& c) { c.pushString(c.receiver()->startPlaylistName); }, nullptr},
-		    {"scores", [](C<Level>& c) { pushInts(c, c.receiver()->scores); }, nullptr},
-		    {"score_rewards", [](C<Level>& c) { pushInts(c, c.receiver()->scoreRewards); }, nullptr},
-		    {"unlocks", [](C<Level>& c) { pushStrings(c, c.receiver()->unlocks); }, nullptr},
+		    {"scores", [](C<Level>& c) { c.pushInts(c.receiver()->scores); }, nullptr},
+		    {"score_rewards", [](C<Level>& c) { c.pushInts(c.receiver()->scoreRewards); }, nullptr},
+		    {"unlocks", [](C<Level>& c) { c.pushStrings(c.receiver()->unlocks); }, nullptr},
 		    {"filepath", [](C<Level>& c) { c.pushString(c.receiver()->filepath); }, nullptr},
 		    {"map_name", [](C<Level>& c) { c.pushString(c.receiver()->mapName); }, nullptr},
 		    {"max_base_score", [](C<Level>& c) { c.pushNumber(c.receiver()->getMaxBaseScore()); }, nullptr},
@@ -201,14 +177,6 @@ namespace kelda::data::api
 		constexpr bindra::Row<M<Level>> levelRows[] = {
 		    {"__index", "s", nullptr, [](C<Level>& c) { bindra::readPropertyOrPassOn(c, levelProperties); }, bindra::RowLookup},
 		};
-
-		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>
-		void declare(const char* superclassName)
-		{
-			bindra::declareClass(*className, superclassName, "");
-			bindra::registerRows<M<T>, rows, count, className>();
-			bindra::endTable();
-		}
 	} // namespace
 } // namespace kelda::data::api
 
@@ -216,45 +184,47 @@ namespace kelda::data
 {
 	void Item::_registerLuaMethods()
 	{
-		api::declare<Item, api::itemRows, std::size(api::itemRows), &api::itemClass>(api::viewableSuperclass);
+		bindra::declareRowClass<api::M<Item>, api::itemRows, std::size(api::itemRows), &api::itemClass>(api::viewableSuperclass);
 	}
 
 	void ItemSet::_registerLuaMethods()
 	{
-		api::declare<ItemSet, api::itemSetRows, std::size(api::itemSetRows), &api::itemSetClass>(api::baseSuperclass);
+		bindra::declareRowClass<api::M<ItemSet>, api::itemSetRows, std::size(api::itemSetRows), &api::itemSetClass>(api::baseSuperclass);
 	}
 
 	void Customer::_registerLuaMethods()
 	{
-		api::declare<Customer, api::customerRows, std::size(api::customerRows), &api::customerClass>(api::interactableSuperclass);
+		bindra::declareRowClass<api::M<Customer>, api::customerRows, std::size(api::customerRows), &api::customerClass>(
+		    api::interactableSuperclass);
 	}
 
 	void Checkout::_registerLuaMethods()
 	{
-		api::declare<Checkout, api::checkoutRows, std::size(api::checkoutRows), &api::checkoutClass>(api::interactableSuperclass);
+		bindra::declareRowClass<api::M<Checkout>, api::checkoutRows, std::size(api::checkoutRows), &api::checkoutClass>(
+		    api::interactableSuperclass);
 	}
 
 	void MapItemBase::_registerLuaMethods()
 	{
-		api::declare<MapItemBase, api::mapItemBaseRows, std::size(api::mapItemBaseRows), &api::mapItemBaseClass>(
+		bindra::declareRowClass<api::M<MapItemBase>, api::mapItemBaseRows, std::size(api::mapItemBaseRows), &api::mapItemBaseClass>(
 		    api::interactableSuperclass);
 	}
 
 	void MapItem::_registerLuaMethods()
 	{
-		api::declare<MapItem, api::mapItemRows, std::size(api::mapItemRows), &api::mapItemClass>(api::mapItemBaseClass);
+		bindra::declareRowClass<api::M<MapItem>, api::mapItemRows, std::size(api::mapItemRows), &api::mapItemClass>(api::mapItemBaseClass);
 	}
 
 	void MapItemGenerator::_registerLuaMethods()
 	{
-		api::declare<MapItemGenerator, api::mapItemGeneratorRows, std::size(api::mapItemGeneratorRows), &api::mapItemGeneratorClass>(
-		    api::mapItemBaseClass);
+		bindra::declareRowClass<api::M<MapItemGenerator>, api::mapItemGeneratorRows, std::size(api::mapItemGeneratorRows),
+		                        &api::mapItemGeneratorClass>(api::mapItemBaseClass);
 	}
 
 	void MapItemProcessor::_registerLuaMethods()
 	{
-		api::declare<MapItemProcessor, api::mapItemProcessorRows, std::size(api::mapItemProcessorRows), &api::mapItemProcessorClass>(
-		    api::mapItemBaseClass);
+		bindra::declareRowClass<api::M<MapItemProcessor>, api::mapItemProcessorRows, std::size(api::mapItemProcessorRows),
+		                        &api::mapItemProcessorClass>(api::mapItemBaseClass);
 	}
 
 	void Upgradable::_registerLuaMethods()
@@ -266,6 +236,6 @@ namespace kelda::data
 
 	void Level::_registerLuaMethods()
 	{
-		api::declare<Level, api::levelRows, std::size(api::levelRows), &api::levelClass>(api::baseSuperclass);
+		bindra::declareRowClass<api::M<Level>, api::levelRows, std::size(api::levelRows), &api::levelClass>(api::baseSuperclass);
 	}
 } // namespace kelda::data

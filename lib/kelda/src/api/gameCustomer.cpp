@@ -20,12 +20,6 @@ namespace kelda::game::api
 		const char* const superclass = "tarvos.game.Interactable";
 		const char* const positionClass = "ludra.Position2";
 
-		void pushStrings(C& c, const darray<dstr>& strings)
-		{
-			bindra::pushStringArray(c.lua(), strings);
-			c.pushed();
-		}
-
 		const data::Customer* definitionOf(C& c)
 		{
 			return c.receiver()->customerData;
@@ -100,20 +94,14 @@ namespace kelda::game::api
 		     [](C& c) { return writeFlag(c, c.receiver()->waitingFollower); }},
 		    {"time_thought", [](C& c) { c.pushNumber(c.receiver()->timeThought); }, nullptr},
 		    {"time_waited", [](C& c) { c.pushNumber(c.receiver()->timeWaited); }, nullptr},
-		    {"order_names", [](C& c) { pushStrings(c, c.receiver()->getOrderNames()); }, nullptr},
-		    {"current_order_names", [](C& c) { pushStrings(c, c.receiver()->getCurrentOrderNames()); }, nullptr},
+		    {"order_names", [](C& c) { c.pushStrings(c.receiver()->getOrderNames()); }, nullptr},
+		    {"current_order_names", [](C& c) { c.pushStrings(c.receiver()->getCurrentOrderNames()); }, nullptr},
 		    {"queue", [](C& c) { c.pushNative(c.receiver()->queue); }, nullptr},
-		    {"previous_queue_names", [](C& c) { pushStrings(c, c.receiver()->getPreviousQueueNames()); }, nullptr},
+		    {"previous_queue_names", [](C& c) { c.pushStrings(c.receiver()->getPreviousQueueNames()); }, nullptr},
 		    {"leader", [](C& c) { c.pushNative(c.receiver()->leader); }, nullptr},
 		    {"followers", [](C& c) { c.pushNatives(c.receiver()->getFollowers()); }, nullptr},
 		    {"think_time", [](C& c) { c.pushNumber(definitionOf(c) != nullptr ? definitionOf(c)->thinkTime : 0.0f); }, nullptr},
-		    {"wait_times",
-		     [](C& c)
-		     {
-			     bindra::pushFloatArray(c.lua(), definitionOf(c) != nullptr ? definitionOf(c)->waitTimes : darray<float>());
-			     c.pushed();
-		     },
-		     nullptr},
+		    {"wait_times", [](C& c) { c.pushFloats(definitionOf(c) != nullptr ? definitionOf(c)->waitTimes : darray<float>()); }, nullptr},
 		    {"full_wait_time", [](C& c) { c.pushNumber(definitionOf(c) != nullptr ? sumOf(definitionOf(c)->waitTimes) : 0.0f); }, nullptr},
 		    {"consume_time", [](C& c) { c.pushNumber(definitionOf(c) != nullptr ? definitionOf(c)->consumeTime : 0.0f); }, nullptr},
 		    {"serve_time", [](C& c) { c.pushNumber(definitionOf(c) != nullptr ? definitionOf(c)->serveTime : 0.0f); }, nullptr},
@@ -131,7 +119,7 @@ namespace kelda::game::api
 		     [](C& c) { return writeFlag(c, c.receiver()->completeInteractionOnCheckout); }},
 		    {"mood_scores", &pushMoodScores, &writeMoodScores},
 		    {"order_category_blacklist",
-		     [](C& c) { pushStrings(c, definitionOf(c) != nullptr ? definitionOf(c)->orderCategoryBlacklist : darray<dstr>()); }, nullptr},
+		     [](C& c) { c.pushStrings(definitionOf(c) != nullptr ? definitionOf(c)->orderCategoryBlacklist : darray<dstr>()); }, nullptr},
 		    {"mood", [](C& c) { c.pushNumber(c.receiver()->getMood()); }, nullptr},
 		    {"current_wait_time", [](C& c) { c.pushNumber(c.receiver()->getFullWaitTime()); }, nullptr},
 		};

@@ -58,8 +58,7 @@ namespace kelda::game::api
 			     {
 				     directions.add(position != nullptr ? position->direction.value : ludra::Direction::None.value);
 			     }
-			     bindra::pushIntArray(c.lua(), directions);
-			     c.pushed();
+			     c.pushInts(directions);
 		     },
 		     nullptr},
 		    {"customers", [](C& c) { c.pushNatives(c.receiver()->getCustomers()); }, nullptr},

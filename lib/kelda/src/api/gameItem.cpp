@@ -16,17 +16,11 @@ namespace kelda::game::api
 		const char* const itemClass = "kelda.game.Item";
 		const char* const superclass = "tarvos.game.Viewable";
 
-		void pushStrings(C& c, const darray<dstr>& strings)
-		{
-			bindra::pushStringArray(c.lua(), strings);
-			c.pushed();
-		}
-
 		constexpr P properties[] = {
-		    {"categories", [](C& c) { pushStrings(c, c.receiver()->getCategories()); }, nullptr},
-		    {"recipe", [](C& c) { pushStrings(c, c.receiver()->getRecipe()); }, nullptr},
-		    {"expanded_recipe", [](C& c) { pushStrings(c, c.receiver()->getExpandedRecipe()); }, nullptr},
-		    {"complete_combo_sequence", [](C& c) { pushStrings(c, c.receiver()->getCompleteComboSequence()); }, nullptr},
+		    {"categories", [](C& c) { c.pushStrings(c.receiver()->getCategories()); }, nullptr},
+		    {"recipe", [](C& c) { c.pushStrings(c.receiver()->getRecipe()); }, nullptr},
+		    {"expanded_recipe", [](C& c) { c.pushStrings(c.receiver()->getExpandedRecipe()); }, nullptr},
+		    {"complete_combo_sequence", [](C& c) { c.pushStrings(c.receiver()->getCompleteComboSequence()); }, nullptr},
 		    {"time", [](C& c) { c.pushNumber(c.receiver()->time); }, nullptr},
 		};
 
@@ -40,8 +34,6 @@ namespace kelda::game
 {
 	void Item::_registerLuaMethods()
 	{
-		bindra::declareClass(api::itemClass, api::superclass, "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::itemClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::itemClass>(api::superclass);
 	}
 } // namespace kelda::game

@@ -217,11 +217,7 @@ namespace kelda::game::api
 				                                                  objectArgument<MapItemBase>(c, 3));
 			     }},
 			    {"findItemSetInterchangeableIndices", "c", nullptr,
-			     [](C& c)
-			     {
-				     bindra::pushIntArray(c.lua(), c.receiver()->findItemSetInterchangeableIndices(objectArgument<data::ItemSet>(c, 1)));
-				     c.pushed();
-			     }},
+			     [](C& c) { c.pushInts(c.receiver()->findItemSetInterchangeableIndices(objectArgument<data::ItemSet>(c, 1))); }},
 			    {"setItemSetInterchangeableIndices", "ct", nullptr,
 			     [](C& c)
 			     { c.receiver()->setItemSetInterchangeableIndices(objectArgument<data::ItemSet>(c, 1), bindra::getIntArray(c.lua(), 2)); }},
@@ -281,16 +277,13 @@ namespace kelda::game
 {
 	void Map::_registerLuaMethods()
 	{
-		bindra::declareClass(api::mapClass, "tarvos.game.Map", "");
-		bindra::registerRows<api::map::M, api::map::rows, std::size(api::map::rows), &api::mapClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::map::M, api::map::rows, std::size(api::map::rows), &api::mapClass>("tarvos.game.Map");
 	}
 
 	void Checkout::_registerLuaMethods()
 	{
-		bindra::declareClass(api::checkoutClass, "tarvos.game.Interactable", "");
-		bindra::registerRows<api::checkout::M, api::checkout::rows, std::size(api::checkout::rows), &api::checkoutClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::checkout::M, api::checkout::rows, std::size(api::checkout::rows), &api::checkoutClass>(
+		    "tarvos.game.Interactable");
 		bindra::executeString(dorvik::format("%s.combo_bonus_score = %d", api::checkoutClass, CustomerSingleQueue::comboBonusScore));
 		_publishCheckoutSoundName();
 	}
@@ -303,8 +296,7 @@ namespace kelda::game
 
 	void CustomerMultiQueue::_registerLuaMethods()
 	{
-		bindra::declareClass(api::multiQueueClass, "kelda.game.CustomerQueue", "");
-		bindra::registerRows<api::multi::M, api::multi::rows, std::size(api::multi::rows), &api::multiQueueClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::multi::M, api::multi::rows, std::size(api::multi::rows), &api::multiQueueClass>(
+		    "kelda.game.CustomerQueue");
 	}
 } // namespace kelda::game

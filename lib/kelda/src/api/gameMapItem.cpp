@@ -65,13 +65,7 @@ namespace kelda::game::api
 			    {"work_time",
 			     [](C& c) { c.pushNumber(c.receiver()->mapItemBaseData != nullptr ? c.receiver()->mapItemBaseData->workTime : 0.0); },
 			     nullptr},
-			    {"used_item_names",
-			     [](C& c)
-			     {
-				     bindra::pushStringArray(c.lua(), c.receiver()->getUsedItemNames());
-				     c.pushed();
-			     },
-			     nullptr},
+			    {"used_item_names", [](C& c) { c.pushStrings(c.receiver()->getUsedItemNames()); }, nullptr},
 			    {"current_cooldown_time", [](C& c) { c.pushNumber(c.receiver()->currentCooldownTime); },
 			     [](C& c)
 			     {
@@ -178,20 +172,13 @@ namespace kelda::game::api
 			void pushOffset(C& c, mvec2 MapItemProcessorOffsets(const data::MapItemProcessor&))
 			{
 				const data::MapItemProcessor* definition = c.receiver()->mapItemProcessorData;
-				bindra::pushVector2(c.lua(), definition != nullptr ? MapItemProcessorOffsets(*definition) : mvec2());
-				c.pushed();
+				c.pushVector(definition != nullptr ? MapItemProcessorOffsets(*definition) : mvec2());
 			}
 
 			constexpr P properties[] = {
 			    {"item", [](C& c) { pushItem(c, c.receiver()->item); }, nullptr},
 			    {"processed_item", [](C& c) { pushItem(c, c.receiver()->processedItem); }, nullptr},
-			    {"processable_item_names",
-			     [](C& c)
-			     {
-				     bindra::pushStringArray(c.lua(), c.receiver()->getProcessableItemNames());
-				     c.pushed();
-			     },
-			     nullptr},
+			    {"processable_item_names", [](C& c) { c.pushStrings(c.receiver()->getProcessableItemNames()); }, nullptr},
 			    {"item_display_offset", [](C& c) { pushOffset(c, [](const data::MapItemProcessor& d) { return d.itemDisplayOffset; }); },
 			     nullptr},
 			    {"processed_item_display_offset",
@@ -228,9 +215,7 @@ namespace kelda::game
 {
 	void MapItemBase::_registerLuaMethods()
 	{
-		bindra::declareClass(api::baseClass, "tarvos.game.Interactable", "");
-		bindra::registerRows<api::base::M, api::base::rows, std::size(api::base::rows), &api::baseClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::base::M, api::base::rows, std::size(api::base::rows), &api::baseClass>("tarvos.game.Interactable");
 		dstr values;
 		for (const auto& [value, name] : ExecuteResult::getValues())
 		{
@@ -241,25 +226,21 @@ namespace kelda::game
 
 	void MapItem::_registerLuaMethods()
 	{
-		bindra::declareClass(api::mapItemClass, api::baseClass, "");
-		bindra::registerRows<api::stock::M, api::stock::rows, std::size(api::stock::rows), &api::mapItemClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::stock::M, api::stock::rows, std::size(api::stock::rows), &api::mapItemClass>(api::baseClass);
 	}
 
 	void MapItemProcessor::_registerLuaMethods()
 	{
-		bindra::declareClass(api::processorClass, api::baseClass, "");
-		bindra::registerRows<api::processor::M, api::processor::rows, std::size(api::processor::rows), &api::processorClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::processor::M, api::processor::rows, std::size(api::processor::rows), &api::processorClass>(
+		    api::baseClass);
 		api::publishSetting(api::processorClass, "start_display_delay_time", startDisplayDelayTime);
 		api::publishSetting(api::processorClass, "combine_display_delay_time", combineDisplayDelayTime);
 	}
 
 	void MapItemGenerator::_registerLuaMethods()
 	{
-		bindra::declareClass(api::generatorClass, api::baseClass, "");
-		bindra::registerRows<api::generator::M, api::generator::rows, std::size(api::generator::rows), &api::generatorClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::generator::M, api::generator::rows, std::size(api::generator::rows), &api::generatorClass>(
+		    api::baseClass);
 		api::publishSetting(api::generatorClass, "start_display_delay_time", startDisplayDelayTime);
 	}
 } // namespace kelda::game

@@ -58,8 +58,6 @@ namespace kelda::game
 {
 	void Upgradable::_registerLuaMethods()
 	{
-		bindra::declareClass(api::upgradableClass, api::superclass, "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::upgradableClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::upgradableClass>(api::superclass);
 	}
 } // namespace kelda::game

@@ -47,8 +47,6 @@ namespace tarvos
 {
 	void DataManager::_registerLuaMethods()
 	{
-		bindra::declareClass(api::dataManagerClass, "ludra.DataManager", "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::dataManagerClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::dataManagerClass>("ludra.DataManager");
 	}
 } // namespace tarvos

@@ -94,8 +94,6 @@ namespace tarvos
 {
 	void GameState::_registerLuaMethods()
 	{
-		bindra::declareClass(api::gameStateClass, "vantor.GameState", "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::gameStateClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::gameStateClass>("vantor.GameState");
 	}
 } // namespace tarvos

@@ -31,12 +31,6 @@ namespace tarvos::game::api
 		const char* const viewableClass = "tarvos.game.Viewable";
 		const char* const mapObjectClass = "tarvos.game.MapObject";
 
-		template <class Call> void pushVector(Call& c, const mvec2& vector)
-		{
-			bindra::pushVector2(c.lua(), vector);
-			c.pushed();
-		}
-
 		template <class T> void pushArray(C& c, const darray<T*>& objects)
 		{
 			lua_createtable(c.lua(), objects.size(), 0);
@@ -69,7 +63,7 @@ namespace tarvos::game::api
 		    {"name", [](C& c) { c.pushString(c.receiver()->name); }, nullptr},
 		    {"filepath", [](C& c) { c.pushString(c.receiver()->filepath); }, nullptr},
 		    {"size", [](C& c) { pushPosition(c, c.receiver()->size); }, nullptr},
-		    {"pivot", [](C& c) { pushVector(c, c.receiver()->pivot); },
+		    {"pivot", [](C& c) { c.pushVector(c.receiver()->pivot); },
 		     [](C& c)
 		     {
 			     auto* vector = static_cast<mvec2*>(
@@ -236,16 +230,15 @@ namespace tarvos::game::api
 			     MapLayer* layer = tarvos::api::nativeArgument<MapLayer>(c, 1, layerClass);
 			     pushArray(c, c.receiver()->findMapLayerMapObjects(layer));
 		     }},
-		    {"getDerivedPoint", "l", nullptr, [](C& c) { pushVector(c, c.receiver()->getDerivedPoint(pointArgument(c))); }},
-		    {"transformToLocalSpace", "l", nullptr, [](C& c) { pushVector(c, c.receiver()->transformToLocalSpace(pointArgument(c))); }},
+		    {"getDerivedPoint", "l", nullptr, [](C& c) { c.pushVector(c.receiver()->getDerivedPoint(pointArgument(c))); }},
+		    {"transformToLocalSpace", "l", nullptr, [](C& c) { c.pushVector(c.receiver()->transformToLocalSpace(pointArgument(c))); }},
 		    {"queueDestroyMapObject", "c", nullptr, &queueDestroyMapObject},
 		    {"findNodePosition", "s", nullptr, &findNodePosition},
 		};
 
 		constexpr bindra::Row<LayerM> layerMethods[] = {
-		    {"getDerivedPoint", "l", nullptr, [](LayerC& c) { pushVector(c, c.receiver()->getDerivedPoint(pointArgument(c))); }},
-		    {"transformToLocalSpace", "l", nullptr,
-		     [](LayerC& c) { pushVector(c, c.receiver()->transformToLocalSpace(pointArgument(c))); }},
+		    {"getDerivedPoint", "l", nullptr, [](LayerC& c) { c.pushVector(c.receiver()->getDerivedPoint(pointArgument(c))); }},
+		    {"transformToLocalSpace", "l", nullptr, [](LayerC& c) { c.pushVector(c.receiver()->transformToLocalSpace(pointArgument(c))); }},
 		};
 	} // namespace
 } // namespace tarvos::game::api
@@ -264,9 +257,7 @@ namespace tarvos::api
 	void registerMapLayerClass()
 	{
 		using namespace game::api;
-		bindra::declareClass(layerClass, viewableClass, "");
-		bindra::registerRows<LayerM, layerMethods, std::size(layerMethods), &layerClass>();
-		bindra::endTable();
+		bindra::declareRowClass<LayerM, layerMethods, std::size(layerMethods), &layerClass>(viewableClass);
 	}
 
 	void registerMapSceneClass()

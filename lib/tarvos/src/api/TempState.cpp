@@ -36,12 +36,7 @@ namespace tarvos::api
 		}
 
 		constexpr P properties[] = {
-		    {"map_offset",
-		     [](C& c)
-		     {
-			     bindra::pushVector2(c.lua(), c.receiver()->mapOffset);
-			     c.pushed();
-		     },
+		    {"map_offset", [](C& c) { c.pushVector(c.receiver()->mapOffset); },
 		     [](C& c)
 		     {
 			     auto* vector = static_cast<mvec2*>(
@@ -112,8 +107,6 @@ namespace tarvos
 {
 	void TempState::_registerLuaMethods()
 	{
-		bindra::declareClass(api::tempStateClass, "vantor.TempState", "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::tempStateClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::tempStateClass>("vantor.TempState");
 	}
 } // namespace tarvos

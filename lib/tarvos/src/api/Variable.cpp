@@ -222,9 +222,7 @@ namespace tarvos
 {
 	void Variable::_registerLuaMethods()
 	{
-		bindra::declareClass(api::variableClass, bindra::_classBaseName(), "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::variableClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::variableClass>(bindra::_classBaseName());
 		bindra::registerEnumeration("tarvos.Variable.Type", bindra::enumerationNumbers<Type>());
 	}
 } // namespace tarvos

@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "api/MapValues.h"
 #include "bindra/Rows.h"
 #include "tarvos/data/Animation.h"
 #include "tarvos/data/Base.h"
@@ -27,18 +28,6 @@ namespace tarvos::data::api
 		template <class T> using C = bindra::Call<M<T>>;
 		template <class T> using P = bindra::PropertyRow<M<T>>;
 
-		// Copies, so a script that changes the value does not change the definition.
-		template <class T> void pushVector(C<T>& c, const mvec2& vector)
-		{
-			bindra::pushVector2(c.lua(), vector);
-			c.pushed();
-		}
-
-		template <class T> void pushPosition(C<T>& c, const ludra::Position2& position)
-		{
-			c.pushWrap(&position, sizeof(ludra::Position2), "ludra.Position2");
-		}
-
 		constexpr P<Base> baseProperties[] = {
 		    {"name", [](C<Base>& c) { c.pushString(c.receiver()->name); }, nullptr},
 		};
@@ -65,7 +54,7 @@ namespace tarvos::data::api
 
 		constexpr P<Viewable> viewableProperties[] = {
 		    {"image_name", [](C<Viewable>& c) { c.pushString(c.receiver()->imageName); }, nullptr},
-		    {"offset", [](C<Viewable>& c) { pushVector(c, c.receiver()->offset); }, nullptr},
+		    {"offset", [](C<Viewable>& c) { c.pushVector(c.receiver()->offset); }, nullptr},
 		    {"base_scale", [](C<Viewable>& c) { c.pushNumber(c.receiver()->baseScale); }, nullptr},
 		};
 
@@ -77,7 +66,7 @@ namespace tarvos::data::api
 		    {"image_base_name", [](C<MapObject>& c) { c.pushString(c.receiver()->imageBaseName); }, nullptr},
 		    {"pose", [](C<MapObject>& c) { c.pushString(c.receiver()->pose); }, nullptr},
 		    {"expression", [](C<MapObject>& c) { c.pushString(c.receiver()->expression); }, nullptr},
-		    {"size", [](C<MapObject>& c) { pushPosition(c, c.receiver()->size); }, nullptr},
+		    {"size", [](C<MapObject>& c) { tarvos::api::pushPosition(c, c.receiver()->size); }, nullptr},
 		    {"direction", [](C<MapObject>& c) { c.pushNumber(c.receiver()->direction.value); }, nullptr},
 		    {"move_speed", [](C<MapObject>& c) { c.pushNumber(c.receiver()->moveSpeed); }, nullptr},
 		    {"supported_dir_8", [](C<MapObject>& c) { c.pushBool(c.receiver()->supportedDir8); }, nullptr},
@@ -132,14 +121,6 @@ namespace tarvos::data::api
 		    {"__index", "s", nullptr, [](C<ParticleAnimation>& c) { bindra::readPropertyOrPassOn(c, particleAnimationProperties); },
 		     bindra::RowLookup},
 		};
-
-		template <class T, const bindra::Row<M<T>>* rows, size_t count, const char* const* className>
-		void declare(const char* superclassName)
-		{
-			bindra::declareClass(*className, superclassName, "");
-			bindra::registerRows<M<T>, rows, count, className>();
-			bindra::endTable();
-		}
 	} // namespace
 } // namespace tarvos::data::api
 
@@ -147,17 +128,18 @@ namespace tarvos::data
 {
 	void Base::_registerLuaMethods()
 	{
-		api::declare<Base, api::baseRows, std::size(api::baseRows), &api::baseClass>(bindra::_classBaseName().c_str());
+		bindra::declareRowClass<api::M<Base>, api::baseRows, std::size(api::baseRows), &api::baseClass>(bindra::_classBaseName());
 	}
 
 	void Viewable::_registerLuaMethods()
 	{
-		api::declare<Viewable, api::viewableRows, std::size(api::viewableRows), &api::viewableClass>(api::baseClass);
+		bindra::declareRowClass<api::M<Viewable>, api::viewableRows, std::size(api::viewableRows), &api::viewableClass>(api::baseClass);
 	}
 
 	void MapObject::_registerLuaMethods()
 	{
-		api::declare<MapObject, api::mapObjectRows, std::size(api::mapObjectRows), &api::mapObjectClass>(api::viewableClass);
+		bindra::declareRowClass<api::M<MapObject>, api::mapObjectRows, std::size(api::mapObjectRows), &api::mapObjectClass>(
+		    api::viewableClass);
 	}
 
 	void Interactable::_registerLuaMethods()
@@ -169,18 +151,18 @@ namespace tarvos::data
 
 	void Animation::_registerLuaMethods()
 	{
-		api::declare<Animation, api::animationRows, std::size(api::animationRows), &api::animationClass>(api::baseClass);
+		bindra::declareRowClass<api::M<Animation>, api::animationRows, std::size(api::animationRows), &api::animationClass>(api::baseClass);
 	}
 
 	void FrameAnimation::_registerLuaMethods()
 	{
-		api::declare<FrameAnimation, api::frameAnimationRows, std::size(api::frameAnimationRows), &api::frameAnimationClass>(
-		    api::animationClass);
+		bindra::declareRowClass<api::M<FrameAnimation>, api::frameAnimationRows, std::size(api::frameAnimationRows),
+		                        &api::frameAnimationClass>(api::animationClass);
 	}
 
 	void ParticleAnimation::_registerLuaMethods()
 	{
-		api::declare<ParticleAnimation, api::particleAnimationRows, std::size(api::particleAnimationRows), &api::particleAnimationClass>(
-		    api::animationClass);
+		bindra::declareRowClass<api::M<ParticleAnimation>, api::particleAnimationRows, std::size(api::particleAnimationRows),
+		                        &api::particleAnimationClass>(api::animationClass);
 	}
 } // namespace tarvos::data

@@ -29,12 +29,7 @@ namespace tarvos::game::api
 			     c.receiver()->imageName = c.string(2);
 			     return true;
 		     }},
-		    {"position_center",
-		     [](C& c)
-		     {
-			     bindra::pushVector2(c.lua(), c.receiver()->positionCenter);
-			     c.pushed();
-		     },
+		    {"position_center", [](C& c) { c.pushVector(c.receiver()->positionCenter); },
 		     [](C& c)
 		     {
 			     auto* vector = static_cast<mvec2*>(
@@ -60,8 +55,6 @@ namespace tarvos::game
 {
 	void Viewable::_registerLuaMethods()
 	{
-		bindra::declareClass(api::viewableClass, api::superclass, "");
-		bindra::registerRows<api::M, api::rows, std::size(api::rows), &api::viewableClass>();
-		bindra::endTable();
+		bindra::declareRowClass<api::M, api::rows, std::size(api::rows), &api::viewableClass>(api::superclass);
 	}
 } // namespace tarvos::game

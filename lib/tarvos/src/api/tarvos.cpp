@@ -42,29 +42,15 @@ namespace tarvos::api
 			c.pushNative(currentScene);
 		}
 
+		// Read at every access, so scripts always see the current objects.
+		constexpr bindra::PropertyRow<bindra::Function> rootProperties[] = {
+		    {"dataManager", [](F& c) { c.pushNative(dataManager); }, nullptr},
+		    {"gameState", [](F& c) { c.pushNative(gameState); }, nullptr},
+		    {"tempState", [](F& c) { c.pushNative(tempState); }, nullptr},
+		};
+
 		constexpr bindra::Row<bindra::Function> rootRows[] = {
-		    {"tarvos__index", "s", nullptr,
-		     [](F& c)
-		     {
-			     const dstr key = c.string(1);
-			     if (key == "dataManager")
-			     {
-				     c.pushNative(dataManager);
-			     }
-			     else if (key == "gameState")
-			     {
-				     c.pushNative(gameState);
-			     }
-			     else if (key == "tempState")
-			     {
-				     c.pushNative(tempState);
-			     }
-			     else
-			     {
-				     c.propertyNotFound(key);
-			     }
-		     },
-		     bindra::RowLookup, "__index"},
+		    {"tarvos__index", "s", nullptr, [](F& c) { bindra::readProperty(c, rootProperties); }, bindra::RowLookup, "__index"},
 		};
 
 		constexpr bindra::Row<bindra::Function> runnerRows[] = {

@@ -30,11 +30,6 @@ namespace vantor::api
 			    bindra::detail::checkedObject(c.lua(), 2, bindra::detail::ObjectKind::Wrap, valueClass, sizeof(V)));
 		}
 
-		void pushVector(C& c, const mvec2& vector)
-		{
-			c.pushWrap(&vector, sizeof(mvec2), "mvec2");
-		}
-
 		// The low eight bits of the number cut toward zero: 300 gives 44, -1 gives 255.
 		unsigned char channel(double value)
 		{
@@ -98,7 +93,7 @@ namespace vantor::api
 		constexpr bindra::PropertyRow<M> properties[] = {
 		    {"name", [](C& c) { c.pushString(c.receiver()->getName()); }, nullptr},
 		    {"id", [](C& c) { c.pushString(c.receiver()->getId()); }, nullptr},
-		    {"object_center", [](C& c) { pushVector(c, mvec2(c.receiver()->getCenterX(), c.receiver()->getCenterY())); }, nullptr},
+		    {"object_center", [](C& c) { c.pushVector(mvec2(c.receiver()->getCenterX(), c.receiver()->getCenterY())); }, nullptr},
 		    {"visible", &readFlag<&IObservable::isVisible>, &writeFlag<&IObservable::setVisible>},
 		    {"enabled", &readFlag<&IObservable::isEnabled>, &writeFlag<&IObservable::setEnabled>},
 		    {"rect",
@@ -122,18 +117,16 @@ namespace vantor::api
 			     observable->setHeight(copy.h);
 			     return true;
 		     }},
-		    {"position", [](C& c) { pushVector(c, c.receiver()->getPosition()); }, &writeVector<&IObservable::setX, &IObservable::setY>},
+		    {"position", [](C& c) { c.pushVector(c.receiver()->getPosition()); }, &writeVector<&IObservable::setX, &IObservable::setY>},
 		    {"x", &readNumber<&IObservable::getX>, &writeFloat<&IObservable::setX>},
 		    {"y", &readNumber<&IObservable::getY>, &writeFloat<&IObservable::setY>},
-		    {"size", [](C& c) { pushVector(c, c.receiver()->getSize()); }, &writeVector<&IObservable::setWidth, &IObservable::setHeight>},
+		    {"size", [](C& c) { c.pushVector(c.receiver()->getSize()); }, &writeVector<&IObservable::setWidth, &IObservable::setHeight>},
 		    {"w", &readNumber<&IObservable::getWidth>, &writeFloat<&IObservable::setWidth>},
 		    {"h", &readNumber<&IObservable::getHeight>, &writeFloat<&IObservable::setHeight>},
-		    {"scale", [](C& c) { pushVector(c, c.receiver()->getScale()); },
-		     &writeVector<&IObservable::setScaleX, &IObservable::setScaleY>},
+		    {"scale", [](C& c) { c.pushVector(c.receiver()->getScale()); }, &writeVector<&IObservable::setScaleX, &IObservable::setScaleY>},
 		    {"scale_x", &readNumber<&IObservable::getScaleX>, &writeFloat<&IObservable::setScaleX>},
 		    {"scale_y", &readNumber<&IObservable::getScaleY>, &writeFloat<&IObservable::setScaleY>},
-		    {"pivot", [](C& c) { pushVector(c, c.receiver()->getPivot()); },
-		     &writeVector<&IObservable::setPivotX, &IObservable::setPivotY>},
+		    {"pivot", [](C& c) { c.pushVector(c.receiver()->getPivot()); }, &writeVector<&IObservable::setPivotX, &IObservable::setPivotY>},
 		    {"pivot_x", &readNumber<&IObservable::getPivotX>, &writeFloat<&IObservable::setPivotX>},
 		    {"pivot_y", &readNumber<&IObservable::getPivotY>, &writeFloat<&IObservable::setPivotY>},
 		    {"z_order", &readNumber<&IObservable::getZOrder>,

@@ -15,11 +15,6 @@ namespace vantor::api
 		using M = bindra::Method<Input>;
 		using C = bindra::Call<M>;
 
-		void pushVector(C& c, const mvec2& vector)
-		{
-			c.pushWrap(&vector, sizeof(mvec2), "mvec2");
-		}
-
 		void pushKeys(C& c, const darray<vessa::Key>& keys)
 		{
 			darray<int> codes;
@@ -27,8 +22,7 @@ namespace vantor::api
 			{
 				codes.add(key.value);
 			}
-			bindra::pushIntArray(c.lua(), codes);
-			c.pushed();
+			c.pushInts(codes);
 		}
 
 		template <float Input::*field> bool writeFloat(C& c)
@@ -53,7 +47,7 @@ namespace vantor::api
 		}
 
 		constexpr bindra::PropertyRow<M> properties[] = {
-		    {"move_vector", [](C& c) { pushVector(c, c.receiver()->getMoveVector()); },
+		    {"move_vector", [](C& c) { c.pushVector(c.receiver()->getMoveVector()); },
 		     [](C& c)
 		     {
 			     const auto* vector = static_cast<const mvec2*>(
@@ -65,7 +59,7 @@ namespace vantor::api
 			     c.receiver()->setMoveVector(*vector);
 			     return true;
 		     }},
-		    {"cursor_position", [](C& c) { pushVector(c, vessaui::getCursorPosition()); }, nullptr},
+		    {"cursor_position", [](C& c) { c.pushVector(vessaui::getCursorPosition()); }, nullptr},
 		    {"dampening_factor", &readFloat<&Input::dampeningFactor>, &writeFloat<&Input::dampeningFactor>},
 		    {"max_move_vector", &readFloat<&Input::maxMoveVector>, &writeFloat<&Input::maxMoveVector>},
 		    {"confirm_keys", [](C& c) { pushKeys(c, c.receiver()->getConfirmKeys()); }, nullptr},

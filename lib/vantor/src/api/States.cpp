@@ -64,8 +64,7 @@ namespace vantor
 			}
 			else if (list != nullptr)
 			{
-				bindra::pushStringArray(c.lua(), *list);
-				c.pushed();
+				c.pushStrings(*list);
 			}
 			else if (!c.superclass("__index"))
 			{
@@ -121,8 +120,6 @@ namespace vantor
 		{
 			ludra::TempState::_registerLuaMethods();
 		}
-		bindra::declareClass(tempStateClass, "ludra.TempState", "");
-		bindra::registerRows<TempMethod, tempStateRows, std::size(tempStateRows), &tempStateClass>();
-		bindra::endTable();
+		bindra::declareRowClass<TempMethod, tempStateRows, std::size(tempStateRows), &tempStateClass>("ludra.TempState");
 	}
 } // namespace vantor

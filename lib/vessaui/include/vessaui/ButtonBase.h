@@ -73,13 +73,14 @@ namespace vessaui
 		virtual bool _mouseMove();
 		virtual bool _buttonDown(const vessa::Button& buttonCode);
 		virtual bool _buttonUp(const vessa::Button& buttonCode);
-		// Presses of the items a selection container lists (list items, grid cells, tree nodes): the button's
-		// own handling, then the item's events; a click or trigger selects the item first.
+		// Presses as a pressable widget handles them: the button's own handling, then the object's events. An item
+		// that a selection container lists (list item, grid cell, tree node) selects itself before its click or
+		// trigger event; other buttons have nothing to select.
 		virtual void _selectItem() {}
-		bool _itemMouseDown(const vessa::Key& keyCode);
-		bool _itemMouseUp(const vessa::Key& keyCode);
-		bool _itemButtonDown(const vessa::Button& buttonCode);
-		bool _itemButtonUp(const vessa::Button& buttonCode);
+		bool _pressMouseDown(const vessa::Key& keyCode);
+		bool _pressMouseUp(const vessa::Key& keyCode);
+		bool _pressButtonDown(const vessa::Button& buttonCode);
+		bool _pressButtonUp(const vessa::Button& buttonCode);
 		virtual bool _checkHover();
 	};
 } // namespace vessaui
@@ -109,18 +110,23 @@ namespace vessaui
 	}                                                                                                                                      \
 	VESSAUI_TRIGGER_EVENTS_FROM_RECEIVER
 
-// The input handlers of an item that a selection container lists (list item, grid cell, tree node), in the
-// item's protected part: the object's and the button base's handlers meet here, and presses run the button
-// base's item protocol, which selects the item (_selectItem) on a click or trigger.
-#define VESSAUI_SELECTION_ITEM_INPUT                                                                                                       \
+// The input handlers of a widget that is pressed like a button (image buttons, list items, grid cells, tree
+// nodes), in its protected part: the object's and the button base's handlers meet here, and presses run the
+// button base's press protocol (an item selects itself on a click or trigger).
+#define VESSAUI_BUTTON_INPUT                                                                                                               \
 	bool _mouseDown(const vessa::Key& keyCode) override                                                                                    \
 	{                                                                                                                                      \
-		return this->_itemMouseDown(keyCode);                                                                                              \
+		return this->_pressMouseDown(keyCode);                                                                                             \
 	}                                                                                                                                      \
 	bool _mouseUp(const vessa::Key& keyCode) override                                                                                      \
 	{                                                                                                                                      \
-		return this->_itemMouseUp(keyCode);                                                                                                \
+		return this->_pressMouseUp(keyCode);                                                                                               \
 	}                                                                                                                                      \
+	VESSAUI_BUTTON_INPUT_BUT_MOUSE_PRESSES
+
+// The same but for a press and a release of the mouse, which the widget handles itself (an edit box places
+// its caret).
+#define VESSAUI_BUTTON_INPUT_BUT_MOUSE_PRESSES                                                                                             \
 	void _mouseCancel(const vessa::Key& keyCode) override                                                                                  \
 	{                                                                                                                                      \
 		ButtonBase::_mouseCancel(keyCode);                                                                                                 \
@@ -131,9 +137,9 @@ namespace vessaui
 	}                                                                                                                                      \
 	bool _buttonDown(const vessa::Button& buttonCode) override                                                                             \
 	{                                                                                                                                      \
-		return this->_itemButtonDown(buttonCode);                                                                                          \
+		return this->_pressButtonDown(buttonCode);                                                                                         \
 	}                                                                                                                                      \
 	bool _buttonUp(const vessa::Button& buttonCode) override                                                                               \
 	{                                                                                                                                      \
-		return this->_itemButtonUp(buttonCode);                                                                                            \
+		return this->_pressButtonUp(buttonCode);                                                                                           \
 	}

@@ -162,12 +162,9 @@ namespace vessaui
 		void _draw() override;
 		bool _mouseDown(const vessa::Key& keyCode) override;
 		bool _mouseUp(const vessa::Key& keyCode) override;
-		void _mouseCancel(const vessa::Key& keyCode) override;
-		bool _mouseMove() override;
 		bool _keyDown(const vessa::Key& keyCode) override;
 		bool _keyUp(const vessa::Key& keyCode) override;
 		bool _char(unsigned int charCode) override;
-		bool _buttonDown(const vessa::Button& buttonCode) override;
-		bool _buttonUp(const vessa::Button& buttonCode) override;
+		VESSAUI_BUTTON_INPUT_BUT_MOUSE_PRESSES
 	};
 } // namespace vessaui

@@ -151,6 +151,6 @@ namespace vessaui
 		void _leave();
 		void _draw() override;
 		void _selectItem() override;
-		VESSAUI_SELECTION_ITEM_INPUT
+		VESSAUI_BUTTON_INPUT
 	};
 } // namespace vessaui

@@ -58,12 +58,7 @@ namespace vessaui
 
 		darray<BaseImage*> _findUsedImages() override;
 		void _draw() override;
-		bool _mouseDown(const vessa::Key& keyCode) override;
-		bool _mouseUp(const vessa::Key& keyCode) override;
-		void _mouseCancel(const vessa::Key& keyCode) override;
-		bool _mouseMove() override;
-		bool _buttonDown(const vessa::Button& buttonCode) override;
-		bool _buttonUp(const vessa::Button& buttonCode) override;
+		VESSAUI_BUTTON_INPUT
 
 		// The colour while the disabled fading is switched as given.
 		vessa::Color _derivedColorWithDisabledAlpha(bool useDisabledAlpha);

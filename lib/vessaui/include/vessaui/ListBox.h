@@ -80,7 +80,7 @@ namespace vessaui
 
 		void _draw() override;
 		void _selectItem() override;
-		VESSAUI_SELECTION_ITEM_INPUT
+		VESSAUI_BUTTON_INPUT
 		void _select();
 	};
 } // namespace vessaui

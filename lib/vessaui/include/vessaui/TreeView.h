@@ -115,7 +115,7 @@ namespace vessaui
 		void _select();
 		void _draw() override;
 		void _selectItem() override;
-		VESSAUI_SELECTION_ITEM_INPUT
+		VESSAUI_BUTTON_INPUT
 	};
 
 	// The switch of a node: toggled on means expanded.

@@ -190,7 +190,7 @@ namespace vessaui
 		return (this->_findHoverObject() != nullptr);
 	}
 
-	bool ButtonBase::_itemMouseDown(const vessa::Key& keyCode)
+	bool ButtonBase::_pressMouseDown(const vessa::Key& keyCode)
 	{
 		if (ButtonBase::_mouseDown(keyCode))
 		{
@@ -200,7 +200,7 @@ namespace vessaui
 		return false;
 	}
 
-	bool ButtonBase::_itemMouseUp(const vessa::Key& keyCode)
+	bool ButtonBase::_pressMouseUp(const vessa::Key& keyCode)
 	{
 		bool click = ButtonBase::_mouseUp(keyCode);
 		bool handled = false;
@@ -217,7 +217,7 @@ namespace vessaui
 		return handled;
 	}
 
-	bool ButtonBase::_itemButtonDown(const vessa::Button& buttonCode)
+	bool ButtonBase::_pressButtonDown(const vessa::Button& buttonCode)
 	{
 		if (ButtonBase::_buttonDown(buttonCode))
 		{
@@ -227,7 +227,7 @@ namespace vessaui
 		return false;
 	}
 
-	bool ButtonBase::_itemButtonUp(const vessa::Button& buttonCode)
+	bool ButtonBase::_pressButtonUp(const vessa::Button& buttonCode)
 	{
 		bool click = ButtonBase::_buttonUp(buttonCode);
 		bool handled = false;

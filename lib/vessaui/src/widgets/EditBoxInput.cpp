@@ -49,13 +49,7 @@ namespace vessaui
 
 	bool EditBox::_mouseUp(const vessa::Key& keyCode)
 	{
-		bool click = false;
-		if (getAllowedMouseKeys().has(keyCode))
-		{
-			this->_updateHover();
-			click = (this->pushed && this->hovered);
-			this->pushed = false;
-		}
+		bool click = ButtonBase::_mouseUp(keyCode);
 		bool handled = false;
 		if (this->hovered)
 		{
@@ -68,42 +62,6 @@ namespace vessaui
 				vessa::window->showVirtualKeyboard();
 			}
 			this->triggerEvent("Click", keyCode);
-			return true;
-		}
-		return handled;
-	}
-
-	void EditBox::_mouseCancel(const vessa::Key& keyCode)
-	{
-		ButtonBase::_mouseCancel(keyCode);
-	}
-
-	bool EditBox::_mouseMove()
-	{
-		return ButtonBase::_mouseMove();
-	}
-
-	bool EditBox::_buttonDown(const vessa::Button& buttonCode)
-	{
-		if (ButtonBase::_buttonDown(buttonCode))
-		{
-			this->triggerEvent("ButtonDown", buttonCode, "");
-			return true;
-		}
-		return false;
-	}
-
-	bool EditBox::_buttonUp(const vessa::Button& buttonCode)
-	{
-		bool click = ButtonBase::_buttonUp(buttonCode);
-		bool handled = false;
-		if (this->hovered)
-		{
-			handled = this->triggerEvent("ButtonUp", buttonCode, "");
-		}
-		if (click)
-		{
-			this->triggerEvent("ButtonTrigger", buttonCode, "");
 			return true;
 		}
 		return handled;

@@ -87,8 +87,7 @@ namespace lettra::api
 			const dstr key = c.string(1);
 			if (key == "shadow_offset")
 			{
-				bindra::pushVector2(c.lua(), renderer->getShadowOffset());
-				c.pushed();
+				c.pushVector(renderer->getShadowOffset());
 			}
 			else if (key == "shadow_color")
 			{

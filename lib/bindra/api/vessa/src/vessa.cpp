@@ -45,8 +45,7 @@ namespace vessa::api
 			     const dstr key = c.string(1);
 			     if (key == "texture_extensions")
 			     {
-				     bindra::pushStringArray(c.lua(), vessa::getTextureExtensions());
-				     c.pushed();
+				     c.pushStrings(vessa::getTextureExtensions());
 			     }
 			     else if (key == "max_async_texture_uploads_per_frame")
 			     {

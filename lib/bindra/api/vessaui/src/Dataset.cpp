@@ -84,8 +84,7 @@ namespace vessaui::api
 			}
 			else if (key == "texts_paths")
 			{
-				bindra::pushStringArray(c.lua(), dataset->getTextsPaths());
-				c.pushed();
+				c.pushStrings(dataset->getTextsPaths());
 			}
 			else if (key == "focused_object")
 			{
@@ -186,18 +185,8 @@ namespace vessaui::api
 		    {"triggerCallback", "s", nullptr, [](C&) {}},
 		    {"trySetFocusedObjectByIndex", "nb", "12",
 		     [](C& c) { c.pushBool(c.receiver()->trySetFocusedObjectByIndex(c.integer(1), c.count() >= 2 && c.flag(2))); }},
-		    {"findPossibleFocusIndices", "b", nullptr,
-		     [](C& c)
-		     {
-			     bindra::pushIntArray(c.lua(), c.receiver()->findPossibleFocusIndices(c.flag(1)));
-			     c.pushed();
-		     }},
-		    {"findAllFocusIndices", "", nullptr,
-		     [](C& c)
-		     {
-			     bindra::pushIntArray(c.lua(), c.receiver()->findAllFocusIndices());
-			     c.pushed();
-		     }},
+		    {"findPossibleFocusIndices", "b", nullptr, [](C& c) { c.pushInts(c.receiver()->findPossibleFocusIndices(c.flag(1))); }},
+		    {"findAllFocusIndices", "", nullptr, [](C& c) { c.pushInts(c.receiver()->findAllFocusIndices()); }},
 		    {"unloadUnusedResources", "", nullptr, [](C& c) { c.receiver()->unloadUnusedResources(); }},
 		    {"destroyObjects", "?", nullptr,
 		     [](C& c)
@@ -229,12 +218,7 @@ namespace vessaui::api
 		    {"getTextEntry", "s", nullptr, [](C& c) { c.pushString(c.receiver()->getTextEntry(c.string(1))); }},
 		    {"hasTextEntry", "s", nullptr, [](C& c) { c.pushBool(c.receiver()->hasTextEntry(c.string(1))); }},
 		    {"getText", "s", nullptr, [](C& c) { c.pushString(c.receiver()->getText(c.string(1))); }},
-		    {"getTexts", "t", nullptr,
-		     [](C& c)
-		     {
-			     bindra::pushStringArray(c.lua(), c.receiver()->getTexts(bindra::getStringArray(c.lua(), 1)));
-			     c.pushed();
-		     }},
+		    {"getTexts", "t", nullptr, [](C& c) { c.pushStrings(c.receiver()->getTexts(bindra::getStringArray(c.lua(), 1))); }},
 		    {"reloadTexts", "", nullptr, [](C& c) { c.receiver()->reloadTexts(); }},
 		    {"reloadTextures", "", nullptr, [](C& c) { c.receiver()->reloadTextures(); }},
 		    {"focus", "w", nullptr, [](C& c) { c.receiver()->focus(objectArgument(c, 1)); }},

@@ -209,8 +209,7 @@ namespace vessaui::api
 			     else if (key == "event_types")
 			     {
 				     // The handler map is ordered by name: ascending byte order.
-				     bindra::pushStringArray(c.lua(), c.receiver()->getEventTypes());
-				     c.pushed();
+				     c.pushStrings(c.receiver()->getEventTypes());
 			     }
 			     else
 			     {

@@ -57,8 +57,7 @@ namespace vessaui::api
 
 		void pushPoint(C& c, const mvec2& point)
 		{
-			bindra::pushVector2(c.lua(), point);
-			c.pushed();
+			c.pushVector(point);
 		}
 
 		void pushPoints(C& c, const darray<mvec2>& points)

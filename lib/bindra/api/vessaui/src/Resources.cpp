@@ -44,8 +44,7 @@ namespace vessaui::api
 			const darray<PropertyDescription> descriptions = image->getPropertyDescriptions();
 			if (key == "properties")
 			{
-				bindra::pushStringArray(c.lua(), descriptions.mapped(&_propertyName));
-				c.pushed();
+				c.pushStrings(descriptions.mapped(&_propertyName));
 			}
 			else if (const PropertyDescription* description = findDescription(descriptions, key))
 			{
@@ -106,8 +105,7 @@ namespace vessaui::api
 			}
 			else if (key == "scale")
 			{
-				bindra::pushVector2(c.lua(), texture->getScale());
-				c.pushed();
+				c.pushVector(texture->getScale());
 			}
 			else if (key == "dataset")
 			{

@@ -73,12 +73,7 @@ namespace vessaui::api
 		    {"default_texts_path", &readText<&vessaui::getDefaultTextsPath>, &writeText<&vessaui::setDefaultTextsPath>},
 		    {"default_localization", &readText<&vessaui::getDefaultLocalization>, &writeText<&vessaui::setDefaultLocalization>},
 		    {"localization", &readText<&vessaui::getLocalization>, &writeText<&vessaui::setLocalization>},
-		    {"supported_localizations",
-		     [](C& c)
-		     {
-			     bindra::pushStringArray(c.lua(), vessaui::getSupportedLocalizations());
-			     c.pushed();
-		     },
+		    {"supported_localizations", [](C& c) { c.pushStrings(vessaui::getSupportedLocalizations()); },
 		     [](C& c)
 		     {
 			     if (c.type(2) != LUA_TTABLE)
@@ -98,12 +93,7 @@ namespace vessaui::api
 			     vessaui::setTextureIdleUnloadTime((float)c.number(2));
 			     return true;
 		     }},
-		    {"cursor_position",
-		     [](C& c)
-		     {
-			     bindra::pushVector2(c.lua(), vessaui::getCursorPosition());
-			     c.pushed();
-		     },
+		    {"cursor_position", [](C& c) { c.pushVector(vessaui::getCursorPosition()); },
 		     [](C& c)
 		     {
 			     const mvec2* position = bindra::getVector2(c.lua(), 2);
@@ -129,12 +119,7 @@ namespace vessaui::api
 
 		constexpr bindra::Row<Function> functionRows[] = {
 		    {"vessaui__transformWindowPoint", "l", nullptr,
-		     [](C& c)
-		     {
-			     bindra::pushVector2(c.lua(), vessaui::transformWindowPoint(*c.wrap<mvec2>(1, "mvec2")));
-			     c.pushed();
-		     },
-		     0, "transformWindowPoint"},
+		     [](C& c) { c.pushVector(vessaui::transformWindowPoint(*c.wrap<mvec2>(1, "mvec2"))); }, 0, "transformWindowPoint"},
 		    {"vessaui__showCursor", "", nullptr, [](C&) { vessaui::showCursor(); }, 0, "showCursor"},
 		    {"vessaui__hideCursor", "", nullptr, [](C&) { vessaui::hideCursor(); }, 0, "hideCursor"},
 		    {"vessaui__setDebugExceptionsEnabled", "bbbbb", nullptr,
