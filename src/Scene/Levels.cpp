@@ -93,12 +93,11 @@ namespace Scene
 		{
 			darray<dstr> unlocked = ludra::profile->getArray("LevelsUnlocked");
 			this->_openRegions(unlocked);
-			unlocked.remove("bertin_restaurant_1");
-			// A bonus level's trail opens with the level as a regular one's does; a bonus level may have none.
+			// An unlocked level's trail opens; the first level and some bonus levels have none. The list is the
+			// profile's, so it may name levels in any order or leave out the first.
 			for (const dstr& id : unlocked)
 			{
-				kelda::data::Level* level = kelda::dataLookup->findLevel(id);
-				if (level == nullptr || (level->scores.size() < 3 && !this->dataset->hasObject("path_" + id)))
+				if (kelda::dataLookup->findLevel(id) == nullptr || !this->dataset->hasObject("path_" + id))
 				{
 					continue;
 				}

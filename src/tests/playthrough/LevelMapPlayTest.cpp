@@ -81,3 +81,18 @@ TEST(LevelMapPlayTest, EveryLevelButtonOpensItsStartPanelAndAFinishedLevelPlaysA
 	EXPECT_EQ(0, game.quitThroughOverlay());
 	EXPECT_EQ(-1, game.findLogLine("GameState not cleared"));
 }
+
+// A profile whose open levels leave out the first (written by hand, or damaged) still shows the level map
+// with the trails of the levels it names open.
+TEST(LevelMapPlayTest, AProfileWithoutTheFirstLevelOpenStillShowsTheMap)
+{
+	driver::GameDriver game;
+	std::map<std::string, std::string> values = twoLevelsFinished;
+	values["LevelsUnlocked"] = "bertin_restaurant_2\tbertin_restaurant_x1";
+	play::plantProfile(game, "Mira", values);
+	ASSERT_TRUE(play::reachLevelMap(game));
+	game.step(30);
+	auto* trail = dynamic_cast<vessaui::ImageBox*>(game.findObject("scene/levels", "path_bertin_restaurant_2"));
+	ASSERT_NE(nullptr, trail);
+	EXPECT_EQ("trail_unlocked_bertin_restaurant_2", std::string(trail->getImageName().c_str()));
+}
