@@ -469,10 +469,21 @@ def level_map_menu():
                   lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
 
 
+
+# The band a window narrower than the kitchen shows below the smaller map: the dining room's floor
+# colour at the map's bottom edge (the whitewashed boards of content/art/fish_house.py's floor).
+BACKDROP = "E8E2D4"
+
+
+def backdrop():
+    """The kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
+    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (MAP, BACKDROP))
+
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
     return {
         "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
+        "data/gui/definitions/normal/scene/game.gui": {MAP: backdrop()},
         "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
     }
 
