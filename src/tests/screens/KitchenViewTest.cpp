@@ -314,7 +314,7 @@ TEST(KitchenViewTest, AtFourByThreeTheBandBelowEachKitchenShowsThatKitchensOwnFl
 			const mvec2 at = game.viewToWindow(mvec2(window.x + window.w * across, (top + bottom) * 0.5f));
 			const unsigned char* shown = picture->data + ((size_t)at.y * picture->width + (size_t)at.x) * 4;
 			EXPECT_LE(std::abs(shown[0] - floor[0]) + std::abs(shown[1] - floor[1]) + std::abs(shown[2] - floor[2]), 6)
-			    << "at " << across << " of the width: " << (int)shown[0] << "," << (int)shown[1] << "," << (int)shown[2]
+			    << "at " << (int)(across * 100.0f) << "% of the width: " << (int)shown[0] << "," << (int)shown[1] << "," << (int)shown[2]
 			    << " for the floor's " << floor[0] << "," << floor[1] << "," << floor[2];
 		}
 	}
