@@ -621,9 +621,20 @@ def level_map():
     return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=0)
 
 
+
+# The band a window narrower than the kitchen shows below the smaller map: the dining room's floor
+# colour at the map's bottom edge (the planks of content/art/kitchen.py's floor).
+BACKDROP = "C78B55"
+
+
+def backdrop():
+    """The kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
+    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (MAP, BACKDROP))
+
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
     return {
         "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
+        "data/gui/definitions/normal/scene/game.gui": {MAP: backdrop()},
         "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map().menu},
     }

@@ -1,6 +1,6 @@
 """One restaurant's page of the level map, laid out from a page table and checked before anything is written.
 
-    page = level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None)
+    page = level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None, before=None)
 
 - region: the restaurant's name ("bertin_restaurant"); the page's parts are written between its markers.
 - buttons: [(level id, x, y, bonus)], x and y the top-left corner of the 96-unit button in page units.
@@ -8,21 +8,26 @@
   bent through the given page points (none: a gentle curve).
 - decorations: [(x, y, r)]: the round trees painted on the page's background (crown centre and radius).
 - page: the page's number on the map (each page is PAGE units wide).
-- elsewhere: {level id: (x, y)}: buttons of other pages in this page's units (x below 0 lies on the page
-  before), where a trail of this page may start; the trail into a restaurant's first level is drawn with
-  the restaurant's page. Outside this page such a trail is not checked.
+- before: the page before's result: its buttons are places a trail of this page may start from (the trail
+  into a restaurant's first level is drawn with the restaurant's page), and such a trail keeps clear of
+  that page's pieces and trails as well.
+- elsewhere: {level id: (x, y)}: more such places, in this page's units (x below 0 lies on the page before),
+  checked on this page only.
 
 The result has `scene` and `menu` (the texts of the region's parts of scene/levels.gui and menu/levels.gui),
-`trails` ([(level id, box, cubic bends as fractions of the box)], the art of each trail) and `trees` (for the
-page's background). Around each button: three stars above it (regular levels), the flag of a finished level
-at its upper right, the mouse and task marks below it, a selector ring around a bonus level's button.
+`trails` ([(level id, box, cubic bends as fractions of the box)], the art of each trail), `trees` (for the
+page's background) and what the next page checks against (`page`, `buttons`, `pieces`, `paths`). Around each
+button: three stars above it (regular levels), the flag of a finished level at its upper right, the mouse and
+task marks below it, a selector ring around a bonus level's button.
 
 The layout is checked where a player would see it, at both window shapes (4:3 shows 1365 units of the map,
 16:9 1820): every piece inside the page; buttons, marks, flags, trees and the hand-written objects of both
 GUI files (restaurant, name plates, arrows, navigation buttons) clear of each other; each trail clear of all
-of them but its two buttons and of the other trails; and the level start bubble opened by each button (placed
-as the level map places it) inside the window, clear of its own button, the arrows and the navigation
-buttons, with its pointer on the bubble's edge. Any fault stops the build with the list of faults.
+of them but its two buttons and of the other trails; the pieces and trails clear of the arrows and the
+navigation buttons with each page of the map in view as the map opens it (at 16:9 a neighbouring page shows
+at the window's side); and the level start bubble opened by each button (placed as the level map places it)
+inside the window, clear of its own button, the arrows and the navigation buttons, with its pointer on the
+bubble's edge. Any fault stops the build with the list of faults.
 """
 
 import math
@@ -69,6 +74,10 @@ def _bounds(shape):
         return shape[1:]
     _, cx, cy, r = shape
     return (cx - r, cy - r, 2 * r, 2 * r)
+
+
+def _shifted(shape, dx):
+    return (shape[0], shape[1] + dx) + tuple(shape[2:])
 
 
 def _distance(shape, px, py):
@@ -281,15 +290,19 @@ def _piece_faults(buttons, solids, owner, drawn_by_hand):
     return faults
 
 
-def _trail_faults(buttons, trails, solids):
+def _trail_faults(buttons, trails, solids, foreign=None):
+    """Each trail clear of the pieces but its two buttons and of the other trails; a trail coming in from
+    the page before also clear of that page's pieces and trails (foreign: its pieces, sampled trails and
+    button centres in this page's units)."""
     faults = []
     sampled = []
     centres = {level: (x + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, bonus in buttons}
+    foreign_pieces, foreign_trails, foreign_centres = foreign or ([], [], {})
     for level, source, points in trails:
         samples = trail_samples(points)
         sampled.append((level, source, samples))
         ends = ("button_" + level, "button_" + source)
-        for name, shape in solids:
+        for name, shape in solids + (foreign_pieces if source not in centres else []):
             if name not in ends and any(_distance(shape, px, py) < TRAIL_HALF_WIDTH + CLEARANCE for px, py in samples):
                 faults.append("the trail to %s crosses %s" % (level, name))
         # A trail from another page comes in over the page's left edge.
@@ -299,29 +312,40 @@ def _trail_faults(buttons, trails, solids):
             faults.append("the trail to %s leaves the page" % level)
     # Trails from one level open together, so they may share their first stretch and fork; elsewhere
     # trails keep a trail's width apart.
-    for i, (a, a_from, a_points) in enumerate(sampled):
-        for b, b_from, b_points in sampled[i + 1:]:
-            shared = [centres[n] for n in {a, a_from} & {b, b_from} if n in centres]
-            for px, py in a_points:
-                if any(math.hypot(px - sx, py - sy) < SHARED_STRETCH for sx, sy in shared):
-                    continue
-                if any(math.hypot(px - qx, py - qy) < 2 * TRAIL_HALF_WIDTH + CLEARANCE for qx, qy in b_points):
-                    faults.append("the trails to %s and %s cross" % (a, b))
-                    break
+    everywhere = dict(foreign_centres, **centres)
+    pairs = [(a, b) for i, a in enumerate(sampled) for b in sampled[i + 1:]]
+    pairs += [(a, b) for a in sampled if a[1] not in centres for b in foreign_trails]
+    for (a, a_from, a_points), (b, b_from, b_points) in pairs:
+        shared = [everywhere[n] for n in {a, a_from} & {b, b_from} if n in everywhere]
+        for px, py in a_points:
+            if any(math.hypot(px - sx, py - sy) < SHARED_STRETCH for sx, sy in shared):
+                continue
+            if any(math.hypot(px - qx, py - qy) < 2 * TRAIL_HALF_WIDTH + CLEARANCE for qx, qy in b_points):
+                faults.append("the trails to %s and %s cross" % (a, b))
+                break
     return faults
 
 
-def _window_faults(page, buttons, fixed, map_width):
-    """At each window shape: the pieces clear of the menu's fixed buttons, each start bubble placed well."""
+def _window_faults(page, buttons, trails, fixed, map_width):
+    """At each window shape, with each page of the map in view (as the map opens it): the page's pieces and
+    trails clear of the menu's fixed buttons; with this page in view each start bubble placed well."""
     faults = []
+    sampled = [(level, trail_samples(points)) for level, _, points in trails]
     for shape_name, view in VIEWS.items():
         in_view = _fixed_in_view(fixed, view)
-        offset = _scroll_offset(page, view, map_width) - page * PAGE
-        for name, shape in in_view:
-            for level, x, y, bonus in buttons:
-                for piece, (kind, first, *rest) in _level_shapes(level, x, y, bonus):
-                    if _overlap((kind, first - offset, *rest), shape):
-                        faults.append("at %s %s lies under %s" % (shape_name, piece, name))
+        for shown in range(max(1, int(math.ceil(map_width / float(PAGE))))):
+            # This page's units in the window: window x = page x - offset.
+            offset = _scroll_offset(shown, view, map_width) - page * PAGE
+            where = "at %s" % shape_name if shown == page else "at %s with page %d in view" % (shape_name, shown)
+            for name, shape in in_view:
+                for level, x, y, bonus in buttons:
+                    for piece, (kind, first, *rest) in _level_shapes(level, x, y, bonus):
+                        if _overlap((kind, first - offset, *rest), shape):
+                            faults.append("%s %s lies under %s" % (where, piece, name))
+                for level, samples in sampled:
+                    if any(0 <= px - offset <= view and _distance(shape, px - offset, py) < TRAIL_HALF_WIDTH + CLEARANCE
+                           for px, py in samples):
+                        faults.append("%s the trail to %s runs under %s" % (where, level, name))
         for level, x, y, bonus in buttons:
             panel, tooth, bx, right = bubble_shapes(x, y, bonus, page, view, map_width)
             where = "at %s the start bubble of %s" % (shape_name, level)
@@ -337,17 +361,25 @@ def _window_faults(page, buttons, fixed, map_width):
     return faults
 
 
-def check_page(page, buttons, trails, trees, on_map, fixed, map_width):
+def check_page(page, buttons, trails, trees, on_map, fixed, map_width, foreign=None):
     """Every fault of the page's layout, as text."""
     solids, owner = _solids(page, buttons, trees, on_map)
-    return (_piece_faults(buttons, solids, owner, {name for name, _ in on_map}) + _trail_faults(buttons, trails, solids)
-            + _window_faults(page, buttons, fixed, map_width))
+    return (_piece_faults(buttons, solids, owner, {name for name, _ in on_map}) + _trail_faults(buttons, trails, solids, foreign)
+            + _window_faults(page, buttons, trails, fixed, map_width))
 
 
-def level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None, root=ROOT):
+def level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None, before=None, root=ROOT):
     """The page laid out and checked, as the module's head describes; SystemExit naming every fault."""
     on_map, fixed, map_width = hand_written(root)
-    places = dict(elsewhere or {})
+    places = {}
+    foreign = None
+    if before is not None:
+        shift = (before.page - page) * PAGE
+        places.update({level: (x + shift, y) for level, x, y, _ in before.buttons})
+        foreign = ([(name, _shifted(shape, shift)) for name, shape in before.pieces],
+                   [(level, source, [(px + shift, py) for px, py in samples]) for level, source, samples in before.paths],
+                   {level: (x + shift + BUTTON / 2.0, y + BUTTON / 2.0) for level, x, y, _ in before.buttons})
+    places.update(elsewhere or {})
     places.update({level: (x, y) for level, x, y, _ in buttons})
     trails = []
     for source, level, via in paths:
@@ -358,10 +390,15 @@ def level_map_page(region, buttons, paths, decorations, page=0, elsewhere=None, 
         b = places[level]
         points = [(a[0] + BUTTON / 2.0, a[1] + BUTTON / 2.0)] + [tuple(map(float, p)) for p in via] + [(b[0] + BUTTON / 2.0, b[1] + BUTTON / 2.0)]
         trails.append((level, source, points))
-    faults = check_page(page, buttons, trails, decorations, on_map, fixed, map_width)
+    faults = check_page(page, buttons, trails, decorations, on_map, fixed, map_width, foreign)
     if faults:
         raise SystemExit("content: the level map's page of %s is unsound:\n  %s" % (region, "\n  ".join(sorted(set(faults)))))
     result = types.SimpleNamespace()
+    result.page = page
+    result.buttons = list(buttons)
+    # What the next page checks its trails from this one against (page units).
+    result.pieces, _ = _solids(page, buttons, decorations, on_map)
+    result.paths = [(level, source, trail_samples(points)) for level, source, points in trails]
     result.trees = list(decorations)
     result.trails = []
     for level, _, points in trails:

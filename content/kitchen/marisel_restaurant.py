@@ -424,29 +424,30 @@ def files():
 # ---------------------------------------------------------------------------------------------------
 # The restaurant's page of the level map, the map's second (content/kitchen/level_map.py lays it out and
 # checks it): each level's button (its top-left corner in page units), the trails to the levels a level
-# unlocks, the first one's from the first restaurant's tenth level on the page before.
+# unlocks, the first one's from the first restaurant's tenth level on the page before, and the trees.
 PAGE = 1
 MAP_BUTTONS = {
-    # The first restaurant's road again (its own table, so each page is checked on its own): the fish
-    # house's levels along the page, the bonus levels above their forks, the trail from the first
-    # restaurant coming in below them.
-    "marisel_restaurant_1": (300, 724), "marisel_restaurant_2": (140, 724), "marisel_restaurant_3": (70, 526),
-    "marisel_restaurant_4": (232, 526), "marisel_restaurant_5": (380, 526), "marisel_restaurant_6": (545, 526),
-    "marisel_restaurant_7": (690, 526), "marisel_restaurant_8": (852, 526), "marisel_restaurant_9": (1000, 526),
-    "marisel_restaurant_10": (1150, 526),
-    "marisel_restaurant_x1": (470, 724), "marisel_restaurant_x2": (185, 330), "marisel_restaurant_x3": (495, 330),
-    "marisel_restaurant_x4": (805, 330), "marisel_restaurant_x5": (1170, 330),
+    # The road comes in from the first restaurant at the height of its tenth level and runs along the page
+    # to the eighth, down the right side to the ninth and back along the lower row; the bonus levels stand
+    # above their forks, the last one beside the tenth. The lower row keeps left of the left arrow as the
+    # third page shows it at 16:9.
+    "marisel_restaurant_1": (70, 526), "marisel_restaurant_2": (232, 526), "marisel_restaurant_3": (380, 526),
+    "marisel_restaurant_4": (545, 526), "marisel_restaurant_5": (690, 526), "marisel_restaurant_6": (852, 526),
+    "marisel_restaurant_7": (1000, 526), "marisel_restaurant_8": (1170, 526), "marisel_restaurant_9": (1040, 724),
+    "marisel_restaurant_10": (800, 724),
+    "marisel_restaurant_x1": (185, 330), "marisel_restaurant_x2": (495, 330), "marisel_restaurant_x3": (805, 330),
+    "marisel_restaurant_x4": (1115, 330), "marisel_restaurant_x5": (630, 724),
 }
-# Bends of the trails, as on the first page.
+# Bends of the trails: (from, to) → page points the trail passes through.
 MAP_TRAIL_BENDS = {
-    ("marisel_restaurant_2", "marisel_restaurant_3"): [(110, 790), (40, 700), (40, 610), (70, 576)],
-    ("marisel_restaurant_3", "marisel_restaurant_x2"): [(200, 578), (220, 545), (221, 470)],
-    ("marisel_restaurant_5", "marisel_restaurant_x3"): [(510, 578), (530, 545), (531, 470)],
-    ("marisel_restaurant_7", "marisel_restaurant_x4"): [(820, 578), (840, 545), (841, 470)],
-    ("marisel_restaurant_10", "marisel_restaurant_x5"): [(1280, 570), (1310, 480), (1290, 400)],
+    ("marisel_restaurant_1", "marisel_restaurant_x1"): [(200, 578), (220, 545), (221, 470)],
+    ("marisel_restaurant_3", "marisel_restaurant_x2"): [(510, 578), (530, 545), (531, 470)],
+    ("marisel_restaurant_5", "marisel_restaurant_x3"): [(820, 578), (840, 545), (841, 470)],
+    ("marisel_restaurant_7", "marisel_restaurant_x4"): [(1130, 578), (1150, 545), (1151, 470)],
+    ("marisel_restaurant_8", "marisel_restaurant_9"): [(1266, 576), (1300, 610), (1300, 700), (1226, 786)],
 }
-# The trail from the first restaurant comes in below the page's first levels.
-MAP_TRAIL_BENDS[("bertin_restaurant_10", "marisel_restaurant_1")] = [(-60, 930), (430, 930), (430, 800)]
+# Trees of the harbour's meadow, clear of the restaurant, the buttons and the trails.
+MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (330, 760, 40), (520, 800, 34)]
 # The numbers of this region's regular levels follow the first region's ten.
 NUMBER_BASE = 10
 
@@ -458,9 +459,8 @@ def level_map():
     sources = [row for row in first.LEVELS if any(target in MAP_BUTTONS for target in row[6])] + LEVELS
     paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in sources for target in unlocks
              if target in MAP_BUTTONS]
-    elsewhere = {row[0]: (first.MAP_BUTTONS[row[0]][0] - PAGE * layout.PAGE, first.MAP_BUTTONS[row[0]][1]) for row in first.LEVELS
-                 if row[0] in [path[0] for path in paths]}
-    return layout.level_map_page(MAP, buttons, paths, [], page=PAGE, elsewhere=elsewhere)
+    # The trail from the first restaurant starts on its page and is checked against that page's pieces too.
+    return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=PAGE, before=first.level_map())
 
 
 def level_map_menu():
@@ -469,10 +469,21 @@ def level_map_menu():
                   lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
 
 
+
+# The band a window narrower than the kitchen shows below the smaller map: the dining room's floor
+# colour at the map's bottom edge (the whitewashed boards of content/art/fish_house.py's floor).
+BACKDROP = "E8E2D4"
+
+
+def backdrop():
+    """The kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
+    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (MAP, BACKDROP))
+
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
     return {
         "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
+        "data/gui/definitions/normal/scene/game.gui": {MAP: backdrop()},
         "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
     }
 

@@ -30,6 +30,23 @@ namespace Scene
 		if (map != nullptr && dataset != nullptr && dataset->hasObject(mainObjectName))
 		{
 			fitMapToView(map, dataset->getObject(mainObjectName)->getWidth());
+			showMapBackdrop(dataset, map->name);
+		}
+	}
+
+	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName)
+	{
+		if (dataset == nullptr)
+		{
+			return;
+		}
+		const dstr own = "backdrop_" + mapName;
+		for (const auto& [name, object] : dataset->getObjects())
+		{
+			if (name.startsWith("backdrop_"))
+			{
+				object->setVisible(name == own);
+			}
 		}
 	}
 } // namespace Scene

@@ -305,9 +305,11 @@ def image_table():
     # The screens between levels, each set in its own texture include (SCREEN_SETS): the level map's
     # pages, paths and restaurants; the level buttons' extras; the start bubble's teeth; the shop's lock
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
-    # The first page is the first restaurant's: its trees stand where its layout leaves room, its river low.
+    # A restaurant's page paints the trees its layout checked (clear of its buttons, marks, flags and
+    # trails), its river low under the lower row; a page without a restaurant yet keeps the seed's trees.
+    laid_out = {module.level_map().page: module.level_map() for module in restaurants()}
     for n, field in enumerate(("mint", "butter", "sky")):
-        page = {"trees": [list(tree) for tree in kitchen.level_map().trees], "shore": 0.9} if n == 0 else {}
+        page = {"trees": [list(tree) for tree in laid_out[n].trees], "shore": 0.9} if n in laid_out else {}
         add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n, **page)
     # The trails to the first restaurant's levels, a bonus level's too: grey and dashed until the level
     # is open, then a butter path.

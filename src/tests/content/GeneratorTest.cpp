@@ -139,26 +139,49 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 		const char* file;
 		const char* from;
 		const char* to;
+		const char* region;
 		const char* fault;
 	};
 	const char* const table = "source/content/kitchen/bertin_restaurant.py";
+	const char* const fishHouse = "source/content/kitchen/marisel_restaurant.py";
 	const char* const menu = "source/data/gui/definitions/normal/menu/levels.gui";
+	const char* const first = "bertin_restaurant";
+	const char* const second = "marisel_restaurant";
+	// The fish house's last bend, followed by a bent trail in from the first restaurant's tenth level.
+	const char* const lastBend = "(1300, 700), (1226, 786)]";
 	const Case cases[] = {
-	    {table, "\"bertin_restaurant_3\": (70, 526)", "\"bertin_restaurant_3\": (200, 526)",
+	    {table, "\"bertin_restaurant_3\": (70, 526)", "\"bertin_restaurant_3\": (200, 526)", first,
 	     "button_bertin_restaurant_3 overlaps button_bertin_restaurant_4"},
-	    {table, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(500, 500, 40)", "stars of bertin_restaurant_5 overlaps tree 0"},
-	    {table, "\"bertin_restaurant_x5\": (1170, 330)", "\"bertin_restaurant_x5\": (1290, 330)",
+	    {table, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(500, 500, 40)", first, "stars of bertin_restaurant_5 overlaps tree 0"},
+	    {table, "\"bertin_restaurant_x5\": (1170, 330)", "\"bertin_restaurant_x5\": (1290, 330)", first,
 	     "button_bertin_restaurant_x5 lies outside the page"},
-	    {table, "[(200, 578), (220, 545), (221, 470)]", "[(200, 578), (262, 545), (221, 470)]",
+	    {table, "[(200, 578), (220, 545), (221, 470)]", "[(200, 578), (262, 545), (221, 470)]", first,
 	     "the trail to bertin_restaurant_x2 crosses stars of bertin_restaurant_4"},
-	    {table, "[(1280, 570), (1310, 480), (1290, 400)]", "[(1100, 620), (1060, 560), (1140, 450)]",
+	    {table, "[(1280, 570), (1310, 480), (1290, 400)]", "[(1100, 620), (1060, 560), (1140, 450)]", first,
 	     "the trails to bertin_restaurant_10 and bertin_restaurant_x5 cross"},
-	    {table, "\"bertin_restaurant_x1\": (470, 724)", "\"bertin_restaurant_x1\": (470, 760)",
+	    {table, "\"bertin_restaurant_x1\": (470, 724)", "\"bertin_restaurant_x1\": (470, 760)", first,
 	     "the start bubble of bertin_restaurant_x1 has its pointer off the panel's side"},
-	    {table, "\"bertin_restaurant_6\": (545, 526)", "\"bertin_restaurant_6\": (560, 526)",
+	    {table, "\"bertin_restaurant_6\": (545, 526)", "\"bertin_restaurant_6\": (560, 526)", first,
 	     "at 4:3 the start bubble of bertin_restaurant_6 leaves the window"},
-	    {menu, "name=\"button_arrow_left\" rect=\"16,830,80,80\"", "name=\"button_arrow_left\" rect=\"16,472,80,80\"",
+	    {menu, "name=\"button_arrow_left\" rect=\"16,830,80,80\"", "name=\"button_arrow_left\" rect=\"16,472,80,80\"", first,
 	     "at 4:3 the start bubble of bertin_restaurant_7 covers button_arrow_left"},
+	    // A tree of the fish house's page behind a level's stars.
+	    {fishHouse, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(590, 455, 30)", second,
+	     "stars of marisel_restaurant_4 overlaps trunk of tree 0"},
+	    // Trails under the arrows and the navigation buttons, on their own page and as the page before shows them.
+	    {fishHouse, lastBend, "(1300, 760), (1226, 860)]", second,
+	     "at 4:3 the trail to marisel_restaurant_9 runs under button_arrow_right"},
+	    {fishHouse, lastBend,
+	     "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
+	     "at 4:3 the trail to marisel_restaurant_1 runs under button_back"},
+	    {fishHouse, lastBend,
+	     "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
+	     "at 4:3 with page 0 in view the trail to marisel_restaurant_1 runs under button_gifts"},
+	    // The trail in from the page before keeps clear of that page's marks and trails.
+	    {fishHouse, lastBend, "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-140, 645)]", second,
+	     "the trail to marisel_restaurant_1 crosses checkmark_mouse_bertin_restaurant_10"},
+	    {fishHouse, lastBend, "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 500), (0, 540)]",
+	     second, "the trails to marisel_restaurant_1 and bertin_restaurant_x5 cross"},
 	};
 	for (const Case& c : cases)
 	{
@@ -172,7 +195,8 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 		Result result = run(std::string(OLVENA_PYTHON) + " source/tools/content/build.py --source source --write-datasets");
 		support::TempDir::write(c.file, original);
 		EXPECT_NE(result.status, 0);
-		EXPECT_NE(result.output.find("the level map's page of bertin_restaurant is unsound"), std::string::npos) << result.output;
+		EXPECT_NE(result.output.find(std::string("the level map's page of ") + c.region + " is unsound"), std::string::npos)
+		    << result.output;
 		EXPECT_NE(result.output.find(c.fault), std::string::npos) << result.output;
 	}
 	// The pack's own page passes.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/game/Upgradable.h"
 #include "support/Look.h"
+#include "support/RestaurantRun.h"
 #include "support/RunningLevel.h"
 #include "tarvos/observer/MapObject.h"
 #include "tarvos/ui/ImageBoxSelectable.h"
@@ -26,7 +31,7 @@
 
 // The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
 // station, waiting place, register and upgradable inside the window, each price tag with its price,
-// and the rightmost of them taking a click.
+// and the rightmost of them taking a click; at 4:3 the band below the smaller kitchen in its floor's colour.
 namespace
 {
 	const char* const shop = "menu/game/shop";
@@ -157,6 +162,34 @@ namespace
 		}
 		EXPECT_GT(tags, 0);
 	}
+
+	// The colour the staged floor picture of the map shows most along its bottom edge: the dining room's
+	// floor where the band below the smaller map begins.
+	std::array<int, 3> floorEdgeColour(const std::string& map)
+	{
+		const look::Pixels floor =
+		    look::readPng(driver::GameDriver::stagedRunFolder() + "/data/graphics/maps/" + map + "/background_floor.png");
+		std::map<std::array<int, 3>, int> counts;
+		for (int y = floor.height - 8; y >= 0 && y < floor.height; ++y)
+		{
+			for (int x = 0; x < floor.width; ++x)
+			{
+				const unsigned char* pixel = floor.at(x, y);
+				++counts[{pixel[0], pixel[1], pixel[2]}];
+			}
+		}
+		std::array<int, 3> result{-1, -1, -1};
+		int most = 0;
+		for (const auto& [colour, count] : counts)
+		{
+			if (count > most)
+			{
+				most = count;
+				result = colour;
+			}
+		}
+		return result;
+	}
 } // namespace
 
 TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRightmostThingsTakeAClick)
@@ -230,5 +263,59 @@ TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRi
 		ASSERT_TRUE(game.clickMapObject(station));
 		EXPECT_TRUE(game.waitUntil([&] { return kelda::currentTempState()->selected == station || !driver::cookIdle(); },
 		                           std::string("the cook sent to ") + station->getId().c_str(), 60));
+	}
+}
+
+TEST(KitchenViewTest, AtFourByThreeTheBandBelowEachKitchenShowsThatKitchensOwnFloorColour)
+{
+	struct Kitchen
+	{
+		const char* map;
+		const char* level;
+		std::vector<std::string> profile;
+	};
+	const Kitchen kitchens[] = {
+	    {"bertin_restaurant",
+	     "bertin_restaurant_2",
+	     {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:70"}},
+	    {"marisel_restaurant",
+	     "marisel_restaurant_1",
+	     {"LevelsUnlocked:bertin_restaurant_1\tmarisel_restaurant_1", "LevelsSolved:bertin_restaurant_1", "Currency:70"}},
+	};
+	const look::Look view{"en", 960, 720};
+	for (const Kitchen& kitchen : kitchens)
+	{
+		SCOPED_TRACE(kitchen.map);
+		const std::array<int, 3> floor = floorEdgeColour(kitchen.map);
+		ASSERT_GE(floor[0], 0) << "the staged floor picture of " << kitchen.map;
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira", kitchen.profile));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+		driver::RestaurantRun run(game);
+		ASSERT_TRUE(run.enterLevel(kitchen.level));
+		ASSERT_TRUE(game.waitUntil([] { return kelda::currentGameState()->time > 1.0f; }, "the day running", 1800));
+		kelda::game::Map* map = runningMap();
+		ASSERT_NE(nullptr, map);
+		ASSERT_EQ(kitchen.map, std::string(map->name.c_str()));
+		kelda::game::Checkout* checkout = map->getCheckout();
+		ASSERT_NE(nullptr, checkout);
+		// Between the smaller map's bottom edge and the HUD's bar.
+		const mrect window = look::bounds(game.findObject("scene/game", "main"));
+		const mrect whole =
+		    System::convertScreenRectToView(checkout->mapLayer, mrect(0.0f, 0.0f, (float)map->getSize().x, (float)map->getSize().y));
+		const float top = whole.y + whole.h;
+		const float bottom = look::bounds(game.findObject("menu/game/gui", "bottom_background")).y;
+		ASSERT_GT(bottom - top, 40.0f) << "a band below the kitchen at 4:3";
+		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, std::string("kitchen-band-") + kitchen.map);
+		ASSERT_NE(nullptr, picture);
+		for (float across : {0.04f, 0.5f, 0.96f})
+		{
+			const mvec2 at = game.viewToWindow(mvec2(window.x + window.w * across, (top + bottom) * 0.5f));
+			const unsigned char* shown = picture->data + ((size_t)at.y * picture->width + (size_t)at.x) * 4;
+			EXPECT_LE(std::abs(shown[0] - floor[0]) + std::abs(shown[1] - floor[1]) + std::abs(shown[2] - floor[2]), 6)
+			    << "at " << (int)(across * 100.0f) << "% of the width: " << (int)shown[0] << "," << (int)shown[1] << "," << (int)shown[2]
+			    << " for the floor's " << floor[0] << "," << floor[1] << "," << floor[2];
+		}
 	}
 }
