@@ -336,8 +336,8 @@ namespace balance
 			int competentCoins = -1;
 			int slowCoins = -1;
 			std::vector<std::string> lost;
-			// Per restaurant, in the order they come: the coins a two-star player has by its end (all and
-			// earned there) and the price of every upgrade level the shops have offered by then.
+			// Per restaurant, in the order they come: the coins a two-star player has by its last level (all
+			// and earned there) and the price of every upgrade level the shops have offered by then.
 			struct Restaurant
 			{
 				std::string name;
@@ -355,13 +355,17 @@ namespace balance
 					continue;
 				}
 				const driver::LevelFacts facts = factsOf(runs, level);
-				if (restaurants.empty() || restaurants.back().name != restaurantOf(level))
+				// The unlocks may lead into the next restaurant before the last bonus level of one.
+				auto restaurant = std::find_if(restaurants.begin(), restaurants.end(),
+				                               [&](const Restaurant& each) { return each.name == restaurantOf(level); });
+				if (restaurant == restaurants.end())
 				{
-					restaurants.push_back({restaurantOf(level), 0, 0, restaurants.empty() ? 0 : restaurants.back().prices});
+					restaurants.push_back({restaurantOf(level), 0, 0, 0});
+					restaurant = restaurants.end() - 1;
 				}
 				twoStars += twoStarCoins(facts);
-				restaurants.back().coins = twoStars;
-				restaurants.back().earned += twoStarCoins(facts);
+				restaurant->coins = twoStars;
+				restaurant->earned += twoStarCoins(facts);
 				const Outcome competent = outcome(runs, Pace::Competent, level);
 				const Outcome slow = outcome(runs, Pace::Slow, level);
 				const int top = (int)facts.thresholds.size();
@@ -377,7 +381,7 @@ namespace balance
 				if (!competent.upgradePrices.empty())
 				{
 					lastPrices = std::max(lastPrices, *std::max_element(competent.upgradePrices.begin(), competent.upgradePrices.end()));
-					restaurants.back().prices = lastPrices;
+					restaurant->prices = lastPrices;
 				}
 				if (!competent.coinsTotal.empty())
 				{

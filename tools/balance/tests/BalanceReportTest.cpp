@@ -257,21 +257,25 @@ TEST(BalanceReport, EachRestaurantsEndWeighsTheTwoStarCoinsAgainstTheUpgradesOff
 {
 	const driver::LevelFacts first = facts("bertin_restaurant_1", 1, false, {100, 200, 300});
 	const driver::LevelFacts second = facts("marisel_restaurant_1", 11, false, {100, 200, 300});
+	// The first restaurant's last bonus level comes after the next restaurant's first level.
+	const driver::LevelFacts bonus = facts("bertin_restaurant_x5", 5, true, {120});
 	std::vector<balance::Run> runs(1);
 	runs[0].completed = true;
-	runs[0].order = {"bertin_restaurant_1", "marisel_restaurant_1"};
-	runs[0].facts = {first, second};
-	runs[0].plays = {play(first, 1, 465, 3, 30, 30), play(second, 1, 400, 3, 30, 60)};
+	runs[0].order = {"bertin_restaurant_1", "marisel_restaurant_1", "bertin_restaurant_x5"};
+	runs[0].facts = {first, second, bonus};
+	runs[0].plays = {play(first, 1, 465, 3, 30, 30), play(second, 1, 400, 3, 30, 60), play(bonus, 1, 200, 1, 10, 70)};
 	runs[0].plays[1].upgradePrices = 430;
+	runs[0].plays[2].upgradePrices = 430;
 	const std::string report = balance::report(runs);
 	EXPECT_NE(
 	    std::string::npos,
-	    report.find("by the end of bertin_restaurant: 20 coins so far (20 earned there); every upgrade level offered so far costs 130"))
+	    report.find("by the end of bertin_restaurant: 50 coins so far (30 earned there); every upgrade level offered so far costs 430"))
 	    << report;
 	EXPECT_NE(
 	    std::string::npos,
 	    report.find("by the end of marisel_restaurant: 40 coins so far (20 earned there); every upgrade level offered so far costs 430"))
 	    << report;
+	EXPECT_EQ(report.find("by the end of bertin_restaurant"), report.rfind("by the end of bertin_restaurant")) << "one line a restaurant";
 }
 
 // The real program: one run of the first level in a process of its own, its record and its row.
