@@ -497,7 +497,7 @@ LEVELS = [
       counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
       counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(88, "guest guest", "table_small", "CS"),
       counter(96, "K", "hurried")],
-     [430, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
+     [400, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(6, "KW"), counter(12, "C", "hurried"), table(16, "guest guest", "table_small", "ST"),
       counter(22, "K"), counter(28, "WC", "elder"), table(34, "guest kid kid", "table_large", "KSW"), counter(40, "T", "hurried"),

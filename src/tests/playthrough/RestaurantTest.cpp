@@ -312,12 +312,6 @@ TEST(Restaurant, TheFishHouseAfterTheFirstRestaurantEveryLevelWithEveryStarAndIt
 	// the first restaurant.
 	expectTheUpgradesBought("marisel_restaurant", true);
 	expectTheGiftsBought();
-	// Its tasks' diamonds buy the four gifts after the first restaurant's six.
-	for (const char* gift : {"lamp", "mirror", "tv", "chest"})
-	{
-		EXPECT_TRUE(ludra::profile->getArray("UnlockedGifts").has(gift)) << gift;
-	}
-
 	// The region's achievement, both restaurants' mice on the regular levels, every upgrade of both
 	// kitchens, and the share of the tenth levels finished without a new product.
 	EXPECT_FLOAT_EQ(1.0f, achievement("spoon"));
