@@ -364,35 +364,36 @@ LEVELS = [
      [bar(3, "L"), bar(12, "LC"), counter(48, "B", "elder"), table(56, "guest guest kid guest", "table_round", "GFBC"), counter(70, "F"),
       bar(80, "L"), counter(92, "GB", "elder"), bar(104, "LC")],
      [260, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
-    # Desserts: ice cream from the freezer, a sundae with berries on top.
+    # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
+    # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
-     [counter(0, "I"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BISF"), counter(30, "C"),
-      bar(36, "LI"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSICFL"),
-      counter(72, "I"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
+     [counter(0, "S"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BSSF"), counter(30, "C"),
+      bar(36, "LS"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
+      counter(72, "S"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
      [480, 640, 770], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the whole harbour comes for supper.
     ("marisel_restaurant_8", 150, 3,
-     [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFIS"),
+     [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
       counter(60, "F")] +
-     rush(82, 4, ["GF", "B", "S", "CG", "F", "BI"]) + rush(86, 6, ["L", "LS", "LC"], where=bar, who="hurried") +
+     rush(82, 4, ["GF", "B", "S", "CG", "F", "BS"]) + rush(86, 6, ["L", "LS", "LC"], where=bar, who="hurried") +
      [table(90, "guest guest guest kid kid guest", "table_long", "GGBFSL")],
      [420, 620, 800], [40, 40, 45], ["marisel_restaurant_9"]),
     # The regular is back: at the net all day, ordering lemonade after lemonade.
     ("marisel_restaurant_9", 160, 3,
-     [regular(5), counter(0, "G"), bar(4, "L"), counter(10, "BF"), table(16, "guest guest kid guest", "table_round", "CSGF"), counter(24, "I"),
-      bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLICG"),
+     [regular(5), counter(0, "G"), bar(4, "L"), counter(10, "BF"), table(16, "guest guest kid guest", "table_round", "CSGF"), counter(24, "S"),
+      bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLSCG"),
       counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
-      table(104, "guest guest kid guest", "table_round", "GBIS"), counter(116, "GF")],
+      table(104, "guest guest kid guest", "table_round", "GBSS"), counter(116, "GF")],
      [130, 250, 360], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
-     rush(0, 4, ["CG", "F", "BL", "S"]) + [bar(24, "L"), bar(30, "LI"), regular(14, "L"),
+     rush(0, 4, ["CG", "F", "BL", "S"]) + [bar(24, "L"), bar(30, "LS"), regular(14, "L"),
                                                          table(20, "guest guest kid guest", "table_round", "GFCS"), counter(34, "B", "elder"),
                                                          table(44, "guest guest kid kid guest guest", "table_long", "CCFGBS"), bar(56, "L"),
-                                                         counter(66, "GF"), regular(80, "S"), counter(90, "I")] +
+                                                         counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
-     [table(130, "guest guest kid guest", "table_round", "BGIF"), regular(140, "L")],
+     [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
      [240, 420, 560], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
@@ -407,7 +408,7 @@ LEVELS = [
       table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
      [280], [50], []),
     ("marisel_restaurant_x4", 100, 3,
-     rush(0, 7, ["L", "LI", "S", "L", "LS", "I", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "I", "C", "BS"]),
+     rush(0, 7, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "S", "C", "BS"]),
      [340], [50], []),
     # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net.
     ("marisel_restaurant_x5", 120, 3,
