@@ -497,7 +497,7 @@ LEVELS = [
       counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
       counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(88, "guest guest", "table_small", "CS"),
       counter(96, "K", "hurried")],
-     [430, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
+     [400, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(6, "KW"), counter(12, "C", "hurried"), table(16, "guest guest", "table_small", "ST"),
       counter(22, "K"), counter(28, "WC", "elder"), table(34, "guest kid kid", "table_large", "KSW"), counter(40, "T", "hurried"),
@@ -519,25 +519,27 @@ LEVELS = [
     # Bonus levels: one mark, and the task must be done.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),
+    # Every guest of the tomato day wants tomato soup: a player who serves two of three still makes the five.
     ("bertin_restaurant_x2", 80, 3,
-     [counter(0, "T"), counter(6, "S"), counter(12, "T"), counter(20, "T"), counter(28, "S"), counter(36, "T"), counter(46, "T"),
+     [counter(0, "T"), counter(6, "T"), counter(12, "T"), counter(20, "T"), counter(28, "T"), counter(36, "T"), counter(46, "T"),
       counter(56, "T")],
      [320], [30], []),
+    # Only tables: nothing at the counter draws the cook away from the families.
     ("bertin_restaurant_x3", 100, 3,
-     [table(0, "guest guest", "table_small", "SW"), counter(4, "T"), table(10, "guest kid kid", "table_large", "WST"),
-      table(40, "elder guest", "table_small", "TS"), counter(46, "W"), table(52, "guest guest kid", "table_large", "SSW"),
-      table(78, "guest guest", "table_small", "WW"), counter(84, "S")],
+     [table(0, "guest guest", "table_small", "SW"), table(10, "guest kid kid", "table_large", "WSS"),
+      table(36, "elder guest", "table_small", "SS"), table(52, "guest guest kid", "table_large", "SWS"),
+      table(74, "guest guest", "table_small", "WW")],
      [220], [35], []),
     ("bertin_restaurant_x4", 100, 3,
      [counter(0, "CW"), counter(4, "C"), counter(10, "WC"), counter(16, "C", "hurried"), counter(22, "CC"), counter(28, "W"),
       counter(34, "CW"), counter(40, "C", "hurried"), counter(46, "WW"), counter(54, "C"), counter(62, "CW"), counter(70, "C", "hurried")],
      [450], [35], []),
+    # Every guest must pay: a guest every twenty seconds, most of them patient elders, and the regular;
+    # nothing for the stove.
     ("bertin_restaurant_x5", 120, 3,
-     [regular(5), counter(0, "S"), counter(6, "K"), counter(12, "W"), counter(18, "T"),
-      table(24, "guest guest", "table_small", "KS"), counter(30, "C"), counter(38, "SW", "elder"), counter(46, "K"),
-      table(54, "guest kid kid", "table_large", "CWS"), regular(65), counter(62, "T"), counter(72, "W"),
-      counter(82, "SK")],
-     [330], [40], []),
+     [regular(5), counter(0, "S"), counter(20, "W", "elder"), counter(40, "KS", "elder"), counter(62, "C", "elder"),
+      counter(84, "S", "elder")],
+     [260], [40], []),
 ]
 
 

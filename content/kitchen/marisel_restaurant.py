@@ -112,15 +112,16 @@ def checkouts():
 # ---------------------------------------------------------------------------------------------------
 # Upgradables: a hood over the grill cooks and fries faster, an aquarium keeps guests patient.
 UPGRADABLES = [
-    # (definition, map object id, position, size, levels: (price, boosts, has a picture))
+    # (definition, map object id, position, size, levels: (price, boosts, has a picture)). A player with two
+    # stars on average has the 830 coins of all four levels by the ninth level.
     ("grill_hood", "grill_hood_upgradable", (520, 230), (128, 128), [
         (0, {}, True),
-        (120, {"boostItemProcessingSpeed": 1.25}, True),
-        (230, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
+        (150, {"boostItemProcessingSpeed": 1.25}, True),
+        (300, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
     ("aquarium", "aquarium_upgradable", (1150, 640), (112, 104), [
         (0, {}, False),
-        (100, {"boostCustomerWaitingSpeed": 0.9}, True),
-        (200, {"boostCustomerWaitingSpeed": 0.8}, True)]),
+        (120, {"boostCustomerWaitingSpeed": 0.9}, True),
+        (260, {"boostCustomerWaitingSpeed": 0.8}, True)]),
 ]
 
 
@@ -334,82 +335,86 @@ def rush(start, step, orders, where=counter, who="guest"):
 
 LEVELS = [
     # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
+    # The thresholds follow the balance run's model players: a competent one reaches the third mark a little
+    # above it, one with half the clicks the first.
     # The first day starts from what the player knows (a pot, a processor) with the new grill.
     ("marisel_restaurant_1", 70, 3, [counter(0, "C"), counter(8, "G"), counter(16, "C"), counter(26, "G"), counter(36, "CG")],
      [180, 300, 420], [35, 35, 40], ["marisel_restaurant_2", "marisel_restaurant_x1"]),
     ("marisel_restaurant_2", 90, 3,
      [counter(0, "F"), counter(7, "G"), counter(14, "CF"), counter(24, "F"), counter(32, "GF"), counter(42, "C"), counter(52, "F")],
-     [260, 450, 620], [35, 35, 40], ["marisel_restaurant_3"]),
+     [260, 360, 440], [35, 35, 40], ["marisel_restaurant_3"]),
     ("marisel_restaurant_3", 100, 3,
      [counter(0, "B"), counter(8, "F"), counter(16, "BC"), counter(26, "G"), counter(34, "B"), counter(44, "FB"), counter(54, "C"),
       counter(64, "BG")],
-     [320, 560, 780], [35, 35, 40], ["marisel_restaurant_4", "marisel_restaurant_x2"]),
+     [320, 560, 760], [35, 35, 40], ["marisel_restaurant_4", "marisel_restaurant_x2"]),
     # The bar opens with its own line: lemonade for the thirsty, the pass for the hungry.
     ("marisel_restaurant_4", 110, 3,
      [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
       counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
-     [380, 660, 900], [35, 35, 40], ["marisel_restaurant_5"]),
+     [140, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
     # Larger groups: four at the round table, six at the long one.
     ("marisel_restaurant_5", 120, 3,
      [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
       counter(28, "F"), bar(34, "L"), counter(44, "GC"), table(58, "elder guest kid guest", "table_round", "BFCL"), counter(70, "B"),
       bar(78, "LL"), table(86, "guest guest guest guest kid kid", "table_long", "GGFFCB"), counter(96, "C"), bar(102, "L"), counter(108, "F")],
-     [420, 760, 1040], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+     [120, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in all at once, then the day calms down.
     ("marisel_restaurant_6", 130, 3,
      rush(0, 3, ["C", "G", "CF", "B", "L", "GF", "C", "B"], who="hurried")[:2] + rush(6, 3, ["CF", "B", "GF", "C"]) +
      [bar(3, "L"), bar(12, "LC"), counter(48, "B", "elder"), table(56, "guest guest kid guest", "table_round", "GFBC"), counter(70, "F"),
       bar(80, "L"), counter(92, "GB", "elder"), bar(104, "LC")],
-     [450, 820, 1140], [40, 40, 40], ["marisel_restaurant_7"]),
-    # Desserts: ice cream from the freezer, a sundae with berries on top.
+     [260, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
+    # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
+    # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
-     [counter(0, "I"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BISF"), counter(30, "C"),
-      bar(36, "LI"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSICFL"),
-      counter(72, "I"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
-     [520, 940, 1300], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [counter(0, "S"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BSSF"), counter(30, "C"),
+      bar(36, "LS"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
+      counter(72, "S"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
+     [480, 640, 770], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the whole harbour comes for supper.
     ("marisel_restaurant_8", 150, 3,
-     [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFIS"),
+     [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
       counter(60, "F")] +
-     rush(82, 4, ["GF", "B", "S", "CG", "F", "BI"]) + rush(86, 6, ["L", "LS", "LC"], where=bar, who="hurried") +
+     rush(82, 4, ["GF", "B", "S", "CG", "F", "BS"]) + rush(86, 6, ["L", "LS", "LC"], where=bar, who="hurried") +
      [table(90, "guest guest guest kid kid guest", "table_long", "GGBFSL")],
-     [480, 880, 1220], [40, 40, 45], ["marisel_restaurant_9"]),
+     [420, 620, 800], [40, 40, 45], ["marisel_restaurant_9"]),
     # The regular is back: at the net all day, ordering lemonade after lemonade.
     ("marisel_restaurant_9", 160, 3,
-     [regular(5), counter(0, "G"), bar(4, "L"), counter(10, "BF"), table(16, "guest guest kid guest", "table_round", "CSGF"), counter(24, "I"),
-      bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLICG"),
+     [regular(5), counter(0, "G"), bar(4, "L"), counter(10, "BF"), table(16, "guest guest kid guest", "table_round", "CSGF"), counter(24, "S"),
+      bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLSCG"),
       counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
-      table(104, "guest guest kid guest", "table_round", "GBIS"), counter(116, "GF")],
-     [560, 1000, 1380], [40, 45, 45], ["marisel_restaurant_10"]),
+      table(104, "guest guest kid guest", "table_round", "GBSS"), counter(116, "GF")],
+     [130, 250, 360], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
-     rush(0, 4, ["CG", "F", "BL", "S"]) + [bar(24, "L"), bar(30, "LI"), regular(14, "L"),
+     rush(0, 4, ["CG", "F", "BL", "S"]) + [bar(24, "L"), bar(30, "LS"), regular(14, "L"),
                                                          table(20, "guest guest kid guest", "table_round", "GFCS"), counter(34, "B", "elder"),
                                                          table(44, "guest guest kid kid guest guest", "table_long", "CCFGBS"), bar(56, "L"),
-                                                         counter(66, "GF"), regular(80, "S"), counter(90, "I")] +
+                                                         counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
-     [table(130, "guest guest kid guest", "table_round", "BGIF"), regular(140, "L")],
-     [600, 1100, 1500], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
+     [240, 420, 560], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
      [240], [45], []),
+    # Nothing may burn: patient guests one at a time, so a cook who waits by the grill and the fryer keeps both.
     ("marisel_restaurant_x2", 80, 3,
-     [counter(0, "F"), counter(6, "GF"), counter(14, "F"), counter(22, "BF"), counter(30, "F"), counter(40, "GF"), counter(50, "F")],
-     [330], [45], []),
+     [counter(0, "G", "elder"), counter(12, "C", "elder"), counter(26, "F", "elder"), counter(42, "G", "elder"), counter(58, "C", "elder")],
+     [300], [45], []),
+    # Five families of two, nobody at the pass: three of them served make the day.
     ("marisel_restaurant_x3", 100, 3,
-     [table(0, "guest guest guest guest", "table_round", "GFBC"), table(10, "guest guest kid kid guest guest", "table_long", "CFBGFL"),
-      counter(20, "B"), table(46, "elder guest kid guest", "table_round", "FFGC"), table(60, "guest guest guest kid guest guest", "table_long",
-                                                                                           "BGLCFF")],
-     [300], [50], []),
+     [table(0, "guest guest", "table_round", "GC"), table(14, "guest kid", "table_long", "CF"), table(34, "elder guest", "table_round", "GC"),
+      table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
+     [280], [50], []),
     ("marisel_restaurant_x4", 100, 3,
-     rush(0, 7, ["L", "LI", "S", "L", "LS", "I", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "I", "C", "BS"]),
-     [420], [50], []),
+     rush(0, 7, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "S", "C", "BS"]),
+     [340], [50], []),
+    # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net.
     ("marisel_restaurant_x5", 120, 3,
-     [regular(5), counter(0, "GF", "hurried"), bar(4, "L", "hurried"), counter(10, "BS"), table(18, "guest guest kid guest", "table_round", "CGIF"),
-      bar(26, "LS"), counter(34, "B", "hurried"), table(44, "guest guest guest kid kid guest", "table_long", "GGFBSL"), counter(56, "CI", "elder"),
-      regular(64, "S"), bar(70, "L", "hurried"), counter(80, "FB")],
-     [520], [55], []),
+     [regular(5), counter(0, "C", "elder"), bar(18, "L", "elder"), counter(36, "G", "elder"), bar(54, "L", "elder"), counter(72, "B", "elder"),
+      bar(90, "L", "elder")],
+     [280], [55], []),
 ]
 
 

@@ -273,12 +273,34 @@ namespace balance
 			return nullptr;
 		}
 
+		// What a level pays a player with two stars on average: two marks of a regular level, the one mark
+		// of a bonus level.
+		int twoStarCoins(const driver::LevelFacts& facts)
+		{
+			const size_t marks = std::min(facts.thresholds.size(), (size_t)2);
+			int coins = 0;
+			for (size_t i = 0; i < marks && i < facts.rewards.size(); ++i)
+			{
+				coins += facts.rewards[i];
+			}
+			return coins;
+		}
+
+		// The restaurant of a level: its name without the level's number ("bertin_restaurant").
+		std::string restaurantOf(const std::string& level)
+		{
+			const size_t end = level.rfind('_');
+			return (end == std::string::npos ? level : level.substr(0, end));
+		}
+
 		void writeTable(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
 		{
 			out << "| # | level | length s | guests | thresholds | competent best / median | slow median | stars competent / slow "
-			       "| coins | diamonds | coins so far competent / slow | upgrades so far | bought before (competent) | mechanics |\n";
-			out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+			       "| coins | diamonds | coins so far competent / slow | coins so far at two stars | upgrades so far "
+			       "| bought before (competent) | mechanics |\n";
+			out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
 			const Run* shopper = firstRun(runs, Pace::Competent);
+			int twoStars = 0;
 			for (const std::string& level : order)
 			{
 				const driver::LevelFacts facts = factsOf(runs, level);
@@ -292,14 +314,17 @@ namespace balance
 						bought = joined(play.bought, ", ");
 					}
 				}
-				const std::string name = (unreachable(runs, level) ? level + " (unreachable)" : level);
+				const bool lost = unreachable(runs, level);
+				const std::string name = (lost ? level + " (unreachable)" : level);
+				twoStars += (lost ? 0 : twoStarCoins(facts));
 				const std::string stars =
 				    fewest(competent.stars) + " / " + fewest(slow.stars) + " of " + std::to_string(facts.thresholds.size());
 				out << "| " << levelLabel(facts) << " | " << name << " | " << facts.length << " | " << facts.guests << " | "
 				    << joined(facts.thresholds, " / ") << " | " << most(competent.scores) << " / " << middle(competent.scores) << " | "
 				    << middle(slow.scores) << " | " << stars << " | " << middle(competent.coins) << " | " << middle(competent.diamonds)
-				    << " | " << fewest(competent.coinsTotal) << " / " << fewest(slow.coinsTotal) << " | " << most(competent.upgradePrices)
-				    << " | " << bought << " | " << joined(facts.mechanics, ", ") << " |\n";
+				    << " | " << fewest(competent.coinsTotal) << " / " << fewest(slow.coinsTotal) << " | "
+				    << (lost ? std::string("–") : std::to_string(twoStars)) << " | " << most(competent.upgradePrices) << " | " << bought
+				    << " | " << joined(facts.mechanics, ", ") << " |\n";
 			}
 		}
 
@@ -311,6 +336,17 @@ namespace balance
 			int competentCoins = -1;
 			int slowCoins = -1;
 			std::vector<std::string> lost;
+			// Per restaurant, in the order they come: the coins a two-star player has by its last level (all
+			// and earned there) and the price of every upgrade level the shops have offered by then.
+			struct Restaurant
+			{
+				std::string name;
+				int coins = 0;
+				int earned = 0;
+				int prices = 0;
+			};
+			std::vector<Restaurant> restaurants;
+			int twoStars = 0;
 			for (const std::string& level : order)
 			{
 				if (unreachable(runs, level))
@@ -319,6 +355,17 @@ namespace balance
 					continue;
 				}
 				const driver::LevelFacts facts = factsOf(runs, level);
+				// The unlocks may lead into the next restaurant before the last bonus level of one.
+				auto restaurant = std::find_if(restaurants.begin(), restaurants.end(),
+				                               [&](const Restaurant& each) { return each.name == restaurantOf(level); });
+				if (restaurant == restaurants.end())
+				{
+					restaurants.push_back({restaurantOf(level), 0, 0, 0});
+					restaurant = restaurants.end() - 1;
+				}
+				twoStars += twoStarCoins(facts);
+				restaurant->coins = twoStars;
+				restaurant->earned += twoStarCoins(facts);
 				const Outcome competent = outcome(runs, Pace::Competent, level);
 				const Outcome slow = outcome(runs, Pace::Slow, level);
 				const int top = (int)facts.thresholds.size();
@@ -334,6 +381,7 @@ namespace balance
 				if (!competent.upgradePrices.empty())
 				{
 					lastPrices = std::max(lastPrices, *std::max_element(competent.upgradePrices.begin(), competent.upgradePrices.end()));
+					restaurant->prices = lastPrices;
 				}
 				if (!competent.coinsTotal.empty())
 				{
@@ -351,6 +399,11 @@ namespace balance
 			    << (shortSlow.empty() ? "reached" : "missed on " + joined(shortSlow, ", ")) << "\n";
 			out << "- Coins earned by the end (fewest of the runs): competent " << competentCoins << ", slow " << slowCoins
 			    << "; every upgrade level the shops offered costs " << lastPrices << "\n";
+			for (const Restaurant& restaurant : restaurants)
+			{
+				out << "- Two stars on average, by the end of " << restaurant.name << ": " << restaurant.coins << " coins so far ("
+				    << restaurant.earned << " earned there); every upgrade level offered so far costs " << restaurant.prices << "\n";
+			}
 			if (!lost.empty())
 			{
 				out << "- Levels no unlock reaches (never played): " << joined(lost, ", ") << "\n";

@@ -359,6 +359,20 @@ namespace play
 		       game.waitForScene("Scene::Levels");
 	}
 
+	bool bannersPassed(driver::GameDriver& game)
+	{
+		vessaui::Object* banner = game.findObject("menu/overlay/achievement_unlocked", "image");
+		int clear = 0;
+		return banner != nullptr && game.waitUntil(
+		                                [&]()
+		                                {
+			                                const bool inView = banner->isDerivedVisible() && banner->getY() > -banner->getHeight();
+			                                clear = (inView ? 0 : clear + 1);
+			                                return clear >= 90;
+		                                },
+		                                "no achievement banner", 3600);
+	}
+
 	bool startFirstLevel(driver::GameDriver& game, Lesson lesson)
 	{
 		std::map<std::string, std::string> values = {{"Difficulty", "Normal"}, {"LevelsUnlocked", "bertin_restaurant_1"}};

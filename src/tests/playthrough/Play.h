@@ -83,6 +83,9 @@ namespace play
 	std::filesystem::path savedGame(driver::GameDriver& game);
 	// From the start with a planted profile through the title to the level map.
 	bool reachLevelMap(driver::GameDriver& game);
+	// The achievements a planted profile earns come in banners over the level map first: true once none
+	// has been in view for a while.
+	bool bannersPassed(driver::GameDriver& game);
 	// Whether the first level teaches its lesson: a profile that solved it is not taught again.
 	enum class Lesson
 	{

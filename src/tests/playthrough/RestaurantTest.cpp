@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
 
+#include "Play.h"
 #include "System/DataManager.h"
 #include "kelda/DataManager.h"
 #include "kelda/data/Level.h"
@@ -21,9 +24,10 @@
 #include "trofel/trofel.h"
 #include "vessaui/Object.h"
 
-// The first restaurant played to its end by the model's players through the real screens: every level
-// in map order with its results written to the profile, the shop's purchases between levels, the gifts,
-// then what the end of the restaurant opens.
+// Each restaurant played to its end by the model's players through the real screens: every level in map
+// order with its results written to the profile, the shop's purchases between levels, the gifts, then
+// what the end of the restaurant opens. The first restaurant from a first start, the fish house from a
+// profile that has finished the first.
 namespace
 {
 	using Clock = std::chrono::steady_clock;
@@ -93,8 +97,173 @@ namespace
 		const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
 		std::printf("restaurant played in %d frames, %.1f s\n", game.frameCount(), seconds);
 	}
-} // namespace
+	// Every level of the run solved, every threshold reached on the first try.
+	void expectEveryStarOnTheFirstTry(const driver::RestaurantRun& run)
+	{
+		EXPECT_TRUE(run.unreachable().empty()) << "no unlock leads to " << run.unreachable().front();
+		ASSERT_FALSE(run.order().empty());
+		const darray<dstr> solvedLevels = ludra::profile->getArray("LevelsSolved");
+		for (const std::string& level : run.order())
+		{
+			SCOPED_TRACE(level);
+			EXPECT_TRUE(solved(run, level));
+			const driver::LevelPlay* play = firstTry(run, level);
+			ASSERT_NE(nullptr, play);
+			EXPECT_EQ((int)play->facts.thresholds.size(), play->stars) << "score " << play->score;
+			// The level-end writes it to the profile.
+			EXPECT_TRUE(solvedLevels.has(level.c_str()));
+		}
+	}
 
+	// Every upgrade level of the region's kitchen that the coins reached was bought: one not bought costs
+	// more than is left. With all, every level is bought.
+	void expectTheUpgradesBought(const std::string& region, bool all)
+	{
+		const int coinsLeft = ludra::Profile::getInt("Currency");
+		const dmap<dstr, int> bought = ludra::Profile::getIntMap("UpgradableLevels");
+		int upgradables = 0;
+		for (tarvos::game::Map* map : kelda::dataManager->maps)
+		{
+			for (tarvos::game::MapObject* object : (map->name == region.c_str() ? map->mapObjects : darray<tarvos::game::MapObject*>()))
+			{
+				auto* upgradable = dynamic_cast<kelda::game::Upgradable*>(object);
+				kelda::data::Upgradable* definition =
+				    (upgradable != nullptr ? kelda::dataManager->findUpgradable(upgradable->dataName) : nullptr);
+				if (definition == nullptr)
+				{
+					continue;
+				}
+				++upgradables;
+				const int level = bought.tryGet(map->name + "|" + upgradable->id, 0);
+				SCOPED_TRACE(upgradable->id.c_str());
+				if (all)
+				{
+					EXPECT_EQ(definition->levels.size() - 1, level);
+				}
+				else if (level + 1 < definition->levels.size())
+				{
+					EXPECT_GT(definition->levels[level + 1]->price, coinsLeft) << "level " << level + 1 << " was within reach";
+				}
+			}
+		}
+		EXPECT_GT(upgradables, 0);
+	}
+
+	// The gifts the diamonds reached were bought, the cheapest first.
+	void expectTheGiftsBought()
+	{
+		System::DataManager* data = System::getDataManager();
+		const darray<dstr> gifts = ludra::profile->getArray("UnlockedGifts");
+		int diamonds = ludra::profile->getArray("LevelsTaskCompleted").size();
+		for (const dstr& gift : gifts)
+		{
+			diamonds -= data->giftPrices.tryGet(gift, 0);
+		}
+		for (const auto& [gift, price] : data->giftPrices)
+		{
+			EXPECT_TRUE(gifts.has(gift) || price > diamonds) << gift.c_str() << " was within reach";
+		}
+	}
+
+	// The regular levels of the run whose mouse was found.
+	int levelsWithTheMouseFound(const driver::RestaurantRun& run)
+	{
+		int withMouse = 0;
+		for (const std::string& level : run.order())
+		{
+			const driver::LevelPlay* play = firstTry(run, level);
+			if (play != nullptr && !play->facts.bonus)
+			{
+				const std::vector<std::string>& mechanics = play->facts.mechanics;
+				withMouse += (std::find(mechanics.begin(), mechanics.end(), "mouse") != mechanics.end() ? 1 : 0);
+			}
+		}
+		return withMouse;
+	}
+
+	// The recipe book opens the restaurant's recipe (its tenth level's, the book's page'th) when the run
+	// solved that level and the data has it.
+	void expectTheRecipe(driver::GameDriver& game, const driver::RestaurantRun& run, const std::string& region, int page)
+	{
+		ASSERT_TRUE(game.click("menu/levels", "button_recipes", 60 * 30));
+		ASSERT_TRUE(game.waitForScene("Scene::Recipes", 60 * 30));
+		for (int turned = 0; turned < page; ++turned)
+		{
+			ASSERT_TRUE(play::clickStep(game, "menu/recipes", "button_page_next"));
+		}
+		// The leaf turns over, then the page shows the recipe or its lock.
+		game.step(game.framesIn(3.0f));
+		vessaui::Object* lock = game.findObject("menu/recipes", "lock_left_static");
+		ASSERT_NE(nullptr, lock);
+		const std::string tenth = region + "_10";
+		const bool opened = levelExists(tenth) && solved(run, tenth);
+		EXPECT_EQ(!opened, lock->isVisible()) << tenth << (levelExists(tenth) ? " is in the data" : " is not in the data");
+	}
+
+	// Every level of the run earns at least one star on its first try, known faults aside.
+	void expectAStarOnEveryLevel(const driver::RestaurantRun& run)
+	{
+		ASSERT_FALSE(run.order().empty());
+		for (const std::string& level : run.order())
+		{
+			SCOPED_TRACE(level);
+			const driver::LevelPlay* play = firstTry(run, level);
+			ASSERT_NE(nullptr, play);
+			if (const driver::KnownFault* known = driver::findKnownFault("restaurant", level))
+			{
+				std::printf("known fault, skipped: %s: %s\n", level.c_str(), known->fault);
+				EXPECT_EQ(0, play->stars) << "the known fault no longer occurs: remove its entry";
+				continue;
+			}
+			EXPECT_GE(play->stars, 1) << "score " << play->score;
+		}
+	}
+
+	const char* const firstRestaurantLevels[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"};
+
+	// A player who has finished the first restaurant: every level solved with every star, every task
+	// done and every mouse found, its kitchen upgraded to the top, the six cheapest gifts bought with
+	// its fifteen diamonds, no coins left; the fish house's first level open.
+	std::map<std::string, std::string> firstRestaurantDone()
+	{
+		std::string levels;
+		std::string stars;
+		std::string mice;
+		for (const char* level : firstRestaurantLevels)
+		{
+			const std::string name = std::string("bertin_restaurant_") + level;
+			const bool bonus = (level[0] == 'x');
+			levels += (levels.empty() ? "" : "\t") + name;
+			stars += (stars.empty() ? "" : "\t") + name + "\t" + (bonus ? "1" : "3");
+			mice += (bonus ? std::string() : (mice.empty() ? "" : "\t") + name);
+		}
+		return {{"Currency", "0"},
+		        {"Difficulty", "Normal"},
+		        {"LevelsSolved", levels},
+		        {"LevelsStars", stars},
+		        {"LevelsTaskCompleted", levels},
+		        {"LevelsMouseFound", mice},
+		        {"LevelsUnlocked", levels + "\tmarisel_restaurant_1"},
+		        {"UnlockedGifts", "smartphone\tlights\tshoes\tsunglasses\ttrophy\tpurse"},
+		        {"UpgradableLevels", "bertin_restaurant|stove_upgradable\t2\tbertin_restaurant|tray_upgradable\t2\t"
+		                             "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2"}};
+	}
+
+	// The fish house's run from the level map of a player who has finished the first restaurant.
+	bool playTheFishHouse(driver::GameDriver& game, driver::RestaurantRun& run)
+	{
+		play::plantProfile(game, "Mira", firstRestaurantDone());
+		return play::reachLevelMap(game) && play::bannersPassed(game) && run.playFromLevelMap();
+	}
+
+	driver::RestaurantRun::Rules fishHouseRules(driver::Pace pace)
+	{
+		driver::RestaurantRun::Rules rules;
+		rules.pace = pace;
+		rules.region = "marisel_restaurant";
+		return rules;
+	}
+} // namespace
 TEST(Restaurant, TheCompetentPlayerSolvesEveryLevelWithEveryStarAndTheEndOpensWhatTheDataPromises)
 {
 	const Clock::time_point began = Clock::now();
@@ -103,88 +272,18 @@ TEST(Restaurant, TheCompetentPlayerSolvesEveryLevelWithEveryStarAndTheEndOpensWh
 	ASSERT_TRUE(run.playAll()) << lastDecisions(run);
 	report(run, game, began);
 
-	// Every level of the data lies on the way and was solved, every threshold reached on the first try.
-	EXPECT_TRUE(run.unreachable().empty()) << "no unlock leads to " << run.unreachable().front();
-	ASSERT_FALSE(run.order().empty());
-	for (const std::string& level : run.order())
-	{
-		SCOPED_TRACE(level);
-		EXPECT_TRUE(solved(run, level));
-		const driver::LevelPlay* play = firstTry(run, level);
-		ASSERT_NE(nullptr, play);
-		EXPECT_EQ((int)play->facts.thresholds.size(), play->stars) << "score " << play->score;
-	}
-
-	// The level-end writes: every level solved in the profile.
-	const darray<dstr> solvedLevels = ludra::profile->getArray("LevelsSolved");
-	for (const std::string& level : run.order())
-	{
-		EXPECT_TRUE(solvedLevels.has(level.c_str())) << level;
-	}
-
-	// Every upgrade level the coins reached was bought: one not bought costs more than is left.
+	expectEveryStarOnTheFirstTry(run);
 	const std::string region = regionOf(run.order().front());
-	const int coinsLeft = ludra::Profile::getInt("Currency");
-	const dmap<dstr, int> bought = ludra::Profile::getIntMap("UpgradableLevels");
-	int upgradables = 0;
-	for (tarvos::game::Map* map : kelda::dataManager->maps)
-	{
-		for (tarvos::game::MapObject* object : (map->name == region.c_str() ? map->mapObjects : darray<tarvos::game::MapObject*>()))
-		{
-			auto* upgradable = dynamic_cast<kelda::game::Upgradable*>(object);
-			kelda::data::Upgradable* definition =
-			    (upgradable != nullptr ? kelda::dataManager->findUpgradable(upgradable->dataName) : nullptr);
-			if (definition == nullptr)
-			{
-				continue;
-			}
-			++upgradables;
-			const int level = bought.tryGet(map->name + "|" + upgradable->id, 0);
-			SCOPED_TRACE(upgradable->id.c_str());
-			if (level + 1 < definition->levels.size())
-			{
-				EXPECT_GT(definition->levels[level + 1]->price, coinsLeft) << "level " << level + 1 << " was within reach";
-			}
-		}
-	}
-	EXPECT_GT(upgradables, 0);
-
-	// The gifts the diamonds reached were bought, the cheapest first.
-	System::DataManager* data = System::getDataManager();
-	const darray<dstr> gifts = ludra::profile->getArray("UnlockedGifts");
-	int diamonds = ludra::profile->getArray("LevelsTaskCompleted").size();
-	for (const dstr& gift : gifts)
-	{
-		diamonds -= data->giftPrices.tryGet(gift, 0);
-	}
-	for (const auto& [gift, price] : data->giftPrices)
-	{
-		EXPECT_TRUE(gifts.has(gift) || price > diamonds) << gift.c_str() << " was within reach";
-	}
+	expectTheUpgradesBought(region, false);
+	expectTheGiftsBought();
 
 	// The region's achievement for solving all its levels, and the mouse found on every regular level
 	// that hides one.
 	EXPECT_FLOAT_EQ(1.0f, achievement("mill"));
-	int withMouse = 0;
-	for (const std::string& level : run.order())
-	{
-		const driver::LevelPlay* play = firstTry(run, level);
-		if (play != nullptr && !play->facts.bonus)
-		{
-			const std::vector<std::string>& mechanics = play->facts.mechanics;
-			withMouse += (std::find(mechanics.begin(), mechanics.end(), "mouse") != mechanics.end() ? 1 : 0);
-		}
-	}
-	EXPECT_NEAR((float)withMouse / (float)System::DataManager::getRegularLevels().size(), achievement("milk"), 1e-4f);
+	EXPECT_NEAR((float)levelsWithTheMouseFound(run) / (float)System::DataManager::getRegularLevels().size(), achievement("milk"), 1e-4f);
 
 	// The recipe book opens with the restaurant's tenth level, when the data has one.
-	ASSERT_TRUE(game.click("menu/levels", "button_recipes", 60 * 30));
-	ASSERT_TRUE(game.waitForScene("Scene::Recipes", 60 * 30));
-	vessaui::Object* lock = game.findObject("menu/recipes", "lock_left_static");
-	ASSERT_NE(nullptr, lock);
-	const std::string tenth = region + "_10";
-	const bool opened = levelExists(tenth) && solved(run, tenth);
-	EXPECT_EQ(!opened, lock->isVisible()) << tenth << (levelExists(tenth) ? " is in the data" : " is not in the data");
+	expectTheRecipe(game, run, region, 0);
 }
 
 TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevel)
@@ -196,17 +295,43 @@ TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevel)
 	driver::RestaurantRun run(game, rules);
 	ASSERT_TRUE(run.playAll()) << lastDecisions(run);
 	report(run, game, began);
-	for (const std::string& level : run.order())
-	{
-		SCOPED_TRACE(level);
-		const driver::LevelPlay* play = firstTry(run, level);
-		ASSERT_NE(nullptr, play);
-		if (const driver::KnownFault* known = driver::findKnownFault("restaurant", level))
-		{
-			std::printf("known fault, skipped: %s: %s\n", level.c_str(), known->fault);
-			EXPECT_EQ(0, play->stars) << "the known fault no longer occurs: remove its entry";
-			continue;
-		}
-		EXPECT_GE(play->stars, 1) << "score " << play->score;
-	}
+	expectAStarOnEveryLevel(run);
+}
+
+TEST(Restaurant, TheFishHouseAfterTheFirstRestaurantEveryLevelWithEveryStarAndItsEndOpensWhatTheDataPromises)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, fishHouseRules(driver::Pace::Competent));
+	ASSERT_TRUE(playTheFishHouse(game, run)) << lastDecisions(run);
+	report(run, game, began);
+
+	expectEveryStarOnTheFirstTry(run);
+	EXPECT_EQ("marisel_restaurant_1", run.order().front());
+	// The fish house's own coins buy every level of its kitchen's upgrades: nothing was left over from
+	// the first restaurant.
+	expectTheUpgradesBought("marisel_restaurant", true);
+	expectTheGiftsBought();
+	// The region's achievement, both restaurants' mice on the regular levels, every upgrade of both
+	// kitchens, and the share of the tenth levels finished without a new product.
+	EXPECT_FLOAT_EQ(1.0f, achievement("spoon"));
+	const int firstMice = (int)std::count_if(std::begin(firstRestaurantLevels), std::end(firstRestaurantLevels),
+	                                         [](const char* level) { return level[0] != 'x'; });
+	EXPECT_NEAR((float)(firstMice + levelsWithTheMouseFound(run)) / (float)System::DataManager::getRegularLevels().size(),
+	            achievement("milk"), 1e-4f);
+	EXPECT_FLOAT_EQ(1.0f, achievement("balsam_flowers"));
+	EXPECT_GT(achievement("kettle"), 0.0f);
+
+	// The recipe book's second recipe opens with the fish house's tenth level.
+	expectTheRecipe(game, run, "marisel_restaurant", 1);
+}
+
+TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheFishHouse)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, fishHouseRules(driver::Pace::Slow));
+	ASSERT_TRUE(playTheFishHouse(game, run)) << lastDecisions(run);
+	report(run, game, began);
+	expectAStarOnEveryLevel(run);
 }

@@ -64,21 +64,6 @@ namespace
 		const std::string full = image != nullptr ? std::string(image->getImageName().c_str()) : std::string("(none)");
 		return full.substr(full.rfind('.') == std::string::npos ? 0 : full.rfind('.') + 1);
 	}
-
-	// The achievements the planted profile earns come in banners over the map first; a player waits.
-	bool bannersPassed(driver::GameDriver& game)
-	{
-		vessaui::Object* banner = game.findObject("menu/overlay/achievement_unlocked", "image");
-		int clear = 0;
-		return banner != nullptr && game.waitUntil(
-		                                [&]()
-		                                {
-			                                const bool inView = banner->isDerivedVisible() && banner->getY() > -banner->getHeight();
-			                                clear = (inView ? 0 : clear + 1);
-			                                return clear >= 90;
-		                                },
-		                                "no achievement banner", 3600);
-	}
 } // namespace
 
 TEST(SecondRestaurantTest, TheFirstRestaurantsExamOpensTheFishHouseOnTheMapsSecondPageAndItsFirstLevelPlaysToItsResults)
@@ -88,7 +73,7 @@ TEST(SecondRestaurantTest, TheFirstRestaurantsExamOpensTheFishHouseOnTheMapsSeco
 	driver::GameDriver game(options);
 	play::plantProfile(game, "Mira", beforeTheExam());
 	ASSERT_TRUE(play::reachLevelMap(game));
-	ASSERT_TRUE(bannersPassed(game));
+	ASSERT_TRUE(play::bannersPassed(game));
 	// Before the exam: the fish house is behind its lock, its first level closed.
 	const std::string first = "marisel_restaurant_1";
 	EXPECT_TRUE(game.findObject("scene/levels", "label_region_locked_marisel_restaurant")->isVisible());

@@ -14,9 +14,9 @@ namespace driver
 		    // crawl: clicks that fail (the item is "<screen>/<button>", "<screen>/map:<id>" for a map object); gallery:
 		    // screens that do not settle (the item is the screen's name).
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level).
-		    {"restaurant", "bertin_restaurant_x2", "the slow player does not serve the five tomato soups of the bonus task (#61)"},
-		    {"restaurant", "bertin_restaurant_x3", "the slow player does not serve the three tables of the bonus task (#61)"},
-		    {"restaurant", "bertin_restaurant_x5", "the slow player loses a guest on the keep-every-guest bonus level (#61)"},
+		    {"restaurant", "marisel_restaurant_x2", "the slow player lets a dish burn on the burn-nothing bonus level (#65)"},
+		    {"restaurant", "marisel_restaurant_x4", "the slow player does not make the three combos of the bonus task (#65)"},
+		    {"restaurant", "marisel_restaurant_x5", "the slow player loses a guest on the keep-every-guest bonus level (#65)"},
 		};
 		return faults;
 	}

@@ -488,13 +488,19 @@ namespace driver
 		{
 			return false;
 		}
+		this->_orderFromProfile();
+		return true;
+	}
+
+	void RestaurantRun::_orderFromProfile()
+	{
 		std::vector<std::string> open;
 		for (const dstr& name : ludra::profile->getArray("LevelsUnlocked"))
 		{
 			open.push_back(name.c_str());
 		}
+		this->unreachableLevels.clear();
 		this->levels = levelOrder(open, &this->unreachableLevels, this->rules.region);
-		return true;
 	}
 
 	bool RestaurantRun::playLevel()
@@ -837,10 +843,27 @@ namespace driver
 
 	bool RestaurantRun::playAll()
 	{
-		if (!this->start())
+		return this->start() && this->_playOn();
+	}
+
+	bool RestaurantRun::playFromLevelMap()
+	{
+		if (!this->game.waitForScene("Scene::Levels", sceneFrames))
 		{
 			return false;
 		}
+		this->_orderFromProfile();
+		const std::string first = this->_nextLevel();
+		if (first.empty())
+		{
+			ADD_FAILURE() << "the profile has no level of " << this->rules.region << " open";
+			return false;
+		}
+		return this->enterLevel(first) && this->_playOn();
+	}
+
+	bool RestaurantRun::_playOn()
+	{
 		while (true)
 		{
 			if (!this->playLevel() || !this->leaveResults() || !this->buyGifts())

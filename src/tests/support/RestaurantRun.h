@@ -60,6 +60,9 @@ namespace driver
 		// From the first start to the end of the last level that can be reached; false (with a test
 		// failure) where a step did not come.
 		bool playAll();
+		// The same from the level map of a profile that has come that far (a planted one): the rules'
+		// region from the levels the profile has open.
+		bool playFromLevelMap();
 		// The first start: the first-profile screen's OK leads into the first level.
 		bool start();
 		// The running level played until its results are counted, and noted.
@@ -99,5 +102,7 @@ namespace driver
 		bool _buyUpgrades();
 		bool _bringIntoView(const std::string& dataset, const std::string& object);
 		std::string _nextLevel() const;
+		void _orderFromProfile();
+		bool _playOn();
 	};
 } // namespace driver

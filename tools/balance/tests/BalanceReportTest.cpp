@@ -77,6 +77,7 @@ namespace
 		Coins,
 		Diamonds,
 		CoinsSoFar,
+		TwoStarCoinsSoFar,
 		UpgradesSoFar,
 		Bought,
 		Mechanics
@@ -204,6 +205,8 @@ TEST(BalanceReport, EachLevelRowSumsUpTheRunsOfBothPaces)
 	    {"bertin_restaurant_1", Stars, "3 / 1 of 3"},
 	    {"bertin_restaurant_1", Coins, "40"},
 	    {"bertin_restaurant_1", CoinsSoFar, "40 / 10"},
+	    // Two of the three marks' rewards.
+	    {"bertin_restaurant_1", TwoStarCoinsSoFar, "20"},
 	    {"bertin_restaurant_1", UpgradesSoFar, "130"},
 	    {"bertin_restaurant_1", Mechanics, "line, task: serve soup x3"},
 	    // A bonus level is numbered apart; the failed first try counts for the stars, every try for the coins.
@@ -213,11 +216,14 @@ TEST(BalanceReport, EachLevelRowSumsUpTheRunsOfBothPaces)
 	    {"bertin_restaurant_x1", Coins, "20"},
 	    {"bertin_restaurant_x1", Diamonds, "1"},
 	    {"bertin_restaurant_x1", CoinsSoFar, "60 / 30"},
+	    // A bonus level's one mark.
+	    {"bertin_restaurant_x1", TwoStarCoinsSoFar, "30"},
 	    {"bertin_restaurant_x1", Bought, "stove_upgradable 1"},
 	    // A level no run reached keeps its data and shows no scores.
 	    {"bertin_restaurant_9", Level, "bertin_restaurant_9 (unreachable)"},
 	    {"bertin_restaurant_9", Thresholds, "100 / 200 / 300"},
 	    {"bertin_restaurant_9", CompetentScores, "– / –"},
+	    {"bertin_restaurant_9", TwoStarCoinsSoFar, "–"},
 	};
 	for (const Case& each : cases)
 	{
@@ -239,8 +245,37 @@ TEST(BalanceReport, TheTargetsNameTheLevelsThatMissThem)
 	EXPECT_NE(std::string::npos, report.find("at least one star everywhere: reached")) << report;
 	EXPECT_NE(std::string::npos, report.find("competent 60, slow 30; every upgrade level the shops offered costs 130")) << report;
 	EXPECT_NE(std::string::npos, report.find("Levels no unlock reaches (never played): bertin_restaurant_9")) << report;
+	EXPECT_NE(std::string::npos, report.find("- Two stars on average, by the end of bertin_restaurant: 30 coins so far (30 earned there); "
+	                                         "every upgrade level offered so far costs 130"))
+	    << report;
 	EXPECT_NE(std::string::npos, report.find("- competent, seed 1: to the end; 2 plays, 1 diamonds, 40 coins spent on stove_upgradable 1"))
 	    << report;
+}
+
+// A second restaurant's line counts on from the first's coins and names what was earned in it.
+TEST(BalanceReport, EachRestaurantsEndWeighsTheTwoStarCoinsAgainstTheUpgradesOfferedByThen)
+{
+	const driver::LevelFacts first = facts("bertin_restaurant_1", 1, false, {100, 200, 300});
+	const driver::LevelFacts second = facts("marisel_restaurant_1", 11, false, {100, 200, 300});
+	// The first restaurant's last bonus level comes after the next restaurant's first level.
+	const driver::LevelFacts bonus = facts("bertin_restaurant_x5", 5, true, {120});
+	std::vector<balance::Run> runs(1);
+	runs[0].completed = true;
+	runs[0].order = {"bertin_restaurant_1", "marisel_restaurant_1", "bertin_restaurant_x5"};
+	runs[0].facts = {first, second, bonus};
+	runs[0].plays = {play(first, 1, 465, 3, 30, 30), play(second, 1, 400, 3, 30, 60), play(bonus, 1, 200, 1, 10, 70)};
+	runs[0].plays[1].upgradePrices = 430;
+	runs[0].plays[2].upgradePrices = 430;
+	const std::string report = balance::report(runs);
+	EXPECT_NE(
+	    std::string::npos,
+	    report.find("by the end of bertin_restaurant: 50 coins so far (30 earned there); every upgrade level offered so far costs 430"))
+	    << report;
+	EXPECT_NE(
+	    std::string::npos,
+	    report.find("by the end of marisel_restaurant: 40 coins so far (20 earned there); every upgrade level offered so far costs 430"))
+	    << report;
+	EXPECT_EQ(report.find("by the end of bertin_restaurant"), report.rfind("by the end of bertin_restaurant")) << "one line a restaurant";
 }
 
 // The real program: one run of the first level in a process of its own, its record and its row.
