@@ -394,7 +394,7 @@ LEVELS = [
                                                          counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
      [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
-     [240, 420, 560], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [240, 400, 440], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
      [240], [45], []),

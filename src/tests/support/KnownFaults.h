@@ -9,7 +9,8 @@ namespace driver
 	// A fault a check has found and that is not mended yet. The check skips exactly this case (and
 	// says so in its output); every other case of it still fails. The list only shrinks: a mend removes
 	// its entry in the same commit.
-	//   check: the check's name ("log", "crawl", "textFit", "names", "gallery", "restaurant")
+	//   check: the check's name ("log", "crawl", "textFit", "names", "gallery", "restaurant",
+	//          "restaurant-competent")
 	//   item:  the case as the check names it (a log line's text, "<screen>/<button>",
 	//          "<dataset>/<object>/<lang>/<text key>", an asset name)
 	//   fault: what is wrong, and the issue that mends it ("#60")
