@@ -94,5 +94,5 @@ TEST(LevelMapPlayTest, AProfileWithoutTheFirstLevelOpenStillShowsTheMap)
 	game.step(30);
 	auto* trail = dynamic_cast<vessaui::ImageBox*>(game.findObject("scene/levels", "path_bertin_restaurant_2"));
 	ASSERT_NE(nullptr, trail);
-	EXPECT_EQ("trail_unlocked_bertin_restaurant_2", std::string(trail->getImageName().c_str()));
+	EXPECT_EQ("scene/levels.trail_unlocked_bertin_restaurant_2", std::string(trail->getImageName().c_str()));
 }
