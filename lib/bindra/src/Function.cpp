@@ -108,6 +108,19 @@ namespace bindra
 		}
 		this->allowedArgumentCounts.removeDuplicates();
 		std::sort(this->allowedArgumentCounts.begin(), this->allowedArgumentCounts.end());
+		this->allowedCountBits = 0;
+		this->largeCountAllowed = false;
+		for (int count : this->allowedArgumentCounts)
+		{
+			if (count < 64)
+			{
+				this->allowedCountBits |= (uint64_t)1 << count;
+			}
+			else
+			{
+				this->largeCountAllowed = true;
+			}
+		}
 	}
 
 	namespace
@@ -168,7 +181,7 @@ namespace bindra
 			this->argumentCount = lua_gettop(callState);
 			if (!this->checksDisabled)
 			{
-				if (!this->allowedArgumentCounts.has(this->argumentCount))
+				if (!this->_allowsArgumentCount(this->argumentCount))
 				{
 					this->_errorArgumentCount();
 				}

@@ -113,6 +113,28 @@ namespace bindra::test
 		              "Internal Error");
 	}
 
+	// Allowed counts are kept as bits up to 63 and looked up in the list above that.
+	TEST_F(FunctionTest, CountsOnBothSidesOfTheSixtyFourthArgumentAreTold)
+	{
+		Probe probe(returnArgumentCount, "many", "", dstr(std::string(70, '?')), counts({0, 63, 64, 70}));
+		expose(L, "many", probe);
+		ASSERT_EQ(run("t = {} for i = 1, 71 do t[i] = i end"), "");
+		for (int count : {0, 1, 62, 63, 64, 65, 69, 70, 71})
+		{
+			bool allowed = (count == 0 || count == 63 || count == 64 || count == 70);
+			dstr call = dorvik::format("many(unpack(t, 1, %d))", count);
+			if (allowed)
+			{
+				EXPECT_EQ(eval(call), dstr(count)) << count;
+			}
+			else
+			{
+				EXPECT_TRUE(run(call).contains(dorvik::format("%d arguments received, not in allowed arguments set: 0, 63, 64, 70", count)))
+				    << count;
+			}
+		}
+	}
+
 	TEST_F(FunctionTest, SignatureErrorsNameThePositionAndBothTypes)
 	{
 		Probe probe(returnArgumentCount, "typed", "", "sn");

@@ -48,6 +48,12 @@ namespace vantor
 		delete preLoading;
 	}
 
+	void Global::waitForLoadingThread()
+	{
+		// The hook is only ever asked to end by returning: a stop request is a join.
+		loadingThread.stop();
+	}
+
 	void Global::_loadingThreadRoutine(dorvik::Thread* thread)
 	{
 		Global* self = static_cast<LoadingThread*>(thread)->owner;

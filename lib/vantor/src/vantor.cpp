@@ -84,6 +84,11 @@ namespace vantor
 	void destroy()
 	{
 		dlog::write(logTag, "Destroying VANTOR.");
+		// The start-up's loading thread runs the application's hook on what is deleted below.
+		if (global != nullptr)
+		{
+			global->waitForLoadingThread();
+		}
 		delete input;
 		input = nullptr;
 		delete transitionManager;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <lualib.h>
 
@@ -164,17 +165,24 @@ TEST_F(StartupTest, InitRegistersTheAudioLuaApiOnTheApplicationsState)
 
 TEST_F(StartupTest, AsynchronousStartUpLoadsOnAThreadWhileFramesOnlyStoreTheTimeStep)
 {
-	// The hook holds the loading thread until the test lets it go.
+	// The hook says when it runs and holds the loading thread until the test lets it go.
 	struct Gated : support::TestGlobal
 	{
 		using TestGlobal::TestGlobal;
 		std::mutex mutex;
 		std::condition_variable changed;
+		bool entered = false;
 		bool open = false;
+		bool returned = false;
+		std::thread::id hookThread;
 		void _loadResourcesAsync() override
 		{
 			std::unique_lock<std::mutex> lock(mutex);
+			entered = true;
+			hookThread = std::this_thread::get_id();
+			changed.notify_all();
 			changed.wait(lock, [this] { return open; });
+			returned = true;
 		}
 	};
 	vantor::destroy();
@@ -199,11 +207,20 @@ TEST_F(StartupTest, AsynchronousStartUpLoadsOnAThreadWhileFramesOnlyStoreTheTime
 	EXPECT_EQ((Journal{"global._loadResources"}), journal);
 	EXPECT_FALSE(manager()->running);
 	{
-		std::lock_guard<std::mutex> lock(gated.mutex);
+		std::unique_lock<std::mutex> lock(gated.mutex);
+		gated.changed.wait(lock, [&gated] { return gated.entered; });
+		EXPECT_NE(std::this_thread::get_id(), gated.hookThread);
 		gated.open = true;
 	}
 	gated.changed.notify_all();
+	// Tearing down waits for the hook, which runs in the application's object and on what is torn down.
 	vantor::destroy();
+	{
+		std::lock_guard<std::mutex> lock(gated.mutex);
+		EXPECT_TRUE(gated.returned);
+	}
+	EXPECT_TRUE(gated.started);
+	EXPECT_FALSE(gated.isLoadingThreadRunning());
 	vantor::init(global, &gameState, &tempState, false);
 	window->setSystemDelegate(vantor::sceneManager);
 }

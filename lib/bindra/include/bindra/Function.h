@@ -119,6 +119,18 @@ namespace bindra
 	private:
 		// Per signature position, the Lua types its letter accepts (bit type + 1), made at the first check.
 		std::vector<uint16_t> acceptedTypes;
+		// Bit n: n arguments are allowed (counts up to 63; a larger one is looked up in the list).
+		uint64_t allowedCountBits = 0;
+		bool largeCountAllowed = false;
+
+		bool _allowsArgumentCount(int count) const
+		{
+			if (count < 64)
+			{
+				return (this->allowedCountBits >> count) & 1u;
+			}
+			return this->largeCountAllowed && this->allowedArgumentCounts.has(count);
+		}
 
 		int _dispatch(lua_State* state, bool shapeStack);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "dorvik/Exception.h"
 #include "dorvik/String.h"
 #include "dorvik/Thread.h"
@@ -24,7 +26,8 @@ namespace vantor
 		Global(const Global&) = delete;
 		Global& operator=(const Global&) = delete;
 
-		bool started = false;
+		// Set by the loading thread once the asynchronous part is done, read by frames on the main thread.
+		std::atomic<bool> started{false};
 		bool loading = false;
 		Context* preLoading = nullptr;
 		dstr systemPath;
@@ -56,6 +59,9 @@ namespace vantor
 		// Logs, detaches the input delegates, optionally shows a box and ends the process.
 		void showError(dorvik::_Exception exception);
 		bool isLoadingThreadRunning() const { return loadingThread.isRunning(); }
+		// Blocks until the loading thread has ended. The thread runs the subclass's hook, so this must happen before
+		// the subclass part is destroyed (vantor::destroy does it); ~Global comes too late for that.
+		void waitForLoadingThread();
 
 	protected:
 		// Holds its owner, so the plain thread function reaches the hook.
