@@ -371,6 +371,36 @@ namespace tarvos::menu::overlay
 		state.droppedLines = 0;
 	}
 
+	void LuaConsole::_dropOldestLogLabels(vessaui::Object* container, vessaui::Object* logTemplate)
+	{
+		darray<vessaui::Object*> labels;
+		for (vessaui::BaseObject* child : container->getChildren())
+		{
+			vessaui::Object* object = dynamic_cast<vessaui::Object*>(child);
+			if (object != nullptr && object != logTemplate)
+			{
+				labels.add(object);
+			}
+		}
+		const int excess = labels.size() - maxLogLabels;
+		if (excess <= 0 || dataset == nullptr)
+		{
+			return;
+		}
+		// The labels are stacked from y 0 in the order they came: the oldest go and the rest move up.
+		std::sort(labels.begin(), labels.end(), [](vessaui::Object* a, vessaui::Object* b) { return a->getY() < b->getY(); });
+		const float removed = labels[excess]->getY() - labels[0]->getY();
+		for (int i = 0; i < excess; ++i)
+		{
+			dataset->destroyObjects(labels[i]);
+		}
+		for (int i = excess; i < labels.size(); ++i)
+		{
+			labels[i]->setY(labels[i]->getY() - removed);
+		}
+		logHeight -= removed;
+	}
+
 	void LuaConsole::clearHistory()
 	{
 		history.clear();
@@ -555,6 +585,7 @@ namespace tarvos::menu::overlay
 		label->setY(logHeight);
 		label->setPivot(label->getWidth() * 0.5f, label->getHeight() * 0.5f);
 		logHeight += n * lineHeight;
+		_dropOldestLogLabels(container, logTemplate);
 
 		container->setHeight(logHeight + extra);
 		vessaui::Object* outer = container->getParent();

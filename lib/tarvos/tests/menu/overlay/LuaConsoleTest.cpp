@@ -282,6 +282,41 @@ TEST_F(LuaConsoleTest, NinetyFiveLinesMakeFourLabelsStackedByTheirHeights)
 	EXPECT_FLOAT_EQ(container->getY(), 0.0f);
 }
 
+TEST_F(LuaConsoleTest, ALongSessionKeepsTheNewestLabelsStackedFromTheTop)
+{
+	this->startLog();
+	// Two labels more than the console keeps, in two frames, the second of one short label.
+	const int firstFrameLines = LuaConsole::maxLogLabels * LuaConsole::linesPerLabel + LuaConsole::linesPerLabel;
+	for (int i = 0; i < firstFrameLines; ++i)
+	{
+		dlog::write("", dorvik::format("line %d", i));
+	}
+	this->frame();
+	dlog::write("", dorvik::format("line %d", firstFrameLines));
+	this->frame();
+	std::vector<vessaui::Label*> labels = this->logLabels();
+	ASSERT_EQ(labels.size(), (size_t)LuaConsole::maxLogLabels);
+	// The two oldest labels went; the rest moved up by their 60 lines.
+	const int firstKept = 2 * LuaConsole::linesPerLabel;
+	for (int i = 0; i < LuaConsole::maxLogLabels; ++i)
+	{
+		const int first = firstKept + i * LuaConsole::linesPerLabel;
+		EXPECT_TRUE(labels[i]->getText().startsWith(dorvik::format("[-]line %d\n", first)) || i == LuaConsole::maxLogLabels - 1)
+		    << i << ": " << labels[i]->getText().substr(0, 40);
+		EXPECT_FLOAT_EQ(labels[i]->getY(), (first - firstKept) * 12.0f);
+	}
+	// The newest label (the backend may have logged beside it).
+	vessaui::Label* newest = labels.back();
+	EXPECT_TRUE(newest->getText().contains(dorvik::format("line %d[/-]", firstFrameLines))) << newest->getText();
+	const int newestLines = newest->getText().count("\n") + 1;
+	EXPECT_FLOAT_EQ(this->console->logHeight, newest->getY() + newestLines * 12.0f);
+	// The view still ends at the newest line.
+	vessaui::Object* container = this->console->getObject("log_container");
+	const float height = this->console->logHeight + (newest->getHeight() - newestLines * 12.0f);
+	EXPECT_FLOAT_EQ(container->getHeight(), height);
+	EXPECT_FLOAT_EQ(container->getY(), 500.0f - height);
+}
+
 TEST_F(LuaConsoleTest, ALineRunsAsAnExpressionOrAsAStatementAndShowsWhatItReturns)
 {
 	this->startLog();

@@ -25,6 +25,9 @@ namespace tarvos::menu::overlay
 		static constexpr int linesPerLabel = 30;
 		// Pending lines kept while no console takes them; older ones are dropped and counted.
 		static constexpr int maxPendingLogLines = 10000;
+		// Log labels the console keeps; older ones go. Every label is updated each frame, shown or not,
+		// so a long session would otherwise grow slower and larger with every line it logs.
+		static constexpr int maxLogLabels = 100;
 
 		// The dataset's label every log label is cloned from; its parent is the log container.
 		dstr logTemplateName;
@@ -76,6 +79,8 @@ namespace tarvos::menu::overlay
 		void _executeLine(const dstr& line);
 		// One new label holding the lines.
 		virtual void _appendLogLines(const darray<dstr>& lines);
+		// Destroys the oldest log labels beyond maxLogLabels and moves the others up by their height.
+		void _dropOldestLogLabels(vessaui::Object* container, vessaui::Object* logTemplate);
 		vessaui::EditBox* _getCodeEditBox() const;
 		// Puts the history entry into the edit box with the caret at its end.
 		void _showHistoryEntry(int index);
