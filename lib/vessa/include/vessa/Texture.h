@@ -105,6 +105,8 @@ namespace vessa
 		void setAddressMode(const AddressMode& value) { this->addressMode = value; }
 		bool isLocked() const { return this->locked; }
 		bool isFromResource() const { return this->fromResource; }
+		// Whether the device samples every texel with an alpha of one; false while unknown.
+		virtual bool isOpaque() const { return false; }
 		// The memory copy of the pixels, or null.
 		const unsigned char* getData() const { return this->data; }
 		// Warn when the value is still 0.

@@ -44,6 +44,9 @@ namespace vessaui
 		virtual bool setProperty(const dstr& name, const dstr& value);
 		virtual void draw(const darray<vessa::TexturedVertex>& vertices, const vessa::Color& color) = 0;
 		virtual void draw(const mrect& rect, const vessa::Color& color) = 0;
+		// Whether drawing the image over a rectangle at full alpha writes every pixel of it opaquely, as
+		// its texture stands now.
+		virtual bool isOpaque() const { return false; }
 
 		dstr getName() const { return this->name; }
 		// Refused, with an error logged, while registered in a dataset.

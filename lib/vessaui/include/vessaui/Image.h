@@ -21,6 +21,7 @@ namespace vessaui
 		bool setProperty(const dstr& name, const dstr& value) override;
 		void draw(const darray<vessa::TexturedVertex>& vertices, const vessa::Color& color) override;
 		void draw(const mrect& rect, const vessa::Color& color) override;
+		bool isOpaque() const override;
 
 		vessa::Color getColor() const { return this->color; }
 		void setColor(const vessa::Color& value) { this->color = value; }

@@ -33,6 +33,8 @@ namespace vessaui
 
 		// The image's source size, children moved by their anchors, "Resized", pivot in the middle.
 		void resizeToFitImage();
+		// Only a plain image box: the others draw other images or parts of one.
+		bool _isOpaque() const override;
 
 		static Object* createInstance(const dstr& name);
 

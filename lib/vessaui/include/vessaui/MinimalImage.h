@@ -30,6 +30,7 @@ namespace vessaui
 		bool setProperty(const dstr& name, const dstr& value) override;
 		void draw(const darray<vessa::TexturedVertex>& vertices, const vessa::Color& color) override;
 		void draw(const mrect& rect, const vessa::Color& color) override;
+		bool isOpaque() const override;
 		// The source rectangle cut to the clip rectangle placed at its corner.
 		virtual mrect _makeClippedSrcRect() const;
 

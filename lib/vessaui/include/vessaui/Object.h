@@ -10,6 +10,11 @@
 #include "vessaui/Animator.h"
 #include "vessaui/BaseObject.h"
 
+namespace mivra
+{
+	class Matrix4;
+}
+
 namespace vessaui
 {
 	class BaseImage;
@@ -270,6 +275,8 @@ namespace vessaui
 		void _addDynamicAnimator(Animator* animator);
 		// The "anchors" list: each side set by whether it is named (or "all"); false for unknown words.
 		bool _setAnchors(const dstr& value);
+		// Whether _draw paints every pixel of the object's rectangle opaquely while its derived alpha is full.
+		virtual bool _isOpaque() const { return false; }
 
 	protected:
 		mrect rect;
@@ -318,5 +325,7 @@ namespace vessaui
 		// Deletes the dynamic animators the test picks, keeping the order of the others.
 		void _removeDynamicAnimators(bool (*matches)(const Animator* animator));
 		void _drawSubtree();
+		// The first child whose drawing is seen: the later children may hide the whole viewport.
+		size_t _firstSeenChild(const mivra::Matrix4& modelview) const;
 	};
 } // namespace vessaui

@@ -15,6 +15,8 @@ namespace vessaui
 
 		static Object* createInstance(const dstr& name);
 
+		bool _isOpaque() const override { return (this->color.a == 255); }
+
 	protected:
 		void _draw() override;
 	};

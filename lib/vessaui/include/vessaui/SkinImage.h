@@ -28,6 +28,8 @@ namespace vessaui
 		// Not supported: a warning, nothing drawn.
 		void draw(const darray<vessa::TexturedVertex>& vertices, const vessa::Color& color) override;
 		void draw(const mrect& rect, const vessa::Color& color) override;
+		// The border parts are drawn on their own.
+		bool isOpaque() const override { return false; }
 
 		mrect getSkinRect() const { return this->skinRect; }
 		void setSkinRect(const mrect& value);

@@ -25,6 +25,8 @@ namespace vessaui
 		// Not supported: a warning, nothing drawn.
 		void draw(const darray<vessa::TexturedVertex>& vertices, const vessa::Color& color) override;
 		void draw(const mrect& rect, const vessa::Color& color) override;
+		// Tiles may leave the rectangle partly uncovered.
+		bool isOpaque() const override { return false; }
 
 		mvec2 getTile() const { return this->tile; }
 		void setTile(const mvec2& value);

@@ -156,6 +156,12 @@ namespace vessaui
 		return (result.a > 0);
 	}
 
+	bool Image::isOpaque() const
+	{
+		return (this->color.a == 255 && (this->blendMode == vessa::BlendMode::Alpha || this->blendMode == vessa::BlendMode::Overwrite) &&
+		        MinimalImage::isOpaque());
+	}
+
 	void Image::draw(const mrect& rect, const vessa::Color& color)
 	{
 		vessa::Color drawColor;

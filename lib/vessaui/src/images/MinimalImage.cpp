@@ -179,6 +179,13 @@ namespace vessaui
 		return true;
 	}
 
+	bool MinimalImage::isOpaque() const
+	{
+		// A clip draws only part of the rectangle.
+		return (this->texture != nullptr && !this->_isClipped() && this->texture->isLoaded() &&
+		        this->texture->getTexture()->isOpaque());
+	}
+
 	void MinimalImage::draw(const mrect& rect, const vessa::Color& color)
 	{
 		this->_drawRect(rect, color, vessa::BlendMode::Alpha, vessa::ColorMode::Multiply, 1.0f);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "vessa/Matrix4.h"
 #include "vessa/RenderState.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
@@ -12,6 +13,59 @@ namespace vessaui
 	{
 		const float scaleTolerance = 0.0001f;
 		const unsigned char debugOutlineAlpha = 224;
+
+		// Local points to window pixels for a matrix that only moves and scales: x' = ax x + bx.
+		struct PixelMap
+		{
+			float ax = 1.0f;
+			float bx = 0.0f;
+			float ay = 1.0f;
+			float by = 0.0f;
+		};
+
+		// Whether the object and its subtree hide every pixel of the viewport, drawn with the map of its
+		// parent's children. Rotated, mirrored, clipping or translucent objects are never taken as hiding:
+		// the rule only has to be right when it says yes.
+		bool hidesViewport(const Object* object, const PixelMap& parent, const mrect& viewport)
+		{
+			mvec2 scale = object->getScale();
+			if (!object->isVisible() || object->getAngle() != 0.0f || object->isClip() || !(scale.x > scaleTolerance) ||
+			    !(scale.y > scaleTolerance) || object->getAlpha() != 255)
+			{
+				return false;
+			}
+			// As _drawSubtree places it: moved to its rectangle and pivot, scaled about the pivot.
+			mvec2 position = object->getPosition();
+			mvec2 pivot = object->getPivot();
+			PixelMap map;
+			map.ax = parent.ax * scale.x;
+			map.bx = parent.ax * (position.x + pivot.x - scale.x * pivot.x) + parent.bx;
+			map.ay = parent.ay * scale.y;
+			map.by = parent.ay * (position.y + pivot.y - scale.y * pivot.y) + parent.by;
+			if (object->_isOpaque() && object->getDerivedColor().a == 255)
+			{
+				// Pixel centres decide which pixels a quad writes.
+				mvec2 size = object->getSize();
+				float left = map.bx;
+				float right = map.ax * size.x + map.bx;
+				float top = map.by;
+				float bottom = map.ay * size.y + map.by;
+				if (left <= viewport.x + 0.25f && top <= viewport.y + 0.25f && right >= viewport.x + viewport.w - 0.25f &&
+				    bottom >= viewport.y + viewport.h - 0.25f)
+				{
+					return true;
+				}
+			}
+			const darray<Object*>& children = object->getChildObjects();
+			for (int i = (int)children.size() - 1; i >= 0; --i)
+			{
+				if (hidesViewport(children[i], map, viewport))
+				{
+					return true;
+				}
+			}
+			return false;
+		}
 	} // namespace
 
 	void Object::draw()
@@ -87,10 +141,42 @@ namespace vessaui
 			matrix.translate(-this->pivot.x, -this->pivot.y, 0.0f);
 			render->setModelviewMatrix(matrix);
 		}
-		for (Object* child : this->childObjects)
+		int first = (int)this->_firstSeenChild(matrix);
+		for (int i = first; i < this->childObjects.size(); ++i)
 		{
-			child->draw();
+			this->childObjects[i]->draw();
 		}
+	}
+
+	size_t Object::_firstSeenChild(const mivra::Matrix4& modelview) const
+	{
+		// The debug outlines of hidden objects are still wanted.
+		if (this->childObjects.size() < 2 || isDebugEnabled())
+		{
+			return 0;
+		}
+		vessa::RenderSystem* render = vessa::renderSystem;
+		mivra::Matrix4 transform = render->getProjectionMatrix() * modelview;
+		const float* m = transform.data;
+		// Only a matrix that moves and scales maps a rectangle onto a rectangle of pixels.
+		if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[15] != 1.0f || !(m[0] > 0.0f) || !(m[5] < 0.0f))
+		{
+			return 0;
+		}
+		mrect viewport = render->getViewport();
+		PixelMap map;
+		map.ax = m[0] * 0.5f * viewport.w;
+		map.bx = viewport.x + (m[12] + 1.0f) * 0.5f * viewport.w;
+		map.ay = -m[5] * 0.5f * viewport.h;
+		map.by = viewport.y + (1.0f - m[13]) * 0.5f * viewport.h;
+		for (int i = this->childObjects.size() - 1; i > 0; --i)
+		{
+			if (hidesViewport(this->childObjects[i], map, viewport))
+			{
+				return (size_t)i;
+			}
+		}
+		return 0;
 	}
 
 	void Object::_drawDebug()

@@ -1,5 +1,7 @@
 #include "vessaui/ImageBox.h"
 
+#include <typeinfo>
+
 #include "ImageSlots.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
@@ -109,6 +111,11 @@ namespace vessaui
 		darray<BaseImage*> result = Object::_findUsedImages();
 		result.add(this->image);
 		return result;
+	}
+
+	bool ImageBox::_isOpaque() const
+	{
+		return (typeid(*this) == typeid(ImageBox) && this->image != nullptr && this->image->isOpaque());
 	}
 
 	void ImageBox::_draw()

@@ -2,13 +2,20 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "support/PixelCounter.h"
+#include "support/TempDir.h"
 #include "support/UiGlFixture.h"
+#include "support/UiTextures.h"
 #include "vessa/Image.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
+#include "vessaui/Image.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/Object.h"
 #include "vessaui/ObjectFilledRect.h"
+#include "vessaui/Texture.h"
 #include "vessaui/vessaui.h"
 
 namespace
@@ -74,4 +81,151 @@ TEST_F(ObjectDrawGlTest, ARotatedFillIsCutAtItsParentsClip)
 	parent->removeChildren();
 	delete child;
 	delete parent;
+}
+
+TEST_F(ObjectDrawGlTest, ALayerUnderAnOpaqueWindowFillingOneIsSkippedWithThePictureUnchanged)
+{
+	const vessa::Color backdropColor(200, 40, 40);
+	const vessa::Color floorColor(30, 160, 90);
+	struct Case
+	{
+		const char* what;
+		mrect floorRect;
+		unsigned char floorAlpha;
+		unsigned char layerAlpha;
+		float angle;
+		bool skipped;
+	};
+	const Case cases[] = {
+	    {"opaque over the whole window", mrect(0, 0, 64, 48), 255, 255, 0.0f, true},
+	    {"reaching past every edge", mrect(-10, -10, 90, 70), 255, 255, 0.0f, true},
+	    {"a pixel short at the right", mrect(0, 0, 63, 48), 255, 255, 0.0f, false},
+	    {"a pixel short at the bottom", mrect(0, 0, 64, 47), 255, 255, 0.0f, false},
+	    {"translucent", mrect(0, 0, 64, 48), 254, 255, 0.0f, false},
+	    {"in a translucent layer", mrect(0, 0, 64, 48), 255, 128, 0.0f, false},
+	    {"turned", mrect(-10, -10, 90, 70), 255, 255, 1.0f, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// The scene's shape: a backdrop, then a layer holding the floor and a small piece over it.
+		vessaui::Object root("root");
+		vessaui::FilledRect backdrop("backdrop");
+		vessaui::Object layer("layer");
+		vessaui::FilledRect floor("floor");
+		vessaui::FilledRect piece("piece");
+		root.setRect(mrect(0, 0, 64, 48));
+		backdrop.setRect(mrect(0, 0, 64, 48));
+		backdrop.setColor(backdropColor);
+		layer.setRect(mrect(0, 0, 64, 48));
+		layer.setAlpha(c.layerAlpha);
+		floor.setRect(c.floorRect);
+		floor.setColor(vessa::Color(floorColor.r, floorColor.g, floorColor.b, c.floorAlpha));
+		floor.setAngle(c.angle);
+		piece.setRect(mrect(10, 10, 4, 4));
+		piece.setColor(vessa::Color(0, 0, 255));
+		root.addChild(&backdrop);
+		root.addChild(&layer);
+		layer.addChild(&floor);
+		layer.addChild(&piece);
+
+		support::PixelCounter* counter = support::PixelCounter::install();
+		counter->keepDraws = true;
+		vessa::renderSystem->clear(vessa::Color(0, 0, 0), false);
+		root.draw();
+		std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+		bool backdropDrawn = false;
+		for (const support::PixelCounter::Draw& draw : counter->draws)
+		{
+			backdropDrawn = backdropDrawn || (!draw.clear && draw.color == backdropColor);
+		}
+		vessa::renderSystem->setRenderInterceptor(nullptr);
+		EXPECT_EQ(backdropDrawn, !c.skipped);
+		ASSERT_NE(shot, nullptr);
+		// What a player sees: the floor where it is opaque, the backdrop where it is not.
+		if (c.layerAlpha == 255)
+		{
+			EXPECT_EQ(pixel(shot.get(), 12, 12), vessa::Color(0, 0, 255));
+		}
+		if (c.skipped)
+		{
+			EXPECT_EQ(pixel(shot.get(), 0, 0), floorColor);
+			EXPECT_EQ(pixel(shot.get(), 63, 47), floorColor);
+		}
+		else if (c.floorRect.w == 63)
+		{
+			EXPECT_EQ(pixel(shot.get(), 63, 20), backdropColor);
+			EXPECT_EQ(pixel(shot.get(), 62, 20), floorColor);
+		}
+		else if (c.floorRect.h == 47)
+		{
+			EXPECT_EQ(pixel(shot.get(), 20, 47), backdropColor);
+		}
+		root.removeChildren(true);
+	}
+}
+
+TEST_F(ObjectDrawGlTest, AnImageHidesWhatIsUnderItOnlyWhenEveryTexelIsOpaque)
+{
+	support::TempDir folder;
+	const vessa::Color backdropColor(200, 40, 40);
+	const vessa::Color texel(30, 160, 90);
+	struct Case
+	{
+		const char* what;
+		unsigned char cornerAlpha;
+		unsigned char imageAlpha;
+		bool skipped;
+	};
+	const Case cases[] = {
+	    {"every texel opaque", 255, 255, true},
+	    {"one clear texel", 0, 255, false},
+	    {"one half-clear texel", 254, 255, false},
+	    {"drawn with the image's own alpha", 255, 200, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		std::string file = std::string("floor") + std::to_string(&c - cases) + ".png";
+		support::writePng(file, 16, 12,
+		                  [&](int x, int y) { return vessa::Color(texel.r, texel.g, texel.b, (x == 0 && y == 0) ? c.cornerAlpha : 255); });
+		std::unique_ptr<vessaui::Texture> texture(support::makeUiTexture(file, vessa::Texture::LoadMode::Immediate));
+		ASSERT_TRUE(texture->isLoaded());
+		texture->setFilter(vessa::Texture::Filter::Nearest);
+		vessaui::Image image(texture.get(), "floor", mrect(0, 0, 16, 12));
+		image.setColor(vessa::Color(255, 255, 255, c.imageAlpha));
+		vessaui::Object root("root");
+		vessaui::FilledRect backdrop("backdrop");
+		vessaui::ImageBox floor("floor");
+		root.setRect(mrect(0, 0, 64, 48));
+		backdrop.setRect(mrect(0, 0, 64, 48));
+		backdrop.setColor(backdropColor);
+		floor.setImage(&image);
+		floor.setRect(mrect(0, 0, 64, 48));
+		root.addChild(&backdrop);
+		root.addChild(&floor);
+
+		support::PixelCounter* counter = support::PixelCounter::install();
+		counter->keepDraws = true;
+		vessa::renderSystem->clear(vessa::Color(0, 0, 0), false);
+		root.draw();
+		std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+		bool backdropDrawn = false;
+		for (const support::PixelCounter::Draw& draw : counter->draws)
+		{
+			backdropDrawn = backdropDrawn || (!draw.clear && draw.texture == nullptr && draw.color == backdropColor);
+		}
+		vessa::renderSystem->setRenderInterceptor(nullptr);
+		EXPECT_EQ(backdropDrawn, !c.skipped);
+		ASSERT_NE(shot, nullptr);
+		if (c.skipped)
+		{
+			EXPECT_EQ(pixel(shot.get(), 30, 20), texel);
+		}
+		else if (c.cornerAlpha == 0)
+		{
+			EXPECT_EQ(pixel(shot.get(), 1, 1), backdropColor) << "the clear texel shows the backdrop";
+		}
+		root.removeChildren(true);
+	}
 }

@@ -30,6 +30,7 @@ namespace vessa
 		// Every texel samples with full alpha: its format has none, or each write so far gave full
 		// alpha to all it wrote and a whole-texture write came first. Never for a render target.
 		bool _isOpaque() const;
+		bool isOpaque() const override { return this->_isOpaque(); }
 		// Counts the changes of its pixels: a write, a draw into it.
 		uint64_t _getContentGeneration() const { return this->contentGeneration; }
 		void _noteDrawnInto() { ++this->contentGeneration; }
