@@ -51,7 +51,6 @@ ITEMS = [
 # Stations: (map object id, definition, class, x, y). The hot counter and the drinks counter stand
 # along the back wall; each station's work node is below it.
 STATION_Y, WORK_Y, HALL_Y = 380, 450, 530
-STATION_SIZE = (88, 88)
 HOT = [("chowder_pot", "kelda::game::MapItem", 260), ("fish_crate", "kelda::game::MapItem", 390),
        ("grill", "kelda::game::MapItemProcessor", 520), ("potato_sack", "kelda::game::MapItem", 650),
        ("fryer", "kelda::game::MapItemProcessor", 780), ("bun_basket", "kelda::game::MapItem", 910),
@@ -64,13 +63,9 @@ STATIONS = [(sid, sid, cls, x) for sid, cls, x in HOT + BAR]
 OPTIONAL = [sid for sid, _, _, _ in STATIONS if sid != "chowder_pot"] + ["table_round", "table_long"]
 
 
-def station_data(cls, name, picture, **values):
-    return make(cls, name=name, imageName=image("stations/" + picture), size=position(*STATION_SIZE), **values)
-
-
 def map_items():
     def stock(name, item, **values):
-        return station_data("kelda::data::MapItem", name, name, itemName=item, executeSoundName="click", **values)
+        return first.stock(name, name, item, image, **values)
 
     pouring = [image("stations/lemonade_tap_pouring_%d" % i) for i in range(4)]
     return [
@@ -90,19 +85,8 @@ def map_items():
 
 
 def map_item_processors():
-    flames = ["game.flame/flame.%d" % i for i in range(10)]
-
-    def processor(name, raw, cooked, seconds, burns):
-        return station_data(
-            "kelda::data::MapItemProcessor", name, name, processedSoundName="item_jump", overprocessedSoundName="day_end",
-            processingImageName=image("stations/%s_on" % name), processedImageName=image("stations/%s_on" % name), itemDisplayOffset=(0, -40),
-            processedItemDisplayOffset=(0, -40),
-            definitions=objects(make("kelda::data::MapItemProcessor::Definition", name=raw, processingImageNames=strings(*flames),
-                                     processedImageName=image("items/" + cooked), overprocessedImageNames=strings(image("items/%s_burnt" % cooked)),
-                                     processedItemName=cooked, processTime=seconds, overprocessTime=burns)))
-
     # The grill is slow and forgiving, the fryer quick and quick to burn.
-    return [processor("grill", "fish", "grilled_fish", 4.5, 7.0), processor("fryer", "potato", "fries", 3.0, 4.5)]
+    return [first.processor("grill", "fish", "grilled_fish", 4.5, 7.0, image), first.processor("fryer", "potato", "fries", 3.0, 4.5, image)]
 
 
 def checkouts():
@@ -182,13 +166,7 @@ def graph_layout():
     def chain(ids):
         edges.extend(zip(ids, ids[1:]))
 
-    hall = []
-    for sid, _, _, x in STATIONS:
-        nodes["work_" + sid] = (x, WORK_Y)
-        nodes["hall_%d" % x] = (x, HALL_Y)
-        edges.append(("work_" + sid, "hall_%d" % x))
-        hall.append("hall_%d" % x)
-    chain(hall)
+    chain(first.station_nodes(STATIONS, WORK_Y, HALL_Y, nodes, edges))
     # The cook's side of the pass (its spots, then the till) and of the bar.
     for x in PASS_SPOTS:
         nodes["serve_%d" % x] = (x, SERVE_Y)
@@ -247,62 +225,23 @@ def build_map():
     stage = first.layer("objects", 1)
     place = first.place
     objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, HALL_Y, stage)]
-    # A station read from the map keeps the timings the file gives it, so the file gives each the
-    # timings of its definition.
-    timings = {}
-    for definition in map_items() + map_item_processors():
-        values = dict((name, value) for name, _, value in definition.members)
-        timings[values["name"]] = values
-    for sid, data, cls, x in STATIONS:
-        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
-        if cls == "kelda::game::MapItem":
-            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
-        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
-    tables = {}
-    for tid, _, (x, y), _ in TABLES:
-        tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
-        objects_list.append(tables[tid])
+    objects_list += first.placed_stations(STATIONS, map_items() + map_item_processors(), node, STATION_Y, stage)
+    tables = first.placed_tables(TABLES, node, stage)
+    objects_list += tables.values()
     # The mouse: each level's init script hides it somewhere of its own.
     objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1150, 560, stage, visible=False,
                               activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
     objects_list.append(place("kelda::game::Checkout", "checkout", "till", TILL_X, 700, stage, activationNode=svx.Ref(node["till"]),
                               customerSingleQueueName="register"))
     work_nodes = {"grill_hood": "work_grill", "aquarium": "till"}
-    for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
-    for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, y - size[1] - 24, stage,
-                                  imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
-        for n in range(len(levels)):
-            objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
-                                      imageName=image("%s_level_%d_tarvos_border_image" % (name, n)), visible=False, mapPositionLocked=True,
-                                      offsetZ=1))
-    markers = [make("tarvos::game::MapMarker", mapLayer=svx.Ref(stage), node=svx.Ref(node[n])) for n in ("spawn", "exit")]
-
-    def spot(node_name, activation, facing):
-        return make("kelda::game::CustomerQueue::Position", node=svx.Ref(node[node_name]),
-                    activationNode=svx.Ref(node[activation]) if activation else None, direction=first.DIRECTIONS[facing])
-
-    fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(PASS_SPOTS)]
-    waits = [spot("wait_%d" % i, None, "Left") for i in range(WAITING_PLACES)] + [spot("entrance", None, "Left")]
-    register = make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
+    objects_list += first.placed_upgradables(UPGRADABLES, work_nodes, node, stage, image)
+    markers = first.door_markers(node, stage)
+    spot = first.spots(node)
     bar = make("kelda::game::CustomerSingleQueue", dataName="bar",
                positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] + [spot("bar_wait", None, "Left")])))
-    window = make("kelda::game::CustomerSingleQueue", dataName="window",
-                  positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
-    seats = []
-    for tid, _, _, places in TABLES:
-        entries = [spot("%s_seat_%d" % (tid, i), "serve_" + tid, facing) for i, (_, _, facing) in enumerate(places)]
-        entries.append(spot(tid + "_entrance", "serve_" + tid, "Up"))
-        seats.append(make("kelda::game::CustomerMultiQueue", dataName=tid, positions=objects(*entries), hideShadows=True,
-                          activationObject=svx.Ref(tables[tid])))
-    return make(
-        "kelda::game::Map", name=MAP, size=position(1820, 1024), pivot=(910, 512), graph=graph,
-        mapLayers=objects(floor, stage), mapObjects=objects(*objects_list), mapMarkers=objects(*markers), player=svx.Ref(objects_list[0]),
-        workFrameAnimationName="cook_work", failFrameAnimationName="cook_fail", inventoryFullFrameAnimationName="cook_inventory_full",
-        customerSingleQueues=objects(register, bar, window), customerMultiQueues=objects(*seats),
-        customerSpawnScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[0]), script="customer_spawn.lua")),
-        customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
+    return first.kitchen_map(MAP, graph, floor, stage, objects_list, markers,
+                             [first.register_line(spot, PASS_SPOTS, WAITING_PLACES), bar, first.window_line(spot)],
+                             first.table_lines(spot, TABLES, tables))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -312,16 +251,11 @@ def build_map():
 ORDER_NAMES = {"C": "chowder", "G": "grilled_fish", "F": "fries", "B": "fish_burger", "L": "lemonade", "I": "ice_cream", "S": "sundae"}
 
 
-def counter(time, order, who="guest"):
-    return (time, who, "register", order)
+counter, table = first.counter, first.table
 
 
 def bar(time, order, who="guest"):
     return (time, who, "bar", order)
-
-
-def table(time, who, where, order):
-    return (time, who, where, order)
 
 
 def regular(time, order="L"):
@@ -461,9 +395,7 @@ NUMBER_BASE = 10
 def level_map():
     """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
     buttons = [(name, x, y, "_x" in name) for name, (x, y) in MAP_BUTTONS.items()]
-    sources = [row for row in first.LEVELS if any(target in MAP_BUTTONS for target in row[6])] + LEVELS
-    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in sources for target in unlocks
-             if target in MAP_BUTTONS]
+    paths = first.trails(first.LEVELS + LEVELS, MAP_BUTTONS, MAP_TRAIL_BENDS)
     # The trail from the first restaurant starts on its page and is checked against that page's pieces too.
     return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=PAGE, before=first.level_map())
 
@@ -480,17 +412,9 @@ def level_map_menu():
 BACKDROP = "E8E2D4"
 
 
-def backdrop():
-    """The kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
-    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (MAP, BACKDROP))
-
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
-    return {
-        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
-        "data/gui/definitions/normal/scene/game.gui": {MAP: backdrop()},
-        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
-    }
+    return first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
 
 
 # ---------------------------------------------------------------------------------------------------
