@@ -285,26 +285,26 @@ LEVELS = [
     ("marisel_restaurant_4", 110, 3,
      [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
       counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
-     [140, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
+     [180, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
     # Larger groups: four at the round table, six at the long one.
     ("marisel_restaurant_5", 120, 3,
      [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
       counter(28, "F"), bar(34, "L"), counter(44, "GC"), table(58, "elder guest kid guest", "table_round", "BFCL"), counter(70, "B"),
       bar(78, "LL"), table(86, "guest guest guest guest kid kid", "table_long", "GGFFCB"), counter(96, "C"), bar(102, "L"), counter(108, "F")],
-     [120, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+     [160, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in all at once, then the day calms down.
     ("marisel_restaurant_6", 130, 3,
      rush(0, 3, ["C", "G", "CF", "B", "L", "GF", "C", "B"], who="hurried")[:2] + rush(6, 3, ["CF", "B", "GF", "C"]) +
      [bar(3, "L"), bar(12, "LC"), counter(48, "B", "elder"), table(56, "guest guest kid guest", "table_round", "GFBC"), counter(70, "F"),
       bar(80, "L"), counter(92, "GB", "elder"), bar(104, "LC")],
-     [260, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
+     [240, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
     # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
     # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
      [counter(0, "S"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BSSF"), counter(30, "C"),
       bar(36, "LS"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
       counter(72, "S"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
-     [480, 640, 770], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [480, 640, 740], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the whole harbour comes for supper.
     ("marisel_restaurant_8", 150, 3,
      [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
@@ -318,7 +318,7 @@ LEVELS = [
       bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLSCG"),
       counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
       table(104, "guest guest kid guest", "table_round", "GBSS"), counter(116, "GF")],
-     [130, 250, 360], [40, 45, 45], ["marisel_restaurant_10"]),
+     [200, 280, 350], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
@@ -328,13 +328,15 @@ LEVELS = [
                                                          counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
      [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
-     [240, 400, 440], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [240, 370, 400], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
      [240], [45], []),
-    # Nothing may burn: patient guests one at a time, so a cook who waits by the grill and the fryer keeps both.
+    # Nothing may burn: patient guests one at a time wanting fish from the forgiving grill, so a cook who
+    # comes back to it in time keeps every fish. Chowder is asked for most (from the first guest on), so a
+    # cook who gets dishes ready before the guests order fills bowls, which never burn.
     ("marisel_restaurant_x2", 80, 3,
-     [counter(0, "G", "elder"), counter(12, "C", "elder"), counter(26, "F", "elder"), counter(42, "G", "elder"), counter(58, "C", "elder")],
+     [counter(0, "C", "elder"), counter(12, "G", "elder"), counter(26, "C", "elder"), counter(42, "G", "elder"), counter(58, "C", "elder")],
      [300], [45], []),
     # Five families of two, nobody at the pass: three of them served make the day.
     ("marisel_restaurant_x3", 100, 3,
@@ -342,11 +344,12 @@ LEVELS = [
       table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
      [280], [50], []),
     ("marisel_restaurant_x4", 100, 3,
-     rush(0, 7, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "S", "C", "BS"]),
+     rush(0, 8, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 10, ["B", "S", "GF", "S", "C", "BS"]),
      [340], [50], []),
-    # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net.
+    # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net
+    # with a chowder from the pot beside it.
     ("marisel_restaurant_x5", 120, 3,
-     [regular(5), counter(0, "C", "elder"), bar(18, "L", "elder"), counter(36, "G", "elder"), bar(54, "L", "elder"), counter(72, "B", "elder"),
+     [regular(5, "C"), counter(0, "C", "elder"), bar(18, "L", "elder"), counter(36, "G", "elder"), bar(54, "L", "elder"), counter(72, "B", "elder"),
       bar(90, "L", "elder")],
      [280], [55], []),
 ]
