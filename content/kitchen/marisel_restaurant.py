@@ -304,7 +304,7 @@ LEVELS = [
      [counter(0, "S"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BSSF"), counter(30, "C"),
       bar(36, "LS"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
       counter(72, "S"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
-     [480, 640, 740], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [480, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the whole harbour comes for supper.
     ("marisel_restaurant_8", 150, 3,
      [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
