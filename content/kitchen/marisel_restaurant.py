@@ -318,7 +318,7 @@ LEVELS = [
       bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLSCG"),
       counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
       table(104, "guest guest kid guest", "table_round", "GBSS"), counter(116, "GF")],
-     [200, 280, 350], [40, 45, 45], ["marisel_restaurant_10"]),
+     [180, 230, 280], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
