@@ -74,14 +74,29 @@ STATIONS = [
 ]
 
 
-def station_data(cls, name, picture, **values):
-    return make(cls, name=name, imageName=image("stations/" + picture), size=position(*STATION_SIZE), **values)
+def station_data(cls, name, picture, art=image, **values):
+    """A station's definition, its picture named by art (this restaurant's by default)."""
+    return make(cls, name=name, imageName=art("stations/" + picture), size=position(*STATION_SIZE), **values)
+
+
+def stock(name, picture, item, art=image, **values):
+    """A station the cook takes an item from."""
+    return station_data("kelda::data::MapItem", name, picture, art, itemName=item, executeSoundName="click", **values)
+
+
+def processor(name, raw, cooked, seconds, burns, art=image):
+    """A station that cooks one item into another, which burns when left on it."""
+    flames = ["game.flame/flame.%d" % i for i in range(10)]
+    return station_data(
+        "kelda::data::MapItemProcessor", name, name, art, processedSoundName="item_jump", overprocessedSoundName="day_end",
+        processingImageName=art("stations/%s_on" % name), processedImageName=art("stations/%s_on" % name), itemDisplayOffset=(0, -40),
+        processedItemDisplayOffset=(0, -40),
+        definitions=objects(make("kelda::data::MapItemProcessor::Definition", name=raw, processingImageNames=strings(*flames),
+                                 processedImageName=art("items/" + cooked), overprocessedImageNames=strings(art("items/%s_burnt" % cooked)),
+                                 processedItemName=cooked, processTime=seconds, overprocessTime=burns)))
 
 
 def map_items():
-    def stock(name, picture, item, **values):
-        return station_data("kelda::data::MapItem", name, picture, itemName=item, executeSoundName="click", **values)
-
     brewing = [image("stations/coffee_machine_brewing_%d" % i) for i in range(4)]
     return [
         stock("pot", "pot", "soup"),
@@ -101,16 +116,7 @@ def map_items():
 
 
 def map_item_processors():
-    flames = ["game.flame/flame.%d" % i for i in range(10)]
-    stove = station_data(
-        "kelda::data::MapItemProcessor", "stove", "stove", processedSoundName="item_jump", overprocessedSoundName="day_end",
-        processingImageName=image("stations/stove_on"), processedImageName=image("stations/stove_on"), itemDisplayOffset=(0, -40),
-        processedItemDisplayOffset=(0, -40),
-        definitions=objects(make("kelda::data::MapItemProcessor::Definition", name="tomato", processingImageNames=strings(*flames),
-                                 processedImageName=image("items/tomato_soup"),
-                                 overprocessedImageNames=strings(image("items/tomato_soup_burnt")), processedItemName="tomato_soup",
-                                 processTime=4.0, overprocessTime=6.0)))
-    return [stove]
+    return [processor("stove", "tomato", "tomato_soup", 4.0, 6.0)]
 
 
 def map_item_generators():
@@ -280,12 +286,7 @@ def graph_layout():
         for a, b in zip(ids, ids[1:]):
             edges.append((a, b))
 
-    hall = []
-    for sid, _, _, x in STATIONS:
-        nodes["work_" + sid] = (x, WORK_Y)
-        nodes["hall_%d" % x] = (x, HALL_Y)
-        edges.append(("work_" + sid, "hall_%d" % x))
-        hall.append("hall_%d" % x)
+    hall = station_nodes(STATIONS, WORK_Y, HALL_Y, nodes, edges)
     nodes["work_tray"] = (1520, WORK_Y)
     nodes["hall_1520"] = (1520, HALL_Y)
     edges.append(("work_tray", "hall_1520"))
@@ -366,28 +367,123 @@ def place(cls, oid, data, x, y, objects_layer, **values):
     return obj
 
 
+def station_nodes(stations, work_y, hall_y, nodes, edges):
+    """Each station's work node and the hall node below it, joined; the hall nodes in the stations' order."""
+    hall = []
+    for sid, _, _, x in stations:
+        nodes["work_" + sid] = (x, work_y)
+        nodes["hall_%d" % x] = (x, hall_y)
+        edges.append(("work_" + sid, "hall_%d" % x))
+        hall.append("hall_%d" % x)
+    return hall
+
+
+def placed_stations(stations, definitions, node, y, stage):
+    """The stations of a restaurant's table on its map, each worked from its work node."""
+    # A station read from the map keeps the timings the file gives it (binding a definition would set
+    # them), so the file gives each the timings of its definition.
+    timings = {}
+    for definition in definitions:
+        values = dict((name, value) for name, _, value in definition.members)
+        timings[values["name"]] = values
+    result = []
+    for sid, data, cls, x in stations:
+        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
+        if cls == "kelda::game::MapItem":
+            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
+        result.append(place(cls, sid, data, x, y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
+    return result
+
+
+def placed_tables(tables, node, stage):
+    """The tables of a restaurant's table by id, each served from its serving node."""
+    return {tid: place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
+            for tid, _, (x, y), _ in tables}
+
+
+def placed_upgradables(table, work_nodes, node, stage, art=image):
+    """The upgradables of a restaurant's table, then each one's price tag and level previews for the shop."""
+    result = []
+    for name, oid, (x, y), size, levels in table:
+        result.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
+    for name, oid, (x, y), size, levels in table:
+        # A tag (its position is its bottom edge) goes above its upgradable, or below one hung so high that
+        # the tag would reach the shop's hint line.
+        tag_y = y - size[1] - 24
+        if tag_y - PRICE_TAG_HEIGHT < PRICE_TAG_TOP:
+            tag_y = y + 12 + PRICE_TAG_HEIGHT
+        result.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, tag_y, stage,
+                            imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
+        for n in range(len(levels)):
+            result.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
+                                imageName=art("%s_level_%d_tarvos_border_image" % (name, n)), visible=False, mapPositionLocked=True,
+                                offsetZ=1))
+    return result
+
+
+def door_markers(node, stage):
+    """The street door's markers: where guests come in, where they leave."""
+    return [make("tarvos::game::MapMarker", mapLayer=svx.Ref(stage), node=svx.Ref(node[n])) for n in ("spawn", "exit")]
+
+
+def spots(node):
+    """The places of a line or a table on the map's graph: spot(node, the cook's node serving it, facing)."""
+    def spot(node_name, activation, facing):
+        return make("kelda::game::CustomerQueue::Position", node=svx.Ref(node[node_name]),
+                    activationNode=svx.Ref(node[activation]) if activation else None, direction=DIRECTIONS[facing])
+    return spot
+
+
+def register_line(spot, counter_spots, waiting_places):
+    """The line at the pass: the counter spots first (served and paid there), the waiting places nearest
+    first, the door last."""
+    fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(counter_spots)]
+    waits = [spot("wait_%d" % i, None, "Left") for i in range(waiting_places)] + [spot("entrance", None, "Left")]
+    return make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
+
+
+def window_line(spot):
+    """The regular's seat by the window."""
+    return make("kelda::game::CustomerSingleQueue", dataName="window",
+                positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
+
+
+def table_lines(spot, tables, placed):
+    """Each table's seats, its guests served at the table the player clicks."""
+    seats = []
+    for tid, _, _, places in tables:
+        entries = [spot("%s_seat_%d" % (tid, i), "serve_" + tid, facing) for i, (_, _, facing) in enumerate(places)]
+        entries.append(spot(tid + "_entrance", "serve_" + tid, "Up"))
+        seats.append(make("kelda::game::CustomerMultiQueue", dataName=tid, positions=objects(*entries), hideShadows=True,
+                          activationObject=svx.Ref(placed[tid])))
+    return seats
+
+
+def kitchen_map(name, graph, floor, stage, objects_list, markers, lines, seats):
+    """A restaurant's map: the cook (the first object) and the guests coming in and leaving by the door's scripts."""
+    # One script brings every restaurant's guests in: the others name this restaurant's (a map's scripts
+    # are named from its own folder).
+    spawn = SPAWN_SCRIPT if name == MAP else "../%s/%s" % (MAP, SPAWN_SCRIPT)
+    return make(
+        "kelda::game::Map", name=name, size=position(1820, 1024), pivot=(910, 512), graph=graph,
+        mapLayers=objects(floor, stage), mapObjects=objects(*objects_list), mapMarkers=objects(*markers), player=svx.Ref(objects_list[0]),
+        workFrameAnimationName="cook_work", failFrameAnimationName="cook_fail", inventoryFullFrameAnimationName="cook_inventory_full",
+        customerSingleQueues=objects(*lines), customerMultiQueues=objects(*seats),
+        customerSpawnScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[0]), script=spawn)),
+        customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
+
+
+SPAWN_SCRIPT = "customer_spawn.lua"
+
+
 def build_map():
     graph, node = build_graph()
     floor = layer("floor", 0, image("background_floor"))
     stage = layer("objects", 1)
-    objects_list = []
-    cook = place("tarvos::game::MapObject", "cook", "cook", 620, HALL_Y, stage)
-    objects_list.append(cook)
-    # A station read from the map keeps the timings the file gives it (binding a definition would set
-    # them), so the file gives each the timings of its definition.
-    timings = {}
-    for definition in map_items() + map_item_generators() + map_item_processors():
-        values = dict((name, value) for name, _, value in definition.members)
-        timings[values["name"]] = values
-    for sid, data, cls, x in STATIONS:
-        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
-        if cls == "kelda::game::MapItem":
-            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
-        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
-    tables = {}
-    for tid, _, (x, y), _ in TABLES:
-        tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
-        objects_list.append(tables[tid])
+    objects_list = [place("tarvos::game::MapObject", "cook", "cook", 620, HALL_Y, stage)]
+    objects_list += placed_stations(STATIONS, map_items() + map_item_generators() + map_item_processors(), node, STATION_Y, stage)
+    tables = placed_tables(TABLES, node, stage)
+    objects_list += tables.values()
     # The mouse waits hidden: each level's init script puts it in its own hiding place every day (the shop
     # shows none), and it hides again once found.
     objects_list.append(place("tarvos::game::Interactable", "mouse", "mouse", 560, 860, stage, visible=False,
@@ -395,45 +491,11 @@ def build_map():
     objects_list.append(place("kelda::game::Checkout", "checkout", "register", REGISTER_X, 700, stage,
                               activationNode=svx.Ref(node["register"]), customerSingleQueueName="register"))
     work_nodes = {"stove": "work_stove", "tray": "work_tray", "flowers": "serve_900", "tip_jar": "register"}
-    for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
-    for name, oid, (x, y), size, levels in UPGRADABLES:
-        # A tag (its position is its bottom edge) goes above its upgradable, or below one hung so high that
-        # the tag would reach the shop's hint line.
-        tag_y = y - size[1] - 24
-        if tag_y - PRICE_TAG_HEIGHT < PRICE_TAG_TOP:
-            tag_y = y + 12 + PRICE_TAG_HEIGHT
-        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, tag_y, stage,
-                                  imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
-        for n in range(len(levels)):
-            objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
-                                      imageName=image("%s_level_%d_tarvos_border_image" % (name, n)), visible=False, mapPositionLocked=True,
-                                      offsetZ=1))
-    markers = [make("tarvos::game::MapMarker", mapLayer=svx.Ref(stage), node=svx.Ref(node[n])) for n in ("spawn", "exit")]
-
-    def spot(node_name, activation, facing):
-        return make("kelda::game::CustomerQueue::Position", node=svx.Ref(node[node_name]),
-                    activationNode=svx.Ref(node[activation]) if activation else None, direction=DIRECTIONS[facing])
-
-    # The counter spots first (served and paid there), the waiting places nearest first, the door last.
-    fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(COUNTER_SPOTS)]
-    waits = [spot("wait_%d" % i, None, "Left") for i in range(WAITING_PLACES)] + [spot("entrance", None, "Left")]
-    register = make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
-    window = make("kelda::game::CustomerSingleQueue", dataName="window",
-                  positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
-    seats = []
-    for tid, _, _, places in TABLES:
-        entries = [spot("%s_seat_%d" % (tid, i), "serve_" + tid, facing) for i, (_, _, facing) in enumerate(places)]
-        entries.append(spot(tid + "_entrance", "serve_" + tid, "Up"))
-        seats.append(make("kelda::game::CustomerMultiQueue", dataName=tid, positions=objects(*entries), hideShadows=True,
-                          activationObject=svx.Ref(tables[tid])))
-    return make(
-        "kelda::game::Map", name=MAP, size=position(1820, 1024), pivot=(910, 512), graph=graph,
-        mapLayers=objects(floor, stage), mapObjects=objects(*objects_list), mapMarkers=objects(*markers), player=svx.Ref(cook),
-        workFrameAnimationName="cook_work", failFrameAnimationName="cook_fail", inventoryFullFrameAnimationName="cook_inventory_full",
-        customerSingleQueues=objects(register, window), customerMultiQueues=objects(*seats),
-        customerSpawnScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[0]), script="customer_spawn.lua")),
-        customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
+    objects_list += placed_upgradables(UPGRADABLES, work_nodes, node, stage)
+    markers = door_markers(node, stage)
+    spot = spots(node)
+    return kitchen_map(MAP, graph, floor, stage, objects_list, markers,
+                       [register_line(spot, COUNTER_SPOTS, WAITING_PLACES), window_line(spot)], table_lines(spot, TABLES, tables))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -618,9 +680,13 @@ def level_map():
     """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
     buttons = [(name, x, y, len(next(row for row in LEVELS if row[0] == name)[4]) < 3) for name, (x, y) in MAP_BUTTONS.items()]
     # A trail into the next restaurant is drawn with that restaurant's page.
-    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in LEVELS for target in unlocks
-             if target in MAP_BUTTONS]
-    return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=0)
+    return layout.level_map_page(MAP, buttons, trails(LEVELS, MAP_BUTTONS, MAP_TRAIL_BENDS), MAP_TREES, page=0)
+
+
+def trails(rows, buttons, bends):
+    """The trails from the levels of the rows to the levels they unlock that have buttons on a page, bent
+    through the page's bends: (from, to, bends)."""
+    return [(name, target, bends.get((name, target), [])) for name, _, _, _, _, _, unlocks in rows for target in unlocks if target in buttons]
 
 
 
@@ -629,14 +695,21 @@ def level_map():
 BACKDROP = "C78B55"
 
 
-def backdrop():
-    """The kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
-    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (MAP, BACKDROP))
+def backdrop(name=MAP, colour=BACKDROP):
+    """A kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
+    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (name, colour))
+
+
+def spliced_parts(name, page, colour, menu=None):
+    """A restaurant's parts of the hand-written scenes: its level map page (its menu part given, or the
+    page's own) and its backdrop."""
+    return {
+        "data/gui/definitions/normal/scene/levels.gui": {name: page.scene},
+        "data/gui/definitions/normal/scene/game.gui": {name: backdrop(name, colour)},
+        "data/gui/definitions/normal/menu/levels.gui": {name: page.menu if menu is None else menu},
+    }
+
 
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
-    return {
-        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
-        "data/gui/definitions/normal/scene/game.gui": {MAP: backdrop()},
-        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map().menu},
-    }
+    return spliced_parts(MAP, level_map(), BACKDROP)

@@ -51,7 +51,6 @@ ITEMS = [
 # Stations: (map object id, definition, class, x, y). The hot counter and the drinks counter stand
 # along the back wall; each station's work node is below it.
 STATION_Y, WORK_Y, HALL_Y = 380, 450, 530
-STATION_SIZE = (88, 88)
 HOT = [("chowder_pot", "kelda::game::MapItem", 260), ("fish_crate", "kelda::game::MapItem", 390),
        ("grill", "kelda::game::MapItemProcessor", 520), ("potato_sack", "kelda::game::MapItem", 650),
        ("fryer", "kelda::game::MapItemProcessor", 780), ("bun_basket", "kelda::game::MapItem", 910),
@@ -64,13 +63,9 @@ STATIONS = [(sid, sid, cls, x) for sid, cls, x in HOT + BAR]
 OPTIONAL = [sid for sid, _, _, _ in STATIONS if sid != "chowder_pot"] + ["table_round", "table_long"]
 
 
-def station_data(cls, name, picture, **values):
-    return make(cls, name=name, imageName=image("stations/" + picture), size=position(*STATION_SIZE), **values)
-
-
 def map_items():
     def stock(name, item, **values):
-        return station_data("kelda::data::MapItem", name, name, itemName=item, executeSoundName="click", **values)
+        return first.stock(name, name, item, image, **values)
 
     pouring = [image("stations/lemonade_tap_pouring_%d" % i) for i in range(4)]
     return [
@@ -90,19 +85,8 @@ def map_items():
 
 
 def map_item_processors():
-    flames = ["game.flame/flame.%d" % i for i in range(10)]
-
-    def processor(name, raw, cooked, seconds, burns):
-        return station_data(
-            "kelda::data::MapItemProcessor", name, name, processedSoundName="item_jump", overprocessedSoundName="day_end",
-            processingImageName=image("stations/%s_on" % name), processedImageName=image("stations/%s_on" % name), itemDisplayOffset=(0, -40),
-            processedItemDisplayOffset=(0, -40),
-            definitions=objects(make("kelda::data::MapItemProcessor::Definition", name=raw, processingImageNames=strings(*flames),
-                                     processedImageName=image("items/" + cooked), overprocessedImageNames=strings(image("items/%s_burnt" % cooked)),
-                                     processedItemName=cooked, processTime=seconds, overprocessTime=burns)))
-
     # The grill is slow and forgiving, the fryer quick and quick to burn.
-    return [processor("grill", "fish", "grilled_fish", 4.5, 7.0), processor("fryer", "potato", "fries", 3.0, 4.5)]
+    return [first.processor("grill", "fish", "grilled_fish", 4.5, 7.0, image), first.processor("fryer", "potato", "fries", 3.0, 4.5, image)]
 
 
 def checkouts():
@@ -182,13 +166,7 @@ def graph_layout():
     def chain(ids):
         edges.extend(zip(ids, ids[1:]))
 
-    hall = []
-    for sid, _, _, x in STATIONS:
-        nodes["work_" + sid] = (x, WORK_Y)
-        nodes["hall_%d" % x] = (x, HALL_Y)
-        edges.append(("work_" + sid, "hall_%d" % x))
-        hall.append("hall_%d" % x)
-    chain(hall)
+    chain(first.station_nodes(STATIONS, WORK_Y, HALL_Y, nodes, edges))
     # The cook's side of the pass (its spots, then the till) and of the bar.
     for x in PASS_SPOTS:
         nodes["serve_%d" % x] = (x, SERVE_Y)
@@ -247,62 +225,23 @@ def build_map():
     stage = first.layer("objects", 1)
     place = first.place
     objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, HALL_Y, stage)]
-    # A station read from the map keeps the timings the file gives it, so the file gives each the
-    # timings of its definition.
-    timings = {}
-    for definition in map_items() + map_item_processors():
-        values = dict((name, value) for name, _, value in definition.members)
-        timings[values["name"]] = values
-    for sid, data, cls, x in STATIONS:
-        values = {"currentCooldownTime": timings[data]["cooldownTime"]}
-        if cls == "kelda::game::MapItem":
-            values.update(currentProcessTime=timings[data]["processTime"], currentOverprocessTime=timings[data]["overprocessTime"])
-        objects_list.append(place(cls, sid, data, x, STATION_Y, stage, activationNode=svx.Ref(node["work_" + sid]), **values))
-    tables = {}
-    for tid, _, (x, y), _ in TABLES:
-        tables[tid] = place("tarvos::game::Interactable", tid, tid, x, y, stage, activationNode=svx.Ref(node["serve_" + tid]))
-        objects_list.append(tables[tid])
+    objects_list += first.placed_stations(STATIONS, map_items() + map_item_processors(), node, STATION_Y, stage)
+    tables = first.placed_tables(TABLES, node, stage)
+    objects_list += tables.values()
     # The mouse: each level's init script hides it somewhere of its own.
     objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1150, 560, stage, visible=False,
                               activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
     objects_list.append(place("kelda::game::Checkout", "checkout", "till", TILL_X, 700, stage, activationNode=svx.Ref(node["till"]),
                               customerSingleQueueName="register"))
     work_nodes = {"grill_hood": "work_grill", "aquarium": "till"}
-    for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("kelda::game::Upgradable", oid, name, x, y, stage, activationNode=svx.Ref(node[work_nodes[name]])))
-    for name, oid, (x, y), size, levels in UPGRADABLES:
-        objects_list.append(place("tarvos::game::MapObject", oid + "_price_tag", name + "_price_tag", x, y - size[1] - 24, stage,
-                                  imageName="gui.gui/price_tag", visible=False, mapPositionLocked=True, offsetZ=2))
-        for n in range(len(levels)):
-            objects_list.append(place("tarvos::game::MapObject", "%s_border_hack_%d" % (oid, n), "%s_border_hack_%d" % (name, n), x, y, stage,
-                                      imageName=image("%s_level_%d_tarvos_border_image" % (name, n)), visible=False, mapPositionLocked=True,
-                                      offsetZ=1))
-    markers = [make("tarvos::game::MapMarker", mapLayer=svx.Ref(stage), node=svx.Ref(node[n])) for n in ("spawn", "exit")]
-
-    def spot(node_name, activation, facing):
-        return make("kelda::game::CustomerQueue::Position", node=svx.Ref(node[node_name]),
-                    activationNode=svx.Ref(node[activation]) if activation else None, direction=first.DIRECTIONS[facing])
-
-    fronts = [spot("spot_%d" % i, "serve_%d" % x, "Up") for i, x in enumerate(PASS_SPOTS)]
-    waits = [spot("wait_%d" % i, None, "Left") for i in range(WAITING_PLACES)] + [spot("entrance", None, "Left")]
-    register = make("kelda::game::CustomerSingleQueue", dataName="register", positions=objects(*(fronts + waits)))
+    objects_list += first.placed_upgradables(UPGRADABLES, work_nodes, node, stage, image)
+    markers = first.door_markers(node, stage)
+    spot = first.spots(node)
     bar = make("kelda::game::CustomerSingleQueue", dataName="bar",
                positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] + [spot("bar_wait", None, "Left")])))
-    window = make("kelda::game::CustomerSingleQueue", dataName="window",
-                  positions=objects(spot("window_seat", "serve_window", "Right"), spot("window_entrance", None, "Up")))
-    seats = []
-    for tid, _, _, places in TABLES:
-        entries = [spot("%s_seat_%d" % (tid, i), "serve_" + tid, facing) for i, (_, _, facing) in enumerate(places)]
-        entries.append(spot(tid + "_entrance", "serve_" + tid, "Up"))
-        seats.append(make("kelda::game::CustomerMultiQueue", dataName=tid, positions=objects(*entries), hideShadows=True,
-                          activationObject=svx.Ref(tables[tid])))
-    return make(
-        "kelda::game::Map", name=MAP, size=position(1820, 1024), pivot=(910, 512), graph=graph,
-        mapLayers=objects(floor, stage), mapObjects=objects(*objects_list), mapMarkers=objects(*markers), player=svx.Ref(objects_list[0]),
-        workFrameAnimationName="cook_work", failFrameAnimationName="cook_fail", inventoryFullFrameAnimationName="cook_inventory_full",
-        customerSingleQueues=objects(register, bar, window), customerMultiQueues=objects(*seats),
-        customerSpawnScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[0]), script="customer_spawn.lua")),
-        customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
+    return first.kitchen_map(MAP, graph, floor, stage, objects_list, markers,
+                             [first.register_line(spot, PASS_SPOTS, WAITING_PLACES), bar, first.window_line(spot)],
+                             first.table_lines(spot, TABLES, tables))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -312,16 +251,11 @@ def build_map():
 ORDER_NAMES = {"C": "chowder", "G": "grilled_fish", "F": "fries", "B": "fish_burger", "L": "lemonade", "I": "ice_cream", "S": "sundae"}
 
 
-def counter(time, order, who="guest"):
-    return (time, who, "register", order)
+counter, table = first.counter, first.table
 
 
 def bar(time, order, who="guest"):
     return (time, who, "bar", order)
-
-
-def table(time, who, where, order):
-    return (time, who, where, order)
 
 
 def regular(time, order="L"):
@@ -351,26 +285,26 @@ LEVELS = [
     ("marisel_restaurant_4", 110, 3,
      [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
       counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
-     [140, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
+     [180, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
     # Larger groups: four at the round table, six at the long one.
     ("marisel_restaurant_5", 120, 3,
      [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
       counter(28, "F"), bar(34, "L"), counter(44, "GC"), table(58, "elder guest kid guest", "table_round", "BFCL"), counter(70, "B"),
       bar(78, "LL"), table(86, "guest guest guest guest kid kid", "table_long", "GGFFCB"), counter(96, "C"), bar(102, "L"), counter(108, "F")],
-     [120, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+     [160, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in all at once, then the day calms down.
     ("marisel_restaurant_6", 130, 3,
      rush(0, 3, ["C", "G", "CF", "B", "L", "GF", "C", "B"], who="hurried")[:2] + rush(6, 3, ["CF", "B", "GF", "C"]) +
      [bar(3, "L"), bar(12, "LC"), counter(48, "B", "elder"), table(56, "guest guest kid guest", "table_round", "GFBC"), counter(70, "F"),
       bar(80, "L"), counter(92, "GB", "elder"), bar(104, "LC")],
-     [260, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
+     [240, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
     # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
     # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
      [counter(0, "S"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BSSF"), counter(30, "C"),
       bar(36, "LS"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
       counter(72, "S"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
-     [480, 640, 770], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [480, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the whole harbour comes for supper.
     ("marisel_restaurant_8", 150, 3,
      [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
@@ -384,7 +318,7 @@ LEVELS = [
       bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLSCG"),
       counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
       table(104, "guest guest kid guest", "table_round", "GBSS"), counter(116, "GF")],
-     [130, 250, 360], [40, 45, 45], ["marisel_restaurant_10"]),
+     [180, 230, 280], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
@@ -394,13 +328,15 @@ LEVELS = [
                                                          counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
      [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
-     [240, 400, 440], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [240, 370, 400], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
      [240], [45], []),
-    # Nothing may burn: patient guests one at a time, so a cook who waits by the grill and the fryer keeps both.
+    # Nothing may burn: patient guests one at a time wanting fish from the forgiving grill, so a cook who
+    # comes back to it in time keeps every fish. Chowder is asked for most (from the first guest on), so a
+    # cook who gets dishes ready before the guests order fills bowls, which never burn.
     ("marisel_restaurant_x2", 80, 3,
-     [counter(0, "G", "elder"), counter(12, "C", "elder"), counter(26, "F", "elder"), counter(42, "G", "elder"), counter(58, "C", "elder")],
+     [counter(0, "C", "elder"), counter(12, "G", "elder"), counter(26, "C", "elder"), counter(42, "G", "elder"), counter(58, "C", "elder")],
      [300], [45], []),
     # Five families of two, nobody at the pass: three of them served make the day.
     ("marisel_restaurant_x3", 100, 3,
@@ -408,11 +344,12 @@ LEVELS = [
       table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
      [280], [50], []),
     ("marisel_restaurant_x4", 100, 3,
-     rush(0, 7, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 9, ["B", "S", "GF", "S", "C", "BS"]),
+     rush(0, 8, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 10, ["B", "S", "GF", "S", "C", "BS"]),
      [340], [50], []),
-    # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net.
+    # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net
+    # with a chowder from the pot beside it.
     ("marisel_restaurant_x5", 120, 3,
-     [regular(5), counter(0, "C", "elder"), bar(18, "L", "elder"), counter(36, "G", "elder"), bar(54, "L", "elder"), counter(72, "B", "elder"),
+     [regular(5, "C"), counter(0, "C", "elder"), bar(18, "L", "elder"), counter(36, "G", "elder"), bar(54, "L", "elder"), counter(72, "B", "elder"),
       bar(90, "L", "elder")],
      [280], [55], []),
 ]
@@ -461,9 +398,7 @@ NUMBER_BASE = 10
 def level_map():
     """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
     buttons = [(name, x, y, "_x" in name) for name, (x, y) in MAP_BUTTONS.items()]
-    sources = [row for row in first.LEVELS if any(target in MAP_BUTTONS for target in row[6])] + LEVELS
-    paths = [(name, target, MAP_TRAIL_BENDS.get((name, target), [])) for name, _, _, _, _, _, unlocks in sources for target in unlocks
-             if target in MAP_BUTTONS]
+    paths = first.trails(first.LEVELS + LEVELS, MAP_BUTTONS, MAP_TRAIL_BENDS)
     # The trail from the first restaurant starts on its page and is checked against that page's pieces too.
     return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=PAGE, before=first.level_map())
 
@@ -480,17 +415,9 @@ def level_map_menu():
 BACKDROP = "E8E2D4"
 
 
-def backdrop():
-    """The kitchen's backdrop in the level's scene (scene/game.gui), shown while its map runs."""
-    return ('\t\t<FilledRect name="backdrop_%s" rect="0,0,1365,1024" anchors="all" color="%sFF" visible="0"/>\n' % (MAP, BACKDROP))
-
 def spliced():
     """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
-    return {
-        "data/gui/definitions/normal/scene/levels.gui": {MAP: level_map().scene},
-        "data/gui/definitions/normal/scene/game.gui": {MAP: backdrop()},
-        "data/gui/definitions/normal/menu/levels.gui": {MAP: level_map_menu()},
-    }
+    return first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
 
 
 # ---------------------------------------------------------------------------------------------------

@@ -50,12 +50,13 @@ namespace System
 				this->levelNumbers[dstr(regions[region]) + "x" + dorvik::format("%d", j)] = j + region * 5;
 			}
 		}
-		// The first six cost one diamond for each level of the first restaurant, the cheapest two: the first
-		// gift comes after the second level; the next four one for each level of the second restaurant; all
-		// twelve cost one diamond for each of the 90 levels.
-		static const std::pair<const char*, int> prices[] = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2},  {"sunglasses", 3},
-		                                                     {"trophy", 3},     {"purse", 3},  {"lamp", 3},   {"mirror", 4},
-		                                                     {"tv", 4},         {"chest", 4},  {"chair", 25}, {"closet", 35}};
+		// One diamond for each level whose task was done. The cheapest six take the first restaurant's fifteen
+		// with two to spare, the cheapest two after its second level; the next four take those two and ten of
+		// the second restaurant's fifteen (a good cook leaves a few tasks undone there); all twelve cost one
+		// diamond for each of the 90 levels.
+		static const std::pair<const char*, int> prices[] = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2},  {"sunglasses", 2},
+		                                                     {"trophy", 2},     {"purse", 3},  {"lamp", 3},   {"mirror", 3},
+		                                                     {"tv", 3},         {"chest", 3},  {"chair", 30}, {"closet", 35}};
 		for (const auto& [name, price] : prices)
 		{
 			this->giftPrices[name] = price;

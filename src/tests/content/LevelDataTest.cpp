@@ -379,7 +379,8 @@ namespace olvena::test
 			EXPECT_LT(coins(1), upgrades);
 		}
 		// A diamond for each level's task, the cheapest gifts first: none after the first level, the first
-		// after the second, six of the twelve (about half) once every task of the restaurant is done.
+		// after the second, six of the twelve (about half) once every task of the restaurant is done, four
+		// more with ten of the second restaurant's tasks.
 		std::vector<int> prices;
 		for (const auto& [name, price] : data->giftPrices)
 		{
@@ -407,7 +408,7 @@ namespace olvena::test
 			int gifts;
 		};
 		// Both restaurants' tasks: most of the other six.
-		const DiamondCase cases[] = {{1, 0}, {2, 1}, {15, 6}, {30, 10}};
+		const DiamondCase cases[] = {{1, 0}, {2, 1}, {15, 6}, {24, 9}, {25, 10}, {30, 10}};
 		for (const DiamondCase& each : cases)
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";

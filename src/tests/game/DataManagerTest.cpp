@@ -61,12 +61,12 @@ namespace olvena::test
 		EXPECT_THAT(manager->difficultyFactors["Hard"], ElementsAre(1.0f, 0.95f, 0.9f));
 		EXPECT_EQ(manager->difficultyFactors.size(), 3);
 
-		const dmap<dstr, int> prices = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2}, {"sunglasses", 3}, {"trophy", 3}, {"purse", 3},
-		                                {"lamp", 3},       {"mirror", 4}, {"tv", 4},    {"chest", 4},      {"chair", 25}, {"closet", 35}};
+		const dmap<dstr, int> prices = {{"smartphone", 2}, {"lights", 2}, {"shoes", 2}, {"sunglasses", 2}, {"trophy", 2}, {"purse", 3},
+		                                {"lamp", 3},       {"mirror", 3}, {"tv", 3},    {"chest", 3},      {"chair", 30}, {"closet", 35}};
 		EXPECT_EQ(manager->giftPrices, prices);
-		// One diamond per level whose task was completed: the six cheapest gifts take the fifteen diamonds of
-		// the first restaurant, the cheapest two come after its first two levels, the next four the fifteen of
-		// the second restaurant, all twelve take the 90 levels.
+		// One diamond per level whose task was completed: the six cheapest gifts take thirteen of the fifteen
+		// diamonds of the first restaurant, the cheapest two come after its first two levels, the next four
+		// those two and ten of the second restaurant's fifteen, all twelve take the 90 levels.
 		int total = 0;
 		darray<int> ascending;
 		for (const auto& [name, price] : manager->giftPrices)
@@ -77,8 +77,8 @@ namespace olvena::test
 		std::sort(ascending.begin(), ascending.end());
 		EXPECT_EQ(total, 90);
 		EXPECT_EQ(ascending[0], 2);
-		EXPECT_EQ(ascending[0] + ascending[1] + ascending[2] + ascending[3] + ascending[4] + ascending[5], 15);
-		EXPECT_EQ(ascending[6] + ascending[7] + ascending[8] + ascending[9], 15);
+		EXPECT_EQ(ascending[0] + ascending[1] + ascending[2] + ascending[3] + ascending[4] + ascending[5], 13);
+		EXPECT_EQ(ascending[6] + ascending[7] + ascending[8] + ascending[9], 12);
 		EXPECT_THAT(manager->achievementTranslationIds, IsEmpty());
 	}
 

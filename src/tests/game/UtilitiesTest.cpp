@@ -126,7 +126,7 @@ namespace olvena::test
 	{
 		ASSERT_TRUE(this->loadData());
 		const std::pair<darray<dstr>, int> cases[] = {
-		    {{"lamp", "tv", "unicorn"}, 7}, {{}, 0}, {{"closet", "closet"}, 70}, {{"Lamp"}, 0}, {{"smartphone", "chair"}, 27}};
+		    {{"lamp", "tv", "unicorn"}, 6}, {{}, 0}, {{"closet", "closet"}, 70}, {{"Lamp"}, 0}, {{"smartphone", "chair"}, 32}};
 		for (const auto& [gifts, total] : cases)
 		{
 			this->setProfileArray("UnlockedGifts", gifts);

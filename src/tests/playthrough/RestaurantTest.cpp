@@ -229,7 +229,8 @@ namespace
 
 	// A player who has finished the first restaurant: every level solved with every star, every task
 	// done and every mouse found, its kitchen upgraded to the top, the six cheapest gifts bought with
-	// its fifteen diamonds, no coins left; the fish house's first level open.
+	// thirteen of its fifteen diamonds (the cheapest first, by name among equals), no coins left; the fish
+	// house's first level open.
 	std::map<std::string, std::string> firstRestaurantDone()
 	{
 		std::string levels;
@@ -250,7 +251,7 @@ namespace
 		        {"LevelsTaskCompleted", levels},
 		        {"LevelsMouseFound", mice},
 		        {"LevelsUnlocked", levels + "\tmarisel_restaurant_1"},
-		        {"UnlockedGifts", "smartphone\tlights\tshoes\tsunglasses\ttrophy\tpurse"},
+		        {"UnlockedGifts", "lights\tshoes\tsmartphone\tsunglasses\ttrophy\tchest"},
 		        {"UpgradableLevels", "bertin_restaurant|stove_upgradable\t2\tbertin_restaurant|tray_upgradable\t2\t"
 		                             "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2"}};
 	}

@@ -15,10 +15,8 @@ namespace driver
 		    // screens that do not settle (the item is the screen's name).
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
-		    {"restaurant-competent", "marisel_restaurant_x2", "the competent player lets a dish burn on its first try of the burn-nothing bonus level (#65)"},
-		    {"restaurant", "marisel_restaurant_x2", "the slow player lets a dish burn on the burn-nothing bonus level (#65)"},
-		    {"restaurant", "marisel_restaurant_x4", "the slow player does not make the three combos of the bonus task (#65)"},
-		    {"restaurant", "marisel_restaurant_x5", "the slow player loses a guest on the keep-every-guest bonus level (#65)"},
+		    {"restaurant", "marisel_restaurant_x2", "the slow player lets a fish burn on the grill on the burn-nothing bonus level"},
+		    {"restaurant", "marisel_restaurant_x4", "the slow player does not make the two combos of the bonus task in the rush"},
 		};
 		return faults;
 	}
