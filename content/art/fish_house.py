@@ -313,11 +313,22 @@ def dish(w, h, kind="fish"):
 
 
 # ---------------------------------------------------------------------------------------------------
-# Tables: a round table for four and a long table for six, scrubbed wood with a blue runner.
+# Tables: a round table for four and a long table for six, scrubbed wood with a blue runner. A long
+# table taller than wide runs away from the viewer, its places in two columns.
 def table(w, h, seats=4):
     body = _ellipse(w / 2.0, h * 0.9, w * 0.44, h * 0.08, "#000000", stroke=None, opacity=0.18)
     if seats <= 4:
         body += _ellipse(w / 2.0, h * 0.48, w * 0.44, h * 0.4, "#A98458", width=3) + _ellipse(w / 2.0, h * 0.44, w * 0.4, h * 0.34, "board", width=2.5)
+    elif h > w:
+        body += _rect(w * 0.1, h * 0.06, w * 0.8, h * 0.84, "#A98458", rx=w * 0.12, width=3)
+        body += _rect(w * 0.14, h * 0.03, w * 0.72, h * 0.8, "board", rx=w * 0.1, width=2.5)
+        body += _rect(w * 0.42, h * 0.03, w * 0.16, h * 0.8, "sea", stroke=None, opacity=0.6)
+        per_column = (seats + 1) // 2
+        for i in range(seats):
+            x = w * (0.28 if i % 2 == 0 else 0.72)
+            y = h * (0.03 + 0.8 * ((i // 2) + 0.5) / per_column)
+            body += _ellipse(x, y, w * 0.1, h * 0.04, "white", width=1.5) + _ellipse(x, y, w * 0.045, h * 0.02, "foam", stroke=None)
+        return document(w, h, body)
     else:
         body += _rect(w * 0.04, h * 0.18, w * 0.92, h * 0.66, "#A98458", rx=h * 0.12, width=3)
         body += _rect(w * 0.07, h * 0.12, w * 0.86, h * 0.6, "board", rx=h * 0.1, width=2.5)

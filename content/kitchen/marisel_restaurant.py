@@ -118,10 +118,12 @@ def map_objects():
 
 
 TABLES = [
-    # (id, picture size, position, seats: (x, y, facing)). The long table seats the larger groups.
-    ("table_round", (150, 110), (330, 800), [(255, 770, "Right"), (405, 770, "Left"), (255, 830, "Right"), (405, 830, "Left")]),
-    ("table_long", (240, 100), (290, 960), [(210, 925, "Down"), (290, 925, "Down"), (370, 925, "Down"), (210, 995, "Up"), (290, 995, "Up"),
-                                             (370, 995, "Up")]),
+    # (id, picture size, position, seats: (x, y, facing)). The long table seats the larger groups. It runs
+    # from the wall towards the guests' walk, three a side, so the dining room stays above the level's bar
+    # in a wide window.
+    ("table_round", (150, 110), (400, 800), [(325, 770, "Right"), (475, 770, "Left"), (325, 830, "Right"), (475, 830, "Left")]),
+    ("table_long", (90, 180), (200, 870), [(140, 765, "Right"), (260, 765, "Left"), (140, 815, "Right"), (260, 815, "Left"), (140, 865, "Right"),
+                                            (260, 865, "Left")]),
 ]
 
 
@@ -153,7 +155,7 @@ def definitions():
 # The map: its path graph, objects, queues and doors.
 PASS_SPOTS = [640, 770, 900]
 BAR_SPOTS = [1320, 1460]
-SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y = 610, 790, 860, 880
+SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y, DINING_Y = 610, 790, 860, 880, 895
 TILL_X = 1040
 WAITING_PLACES = 4
 
@@ -177,12 +179,12 @@ def graph_layout():
     chain(["bar_%d" % x for x in BAR_SPOTS])
     edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("bar_1320", "hall_1260"), ("bar_1460", "hall_1520")]
     # The dining room: where the cook serves each table and the regular.
-    nodes["serve_window"] = (120, 680)
-    nodes["serve_table_round"] = (330, 680)
-    nodes["serve_table_long"] = (500, 920)
+    nodes["serve_window"] = (75, 680)
+    nodes["serve_table_long"] = (200, 680)
+    nodes["serve_table_round"] = (400, 680)
     nodes["dining_door"] = (500, 680)
-    chain(["serve_window", "serve_table_round", "dining_door", "serve_640"])
-    edges += [("dining_door", "serve_table_long"), ("serve_window", "hall_260"), ("serve_table_round", "hall_390")]
+    chain(["serve_window", "serve_table_long", "serve_table_round", "dining_door", "serve_640"])
+    edges += [("serve_window", "hall_260"), ("serve_table_long", "hall_260"), ("serve_table_round", "hall_390")]
     # The guests' side: the pass spots, the bar spots, the waiting places, the door; a walk to the tables.
     for i, x in enumerate(PASS_SPOTS):
         nodes["spot_%d" % i] = (x, SPOT_Y)
@@ -193,25 +195,25 @@ def graph_layout():
     nodes["bar_wait"] = (1560, WAIT_Y)
     nodes["entrance"] = (1640, WALK_Y)
     nodes["spawn"] = (1780, WALK_Y)
-    nodes["exit"] = (1780, 970)
+    nodes["exit"] = (1800, 890)
     chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
     chain(["bar_spot_0", "bar_spot_1", "bar_wait", "entrance"])
     # A bar guest who has drunk walks straight over to the till's line to pay.
     edges.append(("bar_spot_0", "wait_%d" % (WAITING_PLACES - 1)))
     edges.append(("entrance", "exit"))
     nodes["walk_900"] = (900, WALK_Y + 20)
+    # The dining room's walk runs below its tables and the regular's seat, each one's entrance on it.
     nodes["walk_560"] = (560, WALK_Y)
-    nodes["table_round_entrance"] = (480, WALK_Y)
-    nodes["window_entrance"] = (120, WALK_Y)
-    chain(["wait_0", "walk_900", "walk_560", "table_round_entrance", "window_entrance"])
+    nodes["table_round_entrance"] = (400, DINING_Y)
+    nodes["table_long_entrance"] = (200, DINING_Y)
+    nodes["window_entrance"] = (75, DINING_Y)
+    chain(["wait_0", "walk_900", "walk_560", "table_round_entrance", "table_long_entrance", "window_entrance"])
     edges += [("spot_0", "walk_560")]
-    nodes["table_long_entrance"] = (480, 960)
-    edges.append(("table_long_entrance", "table_round_entrance"))
     for tid, _, _, seats in TABLES:
         for i, (x, y, _) in enumerate(seats):
             nodes["%s_seat_%d" % (tid, i)] = (x, y)
             edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
-    nodes["window_seat"] = (110, 760)
+    nodes["window_seat"] = (75, 790)
     edges.append(("window_seat", "window_entrance"))
     # The mouse is found where it hides; its node only gives it a place on the graph.
     nodes["mouse"] = (1150, 560)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,15 @@
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/game/Checkout.h"
+#include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerQueue.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/game/Upgradable.h"
+#include "ludra/pather/Node.h"
+#include "tarvos/game/Interactable.h"
 #include "support/Look.h"
 #include "support/RestaurantRun.h"
 #include "support/RunningLevel.h"
@@ -30,8 +34,9 @@
 #include "vessaui/Object.h"
 
 // The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
-// station, waiting place, register and upgradable inside the window, each price tag with its price,
-// and the rightmost of them taking a click; at 4:3 the band below the smaller kitchen in its floor's colour.
+// station, waiting place, table, serve spot, register and upgradable inside the window, no guest over
+// another group's table or the cook's serve spot, each price tag with its price, and the rightmost of
+// them taking a click; at 4:3 the band below the smaller kitchen in its floor's colour.
 namespace
 {
 	const char* const shop = "menu/game/shop";
@@ -57,8 +62,15 @@ namespace
 		tarvos::game::MapObject* object;
 	};
 
+	// A guest's footprint standing at a map position (the cook's is taken as the same).
+	mrect footprint(tarvos::game::MapObject* onLayer, const ludra::Position2& at)
+	{
+		return System::convertScreenRectToView(onLayer->mapLayer, mrect((float)at.x - 24.0f, (float)at.y - 88.0f, 48.0f, 88.0f));
+	}
+
 	// The kitchen's fixed places: stations and registers, and in the shop the upgradables, in the level
-	// the guests' waiting places (a guest's footprint over each).
+	// every waiting place of every queue (a table's seats and its entrance, the regular's seat; a guest's
+	// footprint over each), the tables and the cook's serve spots.
 	std::vector<Placed> kitchenPlaces(kelda::game::Map* map, bool inShop)
 	{
 		std::vector<Placed> result;
@@ -93,17 +105,70 @@ namespace
 			}
 		}
 		kelda::game::Checkout* checkout = (inShop ? nullptr : map->getCheckout());
+		if (checkout == nullptr)
+		{
+			return result;
+		}
+		for (kelda::game::CustomerMultiQueue* table : map->getCustomerMultiQueues())
+		{
+			add(table != nullptr ? table->activationObject : nullptr);
+		}
+		std::set<std::string> serveSpots;
 		for (kelda::game::CustomerQueue* queue : map->getCustomerQueues())
 		{
-			for (int i = 0; i < queue->getPositions().size() && checkout != nullptr; ++i)
+			for (int i = 0; i < queue->getPositions().size(); ++i)
 			{
-				const ludra::Position2 at = queue->getPositions()[i]->getMapPosition();
-				const mrect guest((float)at.x - 24.0f, (float)at.y - 88.0f, 48.0f, 88.0f);
-				result.push_back(
-				    {"waiting place " + std::to_string(i), System::convertScreenRectToView(checkout->mapLayer, guest), nullptr});
+				const kelda::game::CustomerQueue::Position* place = queue->getPositions()[i];
+				result.push_back({std::string(queue->dataName.c_str()) + "'s waiting place " + std::to_string(i),
+				                  footprint(checkout, place->getMapPosition()), nullptr});
+				if (place->activationNode != nullptr && serveSpots.insert(place->activationNode->id.c_str()).second)
+				{
+					result.push_back({std::string("the cook's serve spot ") + place->activationNode->id.c_str(),
+					                  footprint(checkout, place->activationNode->position), nullptr});
+				}
 			}
 		}
 		return result;
+	}
+
+	// No guest at a table or in a line stands over another group's table or over a spot where the cook
+	// stands to serve.
+	void expectUncrowded(kelda::game::Map* map)
+	{
+		kelda::game::Checkout* checkout = map->getCheckout();
+		ASSERT_NE(nullptr, checkout);
+		std::map<std::string, mrect> serveSpots;
+		for (kelda::game::CustomerQueue* queue : map->getCustomerQueues())
+		{
+			for (const kelda::game::CustomerQueue::Position* place : queue->getPositions())
+			{
+				if (place->activationNode != nullptr)
+				{
+					serveSpots[place->activationNode->id.c_str()] = footprint(checkout, place->activationNode->position);
+				}
+			}
+		}
+		ASSERT_FALSE(serveSpots.empty());
+		for (kelda::game::CustomerQueue* queue : map->getCustomerQueues())
+		{
+			const std::string name = queue->dataName.c_str();
+			for (int i = 0; i < queue->getPositions().size(); ++i)
+			{
+				const mrect guest = footprint(checkout, queue->getPositions()[i]->getMapPosition());
+				for (kelda::game::CustomerMultiQueue* table : map->getCustomerMultiQueues())
+				{
+					if (table != nullptr && table != queue && table->activationObject != nullptr)
+					{
+						EXPECT_FALSE(look::overlap(guest, screenRect(table->activationObject)))
+						    << name << "'s place " << i << " over " << table->dataName.c_str();
+					}
+				}
+				for (const auto& [spot, rect] : serveSpots)
+				{
+					EXPECT_FALSE(look::overlap(guest, rect)) << name << "'s place " << i << " over the cook's serve spot " << spot;
+				}
+			}
+		}
 	}
 
 	void expectInside(const std::vector<Placed>& places, const mrect& window, const std::string& where)
@@ -190,6 +255,38 @@ namespace
 		}
 		return result;
 	}
+
+	struct Kitchen
+	{
+		const char* map;
+		const char* level;
+		std::vector<std::string> profile;
+	};
+	const Kitchen kitchens[] = {
+	    {"bertin_restaurant",
+	     "bertin_restaurant_2",
+	     {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:70"}},
+	    {"marisel_restaurant",
+	     "marisel_restaurant_1",
+	     {"LevelsUnlocked:bertin_restaurant_1\tmarisel_restaurant_1", "LevelsSolved:bertin_restaurant_1", "Currency:70"}},
+	};
+
+	// Enters the kitchen's level from the title and waits for its day to run.
+	kelda::game::Map* enterKitchen(driver::GameDriver& game, const Kitchen& kitchen)
+	{
+		if (!look::startAtTitle(game, "Mira", kitchen.profile) || !game.click("menu/title", "button_play_now") ||
+		    !game.waitForScene("Scene::Levels", 3000))
+		{
+			return nullptr;
+		}
+		driver::RestaurantRun run(game);
+		if (!run.enterLevel(kitchen.level) || !game.waitUntil([] { return kelda::currentGameState()->time > 1.0f; }, "the day running", 1800))
+		{
+			return nullptr;
+		}
+		kelda::game::Map* map = runningMap();
+		return (map != nullptr && std::string(map->name.c_str()) == kitchen.map ? map : nullptr);
+	}
 } // namespace
 
 TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRightmostThingsTakeAClick)
@@ -266,22 +363,28 @@ TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRi
 	}
 }
 
+TEST(KitchenViewTest, EachKitchensTablesSeatsAndServeSpotsStandAboveTheHudUncrowded)
+{
+	for (const look::Look& view : look::looks())
+	{
+		for (const Kitchen& kitchen : kitchens)
+		{
+			SCOPED_TRACE(view.name() + " " + kitchen.map);
+			driver::GameDriver game(look::options(view));
+			kelda::game::Map* map = enterKitchen(game, kitchen);
+			ASSERT_NE(nullptr, map);
+			const mrect window = look::bounds(game.findObject("scene/game", "main"));
+			const mrect hud = look::bounds(game.findObject("menu/game/gui", "bottom_background"));
+			const mrect aboveHud(window.x, window.y, window.w, hud.y - window.y);
+			ASSERT_NO_FATAL_FAILURE(expectInside(kitchenPlaces(map, false), aboveHud, "the window above the HUD"));
+			ASSERT_NO_FATAL_FAILURE(expectUncrowded(map));
+			look::shoot(game, view, std::string("kitchen-places-") + kitchen.map);
+		}
+	}
+}
+
 TEST(KitchenViewTest, AtFourByThreeTheBandBelowEachKitchenShowsThatKitchensOwnFloorColour)
 {
-	struct Kitchen
-	{
-		const char* map;
-		const char* level;
-		std::vector<std::string> profile;
-	};
-	const Kitchen kitchens[] = {
-	    {"bertin_restaurant",
-	     "bertin_restaurant_2",
-	     {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1", "Currency:70"}},
-	    {"marisel_restaurant",
-	     "marisel_restaurant_1",
-	     {"LevelsUnlocked:bertin_restaurant_1\tmarisel_restaurant_1", "LevelsSolved:bertin_restaurant_1", "Currency:70"}},
-	};
 	const look::Look view{"en", 960, 720};
 	for (const Kitchen& kitchen : kitchens)
 	{
@@ -289,15 +392,8 @@ TEST(KitchenViewTest, AtFourByThreeTheBandBelowEachKitchenShowsThatKitchensOwnFl
 		const std::array<int, 3> floor = floorEdgeColour(kitchen.map);
 		ASSERT_GE(floor[0], 0) << "the staged floor picture of " << kitchen.map;
 		driver::GameDriver game(look::options(view));
-		ASSERT_TRUE(look::startAtTitle(game, "Mira", kitchen.profile));
-		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
-		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
-		driver::RestaurantRun run(game);
-		ASSERT_TRUE(run.enterLevel(kitchen.level));
-		ASSERT_TRUE(game.waitUntil([] { return kelda::currentGameState()->time > 1.0f; }, "the day running", 1800));
-		kelda::game::Map* map = runningMap();
+		kelda::game::Map* map = enterKitchen(game, kitchen);
 		ASSERT_NE(nullptr, map);
-		ASSERT_EQ(kitchen.map, std::string(map->name.c_str()));
 		kelda::game::Checkout* checkout = map->getCheckout();
 		ASSERT_NE(nullptr, checkout);
 		// Between the smaller map's bottom edge and the HUD's bar.
