@@ -9,8 +9,8 @@
 
 #include "support/LevelPlay.h"
 
-// Where each level hides the kitchen mouse, held against the picture a player sees: inside the part of
-// the map every window shape shows above the level's bar, clear of the stations, tables, upgrades and the
+// Where each level of each kitchen hides the kitchen mouse, held against the picture a player sees: inside the
+// part of the map every window shape shows above the level's bar, clear of the stations, tables, upgrades and the
 // counters the floor's art draws, and at a spot of its own.
 namespace olvena::test
 {
@@ -42,17 +42,36 @@ namespace olvena::test
 			return out << box.what << " (" << box.x << "," << box.y << " " << box.w << "x" << box.h << ")";
 		}
 
-		// The map's part every window shows: its left 1365 units (a 4:3 window crops the right, as the GUI's
-		// root is 1365 wide) above the level's bar, which covers the map from y 904 down.
-		const Box seen = {"the view above the level's bar", 0, 0, 1365, 904};
-
-		// What the floor's picture draws that the mouse cannot hide under (content/art/kitchen.py's floor):
-		// the work counter the stations stand on, the pass counter and the regular's little table.
-		const std::vector<Box> drawnOnTheFloor = {
-		    {"the work counter", 200, 318, 1440, 56},
-		    {"the pass counter", 750, 650, 740, 76},
-		    {"the regular's table", 313, 760, 64, 52},
+		// A kitchen's map as a player sees it: the part every window shape shows above the level's bar, and
+		// what its floor's picture draws that the mouse cannot hide under.
+		struct Kitchen
+		{
+			const char* region;
+			Box seen;
+			std::vector<Box> drawnOnTheFloor;
 		};
+
+		const std::vector<Kitchen>& kitchens()
+		{
+			static const std::vector<Kitchen> table = {
+			    // Its left 1365 units (a 4:3 window crops the right, as the GUI's root is 1365 wide) above the bar,
+			    // which covers the map from y 904 down; the work counter, the pass counter and the regular's table
+			    // (content/art/kitchen.py's floor).
+			    {"bertin_restaurant",
+			     {"the view above the level's bar", 0, 0, 1365, 904},
+			     {{"the work counter", 200, 318, 1440, 56}, {"the pass counter", 750, 650, 740, 76}, {"the regular's table", 313, 760, 64, 52}}},
+			    // The whole width at 4:3, above the bar at 16:9; the back counters, the pass, the bar and the door's
+			    // post (content/art/fish_house.py's floor).
+			    {"marisel_restaurant",
+			     {"the view above the level's bar", 0, 0, 1820, 904},
+			     {{"the hot counter", 190, 300, 920, 54},
+			      {"the drinks counter", 1190, 300, 400, 54},
+			      {"the pass counter", 540, 650, 580, 72},
+			      {"the bar", 1210, 650, 380, 72},
+			      {"the door's post", 1770, 620, 50, 330}}},
+			};
+			return table;
+		}
 
 		Box boxOf(const tarvos::game::MapObject* object)
 		{
@@ -61,41 +80,42 @@ namespace olvena::test
 			return {object->id.c_str(), topLeft.x, topLeft.y, size.x, size.y};
 		}
 
-		const char* const levels[] = {"bertin_restaurant_1", "bertin_restaurant_2",  "bertin_restaurant_3",  "bertin_restaurant_4",
-		                              "bertin_restaurant_5", "bertin_restaurant_6",  "bertin_restaurant_7",  "bertin_restaurant_8",
-		                              "bertin_restaurant_9", "bertin_restaurant_10", "bertin_restaurant_x1", "bertin_restaurant_x2",
-		                              "bertin_restaurant_x3", "bertin_restaurant_x4", "bertin_restaurant_x5"};
+		const char* const levelsOfARegion[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"};
 	} // namespace
 
 	TEST_F(MouseSpotTest, EachLevelHidesTheMouseInSightClearOfWhatStandsOnTheMapAndAtASpotOfItsOwn)
 	{
-		std::map<std::pair<int, int>, std::string> spots;
-		for (const char* level : levels)
+		for (const Kitchen& kitchen : kitchens())
 		{
-			SCOPED_TRACE(level);
-			this->enter(level);
-			tarvos::game::Interactable* mouse = this->object("mouse");
-			ASSERT_NE(mouse, nullptr);
-			ASSERT_TRUE(mouse->visible);
-			const Box hidden = boxOf(mouse);
-			EXPECT_TRUE(hidden.inside(seen)) << hidden << " lies outside " << seen;
-			std::vector<Box> standing = drawnOnTheFloor;
-			for (tarvos::game::MapObject* object : this->map->mapObjects)
+			std::map<std::pair<int, int>, std::string> spots;
+			for (const char* number : levelsOfARegion)
 			{
-				const bool walks = (object == this->map->player || dynamic_cast<kelda::game::Customer*>(object) != nullptr);
-				if (object != mouse && object->visible && !walks)
+				const std::string level = std::string(kitchen.region) + "_" + number;
+				SCOPED_TRACE(level);
+				this->enter(level.c_str());
+				tarvos::game::Interactable* mouse = this->object("mouse");
+				ASSERT_NE(mouse, nullptr);
+				ASSERT_TRUE(mouse->visible);
+				const Box hidden = boxOf(mouse);
+				EXPECT_TRUE(hidden.inside(kitchen.seen)) << hidden << " lies outside " << kitchen.seen;
+				std::vector<Box> standing = kitchen.drawnOnTheFloor;
+				for (tarvos::game::MapObject* object : this->map->mapObjects)
 				{
-					standing.push_back(boxOf(object));
+					const bool walks = (object == this->map->player || dynamic_cast<kelda::game::Customer*>(object) != nullptr);
+					if (object != mouse && object->visible && !walks)
+					{
+						standing.push_back(boxOf(object));
+					}
 				}
+				for (const Box& other : standing)
+				{
+					EXPECT_FALSE(hidden.overlaps(other)) << hidden << " lies under " << other;
+				}
+				const auto spot = std::make_pair(hidden.x, hidden.y);
+				EXPECT_EQ(spots.count(spot), 0u) << "the mouse hides where " << spots[spot] << " hides it";
+				spots[spot] = level;
+				this->state->_clear();
 			}
-			for (const Box& other : standing)
-			{
-				EXPECT_FALSE(hidden.overlaps(other)) << hidden << " lies under " << other;
-			}
-			const auto spot = std::make_pair(hidden.x, hidden.y);
-			EXPECT_EQ(spots.count(spot), 0u) << "the mouse hides where " << spots[spot] << " hides it";
-			spots[spot] = level;
-			this->state->_clear();
 		}
 	}
 } // namespace olvena::test

@@ -1,4 +1,4 @@
 tasks.begin(false, "quick_serves")
 tasks.countQuick(6, 200)
 -- The mouse hides on the guests' walk.
-kitchen_mouse.place(1120, 980)
+kitchen_mouse.place(1180, 880)

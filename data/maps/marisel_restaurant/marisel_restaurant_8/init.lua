@@ -1,4 +1,4 @@
 tasks.begin(true, "keep_every_guest")
 tasks.keepEveryGuest()
--- The mouse hides at the end of the long table.
-kitchen_mouse.place(480, 1000)
+-- The mouse hides between the long table and the round one.
+kitchen_mouse.place(300, 890)

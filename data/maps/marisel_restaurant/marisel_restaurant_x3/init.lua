@@ -1,4 +1,4 @@
 tasks.begin(false, "serve_tables")
 tasks.countTables(3, 200)
 -- The mouse hides in the corner of the dining room.
-kitchen_mouse.place(40, 1000)
+kitchen_mouse.place(40, 890)
