@@ -83,6 +83,27 @@ TEST_F(ObjectDrawGlTest, ARotatedFillIsCutAtItsParentsClip)
 	delete parent;
 }
 
+namespace
+{
+	// Draws the tree once and tells whether an untextured draw in the backdrop's colour reached the
+	// back-end; the picture is read back into shot.
+	bool drawAndTell(vessaui::Object& root, const vessa::Color& backdropColor, std::unique_ptr<vessa::Image>& shot)
+	{
+		support::PixelCounter* counter = support::PixelCounter::install();
+		counter->keepDraws = true;
+		vessa::renderSystem->clear(vessa::Color(0, 0, 0), false);
+		root.draw();
+		shot.reset(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+		bool drawn = false;
+		for (const support::PixelCounter::Draw& draw : counter->draws)
+		{
+			drawn = drawn || (!draw.clear && draw.texture == nullptr && draw.color == backdropColor);
+		}
+		vessa::renderSystem->setRenderInterceptor(nullptr);
+		return drawn;
+	}
+} // namespace
+
 TEST_F(ObjectDrawGlTest, ALayerUnderAnOpaqueWindowFillingOneIsSkippedWithThePictureUnchanged)
 {
 	const vessa::Color backdropColor(200, 40, 40);
@@ -129,17 +150,8 @@ TEST_F(ObjectDrawGlTest, ALayerUnderAnOpaqueWindowFillingOneIsSkippedWithThePict
 		layer.addChild(&floor);
 		layer.addChild(&piece);
 
-		support::PixelCounter* counter = support::PixelCounter::install();
-		counter->keepDraws = true;
-		vessa::renderSystem->clear(vessa::Color(0, 0, 0), false);
-		root.draw();
-		std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
-		bool backdropDrawn = false;
-		for (const support::PixelCounter::Draw& draw : counter->draws)
-		{
-			backdropDrawn = backdropDrawn || (!draw.clear && draw.color == backdropColor);
-		}
-		vessa::renderSystem->setRenderInterceptor(nullptr);
+		std::unique_ptr<vessa::Image> shot;
+		const bool backdropDrawn = drawAndTell(root, backdropColor, shot);
 		EXPECT_EQ(backdropDrawn, !c.skipped);
 		ASSERT_NE(shot, nullptr);
 		// What a player sees: the floor where it is opaque, the backdrop where it is not.
@@ -205,17 +217,8 @@ TEST_F(ObjectDrawGlTest, AnImageHidesWhatIsUnderItOnlyWhenEveryTexelIsOpaque)
 		root.addChild(&backdrop);
 		root.addChild(&floor);
 
-		support::PixelCounter* counter = support::PixelCounter::install();
-		counter->keepDraws = true;
-		vessa::renderSystem->clear(vessa::Color(0, 0, 0), false);
-		root.draw();
-		std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
-		bool backdropDrawn = false;
-		for (const support::PixelCounter::Draw& draw : counter->draws)
-		{
-			backdropDrawn = backdropDrawn || (!draw.clear && draw.texture == nullptr && draw.color == backdropColor);
-		}
-		vessa::renderSystem->setRenderInterceptor(nullptr);
+		std::unique_ptr<vessa::Image> shot;
+		const bool backdropDrawn = drawAndTell(root, backdropColor, shot);
 		EXPECT_EQ(backdropDrawn, !c.skipped);
 		ASSERT_NE(shot, nullptr);
 		if (c.skipped)
