@@ -59,7 +59,9 @@ namespace olvena::test
 			    // (content/art/kitchen.py's floor).
 			    {"bertin_restaurant",
 			     {"the view above the level's bar", 0, 0, 1365, 904},
-			     {{"the work counter", 200, 318, 1440, 56}, {"the pass counter", 750, 650, 740, 76}, {"the regular's table", 313, 760, 64, 52}}},
+			     {{"the work counter", 200, 318, 1440, 56},
+			      {"the pass counter", 750, 650, 740, 76},
+			      {"the regular's table", 313, 760, 64, 52}}},
 			    // The whole width at 4:3, above the bar at 16:9; the back counters, the pass, the bar and the door's
 			    // post (content/art/fish_house.py's floor).
 			    {"marisel_restaurant",
