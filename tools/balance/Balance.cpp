@@ -5,7 +5,8 @@
 //
 //   olvena_balance [--seeds N] [--pace competent|slow|both] [--jobs J] [--levels N] [--out FILE]
 //
-// Each run writes its results to <out>.runs/<pace>-<seed>.txt and its output to the .log beside it.
+// Each run writes its results to <out>.runs/<pace>-<seed>.txt and its output, with every decision of its
+// player, to the .log beside it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

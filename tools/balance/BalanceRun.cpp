@@ -75,10 +75,11 @@ TEST(Balance, run)
 	if (!completed)
 	{
 		result.failure = (failures != nullptr && !failures->first.empty() ? failures->first : "the run stopped");
-		for (const std::string& line : run.log())
-		{
-			std::printf("%s\n", line.c_str());
-		}
+	}
+	// Every decision of every play, for tuning a day by what the player did on it.
+	for (const std::string& line : run.log())
+	{
+		std::printf("%s\n", line.c_str());
 	}
 	std::ofstream(child.file, std::ios::binary | std::ios::trunc) << balance::encode(result);
 }
