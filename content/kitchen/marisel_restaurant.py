@@ -287,7 +287,7 @@ LEVELS = [
     ("marisel_restaurant_4", 110, 3,
      [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
       counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
-     [180, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
+     [160, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
     # Larger groups: four at the round table, six at the long one.
     ("marisel_restaurant_5", 120, 3,
      [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
@@ -303,10 +303,10 @@ LEVELS = [
     # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
     # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
-     [counter(0, "S"), counter(6, "GS"), counter(14, "S"), bar(28, "L"), table(22, "guest kid kid guest", "table_round", "BSSF"), counter(30, "C"),
-      bar(36, "LS"), counter(44, "S", "hurried"), counter(52, "FB"), table(60, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
-      counter(72, "S"), bar(80, "LS"), counter(90, "GC", "elder"), counter(100, "S"), counter(110, "B")],
-     [480, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [counter(0, "S"), counter(10, "GS"), counter(20, "S"), table(30, "guest kid kid guest", "table_round", "BSSF"), bar(36, "L"),
+      counter(44, "C"), bar(50, "LS"), counter(58, "S", "hurried"), table(66, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
+      counter(76, "FB"), bar(86, "LS"), counter(96, "GC", "elder"), counter(108, "S"), counter(118, "B"), bar(128, "L")],
+     [420, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the whole harbour comes for supper.
     ("marisel_restaurant_8", 150, 3,
      [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
@@ -316,11 +316,10 @@ LEVELS = [
      [420, 620, 800], [40, 40, 45], ["marisel_restaurant_9"]),
     # The regular is back: at the net all day, ordering lemonade after lemonade.
     ("marisel_restaurant_9", 160, 3,
-     [regular(5), counter(0, "G"), bar(4, "L"), counter(10, "BF"), table(16, "guest guest kid guest", "table_round", "CSGF"), counter(24, "S"),
-      bar(30, "LS"), counter(38, "GC", "hurried"), regular(45, "S"), table(50, "guest kid kid guest guest guest", "table_long", "BFLSCG"),
-      counter(62, "B"), bar(70, "LL"), counter(80, "FS", "elder"), regular(90, "L"), counter(96, "C", "hurried"),
-      table(104, "guest guest kid guest", "table_round", "GBSS"), counter(116, "GF")],
-     [180, 230, 280], [40, 45, 45], ["marisel_restaurant_10"]),
+     [regular(5), counter(10, "G"), bar(16, "L"), counter(24, "BF"), table(32, "guest guest kid guest", "table_round", "CSGF"), counter(44, "S"),
+      bar(50, "LS"), regular(58, "S"), table(66, "guest kid kid guest guest guest", "table_long", "BFLSCG"), counter(80, "B"), bar(88, "LL"),
+      counter(98, "FS", "elder"), regular(108, "L"), counter(116, "C", "hurried"), counter(126, "GB"), counter(138, "GF"), bar(146, "L")],
+     [150, 230, 280], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
@@ -337,17 +336,19 @@ LEVELS = [
     # Nothing may burn: patient guests one at a time wanting fish from the forgiving grill, so a cook who
     # comes back to it in time keeps every fish. Chowder is asked for most (from the first guest on), so a
     # cook who gets dishes ready before the guests order fills bowls, which never burn.
-    ("marisel_restaurant_x2", 80, 3,
-     [counter(0, "C", "elder"), counter(12, "G", "elder"), counter(26, "C", "elder"), counter(42, "G", "elder"), counter(58, "C", "elder")],
+    ("marisel_restaurant_x2", 100, 3,
+     [counter(0, "C", "elder"), counter(20, "G", "elder"), counter(40, "C", "elder"), counter(60, "G", "elder"), counter(78, "C", "elder")],
      [300], [45], []),
     # Five families of two, nobody at the pass: three of them served make the day.
     ("marisel_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_round", "GC"), table(14, "guest kid", "table_long", "CF"), table(34, "elder guest", "table_round", "GC"),
       table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
      [280], [50], []),
+    # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass, so a cook can
+    # let two pay together.
     ("marisel_restaurant_x4", 100, 3,
-     rush(0, 8, ["L", "LS", "S", "L", "LS", "S", "L"], where=bar) + rush(4, 10, ["B", "S", "GF", "S", "C", "BS"]),
-     [340], [50], []),
+     rush(0, 12, ["L", "LS", "S", "L", "L"], where=bar) + rush(6, 14, ["B", "S", "GF", "S", "C"], who="elder"),
+     [400], [50], []),
     # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net
     # with a chowder from the pot beside it.
     ("marisel_restaurant_x5", 120, 3,

@@ -15,12 +15,6 @@ namespace driver
 		    // screens that do not settle (the item is the screen's name).
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
-		    {"restaurant", "marisel_restaurant_x2", "the slow player lets a fish burn on the grill on the burn-nothing bonus level"},
-		    {"restaurant", "marisel_restaurant_x4", "the slow player does not make the two combos of the bonus task in the rush"},
-		    {"restaurant", "marisel_restaurant_7",
-		     "the slow player's first try of both tables falls short of the first mark (a star on its second)"},
-		    {"restaurant", "marisel_restaurant_9",
-		     "the slow player's first try of the regular's day falls short of the first mark (a star on its second)"},
 		};
 		return faults;
 	}
