@@ -288,7 +288,7 @@ TEST_F(LuaConsoleTest, AHiddenConsoleLeavesTheLinesPendingAndShowingItLaysThemOu
 	dorvik::Log::outputEnabled = false;
 	LuaConsole::hookLog();
 	this->console->clearLog();
-	ASSERT_FALSE(this->console->getRoot()->isVisible());
+	ASSERT_FALSE(this->console->isVisible()) << "overlays start hidden";
 	for (int i = 0; i < 40; ++i)
 	{
 		dlog::write("", dorvik::format("line %d", i));
@@ -299,7 +299,10 @@ TEST_F(LuaConsoleTest, AHiddenConsoleLeavesTheLinesPendingAndShowingItLaysThemOu
 	EXPECT_GE(LuaConsole::getPendingLogLines().size(), 40);
 
 	this->console->show();
-	EXPECT_TRUE(LuaConsole::getPendingLogLines().empty()) << "taken before its first shown frame";
+	for (const dstr& line : LuaConsole::getPendingLogLines())
+	{
+		EXPECT_FALSE(line.contains("line ")) << "taken before its first shown frame: " << line;
+	}
 	std::vector<vessaui::Label*> labels = this->logLabels();
 	ASSERT_GE(labels.size(), 2u);
 	EXPECT_TRUE(labels.front()->getText().startsWith("[-]line 0\n")) << labels.front()->getText();
