@@ -1,5 +1,8 @@
 #include "Shell/Data.h"
 
+#include <functional>
+#include <vector>
+
 #include "Menu/Dialog/BuyUpgradable.h"
 #include "Menu/Dialog/DifficultyHardWarning.h"
 #include "Menu/Dialog/Ok.h"
@@ -94,52 +97,81 @@ namespace System
 			scenes->registerScene("Scene::Title", []() -> vantor::scene::Base* { return new Scene::Title(); });
 		}
 
+		// The libraries' class-wide settings this game changes, each with the value it had: a shut-down gives
+		// them back, so a later start in the same process (tools, benchmarks) meets the libraries as they were.
+		std::vector<std::function<void()>>& keptSettings()
+		{
+			static std::vector<std::function<void()>> restorers;
+			return restorers;
+		}
+
+		template <class T> void setKept(T& setting, const T& value)
+		{
+			keptSettings().push_back([&setting, previous = setting]() { setting = previous; });
+			setting = value;
+		}
+
+		void restoreKeptSettings()
+		{
+			std::vector<std::function<void()>>& restorers = keptSettings();
+			// Backwards: a setting changed twice ends at its first value.
+			for (auto it = restorers.rbegin(); it != restorers.rend(); ++it)
+			{
+				(*it)();
+			}
+			restorers.clear();
+		}
+
 		void startTimeManagement()
 		{
 			kelda::init();
-			kelda::GameState::preloadTextureUsage = true;
-			kelda::game::Checkout::checkoutSoundName = "cha-ching";
+			setKept(kelda::GameState::preloadTextureUsage, true);
+			setKept(kelda::game::Checkout::checkoutSoundName, dstr("cha-ching"));
 			// Scripts read the class table's copy, not the native one.
 			bindra::executeString(dorvik::format("%s.checkout_sound_name = '%s'", "kelda.game.Checkout", "cha-ching"), "", "");
-			kelda::observer::Customer::orderCloudLeftImageName = "gui.gui/order_cloud_left";
-			kelda::observer::Customer::orderCloudRightImageName = "gui.gui/order_cloud_right";
-			kelda::observer::Customer::thinkingImageNames.clear();
+			setKept(kelda::observer::Customer::orderCloudLeftImageName, dstr("gui.gui/order_cloud_left"));
+			setKept(kelda::observer::Customer::orderCloudRightImageName, dstr("gui.gui/order_cloud_right"));
+			darray<dstr> thinking;
 			for (int i = 0; i < 4; ++i)
 			{
-				kelda::observer::Customer::thinkingImageNames.add("gui.gui/thinking_" + dstr(i));
+				thinking.add("gui.gui/thinking_" + dstr(i));
 			}
-			kelda::observer::Customer::moneyImageNames =
-			    darray<dstr>{"gui.gui/money_0", "gui.gui/money_1", "gui.gui/money_2", "gui.gui/money_3", "gui.gui/money_3"};
-			kelda::observer::Customer::itemSlotSize = 60.0f;
-			kelda::observer::Customer::itemOffsetY = -6.0f;
-			kelda::observer::Customer::bubbleWidth = 76.0f;
-			kelda::observer::Customer::bubbleHeight = 88.0f;
-			kelda::observer::Customer::heartImageName = "gui.gui/heart_mood";
-			kelda::observer::Customer::heartEmptyImageName = "gui.gui/heart_mood_empty";
-			kelda::observer::Customer::heartsOffsetY = 6.0f;
+			setKept(kelda::observer::Customer::thinkingImageNames, thinking);
+			setKept(kelda::observer::Customer::moneyImageNames,
+			        darray<dstr>{"gui.gui/money_0", "gui.gui/money_1", "gui.gui/money_2", "gui.gui/money_3", "gui.gui/money_3"});
+			setKept(kelda::observer::Customer::itemSlotSize, 60.0f);
+			setKept(kelda::observer::Customer::itemOffsetY, -6.0f);
+			setKept(kelda::observer::Customer::bubbleWidth, 76.0f);
+			setKept(kelda::observer::Customer::bubbleHeight, 88.0f);
+			setKept(kelda::observer::Customer::heartImageName, dstr("gui.gui/heart_mood"));
+			setKept(kelda::observer::Customer::heartEmptyImageName, dstr("gui.gui/heart_mood_empty"));
+			setKept(kelda::observer::Customer::heartsOffsetY, 6.0f);
+			dmap<int, int> moodScores = kelda::game::Customer::defaultMoodScores;
 			for (int mood = 1; mood <= 5; ++mood)
 			{
-				kelda::game::Customer::defaultMoodScores[mood] = mood * 10;
+				moodScores[mood] = mood * 10;
 			}
-			kelda::observer::MapItem::countFontName = "default";
-			kelda::observer::MapItem::countTextColor = vessa::Color(0, 0, 0);
-			kelda::observer::MapItem::countIconImageName = "gui.gui/icon_item_count";
-			kelda::observer::MapItem::gaugeImageName = "gui.gui/processor_gauge";
-			kelda::observer::MapItem::gaugeIdealImageName = "gui.gui/processor_gauge_ideal";
-			kelda::observer::MapItem::gaugeHandImageName = "gui.gui/processor_gauge_hand";
-			kelda::observer::MapItem::gaugeStartValue = 0.125f;
-			kelda::observer::MapItem::gaugeProcessedValue = 0.333333f;
-			kelda::observer::MapItem::gaugeOverprocessedValue = 0.666667f;
-			kelda::GameState::startStockCount = 3;
-			kelda::game::MapItemGenerator::startDisplayDelayTime = 0.5f;
-			kelda::observer::MapItemProcessor::flameImageNames.clear();
+			setKept(kelda::game::Customer::defaultMoodScores, moodScores);
+			setKept(kelda::observer::MapItem::countFontName, dstr("default"));
+			setKept(kelda::observer::MapItem::countTextColor, vessa::Color(0, 0, 0));
+			setKept(kelda::observer::MapItem::countIconImageName, dstr("gui.gui/icon_item_count"));
+			setKept(kelda::observer::MapItem::gaugeImageName, dstr("gui.gui/processor_gauge"));
+			setKept(kelda::observer::MapItem::gaugeIdealImageName, dstr("gui.gui/processor_gauge_ideal"));
+			setKept(kelda::observer::MapItem::gaugeHandImageName, dstr("gui.gui/processor_gauge_hand"));
+			setKept(kelda::observer::MapItem::gaugeStartValue, 0.125f);
+			setKept(kelda::observer::MapItem::gaugeProcessedValue, 0.333333f);
+			setKept(kelda::observer::MapItem::gaugeOverprocessedValue, 0.666667f);
+			setKept(kelda::GameState::startStockCount, 3);
+			setKept(kelda::game::MapItemGenerator::startDisplayDelayTime, 0.5f);
+			darray<dstr> flames;
 			for (int i = 0; i < 10; ++i)
 			{
-				kelda::observer::MapItemProcessor::flameImageNames.add("game.flame/flame." + dstr(i));
+				flames.add("game.flame/flame." + dstr(i));
 			}
-			kelda::observer::MapItemProcessor::flameOffset.y = -24.0f;
-			kelda::game::MapItemProcessor::combineDisplayDelayTime = 0.85f;
-			kelda::game::MapItemProcessor::startDisplayDelayTime = 0.5f;
+			setKept(kelda::observer::MapItemProcessor::flameImageNames, flames);
+			setKept(kelda::observer::MapItemProcessor::flameOffset, mvec2(kelda::observer::MapItemProcessor::flameOffset.x, -24.0f));
+			setKept(kelda::game::MapItemProcessor::combineDisplayDelayTime, 0.85f);
+			setKept(kelda::game::MapItemProcessor::startDisplayDelayTime, 0.5f);
 		}
 	} // namespace
 
@@ -175,7 +207,7 @@ namespace System
 			global->cursor = vessa::window->createCursorFromResource(dorvik::Dir::joinPath(dataPath(), "cursor"));
 			vessa::window->setCursor(global->cursor);
 		}
-		vessaui::ScrollBar::defaultScrollDistance = (global->mobileGui ? 128.0f : 64.0f);
+		setKept(vessaui::ScrollBar::defaultScrollDistance, (global->mobileGui ? 128.0f : 64.0f));
 		makeDataset("gui/texts.dts", "texts/global", nullptr);
 		makeDataset("graphics/gui.dts", "", onGuiDatasetLoaded);
 		vessaui::Dataset* game = makeDataset("graphics/game.dts", "", onGameDatasetLoaded);
@@ -204,13 +236,15 @@ namespace System
 		scenes->switchScene("Scene::Logos");
 		tarvos::init(error, console);
 		tarvos::TextureUsageTracker::registerDataset(game);
-		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Up] = 0.6f;
-		tarvos::game::MapObject::directionSpeedFactors[ludra::Direction::Down] = 0.6f;
-		tarvos::ui::ImageBoxSelectable::highlightMaximum = 0.5f;
-		tarvos::observer::MapObject::shadowImageName = "game.objects/shadow";
-		tarvos::observer::MapObject::shadowOffset = mvec2(0.0f, -18.0f);
-		tarvos::observer::MapObject::progressImageName = "gui.gui/progress_unlock";
-		tarvos::observer::MapObject::progressBackgroundImageName = "gui.gui/progress_task_back_ci";
+		dmap<ludra::Direction, float> speedFactors = tarvos::game::MapObject::directionSpeedFactors;
+		speedFactors[ludra::Direction::Up] = 0.6f;
+		speedFactors[ludra::Direction::Down] = 0.6f;
+		setKept(tarvos::game::MapObject::directionSpeedFactors, speedFactors);
+		setKept(tarvos::ui::ImageBoxSelectable::highlightMaximum, 0.5f);
+		setKept(tarvos::observer::MapObject::shadowImageName, dstr("game.objects/shadow"));
+		setKept(tarvos::observer::MapObject::shadowOffset, mvec2(0.0f, -18.0f));
+		setKept(tarvos::observer::MapObject::progressImageName, dstr("gui.gui/progress_unlock"));
+		setKept(tarvos::observer::MapObject::progressBackgroundImageName, dstr("gui.gui/progress_task_back_ci"));
 		startTimeManagement();
 		if (kelda::gameState != nullptr)
 		{
@@ -244,5 +278,6 @@ namespace System
 		{
 			vantor::destroy();
 		}
+		restoreKeptSettings();
 	}
 } // namespace System

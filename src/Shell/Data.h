@@ -18,6 +18,6 @@ namespace System
 	// Turns the libraries into this game: cursor, datasets with their image callbacks, overlays,
 	// dialogs, scenes, the first scene, the frameworks and their settings, and the script library.
 	void loadData();
-	// Its counterpart at shut-down: the cursor, the fonts and the frameworks.
+	// Its counterpart at shut-down: the cursor, the fonts, the frameworks and the settings it changed.
 	void unloadData();
 } // namespace System

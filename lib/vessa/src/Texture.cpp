@@ -82,6 +82,27 @@ namespace vessa
 		return (vessa::renderSystem != nullptr ? vessa::renderSystem->getNativeTextureFormat(format) : format);
 	}
 
+	void Texture::_convertForUpload(Image* image) const
+	{
+		if (image->data == nullptr || image->internalFormat != 0 || image->format == Image::Format::Alpha)
+		{
+			return;
+		}
+		Image::Format native = this->_nativeFormat(image->format);
+		if (!Image::needsConversion(image->format, native, true))
+		{
+			return;
+		}
+		unsigned char* converted = nullptr;
+		if (Image::convertToFormat(image->width, image->height, image->data, image->format, &converted, native, true) &&
+		    converted != nullptr)
+		{
+			delete[] image->data;
+			image->data = converted;
+			image->format = native;
+		}
+	}
+
 	dstr Texture::_getInternalName() const
 	{
 		dstr result = (this->filename != "" ? "'" + this->filename + "'" : dorvik::format("<0x%" PRIxPTR ">", (uintptr_t)this));
@@ -581,6 +602,8 @@ namespace vessa
 		}
 		// loadMetaData may set the format meanwhile on the main thread.
 		Image::Format requested = this->format;
+		// The upload writes the whole picture and keeps no copy of it: it may come converted.
+		bool convert = (this->firstUpload && this->type == Type::Immutable && this->filename != "");
 		lock.release();
 		dlog::write(logTag, "Loading async texture: " + this->_getInternalName());
 		dstr logicalName = "." + dorvik::File::extensionOf(this->filename);
@@ -592,6 +615,10 @@ namespace vessa
 		}
 		if (image != nullptr)
 		{
+			if (convert)
+			{
+				this->_convertForUpload(image);
+			}
 			lock.acquire(&this->mutex);
 			this->width = image->width;
 			this->height = image->height;

@@ -760,6 +760,53 @@ TEST_F(AsyncLoaderTest, MetaDataReadWhileTheDecoderRunsAgreesWithTheDecodedPictu
 	EXPECT_EQ(texture->getHeight(), 2);
 }
 
+// The decoder hands the picture over in the device's own format: the main thread's upload is one plain
+// copy, with the pixels the picture has.
+TEST_F(AsyncLoaderTest, ADecodedPictureIsUploadedAsItIsInTheDevicesFormat)
+{
+	struct Case
+	{
+		const char* name;
+		int channels;
+		Image::Format uploaded;
+	};
+	const Color colors[] = {Color(200, 30, 10, 255), Color(10, 180, 40, 255), Color(20, 40, 250, 255), Color(90, 90, 90, 128)};
+	for (const Case& c : {Case{"rgb", 3, Image::Format::BGRX}, Case{"rgba", 4, Image::Format::BGRA}})
+	{
+		SCOPED_TRACE(c.name);
+		support::Bytes pixels;
+		for (const Color& color : colors)
+		{
+			pixels.insert(pixels.end(), {color.r, color.g, color.b});
+			if (c.channels == 4)
+			{
+				pixels.push_back(color.a);
+			}
+		}
+		support::Bytes png = support::encodePng(2, 2, c.channels, pixels);
+		support::TempDir::write(std::string(c.name) + ".png", std::string(png.begin(), png.end()));
+		support::FakeTexture* texture = this->make(c.name);
+		ASSERT_NE(texture, nullptr);
+		ASSERT_TRUE(texture->waitForAsyncLoad());
+		texture->calls.clear();
+		ASSERT_TRUE(texture->load());
+		Lines calls(texture->calls.begin(), texture->calls.end());
+		EXPECT_EQ(std::count(calls.begin(), calls.end(), "upload(0,0,2,2@0,0)"), 1) << ::testing::PrintToString(calls);
+		EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("lock(", 0) == 0; }), 0)
+		    << "no conversion through a lock on the main thread";
+		EXPECT_EQ(texture->getFormat(), c.uploaded);
+		for (int i = 0; i < 4; ++i)
+		{
+			Color expected = colors[i];
+			if (c.channels == 3)
+			{
+				expected.a = 255;
+			}
+			EXPECT_EQ(texture->devicePixel(i % 2, i / 2), expected) << i;
+		}
+	}
+}
+
 TEST_F(AsyncLoaderTest, AThreadWaitingForTheUploadStepWakesAfterItHasUploaded)
 {
 	writePng("wake.png", Color::Green);

@@ -207,6 +207,10 @@ namespace vessa
 		bool firstUpload;
 
 		Image::Format _nativeFormat(const Image::Format& format) const;
+		// On a loader thread: a picture that the upload would convert is converted here instead, so the
+		// main thread's upload is a plain copy. An alpha picture is left: the upload writes it into the
+		// alpha channel alone, which no conversion does.
+		void _convertForUpload(Image* image) const;
 		// Writable and loaded, with the messages of a refused write.
 		bool _checkWritable();
 	};

@@ -278,11 +278,30 @@ namespace tarvos::menu::overlay
 
 	void LuaConsole::update()
 	{
+		// Hidden, the console leaves the lines pending: laying out the thousands that a start-up logs would
+		// cost the first frames for a view nobody sees. Showing it takes them.
+		if (root == nullptr || isVisible())
+		{
+			_takePendingLogLines();
+		}
+		while (pendingCommands.size() > 0)
+		{
+			_executeLine(pendingCommands.removeFirst());
+		}
+		vantor::menu::Overlay::update();
+	}
+
+	void LuaConsole::_takePendingLogLines()
+	{
 		HookState& state = hookState();
 		darray<dstr> lines;
 		int dropped = 0;
 		{
 			dorvik::Mutex::ScopeLock lock(&state.linesMutex);
+			if (state.pendingLines.empty() && state.droppedLines == 0)
+			{
+				return;
+			}
 			lines = darray<dstr>(state.pendingLines.begin(), state.pendingLines.end());
 			state.pendingLines.clear();
 			dropped = state.droppedLines;
@@ -298,15 +317,11 @@ namespace tarvos::menu::overlay
 			int count = std::min(linesPerLabel, lines.size() - first);
 			_appendLogLines(darray<dstr>(lines.begin() + first, lines.begin() + first + count));
 		}
-		while (pendingCommands.size() > 0)
-		{
-			_executeLine(pendingCommands.removeFirst());
-		}
-		vantor::menu::Overlay::update();
 	}
 
 	void LuaConsole::show()
 	{
+		_takePendingLogLines();
 		vantor::menu::Overlay::show();
 		vessaui::EditBox* editBox = _getCodeEditBox();
 		if (editBox != nullptr)

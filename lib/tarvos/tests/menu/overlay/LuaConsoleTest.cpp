@@ -222,13 +222,14 @@ namespace
 			std::sort(result.begin(), result.end(), [](vessaui::Label* a, vessaui::Label* b) { return a->getY() < b->getY(); });
 			return result;
 		}
-		// The console's lines from now on: the hook installed, what came before cleared.
+		// The console's lines from now on: the hook installed, what came before cleared, the console shown.
 		void startLog()
 		{
 			dorvik::Log::outputEnabled = false;
 			LuaConsole::hookLog();
 			this->console->clearLog();
 			this->console->batches.clear();
+			this->console->show();
 		}
 		// The batches one console line shows.
 		std::vector<darray<dstr>> run(const dstr& line)
@@ -280,6 +281,41 @@ TEST_F(LuaConsoleTest, NinetyFiveLinesMakeFourLabelsStackedByTheirHeights)
 	this->frame();
 	EXPECT_EQ(this->logLabels().size(), 1u);
 	EXPECT_FLOAT_EQ(container->getY(), 0.0f);
+}
+
+TEST_F(LuaConsoleTest, AHiddenConsoleLeavesTheLinesPendingAndShowingItLaysThemOut)
+{
+	dorvik::Log::outputEnabled = false;
+	LuaConsole::hookLog();
+	this->console->clearLog();
+	ASSERT_FALSE(this->console->isVisible()) << "overlays start hidden";
+	for (int i = 0; i < 40; ++i)
+	{
+		dlog::write("", dorvik::format("line %d", i));
+	}
+	this->frame();
+	this->frame();
+	EXPECT_TRUE(this->logLabels().empty());
+	EXPECT_GE(LuaConsole::getPendingLogLines().size(), 40);
+
+	this->console->show();
+	for (const dstr& line : LuaConsole::getPendingLogLines())
+	{
+		EXPECT_FALSE(line.contains("line ")) << "taken before its first shown frame: " << line;
+	}
+	std::vector<vessaui::Label*> labels = this->logLabels();
+	ASSERT_GE(labels.size(), 2u);
+	EXPECT_TRUE(labels.front()->getText().startsWith("[-]line 0\n")) << labels.front()->getText();
+	dstr all;
+	for (vessaui::Label* label : labels)
+	{
+		all += label->getText();
+	}
+	EXPECT_TRUE(all.contains("line 39[/-]")) << all;
+	// Shown, it takes each frame's lines.
+	dlog::write("", "later");
+	this->frame();
+	EXPECT_TRUE(this->logLabels().back()->getText().contains("later"));
 }
 
 TEST_F(LuaConsoleTest, ALongSessionKeepsTheNewestLabelsStackedFromTheTop)

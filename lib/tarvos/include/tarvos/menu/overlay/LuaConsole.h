@@ -15,7 +15,7 @@ namespace tarvos::menu::overlay
 	// The developer's Lua console: every logged line, coloured by tag and level, shown in batches of
 	// cloned labels; a line of Lua typed and run against the game with its results shown; a history of
 	// the lines run, kept in a file. The log hook feeds one program-wide list of pending lines, whether
-	// or not a console exists.
+	// or not a console exists; a console takes them while it is shown.
 	class LuaConsole : public vantor::menu::Overlay
 	{
 	public:
@@ -23,7 +23,8 @@ namespace tarvos::menu::overlay
 		static const darray<dstr> tagColors;
 		// Lines in one log label.
 		static constexpr int linesPerLabel = 30;
-		// Pending lines kept while no console takes them; older ones are dropped and counted.
+		// Pending lines kept while no console takes them (none exists, or it is hidden); older ones are
+		// dropped and counted.
 		static constexpr int maxPendingLogLines = 10000;
 		// Log labels the console keeps; older ones go. Every label is updated each frame, shown or not,
 		// so a long session would otherwise grow slower and larger with every line it logs.
@@ -77,6 +78,8 @@ namespace tarvos::menu::overlay
 
 		bool _onRun(vessaui::Object* object);
 		void _executeLine(const dstr& line);
+		// The pending lines into new labels, with a line that counts the dropped ones.
+		void _takePendingLogLines();
 		// One new label holding the lines.
 		virtual void _appendLogLines(const darray<dstr>& lines);
 		// Destroys the oldest log labels beyond maxLogLabels and moves the others up by their height.
