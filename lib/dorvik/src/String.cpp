@@ -355,16 +355,6 @@ namespace dorvik
 		return (*this += string.c_str());
 	}
 
-	bool String::operator==(const char* string) const
-	{
-		return this->_text() == detail::view(string);
-	}
-
-	bool String::operator==(const std::string& string) const
-	{
-		return *this == string.c_str();
-	}
-
 	String operator+(const char* string, const String& other)
 	{
 		String result(string);
