@@ -355,6 +355,23 @@ namespace dorvik
 		return (*this += string.c_str());
 	}
 
+	bool String::operator==(const char* string) const
+	{
+		if (string == nullptr)
+		{
+			return this->empty() || this->front() == '\0';
+		}
+		// This text may end early at a zero byte; its length is not counted for that.
+		const size_t length = strlen(string);
+		return this->size() >= length && memcmp(this->data(), string, length) == 0 &&
+		       (this->size() == length || this->data()[length] == '\0');
+	}
+
+	bool String::operator==(const std::string& string) const
+	{
+		return *this == string.c_str();
+	}
+
 	String operator+(const char* string, const String& other)
 	{
 		String result(string);

@@ -176,32 +176,49 @@ namespace vessaui
 
 	mrect Dataset::_readRect(dorvikxml::Node* node) const
 	{
+		// Every object reads its geometry: the keys are made once.
+		static const dstr rectKey = "rect";
+		static const dstr positionKey = "position";
+		static const dstr sizeKey = "size";
+		static const dstr xKey = "x";
+		static const dstr yKey = "y";
+		static const dstr wKey = "w";
+		static const dstr hKey = "h";
+		const dmap<dstr, dstr>& properties = node->properties;
+		auto number = [&](const dstr& key)
+		{
+			auto found = properties.find(key);
+			return (found != properties.end() ? found->second.toFloat() : 0.0f);
+		};
 		mrect result;
-		if (node->hasProperty("rect"))
+		auto found = properties.find(rectKey);
+		if (found != properties.end())
 		{
-			return vessa::stringToRectangle(node->getString("rect"));
+			return vessa::stringToRectangle(found->second);
 		}
-		if (node->hasProperty("position"))
+		found = properties.find(positionKey);
+		if (found != properties.end())
 		{
-			mvec2 position = readVector(node->getString("position"));
+			mvec2 position = readVector(found->second);
 			result.x = position.x;
 			result.y = position.y;
 		}
 		else
 		{
-			result.x = node->getFloat("x", 0.0f);
-			result.y = node->getFloat("y", 0.0f);
+			result.x = number(xKey);
+			result.y = number(yKey);
 		}
-		if (node->hasProperty("size"))
+		found = properties.find(sizeKey);
+		if (found != properties.end())
 		{
-			mvec2 size = readVector(node->getString("size"));
+			mvec2 size = readVector(found->second);
 			result.w = size.x;
 			result.h = size.y;
 		}
 		else
 		{
-			result.w = node->getFloat("w", 0.0f);
-			result.h = node->getFloat("h", 0.0f);
+			result.w = number(wKey);
+			result.h = number(hKey);
 		}
 		return result;
 	}

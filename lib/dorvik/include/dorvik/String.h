@@ -96,18 +96,8 @@ namespace dorvik
 		template <detail::StringNumber T> String& operator+=(T value) { return (*this += String(value)); }
 
 		// Comparison of the texts up to their first zero byte; != is derived from ==.
-		bool operator==(const char* string) const
-		{
-			if (string == nullptr)
-			{
-				return this->empty() || this->front() == '\0';
-			}
-			// The other's length folds to a constant for a literal; this text may end early at a zero byte.
-			const size_t length = std::char_traits<char>::length(string);
-			return this->size() >= length && std::char_traits<char>::compare(this->data(), string, length) == 0 &&
-			       (this->size() == length || this->data()[length] == '\0');
-		}
-		bool operator==(const std::string& string) const { return *this == string.c_str(); }
+		bool operator==(const char* string) const;
+		bool operator==(const std::string& string) const;
 		// An exact match for two Strings, so that C++20's reversed candidates are not ambiguous.
 		bool operator==(const String& string) const { return *this == string.c_str(); }
 		template <detail::StringNumber T> bool operator==(T value) const { return *this == String(value); }
