@@ -357,7 +357,14 @@ namespace dorvik
 
 	bool String::operator==(const char* string) const
 	{
-		return this->_text() == detail::view(string);
+		if (string == nullptr)
+		{
+			return this->empty() || this->front() == '\0';
+		}
+		// This text may end early at a zero byte; its length is not counted for that.
+		const size_t length = strlen(string);
+		return this->size() >= length && memcmp(this->data(), string, length) == 0 &&
+		       (this->size() == length || this->data()[length] == '\0');
 	}
 
 	bool String::operator==(const std::string& string) const

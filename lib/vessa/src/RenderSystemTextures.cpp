@@ -128,11 +128,15 @@ namespace vessa
 			return name;
 		}
 		darray<dstr> extensions = vessa::getTextureExtensions();
+		// One buffer for every name tried: a dataset asks this for hundreds of pictures.
+		dstr candidate;
+		candidate.reserve(name.size() + 8);
 		for (const dstr& extension : extensions)
 		{
-			if (exists(name + extension))
+			candidate.assign(name).append(extension);
+			if (exists(candidate))
 			{
-				return name + extension;
+				return candidate;
 			}
 		}
 		dstr stem = dorvik::File::withoutExtension(name);
@@ -140,9 +144,10 @@ namespace vessa
 		{
 			for (const dstr& extension : extensions)
 			{
-				if (exists(stem + extension))
+				candidate.assign(stem).append(extension);
+				if (exists(candidate))
 				{
-					return stem + extension;
+					return candidate;
 				}
 			}
 		}

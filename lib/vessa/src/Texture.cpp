@@ -244,7 +244,11 @@ namespace vessa
 		this->dataAsync = nullptr;
 		this->asyncLoadQueued = false;
 		this->asyncLoadDiscarded = false;
-		dlog::write(logTag, "Registering texture: " + this->_getInternalName());
+		// A dataset registers hundreds at once: the line is only made when it is written.
+		if (dlog::levelWrite)
+		{
+			dlog::write(logTag, "Registering texture: " + this->_getInternalName());
+		}
 		return true;
 	}
 

@@ -389,6 +389,17 @@ namespace vessaui
 		TemporaryDatasets loadedDatasets;
 		loadedDatasets.list.resize(files.size(), nullptr);
 		std::exception_ptr firstError;
+		if (files.size() == 1)
+		{
+			// One file is read here: a worker would only add its start and join.
+			Dataset* temporary = new Dataset(files[0], files[0], false);
+			temporary->owner = this;
+			temporary->nestingDepth = this->nestingDepth;
+			temporary->includeChain = this->includeChain;
+			loadedDatasets.list[0] = temporary;
+			temporary->load();
+		}
+		else
 		{
 			XmlLoadThread::Board board;
 			// Destroyed before the board: every worker has been joined by then.

@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "FolderListings.h"
 #include "dorvik/Dir.h"
@@ -31,6 +33,12 @@ namespace vessaui
 			return list;
 		}
 
+		const dstr& nameKey()
+		{
+			static const dstr key = "name";
+			return key;
+		}
+
 		const darray<dstr>& objectList()
 		{
 			static const darray<dstr> list = geometryList() + darray<dstr>{"style"};
@@ -48,6 +56,29 @@ namespace vessaui
 				}
 			}
 			return false;
+		}
+
+		// The localized folder beside a file; the path made for one file is kept for the next of the same folder on
+		// this thread.
+		const dstr& localizedFolder(const dstr& filename, const dstr& localization)
+		{
+			thread_local bool kept = false;
+			thread_local std::string lastHead;
+			thread_local std::string lastLocalization;
+			thread_local dstr lastFolder;
+			const size_t slash = filename.rfind('/');
+			const std::string_view tail = (slash != std::string::npos ? std::string_view(filename).substr(slash + 1) : std::string_view());
+			// Only a plain name after the last slash leaves the folder to the text before it.
+			const bool plain = (tail != "" && tail != "." && tail != "..");
+			const std::string_view head = std::string_view(filename).substr(0, slash);
+			if (!plain || !kept || head != lastHead || localization != lastLocalization)
+			{
+				lastFolder = dorvik::Dir::normalize(dorvik::Dir::joinPath(dorvik::Dir::baseDir(filename), localization));
+				lastHead = head;
+				lastLocalization = localization;
+				kept = plain;
+			}
+			return lastFolder;
 		}
 
 		mvec2 readVector(const dstr& text)
@@ -145,32 +176,49 @@ namespace vessaui
 
 	mrect Dataset::_readRect(dorvikxml::Node* node) const
 	{
+		// Every object reads its geometry: the keys are made once.
+		static const dstr rectKey = "rect";
+		static const dstr positionKey = "position";
+		static const dstr sizeKey = "size";
+		static const dstr xKey = "x";
+		static const dstr yKey = "y";
+		static const dstr wKey = "w";
+		static const dstr hKey = "h";
+		const dmap<dstr, dstr>& properties = node->properties;
+		auto number = [&](const dstr& key)
+		{
+			auto found = properties.find(key);
+			return (found != properties.end() ? found->second.toFloat() : 0.0f);
+		};
 		mrect result;
-		if (node->hasProperty("rect"))
+		auto found = properties.find(rectKey);
+		if (found != properties.end())
 		{
-			return vessa::stringToRectangle(node->getString("rect"));
+			return vessa::stringToRectangle(found->second);
 		}
-		if (node->hasProperty("position"))
+		found = properties.find(positionKey);
+		if (found != properties.end())
 		{
-			mvec2 position = readVector(node->getString("position"));
+			mvec2 position = readVector(found->second);
 			result.x = position.x;
 			result.y = position.y;
 		}
 		else
 		{
-			result.x = node->getFloat("x", 0.0f);
-			result.y = node->getFloat("y", 0.0f);
+			result.x = number(xKey);
+			result.y = number(yKey);
 		}
-		if (node->hasProperty("size"))
+		found = properties.find(sizeKey);
+		if (found != properties.end())
 		{
-			mvec2 size = readVector(node->getString("size"));
+			mvec2 size = readVector(found->second);
 			result.w = size.x;
 			result.h = size.y;
 		}
 		else
 		{
-			result.w = node->getFloat("w", 0.0f);
-			result.h = node->getFloat("h", 0.0f);
+			result.w = number(wKey);
+			result.h = number(hKey);
 		}
 		return result;
 	}
@@ -231,8 +279,9 @@ namespace vessaui
 		{
 			return filename;
 		}
-		// Most pictures have no localized copy: a folder that is not there holds none.
-		dstr folder = dorvik::Dir::normalize(dorvik::Dir::joinPath(dorvik::Dir::baseDir(filename), localization));
+		// Most pictures have no localized copy: a folder that is not there holds none. The pictures of a dataset
+		// share a few folders, so the localized folder's path is made once per folder in a row.
+		const dstr& folder = localizedFolder(filename, localization);
 		if (!detail::folderExists(folder))
 		{
 			return filename;
@@ -595,7 +644,20 @@ namespace vessaui
 		{
 			return nullptr;
 		}
-		dstr name = (node->hasProperty("name") ? namePrefix + node->getString("name") + nameSuffix : vessa::generateName(className));
+		dstr name;
+		auto written = node->properties.find(nameKey());
+		if (written == node->properties.end())
+		{
+			name = vessa::generateName(className);
+		}
+		else if (namePrefix == "" && nameSuffix == "")
+		{
+			name = written->second;
+		}
+		else
+		{
+			name = namePrefix + written->second + nameSuffix;
+		}
 		mrect rect;
 		if (kind == Kind::Object)
 		{

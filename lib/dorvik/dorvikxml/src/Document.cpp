@@ -101,13 +101,11 @@ namespace dorvikxml
 				}
 				while (true)
 				{
-					while (*p != '<')
+					// The library's search runs many bytes a step through the text between elements.
+					p = strchr(p, '<');
+					if (p == nullptr)
 					{
-						if (*p == '\0')
-						{
-							return result;
-						}
-						++p;
+						return result;
 					}
 					++p;
 					if (*p == '/')
@@ -244,13 +242,10 @@ namespace dorvikxml
 								return result;
 							}
 							++p;
-							while (*p != quote)
+							p = strchr(p, quote);
+							if (p == nullptr)
 							{
-								if (*p == '\0')
-								{
-									return result;
-								}
-								++p;
+								return result;
 							}
 							++p;
 							while (isSpace(*p))

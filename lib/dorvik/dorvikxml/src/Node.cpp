@@ -34,10 +34,10 @@ namespace dorvikxml
 	const Node::Type Node::Type::Comment("Comment");
 	const Node::Type Node::Type::Text("Text");
 
-	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element)
+	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element), filename(document->filename)
 	{
 		// Built level by level instead of by recursion: a document may nest as deep as Document::MAX_DEPTH.
-		_copy(document, node);
+		_copy(node);
 		std::vector<std::pair<Node*, rapidxml::xml_node<char>*>> pending{{this, node}};
 		try
 		{
@@ -47,9 +47,9 @@ namespace dorvikxml
 				pending.pop_back();
 				for (rapidxml::xml_node<char>* child = source->first_node(); child != nullptr; child = child->next_sibling())
 				{
-					Node* built = new Node();
+					Node* built = new Node(document->filename);
 					parent->children.add(built);
-					built->_copy(document, child);
+					built->_copy(child);
 					pending.emplace_back(built, child);
 				}
 			}
@@ -61,9 +61,9 @@ namespace dorvikxml
 		}
 	}
 
-	Node::Node() : type(Type::Element) {}
+	Node::Node(const dstr& filename) : type(Type::Element), filename(filename) {}
 
-	void Node::_copy(Document* document, rapidxml::xml_node<char>* node)
+	void Node::_copy(rapidxml::xml_node<char>* node)
 	{
 		if (node->name_size() > 0)
 		{
@@ -73,7 +73,6 @@ namespace dorvikxml
 		{
 			value = dstr(node->value(), static_cast<int>(node->value_size()));
 		}
-		filename = document->filename;
 		if (node->type() == rapidxml::node_element && !value.empty())
 		{
 			type = Type::Text;

@@ -36,7 +36,8 @@ namespace dorvikxml
 		// Entities translated, white space kept; later text runs of mixed content are not kept.
 		dstr value;
 		Type type;
-		dstr filename;
+		// The document's: a node never outlives the document that built it.
+		const dstr& filename;
 		// Always 0: the parser gives no line numbers.
 		int line = 0;
 		// An attribute repeated in the element keeps its last value.
@@ -73,8 +74,8 @@ namespace dorvikxml
 		const dstr& _property(const dstr& name, int line) const;
 
 	private:
-		Node();
-		void _copy(Document* document, rapidxml::xml_node<char>* node);
+		explicit Node(const dstr& filename);
+		void _copy(rapidxml::xml_node<char>* node);
 		void _deleteChildren();
 	};
 
