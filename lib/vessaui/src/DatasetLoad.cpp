@@ -389,15 +389,20 @@ namespace vessaui
 		TemporaryDatasets loadedDatasets;
 		loadedDatasets.list.resize(files.size(), nullptr);
 		std::exception_ptr firstError;
-		if (files.size() == 1)
+		// Each file into a dataset of its own that reads this one's styles, held by the list until merged.
+		auto temporaryFor = [&](int index)
 		{
-			// One file is read here: a worker would only add its start and join.
-			Dataset* temporary = new Dataset(files[0], files[0], false);
+			Dataset* temporary = new Dataset(files[index], files[index], false);
 			temporary->owner = this;
 			temporary->nestingDepth = this->nestingDepth;
 			temporary->includeChain = this->includeChain;
-			loadedDatasets.list[0] = temporary;
-			temporary->load();
+			loadedDatasets.list[index] = temporary;
+			return temporary;
+		};
+		if (files.size() == 1)
+		{
+			// One file is read here: a worker would only add its start and join.
+			temporaryFor(0)->load();
 		}
 		else
 		{
@@ -426,12 +431,7 @@ namespace vessaui
 					}
 					try
 					{
-						Dataset* temporary = new Dataset(files[next], files[next], false);
-						temporary->owner = this;
-						temporary->nestingDepth = this->nestingDepth;
-						temporary->includeChain = this->includeChain;
-						loadedDatasets.list[next] = temporary;
-						worker->dataset = temporary;
+						worker->dataset = temporaryFor(next);
 						worker->finished = false;
 						worker->error = nullptr;
 						fileIndices[i] = next;
