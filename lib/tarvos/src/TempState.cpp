@@ -42,35 +42,6 @@ namespace tarvos
 		{
 			return (gameState != nullptr ? gameState->map : nullptr);
 		}
-
-		game::MapObject* hoveredObject()
-		{
-			return (tempState != nullptr ? tempState->hovered : nullptr);
-		}
-
-		game::MapObject* selectedObject()
-		{
-			return (tempState != nullptr ? tempState->selected : nullptr);
-		}
-
-		mvec2 currentMapOffset()
-		{
-			return (tempState != nullptr ? tempState->mapOffset : mvec2());
-		}
-
-		void releasing(game::Map* map, game::MapObject* object)
-		{
-			if (tempState != nullptr)
-			{
-				tempState->_release(map, object);
-			}
-			// A copy: a listener may remove itself.
-			const darray<ReleaseListener> listeners = releaseListeners();
-			for (const ReleaseListener& listener : listeners)
-			{
-				listener.call(map, object);
-			}
-		}
 	} // namespace
 
 	TempState::~TempState() = default;
@@ -300,20 +271,15 @@ namespace tarvos
 		}
 	}
 
-	void TempState::_installHooks()
+	void TempState::_releasing(game::Map* map, game::MapObject* object)
 	{
-		game::mapObjectHooks::hoveredObject = &hoveredObject;
-		game::mapObjectHooks::selectedObject = &selectedObject;
-		mapHooks::mapOffset = &currentMapOffset;
-		mapHooks::releasing = &releasing;
-	}
-
-	void TempState::_uninstallHooks()
-	{
-		game::mapObjectHooks::hoveredObject = nullptr;
-		game::mapObjectHooks::selectedObject = nullptr;
-		mapHooks::mapOffset = nullptr;
-		mapHooks::releasing = nullptr;
+		this->_release(map, object);
+		// A copy: a listener may remove itself.
+		const darray<ReleaseListener> listeners = releaseListeners();
+		for (const ReleaseListener& listener : listeners)
+		{
+			listener.call(map, object);
+		}
 	}
 
 	void TempState::addReleaseListener(const void* key, std::function<void(game::Map*, game::MapObject*)> listener)

@@ -80,6 +80,9 @@ namespace kelda::test
 			vantor::scene::Base* recreate() override { return new Diner(); }
 
 		protected:
+			// Nothing is saved from this play.
+			void _saveGame() override {}
+			void _saveProfiles() override {}
 			vantor::menu::Base* _createMessageMenu() override { return new Panel(this, "diner_panel"); }
 			vantor::menu::Base* _createDynamicMenu() override { return new Panel(this, "diner_panel"); }
 			vantor::menu::Base* _createGuiMenu() override { return new Panel(this, "diner_panel"); }
@@ -183,6 +186,7 @@ namespace kelda::test
 				ASSERT_NE(this->diner, nullptr);
 				this->diner->_afterLoad();
 				this->state->map = this->diner;
+				this->diner->setOwner(this->state.get());
 				this->state->gameMap = this->diner;
 				ASSERT_TRUE(bindra::createEnvironment(this->diner->getLuaName()));
 				// A cook of its own at the hub: the file's needs a definition this fixture does not look up.
@@ -248,8 +252,6 @@ namespace kelda::test
 				ViewTest::writeDataset("diner_tray.gui", tray);
 				this->manager = std::make_unique<AdoptingManager>(nullptr, false);
 				vantor::sceneManager = this->manager.get();
-				scene::gameSceneHooks::saveGame = nullptr;
-				scene::gameSceneHooks::saveProfiles = nullptr;
 			}
 
 			void TearDown() override
@@ -264,8 +266,6 @@ namespace kelda::test
 				this->manager.reset();
 				this->stage.stop();
 				this->state->level = nullptr;
-				scene::gameSceneHooks::saveGame = nullptr;
-				scene::gameSceneHooks::saveProfiles = nullptr;
 				ludra::profile = nullptr;
 				this->state.reset();
 				game::Customer::defaultMoodScores.clear();

@@ -17,6 +17,85 @@ namespace kelda::test
 		}
 	} // namespace
 
+	game::CustomerQueue* KitchenMap::getCheckoutQueue() const
+	{
+		return this->checkoutQueue ? this->checkoutQueue() : game::Map::getCheckoutQueue();
+	}
+
+	darray<game::Customer::Exit> KitchenMap::getExits() const
+	{
+		return this->exits ? this->exits() : game::Map::getExits();
+	}
+
+	int KitchenMap::getUnlockedLevelCount(data::ItemSet* itemSet) const
+	{
+		return this->unlockedLevelCount ? this->unlockedLevelCount(itemSet) : game::Map::getUnlockedLevelCount(itemSet);
+	}
+
+	void KitchenState::queueScoreAnimation(game::Customer* customer, int value, const dstr& name)
+	{
+		if (this->passToTempState)
+		{
+			GameState::queueScoreAnimation(customer, value, name);
+			return;
+		}
+		KitchenTest::paid().push_back({customer, value, name});
+	}
+
+	void KitchenState::announceUpgradeBoosts(const darray<dstr>& names)
+	{
+		if (this->passToTempState)
+		{
+			GameState::announceUpgradeBoosts(names);
+			return;
+		}
+		KitchenTest::announced().add(names);
+	}
+
+	void KitchenState::queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
+	                                      tarvos::game::MapObject* target)
+	{
+		if (this->passToTempState)
+		{
+			GameState::queueItemAnimation(item, itemName, source, target);
+			return;
+		}
+		KitchenTest::queuedItems().add({item, itemName, source, target});
+	}
+
+	void KitchenState::forgetItem(game::Item* item)
+	{
+		if (this->passToTempState)
+		{
+			GameState::forgetItem(item);
+			return;
+		}
+		for (QueuedItem& entry : KitchenTest::queuedItems())
+		{
+			if (entry.item == item)
+			{
+				entry.item = nullptr;
+			}
+		}
+	}
+
+	void KitchenState::playSound(const dstr& name)
+	{
+		KitchenTest::sounds().add(name);
+	}
+
+	std::vector<PaidScore>& KitchenTest::paid()
+	{
+		static std::vector<PaidScore> scores;
+		return scores;
+	}
+
+	darray<dstr>& KitchenTest::announced()
+	{
+		static darray<dstr> names;
+		return names;
+	}
+
 	darray<dstr>& KitchenTest::sounds()
 	{
 		static darray<dstr> played;
@@ -35,36 +114,20 @@ namespace kelda::test
 		this->data.computeDerived();
 		sounds().clear();
 		queuedItems().clear();
-		this->savedPlaySound = game::mapItemHooks::playSound;
-		this->savedQueue = itemAnimationHooks::queue;
-		this->savedForgetItem = itemAnimationHooks::forgetItem;
+		paid().clear();
+		announced().clear();
 		this->savedFindMapObjectData = tarvos::game::mapObjectHooks::findMapObjectData;
-		game::mapItemHooks::playSound = [](const dstr& name) { sounds().add(name); };
-		itemAnimationHooks::queue = [](game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
-		                               tarvos::game::MapObject* target) {
-			queuedItems().add({item, itemName, source, target});
-		};
-		itemAnimationHooks::forgetItem = [](game::Item* item)
-		{
-			for (QueuedItem& entry : queuedItems())
-			{
-				if (entry.item == item)
-				{
-					entry.item = nullptr;
-				}
-			}
-		};
 		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
-		// Other fixtures leave the upgradables' hooks empty.
-		game::Map::_installHooks();
 		this->profile = std::make_unique<ludra::Profile>("cook");
 		ludra::profile = this->profile.get();
-		this->state = std::make_unique<GameState>();
+		this->state = std::make_unique<KitchenState>();
 		tarvos::gameState = this->state.get();
 		ludra::gameState = this->state.get();
-		this->map = new game::Map();
+		this->kitchenMap = new KitchenMap();
+		this->map = this->kitchenMap;
 		this->map->name = "Kitchen";
 		this->state->map = this->map;
+		this->map->setOwner(this->state.get());
 		this->setUpLines = this->log.lines("kelda").size();
 	}
 
@@ -75,9 +138,6 @@ namespace kelda::test
 		ludra::gameState = nullptr;
 		ludra::profile = nullptr;
 		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
-		itemAnimationHooks::queue = this->savedQueue;
-		itemAnimationHooks::forgetItem = this->savedForgetItem;
-		game::mapItemHooks::playSound = this->savedPlaySound;
 	}
 
 	data::Item* KitchenTest::addItem(const dstr& name, const darray<dstr>& recipe)

@@ -9,6 +9,7 @@
 #include "tarvos/Interpreter.h"
 #include "tarvos/Script.h"
 #include "tarvos/data/Interactable.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/tarvos.h"
 
 namespace tarvos::game
@@ -81,8 +82,9 @@ namespace tarvos::game
 			return false;
 		}
 		// Both name the running map: without one there is nowhere to run the script.
-		const dstr folder = (interpreterHooks::scriptFolder != nullptr ? interpreterHooks::scriptFolder() : dstr());
-		const dstr environment = (interpreterHooks::environmentName != nullptr ? interpreterHooks::environmentName() : dstr());
+		const Map* map = (this->interpreter != nullptr ? this->interpreter->getMap() : this->map());
+		const dstr folder = (map != nullptr ? map->getScriptFolder() : dstr());
+		const dstr environment = (map != nullptr ? map->getLuaName() : dstr());
 		if (folder == "" || environment == "")
 		{
 			dlog::errorf(logTag, "Cannot run activation script '%s' of '%s': no map is running!", this->activationScript.c_str(),

@@ -13,6 +13,9 @@
 #include "tarvos/data/MapObject.h"
 #include "tarvos/data/ParticleAnimation.h"
 #include "tarvos/game/FrameAnimation.h"
+#include "tarvos/game/Map.h"
+#include "tarvos/game/MapLayer.h"
+#include "tarvos/game/MapOwner.h"
 #include "tarvos/game/ParticleAnimation.h"
 #include "tarvos/tarvos.h"
 #include "vessaui/Exception.h"
@@ -24,10 +27,6 @@ namespace tarvos::game
 		data::MapObject* (*findMapObjectData)(const dstr& typeKey, const dstr& name) = nullptr;
 		data::FrameAnimation* (*findFrameAnimationData)(const dstr& name) = nullptr;
 		data::ParticleAnimation* (*findParticleAnimationData)(const dstr& name) = nullptr;
-		MapObject* (*hoveredObject)() = nullptr;
-		MapObject* (*selectedObject)() = nullptr;
-		ludra::pather::Path* (*findPath)(const ludra::Position2& from, const ludra::Position2& to) = nullptr;
-		strova::ObjectSlot* (*mapLayerSlot)(MapLayer** member) = nullptr;
 	} // namespace mapObjectHooks
 
 	dmap<ludra::Direction, float> MapObject::directionSpeedFactors;
@@ -46,31 +45,6 @@ namespace tarvos::game
 			}
 			throw vessaui::_ObjectNotExistsException("Variable", name, container, source, 788);
 		}
-
-		// Stands in for the layer slot until the map layer's unit installs its own: saves null and
-		// takes back only null, so the member list keeps its shape.
-		class NullLayerSlot : public strova::ObjectSlot
-		{
-		public:
-			explicit NullLayerSlot(MapLayer** value) : value(value) {}
-			strova::Serializable* get() const override { return nullptr; }
-			bool set(strova::Serializable* object) override
-			{
-				if (object != nullptr)
-				{
-					return false;
-				}
-				*this->value = nullptr;
-				return true;
-			}
-			strova::SlotReset resetter() const override
-			{
-				return {this->value, [](void* address) { *static_cast<MapLayer**>(address) = nullptr; }};
-			}
-
-		private:
-			MapLayer** value;
-		};
 
 		data::FrameAnimation* findFrameAnimation(const dstr& name)
 		{
@@ -116,8 +90,7 @@ namespace tarvos::game
 		darray<strova::Variable*> result = Viewable::getVariables();
 		auto* layer = new strova::Variable("mapLayer");
 		layer->type->setCode(strova::code::Object);
-		strova::ObjectSlot* layerSlot =
-		    (mapObjectHooks::mapLayerSlot != nullptr ? mapObjectHooks::mapLayerSlot(&this->mapLayer) : new NullLayerSlot(&this->mapLayer));
+		strova::ObjectSlot* layerSlot = new strova::VPtr<MapLayer*>(&this->mapLayer);
 		// The map owns its layers.
 		layerSlot->ownership = strova::Ownership::Reference;
 		layer->pointer = layerSlot;
@@ -412,13 +385,15 @@ namespace tarvos::game
 	bool MapObject::isHovered() const
 	{
 		const MapObject* counted = (this->owner != nullptr ? this->owner : this);
-		return mapObjectHooks::hoveredObject != nullptr && mapObjectHooks::hoveredObject() == counted;
+		const MapOwner* answering = (this->holder != nullptr ? this->holder->getOwner() : nullptr);
+		return answering != nullptr && answering->getHoveredObject() == counted;
 	}
 
 	bool MapObject::isSelected() const
 	{
 		const MapObject* counted = (this->owner != nullptr ? this->owner : this);
-		return mapObjectHooks::selectedObject != nullptr && mapObjectHooks::selectedObject() == counted;
+		const MapOwner* answering = (this->holder != nullptr ? this->holder->getOwner() : nullptr);
+		return answering != nullptr && answering->getSelectedObject() == counted;
 	}
 
 	bool MapObject::isAwake() const

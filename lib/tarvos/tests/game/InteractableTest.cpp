@@ -74,7 +74,7 @@ namespace tarvos::test
 			{
 				ActionsTest::SetUp();
 				this->world = std::make_unique<DefinitionWorld>();
-				interpreterHooks::scriptFolder = []() { return dstr("maps/kitchen"); };
+				this->running->map->filepath = "maps/kitchen";
 			}
 
 			void TearDown() override
@@ -261,10 +261,11 @@ namespace tarvos::test
 		writeFile("maps/kitchen/open_door.lua", "log('opened')");
 		auto door = interactable("hatch");
 		door->activationScript = "open_door.lua";
-		interpreterHooks::environmentName = nullptr;
+		gameState = nullptr;
 		EXPECT_FALSE(door->activate());
-		interpreterHooks::environmentName = []() { return dstr("test_map"); };
-		interpreterHooks::scriptFolder = []() { return dstr(); };
+		// A map without a folder is no running level either.
+		gameState = this->running.get();
+		this->running->map->filepath = "";
 		EXPECT_FALSE(door->activate());
 		EXPECT_EQ(door->activationLocks, 0);
 		EXPECT_EQ(calls(), "");

@@ -358,6 +358,10 @@ namespace tarvos::test
 		game::MapObject bottom;
 		middle.owner = &top;
 		bottom.owner = &middle;
+		for (game::MapObject* object : {&top, &middle, &bottom})
+		{
+			object->_setMap(world.map());
+		}
 
 		// Awake: the topmost owner alone decides.
 		top.awake = false;
@@ -396,6 +400,16 @@ namespace tarvos::test
 		DefinitionWorld::selected = &top;
 		EXPECT_TRUE(top.isSelected());
 		EXPECT_TRUE(middle.isSelected());
+
+		// The question goes to the owner of the object's map: on no map nothing is hovered or selected.
+		game::MapObject loose;
+		DefinitionWorld::hovered = &loose;
+		DefinitionWorld::selected = &loose;
+		EXPECT_FALSE(loose.isHovered());
+		EXPECT_FALSE(loose.isSelected());
+		loose._setMap(world.map());
+		EXPECT_TRUE(loose.isHovered());
+		EXPECT_TRUE(loose.isSelected());
 	}
 
 	TEST(MapObjectTest, OwnerChainThatLoopsEnds)

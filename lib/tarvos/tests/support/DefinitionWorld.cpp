@@ -130,15 +130,16 @@ namespace tarvos::test
 			}
 			return typeKey == "MapObject" ? current->mapObject(name) : nullptr;
 		};
-		game::mapObjectHooks::hoveredObject = []() { return hovered; };
-		game::mapObjectHooks::selectedObject = []() { return selected; };
-		game::mapObjectHooks::findPath = [](const ludra::Position2& from, const ludra::Position2& to)
-		{
-			pathSearches.add(from.toString() + ">" + to.toString());
-			ludra::pather::Path* result = nextPath;
-			nextPath = nullptr;
-			return result;
-		};
+		this->worldMap = std::make_unique<PathMap>();
+		this->worldMap->setOwner(&this->owner);
+	}
+
+	ludra::pather::Path* DefinitionWorld::PathMap::findPath(const ludra::Position2& start, const ludra::Position2& target)
+	{
+		pathSearches.add(start.toString() + ">" + target.toString());
+		ludra::pather::Path* result = nextPath;
+		nextPath = nullptr;
+		return result;
 	}
 
 	DefinitionWorld::~DefinitionWorld()
@@ -146,9 +147,6 @@ namespace tarvos::test
 		game::mapObjectHooks::findFrameAnimationData = nullptr;
 		game::mapObjectHooks::findParticleAnimationData = nullptr;
 		game::mapObjectHooks::findMapObjectData = nullptr;
-		game::mapObjectHooks::hoveredObject = nullptr;
-		game::mapObjectHooks::selectedObject = nullptr;
-		game::mapObjectHooks::findPath = nullptr;
 		hovered = nullptr;
 		selected = nullptr;
 		delete nextPath;

@@ -9,9 +9,9 @@ namespace tarvos::test
 	void HoverTest::SetUp()
 	{
 		LevelTest::SetUp();
-		TempState::_installHooks();
 		this->temp = std::make_unique<HoverState>();
 		tempState = this->temp.get();
+		this->state->mapTempState = this->temp.get();
 		vantor::gameState = this->state.get();
 		vantor::tempState = this->temp.get();
 		vessaui::setCursorPosition(mvec2());
@@ -27,7 +27,6 @@ namespace tarvos::test
 		LevelTest::TearDown();
 		tempState = nullptr;
 		this->temp.reset();
-		TempState::_uninstallHooks();
 	}
 
 	game::MapLayer* HoverTest::addLayer(const dstr& name)
