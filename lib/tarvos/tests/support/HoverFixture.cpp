@@ -34,6 +34,7 @@ namespace tarvos::test
 		auto* layer = new game::MapLayer();
 		layer->dataName = name;
 		layer->index = this->map->mapLayers.size();
+		layer->_setMap(this->map);
 		this->map->mapLayers.add(layer);
 		this->map->mapLayersByName[name] = layer;
 		return layer;
