@@ -130,7 +130,10 @@ namespace tarvos
 		if (this->mapTempState != nullptr)
 		{
 			this->mapTempState->_releasing(map, object);
+			return;
 		}
+		// The views of a running scene still hold the objects.
+		TempState::_tellReleaseListeners(map, object);
 	}
 
 	void GameState::_rebuildVariableIndex()

@@ -274,6 +274,11 @@ namespace tarvos
 	void TempState::_releasing(game::Map* map, game::MapObject* object)
 	{
 		this->_release(map, object);
+		_tellReleaseListeners(map, object);
+	}
+
+	void TempState::_tellReleaseListeners(game::Map* map, game::MapObject* object)
+	{
 		// A copy: a listener may remove itself.
 		const darray<ReleaseListener> listeners = releaseListeners();
 		for (const ReleaseListener& listener : listeners)

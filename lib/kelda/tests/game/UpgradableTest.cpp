@@ -297,6 +297,8 @@ namespace kelda::test
 		{
 			EXPECT_THAT(record->objects, Each(nullptr));
 		}
+		// A loaded map points its objects back at itself before it resolves them.
+		loaded->_setMap(&map);
 		loaded->_resolveDataObject();
 		EXPECT_EQ(loaded->upgradableData, data.findUpgradable("oven"));
 		EXPECT_EQ(loaded->level, 2);

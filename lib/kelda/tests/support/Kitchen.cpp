@@ -2,6 +2,7 @@
 
 #include "kelda/game/MapItemBase.h"
 #include "kelda/kelda.h"
+#include "strova/Factory.h"
 #include "tarvos/data/MapObject.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
@@ -108,6 +109,19 @@ namespace kelda::test
 		return queued;
 	}
 
+	namespace
+	{
+		// Reaches the class registry: a save the kitchen writes reads back into the kitchen's state class,
+		// as taking over a save wants the class of the live state.
+		class Classes : public strova::Factory
+		{
+		public:
+			using strova::Factory::_registry;
+		};
+
+		const char* const stateClassName = "kelda::GameState";
+	} // namespace
+
 	void KitchenTest::SetUp()
 	{
 		ASSERT_TRUE(this->data.load());
@@ -120,6 +134,8 @@ namespace kelda::test
 		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
 		this->profile = std::make_unique<ludra::Profile>("cook");
 		ludra::profile = this->profile.get();
+		this->savedStateCreator = Classes::_registry()[stateClassName];
+		Classes::_registry()[stateClassName] = []() -> strova::Serializable* { return new KitchenState(); };
 		this->state = std::make_unique<KitchenState>();
 		tarvos::gameState = this->state.get();
 		ludra::gameState = this->state.get();
@@ -138,6 +154,7 @@ namespace kelda::test
 		ludra::gameState = nullptr;
 		ludra::profile = nullptr;
 		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
+		Classes::_registry()[stateClassName] = this->savedStateCreator;
 	}
 
 	data::Item* KitchenTest::addItem(const dstr& name, const darray<dstr>& recipe)

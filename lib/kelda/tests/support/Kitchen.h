@@ -94,6 +94,8 @@ namespace kelda::test
 		std::unique_ptr<ludra::Profile> profile;
 		// The lookup the data manager installs, put back for the tests that follow in this run.
 		decltype(tarvos::game::mapObjectHooks::findMapObjectData) savedFindMapObjectData = nullptr;
+		// The game state's class creator, put back after the test.
+		std::function<strova::Serializable*()> savedStateCreator;
 
 		void SetUp() override;
 		void TearDown() override;

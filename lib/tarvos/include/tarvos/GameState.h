@@ -32,7 +32,7 @@ namespace tarvos
 		darray<Variable*> variables;
 		// Not owned, not saved: the temporary state that answers the running map's offset, hover, selection
 		// and release questions. Null: the map is shown at (0, 0), nothing on it counts as hovered or
-		// selected and nobody is told when its objects go.
+		// selected, and only the release listeners (the views) are told when its objects go.
 		TempState* mapTempState = nullptr;
 
 		GameState();

@@ -70,9 +70,11 @@ namespace tarvos
 		// What the game state holding the running map passes on when the map's objects go: the pointers
 		// are forgotten, then the listeners below are told.
 		void _releasing(game::Map* map, game::MapObject* object);
-		// Told by _releasing after the temporary state forgot the object; the key removes it again.
+		// Told by _releasing after the temporary state forgot the object, and by a game state without a
+		// temporary state for its map (the views let go all the same); the key removes it again.
 		static void addReleaseListener(const void* key, std::function<void(game::Map*, game::MapObject*)> listener);
 		static void removeReleaseListener(const void* key);
+		static void _tellReleaseListeners(game::Map* map, game::MapObject* object);
 		// Opens the Lua class "tarvos.TempState".
 		static void _registerLuaMethods();
 
