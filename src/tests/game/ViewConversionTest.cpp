@@ -111,6 +111,8 @@ namespace olvena::test
 	{
 		delete this->gameState.map;
 		this->gameState.map = nullptr;
+		// The layer was on no map's list: nothing told it that its map went.
+		this->layer._setMap(nullptr);
 		layer.setX(3.0f);
 
 		expectNear(System::convertScreenToView(&layer, mvec2(1.0f, 2.0f)), mvec2(4.0f, 2.0f), "desktop");
