@@ -57,7 +57,6 @@ namespace
 			dorvik::Log::outputEnabled = false;
 			bindra::init("", "");
 			tarvos::Interpreter::_registerLuaMethods();
-			tarvos::DataManager::_installHooks();
 			auto* walker = new tarvos::data::MapObject();
 			walker->name = "walker";
 			this->manager.mapObjects.add(walker);

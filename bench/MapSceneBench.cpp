@@ -81,7 +81,6 @@ namespace
 			tarvos::DataManager manager("data", "database");
 			tarvos::GameState gameState;
 			BenchTempState tempState;
-			tarvos::DataManager::_installHooks();
 			gameState.mapTempState = &tempState;
 			tarvos::dataManager = &manager;
 			tarvos::gameState = &gameState;

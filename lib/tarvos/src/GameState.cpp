@@ -110,6 +110,11 @@ namespace tarvos
 		}
 	}
 
+	game::Map* currentMap()
+	{
+		return gameState != nullptr ? gameState->map : nullptr;
+	}
+
 	mvec2 GameState::getMapOffset() const
 	{
 		return this->mapTempState != nullptr ? this->mapTempState->mapOffset : mvec2();

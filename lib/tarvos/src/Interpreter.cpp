@@ -492,6 +492,6 @@ namespace tarvos
 		{
 			return this->owner->map();
 		}
-		return gameState != nullptr ? gameState->map : nullptr;
+		return currentMap();
 	}
 } // namespace tarvos

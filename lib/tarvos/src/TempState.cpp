@@ -37,11 +37,6 @@ namespace tarvos
 		{
 			return (vantor::gameState != nullptr && vantor::gameState->tutorialActive);
 		}
-
-		game::Map* runningMap()
-		{
-			return (gameState != nullptr ? gameState->map : nullptr);
-		}
 	} // namespace
 
 	TempState::~TempState() = default;
@@ -68,7 +63,7 @@ namespace tarvos
 
 	bool TempState::_checkMap(const char* operation) const
 	{
-		if (runningMap() != nullptr)
+		if (currentMap() != nullptr)
 		{
 			return true;
 		}
@@ -100,13 +95,13 @@ namespace tarvos
 		{
 			return position;
 		}
-		return runningMap()->transformToLocalSpace(position);
+		return currentMap()->transformToLocalSpace(position);
 	}
 
 	darray<game::MapObject*> TempState::getSelectableObjects()
 	{
 		darray<game::MapObject*> result;
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		if (map == nullptr)
 		{
 			return result;

@@ -94,6 +94,11 @@ namespace kelda::game
 		return unlockedLevelCountOf(itemSet);
 	}
 
+	tarvos::data::MapObject* Map::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		return dataLookup != nullptr ? dataLookup->findTypedMapObject(typeKey, name) : tarvos::game::Map::findMapObjectData(typeKey, name);
+	}
+
 	LevelOwner* Map::getLevelOwner() const
 	{
 		return dynamic_cast<LevelOwner*>(this->owner);

@@ -146,9 +146,7 @@ namespace kelda::game
 			dlog::errorf(logTag, "Cannot register object '%s' in a group!", this->id.c_str());
 			return false;
 		}
-		tarvos::data::MapObject* definition = tarvos::game::mapObjectHooks::findMapObjectData != nullptr
-		                                          ? tarvos::game::mapObjectHooks::findMapObjectData(levelObjectType, entry.name)
-		                                          : nullptr;
+		tarvos::data::MapObject* definition = this->_findDefinition(levelObjectType, entry.name);
 		tarvos::game::MapObject* object = tarvos::createMapObject(levelObjectType, definition);
 		if (object == nullptr)
 		{

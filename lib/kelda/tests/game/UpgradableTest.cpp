@@ -353,34 +353,25 @@ namespace kelda::test
 		{
 			return nullptr;
 		}
-		tarvos::data::MapObject* realLookup(const dstr&, const dstr&)
-		{
-			return nullptr;
-		}
 	} // namespace
 
 	// The stand-in map lives for one test; what the game had installed before must work again after it,
 	// or a later test in the same process loads a level without its plain map objects (the cook).
-	TEST(FakeLevelMapTest, PutsBackTheFactoryAndLookupItReplaced)
+	TEST(FakeLevelMapTest, PutsBackTheFactoryItReplaced)
 	{
 		auto savedFactory = tarvos::mapObjectFactories.find("MapObject");
 		tarvos::MapObjectFactory outer = savedFactory != tarvos::mapObjectFactories.end() ? savedFactory->second : nullptr;
-		auto outerLookup = tarvos::game::mapObjectHooks::findMapObjectData;
 		tarvos::mapObjectFactories["MapObject"] = &realFactory;
-		tarvos::game::mapObjectHooks::findMapObjectData = &realLookup;
 		{
 			FakeLevelMap map;
 			EXPECT_NE(tarvos::mapObjectFactories["MapObject"], &realFactory);
-			EXPECT_NE(tarvos::game::mapObjectHooks::findMapObjectData, &realLookup);
 		}
 		EXPECT_EQ(tarvos::mapObjectFactories["MapObject"], &realFactory);
-		EXPECT_EQ(tarvos::game::mapObjectHooks::findMapObjectData, &realLookup);
 
 		tarvos::mapObjectFactories.erase("MapObject");
 		if (outer != nullptr)
 		{
 			tarvos::mapObjectFactories["MapObject"] = outer;
 		}
-		tarvos::game::mapObjectHooks::findMapObjectData = outerLookup;
 	}
 } // namespace kelda::test

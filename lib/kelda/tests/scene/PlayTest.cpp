@@ -25,6 +25,7 @@
 #include "ludra/Profile.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
+#include "strova/Factory.h"
 #include "strova/strova.h"
 #include "support/DataDouble.h"
 #include "support/FakeWindow.h"
@@ -126,15 +127,27 @@ namespace kelda::test
 			vantor::menu::Base* _createGuiMenu() override { return new Tray(this); }
 		};
 
-		tarvos::data::MapObject* findDefinition(const dstr& typeKey, const dstr& name)
+		// The diner as its file reads it, its objects' definitions from the data double.
+		class DinerMap : public game::Map
 		{
-			auto* data = dynamic_cast<DataDouble*>(dataLookup);
-			if (data == nullptr)
+		public:
+			tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override
 			{
-				return nullptr;
+				auto* data = dynamic_cast<DataDouble*>(dataLookup);
+				if (data == nullptr)
+				{
+					return nullptr;
+				}
+				return typeKey == "Customer" ? data->findCustomer(name) : data->findTypedMapObject(typeKey, name);
 			}
-			return typeKey == "Customer" ? data->findCustomer(name) : data->findTypedMapObject(typeKey, name);
-		}
+		};
+
+		// Reaches the class registry, so the diner's file reads into a DinerMap.
+		class Classes : public strova::Factory
+		{
+		public:
+			using strova::Factory::_registry;
+		};
 
 		class PlayTest : public StartupTest
 		{
@@ -150,7 +163,6 @@ namespace kelda::test
 			UiStage stage;
 			std::unique_ptr<AdoptingManager> manager;
 			Diner* scene = nullptr;
-			tarvos::data::MapObject* (*savedFinder)(const dstr&, const dstr&) = nullptr;
 
 			void SetUp() override
 			{
@@ -165,8 +177,6 @@ namespace kelda::test
 				this->data.mapItems.add(box);
 				this->data.findMapItemProcessor("pot")->size = ludra::Position2(60, 40);
 				this->data.computeDerived();
-				this->savedFinder = tarvos::game::mapObjectHooks::findMapObjectData;
-				tarvos::game::mapObjectHooks::findMapObjectData = &findDefinition;
 				ludra::profile = &this->cook;
 				kelda::init();
 				// The game's class-wide settings: what a customer pays by mood.
@@ -181,7 +191,11 @@ namespace kelda::test
 				const dstr text = dorvik::File::readWhole("maps/diner.svx");
 				dorvik::Stream stream(text.data(), (int)text.size());
 				strova::Serializable* loaded = nullptr;
-				ASSERT_TRUE(strova::deserializeFromXml(stream, loaded));
+				const auto mapCreator = Classes::_registry()["kelda::game::Map"];
+				Classes::_registry()["kelda::game::Map"] = []() -> strova::Serializable* { return new DinerMap(); };
+				const bool read = strova::deserializeFromXml(stream, loaded);
+				Classes::_registry()["kelda::game::Map"] = mapCreator;
+				ASSERT_TRUE(read);
 				this->diner = dynamic_cast<game::Map*>(loaded);
 				ASSERT_NE(this->diner, nullptr);
 				this->diner->_afterLoad();
@@ -269,7 +283,6 @@ namespace kelda::test
 				ludra::profile = nullptr;
 				this->state.reset();
 				game::Customer::defaultMoodScores.clear();
-				tarvos::game::mapObjectHooks::findMapObjectData = this->savedFinder;
 				StartupTest::TearDown();
 			}
 

@@ -62,7 +62,7 @@ namespace kelda::test
 		KitchenTest::SetUp();
 		// Apart from the shared database, whose tables other tests list exactly.
 		ASSERT_TRUE(this->data.manager._loadArrayOrFolder("customer_fixtures", this->data.customers));
-		tarvos::game::mapObjectHooks::findMapObjectData = &findDefinition;
+		this->kitchenMap->definitions = &findDefinition;
 		game::Customer::defaultMood = 4;
 		game::Customer::defaultMoodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
 		exits().clear();

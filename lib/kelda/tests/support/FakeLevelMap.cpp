@@ -17,21 +17,13 @@ namespace kelda::test
 			}
 			return object;
 		}
-
-		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name)
-		{
-			auto* data = dynamic_cast<DataDouble*>(dataLookup);
-			return data != nullptr ? data->findTypedMapObject(typeKey, name) : nullptr;
-		}
 	} // namespace
 
 	FakeLevelMap::FakeLevelMap()
 	{
 		this->setOwner(&this->standIn);
-		this->savedFindMapObjectData = tarvos::game::mapObjectHooks::findMapObjectData;
 		auto factory = tarvos::mapObjectFactories.find("MapObject");
 		this->savedFactory = factory != tarvos::mapObjectFactories.end() ? factory->second : nullptr;
-		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
 		tarvos::mapObjectFactories.erase("MapObject");
 		tarvos::registerMapObjectFactory("MapObject", &makeMapObject);
 	}
@@ -43,9 +35,14 @@ namespace kelda::test
 		{
 			tarvos::registerMapObjectFactory("MapObject", this->savedFactory);
 		}
-		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
 		// The objects go while the factory's definitions still stand.
 		this->reset();
+	}
+
+	tarvos::data::MapObject* FakeLevelMap::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		auto* data = dynamic_cast<DataDouble*>(dataLookup);
+		return data != nullptr ? data->findTypedMapObject(typeKey, name) : nullptr;
 	}
 
 	void FakeLevelMap::Owner::releasePointer(tarvos::game::MapObject* object)

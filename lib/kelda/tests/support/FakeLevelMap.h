@@ -11,9 +11,9 @@ namespace kelda::test
 {
 	// A level map for objects the test owns: an object placed on it with _setMap (it does not own that
 	// object) builds and groups its own objects here, which the map owns. Its owner stands in for the
-	// temporary state's pointers (hovered, pushed, selected) and drops them as the game would. While it
-	// lives the "MapObject" factory makes a plain map object bound to its definition, and the framework's
-	// map-object definition lookup reads the data double.
+	// temporary state's pointers (hovered, pushed, selected) and drops them as the game would. Its objects'
+	// definitions are the data double's; while it lives the "MapObject" factory makes a plain map object
+	// bound to its definition.
 	class FakeLevelMap : public game::Map
 	{
 	public:
@@ -28,6 +28,7 @@ namespace kelda::test
 
 		// The other objects of the map in the group of member.
 		darray<tarvos::game::MapObject*> groupOf(tarvos::game::MapObject* member) const;
+		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override;
 
 	private:
 		class Owner : public tarvos::game::MapOwner, public game::LevelOwner
@@ -50,8 +51,7 @@ namespace kelda::test
 		};
 
 		Owner standIn{this};
-		// What was installed before, put back when this map goes, so later tests see the real ones.
-		decltype(tarvos::game::mapObjectHooks::findMapObjectData) savedFindMapObjectData = nullptr;
+		// What was installed before, put back when this map goes, so later tests see the real one.
 		tarvos::MapObjectFactory savedFactory = nullptr;
 	};
 } // namespace kelda::test

@@ -9,15 +9,6 @@
 
 namespace kelda::test
 {
-	namespace
-	{
-		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name)
-		{
-			auto* data = dynamic_cast<DataDouble*>(dataLookup);
-			return data != nullptr ? data->findTypedMapObject(typeKey, name) : nullptr;
-		}
-	} // namespace
-
 	game::CustomerQueue* KitchenMap::getCheckoutQueue() const
 	{
 		return this->checkoutQueue ? this->checkoutQueue() : game::Map::getCheckoutQueue();
@@ -31,6 +22,20 @@ namespace kelda::test
 	int KitchenMap::getUnlockedLevelCount(data::ItemSet* itemSet) const
 	{
 		return this->unlockedLevelCount ? this->unlockedLevelCount(itemSet) : game::Map::getUnlockedLevelCount(itemSet);
+	}
+
+	tarvos::data::MapObject* KitchenMap::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		if (this->definitions)
+		{
+			return this->definitions(typeKey, name);
+		}
+		return game::Map::findMapObjectData(typeKey, name);
+	}
+
+	tarvos::data::FrameAnimation* KitchenMap::findFrameAnimationData(const dstr& name) const
+	{
+		return this->frameAnimations ? this->frameAnimations(name) : game::Map::findFrameAnimationData(name);
 	}
 
 	void KitchenState::queueScoreAnimation(game::Customer* customer, int value, const dstr& name)
@@ -130,8 +135,6 @@ namespace kelda::test
 		queuedItems().clear();
 		paid().clear();
 		announced().clear();
-		this->savedFindMapObjectData = tarvos::game::mapObjectHooks::findMapObjectData;
-		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
 		this->profile = std::make_unique<ludra::Profile>("cook");
 		ludra::profile = this->profile.get();
 		this->savedStateCreator = Classes::_registry()[stateClassName];
@@ -153,7 +156,6 @@ namespace kelda::test
 		tarvos::gameState = nullptr;
 		ludra::gameState = nullptr;
 		ludra::profile = nullptr;
-		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
 		Classes::_registry()[stateClassName] = this->savedStateCreator;
 	}
 

@@ -50,10 +50,16 @@ namespace kelda::test
 		std::function<game::CustomerQueue*()> checkoutQueue;
 		std::function<darray<game::Customer::Exit>()> exits;
 		std::function<int(data::ItemSet*)> unlockedLevelCount;
+		// Unset: the data double's plain map objects.
+		std::function<tarvos::data::MapObject*(const dstr& typeKey, const dstr& name)> definitions;
+		// Unset: the data manager's.
+		std::function<tarvos::data::FrameAnimation*(const dstr& name)> frameAnimations;
 
 		game::CustomerQueue* getCheckoutQueue() const override;
 		darray<game::Customer::Exit> getExits() const override;
 		int getUnlockedLevelCount(data::ItemSet* itemSet) const override;
+		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override;
+		tarvos::data::FrameAnimation* findFrameAnimationData(const dstr& name) const override;
 	};
 
 	// The kitchen's game state: what the level passes on to be shown (flying items and scores, boosts to
@@ -92,8 +98,6 @@ namespace kelda::test
 		// The fixture's own map until a test loads another.
 		KitchenMap* kitchenMap = nullptr;
 		std::unique_ptr<ludra::Profile> profile;
-		// The lookup the data manager installs, put back for the tests that follow in this run.
-		decltype(tarvos::game::mapObjectHooks::findMapObjectData) savedFindMapObjectData = nullptr;
 		// The game state's class creator, put back after the test.
 		std::function<strova::Serializable*()> savedStateCreator;
 

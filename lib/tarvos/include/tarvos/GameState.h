@@ -96,4 +96,8 @@ namespace tarvos
 		void _rebuildVariableIndex();
 		void _runMapScript(const dstr& filename, const char* kind);
 	};
+
+	// The map the framework's game state runs, or null: for the callers that hold no map of their own
+	// (the map scene, the temporary state, an interpreter of no map object).
+	game::Map* currentMap();
 } // namespace tarvos

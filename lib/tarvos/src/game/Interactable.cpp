@@ -6,6 +6,7 @@
 #include "sonra/sonra.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Script.h"
 #include "tarvos/data/Interactable.h"
@@ -38,11 +39,7 @@ namespace tarvos::game
 
 	data::Interactable* Interactable::_findDataObject(const dstr& name) const
 	{
-		data::MapObject* found = nullptr;
-		if (mapObjectHooks::findMapObjectData != nullptr)
-		{
-			found = mapObjectHooks::findMapObjectData("Interactable", name);
-		}
+		data::MapObject* found = this->_findDefinition(DataManager::typeInteractable, name);
 		if (found == nullptr)
 		{
 			return nullptr;

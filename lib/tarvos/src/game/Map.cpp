@@ -648,12 +648,48 @@ namespace tarvos::game
 
 	dstr Map::getScriptFolder() const
 	{
-		return dataManager != nullptr ? dorvik::Dir::joinPath(dataManager->getPath(), this->filepath) : this->filepath;
+		// A map read from no folder has no scripts, whatever the data path; an empty data path is the
+		// working folder (joining would make the map's path absolute).
+		if (this->filepath == "" || dataManager == nullptr || dataManager->getPath() == "")
+		{
+			return this->filepath;
+		}
+		return dorvik::Dir::joinPath(dataManager->getPath(), this->filepath);
 	}
 
 	dstr Map::getLuaName() const
 	{
 		return this->name.replace(" ", "_").replace(".", "_");
+	}
+
+	data::MapObject* Map::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		return findDefinedMapObject(typeKey, name);
+	}
+
+	data::FrameAnimation* Map::findFrameAnimationData(const dstr& name) const
+	{
+		return findDefinedFrameAnimation(name);
+	}
+
+	data::ParticleAnimation* Map::findParticleAnimationData(const dstr& name) const
+	{
+		return findDefinedParticleAnimation(name);
+	}
+
+	data::MapObject* Map::findDefinedMapObject(const dstr& typeKey, const dstr& name)
+	{
+		return dataManager != nullptr ? dataManager->findTypedMapObject(typeKey, name) : nullptr;
+	}
+
+	data::FrameAnimation* Map::findDefinedFrameAnimation(const dstr& name)
+	{
+		return dataManager != nullptr ? dataManager->findFrameAnimation(name) : nullptr;
+	}
+
+	data::ParticleAnimation* Map::findDefinedParticleAnimation(const dstr& name)
+	{
+		return dataManager != nullptr ? dataManager->findParticleAnimation(name) : nullptr;
 	}
 
 	mvec2 Map::transformToLocalSpace(const mvec2& point) const

@@ -7,6 +7,7 @@
 #include "ludra/pather/Path.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Variable.h"
 #include "tarvos/data/FrameAnimation.h"
@@ -22,13 +23,6 @@
 
 namespace tarvos::game
 {
-	namespace mapObjectHooks
-	{
-		data::MapObject* (*findMapObjectData)(const dstr& typeKey, const dstr& name) = nullptr;
-		data::FrameAnimation* (*findFrameAnimationData)(const dstr& name) = nullptr;
-		data::ParticleAnimation* (*findParticleAnimationData)(const dstr& name) = nullptr;
-	} // namespace mapObjectHooks
-
 	dmap<ludra::Direction, float> MapObject::directionSpeedFactors;
 
 	namespace
@@ -44,16 +38,6 @@ namespace tarvos::game
 				throw vessaui::_ObjectExistsException("Variable", name, container, source, 777);
 			}
 			throw vessaui::_ObjectNotExistsException("Variable", name, container, source, 788);
-		}
-
-		data::FrameAnimation* findFrameAnimation(const dstr& name)
-		{
-			return mapObjectHooks::findFrameAnimationData != nullptr ? mapObjectHooks::findFrameAnimationData(name) : nullptr;
-		}
-
-		data::ParticleAnimation* findParticleAnimation(const dstr& name)
-		{
-			return mapObjectHooks::findParticleAnimationData != nullptr ? mapObjectHooks::findParticleAnimationData(name) : nullptr;
 		}
 
 		// The objects whose isVisible is being answered on this thread: an owner chain that loops (a
@@ -172,7 +156,22 @@ namespace tarvos::game
 
 	data::MapObject* MapObject::_findDataObject(const dstr& name) const
 	{
-		return mapObjectHooks::findMapObjectData != nullptr ? mapObjectHooks::findMapObjectData("MapObject", name) : nullptr;
+		return this->_findDefinition(DataManager::typeMapObject, name);
+	}
+
+	data::MapObject* MapObject::_findDefinition(const dstr& typeKey, const dstr& name) const
+	{
+		return this->holder != nullptr ? this->holder->findMapObjectData(typeKey, name) : Map::findDefinedMapObject(typeKey, name);
+	}
+
+	data::FrameAnimation* MapObject::_findFrameAnimation(const dstr& name) const
+	{
+		return this->holder != nullptr ? this->holder->findFrameAnimationData(name) : Map::findDefinedFrameAnimation(name);
+	}
+
+	data::ParticleAnimation* MapObject::_findParticleAnimation(const dstr& name) const
+	{
+		return this->holder != nullptr ? this->holder->findParticleAnimationData(name) : Map::findDefinedParticleAnimation(name);
 	}
 
 	bool MapObject::changeDataObject(const dstr& name)
@@ -228,7 +227,7 @@ namespace tarvos::game
 		// a definition, so it is dropped and the idle animation of its kind takes its place.
 		if (this->frameAnimation != nullptr)
 		{
-			data::FrameAnimation* definition = findFrameAnimation(this->frameAnimation->dataName);
+			data::FrameAnimation* definition = this->_findFrameAnimation(this->frameAnimation->dataName);
 			if (definition != nullptr)
 			{
 				this->frameAnimation->rebind(definition);
@@ -242,7 +241,7 @@ namespace tarvos::game
 		}
 		if (this->particleAnimation != nullptr)
 		{
-			data::ParticleAnimation* definition = findParticleAnimation(this->particleAnimation->dataName);
+			data::ParticleAnimation* definition = this->_findParticleAnimation(this->particleAnimation->dataName);
 			if (definition != nullptr)
 			{
 				this->particleAnimation->rebind(definition);
@@ -510,7 +509,7 @@ namespace tarvos::game
 	void MapObject::startFrameAnimation(const dstr& name)
 	{
 		this->_deleteFrameAnimation();
-		data::FrameAnimation* definition = findFrameAnimation(name);
+		data::FrameAnimation* definition = this->_findFrameAnimation(name);
 		if (definition == nullptr)
 		{
 			dlog::warnf(logTag, "Animation '%s' does not exist!", name.c_str());
@@ -523,7 +522,7 @@ namespace tarvos::game
 	void MapObject::startParticleAnimation(const dstr& name)
 	{
 		this->_deleteParticleAnimation();
-		data::ParticleAnimation* definition = findParticleAnimation(name);
+		data::ParticleAnimation* definition = this->_findParticleAnimation(name);
 		if (definition == nullptr)
 		{
 			dlog::warnf(logTag, "Animation '%s' does not exist!", name.c_str());

@@ -138,14 +138,18 @@ namespace tarvos::test
 
 		// A plain map-object definition found under the key "Interactable" is refused.
 		support::LogCapture log;
-		auto saved = game::mapObjectHooks::findMapObjectData;
-		game::mapObjectHooks::findMapObjectData = [](const dstr&, const dstr&) -> data::MapObject*
+		class PlainMap : public game::Map
 		{
-			static data::MapObject plain;
-			return &plain;
-		};
+		public:
+			data::MapObject* findMapObjectData(const dstr&, const dstr&) const override
+			{
+				static data::MapObject plain;
+				return &plain;
+			}
+		} plainMap;
+		door->_setMap(&plainMap);
 		door->_resolveDataObject();
-		game::mapObjectHooks::findMapObjectData = saved;
+		door->_setMap(nullptr);
 		EXPECT_EQ(door->interactableData, nullptr);
 		EXPECT_EQ(door->mapObjectData, nullptr);
 		EXPECT_EQ(door->data, nullptr);

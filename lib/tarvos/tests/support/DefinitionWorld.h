@@ -5,6 +5,7 @@
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 #include "support/TempDir.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/game/Map.h"
 #include "tarvos/game/MapOwner.h"
 
@@ -31,9 +32,9 @@ namespace tarvos
 namespace tarvos::test
 {
 	// The definitions of map objects, interactables and animations, written as ".svx" data files into a
-	// fresh folder and loaded through the game-system base's array loader, with the map objects' lookups
-	// pointed at them. map() is a map whose path search and whose owner's hover and selection are test
-	// doubles: set hovered, selected and nextPath; an object answers through it once _setMap points it
+	// fresh folder and loaded through the game-system base's array loader into the framework's data
+	// manager (tarvos::dataManager while the world lives). map() is a map whose path search and whose
+	// owner's hover and selection are test doubles: set hovered, selected and nextPath; an object answers through it once _setMap points it
 	// there (the map does not own it). One at a time; everything is put back when it goes.
 	//
 	// Frame animations: "idle" (4 frames in 1 s, base "cook_idle"), "idle_twice" (2 frames in 0.5 s,
@@ -82,9 +83,8 @@ namespace tarvos::test
 		Owner owner;
 		std::unique_ptr<game::Map> worldMap;
 		support::TempDir folder;
-		darray<data::MapObject*> mapObjects;
-		darray<data::Interactable*> interactables;
-		darray<data::FrameAnimation*> frameAnimations;
-		darray<data::ParticleAnimation*> particleAnimations;
+		// The framework's data manager while the world lives; its data path is the test's folder.
+		DataManager definitions{"", "database"};
+		DataManager* previousDataManager = nullptr;
 	};
 } // namespace tarvos::test

@@ -68,7 +68,6 @@ namespace tarvos::test
 	{
 		ActionsTest::SetUp();
 		events().clear();
-		DataManager::_installHooks();
 		this->manager = std::make_unique<DataManager>("data", "database");
 		auto* walker = new data::MapObject();
 		walker->name = "walker";

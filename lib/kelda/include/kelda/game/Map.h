@@ -108,6 +108,8 @@ namespace kelda::game
 		virtual darray<Customer::Exit> getExits() const;
 		// How many upgrade levels of the set the servings so far unlock (the data manager's answer).
 		virtual int getUnlockedLevelCount(data::ItemSet* itemSet) const;
+		// The level's definition tables answer (in the game the same data manager as the framework's).
+		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override;
 
 		// The owner as the game holding a level, or null; what follows goes to it.
 		LevelOwner* getLevelOwner() const;

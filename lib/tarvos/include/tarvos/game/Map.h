@@ -20,6 +20,13 @@ namespace tarvos
 	class Interpreter;
 	class Variable;
 
+	namespace data
+	{
+		class FrameAnimation;
+		class MapObject;
+		class ParticleAnimation;
+	} // namespace data
+
 	namespace game
 	{
 		class Map;
@@ -125,7 +132,8 @@ namespace tarvos
 			template <class T> T* getTypedMapObject(const dstr& id) const;
 			// The name with ' ' and then '.' made '_': the map's Lua table and script chunks.
 			dstr getLuaName() const;
-			// Where the map's scripts are named: the data path joined with the map's path.
+			// Where the map's scripts are named: the data path joined with the map's path; "" for a map
+			// read from no folder.
 			dstr getScriptFolder() const;
 			// Whether an interpreter of an object or an extra one is in the middle of a run.
 			bool isAnyInterpreterExecuting() const;
@@ -138,6 +146,15 @@ namespace tarvos
 			mvec2 getMapOffset() const;
 			// Tells the owner that the object (null: every object and layer) is about to go.
 			void _releasing(MapObject* mapObject);
+
+			// The definitions the map's objects are built from: the data manager's unless a map knows better.
+			virtual data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const;
+			virtual data::FrameAnimation* findFrameAnimationData(const dstr& name) const;
+			virtual data::ParticleAnimation* findParticleAnimationData(const dstr& name) const;
+			// What an object on no map finds, and what a map finds by default.
+			static data::MapObject* findDefinedMapObject(const dstr& typeKey, const dstr& name);
+			static data::FrameAnimation* findDefinedFrameAnimation(const dstr& name);
+			static data::ParticleAnimation* findDefinedParticleAnimation(const dstr& name);
 
 			mvec2 transformToLocalSpace(const mvec2& point) const;
 			mvec2 getDerivedPoint(const mvec2& point) const;

@@ -259,20 +259,15 @@ namespace tarvos::game
 		float _getSpeedFactor() const;
 		// True while a frame animation with at least one frame runs.
 		bool _hasFrameImage() const;
+		// The definition of the map-object type key ("MapObject", "Interactable", ...) and name, and the
+		// animations: asked of the object's map, or of the data manager while it is on none.
+		data::MapObject* _findDefinition(const dstr& typeKey, const dstr& name) const;
+		data::FrameAnimation* _findFrameAnimation(const dstr& name) const;
+		data::ParticleAnimation* _findParticleAnimation(const dstr& name) const;
 		void _deleteFrameAnimation();
 		void _deleteParticleAnimation();
 		// A map file or save game may hold null or repeated entries in the owned arrays: each is kept
 		// once, so nothing is deleted twice or walked to through null.
 		void _sanitizeOwned();
 	};
-
-	// Where a map object reaches the framework's shared objects (data manager, temporary state, running
-	// map); the units that own those install them. Until then every lookup finds nothing.
-	namespace mapObjectHooks
-	{
-		// The definition of the map-object type key ("MapObject", "Interactable", ...) and name.
-		extern data::MapObject* (*findMapObjectData)(const dstr& typeKey, const dstr& name);
-		extern data::FrameAnimation* (*findFrameAnimationData)(const dstr& name);
-		extern data::ParticleAnimation* (*findParticleAnimationData)(const dstr& name);
-	} // namespace mapObjectHooks
 } // namespace tarvos::game
