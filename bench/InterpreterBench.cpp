@@ -5,8 +5,11 @@
 
 #include "bindra/bindra.h"
 #include "dorvik/Log.h"
+#include "tarvos/GameState.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/ScriptBuilder.h"
+#include "tarvos/game/Map.h"
+#include "tarvos/tarvos.h"
 
 // The interpreter's frame: 1,000 interpreters with a script of ten one-line actions each, every other
 // action starting a short wait, stepped frame by frame until all are idle. The counter gives completed
@@ -17,18 +20,23 @@ namespace
 	constexpr int actionCount = 10;
 	constexpr float frameTime = 0.05f;
 
+	// The interpreters have no object: they run in the running map's table.
 	struct Actions
 	{
+		tarvos::GameState state;
+
 		Actions()
 		{
 			bindra::init("", "");
 			tarvos::Interpreter::_registerLuaMethods();
+			this->state.map = new tarvos::game::Map();
+			this->state.map->name = "bench_map";
+			tarvos::gameState = &this->state;
 			bindra::createEnvironment("bench_map");
-			tarvos::interpreterHooks::environmentName = []() { return dstr("bench_map"); };
 		}
 		~Actions()
 		{
-			tarvos::interpreterHooks::environmentName = nullptr;
+			tarvos::gameState = nullptr;
 			bindra::destroy();
 		}
 	};

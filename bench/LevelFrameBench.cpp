@@ -36,7 +36,6 @@ namespace
 		{
 			dorvik::Log::outputEnabled = false;
 			bindra::init("", "");
-			tarvos::GameState::_installHooks();
 			auto* soup = new kelda::data::Item();
 			soup->name = "soup";
 			this->manager.items.add(soup);
@@ -62,6 +61,7 @@ namespace
 			auto* map = new kelda::game::Map();
 			map->name = "bench";
 			this->state.map = map;
+			map->setOwner(&this->state);
 			this->state.gameMap = map;
 			this->state.level = &this->level;
 			this->state.levelStarted = true;

@@ -44,6 +44,7 @@ namespace
 			this->map = new kelda::game::Map();
 			this->map->name = "bench";
 			this->state.map = this->map;
+			this->map->setOwner(&this->state);
 			for (int i = 0; i < 8; ++i)
 			{
 				auto* line = new kelda::game::CustomerSingleQueue();

@@ -57,8 +57,6 @@ namespace
 			dorvik::Log::outputEnabled = false;
 			bindra::init("", "");
 			tarvos::Interpreter::_registerLuaMethods();
-			tarvos::GameState::_installHooks();
-			tarvos::DataManager::_installHooks();
 			auto* walker = new tarvos::data::MapObject();
 			walker->name = "walker";
 			this->manager.mapObjects.add(walker);
@@ -67,6 +65,7 @@ namespace
 			tarvos::gameState = &this->state;
 			this->state.map = new tarvos::game::Map();
 			this->state.map->name = "bench";
+			this->state.map->setOwner(&this->state);
 			benchMap = this->state.map;
 			bindra::createEnvironment("bench");
 			lua_register(bindra::L, "walk", &walk);

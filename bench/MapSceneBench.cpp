@@ -81,9 +81,7 @@ namespace
 			tarvos::DataManager manager("data", "database");
 			tarvos::GameState gameState;
 			BenchTempState tempState;
-			tarvos::DataManager::_installHooks();
-			tarvos::GameState::_installHooks();
-			tarvos::TempState::_installHooks();
+			gameState.mapTempState = &tempState;
 			tarvos::dataManager = &manager;
 			tarvos::gameState = &gameState;
 			tarvos::tempState = &tempState;
@@ -95,6 +93,7 @@ namespace
 			auto* map = new tarvos::game::Map();
 			map->name = "bench";
 			gameState.map = map;
+			map->setOwner(&gameState);
 			bindra::createEnvironment(map->getLuaName());
 			for (int i = 0; i < 2; ++i)
 			{
@@ -134,7 +133,7 @@ namespace
 			state.counters["phases/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 			delete scene;
 			gameState._clear();
-			tarvos::TempState::_uninstallHooks();
+			gameState.mapTempState = nullptr;
 			tarvos::tempState = nullptr;
 			tarvos::gameState = nullptr;
 			tarvos::dataManager = nullptr;

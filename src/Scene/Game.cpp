@@ -476,9 +476,9 @@ namespace Scene
 		ludra::profile->set("StatQuickOrders", dstr(after.quickOrders));
 		ludra::profile->set("StatBonusTips", dstr(after.bonusTips));
 		ludra::profile->set("StatHappyCustomers", dstr(after.happyCustomers));
-		if (!(after == before) && kelda::scene::gameSceneHooks::saveProfiles != nullptr)
+		if (!(after == before))
 		{
-			kelda::scene::gameSceneHooks::saveProfiles();
+			this->_saveProfiles();
 		}
 	}
 
@@ -729,10 +729,7 @@ namespace Scene
 			}
 		}
 		ludra::profile->set("MetaDifficulty", dstr(std::clamp(meta, 0, 2)));
-		if (kelda::scene::gameSceneHooks::saveProfiles != nullptr)
-		{
-			kelda::scene::gameSceneHooks::saveProfiles();
-		}
+		this->_saveProfiles();
 		if (ludra::saveManager != nullptr)
 		{
 			ludra::SaveManager::deleteGame();

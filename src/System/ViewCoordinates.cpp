@@ -11,17 +11,6 @@ namespace System
 	const float mobileViewScale = 0.84375f;
 	const float mobileViewScaleInverse = 1.1851852f;
 
-	namespace
-	{
-		// The map offset as the mobile GUI sees it, served through the map's offset hook for the
-		// duration of one conversion (main thread only).
-		mvec2 scaledMapOffset;
-		mvec2 readScaledMapOffset()
-		{
-			return scaledMapOffset;
-		}
-	} // namespace
-
 	mvec2 convertScreenToView(tarvos::game::MapLayer* layer, const mvec2& point)
 	{
 		if (layer == nullptr)
@@ -32,12 +21,12 @@ namespace System
 		const bool mobile = isMobileGuiMode();
 		mvec2 savedPivot;
 		float savedScale = 1.0f;
-		mvec2 (*savedOffsetHook)() = tarvos::mapHooks::mapOffset;
+		tarvos::game::Map* layerMap = layer->map();
+		mvec2 offset = (layerMap != nullptr ? layerMap->getMapOffset() : mvec2());
 		if (mobile)
 		{
-			const mvec2 offset = savedOffsetHook != nullptr ? savedOffsetHook() : mvec2();
-			scaledMapOffset = mvec2(offset.x * mobileViewScaleInverse, offset.y * mobileViewScaleInverse);
-			tarvos::mapHooks::mapOffset = &readScaledMapOffset;
+			// The mobile GUI sees the map offset scaled.
+			offset = mvec2(offset.x * mobileViewScaleInverse, offset.y * mobileViewScaleInverse);
 			if (map != nullptr)
 			{
 				savedPivot = map->pivot;
@@ -46,14 +35,13 @@ namespace System
 				map->scale *= mobileViewScale;
 			}
 		}
-		mvec2 result = layer->getDerivedPoint(point);
+		mvec2 result = layer->getDerivedPoint(point, offset);
 		if (map != nullptr && map->scale != 1.0f)
 		{
 			result = map->pivot + (result - map->pivot) * map->scale;
 		}
 		if (mobile)
 		{
-			tarvos::mapHooks::mapOffset = savedOffsetHook;
 			if (map != nullptr)
 			{
 				map->pivot = savedPivot;

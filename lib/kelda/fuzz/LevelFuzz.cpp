@@ -18,8 +18,6 @@
 
 namespace
 {
-	dmap<int, int> moodScores = {{1, 10}, {5, 50}};
-
 	// The customer and the map the seeds name, with one customer placed on the map.
 	kelda::DataManager* definitions()
 	{
@@ -38,17 +36,28 @@ namespace
 		return manager;
 	}
 
-	darray<tarvos::game::MapObject*> placedCustomers(const tarvos::game::Map*)
+	// A level counting a mood table and one customer placed on every map, so the estimates walk every step.
+	class CountingLevel : public kelda::data::Level
 	{
-		static tarvos::game::MapObject* placed = []()
+	protected:
+		const dmap<int, int>* _getEstimateMoodScores() const override
 		{
-			auto* made = new tarvos::game::MapObject();
-			made->id = "table_1";
-			made->dataName = "regular";
-			return made;
-		}();
-		return {placed};
-	}
+			static const dmap<int, int> moodScores = {{1, 10}, {5, 50}};
+			return &moodScores;
+		}
+
+		darray<tarvos::game::MapObject*> _getMapCustomers(const tarvos::game::Map*) const override
+		{
+			static tarvos::game::MapObject* placed = []()
+			{
+				auto* made = new tarvos::game::MapObject();
+				made->id = "table_1";
+				made->dataName = "regular";
+				return made;
+			}();
+			return {placed};
+		}
+	};
 
 	void exercise(kelda::data::Level* level)
 	{
@@ -59,6 +68,13 @@ namespace
 		}
 		(void)level->getMaxBaseScore();
 		(void)level->getMaxScore();
+		// The same spawns, borrowed, through the counting estimates.
+		CountingLevel counting;
+		counting.mapName = level->mapName;
+		counting.customerSpawns = level->customerSpawns;
+		(void)counting.getMaxBaseScore();
+		(void)counting.getMaxScore();
+		counting.customerSpawns.clear();
 		for (const kelda::data::Level::CustomerSpawn* spawn : level->customerSpawns)
 		{
 			if (spawn != nullptr)
@@ -78,8 +94,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static const bool ready =
-	    (fuzz::silenceLog(), tarvos::dataManager = definitions(), kelda::data::levelHooks::defaultMoodScores = &moodScores,
-	     kelda::data::levelHooks::mapCustomers = &placedCustomers, true);
+	    (fuzz::silenceLog(), tarvos::dataManager = definitions(), true);
 	(void)ready;
 	read(data, size, false);
 	read(data, size, true);

@@ -10,6 +10,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Util.h"
 #include "kelda/DataLookup.h"
+#include "kelda/TempState.h"
 #include "kelda/data/Item.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Item.h"
@@ -18,6 +19,10 @@
 #include "kelda/game/MapItemProcessor.h"
 #include "kelda/game/Upgradable.h"
 #include "kelda/kelda.h"
+#include "ludra/GameState.h"
+#include "ludra/SaveManager.h"
+#include "sonra/AudioManager.h"
+#include "sonra/sonra.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "tarvos/tarvos.h"
@@ -71,12 +76,6 @@ namespace kelda
 			return entry != nullptr && dataLookup != nullptr && dataLookup->findItem(entry->processedItemName) != nullptr;
 		}
 	} // namespace
-
-	namespace itemAnimationHooks
-	{
-		void (*queue)(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target) = nullptr;
-		void (*forgetItem)(game::Item* item) = nullptr;
-	} // namespace itemAnimationHooks
 
 	int GameState::startStockCount = 0;
 	bool GameState::preloadTextureUsage = false;
@@ -363,9 +362,62 @@ namespace kelda
 
 	void GameState::_queueItemAnimation(game::Item* item, tarvos::game::MapObject* source, tarvos::game::MapObject* target)
 	{
-		if (itemAnimationHooks::queue != nullptr)
+		this->queueItemAnimation(item, item->dataName, source, target);
+	}
+
+	void GameState::queueScoreAnimation(game::Customer* customer, int value, const dstr& name)
+	{
+		if (TempState* state = currentTempState())
 		{
-			itemAnimationHooks::queue(item, item->dataName, source, target);
+			state->addScoreAnimation(TempState::ScoreAnimation(customer, value, name));
+		}
+	}
+
+	void GameState::announceUpgradeBoosts(const darray<dstr>& names)
+	{
+		TempState* state = currentTempState();
+		if (state == nullptr)
+		{
+			return;
+		}
+		state->newUpgradeBoostNames = state->newUpgradeBoostNames.united(names);
+		if (state->savingAllowed && ludra::saveManager != nullptr && ludra::gameState != nullptr)
+		{
+			ludra::SaveManager::saveGame(ludra::gameState);
+		}
+	}
+
+	void GameState::queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
+	                                   tarvos::game::MapObject* target)
+	{
+		if (TempState* state = currentTempState())
+		{
+			state->addItemAnimation(item != nullptr ? TempState::ItemAnimation(item, source, target)
+			                                        : TempState::ItemAnimation(itemName, source, target));
+		}
+	}
+
+	void GameState::forgetItem(game::Item* item)
+	{
+		if (TempState* state = currentTempState())
+		{
+			state->_forgetItem(item);
+		}
+	}
+
+	void GameState::playSound(const dstr& name)
+	{
+		if (sonra::manager != nullptr)
+		{
+			sonra::manager->play(name, 0.0f, false, 1.0f);
+		}
+	}
+
+	void GameState::releasePointer(tarvos::game::MapObject* object)
+	{
+		if (TempState* state = currentTempState())
+		{
+			state->_releasePointer(object);
 		}
 	}
 

@@ -13,68 +13,9 @@
 
 namespace kelda
 {
-	namespace
-	{
-		void queueItem(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target)
-		{
-			if (TempState* state = currentTempState())
-			{
-				state->addItemAnimation(item != nullptr ? TempState::ItemAnimation(item, source, target)
-				                                        : TempState::ItemAnimation(itemName, source, target));
-			}
-		}
-
-		void forgetItem(game::Item* item)
-		{
-			if (TempState* state = currentTempState())
-			{
-				state->_forgetItem(item);
-			}
-		}
-
-		void queueScore(game::Customer* customer, int value, const dstr& name)
-		{
-			if (TempState* state = currentTempState())
-			{
-				state->addScoreAnimation(TempState::ScoreAnimation(customer, value, name));
-			}
-		}
-
-		void announceUpgradeBoosts(const darray<dstr>& names)
-		{
-			TempState* state = currentTempState();
-			if (state == nullptr)
-			{
-				return;
-			}
-			state->newUpgradeBoostNames = state->newUpgradeBoostNames.united(names);
-			if (state->savingAllowed && ludra::saveManager != nullptr && ludra::gameState != nullptr)
-			{
-				ludra::SaveManager::saveGame(ludra::gameState);
-			}
-		}
-
-		const bool hooksInstalled = (TempState::_installHooks(), true);
-	} // namespace
-
 	TempState* currentTempState()
 	{
 		return dynamic_cast<TempState*>(tarvos::tempState);
-	}
-
-	void TempState::_installHooks()
-	{
-		itemAnimationHooks::queue = &queueItem;
-		itemAnimationHooks::forgetItem = &forgetItem;
-		game::customerHooks::queueScoreAnimation = &queueScore;
-		game::customerHooks::announceUpgradeBoosts = &announceUpgradeBoosts;
-		game::upgradableHooks::releasePointer = [](tarvos::game::MapObject* object)
-		{
-			if (TempState* state = currentTempState())
-			{
-				state->_releasePointer(object);
-			}
-		};
 	}
 
 	void TempState::_releasePointer(tarvos::game::MapObject* object)

@@ -36,7 +36,9 @@ namespace kelda::test
 				EXPECT_NE(kitchen, nullptr);
 				kitchen->_afterLoad();
 				delete this->state->map;
+				this->kitchenMap = nullptr;
 				this->state->map = kitchen;
+				kitchen->setOwner(this->state.get());
 				this->map = kitchen;
 				return kitchen;
 			}
@@ -153,6 +155,7 @@ namespace kelda::test
 			// The live state moves on before the load.
 			this->state->_clear();
 			this->state->map = new game::Map();
+			this->state->map->setOwner(this->state.get());
 			this->state->score = 3;
 			this->state->availableItems = {this->item("bread")};
 			this->state->allAddedItemNames = {"bread"};

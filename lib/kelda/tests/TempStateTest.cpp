@@ -27,17 +27,17 @@ namespace kelda::test
 				KitchenTest::SetUp();
 				this->temp = std::make_unique<TempState>();
 				tarvos::tempState = this->temp.get();
-				TempState::_installHooks();
-				tarvos::TempState::_installHooks();
+				// As in the game: the temporary state shows what the level passes on and answers for the map.
+				this->state->passToTempState = true;
+				this->state->mapTempState = this->temp.get();
 			}
 
 			void TearDown() override
 			{
-				tarvos::TempState::_uninstallHooks();
+				this->state->mapTempState = nullptr;
 				tarvos::tempState = nullptr;
 				this->temp.reset();
 				KitchenTest::TearDown();
-				TempState::_installHooks();
 			}
 
 			game::Upgradable* addUpgradable(const dstr& id, const dstr& script = "")
@@ -58,8 +58,8 @@ namespace kelda::test
 			guest->mapPosition = ludra::Position2(40, 60);
 			this->map->addMapObject(guest);
 			this->state->score = 65;
-			game::customerHooks::queueScoreAnimation(guest, 65, "");
-			game::customerHooks::queueScoreAnimation(guest, 5, "quick-serve");
+			this->map->queueScoreAnimation(guest, 65, "");
+			this->map->queueScoreAnimation(guest, 5, "quick-serve");
 			ASSERT_EQ(this->temp->scoreAnimations.size(), 2);
 			EXPECT_EQ(this->temp->scoreAnimations[0].value, 65);
 			EXPECT_EQ(this->temp->scoreAnimations[0].name, "");
@@ -71,10 +71,10 @@ namespace kelda::test
 			ludra::SaveManager saves;
 			saves.path = "save/";
 			ludra::saveManager = &saves;
-			game::customerHooks::announceUpgradeBoosts({"crisp", "golden"});
+			this->map->announceUpgradeBoosts({"crisp", "golden"});
 			EXPECT_FALSE(ludra::SaveManager::hasGame());
 			this->temp->savingAllowed = true;
-			game::customerHooks::announceUpgradeBoosts({"golden", "deluxe"});
+			this->map->announceUpgradeBoosts({"golden", "deluxe"});
 			EXPECT_TRUE(ludra::SaveManager::hasGame());
 			ludra::saveManager = nullptr;
 			EXPECT_EQ(this->temp->newUpgradeBoostNames, (darray<dstr>{"crisp", "golden", "deluxe"}));

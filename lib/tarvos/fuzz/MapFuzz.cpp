@@ -70,7 +70,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static const bool ready = (fuzz::silenceLog(), tarvos::DataManager::_installHooks(), tarvos::dataManager = definitions(), true);
+	static const bool ready = (fuzz::silenceLog(), tarvos::dataManager = definitions(), true);
 	(void)ready;
 	read(data, size, false);
 	read(data, size, true);

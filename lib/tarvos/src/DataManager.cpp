@@ -77,18 +77,7 @@ namespace tarvos
 			const size_t dot = filename.rfind('.');
 			return (dot != std::string::npos && dot > 0) ? filename.subString(0, (int)dot) : filename;
 		}
-		const bool hooksInstalled = (DataManager::_installHooks(), true);
 	} // namespace
-
-	void DataManager::_installHooks()
-	{
-		game::mapObjectHooks::findMapObjectData = [](const dstr& typeKey, const dstr& name) -> data::MapObject*
-		{ return dataManager != nullptr ? dataManager->findTypedMapObject(typeKey, name) : nullptr; };
-		game::mapObjectHooks::findFrameAnimationData = [](const dstr& name) -> data::FrameAnimation*
-		{ return dataManager != nullptr ? dataManager->findFrameAnimation(name) : nullptr; };
-		game::mapObjectHooks::findParticleAnimationData = [](const dstr& name) -> data::ParticleAnimation*
-		{ return dataManager != nullptr ? dataManager->findParticleAnimation(name) : nullptr; };
-	}
 
 	const char* const DataManager::typeMapObject = "MapObject";
 	const char* const DataManager::typeInteractable = "Interactable";

@@ -9,6 +9,7 @@
 #include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Script.h"
+#include "tarvos/TempState.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
@@ -51,31 +52,7 @@ namespace tarvos
 			}
 			return copy;
 		}
-
-		dstr runningMapLuaName()
-		{
-			return (gameState != nullptr && gameState->map != nullptr) ? gameState->map->getLuaName() : dstr();
-		}
-
-		dstr runningMapFolder()
-		{
-			if (gameState == nullptr || gameState->map == nullptr || dataManager == nullptr)
-			{
-				return dstr();
-			}
-			return dorvik::Dir::joinPath(dataManager->getPath(), gameState->map->filepath);
-		}
-
-		const bool hooksInstalled = (GameState::_installHooks(), true);
 	} // namespace
-
-	void GameState::_installHooks()
-	{
-		interpreterHooks::environmentName = &runningMapLuaName;
-		interpreterHooks::scriptFolder = &runningMapFolder;
-		game::mapObjectHooks::findPath = [](const ludra::Position2& from, const ludra::Position2& to) -> ludra::pather::Path*
-		{ return (gameState != nullptr && gameState->map != nullptr) ? gameState->map->findPath(from, to) : nullptr; };
-	}
 
 	GameState::GameState() = default;
 
@@ -123,6 +100,45 @@ namespace tarvos
 		// The map's destructor tells the holders of pointers into it.
 		delete this->map;
 		this->map = nullptr;
+	}
+
+	void GameState::_adoptMap()
+	{
+		if (this->map != nullptr)
+		{
+			this->map->setOwner(this);
+		}
+	}
+
+	game::Map* currentMap()
+	{
+		return gameState != nullptr ? gameState->map : nullptr;
+	}
+
+	mvec2 GameState::getMapOffset() const
+	{
+		return this->mapTempState != nullptr ? this->mapTempState->mapOffset : mvec2();
+	}
+
+	game::MapObject* GameState::getHoveredObject() const
+	{
+		return this->mapTempState != nullptr ? this->mapTempState->hovered : nullptr;
+	}
+
+	game::MapObject* GameState::getSelectedObject() const
+	{
+		return this->mapTempState != nullptr ? this->mapTempState->selected : nullptr;
+	}
+
+	void GameState::_releasing(game::Map* map, game::MapObject* object)
+	{
+		if (this->mapTempState != nullptr)
+		{
+			this->mapTempState->_releasing(map, object);
+			return;
+		}
+		// The views of a running scene still hold the objects.
+		TempState::_tellReleaseListeners(map, object);
 	}
 
 	void GameState::_rebuildVariableIndex()
@@ -183,9 +199,9 @@ namespace tarvos
 			return;
 		}
 		// The outgoing map lives on in the other state until it is deleted: its holders let go now.
-		if (this->map != nullptr && mapHooks::releasing != nullptr)
+		if (this->map != nullptr)
 		{
-			mapHooks::releasing(this->map, nullptr);
+			this->_releasing(this->map, nullptr);
 		}
 		vantor::GameState::_swapData(other);
 		std::swap(this->mapName, loaded->mapName);
@@ -194,6 +210,8 @@ namespace tarvos
 		std::swap(this->variables, loaded->variables);
 		this->_rebuildVariableIndex();
 		loaded->_rebuildVariableIndex();
+		this->_adoptMap();
+		loaded->_adoptMap();
 	}
 
 	void GameState::_clear()
@@ -252,6 +270,7 @@ namespace tarvos
 		{
 			return false;
 		}
+		this->_adoptMap();
 		this->map->_afterLoad();
 		this->mapName = "";
 		return true;
@@ -278,6 +297,7 @@ namespace tarvos
 		}
 		this->_deleteMap();
 		this->map = next;
+		this->_adoptMap();
 		return true;
 	}
 
@@ -286,6 +306,7 @@ namespace tarvos
 		this->variableIndex.clear();
 		if (this->map != nullptr)
 		{
+			this->_adoptMap();
 			this->map->_afterLoad();
 			activateDataset(this->map->name, true);
 		}

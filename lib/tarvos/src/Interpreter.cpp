@@ -7,18 +7,14 @@
 #include "dorvik/Util.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/GameState.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 
 namespace tarvos
 {
 	Interpreter* currentInterpreter = nullptr;
-
-	namespace interpreterHooks
-	{
-		dstr (*environmentName)() = nullptr;
-		dstr (*scriptFolder)() = nullptr;
-	} // namespace interpreterHooks
 
 	namespace
 	{
@@ -362,7 +358,8 @@ namespace tarvos
 
 	void Interpreter::_pushEnvironment()
 	{
-		const dstr name = (interpreterHooks::environmentName != nullptr ? interpreterHooks::environmentName() : dstr());
+		const game::Map* map = this->getMap();
+		const dstr name = (map != nullptr ? map->getLuaName() : dstr());
 		if (name.empty())
 		{
 			DORVIK_THROW("Cannot run actions, there is no Lua environment for them (no map is running)!");
@@ -487,5 +484,14 @@ namespace tarvos
 	void Interpreter::_reportException(SequenceScript* script, const dstr& message)
 	{
 		reportScriptError(dorvik::format("Interpreter Exception (function %d):\n%s", script->index, message.c_str()));
+	}
+
+	game::Map* Interpreter::getMap() const
+	{
+		if (this->owner != nullptr && this->owner->map() != nullptr)
+		{
+			return this->owner->map();
+		}
+		return currentMap();
 	}
 } // namespace tarvos

@@ -37,40 +37,6 @@ namespace tarvos
 		{
 			return (vantor::gameState != nullptr && vantor::gameState->tutorialActive);
 		}
-
-		game::Map* runningMap()
-		{
-			return (gameState != nullptr ? gameState->map : nullptr);
-		}
-
-		game::MapObject* hoveredObject()
-		{
-			return (tempState != nullptr ? tempState->hovered : nullptr);
-		}
-
-		game::MapObject* selectedObject()
-		{
-			return (tempState != nullptr ? tempState->selected : nullptr);
-		}
-
-		mvec2 currentMapOffset()
-		{
-			return (tempState != nullptr ? tempState->mapOffset : mvec2());
-		}
-
-		void releasing(game::Map* map, game::MapObject* object)
-		{
-			if (tempState != nullptr)
-			{
-				tempState->_release(map, object);
-			}
-			// A copy: a listener may remove itself.
-			const darray<ReleaseListener> listeners = releaseListeners();
-			for (const ReleaseListener& listener : listeners)
-			{
-				listener.call(map, object);
-			}
-		}
 	} // namespace
 
 	TempState::~TempState() = default;
@@ -97,7 +63,7 @@ namespace tarvos
 
 	bool TempState::_checkMap(const char* operation) const
 	{
-		if (runningMap() != nullptr)
+		if (currentMap() != nullptr)
 		{
 			return true;
 		}
@@ -129,13 +95,13 @@ namespace tarvos
 		{
 			return position;
 		}
-		return runningMap()->transformToLocalSpace(position);
+		return currentMap()->transformToLocalSpace(position);
 	}
 
 	darray<game::MapObject*> TempState::getSelectableObjects()
 	{
 		darray<game::MapObject*> result;
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		if (map == nullptr)
 		{
 			return result;
@@ -300,20 +266,20 @@ namespace tarvos
 		}
 	}
 
-	void TempState::_installHooks()
+	void TempState::_releasing(game::Map* map, game::MapObject* object)
 	{
-		game::mapObjectHooks::hoveredObject = &hoveredObject;
-		game::mapObjectHooks::selectedObject = &selectedObject;
-		mapHooks::mapOffset = &currentMapOffset;
-		mapHooks::releasing = &releasing;
+		this->_release(map, object);
+		_tellReleaseListeners(map, object);
 	}
 
-	void TempState::_uninstallHooks()
+	void TempState::_tellReleaseListeners(game::Map* map, game::MapObject* object)
 	{
-		game::mapObjectHooks::hoveredObject = nullptr;
-		game::mapObjectHooks::selectedObject = nullptr;
-		mapHooks::mapOffset = nullptr;
-		mapHooks::releasing = nullptr;
+		// A copy: a listener may remove itself.
+		const darray<ReleaseListener> listeners = releaseListeners();
+		for (const ReleaseListener& listener : listeners)
+		{
+			listener.call(map, object);
+		}
 	}
 
 	void TempState::addReleaseListener(const void* key, std::function<void(game::Map*, game::MapObject*)> listener)

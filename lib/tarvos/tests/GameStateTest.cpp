@@ -11,6 +11,7 @@
 #include "support/LuaCases.h"
 #include "support/TarvosLua.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/TempState.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/tarvos.h"
@@ -360,19 +361,22 @@ namespace tarvos::test
 		this->state->interpreter = nullptr;
 		this->state->getVariable("coins")->setInt(0);
 		this->clearLog();
-		static darray<game::Map*> released;
-		released.clear();
-		mapHooks::releasing = [](game::Map* map, game::MapObject* mapObject)
-		{
-			if (mapObject == nullptr)
-			{
-				released.add(map);
-			}
-		};
+		darray<game::Map*> released;
+		TempState pointers;
+		this->state->mapTempState = &pointers;
+		TempState::addReleaseListener(&released,
+		                              [&released](game::Map* map, game::MapObject* mapObject)
+		                              {
+			                              if (mapObject == nullptr)
+			                              {
+				                              released.add(map);
+			                              }
+		                              });
 		game::Map* outgoing = this->state->map;
 
 		ASSERT_TRUE(saves.load("save/game.sav"));
-		mapHooks::releasing = nullptr;
+		TempState::removeReleaseListener(&released);
+		this->state->mapTempState = nullptr;
 		// Holders of pointers into the outgoing map let go before it leaves the live state.
 		ASSERT_FALSE(released.empty());
 		EXPECT_EQ(released[0], outgoing);

@@ -45,6 +45,13 @@ namespace tarvos::test
 			}
 		};
 
+		// Its map cannot be found: an exception other than the base library's leaves the run.
+		class ThrowingInterpreter : public Interpreter
+		{
+		public:
+			game::Map* getMap() const override { throw std::runtime_error("no map"); }
+		};
+
 		const char* const loopingLine = "Interpreter looping to beginning now. Use this indication to detect infinite loops if necessary.";
 		const char* const endlessLine = "ran its whole queue without a wait";
 	} // namespace
@@ -384,7 +391,7 @@ namespace tarvos::test
 
 	TEST_F(InterpreterTest, AMissingEnvironmentEndsTheRunAndIsReportedOnce)
 	{
-		interpreterHooks::environmentName = []() { return dstr("kitchen_map"); };
+		this->running->map->name = "kitchen_map";
 		this->queue({"log('a')", "log('b')"});
 		const int top = lua_gettop(bindra::L);
 
@@ -415,7 +422,7 @@ namespace tarvos::test
 
 	TEST_F(InterpreterTest, WithoutARunningMapActionsDoNotRun)
 	{
-		interpreterHooks::environmentName = nullptr;
+		gameState = nullptr;
 		this->queue({"log('a')"});
 
 		EXPECT_FALSE(this->interpreter->executeImmediately());
@@ -485,7 +492,7 @@ namespace tarvos::test
 
 	TEST_F(InterpreterTest, AnExceptionLeavingARunPutsTheRunStateBack)
 	{
-		interpreterHooks::environmentName = []() -> dstr { throw std::runtime_error("no map"); };
+		this->interpreter = std::make_unique<ThrowingInterpreter>();
 		Interpreter outer;
 		currentInterpreter = &outer;
 		this->queue({"log('a')"});

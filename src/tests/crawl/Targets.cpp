@@ -12,6 +12,7 @@
 #include "kelda/game/MapItemBase.h"
 #include "kelda/game/Upgradable.h"
 #include "support/GameDriver.h"
+#include "support/RunningLevel.h"
 #include "support/Screens.h"
 #include "tarvos/scene/Map.h"
 #include "vantor/Context.h"
@@ -63,11 +64,7 @@ namespace crawl
 			return (hit == object || (hit != nullptr && object->isAncestor(hit)));
 		}
 
-		kelda::game::Map* runningMap()
-		{
-			kelda::GameState* state = kelda::currentGameState();
-			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-		}
+		using driver::runningMap;
 
 		bool onScreen(tarvos::game::MapObject* object)
 		{

@@ -35,13 +35,16 @@ namespace
 		using Scene::Game::_applyTaskBonus;
 		using Scene::Game::_dismissCustomers;
 		using Scene::Game::_writeLevelEnd;
+
+	protected:
+		void _saveProfiles() override { ++saves; }
+
+	public:
+		static int saves;
 	};
 
-	int saves = 0;
-	void countSave()
-	{
-		++saves;
-	}
+	int Probe::saves = 0;
+	int& saves = Probe::saves;
 
 	// The level-end writes of the scene over a profile, a game state, the game's temporary state, a data
 	// manager with a regular, a bonus and a tenth level, and a save manager in a scratch folder.
@@ -57,7 +60,6 @@ namespace
 		kelda::data::Level* regular = nullptr;
 		kelda::data::Level* bonus = nullptr;
 		kelda::data::Level* tenth = nullptr;
-		void (*savedHook)() = nullptr;
 
 		void SetUp() override
 		{
@@ -72,13 +74,10 @@ namespace
 			saver = std::make_unique<ludra::SaveManager>();
 			saver->path = folder.path();
 			ludra::saveManager = saver.get();
-			savedHook = kelda::scene::gameSceneHooks::saveProfiles;
-			kelda::scene::gameSceneHooks::saveProfiles = &countSave;
 			saves = 0;
 		}
 		void TearDown() override
 		{
-			kelda::scene::gameSceneHooks::saveProfiles = savedHook;
 			ludra::saveManager = nullptr;
 			tarvos::tempState = nullptr;
 			tarvos::gameState = nullptr;

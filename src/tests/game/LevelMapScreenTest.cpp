@@ -53,6 +53,7 @@ namespace
 		kelda::data::Checkout* findCheckout(const dstr&) const override { return nullptr; }
 		darray<kelda::data::ItemSet*> getItemSets() const override { return {}; }
 		darray<kelda::data::Level*> getLevels() const override { return levels; }
+		tarvos::data::MapObject* findTypedMapObject(const dstr&, const dstr&) const override { return nullptr; }
 	};
 
 	class LevelMapScreenTest : public game::ScreensTest

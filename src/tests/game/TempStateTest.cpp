@@ -26,14 +26,15 @@ namespace olvena::test
 				this->gameState.map = new tarvos::game::Map();
 				tarvos::gameState = &this->gameState;
 				tarvos::tempState = &this->temp;
-				tarvos::TempState::_installHooks();
+				this->gameState.map->setOwner(&this->gameState);
+				this->gameState.mapTempState = &this->temp;
 				this->savedCursor = vessaui::getCursorPosition();
 			}
 
 			void TearDown() override
 			{
 				vessaui::setCursorPosition(this->savedCursor);
-				tarvos::TempState::_uninstallHooks();
+				this->gameState.mapTempState = nullptr;
 				tarvos::gameState = nullptr;
 				tarvos::tempState = nullptr;
 				System::setMobileGuiMode(false);

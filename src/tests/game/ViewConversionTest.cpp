@@ -3,6 +3,7 @@
 #include "System/GuiMode.h"
 #include "System/ViewCoordinates.h"
 #include "tarvos/GameState.h"
+#include "tarvos/TempState.h"
 #include "tarvos/game/Map.h"
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/tarvos.h"
@@ -13,32 +14,28 @@ namespace olvena::test
 {
 	namespace
 	{
-		mvec2 offset;
-		mvec2 readOffset()
-		{
-			return offset;
-		}
-
 		class ViewConversionTest : public ::testing::Test
 		{
 		protected:
+			// Holds the map offset the game state answers for its map.
+			tarvos::TempState temp;
 			tarvos::GameState gameState;
 			tarvos::game::MapLayer layer;
-			mvec2 (*savedHook)() = nullptr;
+			mvec2& offset = temp.mapOffset;
 
 			void SetUp() override
 			{
 				this->gameState.map = new tarvos::game::Map();
+				this->gameState.map->setOwner(&this->gameState);
+				this->gameState.mapTempState = &this->temp;
+				this->layer._setMap(this->gameState.map);
 				tarvos::gameState = &this->gameState;
-				this->savedHook = tarvos::mapHooks::mapOffset;
-				tarvos::mapHooks::mapOffset = &readOffset;
-				offset = mvec2();
 			}
 
 			void TearDown() override
 			{
-				tarvos::mapHooks::mapOffset = this->savedHook;
 				tarvos::gameState = nullptr;
+				this->gameState.mapTempState = nullptr;
 				System::setMobileGuiMode(false);
 			}
 
@@ -84,7 +81,7 @@ namespace olvena::test
 
 		EXPECT_EQ(map().pivot, pivot);
 		EXPECT_EQ(map().scale, 1.0f);
-		EXPECT_EQ(tarvos::mapHooks::mapOffset, &readOffset);
+		EXPECT_EQ(map().getMapOffset(), mvec2(64.0f, 32.0f));
 		EXPECT_EQ(offset, mvec2(64.0f, 32.0f));
 	}
 
@@ -114,6 +111,8 @@ namespace olvena::test
 	{
 		delete this->gameState.map;
 		this->gameState.map = nullptr;
+		// The layer was on no map's list: nothing told it that its map went.
+		this->layer._setMap(nullptr);
 		layer.setX(3.0f);
 
 		expectNear(System::convertScreenToView(&layer, mvec2(1.0f, 2.0f)), mvec2(4.0f, 2.0f), "desktop");

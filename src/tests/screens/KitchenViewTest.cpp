@@ -41,11 +41,7 @@ namespace
 {
 	const char* const shop = "menu/game/shop";
 
-	kelda::game::Map* runningMap()
-	{
-		kelda::GameState* state = kelda::currentGameState();
-		return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-	}
+	using driver::runningMap;
 
 	// Where the object is drawn, in view units.
 	mrect screenRect(tarvos::game::MapObject* object)

@@ -29,6 +29,7 @@
 #include "kelda/kelda.h"
 #include "support/GameDriver.h"
 #include "support/RestaurantRun.h"
+#include "support/RunningLevel.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/game/Interactable.h"
 #include "vantor/SceneManager.h"
@@ -53,12 +54,6 @@ namespace driver
 		// A player's reaction once the cook is free, in seconds.
 		constexpr float quickestReaction = 0.1f;
 		constexpr float slowestReaction = 0.3f;
-
-		kelda::game::Map* runningMap()
-		{
-			kelda::GameState* state = kelda::currentGameState();
-			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
-		}
 
 		vantor::scene::Base* currentScene()
 		{

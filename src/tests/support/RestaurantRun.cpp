@@ -30,6 +30,7 @@
 #include "kelda/kelda.h"
 #include "ludra/Profile.h"
 #include "support/GameDriver.h"
+#include "support/RunningLevel.h"
 #include "tarvos/Variable.h"
 #include "tarvos/game/Interactable.h"
 #include "vantor/SceneManager.h"
@@ -62,12 +63,6 @@ namespace driver
 				}
 			}
 			return nullptr;
-		}
-
-		kelda::game::Map* runningMap()
-		{
-			kelda::GameState* state = kelda::currentGameState();
-			return (state != nullptr ? dynamic_cast<kelda::game::Map*>(state->map) : nullptr);
 		}
 
 		void addOnce(std::vector<std::string>& names, const std::string& name)

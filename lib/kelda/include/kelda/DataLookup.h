@@ -3,6 +3,11 @@
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 
+namespace tarvos::data
+{
+	class MapObject;
+}
+
 namespace kelda
 {
 	namespace data
@@ -35,6 +40,8 @@ namespace kelda
 		virtual data::Checkout* findCheckout(const dstr& name) const = 0;
 		virtual darray<data::ItemSet*> getItemSets() const = 0;
 		virtual darray<data::Level*> getLevels() const = 0;
+		// The map-object definition a level's map builds an object of the type key from.
+		virtual tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const = 0;
 
 		// Lookups over the tables above (the data manager's own lookups give the same answers).
 		data::MapItem* findMapItem(const dstr& name) const;

@@ -67,6 +67,10 @@ namespace kelda
 		data::Checkout* findCheckout(const dstr& name) const override;
 		data::Upgradable* findUpgradable(const dstr& name) const override;
 		data::Level* findLevel(const dstr& name) const;
+		tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const override
+		{
+			return tarvos::DataManager::findTypedMapObject(typeKey, name);
+		}
 
 		// The first item set listing the item among its interchangeables' or groups' item names.
 		data::ItemSet* findItemSetByItemName(const dstr& itemName) const;

@@ -2,6 +2,7 @@
 
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
+#include "kelda/game/LevelOwner.h"
 #include "tarvos/GameState.h"
 
 namespace tarvos::game
@@ -27,7 +28,7 @@ namespace kelda
 	// The state of the level being played and the root of a save: the level, the score, the inventory and
 	// the ingredients of a combination in progress, the stations taken from, queued messages and the
 	// item speed factors. Owns its items, ingredients and messages.
-	class GameState : public tarvos::GameState
+	class GameState : public tarvos::GameState, public game::LevelOwner
 	{
 	public:
 		// One queued in-game message.
@@ -182,16 +183,17 @@ namespace kelda
 		// Turns the item into the definition c.
 		static void _transformItem(game::Item* item, data::Item* definition);
 		void _queueItemAnimation(game::Item* item, tarvos::game::MapObject* source, tarvos::game::MapObject* target);
-	};
 
-	// Where the game model reaches the temporary state's flying items; null: nobody shows them.
-	namespace itemAnimationHooks
-	{
-		// item may be null (then itemName names it); source and target may be null.
-		extern void (*queue)(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target);
-		// The records drop their pointer to an item that is about to be deleted.
-		extern void (*forgetItem)(game::Item* item);
-	} // namespace itemAnimationHooks
+	public:
+		// What the level map passes on: the game's temporary state shows and records it.
+		void queueScoreAnimation(game::Customer* customer, int value, const dstr& name) override;
+		void announceUpgradeBoosts(const darray<dstr>& names) override;
+		void queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
+		                        tarvos::game::MapObject* target) override;
+		void forgetItem(game::Item* item) override;
+		void releasePointer(tarvos::game::MapObject* object) override;
+		void playSound(const dstr& name) override;
+	};
 
 	// The framework's game state as the time-management state, or null.
 	GameState* currentGameState();

@@ -99,8 +99,6 @@ namespace kelda
 		// An object leaving the map stops being hovered, pushed or selected.
 		void _releasePointer(tarvos::game::MapObject* mapObject);
 
-		// Points the game model's flying items at the framework's temporary state.
-		static void _installHooks();
 		// Opens the Lua class "kelda.TempState".
 		static void _registerLuaMethods();
 	};

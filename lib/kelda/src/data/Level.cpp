@@ -32,12 +32,6 @@ namespace kelda::data
 		}
 	} // namespace
 
-	namespace levelHooks
-	{
-		const dmap<int, int>* defaultMoodScores = nullptr;
-		darray<tarvos::game::MapObject*> (*mapCustomers)(const tarvos::game::Map* map) = nullptr;
-	} // namespace levelHooks
-
 	Level::CustomerSpawn::~CustomerSpawn() = default;
 
 	strova::Serializable* Level::CustomerSpawn::_create()
@@ -131,14 +125,20 @@ namespace kelda::data
 		return reward;
 	}
 
-	int32_t Level::_getMaxMoodScore()
+	darray<tarvos::game::MapObject*> Level::_getMapCustomers(const tarvos::game::Map*) const
 	{
-		if (levelHooks::defaultMoodScores == nullptr || levelHooks::defaultMoodScores->size() == 0)
+		return darray<tarvos::game::MapObject*>();
+	}
+
+	int32_t Level::_getMaxMoodScore() const
+	{
+		const dmap<int, int>* moodScores = this->_getEstimateMoodScores();
+		if (moodScores == nullptr || moodScores->size() == 0)
 		{
 			return 0;
 		}
-		int32_t best = levelHooks::defaultMoodScores->begin()->second;
-		for (const auto& [mood, score] : *levelHooks::defaultMoodScores)
+		int32_t best = moodScores->begin()->second;
+		for (const auto& [mood, score] : *moodScores)
 		{
 			best = std::max(best, (int32_t)score);
 		}
@@ -147,17 +147,16 @@ namespace kelda::data
 
 	int32_t Level::getMaxBaseScore() const
 	{
-		return wrappingMultiply(_getMaxMoodScore(), this->customerSpawns.size());
+		return wrappingMultiply(this->_getMaxMoodScore(), this->customerSpawns.size());
 	}
 
 	int32_t Level::getMaxScore() const
 	{
 		const int32_t spawnCount = this->customerSpawns.size();
-		const int32_t maxMoodScore = _getMaxMoodScore();
+		const int32_t maxMoodScore = this->_getMaxMoodScore();
 		int32_t total = wrappingMultiply(maxMoodScore, spawnCount);
 		const tarvos::game::Map* map = tarvos::dataManager != nullptr ? tarvos::dataManager->findMap(this->mapName) : nullptr;
-		const darray<tarvos::game::MapObject*> mapCustomers =
-		    (map != nullptr && levelHooks::mapCustomers != nullptr) ? levelHooks::mapCustomers(map) : darray<tarvos::game::MapObject*>();
+		const darray<tarvos::game::MapObject*> mapCustomers = map != nullptr ? this->_getMapCustomers(map) : darray<tarvos::game::MapObject*>();
 		for (const CustomerSpawn* spawn : this->customerSpawns)
 		{
 			if (spawn == nullptr)

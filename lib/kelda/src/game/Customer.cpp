@@ -30,12 +30,6 @@ namespace kelda::game
 	namespace
 	{
 		detail::Registrar customerRegistration("kelda::game::Customer", &Customer::_create);
-
-		Map* runningLevelMap()
-		{
-			GameState* state = currentGameState();
-			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
-		}
 	} // namespace
 
 	Customer::Customer(bool permanent) : permanent(permanent), maxMood(defaultMood) {}
@@ -285,7 +279,7 @@ namespace kelda::game
 	float Customer::_boostProduct() const
 	{
 		float product = 1.0f;
-		if (const Map* map = runningLevelMap())
+		if (const Map* map = levelMapOf(this))
 		{
 			for (const Upgradable* upgradable : map->upgradables)
 			{
@@ -315,7 +309,7 @@ namespace kelda::game
 	int Customer::_boostSum() const
 	{
 		int sum = 0;
-		if (const Map* map = runningLevelMap())
+		if (const Map* map = levelMapOf(this))
 		{
 			for (const Upgradable* upgradable : map->upgradables)
 			{

@@ -21,12 +21,6 @@ namespace kelda::game
 {
 	namespace
 	{
-		int unlockedLevelCountOfDataManager(data::ItemSet* itemSet)
-		{
-			auto* manager = dynamic_cast<DataManager*>(dataLookup);
-			return manager != nullptr ? manager->findItemSetUnlockedLevelCount(itemSet) : 0;
-		}
-
 		// The listener scripts may set on the customer class; an error in it is logged, the serving stands.
 		void callItemServedListener(Customer* customer, const dstr& itemName)
 		{
@@ -61,34 +55,24 @@ namespace kelda::game
 		}
 	} // namespace
 
-	namespace customerHooks
-	{
-		CustomerQueue* (*checkoutQueue)() = nullptr;
-		darray<Customer::Exit> (*exits)() = nullptr;
-		void (*queueScoreAnimation)(Customer* customer, int value, const dstr& name) = nullptr;
-		void (*announceUpgradeBoosts)(const darray<dstr>& names) = nullptr;
-		int (*unlockedLevelCount)(data::ItemSet* itemSet) = &unlockedLevelCountOfDataManager;
-		void (*itemServed)(Customer* customer, const dstr& itemName) = &callItemServedListener;
-	} // namespace customerHooks
-
 	namespace
 	{
-		Map* runningLevelMap()
-		{
-			GameState* state = currentGameState();
-			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
-		}
-
 		void payScore(Customer* customer, int value, const dstr& name)
 		{
 			if (GameState* state = currentGameState())
 			{
 				state->addScore(value);
 			}
-			if (customerHooks::queueScoreAnimation != nullptr)
+			if (Map* map = levelMapOf(customer))
 			{
-				customerHooks::queueScoreAnimation(customer, value, name);
+				map->queueScoreAnimation(customer, value, name);
 			}
+		}
+
+		int unlockedLevelCount(const Customer* customer, data::ItemSet* itemSet)
+		{
+			const Map* map = levelMapOf(customer);
+			return map != nullptr ? map->getUnlockedLevelCount(itemSet) : unlockedLevelCountOf(itemSet);
 		}
 
 		darray<dstr> namesOf(const darray<data::Item*>& items)
@@ -287,9 +271,9 @@ namespace kelda::game
 			int unlockedBefore;
 		};
 
-		int currentItemSetLevel(const data::ItemSet* itemSet)
+		int currentItemSetLevel(const Customer* customer, const data::ItemSet* itemSet)
 		{
-			const Map* map = runningLevelMap();
+			const Map* map = levelMapOf(customer);
 			if (map == nullptr || !map->currentItemSetLevels.hasKey(itemSet->name))
 			{
 				return 0;
@@ -333,18 +317,18 @@ namespace kelda::game
 				names.removeDuplicates();
 				for (data::ItemSet* itemSet : dataLookup->findItemSetsByItemNames(names))
 				{
-					if (currentItemSetLevel(itemSet) < itemSet->getUpgradeBoosts().size() - 1)
+					if (currentItemSetLevel(this, itemSet) < itemSet->getUpgradeBoosts().size() - 1)
 					{
-						const int before = customerHooks::unlockedLevelCount != nullptr ? customerHooks::unlockedLevelCount(itemSet) : 0;
+						const int before = unlockedLevelCount(this, itemSet);
 						watched.add({itemSet, before});
 					}
 				}
 			}
 			itemsServed[item->dataName] = (itemsServed.hasKey(item->dataName) ? itemsServed[item->dataName] : 0) + 1;
 			servedNames.add(item->dataName);
-			if (itemAnimationHooks::forgetItem != nullptr)
+			if (Map* map = levelMapOf(this))
 			{
-				itemAnimationHooks::forgetItem(item);
+				map->forgetItem(item);
 			}
 			state->deleteInventoryItem(item);
 		}
@@ -360,7 +344,7 @@ namespace kelda::game
 		darray<dstr> unlocked;
 		for (const WatchedSet& entry : watched)
 		{
-			const int now = customerHooks::unlockedLevelCount != nullptr ? customerHooks::unlockedLevelCount(entry.itemSet) : 0;
+			const int now = unlockedLevelCount(this, entry.itemSet);
 			const darray<data::ItemSet::UpgradeBoostBase*> boosts = entry.itemSet->getUpgradeBoosts();
 			for (int i = std::max(entry.unlockedBefore, 0); i < now && i < boosts.size(); ++i)
 			{
@@ -376,9 +360,9 @@ namespace kelda::game
 				                         ludra::profile->getArray("UpgradedItemSetUpgradeBoosts").united(unlocked));
 			}
 			state->unlockedUpgradeBoostNames = state->unlockedUpgradeBoostNames.united(unlocked);
-			if (customerHooks::announceUpgradeBoosts != nullptr)
+			if (Map* map = levelMapOf(this))
 			{
-				customerHooks::announceUpgradeBoosts(unlocked);
+				map->announceUpgradeBoosts(unlocked);
 			}
 		}
 		if (ludra::profileManager != nullptr)
@@ -399,12 +383,9 @@ namespace kelda::game
 			}
 			this->_startConsuming();
 		}
-		if (customerHooks::itemServed != nullptr)
+		for (const dstr& name : servedNames)
 		{
-			for (const dstr& name : servedNames)
-			{
-				customerHooks::itemServed(this, name);
-			}
+			callItemServedListener(this, name);
 		}
 		return true;
 	}
@@ -417,7 +398,8 @@ namespace kelda::game
 			this->completeCheckout();
 			return;
 		}
-		CustomerQueue* target = customerHooks::checkoutQueue != nullptr ? customerHooks::checkoutQueue() : nullptr;
+		const Map* map = levelMapOf(this);
+		CustomerQueue* target = map != nullptr ? map->getCheckoutQueue() : nullptr;
 		if (target == nullptr)
 		{
 			// Nowhere to pay: paying here keeps the customer from standing at its place for ever.

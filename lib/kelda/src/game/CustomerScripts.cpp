@@ -22,12 +22,6 @@ namespace kelda::game
 		{
 			return dorvik::format("%s.waitWhile(self:getCurrentState() == %s.%s)", actions, states, state);
 		}
-
-		Map* runningLevelMap()
-		{
-			GameState* state = currentGameState();
-			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
-		}
 	} // namespace
 
 	void Customer::_resetInterpreter()
@@ -74,7 +68,7 @@ namespace kelda::game
 		{
 			return true;
 		}
-		Map* map = runningLevelMap();
+		Map* map = levelMapOf(this);
 		tarvos::game::MapObject* player = map != nullptr ? map->player : nullptr;
 		if (player == nullptr || player->interpreter == nullptr)
 		{
@@ -177,7 +171,8 @@ namespace kelda::game
 		const Exit* used = exit;
 		if (used == nullptr)
 		{
-			const darray<Exit> exits = customerHooks::exits != nullptr ? customerHooks::exits() : darray<Exit>();
+			const Map* map = levelMapOf(this);
+			const darray<Exit> exits = map != nullptr ? map->getExits() : darray<Exit>();
 			if (exits.size() > 0)
 			{
 				chosen = exits.random();
@@ -186,7 +181,8 @@ namespace kelda::game
 		}
 		if (used != nullptr && used->script != "" && this->interpreter != nullptr)
 		{
-			const dstr folder = tarvos::interpreterHooks::scriptFolder != nullptr ? tarvos::interpreterHooks::scriptFolder() : dstr();
+			const tarvos::game::Map* scriptMap = this->interpreter->getMap();
+			const dstr folder = scriptMap != nullptr ? scriptMap->getScriptFolder() : dstr();
 			this->interpreter->addScript(new tarvos::SequenceScript(dorvik::Dir::joinPath(folder, used->script), false));
 		}
 		this->_appendScript(makeExitScript(used));

@@ -17,10 +17,11 @@ namespace kelda::game
 
 	Item::~Item()
 	{
-		// Flying-item records point at items without owning them.
-		if (itemAnimationHooks::forgetItem != nullptr)
+		// Flying-item records point at items without owning them. An item stands on no map: the game
+		// holding it is asked.
+		if (GameState* state = currentGameState())
 		{
-			itemAnimationHooks::forgetItem(this);
+			state->forgetItem(this);
 		}
 	}
 

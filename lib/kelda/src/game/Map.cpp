@@ -7,6 +7,7 @@
 #include "Registrar.h"
 #include "dorvik/Log.h"
 #include "kelda/DataLookup.h"
+#include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
 #include "kelda/data/ItemSet.h"
@@ -15,6 +16,7 @@
 #include "kelda/game/Customer.h"
 #include "kelda/game/CustomerMultiQueue.h"
 #include "kelda/game/CustomerSingleQueue.h"
+#include "kelda/game/LevelOwner.h"
 #include "kelda/game/MapItem.h"
 #include "kelda/game/MapItemGenerator.h"
 #include "kelda/game/MapItemProcessor.h"
@@ -34,66 +36,7 @@ namespace kelda::game
 	{
 		strova::Registration<Map> registration("kelda::game::Map");
 		detail::Registrar markerScriptRegistration("kelda::game::Map::MapMarkerScript", &Map::MapMarkerScript::_create);
-
-		Map* runningLevelMap()
-		{
-			GameState* state = currentGameState();
-			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
-		}
-
-		const bool hooksInstalled = (Map::_installHooks(), true);
 	} // namespace
-
-	void Map::_installHooks()
-	{
-		customerHooks::checkoutQueue = []() -> CustomerQueue*
-		{
-			Map* map = runningLevelMap();
-			Checkout* checkout = map != nullptr ? map->getCheckout() : nullptr;
-			return checkout != nullptr ? checkout->customerSingleQueue : nullptr;
-		};
-		customerHooks::exits = []()
-		{
-			darray<Customer::Exit> exits;
-			Map* map = runningLevelMap();
-			if (map == nullptr)
-			{
-				return exits;
-			}
-			for (const MapMarkerScript* exit : map->customerExitScripts)
-			{
-				if (exit != nullptr && exit->mapMarker != nullptr && exit->mapMarker->node != nullptr)
-				{
-					exits.add(Customer::Exit{exit->mapMarker->node->position, exit->script});
-				}
-			}
-			return exits;
-		};
-		upgradableHooks::ensureGroup = [](tarvos::game::MapObject* object)
-		{
-			Map* map = runningLevelMap();
-			if (map == nullptr)
-			{
-				return false;
-			}
-			return map->getMapObjectGroup(object) != nullptr || map->addMapObjectToGroup(object, nullptr);
-		};
-		upgradableHooks::hasMapObject = [](const dstr& id)
-		{
-			Map* map = runningLevelMap();
-			return map != nullptr && map->getMapObject(id) != nullptr;
-		};
-		upgradableHooks::addMapObject = [](tarvos::game::MapObject* object, tarvos::game::MapObject* member)
-		{
-			Map* map = runningLevelMap();
-			if (map == nullptr)
-			{
-				return;
-			}
-			map->addMapObject(object);
-			map->addMapObjectToGroup(object, map->getMapObjectGroup(member));
-		};
-	}
 
 	Map::MapMarkerScript::~MapMarkerScript() = default;
 
@@ -114,6 +57,99 @@ namespace kelda::game
 	{
 		// The base's destructor deletes the objects; the typed lists must not outlive them as valid.
 		this->Map::reset();
+	}
+
+	Map* levelMapOf(const tarvos::game::MapObject* mapObject)
+	{
+		return mapObject != nullptr ? dynamic_cast<Map*>(mapObject->map()) : nullptr;
+	}
+
+	int unlockedLevelCountOf(data::ItemSet* itemSet)
+	{
+		auto* manager = dynamic_cast<DataManager*>(dataLookup);
+		return manager != nullptr ? manager->findItemSetUnlockedLevelCount(itemSet) : 0;
+	}
+
+	CustomerQueue* Map::getCheckoutQueue() const
+	{
+		Checkout* checkout = this->getCheckout();
+		return checkout != nullptr ? checkout->customerSingleQueue : nullptr;
+	}
+
+	darray<Customer::Exit> Map::getExits() const
+	{
+		darray<Customer::Exit> exits;
+		for (const MapMarkerScript* exit : this->customerExitScripts)
+		{
+			if (exit != nullptr && exit->mapMarker != nullptr && exit->mapMarker->node != nullptr)
+			{
+				exits.add(Customer::Exit{exit->mapMarker->node->position, exit->script});
+			}
+		}
+		return exits;
+	}
+
+	int Map::getUnlockedLevelCount(data::ItemSet* itemSet) const
+	{
+		return unlockedLevelCountOf(itemSet);
+	}
+
+	tarvos::data::MapObject* Map::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		return dataLookup != nullptr ? dataLookup->findTypedMapObject(typeKey, name) : tarvos::game::Map::findMapObjectData(typeKey, name);
+	}
+
+	LevelOwner* Map::getLevelOwner() const
+	{
+		return dynamic_cast<LevelOwner*>(this->owner);
+	}
+
+	void Map::queueScoreAnimation(Customer* customer, int value, const dstr& name)
+	{
+		if (LevelOwner* levelOwner = this->getLevelOwner())
+		{
+			levelOwner->queueScoreAnimation(customer, value, name);
+		}
+	}
+
+	void Map::announceUpgradeBoosts(const darray<dstr>& names)
+	{
+		if (LevelOwner* levelOwner = this->getLevelOwner())
+		{
+			levelOwner->announceUpgradeBoosts(names);
+		}
+	}
+
+	void Map::queueItemAnimation(Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target)
+	{
+		if (LevelOwner* levelOwner = this->getLevelOwner())
+		{
+			levelOwner->queueItemAnimation(item, itemName, source, target);
+		}
+	}
+
+	void Map::forgetItem(Item* item)
+	{
+		if (LevelOwner* levelOwner = this->getLevelOwner())
+		{
+			levelOwner->forgetItem(item);
+		}
+	}
+
+	void Map::releasePointer(tarvos::game::MapObject* object)
+	{
+		if (LevelOwner* levelOwner = this->getLevelOwner())
+		{
+			levelOwner->releasePointer(object);
+		}
+	}
+
+	void Map::playSound(const dstr& name)
+	{
+		if (LevelOwner* levelOwner = this->getLevelOwner())
+		{
+			levelOwner->playSound(name);
+		}
 	}
 
 	darray<CustomerQueue*> Map::getCustomerQueues() const

@@ -30,27 +30,8 @@ namespace kelda::game
 
 	namespace
 	{
-		void playThroughManager(const dstr& name)
-		{
-			if (sonra::manager != nullptr)
-			{
-				sonra::manager->play(name, 0.0f, false, 1.0f);
-			}
-		}
-
 		const char* const executeResultTable = "kelda.game.MapItemBase.ExecuteResult";
-
-		Map* runningLevelMap()
-		{
-			GameState* state = currentGameState();
-			return state != nullptr ? dynamic_cast<Map*>(state->map) : nullptr;
-		}
 	} // namespace
-
-	namespace mapItemHooks
-	{
-		void (*playSound)(const dstr& name) = &playThroughManager;
-	} // namespace mapItemHooks
 
 	MapItemBase::~MapItemBase() = default;
 
@@ -83,11 +64,12 @@ namespace kelda::game
 		this->currentCooldownTime = this->mapItemBaseData != nullptr ? this->mapItemBaseData->cooldownTime : 0.0f;
 	}
 
-	void MapItemBase::_playSound(const dstr& name)
+	void MapItemBase::_playSound(const dstr& name) const
 	{
-		if (name != "" && mapItemHooks::playSound != nullptr)
+		Map* map = levelMapOf(this);
+		if (name != "" && map != nullptr)
 		{
-			mapItemHooks::playSound(name);
+			map->playSound(name);
 		}
 	}
 
@@ -177,7 +159,7 @@ namespace kelda::game
 
 	void MapItemBase::_executeContinuously(float overshoot)
 	{
-		Map* map = runningLevelMap();
+		Map* map = levelMapOf(this);
 		tarvos::game::MapObject* player = map != nullptr ? map->player : nullptr;
 		if (player == nullptr)
 		{
@@ -290,7 +272,7 @@ namespace kelda::game
 		{
 			speed = overprocessing ? state->itemOverprocessingSpeed : state->itemProcessingSpeed;
 		}
-		if (const Map* map = runningLevelMap())
+		if (const Map* map = levelMapOf(this))
 		{
 			for (const Upgradable* upgradable : map->upgradables)
 			{
@@ -392,7 +374,7 @@ namespace kelda::game
 		{
 			return true;
 		}
-		Map* map = runningLevelMap();
+		Map* map = levelMapOf(this);
 		tarvos::game::MapObject* player = map != nullptr ? map->player : nullptr;
 		if (player == nullptr || player->interpreter == nullptr)
 		{

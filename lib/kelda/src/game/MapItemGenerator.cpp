@@ -121,9 +121,9 @@ namespace kelda::game
 				{
 					target->displayDelayTime = target->timeBudget + startDisplayDelayTime;
 				}
-				if (itemAnimationHooks::queue != nullptr)
+				if (Map* map = levelMapOf(this))
 				{
-					itemAnimationHooks::queue(nullptr, target->getItemName(), this, target);
+					map->queueItemAnimation(nullptr, target->getItemName(), this, target);
 				}
 			}
 		}

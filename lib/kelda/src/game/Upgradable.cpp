@@ -6,6 +6,7 @@
 #include "Registrar.h"
 #include "dorvik/Log.h"
 #include "kelda/DataLookup.h"
+#include "kelda/game/Map.h"
 #include "kelda/kelda.h"
 #include "strova/Variable.h"
 #include "tarvos/tarvos.h"
@@ -22,14 +23,6 @@ namespace kelda::game
 		const char* const levelObjectType = "MapObject";
 		const char* const levelObjectPrefix = "mapobject_";
 	} // namespace
-
-	namespace upgradableHooks
-	{
-		bool (*ensureGroup)(tarvos::game::MapObject* object) = nullptr;
-		bool (*hasMapObject)(const dstr& id) = nullptr;
-		void (*addMapObject)(tarvos::game::MapObject* object, tarvos::game::MapObject* member) = nullptr;
-		void (*releasePointer)(tarvos::game::MapObject* object) = nullptr;
-	} // namespace upgradableHooks
 
 	Upgradable::Level::~Level() = default;
 
@@ -48,6 +41,16 @@ namespace kelda::game
 	Upgradable::~Upgradable()
 	{
 		detail::deleteOwned(this->levels);
+	}
+
+	bool Upgradable::_ensureGroup()
+	{
+		Map* map = levelMapOf(this);
+		if (map == nullptr)
+		{
+			return false;
+		}
+		return map->getMapObjectGroup(this) != nullptr || map->addMapObjectToGroup(this, nullptr);
 	}
 
 	strova::Serializable* Upgradable::_create()
@@ -127,9 +130,9 @@ namespace kelda::game
 				object->setVisible(false);
 				// The level map deletes it.
 				object->destructionQueued = true;
-				if (upgradableHooks::releasePointer != nullptr)
+				if (Map* map = levelMapOf(this))
 				{
-					upgradableHooks::releasePointer(object);
+					map->releasePointer(object);
 				}
 			}
 		}
@@ -138,15 +141,12 @@ namespace kelda::game
 
 	bool Upgradable::_addLevelObject(int levelIndex, const data::Upgradable::Level::Object& entry)
 	{
-		using namespace upgradableHooks;
-		if (ensureGroup == nullptr || hasMapObject == nullptr || addMapObject == nullptr || !ensureGroup(this))
+		if (!this->_ensureGroup())
 		{
 			dlog::errorf(logTag, "Cannot register object '%s' in a group!", this->id.c_str());
 			return false;
 		}
-		tarvos::data::MapObject* definition = tarvos::game::mapObjectHooks::findMapObjectData != nullptr
-		                                          ? tarvos::game::mapObjectHooks::findMapObjectData(levelObjectType, entry.name)
-		                                          : nullptr;
+		tarvos::data::MapObject* definition = this->_findDefinition(levelObjectType, entry.name);
 		tarvos::game::MapObject* object = tarvos::createMapObject(levelObjectType, definition);
 		if (object == nullptr)
 		{
@@ -158,7 +158,7 @@ namespace kelda::game
 		do
 		{
 			id = vessa::generateName(levelObjectPrefix);
-		} while (hasMapObject(id));
+		} while (this->map()->getMapObject(id) != nullptr);
 		object->id = id;
 		object->mapPositionLocked = true;
 		object->owner = this;
@@ -167,7 +167,9 @@ namespace kelda::game
 			this->levels.add(new Level());
 		}
 		this->levels[levelIndex]->objects.add(object);
-		addMapObject(object, this);
+		Map* map = levelMapOf(this);
+		map->addMapObject(object);
+		map->addMapObjectToGroup(object, map->getMapObjectGroup(this));
 		// The decoration as the entry gives it.
 		if (object->dataName != entry.name && definition != nullptr)
 		{

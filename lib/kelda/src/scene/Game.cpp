@@ -46,23 +46,6 @@
 
 namespace kelda::scene
 {
-	namespace gameSceneHooks
-	{
-		namespace
-		{
-			void saveCurrentGame()
-			{
-				if (ludra::saveManager != nullptr && ludra::gameState != nullptr)
-				{
-					ludra::SaveManager::saveGame(ludra::gameState);
-				}
-			}
-		} // namespace
-
-		void (*saveGame)() = &saveCurrentGame;
-		void (*saveProfiles)() = &ludra::ProfileManager::save;
-	} // namespace gameSceneHooks
-
 	namespace
 	{
 		bool levelStarted(const GameState* state)
@@ -160,14 +143,21 @@ namespace kelda::scene
 
 	void Game::_save()
 	{
-		if (gameSceneHooks::saveGame != nullptr)
+		this->_saveGame();
+		this->_saveProfiles();
+	}
+
+	void Game::_saveGame()
+	{
+		if (ludra::saveManager != nullptr && ludra::gameState != nullptr)
 		{
-			gameSceneHooks::saveGame();
+			ludra::SaveManager::saveGame(ludra::gameState);
 		}
-		if (gameSceneHooks::saveProfiles != nullptr)
-		{
-			gameSceneHooks::saveProfiles();
-		}
+	}
+
+	void Game::_saveProfiles()
+	{
+		ludra::ProfileManager::save();
 	}
 
 	void Game::_createMenus()
@@ -238,9 +228,9 @@ namespace kelda::scene
 		}
 		temp->skipLevelStartScript = false;
 		state->update();
-		if (this->savingEnabled && !wasLoaded && gameSceneHooks::saveGame != nullptr)
+		if (this->savingEnabled && !wasLoaded)
 		{
-			gameSceneHooks::saveGame();
+			this->_saveGame();
 		}
 		this->pauseMenu = this->_createPauseMenu();
 		if (this->pauseMenu != nullptr)
@@ -415,10 +405,7 @@ namespace kelda::scene
 		if (added)
 		{
 			ludra::profile->setArray("ItemsUsed", used);
-			if (gameSceneHooks::saveProfiles != nullptr)
-			{
-				gameSceneHooks::saveProfiles();
-			}
+			this->_saveProfiles();
 		}
 	}
 

@@ -39,6 +39,7 @@ namespace kelda::test
 				this->map->addMapObject(this->cook);
 				this->map->player = this->cook;
 				this->state->map = this->map;
+				this->map->setOwner(this->state.get());
 			}
 
 			void TearDown() override

@@ -47,6 +47,7 @@ namespace kelda::test
 				}
 				this->state = std::make_unique<GameState>();
 				this->state->map = new game::Map();
+				this->state->map->setOwner(this->state.get());
 				this->state->score = 30;
 				tarvos::gameState = this->state.get();
 				this->temp = std::make_unique<TempState>();

@@ -8,13 +8,22 @@ namespace kelda::test
 {
 	namespace
 	{
+		// A level whose estimates count the game's mood table.
+		class MoodLevel : public data::Level
+		{
+		public:
+			dmap<int, int> moodScores = {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}};
+
+		protected:
+			const dmap<int, int>* _getEstimateMoodScores() const override { return &this->moodScores; }
+		};
+
 		// One level with every property set, published as "level"; a default one as "plain".
 		class LuaLevelTest : public KeldaLuaTest
 		{
 		protected:
-			data::Level level;
+			MoodLevel level;
 			data::Level plain;
-			dmap<int, int> moodScores = {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}};
 
 			void SetUp() override
 			{
@@ -41,14 +50,12 @@ namespace kelda::test
 					entry->name = "regular";
 					level.customerSpawns.add(entry);
 				}
-				data::levelHooks::defaultMoodScores = &moodScores;
 				publish("level", &level);
 				publish("plain", &plain);
 			}
 
 			void TearDown() override
 			{
-				data::levelHooks::defaultMoodScores = nullptr;
 				KeldaLuaTest::TearDown();
 			}
 		};

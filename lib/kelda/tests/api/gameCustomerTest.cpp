@@ -273,8 +273,6 @@ namespace kelda::test
 			std::unique_ptr<GameState> state;
 			game::Map* map = nullptr;
 
-			dstr (*savedEnvironmentName)() = tarvos::interpreterHooks::environmentName;
-
 			void SetUp() override
 			{
 				LuaCustomerTest::SetUp();
@@ -282,17 +280,16 @@ namespace kelda::test
 				this->state = std::make_unique<GameState>();
 				this->map = new game::Map();
 				this->state->map = this->map;
+				this->map->setOwner(this->state.get());
 				tarvos::gameState = this->state.get();
 				ludra::gameState = this->state.get();
 				this->state->finalItems = {this->data.findItem("bread")};
+				this->map->name = "customer_level";
 				ASSERT_TRUE(bindra::createEnvironment("customer_level"));
-				tarvos::interpreterHooks::environmentName = []() { return dstr("customer_level"); };
 			}
 
 			void TearDown() override
 			{
-				// The game framework's own hook, for the tests that follow in this run.
-				tarvos::interpreterHooks::environmentName = this->savedEnvironmentName;
 				tarvos::gameState = nullptr;
 				ludra::gameState = nullptr;
 				this->state.reset();

@@ -41,6 +41,7 @@ namespace kelda::test
 				this->state = std::make_unique<GameState>();
 				this->map = new game::Map();
 				this->state->map = this->map;
+				this->map->setOwner(this->state.get());
 				tarvos::gameState = this->state.get();
 				this->add<game::MapItem>("crate", this->data.findMapItem("bread_crate"));
 				this->add<game::MapItem>("shelf", this->data.findMapItem("cheese_shelf"));

@@ -64,6 +64,7 @@ namespace kelda::test
 				this->map = new game::Map();
 				this->map->name = "Diner";
 				this->state->map = this->map;
+				this->map->setOwner(this->state.get());
 				tarvos::gameState = this->state.get();
 				this->state->finalItems = {this->data.findItem("bread")};
 
@@ -276,22 +277,13 @@ namespace kelda::test
 		class LuaLevelMapScriptTest : public LuaLevelMapTest
 		{
 		protected:
-			dstr (*savedEnvironmentName)() = tarvos::interpreterHooks::environmentName;
-
 			void SetUp() override
 			{
 				LuaLevelMapTest::SetUp();
 				tarvos::api::registerClasses();
 				tarvos::Interpreter::_registerLuaMethods();
-				ASSERT_TRUE(bindra::createEnvironment("diner_level"));
-				tarvos::interpreterHooks::environmentName = []() { return dstr("diner_level"); };
-			}
-
-			void TearDown() override
-			{
-				// The game framework's own hook, for the tests that follow in this run.
-				tarvos::interpreterHooks::environmentName = this->savedEnvironmentName;
-				LuaLevelMapTest::TearDown();
+				// The scripts run in the map's table.
+				ASSERT_TRUE(bindra::createEnvironment(this->map->getLuaName()));
 			}
 
 			// A line of four places (place 0 in front) along y = 600, its nodes joined in a row.

@@ -22,6 +22,8 @@ namespace kelda::test
 				declareObservableStandIn();
 				declareInteractableStandIn();
 				game::Upgradable::_registerLuaMethods();
+				oven._setMap(&map);
+				plant._setMap(&map);
 				oven.id = "oven_1";
 				oven.setDataObject(data.findUpgradable("oven"));
 				oven._updateReferences();

@@ -32,11 +32,20 @@ namespace kelda::test
 		// The customers added to each map, as the level map hands them out.
 		dmap<const tarvos::game::Map*, darray<tarvos::game::MapObject*>> customersOnMaps;
 
-		darray<tarvos::game::MapObject*> customersOf(const tarvos::game::Map* map)
+		// A level that counts a mood table (null: none) and the customers placed on its map.
+		class CountingLevel : public data::Level
 		{
-			auto found = customersOnMaps.find(map);
-			return found != customersOnMaps.end() ? found->second : darray<tarvos::game::MapObject*>();
-		}
+		public:
+			const dmap<int, int>* moodScores = nullptr;
+
+		protected:
+			const dmap<int, int>* _getEstimateMoodScores() const override { return this->moodScores; }
+			darray<tarvos::game::MapObject*> _getMapCustomers(const tarvos::game::Map* map) const override
+			{
+				auto found = customersOnMaps.find(map);
+				return found != customersOnMaps.end() ? found->second : darray<tarvos::game::MapObject*>();
+			}
+		};
 
 		tarvos::game::Map* addMap(tarvos::DataManager& manager, const dstr& name)
 		{
@@ -55,7 +64,7 @@ namespace kelda::test
 			tarvos::DataManager maps{"data", "database"};
 			tarvos::game::MapObject regularAtTable;
 			tarvos::game::MapObject strangerAtBar;
-			data::Level level;
+			CountingLevel level;
 
 			void SetUp() override
 			{
@@ -71,16 +80,13 @@ namespace kelda::test
 				customersOnMaps[addMap(maps, "diner")] = {&strangerAtBar, &regularAtTable};
 				addMap(maps, "terrace");
 				tarvos::dataManager = &maps;
-				data::levelHooks::defaultMoodScores = &moodScores;
-				data::levelHooks::mapCustomers = &customersOf;
+				level.moodScores = &moodScores;
 				level.mapName = "diner";
 			}
 
 			void TearDown() override
 			{
 				tarvos::dataManager = nullptr;
-				data::levelHooks::defaultMoodScores = nullptr;
-				data::levelHooks::mapCustomers = nullptr;
 				customersOnMaps.clear();
 			}
 		};
@@ -213,6 +219,18 @@ namespace kelda::test
 		EXPECT_EQ(level.getMaxScore(), 80 / 3 + 200);
 	}
 
+	// The game's own levels count no mood score and find nobody placed on their map: the score bar's
+	// maximum and the stars were set against that estimate.
+	TEST_F(LevelScoreTest, TheGamesLevelCountsOnlyNamedCustomersCheckoutScores)
+	{
+		data::Level plain;
+		plain.mapName = "diner";
+		plain.customerSpawns = {spawn("patron"), spawn("patron"), spawn("", "table_1"), spawn("ghost")};
+		EXPECT_EQ(plain.getMaxBaseScore(), 0);
+		// 20 * 4 / 3 + 2 * (5 + 10)
+		EXPECT_EQ(plain.getMaxScore(), 26 + 30);
+	}
+
 	TEST_F(LevelScoreTest, ANameWinsOverAnIdAndUnknownDefinitionsAddOnlyTheMood)
 	{
 		level.customerSpawns = {spawn("patron", "table_1"), spawn("ghost"), spawn("Patron")};
@@ -231,7 +249,7 @@ namespace kelda::test
 		moodScores.clear();
 		EXPECT_EQ(level.getMaxBaseScore(), 0);
 		EXPECT_EQ(level.getMaxScore(), 20 + 3 * (5 + 10));
-		data::levelHooks::defaultMoodScores = nullptr;
+		level.moodScores = nullptr;
 		EXPECT_EQ(level.getMaxScore(), 20 + 3 * (5 + 10));
 	}
 

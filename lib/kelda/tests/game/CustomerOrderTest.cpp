@@ -286,7 +286,7 @@ namespace kelda::test
 		ASSERT_GE(sandwiches->getUpgradeBoosts().size(), 2);
 		this->profile->setMap("ItemsServed", {{"bread", "3"}});
 		// One level unlocked once bread has been served four times.
-		game::customerHooks::unlockedLevelCount = [](data::ItemSet* itemSet)
+		this->kitchenMap->unlockedLevelCount = [](data::ItemSet* itemSet)
 		{ return itemSet->name == "sandwiches" && ludra::Profile::getIntMap("ItemsServed")["bread"] >= 4 ? 1 : 0; };
 		this->state->finalItems.add(this->item("bread"));
 		this->seatWaiting(this->guest, {"bread", "A"});

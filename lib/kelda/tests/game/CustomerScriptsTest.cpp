@@ -187,11 +187,9 @@ namespace kelda::test
 
 	TEST_F(CustomerScriptsTest, AGivenExitRunsItsScriptFileFirst)
 	{
-		dstr (*const savedScriptFolder)() = tarvos::interpreterHooks::scriptFolder;
-		tarvos::interpreterHooks::scriptFolder = []() { return dstr("data/maps/kitchen"); };
+		this->map->filepath = "data/maps/kitchen";
 		const Customer::Exit exit{ludra::Position2(40, 60), "exit_a.lua"};
 		this->guests[0]->completeInteraction(&exit);
-		tarvos::interpreterHooks::scriptFolder = savedScriptFolder;
 
 		EXPECT_THAT(scriptTexts(this->guests[0]), ElementsAre("file:data/maps/kitchen/exit_a.lua", Customer::makeExitScript(&exit)));
 	}

@@ -247,7 +247,7 @@ namespace kelda::test
 		breathe.frames = 4;
 		wave.name = "wave";
 		wave.frames = 3;
-		tarvos::game::mapObjectHooks::findFrameAnimationData = [](const dstr& name) -> tarvos::data::FrameAnimation* {
+		this->kitchenMap->frameAnimations = [](const dstr& name) -> tarvos::data::FrameAnimation* {
 			return name == "breathe" ? &breathe : name == "wave" ? &wave : nullptr;
 		};
 		this->guest->customerData->idleFrameAnimationName = "breathe";
@@ -266,7 +266,6 @@ namespace kelda::test
 			this->guest->update(0.1f);
 		}
 		EXPECT_EQ(this->guest->frameAnimation, idle);
-		tarvos::game::mapObjectHooks::findFrameAnimationData = nullptr;
 	}
 
 	TEST_F(CustomerTest, FourWaitTimesAreAnErrorAndMoodZero)

@@ -284,6 +284,8 @@ namespace kelda::test
 				this->profile->values["ItemSetGroups"] = c.storedGroups;
 				auto* crate = new game::MapItem();
 				crate->_setDataObject(this->data.findMapItem("bread_crate"));
+				// On the kitchen's map, where the oven stands.
+				crate->_setMap(this->map);
 
 				crate->update(0.1f);
 				// Computed once for the object's life.

@@ -84,9 +84,9 @@ namespace kelda::test
 			EXPECT_EQ(this->map->getCustomerSpawnScripts()[0]->script, "arrive.lua");
 			EXPECT_EQ(this->map->getCustomerSpawnScripts()[0]->mapMarker, this->map->getMapMarkers()[0]);
 			EXPECT_EQ(this->map->getCustomerExitScripts()[0]->script, "leave.lua");
-			ASSERT_EQ(game::customerHooks::exits().size(), 1);
-			EXPECT_EQ(game::customerHooks::exits()[0].position, ludra::Position2(500, 1000));
-			EXPECT_EQ(game::customerHooks::checkoutQueue(), this->line());
+			ASSERT_EQ(this->map->getExits().size(), 1);
+			EXPECT_EQ(this->map->getExits()[0].position, ludra::Position2(500, 1000));
+			EXPECT_EQ(this->map->getCheckoutQueue(), this->line());
 		}
 		TEST_F(LevelMapQueuesTest, TheLevelChecksLogOnceAndOnlyForALevelsMap)
 		{

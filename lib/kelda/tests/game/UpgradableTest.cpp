@@ -29,6 +29,7 @@ namespace kelda::test
 			void SetUp() override
 			{
 				DefinitionsTest::SetUp();
+				oven._setMap(&map);
 				oven.id = "oven_1";
 				oven.setMapPosition(ludra::Position2(10, 20));
 			}
@@ -101,7 +102,7 @@ namespace kelda::test
 		EXPECT_EQ(oven.data, definition);
 		EXPECT_EQ(oven.levels.size(), 0);
 		EXPECT_EQ(oven.level, -1);
-		EXPECT_EQ(map.objects.size(), 0);
+		EXPECT_EQ(map.mapObjects.size(), 0);
 	}
 
 	TEST_F(UpgradableTest, BuildsLevelRecordsAndObjectsFromTheDefinition)
@@ -146,7 +147,7 @@ namespace kelda::test
 		}
 		EXPECT_EQ(ids.removedDuplicates().size(), 3);
 		// On the map, in the upgradable's group.
-		EXPECT_THAT(map.objects, ElementsAre(objects[0], objects[1], objects[2]));
+		EXPECT_THAT(map.mapObjects, ElementsAre(objects[0], objects[1], objects[2]));
 		EXPECT_THAT(map.groupOf(&oven), UnorderedElementsAreArray(objects));
 		EXPECT_EQ(visibility(), "vv||-");
 	}
@@ -217,7 +218,7 @@ namespace kelda::test
 		}
 		EXPECT_EQ(oven.getLevelPrice(-1), 0);
 		EXPECT_EQ(oven.getLevelPrice(0), 0);
-		EXPECT_EQ(map.objects.size(), 0);
+		EXPECT_EQ(map.mapObjects.size(), 0);
 		EXPECT_EQ(keldaLines().size(), 0u);
 	}
 
@@ -296,6 +297,8 @@ namespace kelda::test
 		{
 			EXPECT_THAT(record->objects, Each(nullptr));
 		}
+		// A loaded map points its objects back at itself before it resolves them.
+		loaded->_setMap(&map);
 		loaded->_resolveDataObject();
 		EXPECT_EQ(loaded->upgradableData, data.findUpgradable("oven"));
 		EXPECT_EQ(loaded->level, 2);
@@ -308,11 +311,12 @@ namespace kelda::test
 
 	TEST_F(UpgradableTest, WithoutAGroupNoObjectIsMade)
 	{
-		map.refuseGroups = true;
+		// On no level map there is no group to join.
+		oven._setMap(nullptr);
 		build(data.findUpgradable("oven"));
 		EXPECT_EQ(oven.levels.size(), 0);
 		EXPECT_EQ(oven.level, -1);
-		EXPECT_EQ(map.objects.size(), 0);
+		EXPECT_EQ(map.mapObjects.size(), 0);
 		ASSERT_EQ(keldaLines().size(), 3u);
 		EXPECT_EQ(keldaLines()[0], "ERROR: Cannot register object 'oven_1' in a group!");
 	}
@@ -349,47 +353,25 @@ namespace kelda::test
 		{
 			return nullptr;
 		}
-		bool realEnsureGroup(MapObject*)
-		{
-			return true;
-		}
-		void realReleasePointer(MapObject*) {}
-		tarvos::data::MapObject* realLookup(const dstr&, const dstr&)
-		{
-			return nullptr;
-		}
 	} // namespace
 
 	// The stand-in map lives for one test; what the game had installed before must work again after it,
 	// or a later test in the same process loads a level without its plain map objects (the cook).
-	TEST(FakeLevelMapTest, PutsBackTheFactoryAndHooksItReplaced)
+	TEST(FakeLevelMapTest, PutsBackTheFactoryItReplaced)
 	{
 		auto savedFactory = tarvos::mapObjectFactories.find("MapObject");
 		tarvos::MapObjectFactory outer = savedFactory != tarvos::mapObjectFactories.end() ? savedFactory->second : nullptr;
-		auto outerEnsure = game::upgradableHooks::ensureGroup;
-		auto outerRelease = game::upgradableHooks::releasePointer;
-		auto outerLookup = tarvos::game::mapObjectHooks::findMapObjectData;
 		tarvos::mapObjectFactories["MapObject"] = &realFactory;
-		game::upgradableHooks::ensureGroup = &realEnsureGroup;
-		game::upgradableHooks::releasePointer = &realReleasePointer;
-		tarvos::game::mapObjectHooks::findMapObjectData = &realLookup;
 		{
 			FakeLevelMap map;
 			EXPECT_NE(tarvos::mapObjectFactories["MapObject"], &realFactory);
-			EXPECT_NE(game::upgradableHooks::ensureGroup, &realEnsureGroup);
 		}
 		EXPECT_EQ(tarvos::mapObjectFactories["MapObject"], &realFactory);
-		EXPECT_EQ(game::upgradableHooks::ensureGroup, &realEnsureGroup);
-		EXPECT_EQ(game::upgradableHooks::releasePointer, &realReleasePointer);
-		EXPECT_EQ(tarvos::game::mapObjectHooks::findMapObjectData, &realLookup);
 
 		tarvos::mapObjectFactories.erase("MapObject");
 		if (outer != nullptr)
 		{
 			tarvos::mapObjectFactories["MapObject"] = outer;
 		}
-		game::upgradableHooks::ensureGroup = outerEnsure;
-		game::upgradableHooks::releasePointer = outerRelease;
-		tarvos::game::mapObjectHooks::findMapObjectData = outerLookup;
 	}
 } // namespace kelda::test

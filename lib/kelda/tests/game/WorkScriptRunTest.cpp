@@ -39,6 +39,7 @@ namespace kelda::test
 				ASSERT_NE(this->kitchen, nullptr);
 				this->kitchen->_afterLoad();
 				this->state->map = this->kitchen;
+				this->kitchen->setOwner(this->state.get());
 				this->state->gameMap = this->kitchen;
 				ASSERT_TRUE(bindra::createEnvironment(this->kitchen->getLuaName()));
 				this->state->finalItems = {this->data.findItem("bread")};

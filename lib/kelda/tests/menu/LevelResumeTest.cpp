@@ -93,7 +93,7 @@ namespace kelda::test
 			ASSERT_NE(nullptr, this->mapItem("shelf"));
 			this->mapItem("shelf")->stockCount = 1;
 			const float time = this->state->time;
-			scene::gameSceneHooks::saveGame();
+			ludra::SaveManager::saveGame(ludra::gameState);
 
 			// The player went elsewhere in the meantime.
 			this->state->_clear();

@@ -74,6 +74,9 @@ namespace kelda::test
 			vantor::scene::Base* recreate() override { return new Level(); }
 
 		protected:
+			// Nothing is saved from these pictures.
+			void _saveGame() override {}
+			void _saveProfiles() override {}
 			vantor::menu::Base* _createMessageMenu() override { return new Panel(this, "gl_panel"); }
 			vantor::menu::Base* _createDynamicMenu() override { return new Panel(this, "gl_panel"); }
 			vantor::menu::Base* _createGuiMenu() override { return new Panel(this, "gl_panel"); }
@@ -167,8 +170,6 @@ namespace kelda::test
 				vantor::input = this->input.get();
 				this->manager = std::make_unique<AdoptingManager>(nullptr, false);
 				vantor::sceneManager = this->manager.get();
-				scene::gameSceneHooks::saveGame = nullptr;
-				scene::gameSceneHooks::saveProfiles = nullptr;
 				this->level.name = "first";
 				this->level.timeLimit = 60;
 				this->state->level = &this->level;

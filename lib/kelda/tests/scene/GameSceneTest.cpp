@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -56,6 +58,25 @@ namespace kelda::test
 			}
 		};
 
+		int& gameSaves()
+		{
+			static int count = 0;
+			return count;
+		}
+
+		int& profileSaves()
+		{
+			static int count = 0;
+			return count;
+		}
+
+		// What the scene's game save does; counts by default.
+		std::function<void()>& gameSaveAction()
+		{
+			static std::function<void()> action;
+			return action;
+		}
+
 		class Level : public scene::Game
 		{
 		public:
@@ -78,6 +99,8 @@ namespace kelda::test
 			vantor::menu::Base* _createFinishMenu() override { return new Panel(this, "panel_finish", false); }
 			vantor::Context* _createPauseMenu() override { return new Panel(this, "panel_pause", false); }
 			void _onLevelStarted(bool) override { ++this->started; }
+			void _saveGame() override { gameSaveAction()(); }
+			void _saveProfiles() override { ++profileSaves(); }
 			void _onTimeUp() override { ++this->timeUps; }
 		};
 
@@ -107,18 +130,6 @@ namespace kelda::test
 				return this->answer;
 			}
 		};
-
-		int& gameSaves()
-		{
-			static int count = 0;
-			return count;
-		}
-
-		int& profileSaves()
-		{
-			static int count = 0;
-			return count;
-		}
 
 		class GameSceneTest : public CustomerKitchenTest
 		{
@@ -156,8 +167,7 @@ namespace kelda::test
 				vantor::sceneManager = this->manager.get();
 				gameSaves() = 0;
 				profileSaves() = 0;
-				scene::gameSceneHooks::saveGame = []() { ++gameSaves(); };
-				scene::gameSceneHooks::saveProfiles = []() { ++profileSaves(); };
+				gameSaveAction() = []() { ++gameSaves(); };
 				this->floor = new tarvos::game::MapLayer();
 				this->floor->dataName = "floor";
 				this->map->mapLayers.add(this->floor);
@@ -180,8 +190,6 @@ namespace kelda::test
 				tarvos::tempState = nullptr;
 				this->temp.reset();
 				this->stage.stop();
-				scene::gameSceneHooks::saveGame = nullptr;
-				scene::gameSceneHooks::saveProfiles = nullptr;
 				CustomerKitchenTest::TearDown();
 			}
 			// The scene goes while the UI library still runs.
@@ -571,7 +579,7 @@ namespace kelda::test
 			ludra::SaveManager manager;
 			manager.path = "save/";
 			saves() = &manager;
-			scene::gameSceneHooks::saveGame = []() { saves()->save(tarvos::gameState, "save/game.sav"); };
+			gameSaveAction() = []() { saves()->save(tarvos::gameState, "save/game.sav"); };
 			game::Customer* guest = this->addCustomer("guest", "line_guest");
 			guest->mapLayer = this->floor;
 			this->seatWaiting(guest, {"bread"});
@@ -584,6 +592,7 @@ namespace kelda::test
 			// The live state moves on before the load.
 			this->state->_clear();
 			this->state->map = new game::Map();
+			this->state->map->setOwner(this->state.get());
 			ASSERT_TRUE(manager.load("save/game.sav"));
 			ASSERT_TRUE(this->state->reload());
 			this->state->level = &this->level;

@@ -25,6 +25,7 @@
 #include "ludra/Profile.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
+#include "strova/Factory.h"
 #include "strova/strova.h"
 #include "support/DataDouble.h"
 #include "support/FakeWindow.h"
@@ -80,6 +81,9 @@ namespace kelda::test
 			vantor::scene::Base* recreate() override { return new Diner(); }
 
 		protected:
+			// Nothing is saved from this play.
+			void _saveGame() override {}
+			void _saveProfiles() override {}
 			vantor::menu::Base* _createMessageMenu() override { return new Panel(this, "diner_panel"); }
 			vantor::menu::Base* _createDynamicMenu() override { return new Panel(this, "diner_panel"); }
 			vantor::menu::Base* _createGuiMenu() override { return new Panel(this, "diner_panel"); }
@@ -123,15 +127,27 @@ namespace kelda::test
 			vantor::menu::Base* _createGuiMenu() override { return new Tray(this); }
 		};
 
-		tarvos::data::MapObject* findDefinition(const dstr& typeKey, const dstr& name)
+		// The diner as its file reads it, its objects' definitions from the data double.
+		class DinerMap : public game::Map
 		{
-			auto* data = dynamic_cast<DataDouble*>(dataLookup);
-			if (data == nullptr)
+		public:
+			tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override
 			{
-				return nullptr;
+				auto* data = dynamic_cast<DataDouble*>(dataLookup);
+				if (data == nullptr)
+				{
+					return nullptr;
+				}
+				return typeKey == "Customer" ? data->findCustomer(name) : data->findTypedMapObject(typeKey, name);
 			}
-			return typeKey == "Customer" ? data->findCustomer(name) : data->findTypedMapObject(typeKey, name);
-		}
+		};
+
+		// Reaches the class registry, so the diner's file reads into a DinerMap.
+		class Classes : public strova::Factory
+		{
+		public:
+			using strova::Factory::_registry;
+		};
 
 		class PlayTest : public StartupTest
 		{
@@ -147,7 +163,6 @@ namespace kelda::test
 			UiStage stage;
 			std::unique_ptr<AdoptingManager> manager;
 			Diner* scene = nullptr;
-			tarvos::data::MapObject* (*savedFinder)(const dstr&, const dstr&) = nullptr;
 
 			void SetUp() override
 			{
@@ -162,8 +177,6 @@ namespace kelda::test
 				this->data.mapItems.add(box);
 				this->data.findMapItemProcessor("pot")->size = ludra::Position2(60, 40);
 				this->data.computeDerived();
-				this->savedFinder = tarvos::game::mapObjectHooks::findMapObjectData;
-				tarvos::game::mapObjectHooks::findMapObjectData = &findDefinition;
 				ludra::profile = &this->cook;
 				kelda::init();
 				// The game's class-wide settings: what a customer pays by mood.
@@ -178,11 +191,16 @@ namespace kelda::test
 				const dstr text = dorvik::File::readWhole("maps/diner.svx");
 				dorvik::Stream stream(text.data(), (int)text.size());
 				strova::Serializable* loaded = nullptr;
-				ASSERT_TRUE(strova::deserializeFromXml(stream, loaded));
+				const auto mapCreator = Classes::_registry()["kelda::game::Map"];
+				Classes::_registry()["kelda::game::Map"] = []() -> strova::Serializable* { return new DinerMap(); };
+				const bool read = strova::deserializeFromXml(stream, loaded);
+				Classes::_registry()["kelda::game::Map"] = mapCreator;
+				ASSERT_TRUE(read);
 				this->diner = dynamic_cast<game::Map*>(loaded);
 				ASSERT_NE(this->diner, nullptr);
 				this->diner->_afterLoad();
 				this->state->map = this->diner;
+				this->diner->setOwner(this->state.get());
 				this->state->gameMap = this->diner;
 				ASSERT_TRUE(bindra::createEnvironment(this->diner->getLuaName()));
 				// A cook of its own at the hub: the file's needs a definition this fixture does not look up.
@@ -248,8 +266,6 @@ namespace kelda::test
 				ViewTest::writeDataset("diner_tray.gui", tray);
 				this->manager = std::make_unique<AdoptingManager>(nullptr, false);
 				vantor::sceneManager = this->manager.get();
-				scene::gameSceneHooks::saveGame = nullptr;
-				scene::gameSceneHooks::saveProfiles = nullptr;
 			}
 
 			void TearDown() override
@@ -264,12 +280,9 @@ namespace kelda::test
 				this->manager.reset();
 				this->stage.stop();
 				this->state->level = nullptr;
-				scene::gameSceneHooks::saveGame = nullptr;
-				scene::gameSceneHooks::saveProfiles = nullptr;
 				ludra::profile = nullptr;
 				this->state.reset();
 				game::Customer::defaultMoodScores.clear();
-				tarvos::game::mapObjectHooks::findMapObjectData = this->savedFinder;
 				StartupTest::TearDown();
 			}
 

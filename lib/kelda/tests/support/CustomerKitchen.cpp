@@ -51,22 +51,10 @@ namespace kelda::test
 		customer->interpreter->addScript(script);
 	}
 
-	std::vector<PaidScore>& CustomerKitchenTest::paid()
-	{
-		static std::vector<PaidScore> scores;
-		return scores;
-	}
-
 	darray<game::Customer::Exit>& CustomerKitchenTest::exits()
 	{
 		static darray<game::Customer::Exit> list;
 		return list;
-	}
-
-	darray<dstr>& CustomerKitchenTest::announced()
-	{
-		static darray<dstr> names;
-		return names;
 	}
 
 	void CustomerKitchenTest::SetUp()
@@ -74,36 +62,17 @@ namespace kelda::test
 		KitchenTest::SetUp();
 		// Apart from the shared database, whose tables other tests list exactly.
 		ASSERT_TRUE(this->data.manager._loadArrayOrFolder("customer_fixtures", this->data.customers));
-		tarvos::game::mapObjectHooks::findMapObjectData = &findDefinition;
+		this->kitchenMap->definitions = &findDefinition;
 		game::Customer::defaultMood = 4;
 		game::Customer::defaultMoodScores = {{5, 50}, {4, 40}, {3, 30}, {2, 20}, {1, 10}};
-		this->savedUnlockedLevelCount = game::customerHooks::unlockedLevelCount;
-		this->savedQueueScoreAnimation = game::customerHooks::queueScoreAnimation;
-		this->savedExits = game::customerHooks::exits;
-		this->savedAnnounceUpgradeBoosts = game::customerHooks::announceUpgradeBoosts;
-		this->savedCheckoutQueue = game::customerHooks::checkoutQueue;
-		game::customerHooks::unlockedLevelCount = [](data::ItemSet*) { return 0; };
-		paid().clear();
 		exits().clear();
-		announced().clear();
-		game::customerHooks::queueScoreAnimation = [](game::Customer* customer, int value, const dstr& name) {
-			paid().push_back({customer, value, name});
-		};
-		game::customerHooks::exits = []() { return exits(); };
-		game::customerHooks::announceUpgradeBoosts = [](const darray<dstr>& names) { announced().add(names); };
-		static CustomerKitchenTest* current = nullptr;
-		current = this;
-		game::customerHooks::checkoutQueue = []() { return current->checkout; };
+		this->kitchenMap->unlockedLevelCount = [](data::ItemSet*) { return 0; };
+		this->kitchenMap->exits = []() { return exits(); };
+		this->kitchenMap->checkoutQueue = [this]() { return this->checkout; };
 	}
 
 	void CustomerKitchenTest::TearDown()
 	{
-		// The level map's and the temporary state's own hooks are back for the tests that follow in this run.
-		game::customerHooks::queueScoreAnimation = this->savedQueueScoreAnimation;
-		game::customerHooks::exits = this->savedExits;
-		game::customerHooks::announceUpgradeBoosts = this->savedAnnounceUpgradeBoosts;
-		game::customerHooks::checkoutQueue = this->savedCheckoutQueue;
-		game::customerHooks::unlockedLevelCount = this->savedUnlockedLevelCount;
 		game::Customer::defaultMoodScores.clear();
 		game::Customer::defaultMood = 4;
 		// Customers leave their queues' places before the map deletes them.

@@ -9,16 +9,6 @@
 
 namespace kelda::test
 {
-	// A flying score as a customer queued it.
-	struct PaidScore
-	{
-		game::Customer* customer;
-		int value;
-		dstr name;
-
-		bool operator==(const PaidScore& other) const = default;
-	};
-
 	// The smallest queue that can run: its front customers are processable and pay when processed; a
 	// newly installed customer walks to the entrance, then to the first free place from the front,
 	// faces it and starts waiting.
@@ -37,23 +27,16 @@ namespace kelda::test
 	};
 
 	// The kitchen with customers: the customer definitions answered under their type key, the mood
-	// scores the game fills in, the scores customers pay recorded, and queues whose places are nodes
-	// of the map's path graph.
+	// scores the game fills in, the map's checkout queue (checkout) and exits (exits()) set by the test,
+	// no upgrade level unlocked, and queues whose places are nodes of the map's path graph.
 	class CustomerKitchenTest : public KitchenTest
 	{
 	public:
-		static std::vector<PaidScore>& paid();
 		static darray<game::Customer::Exit>& exits();
-		static darray<dstr>& announced();
 
 	protected:
 		std::vector<std::unique_ptr<game::CustomerQueue>> queues;
 		game::CustomerQueue* checkout = nullptr;
-		int (*savedUnlockedLevelCount)(data::ItemSet*) = nullptr;
-		void (*savedQueueScoreAnimation)(game::Customer*, int, const dstr&) = nullptr;
-		darray<game::Customer::Exit> (*savedExits)() = nullptr;
-		void (*savedAnnounceUpgradeBoosts)(const darray<dstr>&) = nullptr;
-		game::CustomerQueue* (*savedCheckoutQueue)() = nullptr;
 
 		void SetUp() override;
 		void TearDown() override;

@@ -56,7 +56,7 @@ namespace kelda::test
 		data::Item* findItem(const dstr& name) const override;
 		data::Upgradable* findUpgradable(const dstr& name) const override;
 		// Under the type key "MapObject" only.
-		tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const;
+		tarvos::data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const override;
 
 		data::ItemSet* findItemSet(const dstr& name) const;
 		data::MapItem* findMapItem(const dstr& name) const;

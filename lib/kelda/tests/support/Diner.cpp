@@ -11,7 +11,9 @@ namespace kelda::test
 	void DinerTest::SetUp()
 	{
 		CustomerKitchenTest::SetUp();
-		game::Map::_installHooks();
+		// The map answers for its own checkout and exits.
+		this->kitchenMap->checkoutQueue = nullptr;
+		this->kitchenMap->exits = nullptr;
 		this->savedTemp = tarvos::tempState;
 		this->temp = std::make_unique<TempState>();
 		tarvos::tempState = this->temp.get();
@@ -85,7 +87,9 @@ namespace kelda::test
 		}
 		diner->_afterLoad();
 		delete this->state->map;
+		this->kitchenMap = nullptr;
 		this->state->map = diner;
+		diner->setOwner(this->state.get());
 		this->map = diner;
 		return diner;
 	}

@@ -2,20 +2,105 @@
 
 #include "kelda/game/MapItemBase.h"
 #include "kelda/kelda.h"
+#include "strova/Factory.h"
 #include "tarvos/data/MapObject.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
 
 namespace kelda::test
 {
-	namespace
+	game::CustomerQueue* KitchenMap::getCheckoutQueue() const
 	{
-		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name)
+		return this->checkoutQueue ? this->checkoutQueue() : game::Map::getCheckoutQueue();
+	}
+
+	darray<game::Customer::Exit> KitchenMap::getExits() const
+	{
+		return this->exits ? this->exits() : game::Map::getExits();
+	}
+
+	int KitchenMap::getUnlockedLevelCount(data::ItemSet* itemSet) const
+	{
+		return this->unlockedLevelCount ? this->unlockedLevelCount(itemSet) : game::Map::getUnlockedLevelCount(itemSet);
+	}
+
+	tarvos::data::MapObject* KitchenMap::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		if (this->definitions)
 		{
-			auto* data = dynamic_cast<DataDouble*>(dataLookup);
-			return data != nullptr ? data->findTypedMapObject(typeKey, name) : nullptr;
+			return this->definitions(typeKey, name);
 		}
-	} // namespace
+		return game::Map::findMapObjectData(typeKey, name);
+	}
+
+	tarvos::data::FrameAnimation* KitchenMap::findFrameAnimationData(const dstr& name) const
+	{
+		return this->frameAnimations ? this->frameAnimations(name) : game::Map::findFrameAnimationData(name);
+	}
+
+	void KitchenState::queueScoreAnimation(game::Customer* customer, int value, const dstr& name)
+	{
+		if (this->passToTempState)
+		{
+			GameState::queueScoreAnimation(customer, value, name);
+			return;
+		}
+		KitchenTest::paid().push_back({customer, value, name});
+	}
+
+	void KitchenState::announceUpgradeBoosts(const darray<dstr>& names)
+	{
+		if (this->passToTempState)
+		{
+			GameState::announceUpgradeBoosts(names);
+			return;
+		}
+		KitchenTest::announced().add(names);
+	}
+
+	void KitchenState::queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
+	                                      tarvos::game::MapObject* target)
+	{
+		if (this->passToTempState)
+		{
+			GameState::queueItemAnimation(item, itemName, source, target);
+			return;
+		}
+		KitchenTest::queuedItems().add({item, itemName, source, target});
+	}
+
+	void KitchenState::forgetItem(game::Item* item)
+	{
+		if (this->passToTempState)
+		{
+			GameState::forgetItem(item);
+			return;
+		}
+		for (QueuedItem& entry : KitchenTest::queuedItems())
+		{
+			if (entry.item == item)
+			{
+				entry.item = nullptr;
+			}
+		}
+	}
+
+	void KitchenState::playSound(const dstr& name)
+	{
+		KitchenTest::sounds().add(name);
+	}
+
+	std::vector<PaidScore>& KitchenTest::paid()
+	{
+		static std::vector<PaidScore> scores;
+		return scores;
+	}
+
+	darray<dstr>& KitchenTest::announced()
+	{
+		static darray<dstr> names;
+		return names;
+	}
 
 	darray<dstr>& KitchenTest::sounds()
 	{
@@ -29,42 +114,39 @@ namespace kelda::test
 		return queued;
 	}
 
+	namespace
+	{
+		// Reaches the class registry: a save the kitchen writes reads back into the kitchen's state class,
+		// as taking over a save wants the class of the live state.
+		class Classes : public strova::Factory
+		{
+		public:
+			using strova::Factory::_registry;
+		};
+
+		const char* const stateClassName = "kelda::GameState";
+	} // namespace
+
 	void KitchenTest::SetUp()
 	{
 		ASSERT_TRUE(this->data.load());
 		this->data.computeDerived();
 		sounds().clear();
 		queuedItems().clear();
-		this->savedPlaySound = game::mapItemHooks::playSound;
-		this->savedQueue = itemAnimationHooks::queue;
-		this->savedForgetItem = itemAnimationHooks::forgetItem;
-		this->savedFindMapObjectData = tarvos::game::mapObjectHooks::findMapObjectData;
-		game::mapItemHooks::playSound = [](const dstr& name) { sounds().add(name); };
-		itemAnimationHooks::queue = [](game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
-		                               tarvos::game::MapObject* target) {
-			queuedItems().add({item, itemName, source, target});
-		};
-		itemAnimationHooks::forgetItem = [](game::Item* item)
-		{
-			for (QueuedItem& entry : queuedItems())
-			{
-				if (entry.item == item)
-				{
-					entry.item = nullptr;
-				}
-			}
-		};
-		tarvos::game::mapObjectHooks::findMapObjectData = &findMapObjectData;
-		// Other fixtures leave the upgradables' hooks empty.
-		game::Map::_installHooks();
+		paid().clear();
+		announced().clear();
 		this->profile = std::make_unique<ludra::Profile>("cook");
 		ludra::profile = this->profile.get();
-		this->state = std::make_unique<GameState>();
+		this->savedStateCreator = Classes::_registry()[stateClassName];
+		Classes::_registry()[stateClassName] = []() -> strova::Serializable* { return new KitchenState(); };
+		this->state = std::make_unique<KitchenState>();
 		tarvos::gameState = this->state.get();
 		ludra::gameState = this->state.get();
-		this->map = new game::Map();
+		this->kitchenMap = new KitchenMap();
+		this->map = this->kitchenMap;
 		this->map->name = "Kitchen";
 		this->state->map = this->map;
+		this->map->setOwner(this->state.get());
 		this->setUpLines = this->log.lines("kelda").size();
 	}
 
@@ -74,10 +156,7 @@ namespace kelda::test
 		tarvos::gameState = nullptr;
 		ludra::gameState = nullptr;
 		ludra::profile = nullptr;
-		tarvos::game::mapObjectHooks::findMapObjectData = this->savedFindMapObjectData;
-		itemAnimationHooks::queue = this->savedQueue;
-		itemAnimationHooks::forgetItem = this->savedForgetItem;
-		game::mapItemHooks::playSound = this->savedPlaySound;
+		Classes::_registry()[stateClassName] = this->savedStateCreator;
 	}
 
 	data::Item* KitchenTest::addItem(const dstr& name, const darray<dstr>& recipe)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "kelda/GameState.h"
 #include "kelda/data/Item.h"
@@ -31,26 +33,73 @@ namespace kelda::test
 		tarvos::game::MapObject* target;
 	};
 
+	// A flying score as the level asked for it.
+	struct PaidScore
+	{
+		game::Customer* customer;
+		int value;
+		dstr name;
+
+		bool operator==(const PaidScore& other) const = default;
+	};
+
+	// The kitchen's level map: where a test sets an answer it stands in for the map's own.
+	class KitchenMap : public game::Map
+	{
+	public:
+		std::function<game::CustomerQueue*()> checkoutQueue;
+		std::function<darray<game::Customer::Exit>()> exits;
+		std::function<int(data::ItemSet*)> unlockedLevelCount;
+		// Unset: the data double's plain map objects.
+		std::function<tarvos::data::MapObject*(const dstr& typeKey, const dstr& name)> definitions;
+		// Unset: the data manager's.
+		std::function<tarvos::data::FrameAnimation*(const dstr& name)> frameAnimations;
+
+		game::CustomerQueue* getCheckoutQueue() const override;
+		darray<game::Customer::Exit> getExits() const override;
+		int getUnlockedLevelCount(data::ItemSet* itemSet) const override;
+		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override;
+		tarvos::data::FrameAnimation* findFrameAnimationData(const dstr& name) const override;
+	};
+
+	// The kitchen's game state: what the level passes on to be shown (flying items and scores, boosts to
+	// announce, sounds) is recorded instead; with passToTempState the game's temporary state gets all
+	// but the sounds, as in the game.
+	class KitchenState : public GameState
+	{
+	public:
+		bool passToTempState = false;
+
+		void queueScoreAnimation(game::Customer* customer, int value, const dstr& name) override;
+		void announceUpgradeBoosts(const darray<dstr>& names) override;
+		void queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
+		                        tarvos::game::MapObject* target) override;
+		void forgetItem(game::Item* item) override;
+		void playSound(const dstr& name) override;
+	};
+
 	// A running kitchen without scenes: the fixture definitions (plus a few stations made here), a
 	// time-management game state published as the framework's, an empty level map "Kitchen" in it, an
-	// active profile, and the sounds and flying items the model produces recorded in order.
+	// active profile, and the sounds, flying items, scores and announced boosts the model produces
+	// recorded in order.
 	class KitchenTest : public ::testing::Test
 	{
 	public:
 		static darray<dstr>& sounds();
 		static darray<QueuedItem>& queuedItems();
+		static std::vector<PaidScore>& paid();
+		static darray<dstr>& announced();
 
 	protected:
 		support::LogCapture log;
 		DataDouble data;
-		std::unique_ptr<GameState> state;
+		std::unique_ptr<KitchenState> state;
 		game::Map* map = nullptr;
+		// The fixture's own map until a test loads another.
+		KitchenMap* kitchenMap = nullptr;
 		std::unique_ptr<ludra::Profile> profile;
-		// The hooks the units install for themselves, put back for the tests that follow in this run.
-		decltype(game::mapItemHooks::playSound) savedPlaySound = nullptr;
-		decltype(itemAnimationHooks::queue) savedQueue = nullptr;
-		decltype(itemAnimationHooks::forgetItem) savedForgetItem = nullptr;
-		decltype(tarvos::game::mapObjectHooks::findMapObjectData) savedFindMapObjectData = nullptr;
+		// The game state's class creator, put back after the test.
+		std::function<strova::Serializable*()> savedStateCreator;
 
 		void SetUp() override;
 		void TearDown() override;

@@ -58,8 +58,6 @@ namespace tarvos
 		data::MapObject* findTypedMapObject(const dstr& typeKey, const dstr& name) const;
 		dstr getMapsPath() const { return this->mapsPath; }
 
-		// Points the map objects' definition lookups at the framework's data manager.
-		static void _installHooks();
 		// Opens the Lua class "tarvos.DataManager".
 		static void _registerLuaMethods();
 

@@ -3,11 +3,13 @@
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
+#include "tarvos/game/MapOwner.h"
 #include "vantor/GameState.h"
 
 namespace tarvos
 {
 	class Interpreter;
+	class TempState;
 	class Variable;
 	namespace game
 	{
@@ -15,8 +17,9 @@ namespace tarvos
 	}
 
 	// The saved state of the level being played: the running map (a clone of a definition), the map to
-	// switch to, an optional game-level interpreter and the global typed variables.
-	class GameState : public vantor::GameState
+	// switch to, an optional game-level interpreter and the global typed variables. It owns the running
+	// map and answers the map's questions about the game around it.
+	class GameState : public vantor::GameState, public game::MapOwner
 	{
 	public:
 		// Not empty: a map switch is pending.
@@ -27,6 +30,10 @@ namespace tarvos
 		Interpreter* interpreter = nullptr;
 		// Owned, in order of creation.
 		darray<Variable*> variables;
+		// Not owned, not saved: the temporary state that answers the running map's offset, hover, selection
+		// and release questions. Null: the map is shown at (0, 0), nothing on it counts as hovered or
+		// selected, and only the release listeners (the views) are told when its objects go.
+		TempState* mapTempState = nullptr;
 
 		GameState();
 		~GameState() override;
@@ -69,9 +76,11 @@ namespace tarvos
 		Interpreter* getInterpreter() const { return this->interpreter; }
 		darray<Variable*> getVariablesCopy() const { return this->variables; }
 
-		// Points the interpreters' action environment and script folder, and the map objects' path
-		// search, at the running map of the framework's game state.
-		static void _installHooks();
+		mvec2 getMapOffset() const override;
+		game::MapObject* getHoveredObject() const override;
+		game::MapObject* getSelectedObject() const override;
+		void _releasing(game::Map* map, game::MapObject* object) override;
+
 		// Opens the Lua class "tarvos.GameState".
 		static void _registerLuaMethods();
 
@@ -82,7 +91,13 @@ namespace tarvos
 		// False (and the refusal logged) while a run of an interpreter of the running map is on the Lua stack.
 		bool _checkNotExecuting(const char* operation) const;
 		void _deleteMap();
+		// Makes this state the owner of the map it holds.
+		void _adoptMap();
 		void _rebuildVariableIndex();
 		void _runMapScript(const dstr& filename, const char* kind);
 	};
+
+	// The map the framework's game state runs, or null: for the callers that hold no map of their own
+	// (the map scene, the temporary state, an interpreter of no map object).
+	game::Map* currentMap();
 } // namespace tarvos

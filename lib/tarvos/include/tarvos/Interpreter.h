@@ -10,6 +10,7 @@ namespace tarvos
 {
 	namespace game
 	{
+		class Map;
 		class MapObject;
 	}
 
@@ -65,6 +66,9 @@ namespace tarvos
 		void _clearScripts();
 		void reset();
 		dstr toString() const;
+		// Where the actions run and loadScript names its files: the owner's map, else (the game state's
+		// interpreter, an object on no map) the framework's running map; null when there is none.
+		virtual game::Map* getMap() const;
 
 		// Opens the Lua class "tarvos.Interpreter" and the module "tarvos.actions" on the main state.
 		static void _registerLuaMethods();
@@ -90,14 +94,4 @@ namespace tarvos
 
 	// The interpreter whose run is under way, null outside any run; runs nest and put it back.
 	extern Interpreter* currentInterpreter;
-
-	// Where actions run. The map units install these; until then actions have no environment (each run
-	// ends before its first action, reported).
-	namespace interpreterHooks
-	{
-		// The name of the global table the actions run in; "" when there is none.
-		extern dstr (*environmentName)();
-		// The folder loadScript names files in: the data path joined with the running map's path; "" when unset.
-		extern dstr (*scriptFolder)();
-	} // namespace interpreterHooks
 } // namespace tarvos

@@ -67,13 +67,14 @@ namespace tarvos
 		// Forgets every pointer into the object, or with a null object every pointer into the map.
 		void _release(game::Map* map, game::MapObject* object);
 
-		// Points the map objects' hover and selection questions, the map's offset and its deletion hook
-		// at the framework's temporary state; the deletion hook also tells the listeners below.
-		static void _installHooks();
-		static void _uninstallHooks();
-		// Called by the deletion hook after the temporary state forgot the object; the key removes it again.
+		// What the game state holding the running map passes on when the map's objects go: the pointers
+		// are forgotten, then the listeners below are told.
+		void _releasing(game::Map* map, game::MapObject* object);
+		// Told by _releasing after the temporary state forgot the object, and by a game state without a
+		// temporary state for its map (the views let go all the same); the key removes it again.
 		static void addReleaseListener(const void* key, std::function<void(game::Map*, game::MapObject*)> listener);
 		static void removeReleaseListener(const void* key);
+		static void _tellReleaseListeners(game::Map* map, game::MapObject* object);
 		// Opens the Lua class "tarvos.TempState".
 		static void _registerLuaMethods();
 

@@ -6,6 +6,7 @@
 #include "bindra/Rows.h"
 #include "dorvik/Dir.h"
 #include "tarvos/ScriptBuilder.h"
+#include "tarvos/game/Map.h"
 
 // The Lua class "tarvos.Interpreter".
 namespace tarvos::api
@@ -42,7 +43,8 @@ namespace tarvos::api
 		    {"loadScript", "sbb", "123",
 		     [](C& c)
 		     {
-			     const dstr folder = (interpreterHooks::scriptFolder != nullptr ? interpreterHooks::scriptFolder() : dstr());
+			     const game::Map* map = c.receiver()->getMap();
+			     const dstr folder = (map != nullptr ? map->getScriptFolder() : dstr());
 			     const dstr path = (folder.empty() ? c.string(1) : dorvik::Dir::joinPath(folder, c.string(1)));
 			     queueScript(c, new SequenceScript(path, c.flag(2, false)));
 		     }},

@@ -6,9 +6,11 @@
 #include "sonra/sonra.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Script.h"
 #include "tarvos/data/Interactable.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/tarvos.h"
 
 namespace tarvos::game
@@ -37,11 +39,7 @@ namespace tarvos::game
 
 	data::Interactable* Interactable::_findDataObject(const dstr& name) const
 	{
-		data::MapObject* found = nullptr;
-		if (mapObjectHooks::findMapObjectData != nullptr)
-		{
-			found = mapObjectHooks::findMapObjectData("Interactable", name);
-		}
+		data::MapObject* found = this->_findDefinition(DataManager::typeInteractable, name);
 		if (found == nullptr)
 		{
 			return nullptr;
@@ -81,8 +79,9 @@ namespace tarvos::game
 			return false;
 		}
 		// Both name the running map: without one there is nowhere to run the script.
-		const dstr folder = (interpreterHooks::scriptFolder != nullptr ? interpreterHooks::scriptFolder() : dstr());
-		const dstr environment = (interpreterHooks::environmentName != nullptr ? interpreterHooks::environmentName() : dstr());
+		const Map* map = (this->interpreter != nullptr ? this->interpreter->getMap() : this->map());
+		const dstr folder = (map != nullptr ? map->getScriptFolder() : dstr());
+		const dstr environment = (map != nullptr ? map->getLuaName() : dstr());
 		if (folder == "" || environment == "")
 		{
 			dlog::errorf(logTag, "Cannot run activation script '%s' of '%s': no map is running!", this->activationScript.c_str(),

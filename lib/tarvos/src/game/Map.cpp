@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "dorvik/Dir.h"
 #include "dorvik/Log.h"
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
@@ -17,17 +18,12 @@
 #include "tarvos/game/MapMarker.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/game/MapObjectGroup.h"
+#include "tarvos/game/MapOwner.h"
 #include "tarvos/tarvos.h"
 #include "vessaui/Exception.h"
 
 namespace tarvos
 {
-	namespace mapHooks
-	{
-		void (*releasing)(game::Map* map, game::MapObject* object) = nullptr;
-		mvec2 (*mapOffset)() = nullptr;
-	} // namespace mapHooks
-
 	_InvalidMapObjectTypeCast::_InvalidMapObjectTypeCast(const dstr& className, const dstr& id, const dstr& mapName)
 	    : dorvik::_Exception(
 	          dorvik::format("%s '%s' found in map '%s', but dynamic cast failed.", className.c_str(), id.c_str(), mapName.c_str()),
@@ -41,11 +37,6 @@ namespace tarvos::game
 	namespace
 	{
 		strova::Registration<Map> registration("tarvos::game::Map");
-
-		mvec2 mapOffset()
-		{
-			return mapHooks::mapOffset != nullptr ? mapHooks::mapOffset() : mvec2();
-		}
 
 		// A file may hold nothing or the same object at several places of an owning list: each is kept once.
 		template <class T> void dropNullAndRepeated(darray<T*>& objects)
@@ -166,9 +157,9 @@ namespace tarvos::game
 		this->size = ludra::Position2(1820, 1024);
 		this->pivot = mvec2(910.0f, 512.0f);
 		this->scale = 1.0f;
-		if (mapHooks::releasing != nullptr && this->mapObjects.size() + this->mapLayers.size() > 0)
+		if (this->mapObjects.size() + this->mapLayers.size() > 0)
 		{
-			mapHooks::releasing(this, nullptr);
+			this->_releasing(nullptr);
 		}
 		delete this->graph;
 		this->graph = new ludra::pather::Graph();
@@ -204,6 +195,15 @@ namespace tarvos::game
 		dropNullAndRepeated(this->mapObjects);
 		dropNullAndRepeated(this->mapObjectGroups);
 		dropNullAndRepeated(this->mapMarkers);
+		// Before the definitions are resolved: an object may build more objects on its map then.
+		for (MapLayer* layer : this->mapLayers)
+		{
+			this->_adopt(layer);
+		}
+		for (MapObject* mapObject : this->mapObjects)
+		{
+			this->_adopt(mapObject);
+		}
 		std::set<MapObject*> deleted;
 		for (MapObject* mapObject : darray<MapObject*>(this->mapObjects))
 		{
@@ -212,10 +212,7 @@ namespace tarvos::game
 			{
 				dlog::warnf(logTag, "%s '%s' references non-existent data object '%s'! It will be deleted.",
 				            mapObject->getClassName().c_str(), mapObject->id.c_str(), mapObject->dataName.c_str());
-				if (mapHooks::releasing != nullptr)
-				{
-					mapHooks::releasing(this, mapObject);
-				}
+				this->_releasing(mapObject);
 				removeFirst(this->mapObjects, mapObject);
 				deleted.insert(mapObject);
 				delete mapObject;
@@ -493,6 +490,7 @@ namespace tarvos::game
 		}
 		this->mapObjects.add(mapObject);
 		this->mapObjectsByName[mapObject->id] = mapObject;
+		this->_adopt(mapObject);
 		if (dynamic_cast<Interactable*>(mapObject) != nullptr)
 		{
 			this->interactables.add(mapObject);
@@ -512,10 +510,8 @@ namespace tarvos::game
 		this->mapObjectsByName.erase(entry);
 		removeFirst(this->interactables, mapObject);
 		// Whoever removes it may delete it: the temporary state and the views let go now.
-		if (mapHooks::releasing != nullptr)
-		{
-			mapHooks::releasing(this, mapObject);
-		}
+		this->_releasing(mapObject);
+		mapObject->_setMap(nullptr);
 	}
 
 	bool Map::addMapObjectToGroup(MapObject* mapObject, MapObjectGroup* group)
@@ -627,14 +623,78 @@ namespace tarvos::game
 		throw _InvalidMapObjectTypeCast("tarvos::game::MapObject", id, this->name);
 	}
 
+	mvec2 Map::getMapOffset() const
+	{
+		return this->owner != nullptr ? this->owner->getMapOffset() : mvec2();
+	}
+
+	void Map::_releasing(MapObject* mapObject)
+	{
+		if (this->owner != nullptr)
+		{
+			this->owner->_releasing(this, mapObject);
+		}
+	}
+
+	void Map::_adopt(MapObject* mapObject)
+	{
+		mapObject->_setMap(this);
+	}
+
+	void Map::_adopt(MapLayer* layer)
+	{
+		layer->_setMap(this);
+	}
+
+	dstr Map::getScriptFolder() const
+	{
+		// A map read from no folder has no scripts, whatever the data path; an empty data path is the
+		// working folder (joining would make the map's path absolute).
+		if (this->filepath == "" || dataManager == nullptr || dataManager->getPath() == "")
+		{
+			return this->filepath;
+		}
+		return dorvik::Dir::joinPath(dataManager->getPath(), this->filepath);
+	}
+
 	dstr Map::getLuaName() const
 	{
 		return this->name.replace(" ", "_").replace(".", "_");
 	}
 
+	data::MapObject* Map::findMapObjectData(const dstr& typeKey, const dstr& name) const
+	{
+		return findDefinedMapObject(typeKey, name);
+	}
+
+	data::FrameAnimation* Map::findFrameAnimationData(const dstr& name) const
+	{
+		return findDefinedFrameAnimation(name);
+	}
+
+	data::ParticleAnimation* Map::findParticleAnimationData(const dstr& name) const
+	{
+		return findDefinedParticleAnimation(name);
+	}
+
+	data::MapObject* Map::findDefinedMapObject(const dstr& typeKey, const dstr& name)
+	{
+		return dataManager != nullptr ? dataManager->findTypedMapObject(typeKey, name) : nullptr;
+	}
+
+	data::FrameAnimation* Map::findDefinedFrameAnimation(const dstr& name)
+	{
+		return dataManager != nullptr ? dataManager->findFrameAnimation(name) : nullptr;
+	}
+
+	data::ParticleAnimation* Map::findDefinedParticleAnimation(const dstr& name)
+	{
+		return dataManager != nullptr ? dataManager->findParticleAnimation(name) : nullptr;
+	}
+
 	mvec2 Map::transformToLocalSpace(const mvec2& point) const
 	{
-		mvec2 result = point - mapOffset();
+		mvec2 result = point - this->getMapOffset();
 		if (this->scale != 1.0f)
 		{
 			result = (result - this->pivot) * (1.0f / this->scale) + this->pivot;
@@ -649,7 +709,7 @@ namespace tarvos::game
 		{
 			result = (result - this->pivot) * this->scale + this->pivot;
 		}
-		return result + mapOffset();
+		return result + this->getMapOffset();
 	}
 
 	ludra::pather::Path* Map::findPath(const ludra::Position2& start, const ludra::Position2& target)

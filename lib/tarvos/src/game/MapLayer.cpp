@@ -10,19 +10,14 @@ namespace tarvos::game
 	namespace
 	{
 		strova::Registration<MapLayer> registration("tarvos::game::MapLayer");
-
-		// Map objects save their layer through this unit, where the layer class is complete.
-		const bool layerSlotInstalled = (
-		    mapObjectHooks::mapLayerSlot = [](MapLayer** member) -> strova::ObjectSlot* { return new strova::VPtr<MapLayer*>(member); },
-		    true);
-
-		mvec2 mapOffset()
-		{
-			return mapHooks::mapOffset != nullptr ? mapHooks::mapOffset() : mvec2();
-		}
 	} // namespace
 
 	MapLayer::~MapLayer() = default;
+
+	mvec2 MapLayer::_getMapOffset() const
+	{
+		return this->holder != nullptr ? this->holder->getMapOffset() : mvec2();
+	}
 
 	darray<strova::Variable*> MapLayer::getVariables()
 	{
@@ -33,17 +28,22 @@ namespace tarvos::game
 
 	mvec2 MapLayer::getDerivedPoint(const mvec2& point) const
 	{
+		return this->getDerivedPoint(point, this->_getMapOffset());
+	}
+
+	mvec2 MapLayer::getDerivedPoint(const mvec2& point, const mvec2& mapOffset) const
+	{
 		mvec2 result = point;
 		if (this->getScaleX() != 1.0f || this->getScaleY() != 1.0f)
 		{
 			result = (result - this->pivot) * this->scale + this->pivot;
 		}
-		return result + mvec2(this->getX(), this->getY()) + mapOffset();
+		return result + mvec2(this->getX(), this->getY()) + mapOffset;
 	}
 
 	mvec2 MapLayer::transformToLocalSpace(const mvec2& point) const
 	{
-		mvec2 result = point - mvec2(this->getX(), this->getY()) - mapOffset();
+		mvec2 result = point - mvec2(this->getX(), this->getY()) - this->_getMapOffset();
 		if (this->getScaleX() != 1.0f || this->getScaleY() != 1.0f)
 		{
 			result = (result - this->pivot) / this->scale + this->pivot;

@@ -7,29 +7,22 @@
 #include "ludra/pather/Path.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Variable.h"
 #include "tarvos/data/FrameAnimation.h"
 #include "tarvos/data/MapObject.h"
 #include "tarvos/data/ParticleAnimation.h"
 #include "tarvos/game/FrameAnimation.h"
+#include "tarvos/game/Map.h"
+#include "tarvos/game/MapLayer.h"
+#include "tarvos/game/MapOwner.h"
 #include "tarvos/game/ParticleAnimation.h"
 #include "tarvos/tarvos.h"
 #include "vessaui/Exception.h"
 
 namespace tarvos::game
 {
-	namespace mapObjectHooks
-	{
-		data::MapObject* (*findMapObjectData)(const dstr& typeKey, const dstr& name) = nullptr;
-		data::FrameAnimation* (*findFrameAnimationData)(const dstr& name) = nullptr;
-		data::ParticleAnimation* (*findParticleAnimationData)(const dstr& name) = nullptr;
-		MapObject* (*hoveredObject)() = nullptr;
-		MapObject* (*selectedObject)() = nullptr;
-		ludra::pather::Path* (*findPath)(const ludra::Position2& from, const ludra::Position2& to) = nullptr;
-		strova::ObjectSlot* (*mapLayerSlot)(MapLayer** member) = nullptr;
-	} // namespace mapObjectHooks
-
 	dmap<ludra::Direction, float> MapObject::directionSpeedFactors;
 
 	namespace
@@ -45,41 +38,6 @@ namespace tarvos::game
 				throw vessaui::_ObjectExistsException("Variable", name, container, source, 777);
 			}
 			throw vessaui::_ObjectNotExistsException("Variable", name, container, source, 788);
-		}
-
-		// Stands in for the layer slot until the map layer's unit installs its own: saves null and
-		// takes back only null, so the member list keeps its shape.
-		class NullLayerSlot : public strova::ObjectSlot
-		{
-		public:
-			explicit NullLayerSlot(MapLayer** value) : value(value) {}
-			strova::Serializable* get() const override { return nullptr; }
-			bool set(strova::Serializable* object) override
-			{
-				if (object != nullptr)
-				{
-					return false;
-				}
-				*this->value = nullptr;
-				return true;
-			}
-			strova::SlotReset resetter() const override
-			{
-				return {this->value, [](void* address) { *static_cast<MapLayer**>(address) = nullptr; }};
-			}
-
-		private:
-			MapLayer** value;
-		};
-
-		data::FrameAnimation* findFrameAnimation(const dstr& name)
-		{
-			return mapObjectHooks::findFrameAnimationData != nullptr ? mapObjectHooks::findFrameAnimationData(name) : nullptr;
-		}
-
-		data::ParticleAnimation* findParticleAnimation(const dstr& name)
-		{
-			return mapObjectHooks::findParticleAnimationData != nullptr ? mapObjectHooks::findParticleAnimationData(name) : nullptr;
 		}
 
 		// The objects whose isVisible is being answered on this thread: an owner chain that loops (a
@@ -116,8 +74,7 @@ namespace tarvos::game
 		darray<strova::Variable*> result = Viewable::getVariables();
 		auto* layer = new strova::Variable("mapLayer");
 		layer->type->setCode(strova::code::Object);
-		strova::ObjectSlot* layerSlot =
-		    (mapObjectHooks::mapLayerSlot != nullptr ? mapObjectHooks::mapLayerSlot(&this->mapLayer) : new NullLayerSlot(&this->mapLayer));
+		strova::ObjectSlot* layerSlot = new strova::VPtr<MapLayer*>(&this->mapLayer);
 		// The map owns its layers.
 		layerSlot->ownership = strova::Ownership::Reference;
 		layer->pointer = layerSlot;
@@ -199,7 +156,22 @@ namespace tarvos::game
 
 	data::MapObject* MapObject::_findDataObject(const dstr& name) const
 	{
-		return mapObjectHooks::findMapObjectData != nullptr ? mapObjectHooks::findMapObjectData("MapObject", name) : nullptr;
+		return this->_findDefinition(DataManager::typeMapObject, name);
+	}
+
+	data::MapObject* MapObject::_findDefinition(const dstr& typeKey, const dstr& name) const
+	{
+		return this->holder != nullptr ? this->holder->findMapObjectData(typeKey, name) : Map::findDefinedMapObject(typeKey, name);
+	}
+
+	data::FrameAnimation* MapObject::_findFrameAnimation(const dstr& name) const
+	{
+		return this->holder != nullptr ? this->holder->findFrameAnimationData(name) : Map::findDefinedFrameAnimation(name);
+	}
+
+	data::ParticleAnimation* MapObject::_findParticleAnimation(const dstr& name) const
+	{
+		return this->holder != nullptr ? this->holder->findParticleAnimationData(name) : Map::findDefinedParticleAnimation(name);
 	}
 
 	bool MapObject::changeDataObject(const dstr& name)
@@ -255,7 +227,7 @@ namespace tarvos::game
 		// a definition, so it is dropped and the idle animation of its kind takes its place.
 		if (this->frameAnimation != nullptr)
 		{
-			data::FrameAnimation* definition = findFrameAnimation(this->frameAnimation->dataName);
+			data::FrameAnimation* definition = this->_findFrameAnimation(this->frameAnimation->dataName);
 			if (definition != nullptr)
 			{
 				this->frameAnimation->rebind(definition);
@@ -269,7 +241,7 @@ namespace tarvos::game
 		}
 		if (this->particleAnimation != nullptr)
 		{
-			data::ParticleAnimation* definition = findParticleAnimation(this->particleAnimation->dataName);
+			data::ParticleAnimation* definition = this->_findParticleAnimation(this->particleAnimation->dataName);
 			if (definition != nullptr)
 			{
 				this->particleAnimation->rebind(definition);
@@ -412,13 +384,15 @@ namespace tarvos::game
 	bool MapObject::isHovered() const
 	{
 		const MapObject* counted = (this->owner != nullptr ? this->owner : this);
-		return mapObjectHooks::hoveredObject != nullptr && mapObjectHooks::hoveredObject() == counted;
+		const MapOwner* answering = (this->holder != nullptr ? this->holder->getOwner() : nullptr);
+		return answering != nullptr && answering->getHoveredObject() == counted;
 	}
 
 	bool MapObject::isSelected() const
 	{
 		const MapObject* counted = (this->owner != nullptr ? this->owner : this);
-		return mapObjectHooks::selectedObject != nullptr && mapObjectHooks::selectedObject() == counted;
+		const MapOwner* answering = (this->holder != nullptr ? this->holder->getOwner() : nullptr);
+		return answering != nullptr && answering->getSelectedObject() == counted;
 	}
 
 	bool MapObject::isAwake() const
@@ -535,7 +509,7 @@ namespace tarvos::game
 	void MapObject::startFrameAnimation(const dstr& name)
 	{
 		this->_deleteFrameAnimation();
-		data::FrameAnimation* definition = findFrameAnimation(name);
+		data::FrameAnimation* definition = this->_findFrameAnimation(name);
 		if (definition == nullptr)
 		{
 			dlog::warnf(logTag, "Animation '%s' does not exist!", name.c_str());
@@ -548,7 +522,7 @@ namespace tarvos::game
 	void MapObject::startParticleAnimation(const dstr& name)
 	{
 		this->_deleteParticleAnimation();
-		data::ParticleAnimation* definition = findParticleAnimation(name);
+		data::ParticleAnimation* definition = this->_findParticleAnimation(name);
 		if (definition == nullptr)
 		{
 			dlog::warnf(logTag, "Animation '%s' does not exist!", name.c_str());

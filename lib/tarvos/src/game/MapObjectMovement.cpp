@@ -5,6 +5,7 @@
 #include "ludra/pather/Path.h"
 #include "tarvos/data/MapObject.h"
 #include "tarvos/game/FrameAnimation.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/game/ParticleAnimation.h"
 #include "tarvos/tarvos.h"
@@ -98,9 +99,9 @@ namespace tarvos::game
 			return;
 		}
 		ludra::pather::Path* found = nullptr;
-		if (mapObjectHooks::findPath != nullptr)
+		if (this->holder != nullptr)
 		{
-			found = mapObjectHooks::findPath(this->mapPosition, target);
+			found = this->holder->findPath(this->mapPosition, target);
 		}
 		if (found == nullptr)
 		{

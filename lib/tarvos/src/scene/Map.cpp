@@ -33,11 +33,6 @@ namespace tarvos::scene
 
 	namespace
 	{
-		game::Map* runningMap()
-		{
-			return (gameState != nullptr ? gameState->map : nullptr);
-		}
-
 		bool hasNextMap()
 		{
 			return (gameState != nullptr && gameState->hasNextMap());
@@ -88,7 +83,7 @@ namespace tarvos::scene
 		// The observers go while the UI tree they made still exists.
 		delete this->observerset;
 		this->observerset = nullptr;
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		if (map != nullptr && bindra::L != nullptr)
 		{
 			// The next scene's map scripts start from a clean table (the name has no dots).
@@ -131,7 +126,7 @@ namespace tarvos::scene
 		this->observedMapObjects.clear();
 		this->unplacedMapObjects.clear();
 		this->observerset = new vantor::Observerset(vessa::generateName("tarvos::scene::Map"), this->root);
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		if (map == nullptr || this->dataset == nullptr)
 		{
 			return;
@@ -236,7 +231,7 @@ namespace tarvos::scene
 		if (mapObject == nullptr)
 		{
 			// The running map, or one already handed away whose things this scene still shows.
-			bool shown = (map == runningMap());
+			bool shown = (map == currentMap());
 			for (game::MapObject* observed : this->observedMapObjects)
 			{
 				shown = (shown || map->mapObjects.has(observed));
@@ -265,7 +260,7 @@ namespace tarvos::scene
 
 	void Map::_callMapLuaFunction(const dstr& functionName)
 	{
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		lua_State* state = bindra::L;
 		if (map == nullptr || state == nullptr)
 		{
@@ -339,7 +334,7 @@ namespace tarvos::scene
 		{
 			this->observerset->update();
 		}
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		if (map != nullptr && this->dataset != nullptr)
 		{
 			for (const dstr& name : {this->mapLayersObjectName, this->overlaysObjectName})
@@ -365,7 +360,7 @@ namespace tarvos::scene
 
 	void Map::_syncObservers()
 	{
-		game::Map* map = runningMap();
+		game::Map* map = currentMap();
 		if (this->observerset == nullptr)
 		{
 			return;

@@ -123,7 +123,7 @@ namespace tarvos::scene
 
 	void Map::_drawObjectsDebugView(vessaui::CallbackObject* view)
 	{
-		game::Map* map = (gameState != nullptr ? gameState->map : nullptr);
+		game::Map* map = currentMap();
 		if (map == nullptr || vessa::renderSystem == nullptr)
 		{
 			return;
@@ -212,7 +212,7 @@ namespace tarvos::scene
 
 	void Map::_drawGroupsDebugView(vessaui::CallbackObject* view)
 	{
-		game::Map* map = (gameState != nullptr ? gameState->map : nullptr);
+		game::Map* map = currentMap();
 		if (map == nullptr || vessa::renderSystem == nullptr)
 		{
 			return;
@@ -239,7 +239,7 @@ namespace tarvos::scene
 
 	void Map::_drawGraphDebugView(vessaui::CallbackObject* view)
 	{
-		game::Map* map = (gameState != nullptr ? gameState->map : nullptr);
+		game::Map* map = currentMap();
 		if (map == nullptr || map->graph == nullptr || vessa::renderSystem == nullptr)
 		{
 			return;
@@ -304,7 +304,7 @@ namespace tarvos::scene
 
 	void Map::_drawActivationsDebugView(vessaui::CallbackObject* view)
 	{
-		game::Map* map = (gameState != nullptr ? gameState->map : nullptr);
+		game::Map* map = currentMap();
 		if (map == nullptr || vessa::renderSystem == nullptr)
 		{
 			return;

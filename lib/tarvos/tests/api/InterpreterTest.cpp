@@ -116,7 +116,7 @@ namespace tarvos::test
 
 	TEST_F(LuaInterpreterTest, LoadScriptNamesFilesInTheMapsFolder)
 	{
-		interpreterHooks::scriptFolder = []() { return dstr("data/maps/kitchen"); };
+		this->running->map->filepath = "data/maps/kitchen";
 		this->writeFile("data/maps/kitchen/scripts/open.lua", "return { function() log('open') end, function() log('shut') end }");
 
 		ASSERT_EQ(this->run("interp:loadScript('scripts/../scripts/open.lua', true, true)"), "");

@@ -74,7 +74,7 @@ namespace tarvos::test
 			{
 				ActionsTest::SetUp();
 				this->world = std::make_unique<DefinitionWorld>();
-				interpreterHooks::scriptFolder = []() { return dstr("maps/kitchen"); };
+				this->running->map->filepath = "maps/kitchen";
 			}
 
 			void TearDown() override
@@ -138,14 +138,18 @@ namespace tarvos::test
 
 		// A plain map-object definition found under the key "Interactable" is refused.
 		support::LogCapture log;
-		auto saved = game::mapObjectHooks::findMapObjectData;
-		game::mapObjectHooks::findMapObjectData = [](const dstr&, const dstr&) -> data::MapObject*
+		class PlainMap : public game::Map
 		{
-			static data::MapObject plain;
-			return &plain;
-		};
+		public:
+			data::MapObject* findMapObjectData(const dstr&, const dstr&) const override
+			{
+				static data::MapObject plain;
+				return &plain;
+			}
+		} plainMap;
+		door->_setMap(&plainMap);
 		door->_resolveDataObject();
-		game::mapObjectHooks::findMapObjectData = saved;
+		door->_setMap(nullptr);
 		EXPECT_EQ(door->interactableData, nullptr);
 		EXPECT_EQ(door->mapObjectData, nullptr);
 		EXPECT_EQ(door->data, nullptr);
@@ -261,10 +265,11 @@ namespace tarvos::test
 		writeFile("maps/kitchen/open_door.lua", "log('opened')");
 		auto door = interactable("hatch");
 		door->activationScript = "open_door.lua";
-		interpreterHooks::environmentName = nullptr;
+		gameState = nullptr;
 		EXPECT_FALSE(door->activate());
-		interpreterHooks::environmentName = []() { return dstr("test_map"); };
-		interpreterHooks::scriptFolder = []() { return dstr(); };
+		// A map without a folder is no running level either.
+		gameState = this->running.get();
+		this->running->map->filepath = "";
 		EXPECT_FALSE(door->activate());
 		EXPECT_EQ(door->activationLocks, 0);
 		EXPECT_EQ(calls(), "");

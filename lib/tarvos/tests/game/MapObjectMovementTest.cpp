@@ -48,10 +48,11 @@ namespace tarvos::test
 		protected:
 			DefinitionWorld world;
 
-			// Bound to "crate" (speed 1, four directions) at the position.
+			// Bound to "crate" (speed 1, four directions) at the position, on the world's map.
 			std::unique_ptr<game::MapObject> standing(const Position2& at, const dstr& definition = "crate")
 			{
 				auto object = std::make_unique<game::MapObject>();
+				object->_setMap(this->world.map());
 				object->setDataObject(this->world.mapObject(definition));
 				object->setMapPosition(at);
 				return object;

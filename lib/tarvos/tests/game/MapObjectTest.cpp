@@ -14,12 +14,15 @@
 #include "support/DefinitionWorld.h"
 #include "support/LogCapture.h"
 #include "support/ThrownMessage.h"
+#include "tarvos/DataManager.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/Variable.h"
 #include "tarvos/data/MapObject.h"
 #include "tarvos/game/FrameAnimation.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/game/ParticleAnimation.h"
+#include "tarvos/tarvos.h"
 #include "vessaui/Exception.h"
 
 // Map objects: identity, presentation, owners, variables, ownership and saving.
@@ -358,6 +361,10 @@ namespace tarvos::test
 		game::MapObject bottom;
 		middle.owner = &top;
 		bottom.owner = &middle;
+		for (game::MapObject* object : {&top, &middle, &bottom})
+		{
+			object->_setMap(world.map());
+		}
 
 		// Awake: the topmost owner alone decides.
 		top.awake = false;
@@ -396,6 +403,16 @@ namespace tarvos::test
 		DefinitionWorld::selected = &top;
 		EXPECT_TRUE(top.isSelected());
 		EXPECT_TRUE(middle.isSelected());
+
+		// The question goes to the owner of the object's map: on no map nothing is hovered or selected.
+		game::MapObject loose;
+		DefinitionWorld::hovered = &loose;
+		DefinitionWorld::selected = &loose;
+		EXPECT_FALSE(loose.isHovered());
+		EXPECT_FALSE(loose.isSelected());
+		loose._setMap(world.map());
+		EXPECT_TRUE(loose.isHovered());
+		EXPECT_TRUE(loose.isSelected());
 	}
 
 	TEST(MapObjectTest, OwnerChainThatLoopsEnds)
@@ -745,5 +762,41 @@ namespace tarvos::test
 		EXPECT_EQ(calls(), "first");
 		EXPECT_TRUE(loaded->interpreter->advance(0.6f));
 		EXPECT_EQ(calls(), "first,second,third");
+	}
+
+	// An object asks its map for its definition; on no map, or on a map that knows no better, the data
+	// manager answers.
+	TEST(MapObjectDefinitionTest, TheObjectsMapAnswersElseTheDataManager)
+	{
+		DataManager manager("data", "database");
+		auto* managed = new data::MapObject();
+		managed->name = "crate";
+		manager.mapObjects.add(managed);
+		manager.typedMapObjects[DataManager::typeMapObject] = manager.mapObjects;
+		DataManager* const saved = dataManager;
+		dataManager = &manager;
+		class OwnMap : public game::Map
+		{
+		public:
+			mutable data::MapObject own;
+			data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override
+			{
+				return (typeKey == DataManager::typeMapObject && name == "crate") ? &this->own : nullptr;
+			}
+		} ownMap;
+		game::Map plainMap;
+
+		game::MapObject object;
+		object.dataName = "crate";
+		object._resolveDataObject();
+		EXPECT_EQ(object.mapObjectData, managed);
+		object._setMap(&ownMap);
+		object._resolveDataObject();
+		EXPECT_EQ(object.mapObjectData, &ownMap.own);
+		object._setMap(&plainMap);
+		object._resolveDataObject();
+		EXPECT_EQ(object.mapObjectData, managed);
+		object._setMap(nullptr);
+		dataManager = saved;
 	}
 } // namespace tarvos::test

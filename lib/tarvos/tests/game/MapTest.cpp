@@ -17,6 +17,7 @@
 #include "tarvos/game/MapLayer.h"
 #include "tarvos/game/MapMarker.h"
 #include "tarvos/game/MapObjectGroup.h"
+#include "tarvos/game/MapOwner.h"
 #include "vessaui/Exception.h"
 
 // The map model: its operations, its geometry and path search, and a hand-written map file repaired on load.
@@ -172,29 +173,32 @@ namespace tarvos::test
 		                    object("tarvos::game::MapMarker", pointer("mapLayer", reference(13)) + pointer("node", reference(9))))) + // 22
 		    "</Strova>";
 
+		// Holds the map in the tests: shows it at offset and records what the map says is going.
+		class RecordingOwner : public game::MapOwner
+		{
+		public:
+			mvec2 offset;
+			darray<std::pair<game::Map*, game::MapObject*>> released;
+
+			mvec2 getMapOffset() const override { return this->offset; }
+			game::MapObject* getHoveredObject() const override { return nullptr; }
+			game::MapObject* getSelectedObject() const override { return nullptr; }
+			void _releasing(game::Map* map, game::MapObject* object) override { this->released.add({map, object}); }
+		};
+
 		class MapTest : public LevelTest
 		{
 		protected:
+			RecordingOwner owner;
+
 			void SetUp() override
 			{
 				LevelTest::SetUp();
-				mapHooks::releasing = [](game::Map* map, game::MapObject* mapObject) { releasedCalls().add({map, mapObject}); };
-				releasedCalls().clear();
+				this->map->setOwner(&this->owner);
 				this->map->name = "m";
 			}
 
-			void TearDown() override
-			{
-				mapHooks::releasing = nullptr;
-				mapHooks::mapOffset = nullptr;
-				LevelTest::TearDown();
-			}
-
-			static darray<std::pair<game::Map*, game::MapObject*>>& releasedCalls()
-			{
-				static darray<std::pair<game::Map*, game::MapObject*>> calls;
-				return calls;
-			}
+			darray<std::pair<game::Map*, game::MapObject*>>& releasedCalls() { return this->owner.released; }
 		};
 	} // namespace
 
@@ -313,6 +317,32 @@ namespace tarvos::test
 		EXPECT_EQ(releasedCalls()[0].second, carrier);
 	}
 
+	TEST_F(MapTest, ObjectsAndLayersKnowTheirMapWhileTheyAreOnIt)
+	{
+		auto* pan = new game::MapObject();
+		pan->id = "pan";
+		pan->dataName = "walker";
+		EXPECT_EQ(pan->map(), nullptr);
+		this->map->addMapObject(pan);
+		EXPECT_EQ(pan->map(), this->map);
+		this->map->removeMapObject(pan);
+		EXPECT_EQ(pan->map(), nullptr);
+		this->map->addMapObject(pan);
+		auto* floor = new MapLayer();
+		floor->dataName = "floor";
+		this->map->mapLayers.add(floor);
+
+		// A copy (as a level is started from its definition) points its own objects and layers at itself.
+		std::unique_ptr<game::Map> copy(dynamic_cast<game::Map*>(this->map->clone()));
+		ASSERT_NE(copy, nullptr);
+		copy->_afterLoad();
+		ASSERT_EQ(copy->mapObjects.size(), 1);
+		ASSERT_EQ(copy->mapLayers.size(), 1);
+		EXPECT_EQ(copy->mapObjects[0]->map(), copy.get());
+		EXPECT_EQ(copy->mapLayers[0]->map(), copy.get());
+		EXPECT_EQ(pan->map(), this->map);
+	}
+
 	TEST_F(MapTest, LuaNameReplacesBlanksAndFullStops)
 	{
 		const struct
@@ -329,7 +359,7 @@ namespace tarvos::test
 
 	TEST_F(MapTest, TransformsWithScaleAndPivotGoBothWaysWithTheMapOffset)
 	{
-		mapHooks::mapOffset = []() { return mvec2(5.0f, -7.0f); };
+		this->owner.offset = mvec2(5.0f, -7.0f);
 		this->map->scale = 2.0f;
 		EXPECT_EQ(this->map->getDerivedPoint(mvec2(1010.0f, 512.0f)), mvec2(1115.0f, 505.0f));
 		EXPECT_EQ(this->map->transformToLocalSpace(mvec2(1115.0f, 505.0f)), mvec2(1010.0f, 512.0f));
@@ -337,7 +367,9 @@ namespace tarvos::test
 		EXPECT_EQ(this->map->getDerivedPoint(mvec2(1010.0f, 512.0f)), mvec2(1015.0f, 505.0f));
 		EXPECT_EQ(this->map->transformToLocalSpace(mvec2(1015.0f, 505.0f)), mvec2(1010.0f, 512.0f));
 
+		// A layer of the map: shown at the map's offset.
 		MapLayer layer;
+		layer._setMap(this->map);
 		layer.positionCenter = mvec2(100.0f, 50.0f);
 		layer.pivot = mvec2(10.0f, 20.0f);
 		layer.scale = mvec2(2.0f, 4.0f);

@@ -274,6 +274,24 @@ namespace tarvos::test
 			EXPECT_TRUE(this->scene->getObserverset()->getObservers().empty());
 		}
 
+		// As in the game, where no temporary state answers for the map: the views (and the highlight
+		// boxes in them) still let go of the objects when the game state is cleared under the scene.
+		TEST_F(MapSceneTest, ClearingTheStateWithoutATemporaryStateForTheMapTakesEveryViewWithIt)
+		{
+			game::Interactable* a = this->addOn("a", this->back);
+			a->activationLocks = 1;
+			this->addOn("b", this->front);
+			this->state->mapTempState = nullptr;
+			this->makeScene();
+			this->frame();
+			this->state->_clear();
+			this->map = nullptr;
+			EXPECT_TRUE(this->scene->getObserverset()->getObservers().empty());
+			EXPECT_TRUE(this->scene->observedMapObjects.empty());
+			this->frame();
+			this->drawScene();
+		}
+
 		TEST_F(MapSceneTest, ALayerChangeMovesTheViewInTheNextDisplayPhase)
 		{
 			game::Interactable* a = this->addOn("a", this->back);

@@ -10,7 +10,10 @@ namespace tarvos::test
 		LuaTest::SetUp();
 		Interpreter::_registerLuaMethods();
 		bindra::createEnvironment("test_map");
-		interpreterHooks::environmentName = []() { return dstr("test_map"); };
+		this->running = std::make_unique<GameState>();
+		this->running->map = new game::Map();
+		this->running->map->name = "test_map";
+		gameState = this->running.get();
 		ASSERT_EQ(this->run("calls = {} function log(text) calls[#calls + 1] = tostring(text) end"), "");
 		this->interpreter = std::make_unique<Interpreter>();
 	}
@@ -19,9 +22,9 @@ namespace tarvos::test
 	{
 		// Scripts release their Lua references, so they go before the state.
 		this->interpreter.reset();
-		interpreterHooks::environmentName = nullptr;
-		interpreterHooks::scriptFolder = nullptr;
 		this->owners.clear();
+		gameState = nullptr;
+		this->running.reset();
 		EXPECT_EQ(currentInterpreter, nullptr);
 		currentInterpreter = nullptr;
 		LuaTest::TearDown();

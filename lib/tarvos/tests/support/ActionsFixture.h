@@ -7,19 +7,24 @@
 
 #include "support/LuaFixture.h"
 #include "support/TempDir.h"
+#include "tarvos/GameState.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/ScriptBuilder.h"
+#include "tarvos/game/Map.h"
 #include "tarvos/game/MapObject.h"
+#include "tarvos/tarvos.h"
 
 namespace tarvos::test
 {
-	// A fresh Lua state with "tarvos.Interpreter" and "tarvos.actions", the environment table "test_map" that
-	// actions run in, the global log(text) that appends to the list calls() reads, and owners with ids.
-	// The working folder is a fresh resource root while the test runs.
+	// A fresh Lua state with "tarvos.Interpreter" and "tarvos.actions", a framework game state running the
+	// map "test_map" whose environment table actions run in, the global log(text) that appends to the list
+	// calls() reads, and owners with ids. The working folder is a fresh resource root while the test runs.
 	class ActionsTest : public bindra::test::LuaTest
 	{
 	protected:
 		support::TempDir root;
+		// The framework's game state; its map is named "test_map".
+		std::unique_ptr<GameState> running;
 		std::unique_ptr<Interpreter> interpreter;
 
 		void SetUp() override;

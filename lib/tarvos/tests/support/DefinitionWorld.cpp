@@ -6,6 +6,7 @@
 #include "ludra/pather/Path.h"
 #include "support/DataFiles.h"
 #include "support/DataLoading.h"
+#include "tarvos/tarvos.h"
 #include "tarvos/data/FrameAnimation.h"
 #include "tarvos/data/Interactable.h"
 #include "tarvos/data/MapObject.h"
@@ -21,8 +22,6 @@ namespace tarvos::test
 
 	namespace
 	{
-		DefinitionWorld* current = nullptr;
-
 		dstr object(const dstr& className, const dstr& members)
 		{
 			return "<Object name=\"" + className + "\">" + members + "</Object>";
@@ -61,27 +60,6 @@ namespace tarvos::test
 			                                                  number("duration", duration) + integer("loops", dorvik::format("%d", loops)) +
 			                                                  flag("useDirection", useDirection));
 		}
-
-		template <class T> T* named(const darray<T*>& objects, const dstr& name)
-		{
-			for (T* each : objects)
-			{
-				if (each->name == name)
-				{
-					return each;
-				}
-			}
-			return nullptr;
-		}
-
-		template <class T> void deleteAll(darray<T*>& objects)
-		{
-			for (T* each : objects)
-			{
-				delete each;
-			}
-			objects.clear();
-		}
 	} // namespace
 
 	DefinitionWorld::DefinitionWorld()
@@ -113,72 +91,58 @@ namespace tarvos::test
 		const bool output = dorvik::Log::outputEnabled;
 		dorvik::Log::outputEnabled = false;
 		OpenDataManager loader;
-		EXPECT_TRUE(loader._loadArrayOrFolder("frame_animations", this->frameAnimations));
-		EXPECT_TRUE(loader._loadArrayOrFolder("particle_animations", this->particleAnimations));
-		EXPECT_TRUE(loader._loadArrayOrFolder("map_objects", this->mapObjects));
-		EXPECT_TRUE(loader._loadArrayOrFolder("interactables", this->interactables));
+		EXPECT_TRUE(loader._loadArrayOrFolder("frame_animations", this->definitions.frameAnimations));
+		EXPECT_TRUE(loader._loadArrayOrFolder("particle_animations", this->definitions.particleAnimations));
+		EXPECT_TRUE(loader._loadArrayOrFolder("map_objects", this->definitions.mapObjects));
+		EXPECT_TRUE(loader._loadArrayOrFolder("interactables", this->definitions.interactables));
 		dorvik::Log::outputEnabled = output;
+		this->definitions.typedMapObjects[DataManager::typeMapObject] = this->definitions.mapObjects;
+		for (data::Interactable* definition : this->definitions.interactables)
+		{
+			this->definitions.typedMapObjects[DataManager::typeInteractable].add(definition);
+		}
+		this->previousDataManager = dataManager;
+		dataManager = &this->definitions;
+		this->worldMap = std::make_unique<PathMap>();
+		this->worldMap->setOwner(&this->owner);
+	}
 
-		current = this;
-		game::mapObjectHooks::findFrameAnimationData = [](const dstr& name) { return current->frameAnimation(name); };
-		game::mapObjectHooks::findParticleAnimationData = [](const dstr& name) { return current->particleAnimation(name); };
-		game::mapObjectHooks::findMapObjectData = [](const dstr& typeKey, const dstr& name) -> data::MapObject*
-		{
-			if (typeKey == "Interactable")
-			{
-				return current->interactable(name);
-			}
-			return typeKey == "MapObject" ? current->mapObject(name) : nullptr;
-		};
-		game::mapObjectHooks::hoveredObject = []() { return hovered; };
-		game::mapObjectHooks::selectedObject = []() { return selected; };
-		game::mapObjectHooks::findPath = [](const ludra::Position2& from, const ludra::Position2& to)
-		{
-			pathSearches.add(from.toString() + ">" + to.toString());
-			ludra::pather::Path* result = nextPath;
-			nextPath = nullptr;
-			return result;
-		};
+	ludra::pather::Path* DefinitionWorld::PathMap::findPath(const ludra::Position2& start, const ludra::Position2& target)
+	{
+		pathSearches.add(start.toString() + ">" + target.toString());
+		ludra::pather::Path* result = nextPath;
+		nextPath = nullptr;
+		return result;
 	}
 
 	DefinitionWorld::~DefinitionWorld()
 	{
-		game::mapObjectHooks::findFrameAnimationData = nullptr;
-		game::mapObjectHooks::findParticleAnimationData = nullptr;
-		game::mapObjectHooks::findMapObjectData = nullptr;
-		game::mapObjectHooks::hoveredObject = nullptr;
-		game::mapObjectHooks::selectedObject = nullptr;
-		game::mapObjectHooks::findPath = nullptr;
 		hovered = nullptr;
 		selected = nullptr;
 		delete nextPath;
 		nextPath = nullptr;
 		pathSearches.clear();
 		game::MapObject::directionSpeedFactors.clear();
-		current = nullptr;
-		deleteAll(this->mapObjects);
-		deleteAll(this->interactables);
-		deleteAll(this->frameAnimations);
-		deleteAll(this->particleAnimations);
+		dataManager = this->previousDataManager;
 	}
 
 	data::MapObject* DefinitionWorld::mapObject(const dstr& name) const
 	{
-		return named(this->mapObjects, name);
+		return this->definitions.findMapObject(name);
 	}
 
 	data::Interactable* DefinitionWorld::interactable(const dstr& name) const
 	{
-		return named(this->interactables, name);
+		return this->definitions.findInteractable(name);
 	}
 
 	data::FrameAnimation* DefinitionWorld::frameAnimation(const dstr& name) const
 	{
-		return named(this->frameAnimations, name);
+		return this->definitions.findFrameAnimation(name);
 	}
 
 	data::ParticleAnimation* DefinitionWorld::particleAnimation(const dstr& name) const
 	{
-		return named(this->particleAnimations, name);
+		return this->definitions.findParticleAnimation(name);
 	}
 } // namespace tarvos::test

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 #include "support/TempDir.h"
+#include "tarvos/DataManager.h"
+#include "tarvos/game/Map.h"
+#include "tarvos/game/MapOwner.h"
 
 namespace ludra::pather
 {
@@ -27,9 +32,10 @@ namespace tarvos
 namespace tarvos::test
 {
 	// The definitions of map objects, interactables and animations, written as ".svx" data files into a
-	// fresh folder and loaded through the game-system base's array loader, with the map objects' lookups
-	// pointed at them. Hover, selection and path search are test doubles: set hovered, selected and
-	// nextPath. One at a time; everything is put back when it goes.
+	// fresh folder and loaded through the game-system base's array loader into the framework's data
+	// manager (tarvos::dataManager while the world lives). map() is a map whose path search and whose
+	// owner's hover and selection are test doubles: set hovered, selected and nextPath; an object answers through it once _setMap points it
+	// there (the map does not own it). One at a time; everything is put back when it goes.
 	//
 	// Frame animations: "idle" (4 frames in 1 s, base "cook_idle"), "idle_twice" (2 frames in 0.5 s,
 	// 2 loops), "idle_alt", "walk" (6 frames in 0.6 s, base "cook_walk"), "wave" (base "cook_wave", no
@@ -49,6 +55,7 @@ namespace tarvos::test
 		data::Interactable* interactable(const dstr& name) const;
 		data::FrameAnimation* frameAnimation(const dstr& name) const;
 		data::ParticleAnimation* particleAnimation(const dstr& name) const;
+		game::Map* map() const { return this->worldMap.get(); }
 
 		static game::MapObject* hovered;
 		static game::MapObject* selected;
@@ -57,10 +64,27 @@ namespace tarvos::test
 		static darray<dstr> pathSearches;
 
 	private:
+		// Hands out nextPath and writes the search down.
+		class PathMap : public game::Map
+		{
+		public:
+			ludra::pather::Path* findPath(const ludra::Position2& start, const ludra::Position2& target) override;
+		};
+		// Answers hovered and selected; the map is at (0, 0) and nobody listens for objects going.
+		class Owner : public game::MapOwner
+		{
+		public:
+			mvec2 getMapOffset() const override { return mvec2(); }
+			game::MapObject* getHoveredObject() const override { return hovered; }
+			game::MapObject* getSelectedObject() const override { return selected; }
+			void _releasing(game::Map*, game::MapObject*) override {}
+		};
+
+		Owner owner;
+		std::unique_ptr<game::Map> worldMap;
 		support::TempDir folder;
-		darray<data::MapObject*> mapObjects;
-		darray<data::Interactable*> interactables;
-		darray<data::FrameAnimation*> frameAnimations;
-		darray<data::ParticleAnimation*> particleAnimations;
+		// The framework's data manager while the world lives; its data path is the test's folder.
+		DataManager definitions{"", "database"};
+		DataManager* previousDataManager = nullptr;
 	};
 } // namespace tarvos::test

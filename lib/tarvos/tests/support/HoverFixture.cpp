@@ -9,9 +9,9 @@ namespace tarvos::test
 	void HoverTest::SetUp()
 	{
 		LevelTest::SetUp();
-		TempState::_installHooks();
 		this->temp = std::make_unique<HoverState>();
 		tempState = this->temp.get();
+		this->state->mapTempState = this->temp.get();
 		vantor::gameState = this->state.get();
 		vantor::tempState = this->temp.get();
 		vessaui::setCursorPosition(mvec2());
@@ -27,7 +27,6 @@ namespace tarvos::test
 		LevelTest::TearDown();
 		tempState = nullptr;
 		this->temp.reset();
-		TempState::_uninstallHooks();
 	}
 
 	game::MapLayer* HoverTest::addLayer(const dstr& name)
@@ -35,6 +34,7 @@ namespace tarvos::test
 		auto* layer = new game::MapLayer();
 		layer->dataName = name;
 		layer->index = this->map->mapLayers.size();
+		layer->_setMap(this->map);
 		this->map->mapLayers.add(layer);
 		this->map->mapLayersByName[name] = layer;
 		return layer;

@@ -15,7 +15,7 @@ namespace tarvos::test
 	{
 	};
 
-	// The running level of LevelTest with the framework's temporary state, its hooks, the scene
+	// The running level of LevelTest with the framework's temporary state answering for the map, the scene
 	// framework's game state for the tutorial flag, and helpers that place objects of a given size.
 	class HoverTest : public LevelTest
 	{

@@ -68,8 +68,6 @@ namespace tarvos::test
 	{
 		ActionsTest::SetUp();
 		events().clear();
-		GameState::_installHooks();
-		DataManager::_installHooks();
 		this->manager = std::make_unique<DataManager>("data", "database");
 		auto* walker = new data::MapObject();
 		walker->name = "walker";
@@ -83,6 +81,7 @@ namespace tarvos::test
 		this->map = new game::Map();
 		this->map->name = "Frame Map";
 		this->state->map = this->map;
+		this->map->setOwner(this->state.get());
 		scriptMap = this->map;
 		bindra::createEnvironment("Frame_Map");
 		lua_register(bindra::L, "walk", &walk);

@@ -88,17 +88,12 @@ namespace kelda::data
 		// A short reward list is a data error: reported once, not on every finish screen.
 		mutable bool missingRewardsWarned = false;
 
-		// The largest default mood score, 0 while there is none.
-		static int32_t _getMaxMoodScore();
+		// What the estimates count besides the definitions: a mood -> score table (null: none) and the
+		// customers added to the level's map of the data manager, in map order. A level counts neither:
+		// the game's score bar and stars were set against the estimate without them.
+		virtual const dmap<int, int>* _getEstimateMoodScores() const { return nullptr; }
+		virtual darray<tarvos::game::MapObject*> _getMapCustomers(const tarvos::game::Map* map) const;
+		// The largest of those mood scores, 0 while there is none.
+		int32_t _getMaxMoodScore() const;
 	};
-
-	// Where the score estimate reaches the game model; the units that own those install them. While one
-	// is missing the estimate counts no mood score, or finds no customer on the level's map.
-	namespace levelHooks
-	{
-		// Not owned: the customers' default mood -> score table.
-		extern const dmap<int, int>* defaultMoodScores;
-		// The customers added to a map of the data manager, in map order.
-		extern darray<tarvos::game::MapObject*> (*mapCustomers)(const tarvos::game::Map* map);
-	} // namespace levelHooks
 } // namespace kelda::data

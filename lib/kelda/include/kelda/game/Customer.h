@@ -188,24 +188,4 @@ namespace kelda::game
 		// Each item (top - w) times, w its complete combo length (1 without recipe), top the largest w + 1.
 		static darray<data::Item*> _weightedPool(const darray<data::Item*>& items);
 	};
-
-	// Where a customer reaches what the level map, the checkout and the temporary state provide; the
-	// units that own those install them. Null: nothing happens there.
-	namespace customerHooks
-	{
-		// The queue of the running map's checkout, or null.
-		extern CustomerQueue* (*checkoutQueue)();
-		// The running map's exits.
-		extern darray<Customer::Exit> (*exits)();
-		// A flying score over the customer; name: "full-order", "quick-serve", "bonus" or empty.
-		extern void (*queueScoreAnimation)(Customer* customer, int value, const dstr& name);
-		// Newly unlocked upgrade boosts for the temporary state to announce; saves the game when it allows.
-		extern void (*announceUpgradeBoosts)(const darray<dstr>& names);
-		// How many upgrade levels of the set the servings so far unlock (the data manager's answer by default).
-		extern int (*unlockedLevelCount)(data::ItemSet* itemSet);
-		// Each item served to a customer, after the profile counted it. By default the Lua function in
-		// kelda.game.Customer.on_item_served (when a script set one) is called with the customer and the
-		// item name, so level tasks can count what was served.
-		extern void (*itemServed)(Customer* customer, const dstr& itemName);
-	} // namespace customerHooks
 } // namespace kelda::game

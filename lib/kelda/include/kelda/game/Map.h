@@ -4,6 +4,7 @@
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
 #include "kelda/data/ItemSet.h"
+#include "kelda/game/Customer.h"
 #include "tarvos/game/Map.h"
 
 namespace tarvos::game
@@ -19,6 +20,8 @@ namespace kelda::game
 	class CustomerMultiQueue;
 	class CustomerQueue;
 	class CustomerSingleQueue;
+	class Item;
+	class LevelOwner;
 	class MapItem;
 	class MapItemBase;
 	class MapItemGenerator;
@@ -99,6 +102,23 @@ namespace kelda::game
 		darray<CustomerQueue*> getCustomerQueues() const;
 		// The first checkout, or null.
 		Checkout* getCheckout() const;
+		// Where a customer pays: the first checkout's queue, or null.
+		virtual CustomerQueue* getCheckoutQueue() const;
+		// Where customers leave: the exit markers on the path graph with their scripts.
+		virtual darray<Customer::Exit> getExits() const;
+		// How many upgrade levels of the set the servings so far unlock (the data manager's answer).
+		virtual int getUnlockedLevelCount(data::ItemSet* itemSet) const;
+		// The level's definition tables answer (in the game the same data manager as the framework's).
+		tarvos::data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const override;
+
+		// The owner as the game holding a level, or null; what follows goes to it.
+		LevelOwner* getLevelOwner() const;
+		void queueScoreAnimation(Customer* customer, int value, const dstr& name);
+		void announceUpgradeBoosts(const darray<dstr>& names);
+		void queueItemAnimation(Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target);
+		void forgetItem(Item* item);
+		void releasePointer(tarvos::game::MapObject* object);
+		void playSound(const dstr& name);
 		darray<Checkout*> getCheckouts() const { return this->checkouts; }
 		darray<Upgradable*> getUpgradables() const { return this->upgradables; }
 		darray<Customer*> getCustomers() const { return this->customers; }
@@ -151,9 +171,6 @@ namespace kelda::game
 		// The upgradable's level held within [0, number of its levels].
 		void saveUpgradableLevel(const Upgradable* upgradable) const;
 
-		// Points the upgradables' group and object hooks at the running level map.
-		static void _installHooks();
-
 		static void _registerLuaMethods();
 
 	protected:
@@ -164,4 +181,10 @@ namespace kelda::game
 		void _addTyped(tarvos::game::MapObject* mapObject);
 		void _clearTyped();
 	};
+
+	// The level map holding the object, or null.
+	Map* levelMapOf(const tarvos::game::MapObject* mapObject);
+
+	// The data manager's count of the upgrade levels of the set the servings so far unlock; 0 without one.
+	int unlockedLevelCountOf(data::ItemSet* itemSet);
 } // namespace kelda::game

@@ -92,18 +92,12 @@ namespace kelda::game
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;
 		// Plays through the audio hook when the name is not empty.
-		static void _playSound(const dstr& name);
+		// Through the level map's owner.
+		void _playSound(const dstr& name) const;
 		// The continuous loop of a cooldown that ended in this frame; overshoot > 0.
 		void _executeContinuously(float overshoot);
 		// The processing and overprocessing phases of one frame.
 		void _advanceTimers(float timeDelta);
 		float _computeSpeed(bool overprocessing) const;
 	};
-
-	// Where map items reach outside services; tests replace them.
-	namespace mapItemHooks
-	{
-		// Plays a sound by name (no fade, not looping, gain 1); by default the audio manager when there is one.
-		extern void (*playSound)(const dstr& name);
-	} // namespace mapItemHooks
 } // namespace kelda::game

@@ -64,21 +64,9 @@ namespace kelda::game
 	protected:
 		void _setDefinition(tarvos::data::MapObject* definition) override;
 		void _destroyLevelObjects();
+		// Puts it into a group of its level map when it is in none; false without a level map.
+		bool _ensureGroup();
 		// Builds the decoration of entry for Level record levelIndex; false (and logged) when none could be made.
 		bool _addLevelObject(int levelIndex, const data::Upgradable::Level::Object& entry);
 	};
-
-	// Where an upgradable reaches the running map and the temporary state; the units that own those
-	// install them. While any is missing no level object is built.
-	namespace upgradableHooks
-	{
-		// Puts the object into a group of the running map when it is in none; false when that fails.
-		extern bool (*ensureGroup)(tarvos::game::MapObject* object);
-		// An object of that id is on the running map.
-		extern bool (*hasMapObject)(const dstr& id);
-		// The map takes the object and puts it into the group of member.
-		extern void (*addMapObject)(tarvos::game::MapObject* object, tarvos::game::MapObject* member);
-		// Drops the object from the temporary state's hover, push and selection.
-		extern void (*releasePointer)(tarvos::game::MapObject* object);
-	} // namespace upgradableHooks
 } // namespace kelda::game

@@ -97,6 +97,9 @@ namespace kelda
 
 			// The game and the profiles, when this scene saves.
 			void _save();
+			// Through the save manager and the profile manager; a test scene counts or skips them.
+			virtual void _saveGame();
+			virtual void _saveProfiles();
 			// The views of the customers, stations and processors the scene has not seen yet.
 			void _addViews();
 			void _recordUsedItems();
@@ -109,12 +112,5 @@ namespace kelda
 			// Made over the parent view, filling it, drawn by draw; the scene is the owner of record.
 			vessaui::CallbackObject* _createOverDebugView(vessaui::CallbackObject* parent, void (*draw)(vessaui::CallbackObject*));
 		};
-
-		// Where the scene reaches the save and profile managers; tests replace them.
-		namespace gameSceneHooks
-		{
-			extern void (*saveGame)();
-			extern void (*saveProfiles)();
-		} // namespace gameSceneHooks
-	}     // namespace scene
+	} // namespace scene
 } // namespace kelda

@@ -20,6 +20,13 @@ namespace tarvos
 	class Interpreter;
 	class Variable;
 
+	namespace data
+	{
+		class FrameAnimation;
+		class MapObject;
+		class ParticleAnimation;
+	} // namespace data
+
 	namespace game
 	{
 		class Map;
@@ -27,6 +34,7 @@ namespace tarvos
 		class MapMarker;
 		class MapObject;
 		class MapObjectGroup;
+		class MapOwner;
 	} // namespace game
 
 	// "<class> '<id>' found in map '<map>', but dynamic cast failed." at the fixed position "[GameMap:592]".
@@ -36,16 +44,6 @@ namespace tarvos
 		_InvalidMapObjectTypeCast(const dstr& className, const dstr& id, const dstr& mapName);
 		dstr getType() const override { return "InvalidMapObjectTypeCast"; }
 	};
-
-	// What the temporary state and the map scene fill in: they hold pointers into the running map.
-	namespace mapHooks
-	{
-		// Called before a map object is deleted, or with a null object before a whole map (its objects and
-		// layers) is deleted or handed away. Null: nobody listens.
-		extern void (*releasing)(game::Map* map, game::MapObject* object);
-		// The offset the map is shown at; null: (0, 0).
-		extern mvec2 (*mapOffset)();
-	} // namespace mapHooks
 
 	namespace game
 	{
@@ -134,22 +132,48 @@ namespace tarvos
 			template <class T> T* getTypedMapObject(const dstr& id) const;
 			// The name with ' ' and then '.' made '_': the map's Lua table and script chunks.
 			dstr getLuaName() const;
+			// Where the map's scripts are named: the data path joined with the map's path; "" for a map
+			// read from no folder.
+			dstr getScriptFolder() const;
 			// Whether an interpreter of an object or an extra one is in the middle of a run.
 			bool isAnyInterpreterExecuting() const;
+
+			// Not owned, not saved: the game state holding the map, or null for a map nobody runs (a
+			// definition, a copy being made). Without one the map is shown at (0, 0), nothing on it is
+			// hovered or selected and nobody is told when its objects go.
+			MapOwner* getOwner() const { return this->owner; }
+			void setOwner(MapOwner* value) { this->owner = value; }
+			mvec2 getMapOffset() const;
+			// Tells the owner that the object (null: every object and layer) is about to go.
+			void _releasing(MapObject* mapObject);
+
+			// The definitions the map's objects are built from: the data manager's unless a map knows better.
+			virtual data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const;
+			virtual data::FrameAnimation* findFrameAnimationData(const dstr& name) const;
+			virtual data::ParticleAnimation* findParticleAnimationData(const dstr& name) const;
+			// What an object on no map finds, and what a map finds by default.
+			static data::MapObject* findDefinedMapObject(const dstr& typeKey, const dstr& name);
+			static data::FrameAnimation* findDefinedFrameAnimation(const dstr& name);
+			static data::ParticleAnimation* findDefinedParticleAnimation(const dstr& name);
 
 			mvec2 transformToLocalSpace(const mvec2& point) const;
 			mvec2 getDerivedPoint(const mvec2& point) const;
 
 			// A new path owned by the caller, or null; off-graph ends are joined to their nearest node only
 			// for the search.
-			ludra::pather::Path* findPath(const ludra::Position2& start, const ludra::Position2& target);
+			virtual ludra::pather::Path* findPath(const ludra::Position2& start, const ludra::Position2& target);
 
 			static void updateConsistentMapState(darray<MapObject*>& objects, darray<Interpreter*>& interpreters, darray<float>& times);
 			// True when an interpreter ran or is running an action.
 			static bool finishConsistentMapState(darray<MapObject*>& objects, darray<Interpreter*>& interpreters, darray<float>& times);
 
 		protected:
+			MapOwner* owner = nullptr;
+
 			virtual void _update();
+			// Points the object or layer back at this map.
+			void _adopt(MapObject* mapObject);
+			void _adopt(MapLayer* layer);
 			// Clears every owner link to the object before it is deleted (removing it told the listeners).
 			void _releaseMapObject(MapObject* mapObject);
 			[[noreturn]] void _throwInvalidCast(const dstr& id) const;

@@ -5,6 +5,8 @@
 
 namespace tarvos::game
 {
+	class Map;
+
 	// One layer of a map, back to front by index: named and identified by its dataName, placed by the raw
 	// position (no definition offset, no centring), drawn at its index.
 	class MapLayer : public Viewable
@@ -33,8 +35,19 @@ namespace tarvos::game
 		void setZOrder(int) override {}
 		dstr getImageName() const override { return this->imageName; }
 
+		// The map that holds the layer, null while it is on none; set by the map.
+		Map* map() const { return this->holder; }
+		void _setMap(Map* value) { this->holder = value; }
+
 		// Layer point -> screen point, and back: the layer's scale about its pivot, its position and the map offset.
 		mvec2 getDerivedPoint(const mvec2& point) const;
+		// The same with the map shown at mapOffset.
+		mvec2 getDerivedPoint(const mvec2& point, const mvec2& mapOffset) const;
 		mvec2 transformToLocalSpace(const mvec2& point) const;
+
+	protected:
+		Map* holder = nullptr;
+
+		mvec2 _getMapOffset() const;
 	};
 } // namespace tarvos::game

@@ -41,6 +41,7 @@ namespace tarvos
 namespace tarvos::game
 {
 	class FrameAnimation;
+	class Map;
 	class MapLayer;
 	class ParticleAnimation;
 
@@ -133,7 +134,7 @@ namespace tarvos::game
 		virtual dstr getCurrentIdleParticleAnimationName() const;
 		virtual dstr getCurrentMoveFrameAnimationName() const;
 		virtual dstr getCurrentMoveParticleAnimationName() const;
-		// One level up: the owner when set, else this object.
+		// One level up: the owner when set, else this object; asked of the map's owner.
 		virtual bool isHovered() const;
 		virtual bool isSelected() const;
 		// Move animations while walking, idle animations otherwise.
@@ -151,6 +152,11 @@ namespace tarvos::game
 		float getY() const override;
 		int getZOrder() const override;
 		dstr getImageName() const override;
+
+		// The map that holds the object, null while it is on none.
+		Map* map() const { return this->holder; }
+		// Set by the map on adding and cleared on removal.
+		void _setMap(Map* value) { this->holder = value; }
 
 		dstr getImageBaseName() const;
 		dstr getPose() const { return this->pose; }
@@ -218,7 +224,7 @@ namespace tarvos::game
 		void moveFor(const ludra::Position2& offset, const ludra::Direction& finalDirection);
 		// An empty array changes nothing.
 		void movePath(const darray<ludra::Position2>& positions, const ludra::Direction& finalDirection);
-		// Along the running map's path graph; an unreachable target stops the object where it stands.
+		// Along its map's path graph; an unreachable target (or no map) stops the object where it stands.
 		void moveTo(const ludra::Position2& target, const ludra::Direction& finalDirection);
 		// Deletes the path without taking its final facing.
 		void clearPath();
@@ -244,6 +250,8 @@ namespace tarvos::game
 		void animateStopOffsetZ();
 
 	protected:
+		Map* holder = nullptr;
+
 		void _advance() override;
 		// Sets every typed definition pointer; subclasses add their own.
 		virtual void _setDefinition(data::MapObject* definition);
@@ -251,28 +259,15 @@ namespace tarvos::game
 		float _getSpeedFactor() const;
 		// True while a frame animation with at least one frame runs.
 		bool _hasFrameImage() const;
+		// The definition of the map-object type key ("MapObject", "Interactable", ...) and name, and the
+		// animations: asked of the object's map, or of the data manager while it is on none.
+		data::MapObject* _findDefinition(const dstr& typeKey, const dstr& name) const;
+		data::FrameAnimation* _findFrameAnimation(const dstr& name) const;
+		data::ParticleAnimation* _findParticleAnimation(const dstr& name) const;
 		void _deleteFrameAnimation();
 		void _deleteParticleAnimation();
 		// A map file or save game may hold null or repeated entries in the owned arrays: each is kept
 		// once, so nothing is deleted twice or walked to through null.
 		void _sanitizeOwned();
 	};
-
-	// Where a map object reaches the framework's shared objects (data manager, temporary state, running
-	// map); the units that own those install them. Until then every lookup finds nothing.
-	namespace mapObjectHooks
-	{
-		// The definition of the map-object type key ("MapObject", "Interactable", ...) and name.
-		extern data::MapObject* (*findMapObjectData)(const dstr& typeKey, const dstr& name);
-		extern data::FrameAnimation* (*findFrameAnimationData)(const dstr& name);
-		extern data::ParticleAnimation* (*findParticleAnimationData)(const dstr& name);
-		// The temporary state's hovered and selected objects.
-		extern MapObject* (*hoveredObject)();
-		extern MapObject* (*selectedObject)();
-		// A new path on the running map's graph (the caller owns it); null without map or way.
-		extern ludra::pather::Path* (*findPath)(const ludra::Position2& from, const ludra::Position2& to);
-		// The saved mapLayer member: a new slot over it, made by the map layer's unit, where the layer
-		// class is complete (new strova::VPtr<MapLayer*>(member)). Until then the layer saves as null.
-		extern strova::ObjectSlot* (*mapLayerSlot)(MapLayer** member);
-	} // namespace mapObjectHooks
 } // namespace tarvos::game
