@@ -184,7 +184,7 @@ namespace vessaui
 		static const dstr yKey = "y";
 		static const dstr wKey = "w";
 		static const dstr hKey = "h";
-		const dmap<dstr, dstr>& properties = node->properties;
+		const dorvikxml::Attributes& properties = node->properties;
 		auto number = [&](const dstr& key)
 		{
 			auto found = properties.find(key);
@@ -603,7 +603,7 @@ namespace vessaui
 				dlog::warn(logTag, "Object/Animator type '" + child->name + "' not found! It might not be registered in vessaui.");
 				continue;
 			}
-			dmap<dstr, dstr> values = child->properties;
+			dmap<dstr, dstr> values = child->properties.toMap();
 			bool hadGeometry = false;
 			for (const dstr& geometryName : geometryList())
 			{
