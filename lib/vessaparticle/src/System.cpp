@@ -284,7 +284,7 @@ namespace vessaparticle
 		dstr reference;
 		if (node->hasProperty("type"))
 		{
-			dmap<dstr, dstr> properties = node->properties;
+			dmap<dstr, dstr> properties = node->properties.toMap();
 			dstr kind = properties["type"];
 			if (node->hasProperty("timings"))
 			{

@@ -184,7 +184,7 @@ namespace vessaui
 		static const dstr yKey = "y";
 		static const dstr wKey = "w";
 		static const dstr hKey = "h";
-		const dmap<dstr, dstr>& properties = node->properties;
+		const dorvikxml::Attributes& properties = node->properties;
 		auto number = [&](const dstr& key)
 		{
 			auto found = properties.find(key);
@@ -287,7 +287,7 @@ namespace vessaui
 			return filename;
 		}
 		dstr candidate = dorvik::Dir::normalize(dorvik::Dir::joinPath(folder, dorvik::Dir::baseName(filename)));
-		dstr found = vessa::renderSystem->findTextureResource(candidate, &detail::fileExists);
+		dstr found = detail::findTextureFile(candidate);
 		return (found != "" ? found : filename);
 	}
 
@@ -345,8 +345,12 @@ namespace vessaui
 		}
 		dstr fullFilename = dorvik::Dir::normalize(dorvik::Dir::joinPath(this->filepath, filename));
 		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
+		// The file is found once per load of the game; the render system is given it as found.
+		dstr found = detail::findTextureFile(fileToLoad);
 		vessa::Texture* renderTexture =
-		    vessa::renderSystem->createTextureFromResource(fileToLoad, vessa::Texture::Type::Immutable, loadMode, &detail::fileExists);
+		    (found == "" ? nullptr
+		                 : vessa::renderSystem->createTextureFromResource(found, vessa::Texture::Type::Immutable, loadMode,
+		                                                                  [&found](const dstr& file) { return file == found; }));
 		if (renderTexture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));
@@ -434,11 +438,6 @@ namespace vessaui
 			return;
 		}
 		mrect source = this->_readRect(node);
-		dmap<dstr, dstr> values = node->properties;
-		for (const dstr& geometryName : geometryList())
-		{
-			values.removeKey(geometryName);
-		}
 		BaseImage* image = nullptr;
 		if (!legacyTile)
 		{
@@ -477,16 +476,18 @@ namespace vessaui
 			{
 				dlog::warn(logTag, "'tile_w' and 'tile_h' have to be either both positive or negative!");
 			}
-			values.removeKey("tile");
-			values.removeKey("tile_w");
-			values.removeKey("tile_h");
 			image = tileImage;
 		}
 		this->images[imageName] = image;
 		image->dataset = this;
-		for (const auto& pair : values)
+		// The rest of the attributes, in the node's order; a legacy tile's own were read above.
+		for (const auto& pair : node->properties)
 		{
-			image->setProperty(pair.first, pair.second);
+			if (!isListed(geometryList(), pair.first) &&
+			    !(legacyTile && (pair.first == "tile" || pair.first == "tile_w" || pair.first == "tile_h")))
+			{
+				image->setProperty(pair.first, pair.second);
+			}
 		}
 	}
 
@@ -602,7 +603,7 @@ namespace vessaui
 				dlog::warn(logTag, "Object/Animator type '" + child->name + "' not found! It might not be registered in vessaui.");
 				continue;
 			}
-			dmap<dstr, dstr> values = child->properties;
+			dmap<dstr, dstr> values = child->properties.toMap();
 			bool hadGeometry = false;
 			for (const dstr& geometryName : geometryList())
 			{

@@ -8,6 +8,8 @@
 
 #include "dorvik/Dir.h"
 #include "dorvik/Resource.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -21,6 +23,9 @@ namespace vessaui
 			std::unordered_map<std::string, bool> folders;
 			std::unordered_map<std::string, std::shared_ptr<const darray<dstr>>> files;
 			std::unordered_map<std::string, bool> knownFiles;
+			// The file each texture name asked for stands for, and the extensions those were found with.
+			std::unordered_map<std::string, dstr> textureFiles;
+			darray<dstr> textureExtensions;
 			// A folder's file names, by its normalised resource path.
 			std::unordered_map<std::string, std::unordered_set<std::string>> contents;
 		};
@@ -64,6 +69,7 @@ namespace vessaui
 		self.folders.clear();
 		self.files.clear();
 		self.knownFiles.clear();
+		self.textureFiles.clear();
 		self.contents.clear();
 	}
 
@@ -105,5 +111,32 @@ namespace vessaui
 			found = self.knownFiles.emplace(file, lookUpFile(self, file)).first;
 		}
 		return found->second;
+	}
+
+	dstr detail::findTextureFile(const dstr& name)
+	{
+		Listings& self = listings();
+		darray<dstr> extensions = vessa::getTextureExtensions();
+		{
+			std::lock_guard<std::mutex> lock(self.mutex);
+			if (extensions != self.textureExtensions)
+			{
+				self.textureFiles.clear();
+				self.textureExtensions = extensions;
+			}
+			auto found = self.textureFiles.find(name);
+			if (found != self.textureFiles.end())
+			{
+				return found->second;
+			}
+		}
+		// Asked outside the lock: each name it tries takes the lock itself.
+		dstr file = (vessa::renderSystem != nullptr ? vessa::renderSystem->findTextureResource(name, &fileExists) : dstr());
+		std::lock_guard<std::mutex> lock(self.mutex);
+		if (extensions == self.textureExtensions)
+		{
+			self.textureFiles.emplace(name, file);
+		}
+		return file;
 	}
 } // namespace vessaui

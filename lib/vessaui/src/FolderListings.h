@@ -15,4 +15,7 @@ namespace vessaui::detail
 	darray<dstr> folderFiles(const dstr& folder);
 	// dorvik::Resource::exists.
 	bool fileExists(const dstr& file);
+	// vessa::RenderSystem::findTextureResource answered by the listings: the picture file a texture name stands
+	// for, "" when there is none. Kept per name asked, for the texture extensions it was found with.
+	dstr findTextureFile(const dstr& name);
 } // namespace vessaui::detail

@@ -199,6 +199,32 @@ TEST_F(DatasetTextsTest, PicturesAreFoundInTheListingsOfTheirFolders)
 	EXPECT_EQ(texturesOf("localized"), "gui/graphics/en/late.png") << "a change of localization lists again";
 }
 
+TEST_F(DatasetTextsTest, APictureFoundBeforeIsFoundAgainWithTheExtensionsOfTheDay)
+{
+	vessaui::setDebugExceptionsEnabled(false, true, true, false, true);
+	support::writePng("gui/graphics/pair.png", 4, 4);
+	support::writePng("gui/graphics/pair.jpt.png", 2, 2);
+	auto fileOf = [](const char* name)
+	{
+		support::TempDir::write(std::string("gui/") + name + ".gui", "<Dataset><Texture filename=\"graphics/pair\"/></Dataset>");
+		vessaui::Dataset dataset(std::string("gui/") + name + ".gui", name);
+		dataset.load();
+		vessaui::Texture* texture = dataset.getTexture("pair");
+		return (texture != nullptr ? std::string(texture->getFilename()) : std::string());
+	};
+	EXPECT_EQ(fileOf("first"), "gui/graphics/pair.png");
+	EXPECT_EQ(fileOf("again"), "gui/graphics/pair.png");
+	vessa::setTextureExtensions(darray<dstr>{".jpt.png", ".png"});
+	EXPECT_EQ(fileOf("other"), "gui/graphics/pair.jpt.png") << "the listing stands, the extensions are new";
+	vessa::setTextureExtensions(darray<dstr>{".jpg"});
+	EXPECT_EQ(fileOf("none"), "");
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([&] { fileOf("thrown"); }).find("gui/graphics/pair"), std::string::npos)
+	    << "a missing picture is reported as ever";
+	vessa::setTextureExtensions(darray<dstr>{".png"});
+	EXPECT_EQ(fileOf("back"), "gui/graphics/pair.png");
+}
+
 TEST_F(DatasetTextsTest, FormattedKeys)
 {
 	struct Case

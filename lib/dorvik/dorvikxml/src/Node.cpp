@@ -2,8 +2,11 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,70 @@ namespace dorvikxml
 			return text.toFloat();
 		}
 	} // namespace detail
+
+	namespace
+	{
+		// The order of a dmap of strings.
+		bool nameBefore(const Attributes::Entry& entry, const dstr& name)
+		{
+			return static_cast<const std::string&>(entry.first) < static_cast<const std::string&>(name);
+		}
+	} // namespace
+
+	Attributes::const_iterator Attributes::find(const dstr& name) const
+	{
+		auto found = std::lower_bound(this->entries.begin(), this->entries.end(), name, &nameBefore);
+		if (found != this->entries.end() && static_cast<const std::string&>(found->first) == static_cast<const std::string&>(name))
+		{
+			return found;
+		}
+		return this->entries.end();
+	}
+
+	dstr Attributes::tryGet(const dstr& name, const dstr& defaultValue) const
+	{
+		auto found = this->find(name);
+		return (found != this->entries.end() ? found->second : defaultValue);
+	}
+
+	dmap<dstr, dstr> Attributes::toMap() const
+	{
+		dmap<dstr, dstr> result;
+		for (const Entry& entry : this->entries)
+		{
+			result.emplace_hint(result.end(), entry.first, entry.second);
+		}
+		return result;
+	}
+
+	Attributes::Attributes(std::vector<Entry> entries) : entries(std::move(entries))
+	{
+		auto strictlyBefore = [](const Entry& a, const Entry& b) { return nameBefore(a, b.first); };
+		if (std::adjacent_find(this->entries.begin(), this->entries.end(),
+		                       [&](const Entry& a, const Entry& b) { return !strictlyBefore(a, b); }) == this->entries.end())
+		{
+			return;
+		}
+		// Sorted whole rather than inserted one by one: an element may carry as many attributes as its text holds.
+		std::stable_sort(this->entries.begin(), this->entries.end(), strictlyBefore);
+		auto kept = this->entries.begin();
+		for (auto run = this->entries.begin(); run != this->entries.end();)
+		{
+			auto next = run + 1;
+			while (next != this->entries.end() &&
+			       static_cast<const std::string&>(next->first) == static_cast<const std::string&>(run->first))
+			{
+				++next;
+			}
+			if (kept != next - 1)
+			{
+				*kept = std::move(*(next - 1));
+			}
+			++kept;
+			run = next;
+		}
+		this->entries.erase(kept, this->entries.end());
+	}
 
 	const Node::Type Node::Type::Element("Element");
 	const Node::Type Node::Type::Comment("Comment");
@@ -81,12 +148,63 @@ namespace dorvikxml
 		{
 			type = Type::Comment;
 		}
-		for (rapidxml::xml_attribute<char>* attribute = node->first_attribute(); attribute != nullptr;
-		     attribute = attribute->next_attribute())
+		if (node->first_attribute() == nullptr)
 		{
-			properties.insert_or_assign(dstr(attribute->name(), static_cast<int>(attribute->name_size())),
-			                            dstr(attribute->value(), static_cast<int>(attribute->value_size())));
+			return;
 		}
+		// The attributes are put in name order before any text is copied: the copies are then made once, in place.
+		using Attribute = rapidxml::xml_attribute<char>*;
+		auto nameOf = [](Attribute attribute) { return std::string_view(attribute->name(), attribute->name_size()); };
+		size_t count = 0;
+		for (Attribute attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute())
+		{
+			++count;
+		}
+		// Elements have a few attributes: those are sorted in place on the stack, by insertion, which keeps equal
+		// names in their order.
+		Attribute few[16];
+		std::vector<Attribute> many;
+		Attribute* order = few;
+		if (count > std::size(few))
+		{
+			many.resize(count);
+			order = many.data();
+		}
+		size_t filled = 0;
+		for (Attribute attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute())
+		{
+			order[filled++] = attribute;
+		}
+		if (count > std::size(few))
+		{
+			std::stable_sort(order, order + count, [&](Attribute a, Attribute b) { return nameOf(a) < nameOf(b); });
+		}
+		else
+		{
+			for (size_t i = 1; i < count; ++i)
+			{
+				Attribute moved = order[i];
+				size_t j = i;
+				for (; j > 0 && nameOf(moved) < nameOf(order[j - 1]); --j)
+				{
+					order[j] = order[j - 1];
+				}
+				order[j] = moved;
+			}
+		}
+		std::vector<Attributes::Entry> entries;
+		entries.reserve(count);
+		for (size_t i = 0; i < count; ++i)
+		{
+			// Of a name given twice, the later value.
+			if (i + 1 < count && nameOf(order[i]) == nameOf(order[i + 1]))
+			{
+				continue;
+			}
+			entries.emplace_back(dstr(order[i]->name(), static_cast<int>(order[i]->name_size())),
+			                     dstr(order[i]->value(), static_cast<int>(order[i]->value_size())));
+		}
+		properties = Attributes(std::move(entries));
 	}
 
 	// Without recursion, for the same reason as the constructor.

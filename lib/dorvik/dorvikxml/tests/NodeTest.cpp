@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dorvik/Stream.h"
 #include "dorvikxml/Document.h"
@@ -45,6 +47,77 @@ namespace
 		OneAttribute a("1\" x=\"1\" x=\"2");
 		EXPECT_EQ(a.node->properties.size(), 2u);
 		EXPECT_EQ(a.node->getString("x"), "2");
+	}
+
+	// Attributes in name order with the last of a repeated name, for a few (sorted in place) and for an element
+	// with thousands (sorted whole), the repeats spread over the element and side by side.
+	TEST(Node, AttributesComeInNameOrderWithTheLastOfARepeatedName)
+	{
+		for (int count : {1, 5, 16, 17, 3000})
+		{
+			std::string xml = "<a";
+			std::map<std::string, std::string> expected;
+			for (int i = 0; i < count; ++i)
+			{
+				// Names out of order; every third one given again later, every seventh twice side by side.
+				std::string name = "n" + std::to_string((i * 7919) % count);
+				xml += " " + name + "=\"" + std::to_string(i) + "\"";
+				expected[name] = std::to_string(i);
+				if (i % 3 == 0 && i + 1 < count)
+				{
+					std::string again = "n" + std::to_string((i * 7919 + 1) % count);
+					xml += " " + again + "=\"again" + std::to_string(i) + "\"";
+					expected[again] = "again" + std::to_string(i);
+				}
+				if (i % 7 == 0)
+				{
+					xml += " " + name + "=\"twice" + std::to_string(i) + "\"";
+					expected[name] = "twice" + std::to_string(i);
+				}
+			}
+			xml += "/>";
+			dorvik::Stream stream(xml.data(), (int)xml.size());
+			Document document(stream);
+			const dorvikxml::Attributes& attributes = document.root()->properties;
+			std::map<std::string, std::string> read;
+			std::string previous;
+			for (const auto& [name, value] : attributes)
+			{
+				EXPECT_TRUE(read.empty() || previous < std::string(name)) << count << ": " << previous << " before " << name;
+				previous = name;
+				read[name] = value;
+			}
+			EXPECT_EQ(read, expected) << count;
+			EXPECT_EQ(attributes.size(), expected.size()) << count;
+			for (const auto& [name, value] : expected)
+			{
+				ASSERT_TRUE(attributes.hasKey(name)) << count << ": " << name;
+				EXPECT_EQ(std::string(attributes.tryGet(name, "")), value) << count << ": " << name;
+			}
+			EXPECT_FALSE(attributes.hasKey("n")) << count;
+			EXPECT_FALSE(attributes.hasKey("n" + std::to_string(count))) << count;
+			EXPECT_EQ(attributes.toMap().size(), expected.size()) << count;
+		}
+	}
+
+	TEST(Node, AttributesMadeFromAListSortTheNamesAndKeepTheLastOfEach)
+	{
+		const struct
+		{
+			std::vector<dorvikxml::Attributes::Entry> given;
+			std::vector<dorvikxml::Attributes::Entry> kept;
+		} cases[] = {
+		    {{}, {}},
+		    {{{"b", "1"}, {"a", "2"}}, {{"a", "2"}, {"b", "1"}}},
+		    {{{"a", "1"}, {"b", "2"}, {"a", "3"}, {"a", "4"}, {"c", "5"}, {"b", "6"}}, {{"a", "4"}, {"b", "6"}, {"c", "5"}}},
+		    {{{"a", "1"}, {"a", "2"}}, {{"a", "2"}}},
+		    {{{"B", "1"}, {"a", "2"}, {"", "3"}}, {{"", "3"}, {"B", "1"}, {"a", "2"}}},
+		};
+		for (const auto& c : cases)
+		{
+			dorvikxml::Attributes attributes(c.given);
+			EXPECT_EQ(std::vector<dorvikxml::Attributes::Entry>(attributes.begin(), attributes.end()), c.kept) << c.given.size();
+		}
 	}
 
 	TEST(Node, AttributeValuesHaveEntitiesTranslated)

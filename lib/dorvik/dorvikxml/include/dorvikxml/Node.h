@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "dorvik/Array.h"
 #include "dorvik/Enumeration.h"
@@ -16,6 +19,32 @@ namespace rapidxml
 namespace dorvikxml
 {
 	class Document;
+
+	// An element's attributes in name order, held in one array: a document has thousands of them. A name given
+	// twice keeps its last value.
+	class Attributes
+	{
+	public:
+		using Entry = std::pair<dstr, dstr>;
+		using const_iterator = std::vector<Entry>::const_iterator;
+
+		const_iterator begin() const { return this->entries.begin(); }
+		const_iterator end() const { return this->entries.end(); }
+		size_t size() const { return this->entries.size(); }
+		bool empty() const { return this->entries.empty(); }
+		const_iterator find(const dstr& name) const;
+		bool hasKey(const dstr& name) const { return this->find(name) != this->end(); }
+		dstr tryGet(const dstr& name, const dstr& defaultValue) const;
+		// A copy to change.
+		dmap<dstr, dstr> toMap() const;
+
+		Attributes() = default;
+		// In any order; of a name given twice the later value stays.
+		explicit Attributes(std::vector<Entry> entries);
+
+	private:
+		std::vector<Entry> entries;
+	};
 
 	// One element of a parsed document with copies of its name, first text run and attributes; owns its children.
 	class Node
@@ -41,7 +70,7 @@ namespace dorvikxml
 		// Always 0: the parser gives no line numbers.
 		int line = 0;
 		// An attribute repeated in the element keeps its last value.
-		dmap<dstr, dstr> properties;
+		Attributes properties;
 		darray<Node*> children;
 
 		// Builds the whole subtree below the parser's node.
