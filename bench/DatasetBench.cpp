@@ -92,8 +92,14 @@ namespace
 			writeFile("ui/host.gui", host);
 			for (int i = 0; i < folderFiles; ++i)
 			{
-				writeFile("ui/parts/part" + std::to_string(100 + i) + ".dts",
-				          generateDataset(objectCount / folderFiles, "f" + std::to_string(i) + "_"));
+				// Appended rather than added up from a literal: GCC 12 warns of overlapping copies in the latter.
+				std::string part = "ui/parts/part";
+				part += std::to_string(100 + i);
+				part += ".dts";
+				std::string prefix = "f";
+				prefix += std::to_string(i);
+				prefix += "_";
+				writeFile(part, generateDataset(objectCount / folderFiles, prefix));
 			}
 			dorvik::Log::levelWrite = false;
 			vessa::_fillSymbolicColors();

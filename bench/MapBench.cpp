@@ -60,7 +60,7 @@ namespace
 			auto* walker = new tarvos::data::MapObject();
 			walker->name = "walker";
 			this->manager.mapObjects.add(walker);
-			this->manager.typedMapObjects[tarvos::DataManager::typeMapObject] = this->manager.mapObjects;
+			this->manager.indexMapObjects();
 			tarvos::dataManager = &this->manager;
 			tarvos::gameState = &this->state;
 			this->state.map = new tarvos::game::Map();

@@ -89,7 +89,7 @@ namespace
 			definition->name = "cook";
 			definition->size = ludra::Position2(40, 60);
 			manager.interactables.add(definition);
-			manager.typedMapObjects[tarvos::DataManager::typeInteractable].add(definition);
+			manager.indexMapObjects();
 			auto* map = new tarvos::game::Map();
 			map->name = "bench";
 			gameState.map = map;

@@ -32,8 +32,7 @@ namespace
 			auto* door = new tarvos::data::Interactable();
 			door->name = "door";
 			made->interactables.add(door);
-			made->typedMapObjects[tarvos::DataManager::typeMapObject] = {walker};
-			made->typedMapObjects[tarvos::DataManager::typeInteractable] = {door};
+			made->indexMapObjects();
 			return made;
 		}();
 		return manager;

@@ -104,6 +104,14 @@ namespace tarvos
 		this->_loadArrayOrFolder(dorvik::Dir::joinPath(this->databasePath, "particle_animations"), this->particleAnimations);
 		this->_loadArrayOrFolder(dorvik::Dir::joinPath(this->databasePath, "map_objects"), this->mapObjects);
 		this->_loadArrayOrFolder(dorvik::Dir::joinPath(this->databasePath, "interactables"), this->interactables);
+		this->indexMapObjects();
+		this->_loadMaps();
+		this->_createMapEnvironments();
+		return true;
+	}
+
+	void DataManager::indexMapObjects()
+	{
 		this->typedMapObjects[typeMapObject] = this->mapObjects;
 		darray<data::MapObject*> interactables;
 		for (data::Interactable* definition : this->interactables)
@@ -111,9 +119,6 @@ namespace tarvos
 			interactables.add(definition);
 		}
 		this->typedMapObjects[typeInteractable] = interactables;
-		this->_loadMaps();
-		this->_createMapEnvironments();
-		return true;
 	}
 
 	void DataManager::_loadMaps()
@@ -253,7 +258,6 @@ namespace tarvos
 		{
 			return nullptr;
 		}
-		const darray<data::MapObject*> definitions = entry->second;
-		return findByName(definitions, name);
+		return findByName(entry->second, name);
 	}
 } // namespace tarvos

@@ -49,6 +49,8 @@ namespace tarvos
 
 		// Appends to the tables: a second call loads a second copy of everything.
 		bool load() override;
+		// Lists the map-object and interactable tables under their type keys; again after changing them.
+		void indexMapObjects();
 
 		data::FrameAnimation* findFrameAnimation(const dstr& name) const;
 		data::ParticleAnimation* findParticleAnimation(const dstr& name) const;

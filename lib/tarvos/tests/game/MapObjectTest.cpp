@@ -772,7 +772,7 @@ namespace tarvos::test
 		auto* managed = new data::MapObject();
 		managed->name = "crate";
 		manager.mapObjects.add(managed);
-		manager.typedMapObjects[DataManager::typeMapObject] = manager.mapObjects;
+		manager.indexMapObjects();
 		DataManager* const saved = dataManager;
 		dataManager = &manager;
 		class OwnMap : public game::Map

@@ -488,7 +488,7 @@ namespace tarvos::test
 				auto* door = new data::Interactable();
 				door->name = "door_def";
 				this->manager->interactables.add(door);
-				this->manager->typedMapObjects[DataManager::typeInteractable] = {door};
+				this->manager->indexMapObjects();
 			}
 
 			static std::unique_ptr<Map> read(const dstr& bytes, bool xml)

@@ -96,11 +96,7 @@ namespace tarvos::test
 		EXPECT_TRUE(loader._loadArrayOrFolder("map_objects", this->definitions.mapObjects));
 		EXPECT_TRUE(loader._loadArrayOrFolder("interactables", this->definitions.interactables));
 		dorvik::Log::outputEnabled = output;
-		this->definitions.typedMapObjects[DataManager::typeMapObject] = this->definitions.mapObjects;
-		for (data::Interactable* definition : this->definitions.interactables)
-		{
-			this->definitions.typedMapObjects[DataManager::typeInteractable].add(definition);
-		}
+		this->definitions.indexMapObjects();
 		this->previousDataManager = dataManager;
 		dataManager = &this->definitions;
 		this->worldMap = std::make_unique<PathMap>();

@@ -46,7 +46,7 @@ namespace tarvos::test
 		definition->name = "def_" + id;
 		definition->size = size;
 		this->manager->interactables.add(definition);
-		this->manager->typedMapObjects[DataManager::typeInteractable].add(definition);
+		this->manager->indexMapObjects();
 		auto* interactable = new game::Interactable();
 		interactable->id = id;
 		interactable->dataName = definition->name;
@@ -62,7 +62,7 @@ namespace tarvos::test
 		definition->name = "def_" + id;
 		definition->size = size;
 		this->manager->mapObjects.add(definition);
-		this->manager->typedMapObjects[DataManager::typeMapObject].add(definition);
+		this->manager->indexMapObjects();
 		auto* mapObject = new game::MapObject();
 		mapObject->id = id;
 		mapObject->dataName = definition->name;

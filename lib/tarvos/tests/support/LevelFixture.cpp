@@ -72,7 +72,7 @@ namespace tarvos::test
 		auto* walker = new data::MapObject();
 		walker->name = "walker";
 		this->manager->mapObjects.add(walker);
-		this->manager->typedMapObjects[DataManager::typeMapObject] = this->manager->mapObjects;
+		this->manager->indexMapObjects();
 		dataManager = this->manager.get();
 		this->state = std::make_unique<GameState>();
 		gameState = this->state.get();

@@ -74,14 +74,8 @@ namespace tarvos::test
 		// Owned through the plain table; listed under the interactables' key too.
 		auto* fake = definition<data::MapObject>("fake", ludra::Position2(10, 10));
 		this->manager->mapObjects.add(fake);
-		this->manager->typedMapObjects[DataManager::typeMapObject] = this->manager->mapObjects;
-		darray<data::MapObject*> interactables;
-		for (data::Interactable* interactable : this->manager->interactables)
-		{
-			interactables.add(interactable);
-		}
-		interactables.add(fake);
-		this->manager->typedMapObjects[DataManager::typeInteractable] = interactables;
+		this->manager->indexMapObjects();
+		this->manager->typedMapObjects[DataManager::typeInteractable].add(fake);
 		this->publish("map", this->map);
 	}
 
