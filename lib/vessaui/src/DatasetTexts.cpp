@@ -287,11 +287,13 @@ namespace vessaui
 			dlog::error(logTag, text);
 			return text;
 		}
-		if (!this->hasTextEntry(key))
+		// One look-up gives both the text and whether it was there.
+		dstr text;
+		if (!this->_findTextEntry(key, &text))
 		{
 			dlog::warnf(logTag, "Text key '%s' does not exist!", key.c_str());
 		}
-		return this->getTextEntry(key);
+		return text;
 	}
 
 	dstr Dataset::_getFormattedText(const dstr& key)
