@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "dorvik/Log.h"
 #include "vessaui/Dataset.h"
@@ -183,7 +184,8 @@ namespace vessaui
 		}
 		dstr key;
 		bool open = false;
-		darray<dstr> values;
+		// The lines of the open text, pointed at rather than copied: the lines outlive it.
+		std::vector<const dstr*> values;
 		for (const dstr& line : lines)
 		{
 			if (open)
@@ -194,16 +196,20 @@ namespace vessaui
 					if (key != "")
 					{
 						dstr text;
-						for (int i = 0; i < values.size(); ++i)
+						for (size_t i = 0; i < values.size(); ++i)
 						{
-							text += (i > 0 ? "\n" : "") + values[i];
+							if (i > 0)
+							{
+								text += '\n';
+							}
+							text += values[i]->c_str();
 						}
-						texts[key] = text;
+						texts[key] = std::move(text);
 					}
 				}
 				else
 				{
-					values.add(line);
+					values.push_back(&line);
 				}
 			}
 			else if (line == "{")
