@@ -1,5 +1,7 @@
 #include "dorvik/Dir.h"
 
+#include <string_view>
+
 #include "FileSystem.h"
 
 namespace dorvik
@@ -111,29 +113,28 @@ namespace dorvik
 	bool Dir::_isNormal(const String& path)
 	{
 		// Segments neither empty (but for an absolute path's root), nor "." or "..", no backslash, no trailing "/".
-		const size_t size = path.size();
-		if (size == 0 || path[size - 1] == '/')
+		// Asked for every path a dataset touches: the slashes are found a segment at a time, not byte by byte.
+		const std::string_view text(path);
+		const size_t size = text.size();
+		if (size == 0 || text[size - 1] == '/' || text.find('\\') != std::string_view::npos)
 		{
 			return false;
 		}
-		size_t start = (path[0] == '/' ? 1 : 0);
-		for (size_t i = start; i <= size; ++i)
+		size_t start = (text[0] == '/' ? 1 : 0);
+		while (true)
 		{
-			if (i < size && path[i] == '\\')
+			const size_t slash = text.find('/', start);
+			const std::string_view segment = text.substr(start, (slash == std::string_view::npos ? size : slash) - start);
+			if (segment.empty() || segment == "." || segment == "..")
 			{
 				return false;
 			}
-			if (i == size || path[i] == '/')
+			if (slash == std::string_view::npos)
 			{
-				size_t length = i - start;
-				if (length == 0 || (length == 1 && path[start] == '.') || (length == 2 && path[start] == '.' && path[start + 1] == '.'))
-				{
-					return false;
-				}
-				start = i + 1;
+				return true;
 			}
+			start = slash + 1;
 		}
-		return true;
 	}
 
 	String Dir::baseName(const String& path)

@@ -361,10 +361,22 @@ namespace dorvik
 		{
 			return this->empty() || this->front() == '\0';
 		}
-		// This text may end early at a zero byte; its length is not counted for that.
-		const size_t length = strlen(string);
-		return this->size() >= length && memcmp(this->data(), string, length) == 0 &&
-		       (this->size() == length || this->data()[length] == '\0');
+		// This text may end early at a zero byte; its length is not counted for that. One pass without strlen:
+		// chains of comparisons with names mostly differ in the first byte.
+		const char* data = this->data();
+		const size_t size = this->size();
+		for (size_t i = 0; i < size; ++i)
+		{
+			if (string[i] == '\0')
+			{
+				return data[i] == '\0';
+			}
+			if (data[i] != string[i])
+			{
+				return false;
+			}
+		}
+		return string[size] == '\0';
 	}
 
 	bool String::operator==(const std::string& string) const

@@ -217,6 +217,21 @@ TEST(String, comparisonEndsAtTheFirstZeroByte)
 	EXPECT_TRUE(dstr("abc") != dstr("ab"));
 	EXPECT_TRUE(bytes("ab\0c", 4) == "ab");
 	EXPECT_TRUE(bytes("ab\0c", 4) == bytes("ab\0d", 4));
+	// Against a terminated text: which side is longer, where they differ, empty sides.
+	const struct
+	{
+		dstr text;
+		const char* other;
+		bool equal;
+	} cases[] = {
+	    {"ab", "abc", false}, {"abc", "ab", false}, {"abc", "abd", false}, {"abc", "xbc", false},
+	    {"", "", true},       {"", "a", false},     {"a", "", false},      {bytes("\0a", 2), "", true},
+	    {bytes("ab\0", 3), "ab", true}, {bytes("ab\0", 3), "abc", false}, {"text_offset", "text_offset_x", false},
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(c.equal, c.text == c.other) << c.text.size() << " '" << c.other << "'";
+	}
 	EXPECT_TRUE(dstr("a") < dstr("b"));
 	EXPECT_STREQ("abc", dstr("abc").toCString());
 }

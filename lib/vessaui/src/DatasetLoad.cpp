@@ -210,6 +210,8 @@ namespace vessaui
 		// matters, and a flat tree of N objects is not shifted N times. Places are taken once per such parent.
 		std::unordered_map<const Object*, int> places;
 		std::unordered_set<const Object*> placed;
+		// Sized once: most objects of a dataset have their parent in it.
+		places.reserve(objects.size());
 		auto unlist = [&](Object* parent, Object* child)
 		{
 			darray<Object*>& list = parent->childObjects;

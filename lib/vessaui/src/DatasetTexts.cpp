@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "dorvik/Log.h"
 #include "vessaui/Dataset.h"
@@ -183,7 +184,8 @@ namespace vessaui
 		}
 		dstr key;
 		bool open = false;
-		darray<dstr> values;
+		// The lines of the open text, pointed at rather than copied: the lines outlive it.
+		std::vector<const dstr*> values;
 		for (const dstr& line : lines)
 		{
 			if (open)
@@ -194,16 +196,20 @@ namespace vessaui
 					if (key != "")
 					{
 						dstr text;
-						for (int i = 0; i < values.size(); ++i)
+						for (size_t i = 0; i < values.size(); ++i)
 						{
-							text += (i > 0 ? "\n" : "") + values[i];
+							if (i > 0)
+							{
+								text += '\n';
+							}
+							text += values[i]->c_str();
 						}
-						texts[key] = text;
+						texts[key] = std::move(text);
 					}
 				}
 				else
 				{
-					values.add(line);
+					values.push_back(&line);
 				}
 			}
 			else if (line == "{")
@@ -287,11 +293,13 @@ namespace vessaui
 			dlog::error(logTag, text);
 			return text;
 		}
-		if (!this->hasTextEntry(key))
+		// One look-up gives both the text and whether it was there.
+		dstr text;
+		if (!this->_findTextEntry(key, &text))
 		{
 			dlog::warnf(logTag, "Text key '%s' does not exist!", key.c_str());
 		}
-		return this->getTextEntry(key);
+		return text;
 	}
 
 	dstr Dataset::_getFormattedText(const dstr& key)

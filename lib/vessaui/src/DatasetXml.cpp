@@ -293,7 +293,10 @@ namespace vessaui
 
 	void Dataset::_parseTexture(dorvikxml::Node* node)
 	{
-		dstr filename = dorvik::Dir::normalize(node->getString("filename"));
+		// Made once: a picture table has hundreds of textures, each asked for these.
+		static const dstr keyFilename("filename"), keyPrefixImages("prefix_images"), keyManaged("managed"),
+		    keyDynamicLoad("dynamic_load"), keyLoadMode("load_mode"), keyFilter("filter"), keyWrap("wrap"), yes("1"), no("0");
+		dstr filename = dorvik::Dir::normalize(node->getString(keyFilename));
 		dstr textureName = dorvik::Dir::baseName(filename);
 		if (this->textures.hasKey(textureName))
 		{
@@ -301,19 +304,19 @@ namespace vessaui
 			              _ObjectExistsException("Texture", textureName, this->name, __FILE__, __LINE__));
 			return;
 		}
-		bool prefixImages = (bool)node->getString("prefix_images", "1");
-		bool managed = (bool)node->getString("managed", "0");
+		bool prefixImages = (bool)node->getString(keyPrefixImages, yes);
+		bool managed = (bool)node->getString(keyManaged, no);
 		vessa::Texture::LoadMode loadMode = getDefaultTextureLoadMode();
-		if (node->hasProperty("dynamic_load"))
+		if (node->hasProperty(keyDynamicLoad))
 		{
 			dlog::warn(logTag, "'dynamic_load' is deprecated. Use 'managed' and 'load_mode' instead.");
-			bool dynamicLoad = (bool)node->getString("dynamic_load");
+			bool dynamicLoad = (bool)node->getString(keyDynamicLoad);
 			loadMode = (dynamicLoad ? vessa::Texture::LoadMode::OnDemand : vessa::Texture::LoadMode::Async);
 			managed = dynamicLoad;
 		}
-		if (node->hasProperty("load_mode"))
+		if (node->hasProperty(keyLoadMode))
 		{
-			dstr value = node->getString("load_mode");
+			dstr value = node->getString(keyLoadMode);
 			if (value == "immediate")
 			{
 				dlog::warn(logTag, "'load_mode=\"immediate\"' is deprecated. Defaulting to 'load_mode=\"async\"'.");
@@ -358,9 +361,9 @@ namespace vessaui
 		}
 		// Owned here until registered: a refused filter drops it with its render texture.
 		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, fullFilename, renderTexture, managed);
-		if (node->hasProperty("filter"))
+		if (node->hasProperty(keyFilter))
 		{
-			dstr value = node->getString("filter");
+			dstr value = node->getString(keyFilter);
 			if (value == "linear")
 			{
 				texture->setFilter(vessa::Texture::Filter::Linear);
@@ -376,7 +379,7 @@ namespace vessaui
 				return;
 			}
 		}
-		texture->setAddressMode((bool)node->getString("wrap", "0") ? vessa::Texture::AddressMode::Wrap
+		texture->setAddressMode((bool)node->getString(keyWrap, no) ? vessa::Texture::AddressMode::Wrap
 		                                                           : vessa::Texture::AddressMode::Clamp);
 		Texture* registered = texture.release();
 		this->textures[textureName] = registered;
@@ -420,14 +423,14 @@ namespace vessaui
 
 	void Dataset::_parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages)
 	{
-		bool legacyTile =
-		    (node->name == "Image" && (node->hasProperty("tile") || node->hasProperty("tile_w") || node->hasProperty("tile_h")));
+		static const dstr keyTile("tile"), keyTileW("tile_w"), keyTileH("tile_h"), keyName("name"), none("");
+		bool legacyTile = (node->name == "Image" && (node->hasProperty(keyTile) || node->hasProperty(keyTileW) || node->hasProperty(keyTileH)));
 		if (legacyTile)
 		{
 			dlog::error(logTag, "Using 'tile', 'tile_w' and 'tile_h' in an 'Image' is deprecated. Use 'TileImage' instead. THIS FEATURE "
 			                    "WILL BE REMOVED SOON!");
 		}
-		dstr imageName = node->getString("name", "");
+		dstr imageName = node->getString(keyName, none);
 		if (prefixImages)
 		{
 			imageName = textureName + "/" + imageName;

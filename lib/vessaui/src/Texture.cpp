@@ -103,16 +103,17 @@ namespace vessaui
 	} // namespace
 
 	Texture::Texture(const dstr& name, const dstr& originalFilename, vessa::Texture* texture, bool managed)
-	    : name(name), originalFilename(originalFilename), texture(texture), loadMode(vessa::Texture::LoadMode::Immediate), managed(managed),
-	      filter(vessa::Texture::Filter::Linear), addressMode(vessa::Texture::AddressMode::Clamp)
+	    : name(name), originalFilename(originalFilename), filename(texture != nullptr ? texture->getFilename() : dstr()), texture(texture),
+	      loadMode(vessa::Texture::LoadMode::Immediate), managed(managed), filter(vessa::Texture::Filter::Linear),
+	      addressMode(vessa::Texture::AddressMode::Clamp)
 	{
-		this->filename = originalFilename;
+		// The render texture's file when it has one, taken once.
+		if (this->filename == "")
+		{
+			this->filename = originalFilename;
+		}
 		if (texture != nullptr)
 		{
-			if (texture->getFilename() != "")
-			{
-				this->filename = texture->getFilename();
-			}
 			this->loadMode = texture->getLoadMode();
 			this->filter = texture->getFilter();
 			this->addressMode = texture->getAddressMode();
