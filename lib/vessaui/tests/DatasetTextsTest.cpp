@@ -67,6 +67,17 @@ namespace
 		vessaui::Dataset::_parseTexts(data, texts);
 		return texts;
 	}
+
+	// A new screen gui/NAME.gui with the one texture graphics/PICTURE, loaded: the file its texture was found at,
+	// "" when it has none.
+	std::string textureFileOf(const std::string& name, const std::string& picture)
+	{
+		support::TempDir::write("gui/" + name + ".gui", "<Dataset><Texture filename=\"graphics/" + picture + "\"/></Dataset>");
+		vessaui::Dataset dataset("gui/" + name + ".gui", name);
+		dataset.load();
+		vessaui::Texture* texture = dataset.getTexture(picture);
+		return (texture != nullptr ? std::string(texture->getFilename()) : std::string());
+	}
 } // namespace
 
 TEST(DatasetTextsFormatTest, TheTextsFileFormat)
@@ -180,14 +191,7 @@ TEST_F(DatasetTextsTest, PicturesAreFoundInTheListingsOfTheirFolders)
 	vessaui::setDebugExceptionsEnabled(false, true, true, false, true);
 	vessaui::setDefaultLocalization("en");
 	vessaui::setLocalization("en");
-	auto texturesOf = [](const char* name)
-	{
-		support::TempDir::write(std::string("gui/") + name + ".gui", "<Dataset><Texture filename=\"graphics/late\"/></Dataset>");
-		vessaui::Dataset dataset(std::string("gui/") + name + ".gui", name);
-		dataset.load();
-		vessaui::Texture* texture = dataset.getTexture("late");
-		return (texture != nullptr ? std::string(texture->getFilename()) : std::string());
-	};
+	auto texturesOf = [](const char* name) { return textureFileOf(name, "late"); };
 	EXPECT_EQ(texturesOf("before"), "");
 	support::writePng("gui/graphics/late.png", 4, 4);
 	EXPECT_EQ(texturesOf("listed"), "") << "the folder's listing is the one made before";
@@ -204,14 +208,7 @@ TEST_F(DatasetTextsTest, APictureFoundBeforeIsFoundAgainWithTheExtensionsOfTheDa
 	vessaui::setDebugExceptionsEnabled(false, true, true, false, true);
 	support::writePng("gui/graphics/pair.png", 4, 4);
 	support::writePng("gui/graphics/pair.jpt.png", 2, 2);
-	auto fileOf = [](const char* name)
-	{
-		support::TempDir::write(std::string("gui/") + name + ".gui", "<Dataset><Texture filename=\"graphics/pair\"/></Dataset>");
-		vessaui::Dataset dataset(std::string("gui/") + name + ".gui", name);
-		dataset.load();
-		vessaui::Texture* texture = dataset.getTexture("pair");
-		return (texture != nullptr ? std::string(texture->getFilename()) : std::string());
-	};
+	auto fileOf = [](const char* name) { return textureFileOf(name, "pair"); };
 	EXPECT_EQ(fileOf("first"), "gui/graphics/pair.png");
 	EXPECT_EQ(fileOf("again"), "gui/graphics/pair.png");
 	vessa::setTextureExtensions(darray<dstr>{".jpt.png", ".png"});
