@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "dorvik/Dir.h"
@@ -364,7 +365,7 @@ namespace dorvikxml
 
 	Document::~Document()
 	{
-		delete rootNode;
+		_freeNodes();
 		delete xmlDocument;
 		delete[] text;
 	}
@@ -453,6 +454,79 @@ namespace dorvikxml
 		}
 	}
 
+	void Document::_build(rapidxml::xml_node<char>* first)
+	{
+		using XmlNode = rapidxml::xml_node<char>;
+		size_t count = 0;
+		for (XmlNode* node = first; node != nullptr;)
+		{
+			++count;
+			if (node->first_node() != nullptr)
+			{
+				node = node->first_node();
+				continue;
+			}
+			while (node != first && node->next_sibling() == nullptr)
+			{
+				node = node->parent();
+			}
+			node = (node != first ? node->next_sibling() : nullptr);
+		}
+		nodes = static_cast<Node*>(::operator new(count * sizeof(Node)));
+		try
+		{
+			// Of the current node, its ancestors below the root's parent.
+			std::vector<Node*> path;
+			auto make = [&](XmlNode* source)
+			{
+				Node* made = new (nodes + nodeCount) Node(filename, source);
+				++nodeCount;
+				return made;
+			};
+			XmlNode* source = first;
+			Node* current = make(first);
+			while (true)
+			{
+				if (source->first_node() != nullptr)
+				{
+					path.push_back(current);
+					source = source->first_node();
+				}
+				else
+				{
+					while (source != first && source->next_sibling() == nullptr)
+					{
+						source = source->parent();
+						path.pop_back();
+					}
+					if (source == first)
+					{
+						break;
+					}
+					source = source->next_sibling();
+				}
+				current = make(source);
+				path.back()->children.add(current);
+			}
+		}
+		catch (...)
+		{
+			_freeNodes();
+			throw;
+		}
+	}
+
+	void Document::_freeNodes()
+	{
+		for (size_t i = 0; i < nodeCount; ++i)
+		{
+			nodes[i].~Node();
+		}
+		::operator delete(nodes);
+		nodes = nullptr;
+		nodeCount = 0;
+	}
+
 	Node* Document::root(const dstr& expected)
 	{
 		if (xmlDocument == nullptr)
@@ -468,7 +542,8 @@ namespace dorvikxml
 		{
 			throw _XMLException("No root node found in XML file '" + filename + "'!", nullptr, "Document", 110);
 		}
-		rootNode = new Node(this, first);
+		_build(first);
+		rootNode = nodes;
 		if (!expected.empty() && rootNode->name != expected)
 		{
 			throw _XMLException("Root node type is not '" + expected + "' in XML file '" + filename + "'!", nullptr, "Document", 115);

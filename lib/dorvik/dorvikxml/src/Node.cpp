@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <tuple>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -101,36 +102,7 @@ namespace dorvikxml
 	const Node::Type Node::Type::Comment("Comment");
 	const Node::Type Node::Type::Text("Text");
 
-	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element), filename(document->filename)
-	{
-		// Built level by level instead of by recursion: a document may nest as deep as Document::MAX_DEPTH.
-		_copy(node);
-		std::vector<std::pair<Node*, rapidxml::xml_node<char>*>> pending{{this, node}};
-		try
-		{
-			while (!pending.empty())
-			{
-				auto [parent, source] = pending.back();
-				pending.pop_back();
-				for (rapidxml::xml_node<char>* child = source->first_node(); child != nullptr; child = child->next_sibling())
-				{
-					Node* built = new Node(document->filename);
-					parent->children.add(built);
-					built->_copy(child);
-					pending.emplace_back(built, child);
-				}
-			}
-		}
-		catch (...)
-		{
-			_deleteChildren();
-			throw;
-		}
-	}
-
-	Node::Node(const dstr& filename) : type(Type::Element), filename(filename) {}
-
-	void Node::_copy(rapidxml::xml_node<char>* node)
+	Node::Node(const dstr& filename, rapidxml::xml_node<char>* node) : type(Type::Element), filename(filename)
 	{
 		if (node->name_size() > 0)
 		{
@@ -148,6 +120,12 @@ namespace dorvikxml
 		{
 			type = Type::Comment;
 		}
+		size_t childCount = 0;
+		for (rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
+		{
+			++childCount;
+		}
+		children.reserve(childCount);
 		if (node->first_attribute() == nullptr)
 		{
 			return;
@@ -192,7 +170,8 @@ namespace dorvikxml
 				order[j] = moved;
 			}
 		}
-		std::vector<Attributes::Entry> entries;
+		// Already in order and without repeats: made in place, not checked again.
+		std::vector<Attributes::Entry>& entries = properties.entries;
 		entries.reserve(count);
 		for (size_t i = 0; i < count; ++i)
 		{
@@ -201,30 +180,9 @@ namespace dorvikxml
 			{
 				continue;
 			}
-			entries.emplace_back(dstr(order[i]->name(), static_cast<int>(order[i]->name_size())),
-			                     dstr(order[i]->value(), static_cast<int>(order[i]->value_size())));
+			entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
+			                     std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
 		}
-		properties = Attributes(std::move(entries));
-	}
-
-	// Without recursion, for the same reason as the constructor.
-	void Node::_deleteChildren()
-	{
-		std::vector<Node*> doomed(children.begin(), children.end());
-		children.clear();
-		while (!doomed.empty())
-		{
-			Node* node = doomed.back();
-			doomed.pop_back();
-			doomed.insert(doomed.end(), node->children.begin(), node->children.end());
-			node->children.clear();
-			delete node;
-		}
-	}
-
-	Node::~Node()
-	{
-		_deleteChildren();
 	}
 
 	bool Node::hasProperty(const dstr& name) const

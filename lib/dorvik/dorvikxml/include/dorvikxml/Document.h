@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "dorvik/String.h"
 #include "dorvikxml/Node.h"
 
@@ -44,8 +46,14 @@ namespace dorvikxml
 		bool fromResource = false;
 		rapidxml::xml_document<char>* xmlDocument = nullptr;
 		Node* rootNode = nullptr;
+		// Every node in document order, the root first, in one block: nodeCount of them are built.
+		Node* nodes = nullptr;
+		size_t nodeCount = 0;
 
 		void _parse();
+		// Without recursion: a document may nest as deep as MAX_DEPTH.
+		void _build(rapidxml::xml_node<char>* first);
+		void _freeNodes();
 		void _readText(dorvik::StreamBase& stream);
 	};
 } // namespace dorvikxml

@@ -43,10 +43,13 @@ namespace dorvikxml
 		explicit Attributes(std::vector<Entry> entries);
 
 	private:
+		friend class Node;
+
 		std::vector<Entry> entries;
 	};
 
-	// One element of a parsed document with copies of its name, first text run and attributes; owns its children.
+	// One element of a parsed document with copies of its name, first text run and attributes. The document holds
+	// its nodes side by side in one block and frees them together.
 	class Node
 	{
 	public:
@@ -73,9 +76,6 @@ namespace dorvikxml
 		Attributes properties;
 		darray<Node*> children;
 
-		// Builds the whole subtree below the parser's node.
-		Node(Document* document, rapidxml::xml_node<char>* node);
-		~Node();
 		Node(const Node&) = delete;
 		Node& operator=(const Node&) = delete;
 
@@ -103,9 +103,11 @@ namespace dorvikxml
 		const dstr& _property(const dstr& name, int line) const;
 
 	private:
-		explicit Node(const dstr& filename);
-		void _copy(rapidxml::xml_node<char>* node);
-		void _deleteChildren();
+		friend class Document;
+
+		// The parser's node alone: its children are added by the document as they are built.
+		Node(const dstr& filename, rapidxml::xml_node<char>* node);
+		~Node() = default;
 	};
 
 	// A parse error, a missing or wrong root, or a missing attribute; the node (if any) adds its file and line.
