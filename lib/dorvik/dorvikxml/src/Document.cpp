@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -458,9 +459,15 @@ namespace dorvikxml
 	{
 		using XmlNode = rapidxml::xml_node<char>;
 		size_t count = 0;
+		size_t attributeCount = 0;
 		for (XmlNode* node = first; node != nullptr;)
 		{
 			++count;
+			for (rapidxml::xml_attribute<char>* attribute = node->first_attribute(); attribute != nullptr;
+			     attribute = attribute->next_attribute())
+			{
+				++attributeCount;
+			}
 			if (node->first_node() != nullptr)
 			{
 				node = node->first_node();
@@ -472,14 +479,16 @@ namespace dorvikxml
 			}
 			node = (node != first ? node->next_sibling() : nullptr);
 		}
-		nodes = static_cast<Node*>(::operator new(count * sizeof(Node)));
 		try
 		{
+			// A repeated name leaves its entry unused at the end.
+			entries = static_cast<Attributes::Entry*>(::operator new(attributeCount * sizeof(Attributes::Entry)));
+			nodes = static_cast<Node*>(::operator new(count * sizeof(Node)));
 			// Of the current node, its ancestors below the root's parent.
 			std::vector<Node*> path;
 			auto make = [&](XmlNode* source)
 			{
-				Node* made = new (nodes + nodeCount) Node(filename, source);
+				Node* made = new (nodes + nodeCount) Node(this, source);
 				++nodeCount;
 				return made;
 			};
@@ -525,6 +534,13 @@ namespace dorvikxml
 		::operator delete(nodes);
 		nodes = nullptr;
 		nodeCount = 0;
+		for (size_t i = 0; i < entryCount; ++i)
+		{
+			std::destroy_at(entries + i);
+		}
+		::operator delete(entries);
+		entries = nullptr;
+		entryCount = 0;
 	}
 
 	Node* Document::root(const dstr& expected)

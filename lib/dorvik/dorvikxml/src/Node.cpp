@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <new>
 #include <tuple>
 #include <string_view>
 #include <utility>
@@ -45,46 +46,46 @@ namespace dorvikxml
 
 	Attributes::const_iterator Attributes::find(const dstr& name) const
 	{
-		auto found = std::lower_bound(this->entries.begin(), this->entries.end(), name, &nameBefore);
-		if (found != this->entries.end() && static_cast<const std::string&>(found->first) == static_cast<const std::string&>(name))
+		auto found = std::lower_bound(this->first, this->last, name, &nameBefore);
+		if (found != this->last && static_cast<const std::string&>(found->first) == static_cast<const std::string&>(name))
 		{
 			return found;
 		}
-		return this->entries.end();
+		return this->last;
 	}
 
 	dstr Attributes::tryGet(const dstr& name, const dstr& defaultValue) const
 	{
 		auto found = this->find(name);
-		return (found != this->entries.end() ? found->second : defaultValue);
+		return (found != this->last ? found->second : defaultValue);
 	}
 
 	dmap<dstr, dstr> Attributes::toMap() const
 	{
 		dmap<dstr, dstr> result;
-		for (const Entry& entry : this->entries)
+		for (const Entry& entry : *this)
 		{
 			result.emplace_hint(result.end(), entry.first, entry.second);
 		}
 		return result;
 	}
 
-	Attributes::Attributes(std::vector<Entry> entries) : entries(std::move(entries))
+	Attributes::Attributes(std::vector<Entry> entries)
 	{
 		auto strictlyBefore = [](const Entry& a, const Entry& b) { return nameBefore(a, b.first); };
-		if (std::adjacent_find(this->entries.begin(), this->entries.end(),
-		                       [&](const Entry& a, const Entry& b) { return !strictlyBefore(a, b); }) == this->entries.end())
+		if (std::adjacent_find(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return !strictlyBefore(a, b); }) ==
+		    entries.end())
 		{
+			_own(std::move(entries));
 			return;
 		}
 		// Sorted whole rather than inserted one by one: an element may carry as many attributes as its text holds.
-		std::stable_sort(this->entries.begin(), this->entries.end(), strictlyBefore);
-		auto kept = this->entries.begin();
-		for (auto run = this->entries.begin(); run != this->entries.end();)
+		std::stable_sort(entries.begin(), entries.end(), strictlyBefore);
+		auto kept = entries.begin();
+		for (auto run = entries.begin(); run != entries.end();)
 		{
 			auto next = run + 1;
-			while (next != this->entries.end() &&
-			       static_cast<const std::string&>(next->first) == static_cast<const std::string&>(run->first))
+			while (next != entries.end() && static_cast<const std::string&>(next->first) == static_cast<const std::string&>(run->first))
 			{
 				++next;
 			}
@@ -95,14 +96,56 @@ namespace dorvikxml
 			++kept;
 			run = next;
 		}
-		this->entries.erase(kept, this->entries.end());
+		entries.erase(kept, entries.end());
+		_own(std::move(entries));
+	}
+
+	Attributes::Attributes(const Attributes& other)
+	{
+		_own(std::vector<Entry>(other.begin(), other.end()));
+	}
+
+	Attributes::Attributes(Attributes&& other) noexcept : first(other.first), last(other.last), owned(std::move(other.owned))
+	{
+		// A moved vector keeps its buffer, so owned entries stay where first points.
+		other.first = other.last = nullptr;
+		other.owned.clear();
+	}
+
+	Attributes& Attributes::operator=(const Attributes& other)
+	{
+		if (this != &other)
+		{
+			_own(std::vector<Entry>(other.begin(), other.end()));
+		}
+		return *this;
+	}
+
+	Attributes& Attributes::operator=(Attributes&& other) noexcept
+	{
+		if (this != &other)
+		{
+			this->owned = std::move(other.owned);
+			this->first = other.first;
+			this->last = other.last;
+			other.first = other.last = nullptr;
+			other.owned.clear();
+		}
+		return *this;
+	}
+
+	void Attributes::_own(std::vector<Entry> entries)
+	{
+		this->owned = std::move(entries);
+		this->first = this->owned.data();
+		this->last = this->first + this->owned.size();
 	}
 
 	const Node::Type Node::Type::Element("Element");
 	const Node::Type Node::Type::Comment("Comment");
 	const Node::Type Node::Type::Text("Text");
 
-	Node::Node(const dstr& filename, rapidxml::xml_node<char>* node) : type(Type::Element), filename(filename)
+	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element), filename(document->filename)
 	{
 		if (node->name_size() > 0)
 		{
@@ -170,9 +213,9 @@ namespace dorvikxml
 				order[j] = moved;
 			}
 		}
-		// Already in order and without repeats: made in place, not checked again.
-		std::vector<Attributes::Entry>& entries = properties.entries;
-		entries.reserve(count);
+		// Already in order and without repeats: made in place in the document's block, not checked again.
+		Attributes::Entry* entries = document->entries + document->entryCount;
+		properties.first = entries;
 		for (size_t i = 0; i < count; ++i)
 		{
 			// Of a name given twice, the later value.
@@ -180,9 +223,13 @@ namespace dorvikxml
 			{
 				continue;
 			}
-			entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
-			                     std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
+			new (entries) Attributes::Entry(std::piecewise_construct,
+			                                std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
+			                                std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
+			++entries;
+			++document->entryCount;
 		}
+		properties.last = entries;
 	}
 
 	bool Node::hasProperty(const dstr& name) const

@@ -120,6 +120,37 @@ namespace
 		}
 	}
 
+	// A node's attributes lie in its document's storage; a copy holds its own and outlives the document, a moved
+	// one keeps the entries and leaves the source empty.
+	TEST(Node, CopiedAttributesOutliveTheirDocument)
+	{
+		using Entries = std::vector<dorvikxml::Attributes::Entry>;
+		const Entries expected = {{"a", "1"}, {"b", "long enough to leave the small-string buffer"}};
+		dorvikxml::Attributes copied;
+		{
+			std::string xml = "<r><n b='long enough to leave the small-string buffer' a='0' a='1'/><m c='2'/></r>";
+			dorvik::Stream stream(xml.data(), (int)xml.size());
+			Document document(stream);
+			const dorvikxml::Attributes& original = document.root()->children[0]->properties;
+			dorvikxml::Attributes copy(original);
+			EXPECT_EQ(Entries(copy.begin(), copy.end()), expected);
+			copied = original;
+			EXPECT_EQ(Entries(original.begin(), original.end()), expected);
+			EXPECT_EQ(document.root()->children[1]->getString("c"), "2");
+		}
+		EXPECT_EQ(Entries(copied.begin(), copied.end()), expected);
+		dorvikxml::Attributes moved(std::move(copied));
+		EXPECT_TRUE(copied.empty());
+		EXPECT_EQ(moved.tryGet("a", ""), "1");
+		dorvikxml::Attributes assigned;
+		assigned = std::move(moved);
+		EXPECT_TRUE(moved.empty());
+		EXPECT_EQ(Entries(assigned.begin(), assigned.end()), expected);
+		dorvikxml::Attributes again(assigned);
+		assigned = dorvikxml::Attributes();
+		EXPECT_EQ(Entries(again.begin(), again.end()), expected);
+	}
+
 	TEST(Node, AttributeValuesHaveEntitiesTranslated)
 	{
 		OneAttribute a("&lt;b&gt; &amp; &#65;&#x42; &quot;q&quot;");

@@ -49,6 +49,9 @@ namespace dorvikxml
 		// Every node in document order, the root first, in one block: nodeCount of them are built.
 		Node* nodes = nullptr;
 		size_t nodeCount = 0;
+		// Every node's attributes, one node's after another's: entryCount of them are made.
+		Attributes::Entry* entries = nullptr;
+		size_t entryCount = 0;
 
 		void _parse();
 		// Without recursion: a document may nest as deep as MAX_DEPTH.

@@ -26,12 +26,12 @@ namespace dorvikxml
 	{
 	public:
 		using Entry = std::pair<dstr, dstr>;
-		using const_iterator = std::vector<Entry>::const_iterator;
+		using const_iterator = const Entry*;
 
-		const_iterator begin() const { return this->entries.begin(); }
-		const_iterator end() const { return this->entries.end(); }
-		size_t size() const { return this->entries.size(); }
-		bool empty() const { return this->entries.empty(); }
+		const_iterator begin() const { return this->first; }
+		const_iterator end() const { return this->last; }
+		size_t size() const { return static_cast<size_t>(this->last - this->first); }
+		bool empty() const { return this->first == this->last; }
 		const_iterator find(const dstr& name) const;
 		bool hasKey(const dstr& name) const { return this->find(name) != this->end(); }
 		dstr tryGet(const dstr& name, const dstr& defaultValue) const;
@@ -41,11 +41,22 @@ namespace dorvikxml
 		Attributes() = default;
 		// In any order; of a name given twice the later value stays.
 		explicit Attributes(std::vector<Entry> entries);
+		// A copy holds its own entries.
+		Attributes(const Attributes& other);
+		Attributes(Attributes&& other) noexcept;
+		Attributes& operator=(const Attributes& other);
+		Attributes& operator=(Attributes&& other) noexcept;
+		~Attributes() = default;
 
 	private:
 		friend class Node;
 
-		std::vector<Entry> entries;
+		// A node's lie in its document's block of all its attributes; others in owned.
+		const Entry* first = nullptr;
+		const Entry* last = nullptr;
+		std::vector<Entry> owned;
+
+		void _own(std::vector<Entry> entries);
 	};
 
 	// One element of a parsed document with copies of its name, first text run and attributes. The document holds
@@ -106,7 +117,7 @@ namespace dorvikxml
 		friend class Document;
 
 		// The parser's node alone: its children are added by the document as they are built.
-		Node(const dstr& filename, rapidxml::xml_node<char>* node);
+		Node(Document* document, rapidxml::xml_node<char>* node);
 		~Node() = default;
 	};
 
