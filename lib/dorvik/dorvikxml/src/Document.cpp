@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "dorvik/Dir.h"
@@ -27,9 +28,9 @@ namespace dorvikxml
 			int line = 1;
 			int column = 1;
 		};
-		// Line and column (in bytes) of offset, from the offsets of the line ends taken before parsing: the parser
-		// writes its terminators over the text, line ends included.
-		Place placeOf(const std::vector<size_t>& lineEnds, size_t offset);
+		// Line and column (in bytes) of offset, from a copy of the text taken before parsing: the parser writes its
+		// terminators over the text, line ends included.
+		Place placeOf(std::string_view original, size_t offset);
 
 		namespace
 		{
@@ -330,12 +331,17 @@ namespace dorvikxml
 			}
 		} // namespace
 
-		Place placeOf(const std::vector<size_t>& lineEnds, size_t offset)
+		Place placeOf(std::string_view original, size_t offset)
 		{
 			Place place;
-			const auto next = std::lower_bound(lineEnds.begin(), lineEnds.end(), offset);
-			place.line = 1 + (int)(next - lineEnds.begin());
-			const size_t lineStart = next == lineEnds.begin() ? 0 : *(next - 1) + 1;
+			const char* const start = original.data();
+			const char* const end = start + std::min(offset, original.size());
+			size_t lineStart = 0;
+			for (const char* p = start; p < end && (p = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)))) != nullptr; ++p)
+			{
+				++place.line;
+				lineStart = (size_t)(p - start) + 1;
+			}
 			place.column = 1 + (int)(offset - lineStart);
 			return place;
 		}
@@ -397,11 +403,10 @@ namespace dorvikxml
 			_readText(resource);
 			resource.close();
 		}
-		std::vector<size_t> lineEnds;
-		for (const char* end = strchr(text, '\n'); end != nullptr; end = strchr(end + 1, '\n'))
-		{
-			lineEnds.push_back((size_t)(end - text));
-		}
+		// One copy costs less than noting every line end, and is only read when the parse fails.
+		const size_t length = strlen(text);
+		std::unique_ptr<char[]> original(new char[length > 0 ? length : 1]);
+		memcpy(original.get(), text, length);
 		xmlDocument = new rapidxml::xml_document<char>();
 		// The parser stops at the fault when the text ends there; an earlier error of its own still wins.
 		detail::Scan scan = detail::scan(text);
@@ -448,7 +453,7 @@ namespace dorvikxml
 			delete xmlDocument;
 			xmlDocument = nullptr;
 			// The place, not the bytes: a damaged file's text is no help to a player and may be anything.
-			const detail::Place place = detail::placeOf(lineEnds, where != nullptr ? (size_t)(where - text) : strlen(text));
+			const detail::Place place = detail::placeOf(std::string_view(original.get(), length), where != nullptr ? (size_t)(where - text) : strlen(text));
 			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", sourceName.c_str(), what,
 			                                   place.line, place.column),
 			                    nullptr, "Document", 95);
