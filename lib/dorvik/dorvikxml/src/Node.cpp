@@ -8,7 +8,6 @@
 #include <iterator>
 #include <new>
 #include <tuple>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +40,26 @@ namespace dorvikxml
 		bool nameBefore(const Attributes::Entry& entry, const dstr& name)
 		{
 			return static_cast<const std::string&>(entry.first) < static_cast<const std::string&>(name);
+		}
+
+		// The order of std::string, byte by byte: names mostly differ in their first bytes.
+		bool bytesBefore(const char* a, size_t aSize, const char* b, size_t bSize)
+		{
+			const size_t common = std::min(aSize, bSize);
+			for (size_t i = 0; i < common; ++i)
+			{
+				if (a[i] != b[i])
+				{
+					return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+				}
+			}
+			return aSize < bSize;
+		}
+
+		// No text is made for an empty one.
+		dstr textOf(const char* text, size_t size)
+		{
+			return (size > 0 ? dstr(text, static_cast<int>(size)) : dstr());
 		}
 	} // namespace
 
@@ -145,16 +164,10 @@ namespace dorvikxml
 	const Node::Type Node::Type::Comment("Comment");
 	const Node::Type Node::Type::Text("Text");
 
-	Node::Node(Document* document, rapidxml::xml_node<char>* node) : type(Type::Element), filename(document->filename)
+	Node::Node(Document* document, rapidxml::xml_node<char>* node)
+	    : name(textOf(node->name(), node->name_size())), value(textOf(node->value(), node->value_size())), type(Type::Element),
+	      filename(document->filename)
 	{
-		if (node->name_size() > 0)
-		{
-			name = dstr(node->name(), static_cast<int>(node->name_size()));
-		}
-		if (node->value_size() > 0)
-		{
-			value = dstr(node->value(), static_cast<int>(node->value_size()));
-		}
 		if (node->type() == rapidxml::node_element && !value.empty())
 		{
 			type = Type::Text;
@@ -175,7 +188,7 @@ namespace dorvikxml
 		}
 		// The attributes are put in name order before any text is copied: the copies are then made once, in place.
 		using Attribute = rapidxml::xml_attribute<char>*;
-		auto nameOf = [](Attribute attribute) { return std::string_view(attribute->name(), attribute->name_size()); };
+		auto before = [](Attribute a, Attribute b) { return bytesBefore(a->name(), a->name_size(), b->name(), b->name_size()); };
 		size_t count = 0;
 		for (Attribute attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute())
 		{
@@ -198,7 +211,7 @@ namespace dorvikxml
 		}
 		if (count > std::size(few))
 		{
-			std::stable_sort(order, order + count, [&](Attribute a, Attribute b) { return nameOf(a) < nameOf(b); });
+			std::stable_sort(order, order + count, before);
 		}
 		else
 		{
@@ -206,7 +219,7 @@ namespace dorvikxml
 			{
 				Attribute moved = order[i];
 				size_t j = i;
-				for (; j > 0 && nameOf(moved) < nameOf(order[j - 1]); --j)
+				for (; j > 0 && before(moved, order[j - 1]); --j)
 				{
 					order[j] = order[j - 1];
 				}
@@ -219,7 +232,7 @@ namespace dorvikxml
 		for (size_t i = 0; i < count; ++i)
 		{
 			// Of a name given twice, the later value.
-			if (i + 1 < count && nameOf(order[i]) == nameOf(order[i + 1]))
+			if (i + 1 < count && !before(order[i], order[i + 1]))
 			{
 				continue;
 			}
