@@ -358,10 +358,32 @@ namespace vessaui
 		{
 			return;
 		}
-		dmap<dstr, dstr> values = style->findProperties(this->getClassName());
-		for (const auto& pair : values)
+		const dmap<dstr, dstr>* defaults = nullptr;
+		const dmap<dstr, dstr>* own = nullptr;
+		if (!style->_findPropertyMaps(this->getClassName(), defaults, own))
 		{
-			this->setProperty(pair.first, pair.second);
+			return;
+		}
+		// Both in name order, the class's own value instead of a default of the same name: what one map of
+		// them would give, without building it for every object.
+		static const dmap<dstr, dstr> none;
+		const dmap<dstr, dstr>& classValues = (own != nullptr ? *own : none);
+		auto fallback = defaults->begin();
+		auto mine = classValues.begin();
+		while (fallback != defaults->end() || mine != classValues.end())
+		{
+			if (mine == classValues.end() || (fallback != defaults->end() && fallback->first < mine->first))
+			{
+				this->setProperty(fallback->first, fallback->second);
+				++fallback;
+				continue;
+			}
+			if (fallback != defaults->end() && !(mine->first < fallback->first))
+			{
+				++fallback;
+			}
+			this->setProperty(mine->first, mine->second);
+			++mine;
 		}
 	}
 

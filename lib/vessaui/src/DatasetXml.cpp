@@ -33,18 +33,6 @@ namespace vessaui
 			return list;
 		}
 
-		const dstr& nameKey()
-		{
-			static const dstr key = "name";
-			return key;
-		}
-
-		const darray<dstr>& objectList()
-		{
-			static const darray<dstr> list = geometryList() + darray<dstr>{"style"};
-			return list;
-		}
-
 		// Sizes first: most attribute names differ in length from every listed one.
 		bool isListed(const darray<dstr>& list, const dstr& name)
 		{
@@ -58,6 +46,72 @@ namespace vessaui
 			return false;
 		}
 
+		// The attributes an object element gives its own geometry, name and style with; every other one
+		// is a property of the object.
+		enum class Own
+		{
+			None,
+			Name,
+			Rect,
+			Position,
+			Size,
+			X,
+			Y,
+			W,
+			H,
+			Style,
+		};
+
+		// By size first: most attribute names differ in length from every one of these.
+		Own ownAttribute(std::string_view name)
+		{
+			switch (name.size())
+			{
+			case 1:
+				switch (name[0])
+				{
+				case 'x':
+					return Own::X;
+				case 'y':
+					return Own::Y;
+				case 'w':
+					return Own::W;
+				case 'h':
+					return Own::H;
+				default:
+					return Own::None;
+				}
+			case 4:
+				return (name == "name" ? Own::Name : name == "rect" ? Own::Rect : name == "size" ? Own::Size : Own::None);
+			case 5:
+				return (name == "style" ? Own::Style : Own::None);
+			case 8:
+				return (name == "position" ? Own::Position : Own::None);
+			default:
+				return Own::None;
+			}
+		}
+
+		// An element's own attributes found in one pass over them; the first of a repeated name counts, as
+		// a look-up by name finds it.
+		struct OwnAttributes
+		{
+			const dstr* values[(int)Own::Style + 1] = {};
+
+			explicit OwnAttributes(const dorvikxml::Node* node)
+			{
+				for (const auto& pair : node->properties)
+				{
+					Own own = ownAttribute(pair.first);
+					if (own != Own::None && this->values[(int)own] == nullptr)
+					{
+						this->values[(int)own] = &pair.second;
+					}
+				}
+			}
+
+			const dstr* operator[](Own own) const { return this->values[(int)own]; }
+		};
 		// The localized folder beside a file; the path made for one file is kept for the next of the same folder on
 		// this thread.
 		const dstr& localizedFolder(const dstr& filename, const dstr& localization)
@@ -91,6 +145,44 @@ namespace vessaui
 			return result;
 		}
 
+		float readNumber(const dstr* text)
+		{
+			return (text != nullptr ? text->toFloat() : 0.0f);
+		}
+
+		// "rect" alone, else "position" or "x" and "y", and "size" or "w" and "h"; what is missing is 0.
+		mrect readGeometry(const OwnAttributes& own)
+		{
+			if (const dstr* rect = own[Own::Rect])
+			{
+				return vessa::stringToRectangle(*rect);
+			}
+			mrect result;
+			if (const dstr* position = own[Own::Position])
+			{
+				mvec2 vector = readVector(*position);
+				result.x = vector.x;
+				result.y = vector.y;
+			}
+			else
+			{
+				result.x = readNumber(own[Own::X]);
+				result.y = readNumber(own[Own::Y]);
+			}
+			if (const dstr* size = own[Own::Size])
+			{
+				mvec2 vector = readVector(*size);
+				result.w = vector.x;
+				result.h = vector.y;
+			}
+			else
+			{
+				result.w = readNumber(own[Own::W]);
+				result.h = readNumber(own[Own::H]);
+			}
+			return result;
+		}
+
 		enum class Kind
 		{
 			None,
@@ -98,8 +190,9 @@ namespace vessaui
 			Animator,
 		};
 
-		// What an element inside an object tree declares, and its class.
-		Kind kindOf(const dorvikxml::Node* node, dstr& className)
+		// What an element inside an object tree declares, and its class; an element named after an object
+		// class gives that class's factory too.
+		Kind kindOf(const dorvikxml::Node* node, dstr& className, ObjectFactory* factory = nullptr)
 		{
 			if (node->name == "Object" || node->name == "Animator")
 			{
@@ -107,8 +200,13 @@ namespace vessaui
 				return (node->name == "Object" ? Kind::Object : Kind::Animator);
 			}
 			className = node->name;
-			if (hasObjectFactory(node->name))
+			ObjectFactory found = _findObjectFactory(node->name);
+			if (found != nullptr)
 			{
+				if (factory != nullptr)
+				{
+					*factory = found;
+				}
 				return Kind::Object;
 			}
 			return (hasAnimatorFactory(node->name) ? Kind::Animator : Kind::None);
@@ -176,51 +274,7 @@ namespace vessaui
 
 	mrect Dataset::_readRect(dorvikxml::Node* node) const
 	{
-		// Every object reads its geometry: the keys are made once.
-		static const dstr rectKey = "rect";
-		static const dstr positionKey = "position";
-		static const dstr sizeKey = "size";
-		static const dstr xKey = "x";
-		static const dstr yKey = "y";
-		static const dstr wKey = "w";
-		static const dstr hKey = "h";
-		const dorvikxml::Attributes& properties = node->properties;
-		auto number = [&](const dstr& key)
-		{
-			auto found = properties.find(key);
-			return (found != properties.end() ? found->second.toFloat() : 0.0f);
-		};
-		mrect result;
-		auto found = properties.find(rectKey);
-		if (found != properties.end())
-		{
-			return vessa::stringToRectangle(found->second);
-		}
-		found = properties.find(positionKey);
-		if (found != properties.end())
-		{
-			mvec2 position = readVector(found->second);
-			result.x = position.x;
-			result.y = position.y;
-		}
-		else
-		{
-			result.x = number(xKey);
-			result.y = number(yKey);
-		}
-		found = properties.find(sizeKey);
-		if (found != properties.end())
-		{
-			mvec2 size = readVector(found->second);
-			result.w = size.x;
-			result.h = size.y;
-		}
-		else
-		{
-			result.w = number(wKey);
-			result.h = number(hKey);
-		}
-		return result;
+		return readGeometry(OwnAttributes(node));
 	}
 
 	void Dataset::_readFile(const dstr& filename)
@@ -643,29 +697,32 @@ namespace vessaui
 			return this->_parseObjectIncludeNode(node, parent, style, namePrefix, nameSuffix, offset);
 		}
 		dstr className;
-		Kind kind = kindOf(node, className);
+		ObjectFactory factory = nullptr;
+		Kind kind = kindOf(node, className, &factory);
 		if (kind == Kind::None)
 		{
 			return nullptr;
 		}
+		const OwnAttributes own(node);
 		dstr name;
-		auto written = node->properties.find(nameKey());
-		if (written == node->properties.end())
+		const dstr* written = own[Own::Name];
+		if (written == nullptr)
 		{
 			name = vessa::generateName(className);
 		}
-		else if (namePrefix == "" && nameSuffix == "")
+		else if (namePrefix.empty() && nameSuffix.empty())
 		{
-			name = written->second;
+			name = *written;
 		}
 		else
 		{
-			name = namePrefix + written->second + nameSuffix;
+			name.reserve(namePrefix.size() + written->size() + nameSuffix.size());
+			name.append(namePrefix).append(*written).append(nameSuffix);
 		}
 		mrect rect;
 		if (kind == Kind::Object)
 		{
-			rect = this->_readRect(node);
+			rect = readGeometry(own);
 			rect.x += offset.x;
 			rect.y += offset.y;
 		}
@@ -678,7 +735,8 @@ namespace vessaui
 		BaseObject* created = nullptr;
 		if (kind == Kind::Object)
 		{
-			Object* object = createObject(className, name);
+			// A class the element is named after has its factory found already.
+			Object* object = (factory != nullptr ? factory(name) : createObject(className, name));
 			if (object != nullptr)
 			{
 				object->setRect(rect);
@@ -717,9 +775,9 @@ namespace vessaui
 		created->notifyEvent(Event::RegisteredInDataset, &args);
 		std::unique_ptr<Style> madeStyle;
 		Style* chosen = style;
-		if (node->hasProperty("style"))
+		if (const dstr* styleValue = own[Own::Style])
 		{
-			dstr styleName = node->getString("style");
+			const dstr& styleName = *styleValue;
 			if (styleName == "")
 			{
 				madeStyle = std::make_unique<Style>("");
@@ -771,7 +829,7 @@ namespace vessaui
 		}
 		for (const auto& pair : node->properties)
 		{
-			if (!isListed(objectList(), pair.first))
+			if (ownAttribute(pair.first) == Own::None)
 			{
 				created->setProperty(pair.first, pair.second);
 			}

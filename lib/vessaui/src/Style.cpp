@@ -50,30 +50,41 @@ namespace vessaui
 		return (this->dataset != nullptr ? this->dataset->getName() + "." + this->name : this->name);
 	}
 
-	dmap<dstr, dstr> Style::findProperties(const dstr& className) const
+	bool Style::_findPropertyMaps(const dstr& className, const dmap<dstr, dstr>*& defaults, const dmap<dstr, dstr>*& own) const
 	{
-		dmap<dstr, dstr> result;
+		const dmap<dstr, dmap<dstr, dstr>>* classes = nullptr;
 		if (hasObjectFactory(className))
 		{
-			result = this->objectDefaults;
-			auto it = this->objectClassProperties.find(className);
-			if (it != this->objectClassProperties.end())
-			{
-				mergeInto(result, it->second);
-			}
+			defaults = &this->objectDefaults;
+			classes = &this->objectClassProperties;
 		}
 		else if (hasAnimatorFactory(className))
 		{
-			result = this->animatorDefaults;
-			auto it = this->animatorClassProperties.find(className);
-			if (it != this->animatorClassProperties.end())
-			{
-				mergeInto(result, it->second);
-			}
+			defaults = &this->animatorDefaults;
+			classes = &this->animatorClassProperties;
 		}
 		else
 		{
 			dlog::warn(logTag, "Class '" + className + "' not registered in vessaui!");
+			return false;
+		}
+		auto it = classes->find(className);
+		own = (it != classes->end() ? &it->second : nullptr);
+		return true;
+	}
+
+	dmap<dstr, dstr> Style::findProperties(const dstr& className) const
+	{
+		dmap<dstr, dstr> result;
+		const dmap<dstr, dstr>* defaults = nullptr;
+		const dmap<dstr, dstr>* own = nullptr;
+		if (this->_findPropertyMaps(className, defaults, own))
+		{
+			result = *defaults;
+			if (own != nullptr)
+			{
+				mergeInto(result, *own);
+			}
 		}
 		return result;
 	}

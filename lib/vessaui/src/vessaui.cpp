@@ -1,6 +1,8 @@
 #include "vessaui/vessaui.h"
 
 #include <atomic>
+#include <string_view>
+#include <unordered_map>
 
 #include "dorvik/Log.h"
 #include "vessa/RenderSystem.h"
@@ -42,9 +44,43 @@ namespace vessaui
 	{
 		const dversion version(4, 2, 0, 0);
 
-		dmap<dstr, ObjectFactory> objectFactories;
-		dmap<dstr, AnimatorFactory> animatorFactories;
-		dmap<dstr, ImageFactory> imageFactories;
+		// Factories by class name: the map lists the names in order, the index answers the look-ups, which a
+		// dataset makes for every element it reads.
+		template <class F> class FactoryTable
+		{
+		public:
+			bool hasKey(std::string_view className) const { return this->index.count(className) > 0; }
+
+			F tryGet(std::string_view className, F defaultValue) const
+			{
+				auto found = this->index.find(className);
+				return (found != this->index.end() ? found->second : defaultValue);
+			}
+
+			void set(const dstr& className, F function)
+			{
+				auto entry = this->byName.try_emplace(className, function).first;
+				entry->second = function;
+				// The map's own key: it stays where it is while the entry lives.
+				this->index[std::string_view(entry->first)] = function;
+			}
+
+			void clear()
+			{
+				this->index.clear();
+				this->byName.clear();
+			}
+
+			darray<dstr> keys() const { return this->byName.keys(); }
+
+		private:
+			dmap<dstr, F> byName;
+			std::unordered_map<std::string_view, F> index;
+		};
+
+		FactoryTable<ObjectFactory> objectFactories;
+		FactoryTable<AnimatorFactory> animatorFactories;
+		FactoryTable<ImageFactory> imageFactories;
 		dmap<dstr, Dataset*> datasets;
 		// Read by include workers constructing and deleting their temporary datasets.
 		std::atomic<bool> registrySuspended{false};
@@ -137,18 +173,18 @@ namespace vessaui
 		    &TileImage::createInstance,
 		};
 
-		template <class F> void registerFactory(dmap<dstr, F>& factories, const char* kind, const dstr& className, F function)
+		template <class F> void registerFactory(FactoryTable<F>& factories, const char* kind, const dstr& className, F function)
 		{
 			if (factories.hasKey(className))
 			{
 				VESSAUI_RAISE(debugExceptions.factories, _ObjectFactoryExistsException(kind, className, __FILE__, __LINE__));
 				return;
 			}
-			factories[className] = function;
+			factories.set(className, function);
 		}
 
 		template <class F, size_t N>
-		F findFactory(const dmap<dstr, F>& factories, const dstr& className, const DeprecatedName (&deprecated)[N])
+		F findFactory(const FactoryTable<F>& factories, const dstr& className, const DeprecatedName (&deprecated)[N])
 		{
 			F function = factories.tryGet(className, nullptr);
 			if (function != nullptr)
@@ -269,6 +305,11 @@ namespace vessaui
 	bool hasObjectFactory(const dstr& className)
 	{
 		return objectFactories.hasKey(className);
+	}
+
+	ObjectFactory _findObjectFactory(const dstr& className)
+	{
+		return objectFactories.tryGet(className, nullptr);
 	}
 
 	bool hasAnimatorFactory(const dstr& className)

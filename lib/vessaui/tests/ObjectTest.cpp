@@ -189,6 +189,8 @@ TEST_F(ObjectTest, AnchorsListSetsEachSideByName)
 	    {"left,,top,", true, true, false, true, false, nullptr},
 	    {"left,middle", false, true, false, false, false, "'anchors=' does not support values 'middle'."},
 	    {"up,left,down", false, true, false, false, false, "'anchors=' does not support values 'up,down'."},
+	    {"le ft,Cen ter", false, true, false, false, false, "'anchors=' does not support values 'center'."},
+	    {"ALL,up", false, true, true, true, true, "'anchors=' does not support values 'up'."},
 	};
 	for (const Case& c : cases)
 	{

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/ThrownMessage.h"
 #include "support/UiFixture.h"
 #include "vessaui/Dataset.h"
@@ -18,6 +21,19 @@ namespace
 		using vessaui::FilledRect::FilledRect;
 		dstr getClassName() const override { return "RedRect"; }
 		static vessaui::Object* createInstance(const dstr& name) { return new RedRect(name); }
+	};
+
+	// A rect that notes the properties it is given instead of taking them.
+	class NotingRect : public vessaui::Rect
+	{
+	public:
+		using vessaui::Rect::Rect;
+		std::vector<std::string> given;
+		bool setProperty(const dstr& name, const dstr& value) override
+		{
+			this->given.push_back(name + "=" + value);
+			return true;
+		}
 	};
 
 	class StyleTest : public support::UiTest
@@ -114,4 +130,41 @@ TEST_F(StyleTest, ApplyingSetsTheValuesInNameOrderAndPassesRefusedOnesOver)
 	derived.applyStyleByName("look");
 	EXPECT_EQ(derived.getAlpha(), 255) << "an object outside a dataset has no styles to ask";
 	EXPECT_NE(support::thrownMessage<vessaui::_ObjectNotExistsException>([&] { rect->applyStyleByName("missing"); }), "no exception");
+}
+
+TEST_F(StyleTest, ApplyingGivesTheDefaultsAndTheClassEntryTogetherInNameOrderTheClassWinning)
+{
+	struct Case
+	{
+		dmap<dstr, dstr> defaults;
+		dmap<dstr, dstr> own;
+		std::vector<std::string> given;
+	};
+	const Case cases[] = {
+	    {{{"alpha", "10"}, {"scale", "2,2"}, {"visible", "0"}, {"z_order", "1"}},
+	     {{"alpha", "40"}, {"scale_x", "3"}, {"z_order", "2"}},
+	     {"alpha=40", "scale=2,2", "scale_x=3", "visible=0", "z_order=2"}},
+	    {{{"alpha", "10"}, {"visible", "0"}}, {}, {"alpha=10", "visible=0"}},
+	    {{}, {{"alpha", "40"}, {"visible", "1"}}, {"alpha=40", "visible=1"}},
+	    {{{"z_order", "1"}}, {{"alpha", "40"}, {"visible", "1"}}, {"alpha=40", "visible=1", "z_order=1"}},
+	    {{{"alpha", "10"}}, {{"z_order", "2"}}, {"alpha=10", "z_order=2"}},
+	    {{}, {}, {}},
+	};
+	for (const Case& c : cases)
+	{
+		vessaui::Style style("look");
+		style.addObjectProperties("", c.defaults);
+		style.addObjectProperties("Rect", c.own);
+		style.addObjectProperties("FilledRect", {{"color", "FF0000"}});
+		style.addAnimatorProperties("", {{"speed", "4"}});
+		NotingRect rect("r");
+		rect.applyStyle(&style);
+		EXPECT_EQ(rect.given, c.given) << c.given.size();
+		std::vector<std::string> merged;
+		for (const auto& pair : style.findProperties("Rect"))
+		{
+			merged.push_back(pair.first + "=" + pair.second);
+		}
+		EXPECT_EQ(merged, c.given) << "the merged map holds the same";
+	}
 }

@@ -33,6 +33,9 @@ namespace vessaui
 		// The defaults of the class's kind with the class's own entry over them; empty, with a
 		// warning, for a class no factory knows.
 		dmap<dstr, dstr> findProperties(const dstr& className) const;
+		// What findProperties merges, without a copy: the kind's defaults and the class's own entry (null
+		// when it has none); false, with its warning, for a class no factory knows.
+		bool _findPropertyMaps(const dstr& className, const dmap<dstr, dstr>*& defaults, const dmap<dstr, dstr>*& own) const;
 		// The other style's values win; name and dataset stay.
 		void inject(const Style* other);
 

@@ -55,6 +55,8 @@ namespace vessaui
 	// Whether the class name itself has a factory (deprecated names do not count).
 	bool hasObjectFactory(const dstr& className);
 	bool hasAnimatorFactory(const dstr& className);
+	// The factory registered under the class name itself; null when there is none.
+	ObjectFactory _findObjectFactory(const dstr& className);
 	darray<dstr> getObjectFactoryNames();
 	darray<dstr> getAnimatorFactoryNames();
 	darray<dstr> getImageFactoryNames();

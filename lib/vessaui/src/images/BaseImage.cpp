@@ -136,7 +136,16 @@ namespace vessaui
 
 	dstr BaseImage::getFullName() const
 	{
-		return (this->dataset != nullptr ? this->dataset->getName() + "." + this->name : this->name);
+		if (this->dataset == nullptr)
+		{
+			return this->name;
+		}
+		// Made for every image a widget is given: one allocation.
+		dstr datasetName = this->dataset->getName();
+		dstr result;
+		result.reserve(datasetName.size() + 1 + this->name.size());
+		result.append(datasetName).append(1, '.').append(this->name);
+		return result;
 	}
 
 	void BaseImage::setClipRect(const mrect& value)

@@ -338,19 +338,64 @@ namespace vessaui
 
 	bool Object::_setAnchors(const dstr& value)
 	{
-		darray<dstr> parts = value.replace(" ", "").lowered().split(',', -1, true);
-		bool all = parts.has("all");
-		this->anchorLeft = (all || parts.has("left"));
-		this->anchorRight = (all || parts.has("right"));
-		this->anchorTop = (all || parts.has("top"));
-		this->anchorBottom = (all || parts.has("bottom"));
-		for (const char* word : {"left", "right", "top", "bottom", "none", "all"})
+		// A word at a time, without spaces and in lower case; empty words count for nothing. Every object
+		// of a screen is given its anchors, so no list of the words is made unless one is wrong.
+		bool all = false;
+		bool left = false;
+		bool right = false;
+		bool top = false;
+		bool bottom = false;
+		darray<dstr> unknown;
+		std::string word;
+		const std::string_view text(value.c_str());
+		for (size_t start = 0; start <= text.size();)
 		{
-			parts.removeAll(dstr(word));
+			size_t comma = text.find(',', start);
+			if (comma == std::string_view::npos)
+			{
+				comma = text.size();
+			}
+			word.clear();
+			for (char c : text.substr(start, comma - start))
+			{
+				if (c != ' ')
+				{
+					word += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+				}
+			}
+			start = comma + 1;
+			if (word == "all")
+			{
+				all = true;
+			}
+			else if (word == "left")
+			{
+				left = true;
+			}
+			else if (word == "right")
+			{
+				right = true;
+			}
+			else if (word == "top")
+			{
+				top = true;
+			}
+			else if (word == "bottom")
+			{
+				bottom = true;
+			}
+			else if (word != "" && word != "none")
+			{
+				unknown.add(dstr(word));
+			}
 		}
-		if (parts.size() > 0)
+		this->anchorLeft = (all || left);
+		this->anchorRight = (all || right);
+		this->anchorTop = (all || top);
+		this->anchorBottom = (all || bottom);
+		if (unknown.size() > 0)
 		{
-			dlog::warn(logTag, "'anchors=' does not support values '" + dorvik::joined(parts, ",") + "'.");
+			dlog::warn(logTag, "'anchors=' does not support values '" + dorvik::joined(unknown, ",") + "'.");
 			return false;
 		}
 		return true;
