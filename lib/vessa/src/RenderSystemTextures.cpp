@@ -127,7 +127,7 @@ namespace vessa
 		{
 			return name;
 		}
-		darray<dstr> extensions = vessa::getTextureExtensions();
+		const darray<dstr>& extensions = vessa::getTextureExtensions();
 		// One buffer for every name tried: a dataset asks this for hundreds of pictures.
 		dstr candidate;
 		candidate.reserve(name.size() + 8);

@@ -164,7 +164,7 @@ namespace vessa
 		detail::stopSdl();
 	}
 
-	darray<dstr> getTextureExtensions()
+	const darray<dstr>& getTextureExtensions()
 	{
 		return textureExtensions();
 	}

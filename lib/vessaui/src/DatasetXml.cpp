@@ -135,6 +135,15 @@ namespace vessaui
 			return lastFolder;
 		}
 
+		// As Dir::normalize gives it, without a copy of a path that is normal already.
+		void normalizeInPlace(dstr& path)
+		{
+			if (!dorvik::Dir::_isNormal(path))
+			{
+				path = dorvik::Dir::normalize(path);
+			}
+		}
+
 		mvec2 readVector(const dstr& text)
 		{
 			mvec2 result;
@@ -348,29 +357,41 @@ namespace vessaui
 	void Dataset::_parseTexture(dorvikxml::Node* node)
 	{
 		// Made once: a picture table has hundreds of textures, each asked for these.
-		static const dstr keyFilename("filename"), keyPrefixImages("prefix_images"), keyManaged("managed"),
-		    keyDynamicLoad("dynamic_load"), keyLoadMode("load_mode"), keyFilter("filter"), keyWrap("wrap"), yes("1"), no("0");
-		dstr filename = dorvik::Dir::normalize(node->getString(keyFilename));
+		static const dstr keyFilename("filename"), keyPrefixImages("prefix_images"), keyManaged("managed"), keyDynamicLoad("dynamic_load"),
+		    keyLoadMode("load_mode"), keyFilter("filter"), keyWrap("wrap");
+		const dorvikxml::Attributes& properties = node->properties;
+		// Optional attributes are read where they are stored, without a copy.
+		auto optional = [&properties](const dstr& key) -> const dstr*
+		{
+			auto found = properties.find(key);
+			return (found != properties.end() ? &found->second : nullptr);
+		};
+		dstr filename = node->getString(keyFilename);
+		normalizeInPlace(filename);
 		dstr textureName = dorvik::Dir::baseName(filename);
-		if (this->textures.hasKey(textureName))
+		// The place found here is where the texture goes once made: nothing adds textures meanwhile.
+		auto textureSlot = this->textures.lower_bound(textureName);
+		if (textureSlot != this->textures.end() && !this->textures.key_comp()(textureName, textureSlot->first))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence,
 			              _ObjectExistsException("Texture", textureName, this->name, __FILE__, __LINE__));
 			return;
 		}
-		bool prefixImages = (bool)node->getString(keyPrefixImages, yes);
-		bool managed = (bool)node->getString(keyManaged, no);
+		const dstr* prefixImagesValue = optional(keyPrefixImages);
+		bool prefixImages = (prefixImagesValue != nullptr ? (bool)*prefixImagesValue : true);
+		const dstr* managedValue = optional(keyManaged);
+		bool managed = (managedValue != nullptr && (bool)*managedValue);
 		vessa::Texture::LoadMode loadMode = getDefaultTextureLoadMode();
-		if (node->hasProperty(keyDynamicLoad))
+		if (const dstr* dynamicLoadValue = optional(keyDynamicLoad))
 		{
 			dlog::warn(logTag, "'dynamic_load' is deprecated. Use 'managed' and 'load_mode' instead.");
-			bool dynamicLoad = (bool)node->getString(keyDynamicLoad);
+			bool dynamicLoad = (bool)*dynamicLoadValue;
 			loadMode = (dynamicLoad ? vessa::Texture::LoadMode::OnDemand : vessa::Texture::LoadMode::Async);
 			managed = dynamicLoad;
 		}
-		if (node->hasProperty(keyLoadMode))
+		if (const dstr* loadModeValue = optional(keyLoadMode))
 		{
-			dstr value = node->getString(keyLoadMode);
+			const dstr& value = *loadModeValue;
 			if (value == "immediate")
 			{
 				dlog::warn(logTag, "'load_mode=\"immediate\"' is deprecated. Defaulting to 'load_mode=\"async\"'.");
@@ -400,7 +421,8 @@ namespace vessaui
 				return;
 			}
 		}
-		dstr fullFilename = dorvik::Dir::normalize(dorvik::Dir::joinPath(this->filepath, filename));
+		dstr fullFilename = dorvik::Dir::joinPath(this->filepath, filename);
+		normalizeInPlace(fullFilename);
 		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
 		// The file is found once per load of the game; the render system is given it as found.
 		dstr found = detail::findTextureFile(fileToLoad);
@@ -415,9 +437,9 @@ namespace vessaui
 		}
 		// Owned here until registered: a refused filter drops it with its render texture.
 		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, fullFilename, renderTexture, managed);
-		if (node->hasProperty(keyFilter))
+		if (const dstr* filterValue = optional(keyFilter))
 		{
-			dstr value = node->getString(keyFilter);
+			const dstr& value = *filterValue;
 			if (value == "linear")
 			{
 				texture->setFilter(vessa::Texture::Filter::Linear);
@@ -433,10 +455,11 @@ namespace vessaui
 				return;
 			}
 		}
-		texture->setAddressMode((bool)node->getString(keyWrap, no) ? vessa::Texture::AddressMode::Wrap
-		                                                           : vessa::Texture::AddressMode::Clamp);
+		const dstr* wrapValue = optional(keyWrap);
+		texture->setAddressMode((wrapValue != nullptr && (bool)*wrapValue) ? vessa::Texture::AddressMode::Wrap
+		                                                                   : vessa::Texture::AddressMode::Clamp);
 		Texture* registered = texture.release();
-		this->textures[textureName] = registered;
+		this->textures.emplace_hint(textureSlot, textureName, registered);
 		registered->dataset = this;
 		if (node->children.size() > 0)
 		{
@@ -477,19 +500,26 @@ namespace vessaui
 
 	void Dataset::_parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages)
 	{
-		static const dstr keyTile("tile"), keyTileW("tile_w"), keyTileH("tile_h"), keyName("name"), none("");
+		static const dstr keyTile("tile"), keyTileW("tile_w"), keyTileH("tile_h"), keyName("name");
 		bool legacyTile = (node->name == "Image" && (node->hasProperty(keyTile) || node->hasProperty(keyTileW) || node->hasProperty(keyTileH)));
 		if (legacyTile)
 		{
 			dlog::error(logTag, "Using 'tile', 'tile_w' and 'tile_h' in an 'Image' is deprecated. Use 'TileImage' instead. THIS FEATURE "
 			                    "WILL BE REMOVED SOON!");
 		}
-		dstr imageName = node->getString(keyName, none);
+		// The name is made in one piece: a picture table has hundreds.
+		auto nameFound = node->properties.find(keyName);
+		const std::string_view ownName = (nameFound != node->properties.end() ? std::string_view(nameFound->second) : std::string_view());
+		dstr imageName;
 		if (prefixImages)
 		{
-			imageName = textureName + "/" + imageName;
+			imageName.reserve(textureName.size() + 1 + ownName.size());
+			imageName.append(textureName).append(1, '/');
 		}
-		if (this->images.hasKey(imageName))
+		imageName.append(ownName);
+		// The place found here is where the image goes once made: nothing adds images meanwhile.
+		auto imageSlot = this->images.lower_bound(imageName);
+		if (imageSlot != this->images.end() && !this->images.key_comp()(imageName, imageSlot->first))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", imageName, this->name, __FILE__, __LINE__));
 			return;
@@ -535,7 +565,7 @@ namespace vessaui
 			}
 			image = tileImage;
 		}
-		this->images[imageName] = image;
+		this->images.emplace_hint(imageSlot, imageName, image);
 		image->dataset = this;
 		// The rest of the attributes, in the node's order; a legacy tile's own were read above.
 		for (const auto& pair : node->properties)

@@ -1,5 +1,6 @@
 #include "FolderListings.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,14 @@ namespace vessaui
 {
 	namespace
 	{
+		// Lookups by a view into a path, without making a key of it.
+		struct TextHash
+		{
+			using is_transparent = void;
+			size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+		};
+		using NameSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
 		struct Listings
 		{
 			std::mutex mutex;
@@ -27,8 +36,15 @@ namespace vessaui
 			std::unordered_map<std::string, dstr> textureFiles;
 			darray<dstr> textureExtensions;
 			// A folder's file names, by its normalised resource path.
-			std::unordered_map<std::string, std::unordered_set<std::string>> contents;
+			std::unordered_map<std::string, NameSet, TextHash, std::equal_to<>> contents;
 		};
+
+		// Byte for byte: asked with every texture.
+		bool sameTexts(const darray<dstr>& first, const darray<dstr>& second)
+		{
+			return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+			                  [](const std::string& a, const std::string& b) { return a == b; });
+		}
 
 		Listings& listings()
 		{
@@ -41,22 +57,22 @@ namespace vessaui
 		// (at the resource root, or one that does not join back the same way) is asked directly.
 		bool lookUpFile(Listings& self, const dstr& file)
 		{
-			dstr normalized = dorvik::Dir::normalize(file);
-			dstr folder = dorvik::Dir::baseDir(normalized);
-			dstr name = dorvik::Dir::baseName(normalized);
-			if (folder == "" || name == "" || dorvik::Dir::joinPath(folder, name) != normalized)
+			dstr normalized;
+			std::string_view folder;
+			std::string_view name;
+			if (!detail::findListedPlace(file, normalized, folder, name))
 			{
 				return dorvik::Resource::exists(file);
 			}
 			auto found = self.contents.find(folder);
 			if (found == self.contents.end())
 			{
-				std::unordered_set<std::string> names;
-				for (const dstr& entry : dorvik::ResourceDir::files(folder, false))
+				NameSet names;
+				for (dstr& entry : dorvik::ResourceDir::files(dstr(folder), false))
 				{
-					names.insert(entry);
+					names.insert(std::move(entry));
 				}
-				found = self.contents.emplace(folder, std::move(names)).first;
+				found = self.contents.emplace(std::string(folder), std::move(names)).first;
 			}
 			return found->second.contains(name);
 		}
@@ -101,6 +117,39 @@ namespace vessaui
 		return *result;
 	}
 
+	bool detail::findListedPlace(const dstr& file, dstr& normalized, std::string_view& folder, std::string_view& name)
+	{
+		const dstr* path = &file;
+		if (!dorvik::Dir::_isNormal(file))
+		{
+			normalized = dorvik::Dir::normalize(file);
+			path = &normalized;
+		}
+		const std::string_view text(*path);
+		if (dorvik::Dir::_isNormal(*path))
+		{
+			// Split at the last slash: a name alone has the folder "." and does not join back from it.
+			const size_t slash = text.rfind('/');
+			if (slash == std::string_view::npos)
+			{
+				return false;
+			}
+			folder = (slash == 0 ? std::string_view("/") : text.substr(0, slash));
+			name = text.substr(slash + 1);
+			return true;
+		}
+		const dstr baseDir = dorvik::Dir::baseDir(*path);
+		const dstr baseName = dorvik::Dir::baseName(*path);
+		if (baseDir == "" || baseName == "" || dorvik::Dir::joinPath(baseDir, baseName) != *path)
+		{
+			return false;
+		}
+		// Joined back, the folder starts the path and the name ends it.
+		folder = text.substr(0, baseDir.size());
+		name = text.substr(text.size() - baseName.size());
+		return true;
+	}
+
 	bool detail::fileExists(const dstr& file)
 	{
 		Listings& self = listings();
@@ -116,10 +165,10 @@ namespace vessaui
 	dstr detail::findTextureFile(const dstr& name)
 	{
 		Listings& self = listings();
-		darray<dstr> extensions = vessa::getTextureExtensions();
+		const darray<dstr>& extensions = vessa::getTextureExtensions();
 		{
 			std::lock_guard<std::mutex> lock(self.mutex);
-			if (extensions != self.textureExtensions)
+			if (!sameTexts(extensions, self.textureExtensions))
 			{
 				self.textureFiles.clear();
 				self.textureExtensions = extensions;
@@ -133,7 +182,7 @@ namespace vessaui
 		// Asked outside the lock: each name it tries takes the lock itself.
 		dstr file = (vessa::renderSystem != nullptr ? vessa::renderSystem->findTextureResource(name, &fileExists) : dstr());
 		std::lock_guard<std::mutex> lock(self.mutex);
-		if (extensions == self.textureExtensions)
+		if (sameTexts(extensions, self.textureExtensions))
 		{
 			self.textureFiles.emplace(name, file);
 		}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 
@@ -15,6 +17,10 @@ namespace vessaui::detail
 	darray<dstr> folderFiles(const dstr& folder);
 	// dorvik::Resource::exists.
 	bool fileExists(const dstr& file);
+	// The folder whose listing answers for a file and the file's name in it, as views into the file or into
+	// `normalized` (filled only for a path that is not normal yet); false when no listing can answer: a name
+	// without a folder, or a path that does not join back from its folder and name.
+	bool findListedPlace(const dstr& file, dstr& normalized, std::string_view& folder, std::string_view& name);
 	// vessa::RenderSystem::findTextureResource answered by the listings: the picture file a texture name stands
 	// for, "" when there is none. Kept per name asked, for the texture extensions it was found with.
 	dstr findTextureFile(const dstr& name);

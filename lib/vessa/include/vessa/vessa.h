@@ -85,8 +85,9 @@ namespace vessa
 	// "a_Label1", then "a_Label2". Throws when the prefix ends with a digit.
 	dstr generateName(const dstr& prefix);
 
-	// File extensions, with their dot, that texture and image lookups try in order.
-	darray<dstr> getTextureExtensions();
+	// File extensions, with their dot, that texture and image lookups try in order. The reference stays valid;
+	// its contents change with setTextureExtensions.
+	const darray<dstr>& getTextureExtensions();
 	void setTextureExtensions(const darray<dstr>& extensions);
 
 	// Uploads the textures the asynchronous loader has finished; called once per frame.
