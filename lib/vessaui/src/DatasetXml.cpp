@@ -159,6 +159,17 @@ namespace vessaui
 			return (text != nullptr ? text->toFloat() : 0.0f);
 		}
 
+		// A vector given whole, else from its two parts; a missing part is 0.
+		mvec2 readPair(const OwnAttributes& own, Own whole, Own first, Own second)
+		{
+			if (const dstr* text = own[whole])
+			{
+				return readVector(*text);
+			}
+			const float x = readNumber(own[first]);
+			return mvec2(x, readNumber(own[second]));
+		}
+
 		// "rect" alone, else "position" or "x" and "y", and "size" or "w" and "h"; what is missing is 0.
 		mrect readGeometry(const OwnAttributes& own)
 		{
@@ -166,30 +177,10 @@ namespace vessaui
 			{
 				return vessa::stringToRectangle(*rect);
 			}
-			mrect result;
-			if (const dstr* position = own[Own::Position])
-			{
-				mvec2 vector = readVector(*position);
-				result.x = vector.x;
-				result.y = vector.y;
-			}
-			else
-			{
-				result.x = readNumber(own[Own::X]);
-				result.y = readNumber(own[Own::Y]);
-			}
-			if (const dstr* size = own[Own::Size])
-			{
-				mvec2 vector = readVector(*size);
-				result.w = vector.x;
-				result.h = vector.y;
-			}
-			else
-			{
-				result.w = readNumber(own[Own::W]);
-				result.h = readNumber(own[Own::H]);
-			}
-			return result;
+			// Position before size, so a fault in both is reported for the position.
+			const mvec2 position = readPair(own, Own::Position, Own::X, Own::Y);
+			const mvec2 size = readPair(own, Own::Size, Own::W, Own::H);
+			return mrect(position, size);
 		}
 
 		enum class Kind
