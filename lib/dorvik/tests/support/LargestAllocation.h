@@ -19,8 +19,10 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 
 namespace support
 {
-	// The largest single heap block requested, on any thread, while the object lives: shows that a
-	// reader never allocates the size a file merely claims. Only sanitizer builds can watch.
+	// The largest single heap block the constructing thread requests while the object lives: shows
+	// that a reader never allocates the size a file merely claims. Other threads are not counted: a
+	// fuzzer's own memory watcher starts whenever the machine lets it and allocates then. Only
+	// sanitizer builds can watch.
 	class LargestAllocation
 	{
 	public:
@@ -56,9 +58,10 @@ namespace support
 		}
 
 	private:
-		static std::atomic<bool>& watching()
+		// Constant-initialised in the executable, so reading it in the hook never allocates.
+		static bool& watching()
 		{
-			static std::atomic<bool> value{false};
+			thread_local bool value = false;
 			return value;
 		}
 		static std::atomic<size_t>& largest()
@@ -68,7 +71,7 @@ namespace support
 		}
 		static void onMalloc(const volatile void*, size_t size)
 		{
-			if (!watching().load(std::memory_order_relaxed))
+			if (!watching())
 			{
 				return;
 			}
