@@ -10,7 +10,10 @@ namespace dorvik
 	{
 		constexpr int maxCollapseRounds = 1000;
 
-		bool isAbsolute(const String& systemized) { return !systemized.empty() && systemized[0] == '/'; }
+		bool isAbsolute(const String& systemized)
+		{
+			return !systemized.empty() && systemized[0] == '/';
+		}
 
 		// Links and other non-directories are unlinked, never followed, so nothing outside the tree is touched.
 		void removeTree(const String& directory)
@@ -31,7 +34,7 @@ namespace dorvik
 			}
 			_fsRemoveDirectory(directory);
 		}
-	}
+	} // namespace
 
 	String Dir::systemize(const String& path)
 	{
@@ -169,20 +172,24 @@ namespace dorvik
 	{
 		bool endsWithSlash = !path1.empty() && path1.back() == '/';
 		bool beginsWithSlash = !path2.empty() && path2[0] == '/';
+		// Made in one piece: every texture and include joins a path. The second part ends at a zero byte, as
+		// when it is added to a text.
+		const std::string_view head = std::string_view(path1).substr(0, path1.size() - (endsWithSlash && beginsWithSlash ? 1 : 0));
+		const std::string_view tail(path2.c_str());
+		const bool separate = (!endsWithSlash && !beginsWithSlash);
 		String result;
-		if (endsWithSlash && beginsWithSlash)
+		result.reserve(head.size() + (separate ? 1 : 0) + tail.size());
+		result.append(head);
+		if (separate)
 		{
-			result = path1.subString(0, (int)path1.size() - 1) + path2;
+			result.push_back('/');
 		}
-		else if (endsWithSlash || beginsWithSlash)
+		result.append(tail);
+		if (systemizeResult)
 		{
-			result = path1 + path2;
+			return systemize(result);
 		}
-		else
-		{
-			result = path1 + "/" + path2;
-		}
-		return systemizeResult ? systemize(result) : result;
+		return result;
 	}
 
 	String Dir::joinPaths(Array<String> segments, bool systemizeResult)
@@ -310,4 +317,4 @@ namespace dorvik
 		}
 		return exists(normalized, true);
 	}
-}
+} // namespace dorvik
