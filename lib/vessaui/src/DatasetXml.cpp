@@ -347,17 +347,33 @@ namespace vessaui
 
 	void Dataset::_parseTexture(dorvikxml::Node* node)
 	{
-		// Made once: a picture table has hundreds of textures, each asked for these.
-		static const dstr keyFilename("filename"), keyPrefixImages("prefix_images"), keyManaged("managed"), keyDynamicLoad("dynamic_load"),
-		    keyLoadMode("load_mode"), keyFilter("filter"), keyWrap("wrap");
-		const dorvikxml::Attributes& properties = node->properties;
-		// Optional attributes are read where they are stored, without a copy.
-		auto optional = [&properties](const dstr& key) -> const dstr*
+		static const dstr keyFilename("filename");
+		// The attributes in one pass: a picture table has hundreds of textures, and a name is there once at most.
+		const dstr* filenameValue = nullptr;
+		const dstr* prefixImagesValue = nullptr;
+		const dstr* managedValue = nullptr;
+		const dstr* dynamicLoadValue = nullptr;
+		const dstr* loadModeValue = nullptr;
+		const dstr* filterValue = nullptr;
+		const dstr* wrapValue = nullptr;
+		for (const auto& entry : node->properties)
 		{
-			auto found = properties.find(key);
-			return (found != properties.end() ? &found->second : nullptr);
-		};
-		dstr filename = node->getString(keyFilename);
+			const std::string_view key(entry.first);
+			const dstr** slot = (key == "filename"        ? &filenameValue
+			                     : key == "prefix_images" ? &prefixImagesValue
+			                     : key == "managed"       ? &managedValue
+			                     : key == "dynamic_load"  ? &dynamicLoadValue
+			                     : key == "load_mode"     ? &loadModeValue
+			                     : key == "filter"        ? &filterValue
+			                     : key == "wrap"          ? &wrapValue
+			                                              : nullptr);
+			if (slot != nullptr)
+			{
+				*slot = &entry.second;
+			}
+		}
+		// Without a file name the node's own error is raised.
+		dstr filename = (filenameValue != nullptr ? *filenameValue : node->getString(keyFilename));
 		normalizeInPlace(filename);
 		dstr textureName = dorvik::Dir::baseName(filename);
 		// The place found here is where the texture goes once made: nothing adds textures meanwhile.
@@ -368,19 +384,17 @@ namespace vessaui
 			              _ObjectExistsException("Texture", textureName, this->name, __FILE__, __LINE__));
 			return;
 		}
-		const dstr* prefixImagesValue = optional(keyPrefixImages);
 		bool prefixImages = (prefixImagesValue != nullptr ? (bool)*prefixImagesValue : true);
-		const dstr* managedValue = optional(keyManaged);
 		bool managed = (managedValue != nullptr && (bool)*managedValue);
 		vessa::Texture::LoadMode loadMode = getDefaultTextureLoadMode();
-		if (const dstr* dynamicLoadValue = optional(keyDynamicLoad))
+		if (dynamicLoadValue != nullptr)
 		{
 			dlog::warn(logTag, "'dynamic_load' is deprecated. Use 'managed' and 'load_mode' instead.");
 			bool dynamicLoad = (bool)*dynamicLoadValue;
 			loadMode = (dynamicLoad ? vessa::Texture::LoadMode::OnDemand : vessa::Texture::LoadMode::Async);
 			managed = dynamicLoad;
 		}
-		if (const dstr* loadModeValue = optional(keyLoadMode))
+		if (loadModeValue != nullptr)
 		{
 			const dstr& value = *loadModeValue;
 			if (value == "immediate")
@@ -420,7 +434,8 @@ namespace vessaui
 		vessa::Texture* renderTexture =
 		    (found == "" ? nullptr
 		                 : vessa::renderSystem->createTextureFromResource(found, vessa::Texture::Type::Immutable, loadMode,
-		                                                                  [&found](const dstr& file) { return file == found; }));
+		                                                                  [&found](const dstr& file)
+		                                                                  { return std::string_view(file) == std::string_view(found); }));
 		if (renderTexture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));
@@ -428,7 +443,7 @@ namespace vessaui
 		}
 		// Owned here until registered: a refused filter drops it with its render texture.
 		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, fullFilename, renderTexture, managed);
-		if (const dstr* filterValue = optional(keyFilter))
+		if (filterValue != nullptr)
 		{
 			const dstr& value = *filterValue;
 			if (value == "linear")
@@ -446,7 +461,6 @@ namespace vessaui
 				return;
 			}
 		}
-		const dstr* wrapValue = optional(keyWrap);
 		texture->setAddressMode((wrapValue != nullptr && (bool)*wrapValue) ? vessa::Texture::AddressMode::Wrap
 		                                                                   : vessa::Texture::AddressMode::Clamp);
 		Texture* registered = texture.release();
@@ -491,16 +505,29 @@ namespace vessaui
 
 	void Dataset::_parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages)
 	{
-		static const dstr keyTile("tile"), keyTileW("tile_w"), keyTileH("tile_h"), keyName("name");
-		bool legacyTile = (node->name == "Image" && (node->hasProperty(keyTile) || node->hasProperty(keyTileW) || node->hasProperty(keyTileH)));
+		// The name and any tile attribute in one pass: a picture table has hundreds of images.
+		const dstr* nameValue = nullptr;
+		bool tileGiven = false;
+		for (const auto& entry : node->properties)
+		{
+			const std::string_view key(entry.first);
+			if (key == "name")
+			{
+				nameValue = &entry.second;
+			}
+			else if (key == "tile" || key == "tile_w" || key == "tile_h")
+			{
+				tileGiven = true;
+			}
+		}
+		bool legacyTile = (tileGiven && node->name == "Image");
 		if (legacyTile)
 		{
 			dlog::error(logTag, "Using 'tile', 'tile_w' and 'tile_h' in an 'Image' is deprecated. Use 'TileImage' instead. THIS FEATURE "
 			                    "WILL BE REMOVED SOON!");
 		}
 		// The name is made in one piece: a picture table has hundreds.
-		auto nameFound = node->properties.find(keyName);
-		const std::string_view ownName = (nameFound != node->properties.end() ? std::string_view(nameFound->second) : std::string_view());
+		const std::string_view ownName = (nameValue != nullptr ? std::string_view(*nameValue) : std::string_view());
 		dstr imageName;
 		if (prefixImages)
 		{
