@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "FolderListings.h"
 #include "dorvik/Dir.h"
@@ -328,6 +329,12 @@ namespace vessaui
 
 	dstr Dataset::_makeLocalizedTextureFilename(const dstr& filename) const
 	{
+		dstr localized;
+		return this->_localizedTextureFilename(filename, localized);
+	}
+
+	const dstr& Dataset::_localizedTextureFilename(const dstr& filename, dstr& localized) const
+	{
 		dstr localization = getLocalization();
 		if (localization == "" || vessa::renderSystem == nullptr)
 		{
@@ -341,8 +348,8 @@ namespace vessaui
 			return filename;
 		}
 		dstr candidate = dorvik::Dir::normalize(dorvik::Dir::joinPath(folder, dorvik::Dir::baseName(filename)));
-		dstr found = detail::findTextureFile(candidate);
-		return (found != "" ? found : filename);
+		localized = detail::findTextureFile(candidate);
+		return (localized != "" ? localized : filename);
 	}
 
 	void Dataset::_parseTexture(dorvikxml::Node* node)
@@ -374,14 +381,21 @@ namespace vessaui
 		}
 		// Without a file name the node's own error is raised.
 		dstr filename = (filenameValue != nullptr ? *filenameValue : node->getString(keyFilename));
-		normalizeInPlace(filename);
-		dstr textureName = dorvik::Dir::baseName(filename);
-		// The place found here is where the texture goes once made: nothing adds textures meanwhile.
-		auto textureSlot = this->textures.lower_bound(textureName);
-		if (textureSlot != this->textures.end() && !this->textures.key_comp()(textureName, textureSlot->first))
+		// A normal path is told once: its name is what follows the last slash.
+		bool normal = dorvik::Dir::_isNormal(filename);
+		if (!normal)
 		{
-			VESSAUI_RAISE(getDebugExceptions().nameExistence,
-			              _ObjectExistsException("Texture", textureName, this->name, __FILE__, __LINE__));
+			filename = dorvik::Dir::normalize(filename);
+		}
+		const size_t slash = (normal ? filename.rfind('/') : std::string::npos);
+		dstr ownName = (!normal                      ? dorvik::Dir::baseName(filename)
+		                : slash == std::string::npos ? filename
+		                                             : dstr(filename.substr(slash + 1)));
+		// The place found here is where the texture goes once made: nothing adds textures meanwhile.
+		auto textureSlot = this->textures.lower_bound(ownName);
+		if (textureSlot != this->textures.end() && !this->textures.key_comp()(ownName, textureSlot->first))
+		{
+			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Texture", ownName, this->name, __FILE__, __LINE__));
 			return;
 		}
 		bool prefixImages = (prefixImagesValue != nullptr ? (bool)*prefixImagesValue : true);
@@ -428,7 +442,8 @@ namespace vessaui
 		}
 		dstr fullFilename = dorvik::Dir::joinPath(this->filepath, filename);
 		normalizeInPlace(fullFilename);
-		dstr fileToLoad = this->_makeLocalizedTextureFilename(fullFilename);
+		dstr localized;
+		const dstr& fileToLoad = this->_localizedTextureFilename(fullFilename, localized);
 		// The file is found once per load of the game; the render system is given it as found.
 		dstr found = detail::findTextureFile(fileToLoad);
 		vessa::Texture* renderTexture =
@@ -442,7 +457,7 @@ namespace vessaui
 			return;
 		}
 		// Owned here until registered: a refused filter drops it with its render texture.
-		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, fullFilename, renderTexture, managed);
+		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, std::move(fullFilename), renderTexture, managed);
 		if (filterValue != nullptr)
 		{
 			const dstr& value = *filterValue;
@@ -464,7 +479,8 @@ namespace vessaui
 		texture->setAddressMode((wrapValue != nullptr && (bool)*wrapValue) ? vessa::Texture::AddressMode::Wrap
 		                                                                   : vessa::Texture::AddressMode::Clamp);
 		Texture* registered = texture.release();
-		this->textures.emplace_hint(textureSlot, textureName, registered);
+		// The name is kept by the map; what follows reads it there.
+		const dstr& textureName = this->textures.emplace_hint(textureSlot, std::move(ownName), registered)->first;
 		registered->dataset = this;
 		if (node->children.size() > 0)
 		{

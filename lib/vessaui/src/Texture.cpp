@@ -1,5 +1,7 @@
 #include "vessaui/Texture.h"
 
+#include <utility>
+
 #include "FolderListings.h"
 #include "PropertyTable.h"
 #include "dorvik/FileBase.h"
@@ -102,15 +104,15 @@ namespace vessaui
 		}
 	} // namespace
 
-	Texture::Texture(const dstr& name, const dstr& originalFilename, vessa::Texture* texture, bool managed)
-	    : name(name), originalFilename(originalFilename), filename(texture != nullptr ? texture->getFilename() : dstr()), texture(texture),
-	      loadMode(vessa::Texture::LoadMode::Immediate), managed(managed), filter(vessa::Texture::Filter::Linear),
+	Texture::Texture(const dstr& name, dstr originalFilename, vessa::Texture* texture, bool managed)
+	    : name(name), originalFilename(std::move(originalFilename)), filename(texture != nullptr ? texture->getFilename() : dstr()),
+	      texture(texture), loadMode(vessa::Texture::LoadMode::Immediate), managed(managed), filter(vessa::Texture::Filter::Linear),
 	      addressMode(vessa::Texture::AddressMode::Clamp)
 	{
 		// The render texture's file when it has one, taken once.
 		if (this->filename == "")
 		{
-			this->filename = originalFilename;
+			this->filename = this->originalFilename;
 		}
 		if (texture != nullptr)
 		{

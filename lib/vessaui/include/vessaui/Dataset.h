@@ -254,6 +254,8 @@ namespace vessaui
 		// The file in the current localization's folder ("graphics/de/gui") when there is one, else the
 		// file itself.
 		dstr _makeLocalizedTextureFilename(const dstr& filename) const;
+		// The same without a copy: the file itself, or the localized one, kept in the given text.
+		const dstr& _localizedTextureFilename(const dstr& filename, dstr& localized) const;
 		// The folder of the current localization, or of the default one when that is missing.
 		dstr _getTextsPath(const dstr& path) const;
 		dorvikxml::Document* _getXmlDocument(const dstr& filename);

@@ -18,7 +18,7 @@ namespace vessaui
 		friend class Dataset;
 
 		// Takes the render texture (null is allowed: an invalid texture).
-		Texture(const dstr& name, const dstr& originalFilename, vessa::Texture* texture, bool managed);
+		Texture(const dstr& name, dstr originalFilename, vessa::Texture* texture, bool managed);
 		// Destroys the render texture and leaves every linked texture's links.
 		virtual ~Texture();
 		Texture(const Texture&) = delete;
