@@ -1,6 +1,7 @@
 #include "dorvik/Dir.h"
 
 #include <string_view>
+#include <utility>
 
 #include "FileSystem.h"
 
@@ -77,8 +78,14 @@ namespace dorvik
 		{
 			return path;
 		}
-		bool absolute = isAbsolute(systemize(path));
-		Array<String> segments = _splitPath(path);
+		// Systemized once, then split as _splitPath splits it.
+		String systemized = systemize(path);
+		bool absolute = isAbsolute(systemized);
+		while (!systemized.empty() && systemized.back() == '/')
+		{
+			systemized.pop_back();
+		}
+		Array<String> segments = systemized.split("/");
 		Array<String> result;
 		// The empty first segment of an absolute path is the root: ".." cannot climb above it.
 		for (int i = (absolute ? 1 : 0); i < segments.size(); ++i)
@@ -104,13 +111,13 @@ namespace dorvik
 		}
 		if (absolute)
 		{
-			return "/" + joinPaths(result, false);
+			return "/" + joinPaths(std::move(result), false);
 		}
 		if (result.size() == 0)
 		{
 			return ".";
 		}
-		return joinPaths(result, false);
+		return joinPaths(std::move(result), false);
 	}
 
 	bool Dir::_isNormal(const String& path)
