@@ -113,6 +113,12 @@ TEST(Dir, JoinPath)
 	}
 }
 
+TEST(Dir, JoinPathTakesTheSecondPartUpToAZeroByte)
+{
+	EXPECT_EQ(Dir::joinPath("a", dstr(std::string("b\0c", 3))), "a/b");
+	EXPECT_EQ(Dir::joinPath(dstr(std::string("a\0b", 3)), "c"), dstr(std::string("a\0b/c", 5))) << "the first part is kept whole";
+}
+
 TEST(Dir, JoinPathsFoldsFromTheRight)
 {
 	EXPECT_EQ(Dir::joinPaths(darray<dstr>()), "");

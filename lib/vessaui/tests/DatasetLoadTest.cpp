@@ -244,6 +244,26 @@ TEST_F(DatasetLoadTest, ALocalizedTextureFileWinsWhereItExists)
 	EXPECT_EQ(dataset.getTexture("icons")->getFilename(), "gui/graphics/icons.png") << "no German icons: the file itself";
 }
 
+TEST_F(DatasetLoadTest, ATextureFileNameIsNormalizedBeforeItNamesTheTextureAndItsImages)
+{
+	vessaui::setLocalization("en");
+	const char* filenames[] = {"graphics/gui", "./graphics//../graphics/gui", "graphics/./gui"};
+	int index = 0;
+	for (const char* filename : filenames)
+	{
+		std::string name = "normal" + std::to_string(index++);
+		vessaui::Dataset* dataset = this->loadText(name, std::string("<D><Texture filename=\"") + filename +
+		                                                     "\"><Image name=\"a\" rect=\"0,0,2,2\"/></Texture></D>");
+		vessaui::Texture* texture = dataset->getTexture("gui");
+		ASSERT_NE(texture, nullptr) << filename;
+		EXPECT_EQ(texture->getName(), "graphics/gui") << filename;
+		EXPECT_EQ(texture->getOriginalFilename(), "gui/graphics/gui") << filename;
+		EXPECT_EQ(texture->getFilename(), "gui/graphics/gui.png") << filename;
+		EXPECT_NE(dataset->getImage("gui/a"), nullptr) << filename;
+		delete dataset;
+	}
+}
+
 TEST_F(DatasetLoadTest, TextureLoadModesFiltersAndTheirSwitches)
 {
 	struct Case
