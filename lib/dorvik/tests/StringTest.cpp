@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,43 @@ TEST(String, toFloatIsStrtofToTheBit)
 	{
 		SCOPED_TRACE(text);
 		const float expected = std::strtof(text.c_str(), nullptr);
+		const float actual = dstr(text).toFloat();
+		EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(float)));
+	}
+}
+
+// The plain-decimal path divides an exact mantissa by an exact power of ten; at and past the edges of what it
+// takes (2^24, ten fraction digits, nineteen digits) the float must still be from_chars' to the bit.
+TEST(String, toFloatIsFromCharsToTheBitAtTheEdgesOfPlainDecimals)
+{
+	std::vector<std::string> texts = {"16777216", "16777217", "16777215", "-16777216", "-16777217", "1677721.6", "1677721.7",
+	                                  "0.0000000001", "0.00000000001", "0.0000000016777216", "0.0000000016777217", "1.6777216",
+	                                  "000000000000000000001", "0000000000000000000.5", "00000000000000000000.5",
+	                                  "9999999999999999999", "99999999999999999999", "18446744073709551616", "0.9999999999",
+	                                  "-0.0", "-0.", "0.", "-.0", "8388608.5", "8388609.5", "4194304.25", "0.3", "2.675", "-0.1"};
+	// Mantissas around 2^24 and small ones, with every count of fraction digits up to one past the path's.
+	for (uint64_t mantissa : {1ull, 3ull, 7ull, 99ull, 12345ull, 999999ull, 8388607ull, 8388609ull, 16777213ull, 16777214ull,
+	                          16777215ull, 16777216ull, 16777217ull, 16777218ull, 33554431ull})
+	{
+		for (int fraction = 0; fraction <= 11; ++fraction)
+		{
+			std::string digits = std::to_string(mantissa);
+			while ((int)digits.size() <= fraction)
+			{
+				digits.insert(digits.begin(), '0');
+			}
+			std::string text = (fraction > 0 ? digits.substr(0, digits.size() - fraction) + "." + digits.substr(digits.size() - fraction) : digits);
+			texts.push_back(text);
+			texts.push_back("-" + text);
+		}
+	}
+	for (const std::string& text : texts)
+	{
+		SCOPED_TRACE(text);
+		float expected = 0.0f;
+		std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), expected);
+		ASSERT_EQ(std::errc(), result.ec);
+		ASSERT_EQ(text.data() + text.size(), result.ptr);
 		const float actual = dstr(text).toFloat();
 		EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof(float)));
 	}

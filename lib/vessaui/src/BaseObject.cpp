@@ -1,6 +1,7 @@
 #include "vessaui/BaseObject.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "PropertyTable.h"
 #include "dorvik/Log.h"
@@ -120,10 +121,40 @@ namespace vessaui
 		return false;
 	}
 
+	namespace
+	{
+		// The children a list holds now: an update may add or remove children meanwhile. A short list, as most
+		// are, is copied onto the stack.
+		template <typename T> class Snapshot
+		{
+		public:
+			explicit Snapshot(const darray<T*>& list) : count(list.size())
+			{
+				if (this->count > (int)(sizeof(this->local) / sizeof(this->local[0])))
+				{
+					this->large.reset(new T*[this->count]);
+					this->items = this->large.get();
+				}
+				std::copy(list.begin(), list.end(), this->items);
+			}
+			Snapshot(const Snapshot&) = delete;
+			Snapshot& operator=(const Snapshot&) = delete;
+
+			T* const* begin() const { return this->items; }
+			T* const* end() const { return this->items + this->count; }
+
+		private:
+			T* local[16];
+			std::unique_ptr<T*[]> large;
+			T** items = local;
+			int count;
+		};
+	} // namespace
+
 	void BaseObject::update(float timeDelta)
 	{
-		darray<Object*> objects = this->childObjects;
-		darray<Animator*> animators = this->childAnimators;
+		const Snapshot<Object> objects(this->childObjects);
+		const Snapshot<Animator> animators(this->childAnimators);
 		for (Object* object : objects)
 		{
 			_updateIfAwake(object, timeDelta);

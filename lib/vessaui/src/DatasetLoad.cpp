@@ -3,8 +3,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -207,35 +205,33 @@ namespace vessaui
 	void Dataset::_deleteObjects(const dmap<dstr, Object*>& objects)
 	{
 		// A parent that goes too loses its children by swapping each with its last entry: its order no longer
-		// matters, and a flat tree of N objects is not shifted N times. Places are taken once per such parent.
-		std::unordered_map<const Object*, int> places;
-		std::unordered_set<const Object*> placed;
-		// Sized once: most objects of a dataset have their parent in it.
-		places.reserve(objects.size());
-		auto unlist = [&](Object* parent, Object* child)
+		// matters, and a flat tree of N objects is not shifted N times. Places are taken once, up front.
+		for (auto& pair : objects)
+		{
+			darray<Object*>& list = pair.second->childObjects;
+			for (int i = 0; i < list.size(); ++i)
+			{
+				list[i]->placeInParent = i;
+			}
+		}
+		auto unlist = [](Object* parent, Object* child)
 		{
 			darray<Object*>& list = parent->childObjects;
-			auto found = places.find(child);
-			// Taken again also when a handler edited the list meanwhile.
-			if (placed.insert(parent).second || found == places.end() || found->second >= list.size() || list[found->second] != child)
+			int place = child->placeInParent;
+			// Searched for when a handler edited the list meanwhile.
+			if (place < 0 || place >= list.size() || list[place] != child)
 			{
-				for (int i = 0; i < list.size(); ++i)
+				place = list.indexOf(child);
+				if (place < 0)
 				{
-					places[list[i]] = i;
+					return;
 				}
-				found = places.find(child);
 			}
-			if (found == places.end())
-			{
-				return;
-			}
-			int place = found->second;
-			places.erase(found);
 			Object* last = list.removeLast();
 			if (last != child)
 			{
 				list[place] = last;
-				places[last] = place;
+				last->placeInParent = place;
 			}
 		};
 		for (auto& pair : objects)

@@ -95,6 +95,9 @@ namespace vessaui
 		int64_t zOrderRank = 0;
 		int64_t lowestChildRank = 0;
 		int64_t highestChildRank = 0;
+		// Where the object sits in its parent's child objects while the dataset deletes both: a hint, checked
+		// before use.
+		int placeInParent = -1;
 
 		void _insertChildObject(Object* object);
 		// Gives the child the new z order and its place among the child objects.
