@@ -460,7 +460,7 @@ namespace vessaui
 			}
 			return;
 		}
-		if (this->images.hasKey(textureName))
+		if (this->images.contains(textureName))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", textureName, this->name, __FILE__, __LINE__));
 			return;
@@ -572,7 +572,7 @@ namespace vessaui
 	void Dataset::_parseCompositeImage(dorvikxml::Node* node)
 	{
 		dstr name = node->getString("name");
-		if (this->images.hasKey(name))
+		if (this->images.contains(name))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence,
 			              _ObjectExistsException("CompositeImage", name, this->name, __FILE__, __LINE__));
