@@ -556,7 +556,8 @@ namespace vessaui
 			}
 			image = tileImage;
 		}
-		this->images.emplace_hint(imageSlot, imageName, image);
+		// The image holds its own copy of the name.
+		this->images.emplace_hint(imageSlot, std::move(imageName), image);
 		image->dataset = this;
 		// The rest of the attributes, in the node's order; a legacy tile's own were read above.
 		for (const auto& pair : node->properties)
