@@ -153,9 +153,9 @@ namespace vessaui
 		}
 
 		// Adds a resource under its name unless the name is taken (the nameExistence switch decides the failure).
-		template <class T> bool enter(Dataset* self, dmap<dstr, T*>& map, T* item, const char* typeWord)
+		template <class Map, class T> bool enter(Dataset* self, Map& map, T* item, const char* typeWord)
 		{
-			if (map.hasKey(item->getName()))
+			if (map.contains(item->getName()))
 			{
 				VESSAUI_RAISE(getDebugExceptions().nameExistence,
 				              _ObjectExistsException(typeWord, item->getName(), self->getName(), __FILE__, __LINE__));
@@ -166,15 +166,16 @@ namespace vessaui
 		}
 
 		// Removes a resource that is registered under its name, else fails like a missing name.
-		template <class T> bool leave(Dataset* self, dmap<dstr, T*>& map, T* item, const char* typeWord)
+		template <class Map, class T> bool leave(Dataset* self, Map& map, T* item, const char* typeWord)
 		{
-			if (map.tryGet(item->getName(), nullptr) != item)
+			auto found = map.find(item->getName());
+			if (found == map.end() || found->second != item)
 			{
 				VESSAUI_RAISE(getDebugExceptions().nameExistence,
 				              _ObjectNotExistsException(typeWord, item->getName(), self->getName(), __FILE__, __LINE__));
 				return false;
 			}
-			map.removeKey(item->getName());
+			map.erase(found);
 			return true;
 		}
 	} // namespace
@@ -308,22 +309,50 @@ namespace vessaui
 
 	BaseImage* Dataset::getImage(const dstr& name)
 	{
+		return this->_findImage(name);
+	}
+
+	BaseImage* Dataset::_findImage(std::string_view name)
+	{
 		if (name == "null")
 		{
 			dlog::warn(logTag, "The 'null' image name has been deprecated. Use an empty string instead to define 'no image'.");
 			return nullptr;
 		}
-		BaseImage* image = this->images.tryGet(name, nullptr);
-		if (image == nullptr && this->owner != nullptr)
+		auto found = this->images.find(name);
+		if (found != this->images.end())
 		{
-			image = this->owner->images.tryGet(name, nullptr);
+			return found->second;
 		}
-		if (image != nullptr)
+		if (this->owner != nullptr)
 		{
-			return image;
+			found = this->owner->images.find(name);
+			if (found != this->owner->images.end())
+			{
+				return found->second;
+			}
 		}
-		return resolve(
-		    this, this->images, "Image", name, [](Dataset* other, const dstr& rest) { return other->getImage(rest); }, true);
+		// Most names an object is given are "dataset.image": the rest is searched where it stands.
+		size_t dot = name.find('.');
+		Dataset* other = nullptr;
+		if (dot != std::string_view::npos)
+		{
+			try
+			{
+				other = getDatasetByName(dstr(name.substr(0, dot)));
+			}
+			catch (_ObjectNotExistsException&)
+			{
+				other = nullptr;
+			}
+		}
+		if (other != nullptr)
+		{
+			return other->_findImage(name.substr(dot + 1));
+		}
+		VESSAUI_RAISE(getDebugExceptions().nameExistence,
+		              _ObjectNotExistsException("Image", dstr(name), this->getName(), __FILE__, __LINE__));
+		return nullptr;
 	}
 
 	void Dataset::registerTexture(Texture* texture)

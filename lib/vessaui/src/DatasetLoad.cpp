@@ -178,7 +178,7 @@ namespace vessaui
 		this->objects.clear();
 		Dataset::_deleteObjects(ownedObjects);
 		// Images before the textures they are cut from.
-		dmap<dstr, BaseImage*> ownedImages = std::move(this->images);
+		auto ownedImages = std::move(this->images);
 		this->images.clear();
 		for (auto& pair : ownedImages)
 		{
@@ -538,13 +538,13 @@ namespace vessaui
 		}
 		// Keyed here by their own names; an entry refused here stays with the other dataset, which
 		// deletes it.
-		dmap<dstr, BaseImage*> otherImages = other->images;
+		auto otherImages = other->images;
 		for (auto& pair : otherImages)
 		{
 			this->registerImage(pair.second);
 			if (pair.second->dataset == this)
 			{
-				other->images.removeKey(pair.first);
+				other->images.erase(pair.first);
 			}
 		}
 		dmap<dstr, Texture*> otherTextures = other->textures;

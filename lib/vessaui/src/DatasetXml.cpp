@@ -490,7 +490,7 @@ namespace vessaui
 			}
 			return;
 		}
-		if (this->images.hasKey(textureName))
+		if (this->images.contains(textureName))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", textureName, this->name, __FILE__, __LINE__));
 			return;
@@ -599,7 +599,8 @@ namespace vessaui
 			}
 			image = tileImage;
 		}
-		this->images.emplace_hint(imageSlot, imageName, image);
+		// The image holds its own copy of the name.
+		this->images.emplace_hint(imageSlot, std::move(imageName), image);
 		image->dataset = this;
 		// The rest of the attributes, in the node's order; a legacy tile's own were read above.
 		for (const auto& pair : node->properties)
@@ -615,7 +616,7 @@ namespace vessaui
 	void Dataset::_parseCompositeImage(dorvikxml::Node* node)
 	{
 		dstr name = node->getString("name");
-		if (this->images.hasKey(name))
+		if (this->images.contains(name))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence,
 			              _ObjectExistsException("CompositeImage", name, this->name, __FILE__, __LINE__));

@@ -315,20 +315,28 @@ TEST_F(DatasetTest, ImagesAndTexturesAreHeldByNameAndOwned)
 		vessaui::BaseImage* expected;
 	};
 	const Case cases[] = {
-	    {this->dataset, "button", button}, {this->dataset, "icon.png", dotted}, {&other, "menu.button", button},
-	    {&other, "menu.icon.png", dotted}, {this->dataset, "null", nullptr},
+	    {this->dataset, "button", button}, {this->dataset, "icon.png", dotted},          {&other, "menu.button", button},
+	    {&other, "menu.icon.png", dotted}, {this->dataset, "other.menu.button", button}, {this->dataset, "null", nullptr},
+	    {&other, "menu.null", nullptr},
 	};
 	for (const Case& c : cases)
 	{
 		EXPECT_EQ(c.asking->getImage(c.name), c.expected) << c.name;
 	}
-	EXPECT_EQ(this->uiLinesWith("The 'null' image name has been deprecated.").size(), 1u);
+	EXPECT_EQ(this->uiLinesWith("The 'null' image name has been deprecated.").size(), 2u) << "also as the rest of a qualified name";
 	EXPECT_TRUE(this->dataset->hasImage("icon.png"));
 	EXPECT_FALSE(other.hasImage("menu.button")) << "only the dataset's own map";
 
 	EXPECT_NE(
 	    thrownMessage<vessaui::_ObjectNotExistsException>([&] { other.getImage("button"); }).find("] Image doesn't exist: button in other"),
 	    std::string::npos);
+	// A miss after the dataset's name is told with the rest and the dataset searched.
+	EXPECT_NE(thrownMessage<vessaui::_ObjectNotExistsException>([&] { other.getImage("menu.nowhere"); })
+	              .find("] Image doesn't exist: nowhere in menu"),
+	          std::string::npos);
+	EXPECT_NE(thrownMessage<vessaui::_ObjectNotExistsException>([&] { other.getImage("icon.png"); })
+	              .find("] Image doesn't exist: icon.png in other"),
+	          std::string::npos);
 	EXPECT_THROW(this->dataset->getTexture("gui"), vessaui::_ObjectNotExistsException);
 	vessaui::Image* twin = new vessaui::Image(texture, "button", mrect(0, 0, 1, 1));
 	EXPECT_THROW(this->dataset->registerImage(twin), vessaui::_ObjectExistsException);

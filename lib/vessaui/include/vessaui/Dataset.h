@@ -1,6 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <functional>
+#include <map>
+#include <string_view>
 #include <utility>
 
 #include "dorvik/Array.h"
@@ -116,14 +119,14 @@ namespace vessaui
 		const darray<dstr>& getTextsPaths() const { return this->textsPaths; }
 		void setTextsPaths(const darray<dstr>& value) { this->textsPaths = value; }
 		Dataset* getOwner() const { return this->owner; }
-		bool hasImage(const dstr& name) const { return this->images.hasKey(name); }
+		bool hasImage(const dstr& name) const { return this->images.contains(name); }
 		Object* getRoot() const { return this->root; }
 		void setRoot(Object* value) { this->root = value; }
 		Object* getFocusedObject() const { return this->focusedObject; }
 		dmap<dstr, Object*> getObjects() const { return this->objects; }
 		dmap<dstr, Animator*> getAnimators() const { return this->animators; }
 		dmap<dstr, Texture*> getTextures() const { return this->textures; }
-		dmap<dstr, BaseImage*> getImages() const { return this->images; }
+		dmap<dstr, BaseImage*> getImages() const { return dmap<dstr, BaseImage*>(this->images.begin(), this->images.end()); }
 		// Animators, then objects over them: an object wins over an animator of the same name.
 		dmap<dstr, BaseObject*> getAllObjects() const;
 		dmap<dstr, Style*> getStyles() const { return this->styles; }
@@ -227,7 +230,8 @@ namespace vessaui
 		dmap<dstr, Object*> objects;
 		dmap<dstr, Animator*> animators;
 		dmap<dstr, Texture*> textures;
-		dmap<dstr, BaseImage*> images;
+		// Found by parts of longer names ("dataset.image") without copying them.
+		std::map<dstr, BaseImage*, std::less<>> images;
 		dmap<dstr, Style*> styles;
 		dmap<dstr, dstr> texts;
 		darray<std::pair<Event*, EventArgs*>> eventQueue;
@@ -282,5 +286,7 @@ namespace vessaui
 		// The text of one entry; false, with the missing-entry text, when it is missing.
 		bool _findTextEntry(const dstr& key, dstr* text);
 		dstr _getFormattedText(const dstr& key);
+		// getImage's search, also for the rest of a "dataset.name" in the named dataset.
+		BaseImage* _findImage(std::string_view name);
 	};
 } // namespace vessaui

@@ -51,7 +51,6 @@ namespace vessaui
 		BaseImage* hoverImage = nullptr;
 		BaseImage* pushedImage = nullptr;
 		BaseImage* disabledImage = nullptr;
-		dstr normalImageName;
 		dstr hoverImageName;
 		dstr pushedImageName;
 		dstr disabledImageName;

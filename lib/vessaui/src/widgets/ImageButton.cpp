@@ -66,7 +66,6 @@ namespace vessaui
 	{
 		ImageBox::setImage(value);
 		this->normalImage = value;
-		this->normalImageName = this->imageName;
 	}
 
 	void ImageButton::setHoverImage(BaseImage* value)

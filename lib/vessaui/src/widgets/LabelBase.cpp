@@ -1,5 +1,7 @@
 #include "vessaui/LabelBase.h"
 
+#include <string_view>
+
 #include "PropertyTable.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -129,28 +131,68 @@ namespace vessaui
 	{
 	}
 
+	namespace
+	{
+		const darray<PropertyDescription>& ownDescriptions()
+		{
+			static const darray<PropertyDescription> own = {
+			    PropertyDescription("font", Type::String),
+			    PropertyDescription("text_formatting", Type::Bool),
+			    PropertyDescription("text", Type::String),
+			    PropertyDescription("text_key", Type::String),
+			    PropertyDescription("text_color", Type::Color),
+			    PropertyDescription("text_offset", Type::Mvec2),
+			    PropertyDescription("text_offset_x", Type::Float),
+			    PropertyDescription("text_offset_y", Type::Float),
+			    PropertyDescription("min_auto_scale", Type::Float),
+			    PropertyDescription("auto_scaled_font", Type::String),
+			    PropertyDescription("horz_formatting", Type::Enum),
+			    PropertyDescription("vert_formatting", Type::Enum),
+			    PropertyDescription("effect", Type::Enum),
+			    PropertyDescription("strike_through", Type::Bool),
+			    PropertyDescription("underline", Type::Bool),
+			    PropertyDescription("background_color", Type::Color),
+			    PropertyDescription("background_border", Type::Bool),
+			};
+			return own;
+		}
+
+		// The classes beside a label in a widget pass it every name first, mostly names of theirs: those
+		// go back at once instead of down the whole list of setProperty. Kept by length, since the names
+		// asked differ in length far more often than not.
+		bool isOwnProperty(const dstr& name)
+		{
+			static const darray<darray<std::string_view>> byLength = []
+			{
+				darray<darray<std::string_view>> result;
+				for (const PropertyDescription& description : ownDescriptions())
+				{
+					while (result.size() <= (int)description.name.size())
+					{
+						result.add(darray<std::string_view>());
+					}
+					result[(int)description.name.size()].add(description.name);
+				}
+				return result;
+			}();
+			if (name.size() >= (size_t)byLength.size())
+			{
+				return false;
+			}
+			for (std::string_view candidate : byLength[(int)name.size()])
+			{
+				if (candidate == std::string_view(name))
+				{
+					return true;
+				}
+			}
+			return false;
+		}
+	} // namespace
+
 	darray<PropertyDescription> LabelBase::getPropertyDescriptions() const
 	{
-		static const darray<PropertyDescription> own = {
-		    PropertyDescription("font", Type::String),
-		    PropertyDescription("text_formatting", Type::Bool),
-		    PropertyDescription("text", Type::String),
-		    PropertyDescription("text_key", Type::String),
-		    PropertyDescription("text_color", Type::Color),
-		    PropertyDescription("text_offset", Type::Mvec2),
-		    PropertyDescription("text_offset_x", Type::Float),
-		    PropertyDescription("text_offset_y", Type::Float),
-		    PropertyDescription("min_auto_scale", Type::Float),
-		    PropertyDescription("auto_scaled_font", Type::String),
-		    PropertyDescription("horz_formatting", Type::Enum),
-		    PropertyDescription("vert_formatting", Type::Enum),
-		    PropertyDescription("effect", Type::Enum),
-		    PropertyDescription("strike_through", Type::Bool),
-		    PropertyDescription("underline", Type::Bool),
-		    PropertyDescription("background_color", Type::Color),
-		    PropertyDescription("background_border", Type::Bool),
-		};
-		return own;
+		return ownDescriptions();
 	}
 
 	void LabelBase::setText(const dstr& value)
@@ -341,6 +383,10 @@ namespace vessaui
 
 	bool LabelBase::setProperty(const dstr& name, const dstr& value)
 	{
+		if (!isOwnProperty(name))
+		{
+			return false;
+		}
 		if (name == "font")
 		{
 			this->setFont(value);
