@@ -16,6 +16,16 @@ namespace dorvik
 			return !systemized.empty() && systemized[0] == '/';
 		}
 
+		// Trailing slashes name no segment of their own.
+		Array<String> splitSystemized(String systemized)
+		{
+			while (!systemized.empty() && systemized.back() == '/')
+			{
+				systemized.pop_back();
+			}
+			return systemized.split("/");
+		}
+
 		// Links and other non-directories are unlinked, never followed, so nothing outside the tree is touched.
 		void removeTree(const String& directory)
 		{
@@ -64,12 +74,7 @@ namespace dorvik
 
 	Array<String> Dir::_splitPath(const String& path)
 	{
-		String systemized = systemize(path);
-		while (!systemized.empty() && systemized.back() == '/')
-		{
-			systemized.pop_back();
-		}
-		return systemized.split("/");
+		return splitSystemized(systemize(path));
 	}
 
 	String Dir::normalize(const String& path)
@@ -78,14 +83,10 @@ namespace dorvik
 		{
 			return path;
 		}
-		// Systemized once, then split as _splitPath splits it.
+		// Systemized once for both questions.
 		String systemized = systemize(path);
 		bool absolute = isAbsolute(systemized);
-		while (!systemized.empty() && systemized.back() == '/')
-		{
-			systemized.pop_back();
-		}
-		Array<String> segments = systemized.split("/");
+		Array<String> segments = splitSystemized(std::move(systemized));
 		Array<String> result;
 		// The empty first segment of an absolute path is the root: ".." cannot climb above it.
 		for (int i = (absolute ? 1 : 0); i < segments.size(); ++i)
