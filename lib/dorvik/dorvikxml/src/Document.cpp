@@ -28,13 +28,15 @@ namespace dorvikxml
 			int line = 1;
 			int column = 1;
 		};
-		// Line and column (in bytes) of offset, from a copy of the text taken before parsing: the parser writes its
-		// terminators over the text, line ends included.
+		// Line and column (in bytes) of offset in the text as it was before parsing.
 		Place placeOf(std::string_view original, size_t offset);
 
 		namespace
 		{
-			constexpr int PARSE_FLAGS = rapidxml::parse_no_data_nodes | rapidxml::parse_validate_closing_tags;
+			// Nodes are copied by their sizes, so the parser need not end names and values in the text: it then writes
+			// into the text only where it translates an entity.
+			constexpr int PARSE_FLAGS =
+			    rapidxml::parse_no_data_nodes | rapidxml::parse_validate_closing_tags | rapidxml::parse_no_string_terminators;
 
 			using Tables = rapidxml::internal::lookup_tables<0>;
 
@@ -403,10 +405,15 @@ namespace dorvikxml
 			_readText(resource);
 			resource.close();
 		}
-		// One copy costs less than noting every line end, and is only read when the parse fails.
+		// Where a parse error lies is counted in the text as read. The parser shifts the text only where it translates
+		// an entity, so a text with an '&' is copied first; one copy costs less than noting every line end.
 		const size_t length = strlen(text);
-		std::unique_ptr<char[]> original(new char[length > 0 ? length : 1]);
-		memcpy(original.get(), text, length);
+		std::unique_ptr<char[]> original;
+		if (memchr(text, '&', length) != nullptr)
+		{
+			original.reset(new char[length]);
+			memcpy(original.get(), text, length);
+		}
 		xmlDocument = new rapidxml::xml_document<char>();
 		// The parser stops at the fault when the text ends there; an earlier error of its own still wins.
 		detail::Scan scan = detail::scan(text);
@@ -453,7 +460,7 @@ namespace dorvikxml
 			delete xmlDocument;
 			xmlDocument = nullptr;
 			// The place, not the bytes: a damaged file's text is no help to a player and may be anything.
-			const detail::Place place = detail::placeOf(std::string_view(original.get(), length), where != nullptr ? (size_t)(where - text) : strlen(text));
+			const detail::Place place = detail::placeOf(std::string_view(original ? original.get() : text, length), where != nullptr ? (size_t)(where - text) : strlen(text));
 			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", sourceName.c_str(), what,
 			                                   place.line, place.column),
 			                    nullptr, "Document", 95);
@@ -465,6 +472,9 @@ namespace dorvikxml
 		using XmlNode = rapidxml::xml_node<char>;
 		size_t count = 0;
 		size_t attributeCount = 0;
+		// Levels below the first node at the current node, and the most of them.
+		size_t depth = 0;
+		size_t deepest = 0;
 		for (XmlNode* node = first; node != nullptr;)
 		{
 			++count;
@@ -476,11 +486,13 @@ namespace dorvikxml
 			if (node->first_node() != nullptr)
 			{
 				node = node->first_node();
+				deepest = std::max(deepest, ++depth);
 				continue;
 			}
 			while (node != first && node->next_sibling() == nullptr)
 			{
 				node = node->parent();
+				--depth;
 			}
 			node = (node != first ? node->next_sibling() : nullptr);
 		}
@@ -491,6 +503,7 @@ namespace dorvikxml
 			nodes = static_cast<Node*>(::operator new(count * sizeof(Node)));
 			// Of the current node, its ancestors below the root's parent.
 			std::vector<Node*> path;
+			path.reserve(deepest);
 			auto make = [&](XmlNode* source)
 			{
 				Node* made = new (nodes + nodeCount) Node(this, source);

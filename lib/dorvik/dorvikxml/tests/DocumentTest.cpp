@@ -141,6 +141,9 @@ namespace
 		    {"<a>\n  <b>\n</a>", "invalid closing tag name (line 3, column 4)"},
 		    {"<a\nx='1'>\n<b\n/>\n</c>", "invalid closing tag name (line 5, column 4)"},
 		    {"<a t='\xC3\xA4\xC3\xB6'></b>", "invalid closing tag name (line 1, column 16)"},
+		    // The parser shortens a value with an entity in place, leaving some of its line ends twice in the text.
+		    {"<a t='&amp;\n\n'>\n</b>", "invalid closing tag name (line 4, column 4)"},
+		    {"<a>&lt;\n\n</b>", "invalid closing tag name (line 3, column 4)"},
 		};
 		for (const auto& c : cases)
 		{
