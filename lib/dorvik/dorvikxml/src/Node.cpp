@@ -42,18 +42,28 @@ namespace dorvikxml
 			return static_cast<const std::string&>(entry.first) < static_cast<const std::string&>(name);
 		}
 
-		// The order of std::string, byte by byte: names mostly differ in their first bytes.
-		bool bytesBefore(const char* a, size_t aSize, const char* b, size_t bSize)
+		// The order of std::string, byte by byte (negative, zero or positive): names mostly differ in their first bytes.
+		int compareBytes(const char* a, size_t aSize, const char* b, size_t bSize)
 		{
 			const size_t common = std::min(aSize, bSize);
 			for (size_t i = 0; i < common; ++i)
 			{
 				if (a[i] != b[i])
 				{
-					return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+					return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
 				}
 			}
-			return aSize < bSize;
+			return (aSize < bSize ? -1 : (aSize > bSize ? 1 : 0));
+		}
+
+		// What the parser's node holds, as the document's types name it.
+		const Node::Type& typeOf(const rapidxml::xml_node<char>* node)
+		{
+			if (node->type() == rapidxml::node_element && node->value_size() > 0)
+			{
+				return Node::Type::Text;
+			}
+			return (node->type() == rapidxml::node_comment ? Node::Type::Comment : Node::Type::Element);
 		}
 
 		// No text is made for an empty one.
@@ -165,74 +175,83 @@ namespace dorvikxml
 	const Node::Type Node::Type::Text("Text");
 
 	Node::Node(Document* document, rapidxml::xml_node<char>* node)
-	    : name(textOf(node->name(), node->name_size())), value(textOf(node->value(), node->value_size())), type(Type::Element),
+	    : name(textOf(node->name(), node->name_size())), value(textOf(node->value(), node->value_size())), type(typeOf(node)),
 	      filename(document->filename)
 	{
-		if (node->type() == rapidxml::node_element && !value.empty())
-		{
-			type = Type::Text;
-		}
-		else if (node->type() == rapidxml::node_comment)
-		{
-			type = Type::Comment;
-		}
 		size_t childCount = 0;
 		for (rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
 		{
 			++childCount;
 		}
-		children.reserve(childCount);
+		if (childCount > 0)
+		{
+			children.reserve(childCount);
+		}
 		if (node->first_attribute() == nullptr)
 		{
 			return;
 		}
 		// The attributes are put in name order before any text is copied: the copies are then made once, in place.
 		using Attribute = rapidxml::xml_attribute<char>*;
-		auto before = [](Attribute a, Attribute b) { return bytesBefore(a->name(), a->name_size(), b->name(), b->name_size()); };
-		size_t count = 0;
-		for (Attribute attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute())
-		{
-			++count;
-		}
-		// Elements have a few attributes: those are sorted in place on the stack, by insertion, which keeps equal
-		// names in their order.
+		auto compare = [](Attribute a, Attribute b) { return compareBytes(a->name(), a->name_size(), b->name(), b->name_size()); };
+		auto before = [&](Attribute a, Attribute b) { return compare(a, b) < 0; };
+		// Elements have a few attributes: those are gathered on the stack.
 		Attribute few[16];
 		std::vector<Attribute> many;
 		Attribute* order = few;
-		if (count > std::size(few))
-		{
-			many.resize(count);
-			order = many.data();
-		}
-		size_t filled = 0;
+		size_t count = 0;
 		for (Attribute attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute())
 		{
-			order[filled++] = attribute;
+			if (count < std::size(few))
+			{
+				few[count] = attribute;
+			}
+			else
+			{
+				if (count == std::size(few))
+				{
+					many.assign(few, few + count);
+				}
+				many.push_back(attribute);
+			}
+			++count;
 		}
+		// Whether a name is given twice; when it is not, every attribute is kept without a further comparison.
+		bool repeats = false;
 		if (count > std::size(few))
 		{
+			order = many.data();
 			std::stable_sort(order, order + count, before);
+			repeats = true;
 		}
 		else
 		{
+			// By insertion, which keeps equal names in their order. An inserted name stops at an equal one already
+			// placed, as all placed after that one are greater: that comparison tells of any repeat.
 			for (size_t i = 1; i < count; ++i)
 			{
 				Attribute moved = order[i];
 				size_t j = i;
-				for (; j > 0 && before(moved, order[j - 1]); --j)
+				for (; j > 0; --j)
 				{
+					const int side = compare(moved, order[j - 1]);
+					if (side >= 0)
+					{
+						repeats = repeats || side == 0;
+						break;
+					}
 					order[j] = order[j - 1];
 				}
 				order[j] = moved;
 			}
 		}
-		// Already in order and without repeats: made in place in the document's block, not checked again.
+		// In order and without repeats: made in place in the document's block, not checked again.
 		Attributes::Entry* entries = document->entries + document->entryCount;
 		properties.first = entries;
 		for (size_t i = 0; i < count; ++i)
 		{
 			// Of a name given twice, the later value.
-			if (i + 1 < count && !before(order[i], order[i + 1]))
+			if (repeats && i + 1 < count && !before(order[i], order[i + 1]))
 			{
 				continue;
 			}

@@ -100,6 +100,32 @@ namespace
 		}
 	}
 
+	// A few attributes as written: a name that begins another comes first, bytes order as unsigned, and a repeat
+	// keeps its last value wherever its first stands.
+	TEST(Node, FewAttributesComeInByteOrderWithTheLastOfARepeatedName)
+	{
+		const struct
+		{
+			const char* xml;
+			std::vector<dorvikxml::Attributes::Entry> kept;
+		} cases[] = {
+		    {"<e ab='1' a='2' abc='3' a='4'/>", {{"a", "4"}, {"ab", "1"}, {"abc", "3"}}},
+		    {"<e b='1' c='2' a='3' b='4'/>", {{"a", "3"}, {"b", "4"}, {"c", "2"}}},
+		    {"<e c='1' b='2' a='3' c='4' c='5'/>", {{"a", "3"}, {"b", "2"}, {"c", "5"}}},
+		    {"<e \xC3\xA4='1' z='2' Z='3'/>", {{"Z", "3"}, {"z", "2"}, {"\xC3\xA4", "1"}}},
+		    {"<e a='1' b='2' c='3'/>", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.xml);
+			const std::string xml = c.xml;
+			dorvik::Stream stream(xml.data(), (int)xml.size());
+			Document document(stream);
+			const dorvikxml::Attributes& attributes = document.root()->properties;
+			EXPECT_EQ(std::vector<dorvikxml::Attributes::Entry>(attributes.begin(), attributes.end()), c.kept);
+		}
+	}
+
 	TEST(Node, AttributesMadeFromAListSortTheNamesAndKeepTheLastOfEach)
 	{
 		const struct
