@@ -38,6 +38,12 @@ namespace vessa
 		{
 			return nullptr;
 		}
+		return this->_createTextureFromFound(resolved, type, loadMode, format);
+	}
+
+	Texture* RenderSystem::_createTextureFromFound(const dstr& resolved, const Texture::Type& type, const Texture::LoadMode& loadMode,
+	                                               const Image::Format& format)
+	{
 		Texture* texture = this->_deviceCreateTexture(true);
 		bool ok = (format == Image::Format::Invalid ? texture->_create(resolved, type, loadMode)
 		                                            : texture->_create(resolved, format, type, loadMode));

@@ -136,6 +136,9 @@ namespace vessa
 		                                   const std::function<bool(const dstr&)>& exists);
 		Texture* _createTextureFromSource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
 		                                  const Image::Format& format, const std::function<bool(const dstr&)>& exists = nullptr);
+		// A file already resolved against the texture extensions, taken as it is; the format is checked by the caller.
+		Texture* _createTextureFromFound(const dstr& resolved, const Texture::Type& type, const Texture::LoadMode& loadMode,
+		                                 const Image::Format& format = Image::Format::Invalid);
 		Texture* createTexture(int width, int height, Color color, const Image::Format& format,
 		                       const Texture::Type& type = Texture::Type::Managed);
 		Texture* createTexture(int width, int height, const unsigned char* data, const Image::Format& format,
