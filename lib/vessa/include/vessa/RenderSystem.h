@@ -236,7 +236,9 @@ namespace vessa
 		Caps caps;
 		RenderMode renderMode;
 		float pixelOffset;
+		// In the order made; a destroyed texture leaves an empty slot (null) until half the list is empty.
 		darray<Texture*> textures;
+		int textureHoles = 0;
 		darray<DisplayMode> displayModes;
 		RenderState* state;
 		RenderState* deviceState;
@@ -256,6 +258,8 @@ namespace vessa
 		void _updateStats(const RenderOperation& operation, int count);
 		void _resetStats();
 		void _registerTexture(Texture* texture);
+		// Under the textures' lock; throws the registry's not-found exception for a texture not held.
+		void _unregisterTexture(Texture* texture);
 		// The window's client size, or (1, 1) without a window.
 		static void _getClientSize(float& width, float& height);
 	};
