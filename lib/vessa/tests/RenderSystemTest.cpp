@@ -284,7 +284,8 @@ TEST_F(RenderSystemTest, DestroyedTexturesLeaveTheOthersInTheirOrder)
 		this->render->destroyTexture(texture);
 	}
 	EXPECT_TRUE(this->render->getTextures().empty());
-	EXPECT_EQ(this->render->createTexture(1, 1, Color::White, vessa::Image::Format::RGBA), this->render->getTextures()[0]);
+	Texture* again = this->render->createTexture(1, 1, Color::White, vessa::Image::Format::RGBA);
+	EXPECT_EQ(listed(), std::vector<Texture*>{again});
 }
 
 TEST_F(RenderSystemTest, VRamSizeSumsLoadedTextures)
