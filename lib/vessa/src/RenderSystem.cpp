@@ -71,7 +71,16 @@ namespace vessa
 	darray<Texture*> RenderSystem::getTextures()
 	{
 		dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
-		return this->textures;
+		darray<Texture*> result;
+		result.reserve(this->textures.size() - this->textureHoles);
+		for (Texture* texture : this->textures)
+		{
+			if (texture != nullptr)
+			{
+				result.add(texture);
+			}
+		}
+		return result;
 	}
 
 	void RenderSystem::setRenderInterceptor(RenderInterceptor* value)
@@ -213,6 +222,7 @@ namespace vessa
 		{
 			dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
 			this->textures.clear();
+			this->textureHoles = 0;
 		}
 		this->state->reset();
 		this->deviceState->reset();

@@ -38,6 +38,12 @@ namespace vessa
 		{
 			return nullptr;
 		}
+		return this->_createTextureFromFound(resolved, type, loadMode, format);
+	}
+
+	Texture* RenderSystem::_createTextureFromFound(const dstr& resolved, const Texture::Type& type, const Texture::LoadMode& loadMode,
+	                                               const Image::Format& format)
+	{
 		Texture* texture = this->_deviceCreateTexture(true);
 		bool ok = (format == Image::Format::Invalid ? texture->_create(resolved, type, loadMode)
 		                                            : texture->_create(resolved, format, type, loadMode));
@@ -89,7 +95,39 @@ namespace vessa
 	void RenderSystem::_registerTexture(Texture* texture)
 	{
 		dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
+		texture->registryIndex = this->textures.size();
 		this->textures.add(texture);
+	}
+
+	void RenderSystem::_unregisterTexture(Texture* texture)
+	{
+		// A dataset lets go of hundreds of textures at once: each empties its own slot, and the list is closed up
+		// (in order) once half of it is empty, instead of being searched and moved for every texture.
+		const int index = texture->registryIndex;
+		if (index < 0 || index >= this->textures.size() || this->textures[index] != texture)
+		{
+			this->textures.remove(texture);
+			return;
+		}
+		this->textures[index] = nullptr;
+		texture->registryIndex = -1;
+		++this->textureHoles;
+		if (this->textureHoles * 2 < this->textures.size())
+		{
+			return;
+		}
+		int kept = 0;
+		for (int i = 0; i < this->textures.size(); ++i)
+		{
+			Texture* held = this->textures[i];
+			if (held != nullptr)
+			{
+				held->registryIndex = kept;
+				this->textures[kept++] = held;
+			}
+		}
+		this->textures.resize(kept);
+		this->textureHoles = 0;
 	}
 
 	void RenderSystem::destroyTexture(Texture* texture)
@@ -102,7 +140,7 @@ namespace vessa
 		texture->waitForAsyncLoad(0.0f);
 		{
 			dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
-			this->textures.remove(texture);
+			this->_unregisterTexture(texture);
 		}
 		if (this->state->texture == texture)
 		{

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dorvik/Exception.h"
 #include "images/ImageFiles.h"
 #include "support/FakeRenderSystem.h"
 #include "support/FakeWindow.h"
@@ -247,6 +248,44 @@ TEST_F(RenderSystemTest, SecondCreateIsQuietAndDestroyWhenNotCreatedFails)
 	EXPECT_EQ(this->log.lines().size(), before);
 	EXPECT_TRUE(this->render->destroy());
 	EXPECT_FALSE(this->render->destroy());
+}
+
+// Textures destroyed in any order leave the others listed in the order they were made, also once the list closes
+// up; one the render system does not hold is refused.
+TEST_F(RenderSystemTest, DestroyedTexturesLeaveTheOthersInTheirOrder)
+{
+	std::vector<Texture*> made;
+	for (int i = 0; i < 7; ++i)
+	{
+		made.push_back(this->render->createTexture(1 + i, 1, Color::White, vessa::Image::Format::RGBA));
+	}
+	auto listed = [this]()
+	{
+		darray<Texture*> textures = this->render->getTextures();
+		return std::vector<Texture*>(textures.begin(), textures.end());
+	};
+	std::vector<Texture*> held = made;
+	for (int index : {3, 0, 6, 1})
+	{
+		this->render->destroyTexture(made[index]);
+		held.erase(std::find(held.begin(), held.end(), made[index]));
+		EXPECT_EQ(listed(), held) << "after destroying texture " << index;
+	}
+	Texture* later = this->render->createTexture(2, 2, Color::White, vessa::Image::Format::RGBA);
+	held.push_back(later);
+	EXPECT_EQ(listed(), held);
+	EXPECT_EQ(this->render->getVRamSize(), (3 + 5 + 6) * 4 + 2 * 2 * 4) << "only the held textures count";
+
+	Texture* stray = this->render->_deviceCreateTexture(true);
+	EXPECT_THROW(this->render->destroyTexture(stray), dorvik::_ContainerElementNotFoundException);
+	delete stray;
+	for (Texture* texture : held)
+	{
+		this->render->destroyTexture(texture);
+	}
+	EXPECT_TRUE(this->render->getTextures().empty());
+	Texture* again = this->render->createTexture(1, 1, Color::White, vessa::Image::Format::RGBA);
+	EXPECT_EQ(listed(), std::vector<Texture*>{again});
 }
 
 TEST_F(RenderSystemTest, VRamSizeSumsLoadedTextures)

@@ -442,15 +442,28 @@ namespace vessaui
 		}
 		dstr fullFilename = dorvik::Dir::joinPath(this->filepath, filename);
 		normalizeInPlace(fullFilename);
-		dstr localized;
-		const dstr& fileToLoad = this->_localizedTextureFilename(fullFilename, localized);
-		// The file is found once per load of the game; the render system is given it as found.
-		dstr found = detail::findTextureFile(fileToLoad);
+		// The file is found once per load of the game: a file asked before has its localized copy and picture kept
+		// with the folder listings. The render system is given the picture as found.
+		detail::TexturePlace place;
+		if (vessa::renderSystem == nullptr)
+		{
+			place.found = detail::findTextureFile(this->_localizedTextureFilename(fullFilename, place.localized));
+		}
+		else
+		{
+			const dstr localization = getLocalization();
+			uint64_t generation = 0;
+			if (!detail::findTexturePlace(fullFilename, localization, place, generation))
+			{
+				place.found = detail::findTextureFile(this->_localizedTextureFilename(fullFilename, place.localized));
+				detail::keepTexturePlace(fullFilename, localization, place, generation);
+			}
+		}
+		// A localized copy is loaded exactly when one was found.
+		const dstr& fileToLoad = (place.localized != "" ? place.localized : fullFilename);
 		vessa::Texture* renderTexture =
-		    (found == "" ? nullptr
-		                 : vessa::renderSystem->createTextureFromResource(found, vessa::Texture::Type::Immutable, loadMode,
-		                                                                  [&found](const dstr& file)
-		                                                                  { return std::string_view(file) == std::string_view(found); }));
+		    (place.found == "" ? nullptr
+		                       : vessa::renderSystem->_createTextureFromFound(place.found, vessa::Texture::Type::Immutable, loadMode));
 		if (renderTexture == nullptr)
 		{
 			VESSAUI_RAISE(getDebugExceptions().textureFiles, dorvik::_FileCouldNotOpenException(fileToLoad, true, __FILE__, __LINE__));

@@ -35,6 +35,11 @@ namespace vessaui
 			// The file each texture name asked for stands for, and the extensions those were found with.
 			std::unordered_map<std::string, dstr> textureFiles;
 			darray<dstr> textureExtensions;
+			// A texture's file, localized or not, with the picture found for it; for one localization.
+			std::unordered_map<std::string, detail::TexturePlace, TextHash, std::equal_to<>> texturePlaces;
+			std::string placesLocalization;
+			// Counts the times the texture entries were forgotten: a place found meanwhile is not kept.
+			uint64_t textureGeneration = 0;
 			// A folder's file names, by its normalised resource path.
 			std::unordered_map<std::string, NameSet, TextHash, std::equal_to<>> contents;
 		};
@@ -44,6 +49,18 @@ namespace vessaui
 		{
 			return std::equal(first.begin(), first.end(), second.begin(), second.end(),
 			                  [](const std::string& a, const std::string& b) { return a == b; });
+		}
+
+		// The texture entries hold for the extensions they were found with only.
+		void keepTextureExtensions(Listings& self, const darray<dstr>& extensions)
+		{
+			if (!sameTexts(extensions, self.textureExtensions))
+			{
+				self.textureFiles.clear();
+				self.texturePlaces.clear();
+				self.textureExtensions = extensions;
+				++self.textureGeneration;
+			}
 		}
 
 		Listings& listings()
@@ -86,6 +103,8 @@ namespace vessaui
 		self.files.clear();
 		self.knownFiles.clear();
 		self.textureFiles.clear();
+		self.texturePlaces.clear();
+		++self.textureGeneration;
 		self.contents.clear();
 	}
 
@@ -168,11 +187,7 @@ namespace vessaui
 		const darray<dstr>& extensions = vessa::getTextureExtensions();
 		{
 			std::lock_guard<std::mutex> lock(self.mutex);
-			if (!sameTexts(extensions, self.textureExtensions))
-			{
-				self.textureFiles.clear();
-				self.textureExtensions = extensions;
-			}
+			keepTextureExtensions(self, extensions);
 			auto found = self.textureFiles.find(name);
 			if (found != self.textureFiles.end())
 			{
@@ -187,5 +202,46 @@ namespace vessaui
 			self.textureFiles.emplace(name, file);
 		}
 		return file;
+	}
+
+	bool detail::findTexturePlace(const dstr& file, const dstr& localization, TexturePlace& place, uint64_t& generation)
+	{
+		Listings& self = listings();
+		const darray<dstr>& extensions = vessa::getTextureExtensions();
+		std::lock_guard<std::mutex> lock(self.mutex);
+		keepTextureExtensions(self, extensions);
+		generation = self.textureGeneration;
+		if (localization != self.placesLocalization)
+		{
+			return false;
+		}
+		auto found = self.texturePlaces.find(std::string_view(file));
+		if (found == self.texturePlaces.end())
+		{
+			return false;
+		}
+		place.found = found->second.found;
+		// Mostly empty: a localized copy is rare.
+		if (found->second.localized != "")
+		{
+			place.localized = found->second.localized;
+		}
+		return true;
+	}
+
+	void detail::keepTexturePlace(const dstr& file, const dstr& localization, const TexturePlace& place, uint64_t generation)
+	{
+		Listings& self = listings();
+		std::lock_guard<std::mutex> lock(self.mutex);
+		if (generation != self.textureGeneration)
+		{
+			return;
+		}
+		if (localization != self.placesLocalization)
+		{
+			self.texturePlaces.clear();
+			self.placesLocalization = localization;
+		}
+		self.texturePlaces.emplace(file, place);
 	}
 } // namespace vessaui

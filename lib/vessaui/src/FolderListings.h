@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "dorvik/Array.h"
@@ -24,4 +25,17 @@ namespace vessaui::detail
 	// vessa::RenderSystem::findTextureResource answered by the listings: the picture file a texture name stands
 	// for, "" when there is none. Kept per name asked, for the texture extensions it was found with.
 	dstr findTextureFile(const dstr& name);
+
+	// Where a texture's file was found: its localized copy ("" when the file itself is loaded) and the picture
+	// file ("" when there is none).
+	struct TexturePlace
+	{
+		dstr localized;
+		dstr found;
+	};
+	// The place kept for a texture's file under a localization, for the texture extensions of now; `generation`
+	// is to be handed to keepTexturePlace for a place found after a miss.
+	bool findTexturePlace(const dstr& file, const dstr& localization, TexturePlace& place, uint64_t& generation);
+	// Keeps a place unless the texture entries were forgotten since `generation` was given.
+	void keepTexturePlace(const dstr& file, const dstr& localization, const TexturePlace& place, uint64_t generation);
 } // namespace vessaui::detail

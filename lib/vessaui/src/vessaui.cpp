@@ -703,9 +703,11 @@ namespace vessaui
 
 	float findTextureExtensionScale(const dstr& filename)
 	{
+		// Asked for every texture made: the end is compared in place, as String::endsWith does.
+		const std::string_view text(filename);
 		for (const dstr& extension : vessa::getTextureExtensions())
 		{
-			if (filename.endsWith(extension))
+			if (text.ends_with(std::string_view(extension.c_str())))
 			{
 				return textureExtensionScales.tryGet(extension, 1.0f);
 			}

@@ -244,6 +244,28 @@ TEST_F(DatasetLoadTest, ALocalizedTextureFileWinsWhereItExists)
 	EXPECT_EQ(dataset.getTexture("icons")->getFilename(), "gui/graphics/icons.png") << "no German icons: the file itself";
 }
 
+// The file found for a texture is found again for each language: a change of language picks the other file.
+TEST_F(DatasetLoadTest, ATextureFileIsFoundAgainAfterTheLanguageChanges)
+{
+	const struct
+	{
+		const char* localization;
+		const char* file;
+	} cases[] = {{"de", "gui/graphics/de/gui.png"}, {"en", "gui/graphics/gui.png"}, {"de", "gui/graphics/de/gui.png"},
+	             {"", "gui/graphics/gui.png"}, {"de", "gui/graphics/de/gui.png"}};
+	for (const auto& entry : cases)
+	{
+		vessaui::setLocalization(entry.localization);
+		for (int load = 0; load < 2; ++load)
+		{
+			vessaui::Dataset dataset("gui/resources.gui");
+			dataset.load();
+			EXPECT_EQ(dataset.getTexture("gui")->getFilename(), entry.file) << "'" << entry.localization << "', load " << load;
+			EXPECT_EQ(dataset.getTexture("icons")->getFilename(), "gui/graphics/icons.png") << "'" << entry.localization << "'";
+		}
+	}
+}
+
 TEST_F(DatasetLoadTest, ATextureFileNameIsNormalizedBeforeItNamesTheTextureAndItsImages)
 {
 	vessaui::setLocalization("en");

@@ -136,6 +136,9 @@ namespace vessa
 		                                   const std::function<bool(const dstr&)>& exists);
 		Texture* _createTextureFromSource(const dstr& filename, const Texture::Type& type, const Texture::LoadMode& loadMode,
 		                                  const Image::Format& format, const std::function<bool(const dstr&)>& exists = nullptr);
+		// A file already resolved against the texture extensions, taken as it is; the format is checked by the caller.
+		Texture* _createTextureFromFound(const dstr& resolved, const Texture::Type& type, const Texture::LoadMode& loadMode,
+		                                 const Image::Format& format = Image::Format::Invalid);
 		Texture* createTexture(int width, int height, Color color, const Image::Format& format,
 		                       const Texture::Type& type = Texture::Type::Managed);
 		Texture* createTexture(int width, int height, const unsigned char* data, const Image::Format& format,
@@ -233,7 +236,9 @@ namespace vessa
 		Caps caps;
 		RenderMode renderMode;
 		float pixelOffset;
+		// In the order made; a destroyed texture leaves an empty slot (null) until half the list is empty.
 		darray<Texture*> textures;
+		int textureHoles = 0;
 		darray<DisplayMode> displayModes;
 		RenderState* state;
 		RenderState* deviceState;
@@ -253,6 +258,8 @@ namespace vessa
 		void _updateStats(const RenderOperation& operation, int count);
 		void _resetStats();
 		void _registerTexture(Texture* texture);
+		// Under the textures' lock; throws the registry's not-found exception for a texture not held.
+		void _unregisterTexture(Texture* texture);
 		// The window's client size, or (1, 1) without a window.
 		static void _getClientSize(float& width, float& height);
 	};

@@ -206,6 +206,13 @@ namespace vessa
 		bool fromResource;
 		bool firstUpload;
 
+	private:
+		friend class RenderSystem;
+		// The texture's place in its render system's list, -1 outside any.
+		int registryIndex = -1;
+
+	protected:
+
 		Image::Format _nativeFormat(const Image::Format& format) const;
 		// On a loader thread: a picture that the upload would convert is converted here instead, so the
 		// main thread's upload is a plain copy. An alpha picture is left: the upload writes it into the
