@@ -888,7 +888,7 @@ namespace vessaui
 		{
 			this->animators[name] = static_cast<Animator*>(created);
 		}
-		if (Object* parentObject = dynamic_cast<Object*>(parent))
+		if (Object* parentObject = (parent != nullptr ? parent->_asObject() : nullptr))
 		{
 			parentObject->addChild(created);
 		}
