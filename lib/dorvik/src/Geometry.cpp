@@ -16,6 +16,33 @@ namespace mivra
 		template <int count> bool parseFloats(const dorvik::String& text, char separator, float (&values)[count])
 		{
 			std::string_view rest(text);
+			// Plain decimals between the separators, as layout files write them, are read in place in one pass; a
+			// separator that can be part of a decimal leaves the parts to the split below.
+			const bool plainSeparator = (separator != '-' && separator != '.' && (separator < '0' || separator > '9'));
+			const char* at = rest.data();
+			const char* end = at + rest.size();
+			for (int read = 0; plainSeparator && read < count; ++read)
+			{
+				const dorvik::detail::PlainDecimal decimal = dorvik::detail::scanPlainDecimal(at, end);
+				if (!dorvik::detail::exactPlainDecimal(decimal, values[read]))
+				{
+					break;
+				}
+				at = decimal.stop;
+				if (read == count - 1)
+				{
+					if (at == end)
+					{
+						return true;
+					}
+				}
+				else if (at != end && *at == separator)
+				{
+					++at;
+					continue;
+				}
+				break;
+			}
 			std::string_view parts[count];
 			for (int i = 0; i < count; ++i)
 			{

@@ -268,39 +268,14 @@ namespace dorvik
 	{
 		// Both round correctly, so for a plain decimal they agree; a sign of "+", spaces, exponents, hex, "inf",
 		// trailing text and results out of range are strtof's.
-		size_t i = (length > 0 && text[0] == '-' ? 1 : 0);
-		size_t digits = 0;
-		size_t fraction = 0;
-		uint64_t mantissa = 0;
-		while (i < length && text[i] >= '0' && text[i] <= '9')
+		const PlainDecimal decimal = scanPlainDecimal(text, text + length);
+		if (decimal.digits > 0 && decimal.stop == text + length)
 		{
-			// Past 19 digits the mantissa could overflow; such a number takes from_chars anyway.
-			mantissa = (digits < 19 ? mantissa * 10 + (uint64_t)(text[i] - '0') : mantissa);
-			++i;
-			++digits;
-		}
-		if (i < length && text[i] == '.')
-		{
-			++i;
-			while (i < length && text[i] >= '0' && text[i] <= '9')
-			{
-				mantissa = (digits < 19 ? mantissa * 10 + (uint64_t)(text[i] - '0') : mantissa);
-				++i;
-				++digits;
-				++fraction;
-			}
-		}
-		if (digits > 0 && i == length)
-		{
-			// An exact mantissa divided by an exact power of ten: one correctly rounded division, the float
-			// from_chars gives. Layout numbers ("-12.5", "768") all fit.
-			static const float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-			if (digits <= 19 && mantissa <= (1u << 24) && fraction < sizeof(powersOfTen) / sizeof(powersOfTen[0]))
-			{
-				float value = (float)mantissa / powersOfTen[fraction];
-				return (text[0] == '-' ? -value : value);
-			}
 			float value = 0.0f;
+			if (exactPlainDecimal(decimal, value))
+			{
+				return value;
+			}
 			std::from_chars_result result = std::from_chars(text, text + length, value);
 			if (result.ec == std::errc() && result.ptr == text + length)
 			{

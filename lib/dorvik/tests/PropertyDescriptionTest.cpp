@@ -68,3 +68,26 @@ TEST(PropertyTableTest, FindsRowsByExactNameOnly)
 		EXPECT_EQ(table.find(missing), nullptr) << missing;
 	}
 }
+
+TEST(PropertyTableTest, NamesOfOneLengthAreToldApartAndALaterRowWins)
+{
+	static const dorvik::PropertyTable<Lamp> table = {
+	    {"red", [](Lamp*) { return dstr("red"); }, nullptr},
+	    {"rim", [](Lamp*) { return dstr("rim"); }, nullptr},
+	    {"tan", [](Lamp*) { return dstr("tan"); }, nullptr},
+	    {"rim", [](Lamp*) { return dstr("rim again"); }, nullptr},
+	    {"x", [](Lamp*) { return dstr("x"); }, nullptr},
+	};
+	Lamp lamp;
+	for (const char* name : {"red", "tan", "x"})
+	{
+		ASSERT_NE(table.find(name), nullptr) << name;
+		EXPECT_EQ(table.find(name)->get(&lamp), name);
+	}
+	ASSERT_NE(table.find("rim"), nullptr);
+	EXPECT_EQ(table.find("rim")->get(&lamp), "rim again");
+	for (const dstr& missing : {dstr("rid"), dstr("y"), dstr("reds"), dstr(std::string("re\0", 3)), dstr(std::string("x\0", 2))})
+	{
+		EXPECT_EQ(table.find(missing), nullptr) << missing;
+	}
+}

@@ -216,3 +216,39 @@ TEST(Rectangle, parseNeedsExactlyFourParts)
 		EXPECT_EQ(c.expected, r) << c.text;
 	}
 }
+
+TEST(Rectangle, parseReadsEachPartAsItsOwnTextWould)
+{
+	// Plain decimals and every other form of number, mixed in one text, and separators that can be part of a number.
+	struct Case
+	{
+		const char* text;
+		char separator;
+		bool ok;
+		mrect expected;
+	} cases[] = {
+	    {"-12.5,768,0.25,-0.125", ',', true, {-12.5f, 768, 0.25f, -0.125f}},
+	    {"1e2,+2,0x10,4x", ',', true, {100, 2, 16, 4}},
+	    {"16777217,0.1,3.14159,100000000000", ',', true, {16777217.0f, 0.1f, 3.14159f, 1e11f}},
+	    {"1,2,,4", ',', true, {1, 2, 0, 4}},
+	    {"1,2,3,4,", ',', false, {5, 5, 5, 5}},
+	    {"1,2,3,4 ", ',', true, {1, 2, 3, 4}},
+	    {"1,2,3,", ',', true, {1, 2, 3, 0}},
+	    {"1.2.3.4", '.', true, {1, 2, 3, 4}},
+	    {"1-2-3-4", '-', true, {1, 2, 3, 4}},
+	    {"-1-2-3-4", '-', false, {5, 5, 5, 5}},
+	    {"1525354", '5', true, {1, 2, 3, 4}},
+	    {"1;-2.5;3;4", ';', true, {1, -2.5f, 3, 4}},
+	};
+	for (const Case& c : cases)
+	{
+		mrect r(5, 5, 5, 5);
+		EXPECT_EQ(c.ok, mivra::parseRectangle(c.text, r, c.separator)) << c.text;
+		EXPECT_EQ(c.expected, r) << c.text;
+	}
+	mrect negativeZero;
+	ASSERT_TRUE(mivra::parseRectangle("-0,0,-0.0,1", negativeZero));
+	EXPECT_TRUE(std::signbit(negativeZero.x));
+	EXPECT_FALSE(std::signbit(negativeZero.y));
+	EXPECT_TRUE(std::signbit(negativeZero.w));
+}

@@ -886,7 +886,15 @@ namespace vessaui
 				}
 			}
 		}
-		created->applyStyle(chosen);
+		// A style without values gives nothing but a warning for a class no factory knows: a class named by its
+		// element has been found among the factories already.
+		const bool emptyStyle = (chosen == nullptr ||
+		                         (chosen->getObjectDefaults().empty() && chosen->getAnimatorDefaults().empty() &&
+		                          chosen->getObjectClassProperties().empty() && chosen->getAnimatorClassProperties().empty()));
+		if (!emptyStyle || factory == nullptr || created->getClassName() != className)
+		{
+			created->applyStyle(chosen);
+		}
 		pending.release();
 		if (kind == Kind::Object)
 		{
@@ -901,7 +909,7 @@ namespace vessaui
 		{
 			this->animators[name] = static_cast<Animator*>(created);
 		}
-		if (Object* parentObject = dynamic_cast<Object*>(parent))
+		if (Object* parentObject = (parent != nullptr ? parent->_asObject() : nullptr))
 		{
 			parentObject->addChild(created);
 		}

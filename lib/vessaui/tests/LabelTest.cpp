@@ -68,6 +68,8 @@ TEST_F(LabelTest, PropertiesReadBackAsWritten)
 	    {"text_color", "FF0000", true, "FF0000FF"},
 	    {"text_offset", "1.5,-2", true, "1.500000,-2.000000"},
 	    {"text_offset_x", "3", true, "3.000000"},
+	    {"text_offset_y", "-4", true, "-4.000000"},
+	    {"text", "Hello", true, "Hello"},
 	    {"min_auto_scale", "0.05", true, "0.100000"},
 	    {"min_auto_scale", "7", true, "1.000000"},
 	    {"min_auto_scale", "0.5", true, "0.500000"},

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
-#include "dorvik/Map.h"
 #include "dorvik/String.h"
 
 namespace dorvik
@@ -25,17 +26,48 @@ namespace dorvik
 		{
 			for (const PropertyRow<T>& row : rows)
 			{
-				this->rows[row.name] = row;
+				const size_t length = std::strlen(row.name);
+				if (this->byLength.size() <= length)
+				{
+					this->byLength.resize(length + 1);
+				}
+				// A later row of a name replaces the earlier one.
+				PropertyRow<T>* same = this->_find(row.name, length);
+				if (same != nullptr)
+				{
+					*same = row;
+				}
+				else
+				{
+					this->byLength[length].push_back(row);
+				}
 			}
 		}
 
 		const PropertyRow<T>* find(const String& name) const
 		{
-			auto it = this->rows.find(name);
-			return (it != this->rows.end() ? &it->second : nullptr);
+			return const_cast<PropertyTable*>(this)->_find(name.data(), name.size());
 		}
 
 	private:
-		Map<String, PropertyRow<T>> rows;
+		// Kept by length: every lookup of a class chain asks names mostly of other classes, which differ in
+		// length far more often than not, and a few bytes settle the rest.
+		std::vector<std::vector<PropertyRow<T>>> byLength;
+
+		PropertyRow<T>* _find(const char* name, size_t length)
+		{
+			if (length >= this->byLength.size())
+			{
+				return nullptr;
+			}
+			for (PropertyRow<T>& row : this->byLength[length])
+			{
+				if (row.name[0] == name[0] && std::memcmp(row.name, name, length) == 0)
+				{
+					return &row;
+				}
+			}
+			return nullptr;
+		}
 	};
 } // namespace dorvik

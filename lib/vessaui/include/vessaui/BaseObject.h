@@ -39,6 +39,8 @@ namespace vessaui
 		virtual bool setProperty(const dstr& name, const dstr& value);
 		// Updates the awake children (objects, then animators) from copies of both lists.
 		virtual void update(float timeDelta);
+		// This as an object, else null: what dynamic_cast gives, without its walk of the class tree.
+		virtual Object* _asObject() { return nullptr; }
 
 		// Refused, with an error logged, while registered in a dataset.
 		void setName(const dstr& value);

@@ -54,6 +54,7 @@ namespace vessaui
 		dstr getProperty(const dstr& name) override;
 		bool setProperty(const dstr& name, const dstr& value) override;
 		void update(float timeDelta) override;
+		Object* _asObject() override { return this; }
 
 		virtual int getFocusIndex() const { return this->focusIndex; }
 		virtual void setFocused(bool value);

@@ -705,7 +705,7 @@ namespace vessaui
 			VESSAUI_RAISE(getDebugExceptions().childLinks, _ObjectHasParentException(child->getName(), this->name, __FILE__, __LINE__));
 			return;
 		}
-		if (Object* object = dynamic_cast<Object*>(child))
+		if (Object* object = child->_asObject())
 		{
 			this->_insertChildObject(object);
 		}
@@ -734,7 +734,7 @@ namespace vessaui
 			object->clearChildUnderCursor();
 		}
 		child->notifyEvent(Event::DetachedFromObject, nullptr);
-		if (Object* object = dynamic_cast<Object*>(child))
+		if (Object* object = child->_asObject())
 		{
 			object->_clearChildUnderCursorBelow();
 			if (unlist)

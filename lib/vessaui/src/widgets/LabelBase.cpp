@@ -157,36 +157,66 @@ namespace vessaui
 			return own;
 		}
 
+		// Places in ownDescriptions.
+		enum class Own
+		{
+			Font,
+			TextFormatting,
+			Text,
+			TextKey,
+			TextColor,
+			TextOffset,
+			TextOffsetX,
+			TextOffsetY,
+			MinAutoScale,
+			AutoScaledFont,
+			HorzFormatting,
+			VertFormatting,
+			Effect,
+			StrikeThrough,
+			Underline,
+			BackgroundColor,
+			BackgroundBorder,
+			None,
+		};
+
 		// The classes beside a label in a widget pass it every name first, mostly names of theirs: those
 		// go back at once instead of down the whole list of setProperty. Kept by length, since the names
 		// asked differ in length far more often than not.
-		bool isOwnProperty(const dstr& name)
+		Own ownProperty(const dstr& name)
 		{
-			static const darray<darray<std::string_view>> byLength = []
+			struct Entry
 			{
-				darray<darray<std::string_view>> result;
-				for (const PropertyDescription& description : ownDescriptions())
+				std::string_view name;
+				Own place;
+			};
+			static const darray<darray<Entry>> byLength = []
+			{
+				darray<darray<Entry>> result;
+				const darray<PropertyDescription>& own = ownDescriptions();
+				for (int i = 0; i < own.size(); ++i)
 				{
-					while (result.size() <= (int)description.name.size())
+					const dstr& ownName = own[i].name;
+					while (result.size() <= (int)ownName.size())
 					{
-						result.add(darray<std::string_view>());
+						result.add(darray<Entry>());
 					}
-					result[(int)description.name.size()].add(description.name);
+					result[(int)ownName.size()].add(Entry{ownName, (Own)i});
 				}
 				return result;
 			}();
 			if (name.size() >= (size_t)byLength.size())
 			{
-				return false;
+				return Own::None;
 			}
-			for (std::string_view candidate : byLength[(int)name.size()])
+			for (const Entry& candidate : byLength[(int)name.size()])
 			{
-				if (candidate == std::string_view(name))
+				if (candidate.name == std::string_view(name))
 				{
-					return true;
+					return candidate.place;
 				}
 			}
-			return false;
+			return Own::None;
 		}
 	} // namespace
 
@@ -383,48 +413,36 @@ namespace vessaui
 
 	bool LabelBase::setProperty(const dstr& name, const dstr& value)
 	{
-		if (!isOwnProperty(name))
+		switch (ownProperty(name))
 		{
-			return false;
-		}
-		if (name == "font")
-		{
+		case Own::Font:
 			this->setFont(value);
-		}
-		else if (name == "text_formatting")
-		{
+			break;
+		case Own::TextFormatting:
 			this->textFormatting = textBool(value);
-		}
-		else if (name == "text")
-		{
+			break;
+		case Own::Text:
 			this->setText(value);
-		}
-		else if (name == "text_key")
-		{
+			break;
+		case Own::TextKey:
 			this->setTextKey(value);
-		}
-		else if (name == "text_color")
-		{
+			break;
+		case Own::TextColor:
 			this->textColor = vessa::Color(value);
-		}
-		else if (name == "text_offset")
-		{
+			break;
+		case Own::TextOffset:
 			this->setTextOffset(textVector(value));
-		}
-		else if (name == "text_offset_x")
-		{
+			break;
+		case Own::TextOffsetX:
 			this->setTextOffset(mvec2((float)value, this->textOffset.y));
-		}
-		else if (name == "text_offset_y")
-		{
+			break;
+		case Own::TextOffsetY:
 			this->setTextOffset(mvec2(this->textOffset.x, (float)value));
-		}
-		else if (name == "min_auto_scale")
-		{
+			break;
+		case Own::MinAutoScale:
 			this->setMinAutoScale((float)value);
-		}
-		else if (name == "horz_formatting")
-		{
+			break;
+		case Own::HorzFormatting:
 			for (const HorizontalName& entry : horizontalNames)
 			{
 				if (value == entry.name)
@@ -435,9 +453,7 @@ namespace vessaui
 			}
 			dlog::warn(logTag, "'horz_formatting=' does not support value '" + value + "'.");
 			return false;
-		}
-		else if (name == "vert_formatting")
-		{
+		case Own::VertFormatting:
 			if (value == "top")
 			{
 				this->setVertFormatting(lettra::Vertical::Top);
@@ -455,21 +471,19 @@ namespace vessaui
 				dlog::warn(logTag, "'vert_formatting=' does not support value '" + value + "'.");
 				return false;
 			}
-		}
-		else if (name == "effect" || name == "strike_through" || name == "underline")
-		{
+			break;
+		case Own::Effect:
+		case Own::StrikeThrough:
+		case Own::Underline:
 			return this->_parseColorModifier(name, value);
-		}
-		else if (name == "background_color")
-		{
+		case Own::BackgroundColor:
 			this->backgroundColor = vessa::Color(value);
-		}
-		else if (name == "background_border")
-		{
+			break;
+		case Own::BackgroundBorder:
 			this->backgroundBorder = textBool(value);
-		}
-		else
-		{
+			break;
+		case Own::AutoScaledFont:
+		case Own::None:
 			return false;
 		}
 		return true;
