@@ -11,9 +11,11 @@ namespace dorvik
 
 	void Resource::open(const String& path)
 	{
-		_openFile(mapPath(path), AccessMode::Read, getRetryCount(), getRetryDelay());
+		// The mapped path serves the size too: mapping the normalized name again gives the same path.
+		const String mapped = mapPath(path);
+		_openFile(mapped, AccessMode::Read, getRetryCount(), getRetryDelay());
 		resourceName = Dir::normalize(path);
-		_updateDataSize();
+		dataSize = File::getInfo(mapped).size;
 	}
 
 	void Resource::close() { _closeFile(); }
@@ -35,14 +37,9 @@ namespace dorvik
 
 	String Resource::mapPath(const String& path)
 	{
-		Array<String> parts;
 		String root = _fsResourceDirectory();
-		if (!root.empty())
-		{
-			parts.add(root);
-		}
-		parts.add(path);
-		String result = Dir::normalize(Dir::joinPaths(parts));
+		// Without a root the path is its own join.
+		String result = (root.empty() ? Dir::normalize(path) : Dir::normalize(Dir::joinPath(root, path)));
 		// Resources live below the working folder, so an absolute-looking resource path maps under it.
 		if (root.empty() && !result.empty() && result[0] == '/')
 		{

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "dorvik/Exception.h"
@@ -18,6 +19,7 @@ namespace dorvik
 	namespace
 	{
 		constexpr int chunkSize = 4096;
+		constexpr int64_t wholeReadReserveLimit = 64 * 1024 * 1024;
 	}
 
 	StreamBase::StreamBase() = default;
@@ -76,7 +78,16 @@ namespace dorvik
 	{
 		_checkOpen();
 		String result;
-		char buffer[chunkSize + 1];
+		if (delimiter.empty())
+		{
+			// The whole rest in one allocation, room for the last chunk included; a size beyond reason
+			// grows as it is read instead.
+			const int64_t rest = dataSize - _position();
+			if (rest > 0 && rest <= wholeReadReserveLimit)
+			{
+				result.reserve((size_t)rest + chunkSize);
+			}
+		}
 		while (true)
 		{
 			_checkOpen();
@@ -84,13 +95,19 @@ namespace dorvik
 			{
 				break;
 			}
-			int got = _read(buffer, chunkSize);
+			// Read straight into the result; a chunk keeps its bytes before a zero byte, as a text added
+			// from it would.
+			const size_t before = result.size();
+			result.resize(before + chunkSize);
+			int got = _read(result.data() + before, chunkSize);
 			if (got <= 0)
 			{
+				result.resize(before);
 				break;
 			}
-			buffer[got] = '\0';
-			result += buffer;
+			const char* start = result.data() + before;
+			const char* zero = (const char*)std::memchr(start, '\0', (size_t)got);
+			result.resize(before + (size_t)(zero != nullptr ? zero - start : got));
 			if (delimiter.empty())
 			{
 				continue;
@@ -104,7 +121,9 @@ namespace dorvik
 				break;
 			}
 		}
-		return result.replace("\r");
+		// Carriage returns dropped in place: the result holds no zero byte, so none is cut short.
+		result.erase(std::remove(result.begin(), result.end(), '\r'), result.end());
+		return result;
 	}
 
 	Array<String> StreamBase::readLines() { return read(String()).split("\n"); }

@@ -48,6 +48,20 @@ TEST(Resource, OpensMappedPathsForReading)
 	EXPECT_EQ(named.getResourceName(), "data/x");
 }
 
+TEST(Resource, WholeReadsKeepEachChunkUpToItsZeroByteAndDropCarriageReturns)
+{
+	TempDir temp;
+	// The first 4096-byte chunk holds a zero byte after "a"; the second starts with the last 'x'.
+	std::string bytes = std::string("a\0b", 3) + std::string(4094, 'x') + "c\r\nd|e\rf";
+	TempDir::write("data/zero.txt", bytes);
+	Resource resource;
+	resource.open("data/zero.txt");
+	EXPECT_EQ(resource.size(), (int64_t)bytes.size());
+	EXPECT_EQ(std::string(resource.read("")), "axc\nd|ef");
+	EXPECT_EQ(resource.position(), (int64_t)bytes.size());
+	EXPECT_EQ(std::string(Resource::readWhole("data/zero.txt", "|")), "axc\nd");
+}
+
 TEST(Resource, LoadsWorkAndSeeksFollowTheFile)
 {
 	TempDir temp;

@@ -20,6 +20,20 @@
 
 namespace vessaui
 {
+	namespace
+	{
+		// A folder's own trailing slash goes before it is normalized: the rest is mostly normal already,
+		// which is only checked.
+		dstr normalizedFolder(dstr folder)
+		{
+			if (folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] != '/')
+			{
+				folder.pop_back();
+			}
+			return dorvik::Dir::normalize(folder);
+		}
+	} // namespace
+
 	Dataset::Dataset(const dstr& filename, const dstr& name, bool useNameAsFolder)
 	{
 		this->dataset = this;
@@ -38,7 +52,7 @@ namespace vessaui
 	Dataset::~Dataset()
 	{
 		_notifyDestroyed(this);
-		if (!_isDatasetRegistrySuspended() && getDatasets().has(this))
+		if (!_isDatasetRegistrySuspended() && _isDatasetRegistered(this, this->name))
 		{
 			_unregisterDataset(this->name);
 		}
@@ -70,7 +84,7 @@ namespace vessaui
 				dstr tail = name + "." + extension;
 				if (filename.endsWith(tail))
 				{
-					return dorvik::Dir::normalize(filename.replace(tail, ""));
+					return normalizedFolder(filename.replace(tail, ""));
 				}
 			}
 			else
@@ -79,7 +93,7 @@ namespace vessaui
 				dstr candidate = dorvik::Dir::baseDir(filename);
 				if (candidate.endsWith(tail))
 				{
-					return dorvik::Dir::normalize(candidate.replace(tail, ""));
+					return normalizedFolder(candidate.replace(tail, ""));
 				}
 			}
 		}

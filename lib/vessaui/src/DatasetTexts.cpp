@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "dorvik/Log.h"
 #include "vessaui/Dataset.h"
@@ -170,58 +171,69 @@ namespace vessaui
 
 	void Dataset::_parseTexts(const dstr& data, dmap<dstr, dstr>& texts)
 	{
-		darray<dstr> lines = data.replace("\r", "").split('\n');
-		if (lines.size() > 0)
+		// The text ends at a zero byte and carriage returns are dropped anywhere; the lines are found in
+		// place, and a text is the one piece between its braces, so nothing is allocated per line.
+		std::string_view text(data.c_str());
+		std::string withoutReturns;
+		if (text.find('\r') != std::string_view::npos)
 		{
-			// A byte-order mark, or whatever else of it sits before the first ASCII byte.
-			dstr& first = lines[0];
-			int skip = 0;
-			while (skip < (int)first.size() && (unsigned char)first[skip] >= 0x80)
+			withoutReturns.reserve(text.size());
+			for (char c : text)
 			{
-				++skip;
+				if (c != '\r')
+				{
+					withoutReturns.push_back(c);
+				}
 			}
-			first = first.subString(skip, -1);
+			text = withoutReturns;
+		}
+		// A byte-order mark, or whatever else of it sits before the first ASCII byte.
+		size_t position = 0;
+		while (position < text.size() && (unsigned char)text[position] >= 0x80)
+		{
+			++position;
 		}
 		dstr key;
 		bool open = false;
-		// The lines of the open text, pointed at rather than copied: the lines outlive it.
-		std::vector<const dstr*> values;
-		for (const dstr& line : lines)
+		size_t valueStart = 0;
+		while (true)
 		{
+			size_t lineEnd = text.find('\n', position);
+			const bool last = (lineEnd == std::string_view::npos);
+			if (last)
+			{
+				lineEnd = text.size();
+			}
+			const std::string_view line = text.substr(position, lineEnd - position);
 			if (open)
 			{
 				if (line == "}")
 				{
 					open = false;
-					if (key != "")
+					if (!key.empty())
 					{
-						dstr text;
-						for (size_t i = 0; i < values.size(); ++i)
-						{
-							if (i > 0)
-							{
-								text += '\n';
-							}
-							text += values[i]->c_str();
-						}
-						texts[key] = std::move(text);
+						// The lines between the braces with their line ends but the last.
+						texts[key] = (position > valueStart ? dstr(text.substr(valueStart, position - 1 - valueStart)) : dstr());
 					}
-				}
-				else
-				{
-					values.push_back(&line);
 				}
 			}
 			else if (line == "{")
 			{
 				open = true;
-				values.clear();
+				valueStart = lineEnd + 1;
 			}
 			else
 			{
-				int comment = line.indexOf('#');
-				key = (comment >= 0 ? line.subString(0, comment) : line).trim(' ');
+				std::string_view entry = line.substr(0, line.find('#'));
+				const size_t first = entry.find_first_not_of(' ');
+				entry = (first == std::string_view::npos ? std::string_view() : entry.substr(first, entry.find_last_not_of(' ') + 1 - first));
+				key.assign(entry);
 			}
+			if (last)
+			{
+				break;
+			}
+			position = lineEnd + 1;
 		}
 	}
 

@@ -351,6 +351,27 @@ namespace vessaui
 		return (datasets.removeKey(name) ? 1 : 0);
 	}
 
+	bool _isDatasetRegistered(const Dataset* dataset, const dstr& name)
+	{
+		// A dataset is mostly registered under its own name; the rest are looked through without a copy.
+		if (dataset == nullptr)
+		{
+			return false;
+		}
+		if (datasets.tryGet(name, nullptr) == dataset)
+		{
+			return true;
+		}
+		for (const auto& pair : datasets)
+		{
+			if (pair.second == dataset)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	bool _isDatasetRegistrySuspended()
 	{
 		return registrySuspended;

@@ -92,6 +92,8 @@ TEST_F(DatasetLoadTest, ConstructionDerivesTheNameAndTheFolderOfRelativePaths)
 	    {"gui/./menu//hud.gui", "hud", true, "hud", "gui/menu"},
 	    {"gui/pause.gui", "other", true, "other", "gui"},
 	    {"gui/menu/pause.gui", "game/pause", true, "game/pause", "gui/menu"},
+	    {"/abs/gui/hud.gui", "hud", true, "hud", "/abs/gui"},
+	    {"gui//menu/game/hud.gui", "game/hud", true, "game/hud", "gui/menu"},
 	};
 	for (const Case& c : cases)
 	{

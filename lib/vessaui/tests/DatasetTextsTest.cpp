@@ -105,6 +105,10 @@ TEST(DatasetTextsFormatTest, TheTextsFileFormat)
 	    {"only whole-line braces count", "k\n{ \nx\n}\n", {}},
 	    {"UTF-8 keys and texts", "gr\xC3\xBC\xC3\x9F\n{\nSch\xC3\xB6n\n}", {{"gr\xC3\xBC\xC3\x9F", "Sch\xC3\xB6n"}}},
 	    {"nothing", "", {}},
+	    {"a zero byte ends the text", std::string("a\n{\nA\n}\nb\n{\nB\0\n}\nc\n{\nC\n}\n", 25), {{"a", "A"}}},
+	    {"carriage returns inside lines dropped too", "ti\rtle \r\n{\r\nA\rB\n\r}\n", {{"title", "AB"}}},
+	    {"a first line of mark bytes only", "\xEF\xBB\xBF\n{\nx\n}\n", {}},
+	    {"a block at the very start", "{\nx\n}\nk\n{\n\n}", {{"k", ""}}},
 	};
 	for (const Case& c : cases)
 	{

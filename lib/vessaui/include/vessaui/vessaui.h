@@ -64,6 +64,8 @@ namespace vessaui
 	// Called by the dataset constructor and destructor.
 	void _registerDataset(const dstr& name, Dataset* dataset);
 	int _unregisterDataset(const dstr& name);
+	// Whether the registry holds the dataset under any name; its own name is looked up first.
+	bool _isDatasetRegistered(const Dataset* dataset, const dstr& name);
 	bool _isDatasetRegistrySuspended();
 	void _setDatasetRegistrySuspended(bool value);
 	// Null (or _ObjectNotExistsException under `nameExistence`) when none has the name.
