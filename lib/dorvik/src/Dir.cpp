@@ -26,6 +26,32 @@ namespace dorvik
 			return systemized.split("/");
 		}
 
+		// Segments neither empty (but for an absolute path's root), nor "." or "..", no backslash, no trailing "/".
+		bool isNormalText(std::string_view text)
+		{
+			// Asked for every path a dataset touches: the slashes are found a segment at a time, not byte by byte.
+			const size_t size = text.size();
+			if (size == 0 || text[size - 1] == '/' || text.find('\\') != std::string_view::npos)
+			{
+				return false;
+			}
+			size_t start = (text[0] == '/' ? 1 : 0);
+			while (true)
+			{
+				const size_t slash = text.find('/', start);
+				const std::string_view segment = text.substr(start, (slash == std::string_view::npos ? size : slash) - start);
+				if (segment.empty() || segment == "." || segment == "..")
+				{
+					return false;
+				}
+				if (slash == std::string_view::npos)
+				{
+					return true;
+				}
+				start = slash + 1;
+			}
+		}
+
 		// Links and other non-directories are unlinked, never followed, so nothing outside the tree is touched.
 		void removeTree(const String& directory)
 		{
@@ -83,6 +109,12 @@ namespace dorvik
 		{
 			return path;
 		}
+		// A folder written with its trailing slash: the rest is mostly normal already, which is only checked.
+		const size_t size = path.size();
+		if (size > 1 && path[size - 1] == '/' && isNormalText(std::string_view(path).substr(0, size - 1)))
+		{
+			return String(path.data(), (int)(size - 1));
+		}
 		// Systemized once for both questions.
 		String systemized = systemize(path);
 		bool absolute = isAbsolute(systemized);
@@ -121,32 +153,7 @@ namespace dorvik
 		return joinPaths(std::move(result), false);
 	}
 
-	bool Dir::_isNormal(const String& path)
-	{
-		// Segments neither empty (but for an absolute path's root), nor "." or "..", no backslash, no trailing "/".
-		// Asked for every path a dataset touches: the slashes are found a segment at a time, not byte by byte.
-		const std::string_view text(path);
-		const size_t size = text.size();
-		if (size == 0 || text[size - 1] == '/' || text.find('\\') != std::string_view::npos)
-		{
-			return false;
-		}
-		size_t start = (text[0] == '/' ? 1 : 0);
-		while (true)
-		{
-			const size_t slash = text.find('/', start);
-			const std::string_view segment = text.substr(start, (slash == std::string_view::npos ? size : slash) - start);
-			if (segment.empty() || segment == "." || segment == "..")
-			{
-				return false;
-			}
-			if (slash == std::string_view::npos)
-			{
-				return true;
-			}
-			start = slash + 1;
-		}
-	}
+	bool Dir::_isNormal(const String& path) { return isNormalText(path); }
 
 	String Dir::baseName(const String& path)
 	{

@@ -20,20 +20,6 @@
 
 namespace vessaui
 {
-	namespace
-	{
-		// A folder's own trailing slash goes before it is normalized: the rest is mostly normal already,
-		// which is only checked.
-		dstr normalizedFolder(dstr folder)
-		{
-			if (folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] != '/')
-			{
-				folder.pop_back();
-			}
-			return dorvik::Dir::normalize(folder);
-		}
-	} // namespace
-
 	Dataset::Dataset(const dstr& filename, const dstr& name, bool useNameAsFolder)
 	{
 		this->dataset = this;
@@ -84,7 +70,7 @@ namespace vessaui
 				dstr tail = name + "." + extension;
 				if (filename.endsWith(tail))
 				{
-					return normalizedFolder(filename.replace(tail, ""));
+					return dorvik::Dir::normalize(filename.replace(tail, ""));
 				}
 			}
 			else
@@ -93,7 +79,7 @@ namespace vessaui
 				dstr candidate = dorvik::Dir::baseDir(filename);
 				if (candidate.endsWith(tail))
 				{
-					return normalizedFolder(candidate.replace(tail, ""));
+					return dorvik::Dir::normalize(candidate.replace(tail, ""));
 				}
 			}
 		}
