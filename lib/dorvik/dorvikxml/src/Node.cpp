@@ -45,6 +45,10 @@ namespace dorvikxml
 		// The order of std::string, byte by byte (negative, zero or positive): names mostly differ in their first bytes.
 		int compareBytes(const char* a, size_t aSize, const char* b, size_t bSize)
 		{
+			if (aSize > 0 && bSize > 0 && a[0] != b[0])
+			{
+				return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
+			}
 			const size_t common = std::min(aSize, bSize);
 			for (size_t i = 0; i < common; ++i)
 			{
@@ -195,16 +199,31 @@ namespace dorvikxml
 		using Attribute = rapidxml::xml_attribute<char>*;
 		auto compare = [](Attribute a, Attribute b) { return compareBytes(a->name(), a->name_size(), b->name(), b->name_size()); };
 		auto before = [&](Attribute a, Attribute b) { return compare(a, b) < 0; };
-		// Elements have a few attributes: those are gathered on the stack.
+		// Elements have a few attributes: those are put in order on the stack as they come, by insertion, which keeps
+		// equal names in their order. An inserted name stops at an equal one already placed, as all placed after that
+		// one are greater: that comparison tells of any repeat.
 		Attribute few[16];
 		std::vector<Attribute> many;
 		Attribute* order = few;
 		size_t count = 0;
+		// Whether a name is given twice; when it is not, every attribute is kept without a further comparison.
+		bool repeats = false;
 		for (Attribute attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute())
 		{
 			if (count < std::size(few))
 			{
-				few[count] = attribute;
+				size_t j = count;
+				for (; j > 0; --j)
+				{
+					const int side = compare(attribute, few[j - 1]);
+					if (side >= 0)
+					{
+						repeats = repeats || side == 0;
+						break;
+					}
+					few[j] = few[j - 1];
+				}
+				few[j] = attribute;
 			}
 			else
 			{
@@ -216,34 +235,12 @@ namespace dorvikxml
 			}
 			++count;
 		}
-		// Whether a name is given twice; when it is not, every attribute is kept without a further comparison.
-		bool repeats = false;
 		if (count > std::size(few))
 		{
+			// The first ones are in order already, each run of a name in document order: a stable sort keeps that.
 			order = many.data();
 			std::stable_sort(order, order + count, before);
 			repeats = true;
-		}
-		else
-		{
-			// By insertion, which keeps equal names in their order. An inserted name stops at an equal one already
-			// placed, as all placed after that one are greater: that comparison tells of any repeat.
-			for (size_t i = 1; i < count; ++i)
-			{
-				Attribute moved = order[i];
-				size_t j = i;
-				for (; j > 0; --j)
-				{
-					const int side = compare(moved, order[j - 1]);
-					if (side >= 0)
-					{
-						repeats = repeats || side == 0;
-						break;
-					}
-					order[j] = order[j - 1];
-				}
-				order[j] = moved;
-			}
 		}
 		// In order and without repeats: made in place in the document's block, not checked again.
 		Attributes::Entry* entries = document->entries + document->entryCount;
