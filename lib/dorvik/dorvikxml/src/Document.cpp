@@ -91,10 +91,11 @@ namespace dorvikxml
 			}
 
 			// The parser skips comments without looking inside them, so a comment that begins with a dash or holds
-			// "--" has to be found beforehand, and it recurses per element, so the nesting has to be bounded
-			// beforehand. This walks the text with the parser's own character tables, so it sees a comment or an
-			// element exactly where the parser would. Anything malformed ends the walk quietly: the parser reports
-			// it, and it comes before any fault this walk could still find or any level it did not count.
+			// "--" has to be found apart from it, and it recurses per element, so the nesting of a text with more '<'
+			// than the stack has room for has to be bounded beforehand. This walks the text with the parser's own
+			// character tables, so it sees a comment or an element exactly where the parser would. Anything malformed
+			// ends the walk quietly: the parser reports it, and it comes before any fault this walk could still find or
+			// any level it did not count.
 			Scan scan(char* p)
 			{
 				Scan result;
@@ -285,6 +286,8 @@ namespace dorvikxml
 			{
 				rapidxml::xml_document<char>* document = nullptr;
 				char* text = nullptr;
+				// The parser then also keeps the comments it passes, as nodes.
+				bool comments = false;
 				const char* what = nullptr;
 				const char* where = nullptr;
 				// Anything else the parser threw (out of memory), to be thrown again on the caller's thread.
@@ -296,7 +299,14 @@ namespace dorvikxml
 				Parse* parse = static_cast<Parse*>(argument);
 				try
 				{
-					parse->document->parse<PARSE_FLAGS>(parse->text);
+					if (parse->comments)
+					{
+						parse->document->parse<PARSE_FLAGS | rapidxml::parse_comment_nodes>(parse->text);
+					}
+					else
+					{
+						parse->document->parse<PARSE_FLAGS>(parse->text);
+					}
 				}
 				catch (const rapidxml::parse_error& e)
 				{
@@ -308,6 +318,193 @@ namespace dorvikxml
 					parse->failure = std::current_exception();
 				}
 				return nullptr;
+			}
+
+			// Bytes of the calling thread's stack below the caller, or 0 when the system does not tell.
+			size_t stackRoom()
+			{
+#ifdef __GLIBC__
+				// Asked once per thread: for the main thread the system reads its memory map.
+				thread_local const char* low = nullptr;
+				thread_local const char* high = nullptr;
+				thread_local bool asked = false;
+				if (!asked)
+				{
+					asked = true;
+					pthread_attr_t attributes;
+					if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+					{
+						void* address = nullptr;
+						size_t size = 0;
+						if (pthread_attr_getstack(&attributes, &address, &size) == 0)
+						{
+							low = static_cast<const char*>(address);
+							high = low + size;
+						}
+						pthread_attr_destroy(&attributes);
+					}
+				}
+				const char* here = static_cast<const char*>(__builtin_frame_address(0));
+				// Not on the thread's own stack (a stack switched to by hand): no room is known.
+				return (low != nullptr && here > low && here <= high ? static_cast<size_t>(here - low) : 0);
+#else
+				return 0;
+#endif
+			}
+
+			// Whether the parser may run on this thread's stack without a walk before it: every element level begins at a
+			// '<' of its own, so the text nests no deeper than it has '<', and a text with no more than MAX_DEPTH of them
+			// has no nesting to refuse. Up to INLINE_DEPTH of them need no look at the stack.
+			bool shallowEnough(const char* text, size_t length)
+			{
+				const char* const end = text + length;
+				const char* p = text;
+				size_t limit = static_cast<size_t>(INLINE_DEPTH);
+				for (size_t count = 1; (p = static_cast<const char*>(memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr;
+				     ++p, ++count)
+				{
+					if (count > limit)
+					{
+						if (limit != static_cast<size_t>(INLINE_DEPTH))
+						{
+							return false;
+						}
+						const size_t room = stackRoom();
+						const size_t levels = (room > STACK_BASE ? (room - STACK_BASE) / STACK_PER_LEVEL : 0);
+						limit = std::max(limit, std::min(levels, static_cast<size_t>(Document::MAX_DEPTH)));
+						if (count > limit)
+						{
+							return false;
+						}
+					}
+				}
+				return true;
+			}
+
+			// What the walk before the parse refuses in a comment: a dash first or last, or two dashes anywhere (an
+			// empty comment's closing dashes follow its opening ones).
+			bool refusedComment(const rapidxml::xml_node<char>* comment)
+			{
+				const char* value = comment->value();
+				const size_t size = comment->value_size();
+				if (size == 0 || value[0] == '-' || value[size - 1] == '-')
+				{
+					return true;
+				}
+				for (size_t i = 1; i < size; ++i)
+				{
+					if (value[i] == '-' && value[i - 1] == '-')
+					{
+						return true;
+					}
+				}
+				return false;
+			}
+
+			// The node after node's subtree in document order, or none.
+			rapidxml::xml_node<char>* after(rapidxml::xml_node<char>* node, rapidxml::xml_node<char>* top)
+			{
+				for (; node != top; node = node->parent())
+				{
+					if (node->next_sibling() != nullptr)
+					{
+						return node->next_sibling();
+					}
+				}
+				return nullptr;
+			}
+
+			// Takes the comment nodes out of the tree, so it holds what a parse without them makes; false, with the tree
+			// left as it is, at a comment the walk before the parse would refuse.
+			bool dropComments(rapidxml::xml_document<char>& document)
+			{
+				rapidxml::xml_node<char>* node = document.first_node();
+				while (node != nullptr)
+				{
+					if (node->type() == rapidxml::node_comment)
+					{
+						if (refusedComment(node))
+						{
+							return false;
+						}
+						rapidxml::xml_node<char>* parent = node->parent();
+						rapidxml::xml_node<char>* next = node->next_sibling();
+						parent->remove_node(node);
+						node = (next != nullptr ? next : after(parent, &document));
+					}
+					else if (node->first_node() != nullptr)
+					{
+						node = node->first_node();
+					}
+					else
+					{
+						node = after(node, &document);
+					}
+				}
+				return true;
+			}
+
+			// One per thread, kept: its first block is 64 KiB, which as a fresh allocation per document costs the heap
+			// more than a small document's parse. Cleared after each document, so it holds no text of one.
+			rapidxml::xml_document<char>& threadParser()
+			{
+				thread_local std::unique_ptr<rapidxml::xml_document<char>> parser;
+				if (parser == nullptr)
+				{
+					parser = std::make_unique<rapidxml::xml_document<char>>();
+				}
+				return *parser;
+			}
+
+			// A resource's bytes for the parse, in a block kept per thread: reading a file into a fresh block each time
+			// costs the heap more than the read. A block grown for a large file is not kept.
+			class ThreadText
+			{
+			public:
+				static constexpr size_t KEPT = 1024 * 1024;
+
+				char* reserve(size_t size)
+				{
+					if (size > this->capacity)
+					{
+						this->bytes.reset();
+						this->capacity = 0;
+						this->bytes.reset(new char[size]);
+						this->capacity = size;
+					}
+					return this->bytes.get();
+				}
+				void release()
+				{
+					if (this->capacity > KEPT)
+					{
+						this->bytes.reset();
+						this->capacity = 0;
+					}
+				}
+
+			private:
+				std::unique_ptr<char[]> bytes;
+				size_t capacity = 0;
+			};
+
+			ThreadText& threadText()
+			{
+				thread_local ThreadText text;
+				return text;
+			}
+
+			// From the stream's position: its whole size is reserved, as a stream may not tell where it stands.
+			size_t readableSize(dorvik::StreamBase& stream)
+			{
+				return static_cast<size_t>(std::clamp<int64_t>(stream.size(), 0, INT_MAX - 1));
+			}
+
+			// Ends the bytes read with a zero, as the parser and the scan need.
+			void readInto(dorvik::StreamBase& stream, char* bytes, size_t size)
+			{
+				int read = stream.readRaw(bytes, static_cast<int>(size));
+				bytes[read > 0 ? read : 0] = '\0';
 			}
 
 			// The caller waits for the parse (join blocks); the stack is only reserved, pages are used as touched.
@@ -347,7 +544,7 @@ namespace dorvikxml
 			place.column = 1 + (int)(offset - lineStart);
 			return place;
 		}
-	}     // namespace detail
+	} // namespace detail
 
 	namespace
 	{
@@ -363,7 +560,7 @@ namespace dorvikxml
 		}
 	} // namespace
 
-	Document::Document(const dstr& filename) : filename(filename), sourceName(dorvik::Dir::normalize(filename)), fromResource(true) {}
+	Document::Document(const dstr& filename) : filename(filename), fromResource(true) {}
 
 	Document::Document(dorvik::StreamBase& stream) : sourceName(nameOf(stream))
 	{
@@ -375,48 +572,53 @@ namespace dorvikxml
 	Document::~Document()
 	{
 		_freeNodes();
-		delete xmlDocument;
 		delete[] text;
 	}
 
 	void Document::_readText(dorvik::StreamBase& stream)
 	{
-		int64_t size = stream.size();
-		if (size < 0)
-		{
-			size = 0;
-		}
-		if (size > INT_MAX - 1)
-		{
-			size = INT_MAX - 1;
-		}
+		const size_t size = detail::readableSize(stream);
 		delete[] text;
 		text = new char[size + 1];
-		int read = stream.readRaw(text, static_cast<int>(size));
-		text[read > 0 ? read : 0] = '\0';
+		detail::readInto(stream, text, size);
 	}
 
-	void Document::_parse()
+	void Document::_parse(rapidxml::xml_document<char>& parser, char* bytes)
 	{
-		if (text == nullptr)
-		{
-			dorvik::Resource resource;
-			resource.open(filename);
-			_readText(resource);
-			resource.close();
-		}
 		// Where a parse error lies is counted in the text as read. The parser shifts the text only where it translates
 		// an entity, so a text with an '&' is copied first; one copy costs less than noting every line end.
-		const size_t length = strlen(text);
+		const size_t length = strlen(bytes);
 		std::unique_ptr<char[]> original;
-		if (memchr(text, '&', length) != nullptr)
+		if (memchr(bytes, '&', length) != nullptr)
 		{
 			original.reset(new char[length]);
-			memcpy(original.get(), text, length);
+			memcpy(original.get(), bytes, length);
 		}
-		xmlDocument = new rapidxml::xml_document<char>();
+		if (detail::shallowEnough(bytes, length))
+		{
+			// Parsed at once, and its comments looked at afterwards. A text the parser or the comments refuse is parsed
+			// again below from its bytes as read, so the error is the same.
+			detail::Parse parse;
+			parse.document = &parser;
+			parse.text = bytes;
+			parse.comments = true;
+			detail::runParse(&parse);
+			if (parse.failure)
+			{
+				std::rethrow_exception(parse.failure);
+			}
+			if (parse.what == nullptr && detail::dropComments(parser))
+			{
+				return;
+			}
+			parser.clear();
+			if (original)
+			{
+				memcpy(bytes, original.get(), length);
+			}
+		}
 		// The parser stops at the fault when the text ends there; an earlier error of its own still wins.
-		detail::Scan scan = detail::scan(text);
+		detail::Scan scan = detail::scan(bytes);
 		detail::Fault& fault = scan.fault;
 		char hidden = '\0';
 		if (fault.where != nullptr)
@@ -425,8 +627,8 @@ namespace dorvikxml
 			*fault.where = '\0';
 		}
 		detail::Parse parse;
-		parse.document = xmlDocument;
-		parse.text = text;
+		parse.document = &parser;
+		parse.text = bytes;
 		if (scan.depth <= detail::INLINE_DEPTH)
 		{
 			detail::runParse(&parse);
@@ -443,8 +645,6 @@ namespace dorvikxml
 		}
 		if (parse.failure)
 		{
-			delete xmlDocument;
-			xmlDocument = nullptr;
 			std::rethrow_exception(parse.failure);
 		}
 		if (fault.where != nullptr)
@@ -457,11 +657,11 @@ namespace dorvikxml
 		}
 		if (what != nullptr)
 		{
-			delete xmlDocument;
-			xmlDocument = nullptr;
 			// The place, not the bytes: a damaged file's text is no help to a player and may be anything.
-			const detail::Place place = detail::placeOf(std::string_view(original ? original.get() : text, length), where != nullptr ? (size_t)(where - text) : strlen(text));
-			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", sourceName.c_str(), what,
+			const detail::Place place = detail::placeOf(std::string_view(original ? original.get() : bytes, length),
+			                                            where != nullptr ? (size_t)(where - bytes) : strlen(bytes));
+			const dstr name = (fromResource ? dorvik::Dir::normalize(filename) : sourceName);
+			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", name.c_str(), what,
 			                                   place.line, place.column),
 			                    nullptr, "Document", 95);
 		}
@@ -561,23 +761,73 @@ namespace dorvikxml
 		entryCount = 0;
 	}
 
+	void Document::_buildFrom(rapidxml::xml_document<char>& parser)
+	{
+		rapidxml::xml_node<char>* first = parser.first_node();
+		if (first == nullptr)
+		{
+			rootless = true;
+			return;
+		}
+		_build(first);
+		rootNode = nodes;
+	}
+
 	Node* Document::root(const dstr& expected)
 	{
-		if (xmlDocument == nullptr)
-		{
-			_parse();
-		}
 		if (rootNode != nullptr)
 		{
 			return rootNode;
 		}
-		rapidxml::xml_node<char>* first = xmlDocument->first_node();
-		if (first == nullptr)
+		if (!rootless)
+		{
+			rapidxml::xml_document<char>& parser = detail::threadParser();
+			// The parser keeps its blocks for the next document; what this one made is given back on every way out.
+			struct Clear
+			{
+				rapidxml::xml_document<char>& parser;
+				~Clear() { parser.clear(); }
+			} clear{parser};
+			if (fromResource && text == nullptr)
+			{
+				detail::ThreadText& buffer = detail::threadText();
+				struct Release
+				{
+					detail::ThreadText& buffer;
+					~Release() { buffer.release(); }
+				} release{buffer};
+				dorvik::Resource resource;
+				resource.open(filename);
+				const size_t size = detail::readableSize(resource);
+				char* bytes = buffer.reserve(size + 1);
+				detail::readInto(resource, bytes, size);
+				resource.close();
+				try
+				{
+					_parse(parser, bytes);
+				}
+				catch (...)
+				{
+					// Kept as the parse left them: the next call parses these bytes again, as it does a stream's.
+					const size_t kept = strlen(bytes) + 1;
+					text = new char[kept];
+					memcpy(text, bytes, kept);
+					throw;
+				}
+				_buildFrom(parser);
+			}
+			else
+			{
+				_parse(parser, text);
+				_buildFrom(parser);
+				delete[] text;
+				text = nullptr;
+			}
+		}
+		if (rootNode == nullptr)
 		{
 			throw _XMLException("No root node found in XML file '" + filename + "'!", nullptr, "Document", 110);
 		}
-		_build(first);
-		rootNode = nodes;
 		if (!expected.empty() && rootNode->name != expected)
 		{
 			throw _XMLException("Root node type is not '" + expected + "' in XML file '" + filename + "'!", nullptr, "Document", 115);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dorvik/File.h"
 #include "dorvik/FileBase.h"
@@ -223,6 +225,102 @@ namespace
 		EXPECT_THROW(document.root(), dorvikxml::_XMLException);
 	}
 
+	TEST(Document, AFileThatFailedToParseIsNotReadAgain)
+	{
+		support::TempDir folder;
+		support::TempDir::write("doc.xml", "<a t='&amp;'></b>");
+		Document document("doc.xml");
+		const std::string message = support::thrownMessage<dorvikxml::_XMLException>([&] { document.root(); });
+		EXPECT_EQ(message, "[Document:95] An error occurred parsing XML file 'doc.xml': invalid closing tag name (line 1, column 17)");
+		support::TempDir::write("doc.xml", "<a/>");
+		EXPECT_EQ(support::thrownMessage<dorvikxml::_XMLException>([&] { document.root(); }), message);
+	}
+
+	// A text of few tags and one of many are read in different ways; both must give the same trees and errors.
+	TEST(Document, CommentsLeaveNothingInShortAndLongTexts)
+	{
+		for (int padding : {0, 300})
+		{
+			SCOPED_TRACE(padding);
+			dorvik::Stream stream = streamOf("<!-- top --><a><!-- x -->" + repeat("<p/><!-- p -->", padding) +
+			                                 "<b k='v'><!-- y --></b>t<!-- z --></a><!-- end -->");
+			Document document(stream);
+			Node* root = document.root("a");
+			EXPECT_EQ(root->value, "t");
+			ASSERT_EQ(root->children.size(), padding + 1);
+			Node* last = root->children.back();
+			EXPECT_EQ(last->name, "b");
+			EXPECT_EQ(last->getString("k"), "v");
+			EXPECT_TRUE(last->children.empty());
+			EXPECT_EQ(last->type.getName(), "Element");
+		}
+	}
+
+	TEST(Document, RefusedCommentsAndParserErrorsAreTheSameInShortAndLongTexts)
+	{
+		const std::string prefix = "[Document:95] An error occurred parsing XML file 'stream': ";
+		const struct
+		{
+			std::string head;
+			std::string tail;
+			std::string reason;
+			int column;
+		} cases[] = {
+		    {"<a>", "<!-- x -- y --></a>", "consecutive dashes not allowed within comments", 11},
+		    {"<a>", "<!----></a>", "dashes at the beginning of a comment are not allowed", 8},
+		    {"<a>", "<!-- x ---></a>", "consecutive dashes not allowed within comments", 11},
+		    // Counted in the text as read, not as the parser left it after translating the entities.
+		    {"<a t='&amp;&lt;'>", "<!-- x -- y --></a>", "consecutive dashes not allowed within comments", 25},
+		    {"<a t='&amp;&lt;'>", "</b>", "invalid closing tag name", 21},
+		    {"<a>&lt;&gt;", "<b></c></a>", "invalid closing tag name", 18},
+		    // A fault of the parser's own before the comment stays the one reported.
+		    {"<a>", "</c><!-- -- -->", "invalid closing tag name", 7},
+		};
+		for (int padding : {0, 300})
+		{
+			for (const auto& c : cases)
+			{
+				SCOPED_TRACE(c.head + c.tail + " after " + std::to_string(padding) + " siblings");
+				EXPECT_EQ(parseError(c.head + repeat("<p/>", padding) + c.tail),
+				          prefix + c.reason + " (line 1, column " + std::to_string(c.column + 4 * padding) + ")");
+			}
+		}
+	}
+
+	TEST(Document, ThreadsReadDocumentsAtTheSameTime)
+	{
+		support::TempDir folder;
+		const int count = 4;
+		for (int i = 0; i < count; ++i)
+		{
+			support::TempDir::write("doc" + std::to_string(i) + ".xml",
+			                        "<r n='" + std::to_string(i) + "'>" + repeat("<c/>", 100 * (i + 1)) + "<!-- end --></r>");
+		}
+		std::vector<int> children(count, 0);
+		std::vector<std::thread> threads;
+		for (int i = 0; i < count; ++i)
+		{
+			threads.emplace_back(
+			    [&, i]
+			    {
+				    for (int round = 0; round < 20; ++round)
+				    {
+					    Document document("doc" + std::to_string(i) + ".xml");
+					    Node* root = document.root("r");
+					    children[i] = (root->getInt("n") == i ? (int)root->children.size() : -1);
+				    }
+			    });
+		}
+		for (std::thread& thread : threads)
+		{
+			thread.join();
+		}
+		for (int i = 0; i < count; ++i)
+		{
+			EXPECT_EQ(children[i], 100 * (i + 1));
+		}
+	}
+
 	TEST(Document, TextWithoutElementHasNoRoot)
 	{
 		for (const std::string xml : {"", "  \n ", "<!-- only a comment -->", "<?xml version=\"1.0\"?>"})
@@ -366,6 +464,37 @@ namespace
 				EXPECT_EQ(depthOf(root), c.depth);
 			}
 		}
+	}
+
+	// Far more levels than a small stack holds but few enough for the main thread's: read there at once, and on the
+	// small one on a stack of the reader's own.
+	TEST(Document, ADeepTextReadsOnTheMainStackAndOnASmallOne)
+	{
+		struct Job
+		{
+			std::string xml = "<r>" + nested(3000) + "<!-- end --></r>";
+			int depth = 0;
+		} job;
+		auto body = [](void* argument) -> void*
+		{
+			Job* job = static_cast<Job*>(argument);
+			dorvik::Stream stream = streamOf(job->xml);
+			Document document(stream);
+			Node* root = document.root("r");
+			job->depth = (root->children.size() == 1 ? depthOf(root->children[0]) : -1);
+			return nullptr;
+		};
+		body(&job);
+		EXPECT_EQ(job.depth, 3000);
+		job.depth = 0;
+		pthread_attr_t attributes;
+		pthread_attr_init(&attributes);
+		ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+		pthread_t thread;
+		ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+		pthread_attr_destroy(&attributes);
+		pthread_join(thread, nullptr);
+		EXPECT_EQ(job.depth, 3000);
 	}
 
 	// The parser recurses per level on a stack of its own, and the tree is built and freed without recursion,

@@ -39,12 +39,15 @@ namespace dorvikxml
 	protected:
 		friend class Node;
 
+		// A stream's bytes, read by the constructor, or a file's that failed to parse: freed once the tree is built.
 		char* text = nullptr;
 		dstr filename;
-		// Names the document in parse errors: the normalised filename, or "stream".
+		// Names a stream's document in parse errors: its file's normalised name, or "stream". A resource's is
+		// made from filename when needed.
 		dstr sourceName;
 		bool fromResource = false;
-		rapidxml::xml_document<char>* xmlDocument = nullptr;
+		// Parsed without an element: every root call reports it.
+		bool rootless = false;
 		Node* rootNode = nullptr;
 		// Every node in document order, the root first, in one block: nodeCount of them are built.
 		Node* nodes = nullptr;
@@ -53,7 +56,9 @@ namespace dorvikxml
 		Attributes::Entry* entries = nullptr;
 		size_t entryCount = 0;
 
-		void _parse();
+		// The parser's tree lives only until the Nodes are built from it.
+		void _parse(rapidxml::xml_document<char>& parser, char* bytes);
+		void _buildFrom(rapidxml::xml_document<char>& parser);
 		// Without recursion: a document may nest as deep as MAX_DEPTH.
 		void _build(rapidxml::xml_node<char>* first);
 		void _freeNodes();
