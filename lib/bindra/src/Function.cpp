@@ -123,97 +123,20 @@ namespace bindra
 		}
 	}
 
-	namespace
-	{
-		// Holds a value in the registry for one call; released on every way out, Lua errors included
-		// (the C++ build of Lua unwinds them as exceptions).
-		class Anchor
-		{
-		public:
-			Anchor(lua_State* state, bool wanted) : state(state)
-			{
-				if (wanted)
-				{
-					lua_pushvalue(state, 1);
-					this->reference = luaL_ref(state, LUA_REGISTRYINDEX);
-				}
-			}
-			~Anchor()
-			{
-				if (this->reference != LUA_NOREF)
-				{
-					luaL_unref(this->state, LUA_REGISTRYINDEX, this->reference);
-				}
-			}
-			Anchor(const Anchor&) = delete;
-			Anchor& operator=(const Anchor&) = delete;
-
-		private:
-			lua_State* state;
-			int reference = LUA_NOREF;
-		};
-	} // namespace
-
 	int Function::call(lua_State* callState)
 	{
 		return this->_dispatch(callState, true);
 	}
 
-	int Function::_callFromLua(lua_State* callState)
+	void Function::_finishCall(lua_State* callState, int entryCount, const std::string* failure)
 	{
-		return this->_dispatch(callState, false);
-	}
-
-	int Function::_dispatch(lua_State* callState, bool shapeStack)
-	{
-		this->resultCount = 0;
-		this->state = callState;
-		int entryCount = lua_gettop(callState);
-		this->argumentCount = entryCount;
-		this->inEntry = !shapeStack;
-		Anchor receiver(callState, entryCount >= 1 && this->_anchorsReceiver());
-		// A plain string: nothing to build or free on the way through when nothing fails.
-		std::string failure;
-		bool failed = false;
-		try
-		{
-			this->_preCall(this->lookup);
-			this->argumentCount = lua_gettop(callState);
-			if (!this->checksDisabled)
-			{
-				if (!this->_allowsArgumentCount(this->argumentCount))
-				{
-					this->_errorArgumentCount();
-				}
-				if (!this->signature.empty())
-				{
-					this->_checkArguments();
-				}
-			}
-			if (!this->lookup || !this->_tryLookup())
-			{
-				this->execute();
-			}
-		}
-		catch (const dorvik::_Exception& e)
-		{
-			// The Lua error is raised after the handler is left: it unwinds as an exception of its own.
-			failure = e.getMessage();
-			failed = true;
-		}
 		// A nested call of this same function from the body may have replaced the per-call state.
 		this->state = callState;
-		// Lua takes the results from the top; shaping matters to native callers, and to a body that counted more
-		// results than it left.
-		if (shapeStack || failed || lua_gettop(callState) < this->resultCount)
+		this->_returnResults(entryCount);
+		if (failure != nullptr)
 		{
-			this->_returnResults(entryCount);
+			error(callState, dstr(*failure));
 		}
-		if (failed)
-		{
-			error(callState, dstr(std::move(failure)));
-		}
-		return this->resultCount;
 	}
 
 	void Function::_errorArgumentCount()
@@ -330,24 +253,6 @@ namespace bindra
 		default:
 			// An unknown letter accepts what the question mark accepts.
 			return true;
-		}
-	}
-
-	void Function::_checkArguments()
-	{
-		if (this->acceptedTypes.size() != this->signature.size())
-		{
-			this->_prepareSignature();
-		}
-		int count = std::min(this->argumentCount, (int)this->acceptedTypes.size());
-		const uint16_t* accepted = this->acceptedTypes.data();
-		for (int i = 1; i <= count; ++i)
-		{
-			// Lua's type codes start at LUA_TNONE (-1).
-			if (!((accepted[i - 1] >> (lua_type(this->state, i) + 1)) & 1u))
-			{
-				this->_errorArgumentType(i);
-			}
 		}
 	}
 
@@ -531,18 +436,6 @@ namespace bindra
 	void Function::pushString(const dstr& text)
 	{
 		bindra::pushString(this->state, text);
-		++this->resultCount;
-	}
-
-	void Function::pushNumber(double value)
-	{
-		lua_pushnumber(this->state, value);
-		++this->resultCount;
-	}
-
-	void Function::pushBool(bool value)
-	{
-		lua_pushboolean(this->state, value ? 1 : 0);
 		++this->resultCount;
 	}
 

@@ -249,6 +249,8 @@ namespace bindra
 		// that the stamps stay valid and no other value can take those tables' addresses. A script calling a method on
 		// the same few objects again and again finds their stamps without a table lookup.
 		constexpr int entryReceivers = 4;
+		// The methods an own "__index" answers by their key's address.
+		constexpr int ownIndexKeys = 4;
 
 		struct EntryCache
 		{
@@ -266,6 +268,10 @@ namespace bindra
 			// an "__index" of a class's own (pushIndexEntry): upvalue 7 holds the methods it found, valid for methodsEpoch
 			bool ownIndex;
 			uint64_t methodsEpoch;
+			// The texts of the keys whose methods the upvalues after its entry hold, and the slot the next takes. Lua
+			// interns its strings and the methods table keeps these alive, so a key of the same text is at that address.
+			const char* keys[ownIndexKeys];
+			int nextKey;
 		};
 
 		// Bumped whenever the methods a lookup finds may have changed (refreshMethodTables).
@@ -275,6 +281,29 @@ namespace bindra
 		{
 			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
 			return (cache != nullptr && cache->marker == &stampTableKey ? cache : nullptr);
+		}
+
+		// Argument 1, a table not among the entry's last receivers, takes the next slot when it has a stamp; -1 if not.
+		// Apart, so that the common case keeps a small frame.
+		[[gnu::noinline]] int takeEntryReceiver(lua_State* state, EntryCache* cache, const void* receiver)
+		{
+			// Any table may be a key of the raw read; only object tables have a stamp.
+			lua_pushvalue(state, 1);
+			lua_rawget(state, lua_upvalueindex(1));
+			const void* found = lua_touserdata(state, -1);
+			lua_settop(state, -2);
+			if (found == nullptr)
+			{
+				return -1;
+			}
+			int slot = cache->next;
+			cache->next = (slot + 1) % entryReceivers;
+			lua_pushvalue(state, 1);
+			lua_replace(state, lua_upvalueindex(3 + slot));
+			cache->receivers[slot] = receiver;
+			cache->stamps[slot] = found;
+			cache->accepted[slot] = false;
+			return slot;
 		}
 
 		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
@@ -300,22 +329,11 @@ namespace bindra
 			}
 			if (slot == entryReceivers)
 			{
-				// Any table may be a key of the raw read; only object tables have a stamp.
-				lua_pushvalue(state, 1);
-				lua_rawget(state, lua_upvalueindex(1));
-				const void* found = lua_touserdata(state, -1);
-				lua_settop(state, -2);
-				if (found == nullptr)
+				slot = takeEntryReceiver(state, cache, receiver);
+				if (slot < 0)
 				{
 					return nullptr;
 				}
-				slot = cache->next;
-				cache->next = (slot + 1) % entryReceivers;
-				lua_pushvalue(state, 1);
-				lua_replace(state, lua_upvalueindex(3 + slot));
-				cache->receivers[slot] = receiver;
-				cache->stamps[slot] = found;
-				cache->accepted[slot] = false;
 			}
 			cache->lastSlot = slot;
 			const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
@@ -328,9 +346,11 @@ namespace bindra
 			return stamp;
 		}
 
-		// Upvalues of an own "__index" closure after those of every entry: the methods it found, its entry.
+		// Upvalues of an own "__index" closure after those of every entry: the methods it found, its entry, the methods
+		// of its key slots.
 		constexpr int ownIndexMethods = 3 + entryReceivers;
 		constexpr int ownIndexFunction = 4 + entryReceivers;
+		constexpr int ownIndexKeyMethods = 5 + entryReceivers;
 
 		void newEntryCache(lua_State* state, bool ownIndex)
 		{
@@ -362,6 +382,19 @@ namespace bindra
 					const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
 					if (cache->accepted[slot] && stamp->block != nullptr && stamp->block->alive.load(std::memory_order_acquire))
 					{
+						// Only a string is read as text: lua_tolstring would turn a number key into a string in place.
+						if (lua_type(state, 2) == LUA_TSTRING)
+						{
+							const char* key = lua_tolstring(state, 2, nullptr);
+							for (int k = 0; k < ownIndexKeys; ++k)
+							{
+								if (cache->keys[k] == key)
+								{
+									lua_pushvalue(state, lua_upvalueindex(ownIndexKeyMethods + k));
+									return 1;
+								}
+							}
+						}
 						lua_pushvalue(state, 2);
 						lua_rawget(state, lua_upvalueindex(ownIndexMethods));
 						if (lua_iscfunction(state, -1))
@@ -688,7 +721,7 @@ namespace bindra
 
 		void pushIndexEntry(lua_State* state, lua_CFunction entry)
 		{
-			lua_checkstack(state, 4 + entryReceivers);
+			lua_checkstack(state, 4 + entryReceivers + ownIndexKeys);
 			pushStampTable(state);
 			newEntryCache(state, true);
 			for (int i = 0; i < entryReceivers; ++i)
@@ -697,7 +730,11 @@ namespace bindra
 			}
 			lua_newtable(state);
 			lua_pushcfunction(state, entry);
-			lua_pushcclosure(state, &ownIndexEntry, 4 + entryReceivers);
+			for (int i = 0; i < ownIndexKeys; ++i)
+			{
+				lua_pushnil(state);
+			}
+			lua_pushcclosure(state, &ownIndexEntry, 4 + entryReceivers + ownIndexKeys);
 		}
 
 		void keepIndexMethod(lua_State* state, bool inEntry, int keyIndex)
@@ -719,10 +756,30 @@ namespace bindra
 				lua_newtable(state);
 				lua_replace(state, lua_upvalueindex(ownIndexMethods));
 				cache->methodsEpoch = methodsEpoch;
+				// Their texts are no longer kept alive: another string could take one's address.
+				std::fill(std::begin(cache->keys), std::end(cache->keys), nullptr);
 			}
 			lua_pushvalue(state, keyIndex);
 			lua_pushvalue(state, -2);
 			lua_rawset(state, lua_upvalueindex(ownIndexMethods));
+			if (lua_type(state, keyIndex) != LUA_TSTRING)
+			{
+				return;
+			}
+			const char* key = lua_tolstring(state, keyIndex, nullptr);
+			int k = 0;
+			while (k < ownIndexKeys && cache->keys[k] != key)
+			{
+				++k;
+			}
+			if (k == ownIndexKeys)
+			{
+				k = cache->nextKey;
+				cache->nextKey = (k + 1) % ownIndexKeys;
+			}
+			lua_pushvalue(state, -1);
+			lua_replace(state, lua_upvalueindex(ownIndexKeyMethods + k));
+			cache->keys[k] = key;
 		}
 
 		void forgetIndexMethods()

@@ -79,6 +79,13 @@ namespace bindra::test
 			}
 		};
 
+		// One of several methods answering its own number, for lookups of many keys in turn.
+		template <int N> struct Animal__numbered : Method<Animal>
+		{
+			Animal__numbered() : Method<Animal>("numbered", "zoo.Animal") {}
+			void execute() override { this->pushString(this->self->name + " " + dstr(N)); }
+		};
+
 		struct Dog__howl : Method<Dog>
 		{
 			Dog__howl() : Method<Dog>("bark", "zoo.Dog") {}
@@ -537,6 +544,44 @@ namespace bindra::test
 		registerFunction(&entry<Animal__late>, "speak");
 		endTable();
 		EXPECT_EQ(eval("a:speak()"), "late");
+	}
+
+	// More methods than the own "__index" keeps at hand, called in turn with properties and a stale object between:
+	// each key, made afresh by the script each time, still gives its own method.
+	TEST_F(ClassTest, AnIndexOfItsOwnAnswersManyMethodsInTurn)
+	{
+		beginTable("zoo.Animal");
+		registerMetaFunction(&entry<Animal____index>, "__index");
+		registerFunction(&entry<Animal__numbered<0>>, "m0");
+		registerFunction(&entry<Animal__numbered<1>>, "m1");
+		registerFunction(&entry<Animal__numbered<2>>, "m2");
+		registerFunction(&entry<Animal__numbered<3>>, "m3");
+		registerFunction(&entry<Animal__numbered<4>>, "m4");
+		registerFunction(&entry<Animal__numbered<5>>, "m5");
+		endTable();
+		auto doomed = std::make_unique<Animal>("ghost");
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("ghost", doomed.get());
+		const char* calls = "local t = {} "
+		                    "for round = 1, 3 do "
+		                    "  for i = 0, 5 do t[#t + 1] = a['m' .. i](a) .. ' ' .. a.name end "
+		                    "  t[#t + 1] = ghost:m2() "
+		                    "  for i = 5, 0, -1 do t[#t + 1] = a['m' .. i](a) end "
+		                    "end "
+		                    "calls = table.concat(t, ',')";
+		ASSERT_EQ(run(calls), "");
+		std::string round = "cat 0 cat,cat 1 cat,cat 2 cat,cat 3 cat,cat 4 cat,cat 5 cat,ghost 2,cat 5,cat 4,cat 3,cat 2,cat 1,cat 0";
+		EXPECT_EQ(eval("calls"), round + "," + round + "," + round);
+		doomed.reset();
+		EXPECT_EQ(run("return ghost:m2()"), std::string(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(run("return ghost.m0"), std::string(AT) + "Method self-object is NULL!");
+		EXPECT_EQ(eval("a:m3() .. ' ' .. a.name"), "cat 3 cat");
+		EXPECT_EQ(run("return a.m6"), std::string(AT) + "Cannot find property: zoo.Animal.m6");
+		// A method registered meanwhile replaces the one the lookup kept.
+		beginTable("zoo.Animal");
+		registerFunction(&entry<Animal__numbered<7>>, "m2");
+		endTable();
+		EXPECT_EQ(eval("a:m2() .. ' ' .. a:m1()"), "cat 7 cat 1");
 	}
 
 	TEST_F(ClassTest, ReceiverVerdictsAreTakenPerClass)

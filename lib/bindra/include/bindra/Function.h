@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bindra/Marshal.h"
 #include "bindra/State.h"
+#include "dorvik/Exception.h"
 
 namespace bindra
 {
@@ -101,8 +104,16 @@ namespace bindra
 		bool isCFunction(int index);
 
 		void pushString(const dstr& text);
-		void pushNumber(double value);
-		void pushBool(bool value);
+		void pushNumber(double value)
+		{
+			lua_pushnumber(this->state, value);
+			++this->resultCount;
+		}
+		void pushBool(bool value)
+		{
+			lua_pushboolean(this->state, value ? 1 : 0);
+			++this->resultCount;
+		}
 		// Returns the table's stack index.
 		int pushNewTable();
 
@@ -133,9 +144,118 @@ namespace bindra
 		}
 
 		int _dispatch(lua_State* state, bool shapeStack);
+		// Shapes the stack for entryCount values below the results, then raises the failure if there is one.
+		void _finishCall(lua_State* callState, int entryCount, const std::string* failure);
 
 		void _prepareSignature();
 	};
+
+	namespace detail
+	{
+		// Holds argument 1 in the registry for one call; released on every way out, Lua errors included
+		// (the C++ build of Lua unwinds them as exceptions).
+		class CallAnchor
+		{
+		public:
+			CallAnchor(lua_State* state, bool wanted) : state(state)
+			{
+				if (wanted)
+				{
+					lua_pushvalue(state, 1);
+					this->reference = luaL_ref(state, LUA_REGISTRYINDEX);
+				}
+			}
+			~CallAnchor()
+			{
+				if (this->reference != LUA_NOREF)
+				{
+					luaL_unref(this->state, LUA_REGISTRYINDEX, this->reference);
+				}
+			}
+			CallAnchor(const CallAnchor&) = delete;
+			CallAnchor& operator=(const CallAnchor&) = delete;
+
+		private:
+			lua_State* state;
+			int reference = LUA_NOREF;
+		};
+	} // namespace detail
+
+	// Inline, so that in an entry, where the function is a static object of a known class, the calls of its
+	// virtual steps go straight to that class's own and are inlined with it: one frame for the whole call.
+	[[gnu::always_inline]] inline int Function::_callFromLua(lua_State* callState)
+	{
+		return this->_dispatch(callState, false);
+	}
+
+	inline void Function::_checkArguments()
+	{
+		if (this->acceptedTypes.size() != this->signature.size())
+		{
+			this->_prepareSignature();
+		}
+		int count = std::min(this->argumentCount, (int)this->acceptedTypes.size());
+		const uint16_t* accepted = this->acceptedTypes.data();
+		for (int i = 1; i <= count; ++i)
+		{
+			// Lua's type codes start at LUA_TNONE (-1).
+			if (!((accepted[i - 1] >> (lua_type(this->state, i) + 1)) & 1u))
+			{
+				this->_errorArgumentType(i);
+			}
+		}
+	}
+
+	[[gnu::always_inline]] inline int Function::_dispatch(lua_State* callState, bool shapeStack)
+	{
+		this->resultCount = 0;
+		this->state = callState;
+		int entryCount = lua_gettop(callState);
+		this->argumentCount = entryCount;
+		this->inEntry = !shapeStack;
+		detail::CallAnchor receiver(callState, entryCount >= 1 && this->_anchorsReceiver());
+		// A plain string: nothing to build or free on the way through when nothing fails.
+		std::string failure;
+		bool failed = false;
+		try
+		{
+			this->_preCall(this->lookup);
+			this->argumentCount = lua_gettop(callState);
+			if (!this->checksDisabled)
+			{
+				if (!this->_allowsArgumentCount(this->argumentCount))
+				{
+					this->_errorArgumentCount();
+				}
+				if (!this->signature.empty())
+				{
+					this->_checkArguments();
+				}
+			}
+			if (!this->lookup || !this->_tryLookup())
+			{
+				this->execute();
+			}
+		}
+		catch (const dorvik::_Exception& e)
+		{
+			// The Lua error is raised after the handler is left: it unwinds as an exception of its own.
+			failure = e.getMessage();
+			failed = true;
+		}
+		// Lua takes the results from the top; shaping matters to native callers, and to a body that counted more
+		// results than it left.
+		if (shapeStack || failed || lua_gettop(callState) < this->resultCount)
+		{
+			this->_finishCall(callState, entryCount, failed ? &failure : nullptr);
+		}
+		else
+		{
+			// A nested call of this same function from the body may have replaced the per-call state.
+			this->state = callState;
+		}
+		return this->resultCount;
+	}
 
 	// The single instance of a function class, made on first use.
 	template <class F> F& instance()
