@@ -470,7 +470,9 @@ namespace vessaui
 			return;
 		}
 		// Owned here until registered: a refused filter drops it with its render texture.
-		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, std::move(fullFilename), renderTexture, managed);
+		// The strings are handed over: the render texture holds its file as found.
+		std::unique_ptr<Texture> texture(
+		    new Texture(std::move(filename), std::move(fullFilename), std::move(place.found), renderTexture, managed));
 		if (filterValue != nullptr)
 		{
 			const dstr& value = *filterValue;
@@ -527,7 +529,7 @@ namespace vessaui
 			source.w = (float)registered->getWidth();
 			source.h = (float)registered->getHeight();
 		}
-		Image* image = new Image(registered, filename, source);
+		Image* image = new Image(registered, registered->name, source);
 		this->images[textureName] = image;
 		image->dataset = this;
 	}
