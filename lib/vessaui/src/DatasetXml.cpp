@@ -441,7 +441,11 @@ namespace vessaui
 			}
 		}
 		dstr fullFilename = dorvik::Dir::joinPath(this->filepath, filename);
-		normalizeInPlace(fullFilename);
+		// Two normal paths join into a normal one, unless a zero byte cuts the name short in the joining.
+		if (!normal || filename.find('\0') != std::string::npos || !dorvik::Dir::_isNormal(this->filepath))
+		{
+			normalizeInPlace(fullFilename);
+		}
 		// The file is found once per load of the game: a file asked before has its localized copy and picture kept
 		// with the folder listings. The render system is given the picture as found.
 		detail::TexturePlace place;
