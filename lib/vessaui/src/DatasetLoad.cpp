@@ -14,6 +14,8 @@
 #include "dorvik/Stream.h"
 #include "dorvikxml/Document.h"
 #include "vessa/Platform.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -186,9 +188,27 @@ namespace vessaui
 		}
 		dmap<dstr, Texture*> ownedTextures = std::move(this->textures);
 		this->textures.clear();
+		// The render textures leave the render system together, after the textures that held them.
+		darray<vessa::Texture*> renderTextures;
+		if (vessa::renderSystem != nullptr)
+		{
+			renderTextures.reserve(ownedTextures.size());
+			for (auto& pair : ownedTextures)
+			{
+				if (pair.second->texture != nullptr)
+				{
+					renderTextures.add(pair.second->texture);
+					pair.second->texture = nullptr;
+				}
+			}
+		}
 		for (auto& pair : ownedTextures)
 		{
 			delete pair.second;
+		}
+		if (renderTextures.size() > 0)
+		{
+			vessa::renderSystem->destroyTextures(renderTextures);
 		}
 		dmap<dstr, Style*> ownedStyles = std::move(this->styles);
 		this->styles.clear();
