@@ -154,7 +154,7 @@ namespace vessa
 		{
 			this->renderInterceptor->flush();
 		}
-		// The loader may wait on the main thread's step: every texture is let go of before the registry is locked.
+		// A wait runs the frame's upload step, which reads the registry: every texture is let go of before it is locked.
 		for (Texture* texture : textures)
 		{
 			this->_releaseTexture(texture);
