@@ -136,12 +136,65 @@ namespace vessa
 		{
 			this->renderInterceptor->flush();
 		}
-		texture->unload();
-		texture->waitForAsyncLoad(0.0f);
+		this->_releaseTexture(texture);
 		{
 			dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
 			this->_unregisterTexture(texture);
 		}
+		this->_forgetTexture(texture);
+	}
+
+	void RenderSystem::destroyTextures(const darray<Texture*>& textures)
+	{
+		if (textures.size() == 0)
+		{
+			return;
+		}
+		if (this->renderInterceptor != nullptr)
+		{
+			this->renderInterceptor->flush();
+		}
+		// A wait runs the frame's upload step, which reads the registry: every texture is let go of before it is locked.
+		for (Texture* texture : textures)
+		{
+			this->_releaseTexture(texture);
+		}
+		int unregistered = 0;
+		try
+		{
+			dorvik::Mutex::ScopeLock lock(&this->texturesMutex);
+			for (Texture* texture : textures)
+			{
+				this->_unregisterTexture(texture);
+				++unregistered;
+			}
+		}
+		catch (...)
+		{
+			// As one call each would have it: those before the stray one are gone.
+			for (int i = 0; i < unregistered; ++i)
+			{
+				this->_forgetTexture(textures[i]);
+			}
+			throw;
+		}
+		for (Texture* texture : textures)
+		{
+			this->_forgetTexture(texture);
+		}
+	}
+
+	void RenderSystem::_releaseTexture(Texture* texture)
+	{
+		// Only a texture the loader still holds is waited for.
+		if (texture->_unloadHeld())
+		{
+			texture->waitForAsyncLoad(0.0f);
+		}
+	}
+
+	void RenderSystem::_forgetTexture(Texture* texture)
+	{
 		if (this->state->texture == texture)
 		{
 			this->state->texture = nullptr;

@@ -455,10 +455,16 @@ namespace vessa
 
 	void Texture::unload()
 	{
+		this->_unloadHeld();
+	}
+
+	bool Texture::_unloadHeld()
+	{
 		if (this->_deviceDestroyTexture())
 		{
 			dlog::write(logTag, "Unloading texture: " + this->_getInternalName());
 		}
+		bool held = false;
 		{
 			dorvik::Mutex::ScopeLock lock(&this->mutex);
 			this->loaded = false;
@@ -469,8 +475,10 @@ namespace vessa
 			delete[] this->dataAsync;
 			this->dataAsync = nullptr;
 			this->firstUpload = true;
+			held = this->asyncLoadQueued;
 		}
 		this->unlock();
+		return held;
 	}
 
 	bool Texture::loadMetaData()

@@ -383,6 +383,39 @@ TEST_F(AsyncLoaderTest, UnloadingWhileQueuedDropsTheTexture)
 	EXPECT_EQ(dropped->devicePixel(0, 0), Color::Red);
 }
 
+// Textures destroyed together while queued are waited for, one still unread is never decoded, and the loader goes on
+// with the others.
+TEST_F(AsyncLoaderTest, TexturesDestroyedTogetherWhileQueuedAreWaitedFor)
+{
+	this->makeGate();
+	for (const char* name : {"d1.png", "d2.png", "k.png"})
+	{
+		writePng(name, Color::Red);
+	}
+	support::FakeTexture* first = this->make("d1");
+	support::FakeTexture* second = this->make("d2");
+	support::FakeTexture* kept = this->make("k");
+	ASSERT_NE(kept, nullptr);
+	waitUntilGateIsRead();
+	// The reader is held on the gate: the first texture is dropped unread once it lets the reader through.
+	std::thread opener(
+	    [first]()
+	    {
+		    support::waitFor([first]() { return first->isAsyncLoadDiscarded(); });
+		    openGate();
+	    });
+	this->render.destroyTextures(darray<Texture*>{first, second});
+	opener.join();
+	darray<Texture*> held = this->render.getTextures();
+	EXPECT_EQ(std::vector<Texture*>(held.begin(), held.end()), std::vector<Texture*>{kept});
+	frameUntilIdle();
+	vessa::updateAsyncTextures();
+	EXPECT_EQ(this->count("[vessa] Loading async texture: 'd1.png'"), 0) << "never decoded";
+	EXPECT_TRUE(kept->isLoaded());
+	EXPECT_EQ(kept->devicePixel(0, 0), Color::Red);
+	EXPECT_EQ(this->queue().size(), 0);
+}
+
 TEST_F(AsyncLoaderTest, AFileThatVanishedOrFailsToDecodeIsDroppedOnce)
 {
 	struct Case

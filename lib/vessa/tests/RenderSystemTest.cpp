@@ -288,6 +288,42 @@ TEST_F(RenderSystemTest, DestroyedTexturesLeaveTheOthersInTheirOrder)
 	EXPECT_EQ(listed(), std::vector<Texture*>{again});
 }
 
+// Textures destroyed together go as one by one: the bound one is unbound and the others stay listed in their order
+// and usable; in a list with one not held, the ones before it are destroyed and the refusal follows.
+TEST_F(RenderSystemTest, TexturesDestroyedTogetherLeaveTheOthersUsable)
+{
+	std::vector<Texture*> made;
+	for (int i = 0; i < 7; ++i)
+	{
+		made.push_back(this->render->createTexture(1 + i, 1, Color::White, vessa::Image::Format::RGBA));
+	}
+	auto listed = [this]()
+	{
+		darray<Texture*> textures = this->render->getTextures();
+		return std::vector<Texture*>(textures.begin(), textures.end());
+	};
+	this->render->setTexture(made[3]);
+	this->render->render(RenderOperation::TriangleList, this->quad, 6, Color::White);
+	this->render->destroyTextures(darray<Texture*>{made[3], made[0], made[6], made[1]});
+	EXPECT_EQ(this->render->getTexture(), nullptr) << "the bound texture is let go of";
+	EXPECT_EQ(listed(), (std::vector<Texture*>{made[2], made[4], made[5]}));
+	EXPECT_EQ(this->render->getVRamSize(), (3 + 5 + 6) * 4);
+	this->render->destroyTextures(darray<Texture*>());
+	EXPECT_EQ(listed(), (std::vector<Texture*>{made[2], made[4], made[5]})) << "an empty list changes nothing";
+	this->render->setTexture(made[4]);
+	this->render->render(RenderOperation::TriangleList, this->quad, 6, Color::White);
+	EXPECT_EQ(this->render->getTexture(), made[4]);
+	EXPECT_TRUE(made[4]->isLoaded());
+
+	Texture* stray = this->render->_deviceCreateTexture(true);
+	EXPECT_THROW(this->render->destroyTextures(darray<Texture*>{made[2], stray, made[5]}), dorvik::_ContainerElementNotFoundException);
+	delete stray;
+	EXPECT_EQ(listed(), (std::vector<Texture*>{made[4], made[5]})) << "the one before the stray is gone";
+	this->render->destroyTextures(darray<Texture*>{made[5], made[4]});
+	EXPECT_TRUE(listed().empty());
+	EXPECT_EQ(this->render->getTexture(), nullptr);
+}
+
 TEST_F(RenderSystemTest, VRamSizeSumsLoadedTextures)
 {
 	this->render->createTexture(4, 2, Color::White, vessa::Image::Format::RGBA);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "dorvik/Stream.h"
 #include "dorvikxml/Document.h"
 #include "vessa/Platform.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/Animator.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -186,9 +189,27 @@ namespace vessaui
 		}
 		dmap<dstr, Texture*> ownedTextures = std::move(this->textures);
 		this->textures.clear();
+		// The render textures leave the render system together, after the textures that held them.
+		darray<vessa::Texture*> renderTextures;
+		if (vessa::renderSystem != nullptr)
+		{
+			renderTextures.reserve(ownedTextures.size());
+			for (auto& pair : ownedTextures)
+			{
+				if (pair.second->texture != nullptr)
+				{
+					renderTextures.add(pair.second->texture);
+					pair.second->texture = nullptr;
+				}
+			}
+		}
 		for (auto& pair : ownedTextures)
 		{
 			delete pair.second;
+		}
+		if (renderTextures.size() > 0)
+		{
+			vessa::renderSystem->destroyTextures(renderTextures);
 		}
 		dmap<dstr, Style*> ownedStyles = std::move(this->styles);
 		this->styles.clear();
@@ -206,14 +227,27 @@ namespace vessaui
 	{
 		// A parent that goes too loses its children by swapping each with its last entry: its order no longer
 		// matters, and a flat tree of N objects is not shifted N times. Places are taken once, up front.
+		// Whether a parent goes is asked of every child: by address, not by name, in a list on the stack for the
+		// usual sizes (a large block asked of the heap here would first have it gather the blocks just freed).
+		const Object* few[256];
+		std::vector<const Object*> many;
+		const Object** going = few;
+		if (objects.size() > std::size(few))
+		{
+			many.resize(objects.size());
+			going = many.data();
+		}
+		int goingCount = 0;
 		for (auto& pair : objects)
 		{
+			going[goingCount++] = pair.second;
 			darray<Object*>& list = pair.second->childObjects;
 			for (int i = 0; i < list.size(); ++i)
 			{
 				list[i]->placeInParent = i;
 			}
 		}
+		std::sort(going, going + goingCount, std::less<const Object*>());
 		auto unlist = [](Object* parent, Object* child)
 		{
 			darray<Object*>& list = parent->childObjects;
@@ -240,7 +274,7 @@ namespace vessaui
 			Object* parent = object->getParent();
 			if (parent != nullptr)
 			{
-				bool parentGoes = (objects.tryGet(parent->getName(), nullptr) == parent);
+				bool parentGoes = std::binary_search(going, going + goingCount, parent, std::less<const Object*>());
 				parent->_detachChild(object, !parentGoes);
 				if (parentGoes)
 				{

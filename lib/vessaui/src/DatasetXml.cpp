@@ -441,7 +441,11 @@ namespace vessaui
 			}
 		}
 		dstr fullFilename = dorvik::Dir::joinPath(this->filepath, filename);
-		normalizeInPlace(fullFilename);
+		// Two normal paths join into a normal one, unless a zero byte cuts the name short in the joining.
+		if (!normal || filename.find('\0') != std::string::npos || !dorvik::Dir::_isNormal(this->filepath))
+		{
+			normalizeInPlace(fullFilename);
+		}
 		// The file is found once per load of the game: a file asked before has its localized copy and picture kept
 		// with the folder listings. The render system is given the picture as found.
 		detail::TexturePlace place;
@@ -470,7 +474,9 @@ namespace vessaui
 			return;
 		}
 		// Owned here until registered: a refused filter drops it with its render texture.
-		std::unique_ptr<Texture> texture = std::make_unique<Texture>(filename, std::move(fullFilename), renderTexture, managed);
+		// The strings are handed over: the render texture holds its file as found.
+		std::unique_ptr<Texture> texture(
+		    new Texture(std::move(filename), std::move(fullFilename), std::move(place.found), renderTexture, managed));
 		if (filterValue != nullptr)
 		{
 			const dstr& value = *filterValue;
@@ -527,7 +533,7 @@ namespace vessaui
 			source.w = (float)registered->getWidth();
 			source.h = (float)registered->getHeight();
 		}
-		Image* image = new Image(registered, filename, source);
+		Image* image = new Image(registered, registered->name, source);
 		this->images[textureName] = image;
 		image->dataset = this;
 	}

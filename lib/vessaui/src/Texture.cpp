@@ -104,12 +104,17 @@ namespace vessaui
 		}
 	} // namespace
 
-	Texture::Texture(const dstr& name, dstr originalFilename, vessa::Texture* texture, bool managed)
-	    : name(name), originalFilename(std::move(originalFilename)), filename(texture != nullptr ? texture->getFilename() : dstr()),
-	      texture(texture), loadMode(vessa::Texture::LoadMode::Immediate), managed(managed), filter(vessa::Texture::Filter::Linear),
+	Texture::Texture(dstr name, dstr originalFilename, vessa::Texture* texture, bool managed)
+	    : Texture(std::move(name), std::move(originalFilename), (texture != nullptr ? texture->getFilename() : dstr()), texture, managed)
+	{
+	}
+
+	Texture::Texture(dstr name, dstr originalFilename, dstr filename, vessa::Texture* texture, bool managed)
+	    : name(std::move(name)), originalFilename(std::move(originalFilename)), filename(std::move(filename)), texture(texture),
+	      loadMode(vessa::Texture::LoadMode::Immediate), managed(managed), filter(vessa::Texture::Filter::Linear),
 	      addressMode(vessa::Texture::AddressMode::Clamp)
 	{
-		// The render texture's file when it has one, taken once.
+		// The render texture's file when it has one.
 		if (this->filename == "")
 		{
 			this->filename = this->originalFilename;

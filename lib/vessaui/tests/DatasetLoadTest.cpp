@@ -6,6 +6,7 @@
 #include "dorvikxml/Node.h"
 #include "support/DatasetFiles.h"
 #include "support/ThrownMessage.h"
+#include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 #include "vessaui/Animator.h"
 #include "vessaui/CompositeImage.h"
@@ -286,6 +287,67 @@ TEST_F(DatasetLoadTest, ATextureFileNameIsNormalizedBeforeItNamesTheTextureAndIt
 		EXPECT_NE(dataset->getImage("gui/a"), nullptr) << filename;
 		delete dataset;
 	}
+}
+
+// The dataset's folder and the file name join into one normal path, whichever of them is normal.
+TEST_F(DatasetLoadTest, ATextureFileJoinsTheDatasetFolderIntoANormalPath)
+{
+	struct Case
+	{
+		const char* folder;
+		const char* filename;
+	};
+	const Case cases[] = {
+	    {"gui", "graphics/gui"},      {"gui/./x/..", "graphics/gui"}, {"gui/", "graphics/gui"},
+	    {"x", "../gui/graphics/gui"}, {"gui//graphics", "gui"},       {"gui", "graphics//gui"},
+	};
+	vessaui::setLocalization("en");
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.folder) + " + " + c.filename);
+		support::TempDir::write("gui/joined.gui", std::string("<D><Texture filename=\"") + c.filename +
+		                                              "\"><Image name=\"a\" rect=\"0,0,2,2\"/></Texture></D>");
+		vessaui::Dataset dataset("gui/joined.gui", "joined" + std::to_string(index++));
+		dataset.setFilepath(c.folder);
+		dataset.load();
+		vessaui::Texture* texture = dataset.getTexture("gui");
+		ASSERT_NE(texture, nullptr);
+		EXPECT_EQ(texture->getOriginalFilename(), "gui/graphics/gui");
+		EXPECT_EQ(texture->getFilename(), "gui/graphics/gui.png");
+		EXPECT_NE(dataset.getImage("gui/a"), nullptr);
+	}
+}
+
+// An unload takes the dataset's render textures, loaded or not, out of the render system; another dataset's stay,
+// in their order, and load.
+TEST_F(DatasetLoadTest, UnloadTakesOnlyItsOwnRenderTextures)
+{
+	auto listed = []()
+	{
+		darray<vessa::Texture*> textures = vessa::renderSystem->getTextures();
+		return std::vector<vessa::Texture*>(textures.begin(), textures.end());
+	};
+	const std::vector<vessa::Texture*> before = listed();
+	vessaui::Dataset* first = this->loadText("first", "<D><Texture filename=\"graphics/gui\"/><Texture filename=\"graphics/icons\"/></D>");
+	vessaui::Dataset* second =
+	    this->loadText("second", "<D><Texture filename=\"graphics/plain\"/><Texture filename=\"graphics/icons\"/></D>");
+	ASSERT_NE(first->getTexture("gui"), nullptr);
+	EXPECT_TRUE(first->getTexture("gui")->load());
+	EXPECT_EQ(listed().size(), before.size() + 4);
+	std::vector<vessa::Texture*> kept = before;
+	kept.push_back(second->getTexture("plain")->getTexture());
+	kept.push_back(second->getTexture("icons")->getTexture());
+	first->unload();
+	EXPECT_EQ(listed(), kept);
+	EXPECT_TRUE(first->getTextures().empty());
+	EXPECT_TRUE(second->getTexture("icons")->load());
+	EXPECT_EQ(second->getTexture("icons")->getWidth(), 16);
+	first->load();
+	EXPECT_NE(first->getTexture("icons"), nullptr) << "loaded again";
+	delete first;
+	delete second;
+	EXPECT_EQ(listed(), before);
 }
 
 TEST_F(DatasetLoadTest, TextureLoadModesFiltersAndTheirSwitches)

@@ -145,6 +145,9 @@ namespace vessa
 		                       const Texture::Type& type = Texture::Type::Managed);
 		// Throws the registry's not-found exception for a texture it does not hold.
 		void destroyTexture(Texture* texture);
+		// destroyTexture for each (each listed once), with the registry locked once for them all. A texture it does
+		// not hold throws as there, after the ones before it are destroyed; the ones after it are only unloaded.
+		void destroyTextures(const darray<Texture*>& textures);
 		// The first existing resource among name, name + each extension, name without its extension + each.
 		dstr findTextureResource(const dstr& name);
 		// The same rule with another test of existence (a cached listing, for example).
@@ -260,6 +263,9 @@ namespace vessa
 		void _registerTexture(Texture* texture);
 		// Under the textures' lock; throws the registry's not-found exception for a texture not held.
 		void _unregisterTexture(Texture* texture);
+		// The steps of a texture's destruction before and after it leaves the registry.
+		void _releaseTexture(Texture* texture);
+		void _forgetTexture(Texture* texture);
 		// The window's client size, or (1, 1) without a window.
 		static void _getClientSize(float& width, float& height);
 	};

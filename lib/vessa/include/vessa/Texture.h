@@ -134,6 +134,8 @@ namespace vessa
 		bool load();
 		bool loadAsync();
 		void unload();
+		// unload(), telling whether the loader still holds the texture (read under the same lock).
+		bool _unloadHeld();
 		bool loadMetaData();
 		// Blocks until the loader has let go of the texture, running the per-frame step (uploads
 		// included) whenever the loader makes progress. The timeout is in seconds on the monotonic

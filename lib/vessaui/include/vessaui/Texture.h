@@ -18,7 +18,7 @@ namespace vessaui
 		friend class Dataset;
 
 		// Takes the render texture (null is allowed: an invalid texture).
-		Texture(const dstr& name, dstr originalFilename, vessa::Texture* texture, bool managed);
+		Texture(dstr name, dstr originalFilename, vessa::Texture* texture, bool managed);
 		// Destroys the render texture and leaves every linked texture's links.
 		virtual ~Texture();
 		Texture(const Texture&) = delete;
@@ -69,6 +69,9 @@ namespace vessaui
 		bool setProperty(const dstr& name, const dstr& value);
 
 	protected:
+		// For a dataset, which has the render texture's file at hand: `filename` is that file, taken as it is.
+		Texture(dstr name, dstr originalFilename, dstr filename, vessa::Texture* texture, bool managed);
+
 		dstr name;
 		dstr originalFilename;
 		dstr filename;
