@@ -972,6 +972,16 @@ namespace vessaui
 		}
 		if (kind == Kind::Object)
 		{
+			// Room for the children's objects at once instead of growing the list one doubling at a time.
+			int elements = 0;
+			for (const dorvikxml::Node* child : node->children)
+			{
+				elements += (isSkippedChild(child) ? 0 : 1);
+			}
+			if (elements > 1)
+			{
+				created->childObjects.reserve(created->childObjects.size() + elements);
+			}
 			for (dorvikxml::Node* child : node->children)
 			{
 				if (!isSkippedChild(child))
