@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "FolderListings.h"
+#include "Names.h"
 #include "dorvik/Dir.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/Log.h"
@@ -191,16 +192,19 @@ namespace vessaui
 			Animator,
 		};
 
-		// What an element inside an object tree declares, and its class; an element named after an object
-		// class gives that class's factory too.
-		Kind kindOf(const dorvikxml::Node* node, dstr& className, ObjectFactory* factory = nullptr)
+		// What an element inside an object tree declares, and its class: the element's own name, kept by the node,
+		// or the "type" of an Object or Animator element, kept in typeName. An element named after an object class
+		// gives that class's factory too.
+		Kind kindOf(const dorvikxml::Node* node, dstr& typeName, const dstr*& className, ObjectFactory* factory = nullptr)
 		{
-			if (node->name == "Object" || node->name == "Animator")
+			const bool object = detail::named(node->name, "Object");
+			if (object || detail::named(node->name, "Animator"))
 			{
-				className = node->getString("type", "");
-				return (node->name == "Object" ? Kind::Object : Kind::Animator);
+				typeName = node->getString("type", "");
+				className = &typeName;
+				return (object ? Kind::Object : Kind::Animator);
 			}
-			className = node->name;
+			className = &node->name;
 			ObjectFactory found = _findObjectFactory(node->name);
 			if (found != nullptr)
 			{
@@ -211,6 +215,48 @@ namespace vessaui
 				return Kind::Object;
 			}
 			return (hasAnimatorFactory(node->name) ? Kind::Animator : Kind::None);
+		}
+
+		// Tells an object it is in the dataset. One record per thread serves every object a load registers, reset
+		// to a new one's values each time: its type name would be copied for each object. A notification that
+		// registers objects of its own meanwhile gives them records of their own.
+		void notifyRegistered(BaseObject* object, Dataset* dataset)
+		{
+			struct Shared
+			{
+				EventArgs args{Event::RegisteredInDataset, (Dataset*)nullptr};
+				bool inUse = false;
+			};
+			thread_local Shared shared;
+			Shared& kept = shared;
+			if (kept.inUse)
+			{
+				EventArgs args(Event::RegisteredInDataset, dataset);
+				object->notifyEvent(Event::RegisteredInDataset, &args);
+				return;
+			}
+			EventArgs& args = kept.args;
+			if (static_cast<const std::string&>(args.type) != static_cast<const std::string&>(Event::RegisteredInDataset))
+			{
+				args.type = Event::RegisteredInDataset;
+			}
+			args.receiver = dataset;
+			args.baseObject = nullptr;
+			args.object = nullptr;
+			args.animator = nullptr;
+			args.dataset = dataset;
+			args.position = mvec2();
+			args.string.clear();
+			args.keyCode = vessa::Key::None;
+			args.buttonCode = vessa::Button::None;
+			args.userData = nullptr;
+			kept.inUse = true;
+			struct Release
+			{
+				bool& inUse;
+				~Release() { this->inUse = false; }
+			} release{kept.inUse};
+			object->notifyEvent(Event::RegisteredInDataset, &args);
 		}
 
 		bool isSkippedChild(const dorvikxml::Node* node)
@@ -737,8 +783,10 @@ namespace vessaui
 			{
 				continue;
 			}
-			dstr className;
-			Kind kind = kindOf(child, className);
+			dstr typeName;
+			const dstr* classNameOf = nullptr;
+			Kind kind = kindOf(child, typeName, classNameOf);
+			const dstr& className = *classNameOf;
 			if (kind == Kind::None)
 			{
 				dlog::warn(logTag, "Object/Animator type '" + child->name + "' not found! It might not be registered in vessaui.");
@@ -776,13 +824,15 @@ namespace vessaui
 	                                  const dstr& nameSuffix, const mvec2& offset)
 	{
 		NestingLevel level(this->nestingDepth, node);
-		if (node->name == "Include")
+		if (detail::named(node->name, "Include"))
 		{
 			return this->_parseObjectIncludeNode(node, parent, style, namePrefix, nameSuffix, offset);
 		}
-		dstr className;
+		dstr typeName;
+		const dstr* classNameOf = nullptr;
 		ObjectFactory factory = nullptr;
-		Kind kind = kindOf(node, className, &factory);
+		Kind kind = kindOf(node, typeName, classNameOf, &factory);
+		const dstr& className = *classNameOf;
 		if (kind == Kind::None)
 		{
 			return nullptr;
@@ -855,8 +905,7 @@ namespace vessaui
 		// Owned here until it is registered: a throwing property setter must not leak it.
 		std::unique_ptr<BaseObject> pending(created);
 		created->dataset = this;
-		EventArgs args(Event::RegisteredInDataset, this);
-		created->notifyEvent(Event::RegisteredInDataset, &args);
+		notifyRegistered(created, this);
 		std::unique_ptr<Style> madeStyle;
 		Style* chosen = style;
 		if (const dstr* styleValue = own[Own::Style])
@@ -897,7 +946,7 @@ namespace vessaui
 		const bool emptyStyle = (chosen == nullptr ||
 		                         (chosen->getObjectDefaults().empty() && chosen->getAnimatorDefaults().empty() &&
 		                          chosen->getObjectClassProperties().empty() && chosen->getAnimatorClassProperties().empty()));
-		if (!emptyStyle || factory == nullptr || created->getClassName() != className)
+		if (!emptyStyle || factory == nullptr || !detail::named(created->getClassName(), className.c_str()))
 		{
 			created->applyStyle(chosen);
 		}
@@ -905,7 +954,8 @@ namespace vessaui
 		if (kind == Kind::Object)
 		{
 			Object* object = static_cast<Object*>(created);
-			this->objects[name] = object;
+			// Set over an object of this name that a notification or a setter above registered meanwhile.
+			this->objects.insert_or_assign(std::move(name), object);
 			if (this->root == nullptr)
 			{
 				this->root = object;
@@ -913,7 +963,7 @@ namespace vessaui
 		}
 		else
 		{
-			this->animators[name] = static_cast<Animator*>(created);
+			this->animators.insert_or_assign(std::move(name), static_cast<Animator*>(created));
 		}
 		if (Object* parentObject = (parent != nullptr ? parent->_asObject() : nullptr))
 		{
@@ -928,6 +978,16 @@ namespace vessaui
 		}
 		if (kind == Kind::Object)
 		{
+			// Room for the children's objects at once instead of growing the list one doubling at a time.
+			int elements = 0;
+			for (const dorvikxml::Node* child : node->children)
+			{
+				elements += (isSkippedChild(child) ? 0 : 1);
+			}
+			if (elements > 1)
+			{
+				created->childObjects.reserve(created->childObjects.size() + elements);
+			}
 			for (dorvikxml::Node* child : node->children)
 			{
 				if (!isSkippedChild(child))
@@ -1023,8 +1083,9 @@ namespace vessaui
 		BaseObject* result = nullptr;
 		for (dorvikxml::Node* child : root->children)
 		{
-			dstr className;
-			if (child->type == dorvikxml::Node::Type::Comment || kindOf(child, className) == Kind::None)
+			dstr typeName;
+			const dstr* className = nullptr;
+			if (child->type == dorvikxml::Node::Type::Comment || kindOf(child, typeName, className) == Kind::None)
 			{
 				continue;
 			}

@@ -51,6 +51,52 @@ namespace
 		}
 	};
 
+	// What each "RegisteredInDataset" notification looked like to the object told, in the order told.
+	std::vector<std::string> registrations;
+
+	// Notes whether the record it is given is as new, then spoils every field of it. The one named "nester"
+	// reads an include while it is being told, and looks at its record again after that.
+	class Noter : public vessaui::Object
+	{
+	public:
+		using vessaui::Object::Object;
+		static vessaui::Object* createInstance(const dstr& name) { return new Noter(name); }
+
+		void notifyEvent(const dstr& type, vessaui::EventArgs* args) override
+		{
+			if (type == vessaui::Event::RegisteredInDataset)
+			{
+				registrations.push_back(std::string(this->name) + (this->isNew(args) ? " new" : " spoiled"));
+				if (this->name == "nester")
+				{
+					vessaui::Style style("");
+					this->dataset->parseObjectInclude("gui/nested.gui", this, &style, "", "", mvec2());
+					registrations.push_back(std::string(this->name) + (this->isNew(args) ? " still new" : " spoiled meanwhile"));
+				}
+				args->type = "Spoiled";
+				args->receiver = this;
+				args->baseObject = this;
+				args->object = this;
+				args->dataset = nullptr;
+				args->position = mvec2(1, 2);
+				args->string = "spoiled";
+				args->keyCode = vessa::Key::A;
+				args->buttonCode = vessa::Button::A;
+				args->userData = this;
+			}
+			vessaui::Object::notifyEvent(type, args);
+		}
+
+	private:
+		bool isNew(const vessaui::EventArgs* args) const
+		{
+			return (args->type == vessaui::Event::RegisteredInDataset && args->receiver == this->dataset && args->baseObject == nullptr &&
+			        args->object == nullptr && args->animator == nullptr && args->dataset == this->dataset && args->position == mvec2() &&
+			        args->string == "" && args->keyCode == vessa::Key::None && args->buttonCode == vessa::Button::None &&
+			        args->userData == nullptr);
+		}
+	};
+
 	bool sameRect(const mrect& a, const mrect& b)
 	{
 		return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -621,4 +667,23 @@ TEST_F(DatasetLoadTest, TexturesOfADatasetFileAnnounceLoadsAndUnloadsOnItsQueue)
 	EXPECT_EQ(gui->getFilename(), "gui/graphics/gui.png") << "the same file: nothing to do";
 	vessaui::setLocalization("de");
 	EXPECT_EQ(gui->getFilename(), "gui/graphics/de/gui.png");
+}
+
+TEST_F(DatasetLoadTest, EveryObjectIsToldOfItsRegistrationWithARecordOfItsOwn)
+{
+	vessaui::registerObjectFactory("Noter", &Noter::createInstance);
+	registrations.clear();
+	support::TempDir::write("gui/nested.gui",
+	                        "<Nested>\n\t<Noter name=\"inner\">\n\t\t<Noter name=\"innerChild\"/>\n\t</Noter>\n</Nested>\n");
+	vessaui::Dataset* dataset = this->loadText("noters", "<Dataset>\n"
+	                                                     "\t<Noter name=\"first\">\n"
+	                                                     "\t\t<Noter name=\"nester\"/>\n"
+	                                                     "\t\t<Noter name=\"after\"/>\n"
+	                                                     "\t</Noter>\n"
+	                                                     "</Dataset>\n");
+	const std::vector<std::string> expected = {"first new", "nester new", "inner new", "innerChild new", "nester still new", "after new"};
+	EXPECT_EQ(registrations, expected);
+	EXPECT_EQ(dataset->getObject("inner")->getParent(), dataset->getObject("nester"));
+	EXPECT_EQ(dataset->getObject("after")->getParent(), dataset->getObject("first"));
+	delete dataset;
 }

@@ -335,3 +335,49 @@ TEST_F(ImageButtonTest, TextButtonTextColoursFollowTheState)
 	delete lettra::renderer;
 	lettra::renderer = saved;
 }
+
+TEST_F(ImageButtonTest, PropertyNamesMatchWholeAndInTheirCase)
+{
+	this->image("hover");
+	this->image("pushed");
+	this->image("disabled");
+	vessaui::TextImageButton* text = this->widget<vessaui::TextImageButton>("text", mrect(300, 100, 50, 30));
+	struct Case
+	{
+		dstr name;
+		const char* value;
+		bool taken;
+		const char* property;
+		const char* expected;
+	};
+	const Case cases[] = {
+	    {"image", "hover", true, "image", "menu.hover"},
+	    {"Image", "pushed", false, "image", "menu.hover"},
+	    {"imag", "pushed", false, "image", "menu.hover"},
+	    {"images", "pushed", false, "image", "menu.hover"},
+	    {"pushed_image", "pushed", true, "pushed_image", "menu.pushed"},
+	    {"pushed_imagE", "hover", false, "pushed_image", "menu.pushed"},
+	    {"hover_image", "hover", true, "hover_image", "menu.hover"},
+	    {"hover_images", "pushed", false, "hover_image", "menu.hover"},
+	    {"disabled_image", "disabled", true, "disabled_image", "menu.disabled"},
+	    {"disabled_imag", "hover", false, "disabled_image", "menu.disabled"},
+	    {"hover_color", "FF0000", true, "hover_color", "FF0000FF"},
+	    {"HOVER_COLOR", "00FF00", false, "hover_color", "FF0000FF"},
+	    {"pushed_color", "00FF00", true, "pushed_color", "00FF00FF"},
+	    {"disabled_color", "0000FF", true, "disabled_color", "0000FFFF"},
+	    {"disabled_colors", "FF0000", false, "disabled_color", "0000FFFF"},
+	    {"hover_text_color", "112233", true, "hover_text_color", "112233FF"},
+	    {"hover_text_colo", "445566", false, "hover_text_color", "112233FF"},
+	    {"pushed_text_color", "445566", true, "pushed_text_color", "445566FF"},
+	    {"disabled_text_color", "778899", true, "disabled_text_color", "778899FF"},
+	    {"Disabled_text_color", "112233", false, "disabled_text_color", "778899FF"},
+	    // A name counts up to its first zero byte, as the string comparison has it.
+	    {dstr(std::string("image\0tail", 10)), "pushed", true, "image", "menu.pushed"},
+	    {dstr(std::string("imag\0e", 6)), "hover", false, "image", "menu.pushed"},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(text->setProperty(c.name, c.value), c.taken) << c.name;
+		EXPECT_EQ(text->getProperty(c.property), c.expected) << c.name;
+	}
+}

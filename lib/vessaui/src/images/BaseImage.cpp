@@ -1,5 +1,8 @@
 #include "vessaui/BaseImage.h"
 
+#include <string>
+#include <utility>
+
 #include "../PropertyTable.h"
 #include "dorvik/Log.h"
 #include "vessaui/CompositeImage.h"
@@ -140,12 +143,12 @@ namespace vessaui
 		{
 			return this->name;
 		}
-		// Made for every image a widget is given: one allocation.
-		dstr datasetName = this->dataset->getName();
-		dstr result;
-		result.reserve(datasetName.size() + 1 + this->name.size());
-		result.append(datasetName).append(1, '.').append(this->name);
-		return result;
+		// Made for every image a widget is given: one allocation, the parts copied into place.
+		const dstr datasetName = this->dataset->getName();
+		std::string result(datasetName.size() + 1 + this->name.size(), '.');
+		datasetName.copy(result.data(), datasetName.size());
+		this->name.copy(result.data() + datasetName.size() + 1, this->name.size());
+		return dstr(std::move(result));
 	}
 
 	void BaseImage::setClipRect(const mrect& value)

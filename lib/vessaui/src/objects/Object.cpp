@@ -649,7 +649,10 @@ namespace vessaui
 
 	mrect Object::getBoundingRect(const Object* root) const
 	{
-		darray<mvec2> corners = this->getDerivedCorners(root);
+		// The corners of getDerivedCorners, without its lists: hit tests ask this of every clipping parent.
+		const mvec2 corners[] = {this->getDerivedPoint(mvec2(0.0f, 0.0f), root), this->getDerivedPoint(mvec2(0.0f, this->rect.h), root),
+		                         this->getDerivedPoint(mvec2(this->rect.w, 0.0f), root),
+		                         this->getDerivedPoint(mvec2(this->rect.w, this->rect.h), root)};
 		float minX = corners[0].x;
 		float minY = corners[0].y;
 		float maxX = minX;
@@ -671,21 +674,14 @@ namespace vessaui
 
 	mvec2 Object::transformToLocalSpace(const mvec2& point, const Object* root) const
 	{
-		darray<const Object*> chain;
-		for (const Object* object = this; object != nullptr; object = object->parent)
+		// From the top of the chain (the root, or the object without a parent) down to this one. The chain is
+		// walked by recursion instead of listed: every hit test runs this for each object it passes.
+		auto toLocal = [root, &point](const auto& self, const Object* object) -> mvec2
 		{
-			chain.add(object);
-			if (object == root)
-			{
-				break;
-			}
-		}
-		mvec2 result = point;
-		for (int i = chain.size() - 1; i >= 0; --i)
-		{
-			result = fromParentSpace(chain[i], result);
-		}
-		return result;
+			const bool top = (object == root || object->parent == nullptr);
+			return fromParentSpace(object, top ? point : self(self, object->parent));
+		};
+		return toLocal(toLocal, this);
 	}
 
 	darray<mvec2> Object::transformToLocalSpace(const darray<mvec2>& points, const Object* root) const

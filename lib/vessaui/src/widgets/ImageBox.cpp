@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "ImageSlots.h"
+#include "Names.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -53,7 +54,7 @@ namespace vessaui
 
 	bool ImageBox::setProperty(const dstr& name, const dstr& value)
 	{
-		if (name == "image")
+		if (detail::named(name, "image"))
 		{
 			this->trySetImageByName(value);
 			return true;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "Names.h"
 #include "PropertyTable.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -321,7 +322,7 @@ namespace vessaui
 	void LabelBase::notifyEvent(const dstr& type, EventArgs* args)
 	{
 		(void)args;
-		if (type == "LocalizationChanged")
+		if (detail::named(type, "LocalizationChanged"))
 		{
 			if (this->textKey != "")
 			{
@@ -329,7 +330,7 @@ namespace vessaui
 				this->autoScaleDirty = true;
 			}
 		}
-		else if (type == "TextChanged" || type == "TextKeyChanged" || type == "Resized")
+		else if (detail::named(type, "TextChanged") || detail::named(type, "TextKeyChanged") || detail::named(type, "Resized"))
 		{
 			this->autoScaleDirty = true;
 		}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Names.h"
 #include "PropertyTable.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
@@ -98,17 +99,17 @@ namespace vessaui
 
 	bool ProgressBar::setProperty(const dstr& name, const dstr& value)
 	{
-		if (name == "stretching")
+		if (detail::named(name, "stretching"))
 		{
 			this->stretching = detail::textBool(value);
 			return true;
 		}
-		if (name == "direction")
+		if (detail::named(name, "direction"))
 		{
 			return parseDirection<Direction>(value, {&Direction::Right, &Direction::Left, &Direction::Down, &Direction::Up},
 			                                 this->direction);
 		}
-		if (name == "interactable")
+		if (detail::named(name, "interactable"))
 		{
 			this->interactable = detail::textBool(value);
 			return true;

@@ -1,6 +1,7 @@
 #include "vessaui/ProgressBase.h"
 
 #include "ImageSlots.h"
+#include "Names.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
@@ -99,19 +100,19 @@ namespace vessaui
 
 	bool ProgressBase::setProperty(const dstr& name, const dstr& value)
 	{
-		if (name == "progress_image")
+		if (detail::named(name, "progress_image"))
 		{
 			this->trySetProgressImageByName(value);
 		}
-		else if (name == "anti_progress_image")
+		else if (detail::named(name, "anti_progress_image"))
 		{
 			this->trySetAntiProgressImageByName(value);
 		}
-		else if (name == "mask_image")
+		else if (detail::named(name, "mask_image"))
 		{
 			this->trySetMaskImageByName(value);
 		}
-		else if (name == "progress")
+		else if (detail::named(name, "progress"))
 		{
 			this->progress = (float)value;
 		}

@@ -1,6 +1,7 @@
 #include "vessaui/ToggleButton.h"
 
 #include "ImageSlots.h"
+#include "Names.h"
 #include "PropertyTable.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
@@ -54,23 +55,23 @@ namespace vessaui
 
 	bool ToggleButton::setProperty(const dstr& name, const dstr& value)
 	{
-		if (name == "toggled")
+		if (detail::named(name, "toggled"))
 		{
 			this->toggled = detail::textBool(value);
 		}
-		else if (name == "toggled_image")
+		else if (detail::named(name, "toggled_image"))
 		{
 			this->trySetToggledImageByName(value);
 		}
-		else if (name == "toggled_hover_image")
+		else if (detail::named(name, "toggled_hover_image"))
 		{
 			this->trySetToggledHoverImageByName(value);
 		}
-		else if (name == "toggled_pushed_image")
+		else if (detail::named(name, "toggled_pushed_image"))
 		{
 			this->trySetToggledPushedImageByName(value);
 		}
-		else if (name == "toggled_disabled_image")
+		else if (detail::named(name, "toggled_disabled_image"))
 		{
 			this->trySetToggledDisabledImageByName(value);
 		}
