@@ -51,6 +51,21 @@ namespace
 			vessa::renderSystem = nullptr;
 			vessa::window = nullptr;
 		}
+		// count textures of widths 1..count, one texel high.
+		std::vector<Texture*> makeTextures(int count)
+		{
+			std::vector<Texture*> made;
+			for (int i = 0; i < count; ++i)
+			{
+				made.push_back(this->render->createTexture(1 + i, 1, Color::White, vessa::Image::Format::RGBA));
+			}
+			return made;
+		}
+		std::vector<Texture*> listed()
+		{
+			darray<Texture*> textures = this->render->getTextures();
+			return std::vector<Texture*>(textures.begin(), textures.end());
+		}
 	};
 } // namespace
 
@@ -254,26 +269,17 @@ TEST_F(RenderSystemTest, SecondCreateIsQuietAndDestroyWhenNotCreatedFails)
 // up; one the render system does not hold is refused.
 TEST_F(RenderSystemTest, DestroyedTexturesLeaveTheOthersInTheirOrder)
 {
-	std::vector<Texture*> made;
-	for (int i = 0; i < 7; ++i)
-	{
-		made.push_back(this->render->createTexture(1 + i, 1, Color::White, vessa::Image::Format::RGBA));
-	}
-	auto listed = [this]()
-	{
-		darray<Texture*> textures = this->render->getTextures();
-		return std::vector<Texture*>(textures.begin(), textures.end());
-	};
+	std::vector<Texture*> made = this->makeTextures(7);
 	std::vector<Texture*> held = made;
 	for (int index : {3, 0, 6, 1})
 	{
 		this->render->destroyTexture(made[index]);
 		held.erase(std::find(held.begin(), held.end(), made[index]));
-		EXPECT_EQ(listed(), held) << "after destroying texture " << index;
+		EXPECT_EQ(this->listed(), held) << "after destroying texture " << index;
 	}
 	Texture* later = this->render->createTexture(2, 2, Color::White, vessa::Image::Format::RGBA);
 	held.push_back(later);
-	EXPECT_EQ(listed(), held);
+	EXPECT_EQ(this->listed(), held);
 	EXPECT_EQ(this->render->getVRamSize(), (3 + 5 + 6) * 4 + 2 * 2 * 4) << "only the held textures count";
 
 	Texture* stray = this->render->_deviceCreateTexture(true);
@@ -285,31 +291,22 @@ TEST_F(RenderSystemTest, DestroyedTexturesLeaveTheOthersInTheirOrder)
 	}
 	EXPECT_TRUE(this->render->getTextures().empty());
 	Texture* again = this->render->createTexture(1, 1, Color::White, vessa::Image::Format::RGBA);
-	EXPECT_EQ(listed(), std::vector<Texture*>{again});
+	EXPECT_EQ(this->listed(), std::vector<Texture*>{again});
 }
 
 // Textures destroyed together go as one by one: the bound one is unbound and the others stay listed in their order
 // and usable; in a list with one not held, the ones before it are destroyed and the refusal follows.
 TEST_F(RenderSystemTest, TexturesDestroyedTogetherLeaveTheOthersUsable)
 {
-	std::vector<Texture*> made;
-	for (int i = 0; i < 7; ++i)
-	{
-		made.push_back(this->render->createTexture(1 + i, 1, Color::White, vessa::Image::Format::RGBA));
-	}
-	auto listed = [this]()
-	{
-		darray<Texture*> textures = this->render->getTextures();
-		return std::vector<Texture*>(textures.begin(), textures.end());
-	};
+	std::vector<Texture*> made = this->makeTextures(7);
 	this->render->setTexture(made[3]);
 	this->render->render(RenderOperation::TriangleList, this->quad, 6, Color::White);
 	this->render->destroyTextures(darray<Texture*>{made[3], made[0], made[6], made[1]});
 	EXPECT_EQ(this->render->getTexture(), nullptr) << "the bound texture is let go of";
-	EXPECT_EQ(listed(), (std::vector<Texture*>{made[2], made[4], made[5]}));
+	EXPECT_EQ(this->listed(), (std::vector<Texture*>{made[2], made[4], made[5]}));
 	EXPECT_EQ(this->render->getVRamSize(), (3 + 5 + 6) * 4);
 	this->render->destroyTextures(darray<Texture*>());
-	EXPECT_EQ(listed(), (std::vector<Texture*>{made[2], made[4], made[5]})) << "an empty list changes nothing";
+	EXPECT_EQ(this->listed(), (std::vector<Texture*>{made[2], made[4], made[5]})) << "an empty list changes nothing";
 	this->render->setTexture(made[4]);
 	this->render->render(RenderOperation::TriangleList, this->quad, 6, Color::White);
 	EXPECT_EQ(this->render->getTexture(), made[4]);
@@ -318,9 +315,9 @@ TEST_F(RenderSystemTest, TexturesDestroyedTogetherLeaveTheOthersUsable)
 	Texture* stray = this->render->_deviceCreateTexture(true);
 	EXPECT_THROW(this->render->destroyTextures(darray<Texture*>{made[2], stray, made[5]}), dorvik::_ContainerElementNotFoundException);
 	delete stray;
-	EXPECT_EQ(listed(), (std::vector<Texture*>{made[4], made[5]})) << "the one before the stray is gone";
+	EXPECT_EQ(this->listed(), (std::vector<Texture*>{made[4], made[5]})) << "the one before the stray is gone";
 	this->render->destroyTextures(darray<Texture*>{made[5], made[4]});
-	EXPECT_TRUE(listed().empty());
+	EXPECT_TRUE(this->listed().empty());
 	EXPECT_EQ(this->render->getTexture(), nullptr);
 }
 

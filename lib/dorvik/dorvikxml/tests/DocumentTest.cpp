@@ -466,6 +466,18 @@ namespace
 		}
 	}
 
+	// Runs body on a thread of its own with a stack of that many bytes, and waits for it.
+	void runOnStackOf(size_t bytes, void* (*body)(void*), void* argument)
+	{
+		pthread_attr_t attributes;
+		pthread_attr_init(&attributes);
+		ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+		pthread_t thread;
+		ASSERT_EQ(pthread_create(&thread, &attributes, body, argument), 0);
+		pthread_attr_destroy(&attributes);
+		pthread_join(thread, nullptr);
+	}
+
 	// Far more levels than a small stack holds but few enough for the main thread's: read there at once, and on the
 	// small one on a stack of the reader's own.
 	TEST(Document, ADeepTextReadsOnTheMainStackAndOnASmallOne)
@@ -487,13 +499,7 @@ namespace
 		body(&job);
 		EXPECT_EQ(job.depth, 3000);
 		job.depth = 0;
-		pthread_attr_t attributes;
-		pthread_attr_init(&attributes);
-		ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-		pthread_t thread;
-		ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
-		pthread_attr_destroy(&attributes);
-		pthread_join(thread, nullptr);
+		runOnStackOf(256 * 1024, body, &job);
 		EXPECT_EQ(job.depth, 3000);
 	}
 
@@ -514,13 +520,7 @@ namespace
 			job->depth = depthOf(document.root());
 			return nullptr;
 		};
-		pthread_attr_t attributes;
-		pthread_attr_init(&attributes);
-		ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
-		pthread_t thread;
-		ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
-		pthread_attr_destroy(&attributes);
-		pthread_join(thread, nullptr);
+		runOnStackOf(512 * 1024, body, &job);
 		EXPECT_EQ(job.depth, Document::MAX_DEPTH);
 	}
 } // namespace
