@@ -743,6 +743,27 @@ namespace bindra::test
 		EXPECT_EQ(run("ghost:bark()"), dstr(AT) + "Method self-object is NULL!");
 	}
 
+	// Values that are no table, called as receivers right after an entry took tables as its last receivers: values with
+	// an address of their own (functions, threads, userdata) as much as those without.
+	TEST_F(ClassTest, ValuesThatAreNoTableAreRefusedByAnEntryThatKeptReceivers)
+	{
+		beginTable("zoo.Animal");
+		registerMetaFunction(&entry<Animal____index>, "__index");
+		endTable();
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("d", &this->dog);
+		ASSERT_EQ(run("for i = 1, 3 do a:speak() d:bark() end"), "");
+		const char* receivers[] = {"5", "'rex'", "nil", "true", "print", "coroutine.create(function() end)", "io.stdout"};
+		for (const char* receiver : receivers)
+		{
+			const dstr expected = dstr(AT) + "Method self-object is NULL!";
+			EXPECT_EQ(run(dorvik::format("zoo.Dog.bark(%s)", receiver)), expected) << receiver;
+			EXPECT_EQ(run(dorvik::format("zoo.Animal.speak(%s)", receiver)), expected) << receiver;
+			EXPECT_EQ(run(dorvik::format("return getmetatable(a).__index(%s, 'speak')", receiver)), expected) << receiver;
+			EXPECT_EQ(eval("d:bark() .. ', ' .. a:speak()"), "rex barks, cat speaks") << receiver;
+		}
+	}
+
 	TEST_F(ClassTest, ACopiedPointerFieldNamesNoObjectEvenRightAfterItsObjectWasUsed)
 	{
 		Box box;

@@ -60,8 +60,12 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			Class* object =
-			    detail::nativeObject(this->state, 1, this->inEntry, this->receiverType, this->className, this->receiverClassName);
+			// The common receiver first, through a call that keeps a small frame; every other case is nativeObject's.
+			Class* object = (this->inEntry ? detail::entryNativeObject(this->state, this->receiverType.nameTag) : nullptr);
+			if (object == nullptr)
+			{
+				object = detail::nativeObject(this->state, 1, false, this->receiverType, this->className, this->receiverClassName);
+			}
 			this->self = (object != nullptr ? detail::castObject<T>(object, this->receiverType) : nullptr);
 			if (this->self == nullptr)
 			{
