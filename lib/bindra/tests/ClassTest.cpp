@@ -764,6 +764,50 @@ namespace bindra::test
 		}
 	}
 
+	// The receiver leaves the arguments: the body and the count check see only the script's own, for each kind.
+	TEST_F(ClassTest, MethodsCountTheArgumentsAfterTheirReceiver)
+	{
+		Box box;
+		Pair pair{1.0f, 2.0f};
+		setGlobalObject("a", &this->animal);
+		setGlobalWeak("box", &box, "shop.Box");
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		struct Case
+		{
+			const char* script;
+			std::string expected;
+		};
+		const Case cases[] = {
+		    {"return a:speak()", "cat speaks"},
+		    {"return a:speak('now')", "cat speaks now"},
+		    {"return a:speak('now', 'twice')",
+		     std::string(AT) + "Cannot call speak([string])! 2 arguments received, not in allowed arguments set: 0, 1\nargs: now, twice"},
+		    {"return box:get()", "7"},
+		    {"return box:get(1)", std::string(AT) + "Cannot call get()! 1 arguments received, not in allowed arguments set: 0\nargs: 1"},
+		    {"return p:sum()", "3"},
+		    {"return p:sum(1)", std::string(AT) + "Cannot call sum()! 1 arguments received, not in allowed arguments set: 0\nargs: 1"},
+		};
+		for (int round = 0; round < 2; ++round)
+		{
+			// The second round goes through a class's own "__index", whose methods are answered from what it kept.
+			if (round == 1)
+			{
+				beginTable("zoo.Animal");
+				registerMetaFunction(&entry<Animal____index>, "__index");
+				endTable();
+			}
+			for (const Case& c : cases)
+			{
+				dstr result = run(c.script);
+				if (result == "")
+				{
+					result = eval(dstr(c.script).replace("return ", ""));
+				}
+				EXPECT_EQ(result, c.expected) << c.script << " in round " << round;
+			}
+		}
+	}
+
 	TEST_F(ClassTest, ACopiedPointerFieldNamesNoObjectEvenRightAfterItsObjectWasUsed)
 	{
 		Box box;

@@ -73,6 +73,7 @@ namespace bindra
 			}
 			// A receiver was found, so there is an argument 1 to remove.
 			lua_remove(this->state, 1);
+			--this->argumentCount;
 		}
 
 		void _pushSuperSelf() override { pushObject(this->state, this->self, this->className + ".__superclass_table"); }
@@ -100,6 +101,7 @@ namespace bindra
 				warn(this->state, "WeakMethod self-object is NULL!");
 			}
 			lua_remove(this->state, 1);
+			--this->argumentCount;
 		}
 
 		void _pushSuperSelf() override { pushWeakObject(this->state, this->self, this->className + ".__superclass_table"); }
@@ -133,6 +135,7 @@ namespace bindra
 				warn(this->state, "WrapMethod self-object is NULL!");
 			}
 			lua_remove(this->state, 1);
+			--this->argumentCount;
 		}
 
 	private:
