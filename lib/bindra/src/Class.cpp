@@ -547,6 +547,7 @@ namespace bindra
 		{
 			this->_removeFirstArgument();
 		}
+		this->argumentCount = lua_gettop(this->state);
 	}
 
 	bool MethodGeneric::_tryLookup()

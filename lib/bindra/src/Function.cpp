@@ -162,6 +162,7 @@ namespace bindra
 		{
 			this->_removeFirstArgument();
 		}
+		this->argumentCount = lua_gettop(this->state);
 	}
 
 	bool Function::_tryLookup()

@@ -317,11 +317,13 @@ namespace bindra
 				return nullptr;
 			}
 			cache->lastSlot = -1;
-			if (lua_type(state, 1) != LUA_TTABLE)
+			// Kept receivers are live tables the upvalues hold, so a value at one's address is that table (only native
+			// code makes light userdata, and it never names a table); values without an address give null.
+			const void* receiver = lua_topointer(state, 1);
+			if (receiver == nullptr)
 			{
 				return nullptr;
 			}
-			const void* receiver = lua_topointer(state, 1);
 			int slot = 0;
 			while (slot < entryReceivers && cache->receivers[slot] != receiver)
 			{
@@ -329,6 +331,10 @@ namespace bindra
 			}
 			if (slot == entryReceivers)
 			{
+				if (lua_type(state, 1) != LUA_TTABLE)
+				{
+					return nullptr;
+				}
 				slot = takeEntryReceiver(state, cache, receiver);
 				if (slot < 0)
 				{
@@ -635,6 +641,12 @@ namespace bindra
 				return static_cast<Class*>(const_cast<void*>(stamp->pointer));
 			}
 			stamp = liveStamp(state, absoluteIndex(state, index), true, &className, &receiverName, &cache.nameTag);
+			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
+		}
+
+		Class* entryNativeObject(lua_State* state, const void* nameTag)
+		{
+			const Stamp* stamp = entryStamp(state, true, nameTag);
 			return (stamp != nullptr ? static_cast<Class*>(const_cast<void*>(stamp->pointer)) : nullptr);
 		}
 

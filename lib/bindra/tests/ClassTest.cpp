@@ -743,6 +743,71 @@ namespace bindra::test
 		EXPECT_EQ(run("ghost:bark()"), dstr(AT) + "Method self-object is NULL!");
 	}
 
+	// Values that are no table, called as receivers right after an entry took tables as its last receivers: values with
+	// an address of their own (functions, threads, userdata) as much as those without.
+	TEST_F(ClassTest, ValuesThatAreNoTableAreRefusedByAnEntryThatKeptReceivers)
+	{
+		beginTable("zoo.Animal");
+		registerMetaFunction(&entry<Animal____index>, "__index");
+		endTable();
+		setGlobalObject("a", &this->animal);
+		setGlobalObject("d", &this->dog);
+		ASSERT_EQ(run("for i = 1, 3 do a:speak() d:bark() end"), "");
+		const char* receivers[] = {"5", "'rex'", "nil", "true", "print", "coroutine.create(function() end)", "io.stdout"};
+		for (const char* receiver : receivers)
+		{
+			const dstr expected = dstr(AT) + "Method self-object is NULL!";
+			EXPECT_EQ(run(dorvik::format("zoo.Dog.bark(%s)", receiver)), expected) << receiver;
+			EXPECT_EQ(run(dorvik::format("zoo.Animal.speak(%s)", receiver)), expected) << receiver;
+			EXPECT_EQ(run(dorvik::format("return getmetatable(a).__index(%s, 'speak')", receiver)), expected) << receiver;
+			EXPECT_EQ(eval("d:bark() .. ', ' .. a:speak()"), "rex barks, cat speaks") << receiver;
+		}
+	}
+
+	// The receiver leaves the arguments: the body and the count check see only the script's own, for each kind.
+	TEST_F(ClassTest, MethodsCountTheArgumentsAfterTheirReceiver)
+	{
+		Box box;
+		Pair pair{1.0f, 2.0f};
+		setGlobalObject("a", &this->animal);
+		setGlobalWeak("box", &box, "shop.Box");
+		setGlobalValue("p", &pair, sizeof(pair), "tpair");
+		struct Case
+		{
+			const char* script;
+			std::string expected;
+		};
+		const Case cases[] = {
+		    {"return a:speak()", "cat speaks"},
+		    {"return a:speak('now')", "cat speaks now"},
+		    {"return a:speak('now', 'twice')",
+		     std::string(AT) + "Cannot call speak([string])! 2 arguments received, not in allowed arguments set: 0, 1\nargs: now, twice"},
+		    {"return box:get()", "7"},
+		    {"return box:get(1)", std::string(AT) + "Cannot call get()! 1 arguments received, not in allowed arguments set: 0\nargs: 1"},
+		    {"return p:sum()", "3"},
+		    {"return p:sum(1)", std::string(AT) + "Cannot call sum()! 1 arguments received, not in allowed arguments set: 0\nargs: 1"},
+		};
+		for (int round = 0; round < 2; ++round)
+		{
+			// The second round goes through a class's own "__index", whose methods are answered from what it kept.
+			if (round == 1)
+			{
+				beginTable("zoo.Animal");
+				registerMetaFunction(&entry<Animal____index>, "__index");
+				endTable();
+			}
+			for (const Case& c : cases)
+			{
+				dstr result = run(c.script);
+				if (result == "")
+				{
+					result = eval(dstr(c.script).replace("return ", ""));
+				}
+				EXPECT_EQ(result, c.expected) << c.script << " in round " << round;
+			}
+		}
+	}
+
 	TEST_F(ClassTest, ACopiedPointerFieldNamesNoObjectEvenRightAfterItsObjectWasUsed)
 	{
 		Box box;

@@ -60,8 +60,12 @@ namespace bindra
 
 		void _preCall(bool) override
 		{
-			Class* object =
-			    detail::nativeObject(this->state, 1, this->inEntry, this->receiverType, this->className, this->receiverClassName);
+			// The common receiver first, through a call that keeps a small frame; every other case is nativeObject's.
+			Class* object = (this->inEntry ? detail::entryNativeObject(this->state, this->receiverType.nameTag) : nullptr);
+			if (object == nullptr)
+			{
+				object = detail::nativeObject(this->state, 1, false, this->receiverType, this->className, this->receiverClassName);
+			}
 			this->self = (object != nullptr ? detail::castObject<T>(object, this->receiverType) : nullptr);
 			if (this->self == nullptr)
 			{
@@ -69,6 +73,7 @@ namespace bindra
 			}
 			// A receiver was found, so there is an argument 1 to remove.
 			lua_remove(this->state, 1);
+			--this->argumentCount;
 		}
 
 		void _pushSuperSelf() override { pushObject(this->state, this->self, this->className + ".__superclass_table"); }
@@ -96,6 +101,7 @@ namespace bindra
 				warn(this->state, "WeakMethod self-object is NULL!");
 			}
 			lua_remove(this->state, 1);
+			--this->argumentCount;
 		}
 
 		void _pushSuperSelf() override { pushWeakObject(this->state, this->self, this->className + ".__superclass_table"); }
@@ -129,6 +135,7 @@ namespace bindra
 				warn(this->state, "WrapMethod self-object is NULL!");
 			}
 			lua_remove(this->state, 1);
+			--this->argumentCount;
 		}
 
 	private:

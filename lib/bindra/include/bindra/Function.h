@@ -62,6 +62,7 @@ namespace bindra
 		bool inEntry = false;
 		dstr libraryName;
 
+		// Runs with argumentCount the entry's stack size, and leaves it the count of the arguments left.
 		virtual void _preCall(bool removeFirst);
 		// True when argument 1 must outlive its removal from the stack for the whole call (a value
 		// receiver whose copy the body reads through a raw pointer).
@@ -133,6 +134,8 @@ namespace bindra
 		// Bit n: n arguments are allowed (counts up to 63; a larger one is looked up in the list).
 		uint64_t allowedCountBits = 0;
 		bool largeCountAllowed = false;
+		// The message of the failure being raised: no text to build or free on the way through a call that succeeds.
+		std::string failure;
 
 		bool _allowsArgumentCount(int count) const
 		{
@@ -214,13 +217,10 @@ namespace bindra
 		this->argumentCount = entryCount;
 		this->inEntry = !shapeStack;
 		detail::CallAnchor receiver(callState, entryCount >= 1 && this->_anchorsReceiver());
-		// A plain string: nothing to build or free on the way through when nothing fails.
-		std::string failure;
 		bool failed = false;
 		try
 		{
 			this->_preCall(this->lookup);
-			this->argumentCount = lua_gettop(callState);
 			if (!this->checksDisabled)
 			{
 				if (!this->_allowsArgumentCount(this->argumentCount))
@@ -239,15 +239,16 @@ namespace bindra
 		}
 		catch (const dorvik::_Exception& e)
 		{
-			// The Lua error is raised after the handler is left: it unwinds as an exception of its own.
-			failure = e.getMessage();
+			// The Lua error is raised after the handler is left: it unwinds as an exception of its own. Nothing runs
+			// between here and the raise that could fail again, so one kept text serves every call.
+			this->failure = e.getMessage();
 			failed = true;
 		}
 		// Lua takes the results from the top; shaping matters to native callers, and to a body that counted more
 		// results than it left.
 		if (shapeStack || failed || lua_gettop(callState) < this->resultCount)
 		{
-			this->_finishCall(callState, entryCount, failed ? &failure : nullptr);
+			this->_finishCall(callState, entryCount, failed ? &this->failure : nullptr);
 		}
 		else
 		{

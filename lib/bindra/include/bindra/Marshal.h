@@ -160,6 +160,9 @@ namespace bindra
 		// with, the "__class_name" text of a value object, or className when there is none.
 		// inEntry: called inside a bound function's entry, whose upvalues may be read.
 		Class* nativeObject(lua_State* state, int index, bool inEntry, CastCache& cache, const dstr& className, dstr& receiverName);
+		// nativeObject's answer for argument 1 inside an entry when the receiver is one of the entry's last, alive and of
+		// the class whose name nameTag stands for; else null, and nativeObject, called without inEntry, answers.
+		Class* entryNativeObject(lua_State* state, const void* nameTag);
 		void* weakObject(lua_State* state, int index, bool inEntry, const dstr& libraryName, ReceiverCache& cache, const dstr& className,
 		                 dstr& receiverName);
 		void* wrapObject(lua_State* state, int index, const dstr& libraryName, size_t size, ReceiverCache& cache, const dstr& className,
