@@ -275,6 +275,12 @@ namespace vantor
 			_setupScene();
 			justSetUp = true;
 			asyncLoadPending = false;
+			// This frame is drawn at once and waits for the textures it shows; uploading every other one the
+			// scene's datasets queued on top of those would only delay it. The rest follow from the next frame.
+			if (savedUploadLimit >= 0)
+			{
+				vessa::maxAsyncTextureUploadsPerFrame = 1;
+			}
 		}
 		else
 		{

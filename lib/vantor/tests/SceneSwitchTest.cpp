@@ -196,18 +196,27 @@ TEST_F(SceneSwitchTest, RestartAndPreviousWithoutAScene)
 	EXPECT_EQ(nullptr, manager()->getScene());
 }
 
-TEST_F(SceneSwitchTest, TheUploadLimitIsLiftedForTheSetupFrameAndRestoredAfter)
+TEST_F(SceneSwitchTest, TheSetupFrameUploadsOneTextureAStepAndTheLimitIsRestoredAfter)
 {
 	int before = vessa::maxAsyncTextureUploadsPerFrame;
-	vessa::maxAsyncTextureUploadsPerFrame = 3;
-	startWith("menu");
-	manager()->switchScene("kitchen");
-	frame();
-	frame();
-	EXPECT_EQ(0, vessa::maxAsyncTextureUploadsPerFrame.load());
-	frame();
-	EXPECT_EQ(3, vessa::maxAsyncTextureUploadsPerFrame.load());
-	EXPECT_EQ(-1, manager()->savedUploadLimit);
+	// 0 is no limit: the setup frame is held to one all the same, and the configured value comes back.
+	for (int configured : {3, 0})
+	{
+		SCOPED_TRACE(configured);
+		vessa::maxAsyncTextureUploadsPerFrame = configured;
+		startWith("menu");
+		manager()->switchScene("kitchen");
+		frame();
+		EXPECT_EQ(configured, vessa::maxAsyncTextureUploadsPerFrame.load());
+		frame();
+		EXPECT_EQ("kitchen", scene()->getName());
+		EXPECT_TRUE(scene()->running);
+		EXPECT_EQ(1, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(configured, manager()->savedUploadLimit);
+		frame();
+		EXPECT_EQ(configured, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(-1, manager()->savedUploadLimit);
+	}
 	vessa::maxAsyncTextureUploadsPerFrame = before;
 }
 
