@@ -196,28 +196,39 @@ TEST_F(SceneSwitchTest, RestartAndPreviousWithoutAScene)
 	EXPECT_EQ(nullptr, manager()->getScene());
 }
 
-TEST_F(SceneSwitchTest, TheSetupFrameUploadsOneTextureAStepAndTheLimitIsRestoredAfter)
+TEST_F(SceneSwitchTest, TheSetupFrameKeepsTheLoaderToWhatItDrawsAndTheLimitsAreRestoredAfter)
 {
-	int before = vessa::maxAsyncTextureUploadsPerFrame;
-	// 0 is no limit: the setup frame is held to one all the same, and the configured value comes back.
-	for (int configured : {3, 0})
+	int uploadsBefore = vessa::maxAsyncTextureUploadsPerFrame;
+	int waitingBefore = vessa::maxWaitingAsyncTextures;
+	// 0 is no limit: the setup frame is held to one upload a step and one file read ahead all the same.
+	struct Case
 	{
-		SCOPED_TRACE(configured);
-		vessa::maxAsyncTextureUploadsPerFrame = configured;
+		int uploads;
+		int waiting;
+	};
+	for (const Case& c : {Case{3, 0}, Case{0, 4}})
+	{
+		SCOPED_TRACE(testing::Message() << c.uploads << " " << c.waiting);
+		vessa::maxAsyncTextureUploadsPerFrame = c.uploads;
+		vessa::maxWaitingAsyncTextures = c.waiting;
 		startWith("menu");
 		manager()->switchScene("kitchen");
 		frame();
-		EXPECT_EQ(configured, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(c.uploads, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(c.waiting, vessa::maxWaitingAsyncTextures.load());
 		frame();
 		EXPECT_EQ("kitchen", scene()->getName());
 		EXPECT_TRUE(scene()->running);
 		EXPECT_EQ(1, vessa::maxAsyncTextureUploadsPerFrame.load());
-		EXPECT_EQ(configured, manager()->savedUploadLimit);
+		EXPECT_EQ(1, vessa::maxWaitingAsyncTextures.load());
+		EXPECT_EQ(c.uploads, manager()->savedUploadLimit);
 		frame();
-		EXPECT_EQ(configured, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(c.uploads, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(c.waiting, vessa::maxWaitingAsyncTextures.load());
 		EXPECT_EQ(-1, manager()->savedUploadLimit);
 	}
-	vessa::maxAsyncTextureUploadsPerFrame = before;
+	vessa::maxAsyncTextureUploadsPerFrame = uploadsBefore;
+	vessa::maxWaitingAsyncTextures = waitingBefore;
 }
 
 TEST_F(SceneSwitchTest, ActiveDatasetsAreLoadedAtSetupAndReleasedOnDeactivation)
