@@ -33,6 +33,8 @@ namespace vantor
 		// The F2 debug key's title cursor: process-wide like the window it edits.
 		bool titleCursor = false;
 		dstr rememberedTitle;
+		// The read-ahead limit a setup frame lowered, as the upload limit is kept: -1 when none was.
+		int savedWaitingLimit = -1;
 	} // namespace
 
 	darray<Context*> SceneManager::getContexts() const
@@ -272,9 +274,25 @@ namespace vantor
 		if (!ready)
 		{
 			this->timeDelta = 0.0f;
+			// The decoders keep to the few files this frame waits for instead of competing with it for the
+			// processor over every texture the scene's datasets queue; they all run again from the next frame.
+			if (savedUploadLimit >= 0 && savedWaitingLimit < 0)
+			{
+				savedWaitingLimit = vessa::maxWaitingAsyncTextures.load();
+				if (savedWaitingLimit <= 0 || savedWaitingLimit > 1)
+				{
+					vessa::maxWaitingAsyncTextures = 1;
+				}
+			}
 			_setupScene();
 			justSetUp = true;
 			asyncLoadPending = false;
+			// This frame is drawn at once and waits for the textures it shows; uploading every other one the
+			// scene's datasets queued on top of those would only delay it. The rest follow from the next frame.
+			if (savedUploadLimit >= 0)
+			{
+				vessa::maxAsyncTextureUploadsPerFrame = 1;
+			}
 		}
 		else
 		{
@@ -283,6 +301,11 @@ namespace vantor
 			{
 				vessa::maxAsyncTextureUploadsPerFrame = savedUploadLimit;
 				savedUploadLimit = -1;
+			}
+			if (savedWaitingLimit >= 0)
+			{
+				vessa::maxWaitingAsyncTextures = savedWaitingLimit;
+				savedWaitingLimit = -1;
 			}
 		}
 		transitionManager->update();

@@ -196,19 +196,39 @@ TEST_F(SceneSwitchTest, RestartAndPreviousWithoutAScene)
 	EXPECT_EQ(nullptr, manager()->getScene());
 }
 
-TEST_F(SceneSwitchTest, TheUploadLimitIsLiftedForTheSetupFrameAndRestoredAfter)
+TEST_F(SceneSwitchTest, TheSetupFrameKeepsTheLoaderToWhatItDrawsAndTheLimitsAreRestoredAfter)
 {
-	int before = vessa::maxAsyncTextureUploadsPerFrame;
-	vessa::maxAsyncTextureUploadsPerFrame = 3;
-	startWith("menu");
-	manager()->switchScene("kitchen");
-	frame();
-	frame();
-	EXPECT_EQ(0, vessa::maxAsyncTextureUploadsPerFrame.load());
-	frame();
-	EXPECT_EQ(3, vessa::maxAsyncTextureUploadsPerFrame.load());
-	EXPECT_EQ(-1, manager()->savedUploadLimit);
-	vessa::maxAsyncTextureUploadsPerFrame = before;
+	int uploadsBefore = vessa::maxAsyncTextureUploadsPerFrame;
+	int waitingBefore = vessa::maxWaitingAsyncTextures;
+	// 0 is no limit: the setup frame is held to one upload a step and one file read ahead all the same.
+	struct Case
+	{
+		int uploads;
+		int waiting;
+	};
+	for (const Case& c : {Case{3, 0}, Case{0, 4}})
+	{
+		SCOPED_TRACE(testing::Message() << c.uploads << " " << c.waiting);
+		vessa::maxAsyncTextureUploadsPerFrame = c.uploads;
+		vessa::maxWaitingAsyncTextures = c.waiting;
+		startWith("menu");
+		manager()->switchScene("kitchen");
+		frame();
+		EXPECT_EQ(c.uploads, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(c.waiting, vessa::maxWaitingAsyncTextures.load());
+		frame();
+		EXPECT_EQ("kitchen", scene()->getName());
+		EXPECT_TRUE(scene()->running);
+		EXPECT_EQ(1, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(1, vessa::maxWaitingAsyncTextures.load());
+		EXPECT_EQ(c.uploads, manager()->savedUploadLimit);
+		frame();
+		EXPECT_EQ(c.uploads, vessa::maxAsyncTextureUploadsPerFrame.load());
+		EXPECT_EQ(c.waiting, vessa::maxWaitingAsyncTextures.load());
+		EXPECT_EQ(-1, manager()->savedUploadLimit);
+	}
+	vessa::maxAsyncTextureUploadsPerFrame = uploadsBefore;
+	vessa::maxWaitingAsyncTextures = waitingBefore;
 }
 
 TEST_F(SceneSwitchTest, ActiveDatasetsAreLoadedAtSetupAndReleasedOnDeactivation)
