@@ -85,7 +85,10 @@ namespace vessa
 		static bool swapRedBlue(const unsigned char* in, unsigned char* out, size_t count, const PixelLayout& src, const PixelLayout& dest,
 		                        bool keepAlpha)
 		{
-			if (!wordPixels || src.fourth != dest.fourth || src.green != dest.green || src.red != dest.blue || src.blue != dest.red)
+			// The two shapes below: the fourth byte last with green second, or first with green third.
+			const bool known = (src.fourth == 3 ? src.green == 1 : src.fourth == 0 && src.green == 2);
+			if (!wordPixels || !known || src.fourth != dest.fourth || src.green != dest.green || src.red != dest.blue ||
+			    src.blue != dest.red)
 			{
 				return false;
 			}
