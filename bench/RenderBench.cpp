@@ -138,3 +138,32 @@ BENCHMARK(renderAnchorSprites)
     ->Iterations(measuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A decoded texture's way onto the device as the start-up's loads take it: created from RGBA pixels of
+// range(0) x range(0), converted to the device's order, uploaded and destroyed again.
+static void renderTextureUpload(benchmark::State& state)
+{
+	const int side = (int)state.range(0);
+	if (!start())
+	{
+		state.SkipWithError("no OpenGL window could be made (set SDL_VIDEODRIVER=offscreen or DISPLAY)");
+		return;
+	}
+	std::vector<unsigned char> pixels((size_t)side * side * 4);
+	for (size_t i = 0; i < pixels.size(); ++i)
+	{
+		pixels[i] = (unsigned char)(i * 31 + i / 4096);
+	}
+	for (auto _ : state)
+	{
+		vessa::Texture* texture = vessa::renderSystem->createTexture(side, side, pixels.data(), vessa::Image::Format::RGBA);
+		if (texture == nullptr)
+		{
+			state.SkipWithError("the texture could not be made");
+			return;
+		}
+		vessa::renderSystem->destroyTexture(texture);
+	}
+	state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(renderTextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();

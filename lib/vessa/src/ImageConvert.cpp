@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -58,6 +60,87 @@ namespace vessa
 				*destData = new (std::nothrow) unsigned char[count * dest.bpp];
 			}
 			return *destData;
+		}
+
+		// Decoded textures go through these on their way to the device (RGBA to BGRA, RGB to BGRX): whole
+		// pixels as words with fixed masks and shifts, which the compiler can vectorise, instead of byte by
+		// byte through the layout. Little-endian only: a byte's offset in the pixel is its shift / 8 there.
+		constexpr bool wordPixels = (std::endian::native == std::endian::little);
+
+		inline uint32_t loadPixel(const unsigned char* in)
+		{
+			uint32_t value;
+			memcpy(&value, in, 4);
+			return value;
+		}
+
+		inline void storePixel(unsigned char* out, uint32_t value)
+		{
+			memcpy(out, &value, 4);
+		}
+
+		// 4 to 4 bytes where only red and blue trade places (green and the fourth byte keep theirs); the
+		// fourth byte becomes 255 unless alpha goes to alpha. In place too: each pixel is read before it is
+		// written.
+		static bool swapRedBlue(const unsigned char* in, unsigned char* out, size_t count, const PixelLayout& src, const PixelLayout& dest,
+		                        bool keepAlpha)
+		{
+			// The two shapes below: the fourth byte last with green second, or first with green third.
+			const bool known = (src.fourth == 3 ? src.green == 1 : src.fourth == 0 && src.green == 2);
+			if (!wordPixels || !known || src.fourth != dest.fourth || src.green != dest.green || src.red != dest.blue ||
+			    src.blue != dest.red)
+			{
+				return false;
+			}
+			const uint32_t fourthMask = (keepAlpha ? 0u : 0xFFu << (8 * dest.fourth));
+			if (src.fourth == 3)
+			{
+				for (size_t i = 0; i < count; ++i)
+				{
+					uint32_t v = loadPixel(in + i * 4);
+					storePixel(out + i * 4, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | fourthMask);
+				}
+			}
+			else
+			{
+				for (size_t i = 0; i < count; ++i)
+				{
+					uint32_t v = loadPixel(in + i * 4);
+					storePixel(out + i * 4, (v & 0x00FF00FFu) | ((v >> 16) & 0xFF00u) | ((v & 0xFF00u) << 16) | fourthMask);
+				}
+			}
+			return true;
+		}
+
+		// 3 to 4 bytes in any order; the fourth byte is 255. Not in place: the output is the larger.
+		static bool widenPixels(const unsigned char* in, unsigned char* out, size_t count, const PixelLayout& src, const PixelLayout& dest)
+		{
+			if (!wordPixels)
+			{
+				return false;
+			}
+			// Where each source byte goes in the output word.
+			int shifts[3];
+			shifts[src.red] = 8 * dest.red;
+			shifts[src.green] = 8 * dest.green;
+			shifts[src.blue] = 8 * dest.blue;
+			const uint32_t fourth = 0xFFu << (8 * dest.fourth);
+			if (shifts[0] == 16 && shifts[1] == 8 && shifts[2] == 0)
+			{
+				for (size_t i = 0; i < count; ++i)
+				{
+					const unsigned char* pixel = in + i * 3;
+					storePixel(out + i * 4, ((uint32_t)pixel[0] << 16) | ((uint32_t)pixel[1] << 8) | (uint32_t)pixel[2] | fourth);
+				}
+				return true;
+			}
+			for (size_t i = 0; i < count; ++i)
+			{
+				const unsigned char* pixel = in + i * 3;
+				storePixel(out + i * 4, ((uint32_t)pixel[0] << shifts[0]) | ((uint32_t)pixel[1] << shifts[1]) |
+				                            ((uint32_t)pixel[2] << shifts[2]) | fourth);
+			}
+			return true;
 		}
 	} // namespace detail
 
@@ -196,7 +279,7 @@ namespace vessa
 				}
 			}
 		}
-		else
+		else if (!detail::widenPixels(in, out, count, src, dest))
 		{
 			for (size_t i = 0; i < count; ++i, in += 3, out += 4)
 			{
@@ -251,6 +334,10 @@ namespace vessa
 		{
 			// An ignored byte never becomes alpha, nor alpha an ignored byte.
 			const bool keepAlpha = (src.alpha && dest.alpha);
+			if (detail::swapRedBlue(in, out, count, src, dest, keepAlpha))
+			{
+				return true;
+			}
 			for (size_t i = 0; i < count; ++i, in += 4, out += 4)
 			{
 				unsigned char red = in[src.red];

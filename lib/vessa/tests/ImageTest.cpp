@@ -243,6 +243,66 @@ TEST(ImageTest, ConversionEdgeCases)
 	}
 }
 
+// Rows long enough for the word-wise conversions' whole blocks and their ends, into a given buffer, a
+// buffer of its own and, between four-byte formats, the source's own buffer.
+TEST(ImageTest, LongRowsConvertPixelByPixelInEveryBufferKind)
+{
+	const Format* const sources[] = {&Format::RGBA, &Format::ARGB, &Format::BGRA, &Format::ABGR, &Format::RGBX,
+	                                 &Format::XRGB, &Format::BGRX, &Format::XBGR, &Format::RGB,  &Format::BGR};
+	const Format* const destinations[] = {&Format::RGBA, &Format::ARGB, &Format::BGRA, &Format::ABGR,
+	                                      &Format::RGBX, &Format::XRGB, &Format::BGRX, &Format::XBGR};
+	const int width = 67;
+	const int height = 3;
+	const int pixels = width * height;
+	// Apart for every channel of nearby pixels, unlike channelValue, whose bases a long row overtakes.
+	auto valueOf = [](char letter, int pixel) -> unsigned char
+	{ return (unsigned char)(pixel * 7 + (int)std::string("RGBAX").find(letter) + 1); };
+	for (const Format* src : sources)
+	{
+		for (const Format* dest : destinations)
+		{
+			SCOPED_TRACE(std::string(src->getName()) + " -> " + std::string(dest->getName()));
+			const std::string srcLetters = lettersOf(*src);
+			const std::string destLetters = lettersOf(*dest);
+			Bytes source;
+			Bytes expected;
+			for (int pixel = 0; pixel < pixels; ++pixel)
+			{
+				for (char letter : srcLetters)
+				{
+					source.push_back(valueOf(letter, pixel));
+				}
+				for (char letter : destLetters)
+				{
+					bool fromSource = (letter != 'X' && srcLetters.find(letter) != std::string::npos);
+					// Between equal formats the ignored byte is copied too.
+					bool same = (*src == *dest);
+					expected.push_back(fromSource || same ? valueOf(letter, pixel) : (unsigned char)255);
+				}
+			}
+
+			Bytes buffer(expected.size() + 4, 0xEE);
+			unsigned char* given = buffer.data();
+			ASSERT_TRUE(Image::convertToFormat(width, height, source.data(), *src, &given, *dest, false));
+			EXPECT_EQ(Bytes(buffer.begin(), buffer.end() - 4), expected);
+			EXPECT_EQ(Bytes(buffer.end() - 4, buffer.end()), Bytes(4, 0xEE));
+
+			unsigned char* allocated = nullptr;
+			ASSERT_TRUE(Image::convertToFormat(width, height, source.data(), *src, &allocated, *dest, false));
+			EXPECT_EQ(Bytes(allocated, allocated + expected.size()), expected);
+			delete[] allocated;
+
+			if (srcLetters.size() == 4)
+			{
+				Bytes inPlace = source;
+				unsigned char* own = inPlace.data();
+				ASSERT_TRUE(Image::convertToFormat(width, height, inPlace.data(), *src, &own, *dest, false));
+				EXPECT_EQ(inPlace, expected);
+			}
+		}
+	}
+}
+
 TEST(ImageTest, EqualFormatsWithPreventCopyWarnAndFail)
 {
 	support::LogCapture log;

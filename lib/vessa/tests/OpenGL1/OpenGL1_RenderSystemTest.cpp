@@ -307,6 +307,35 @@ TEST_F(OpenGL1Test, TextureFormatsSampleAsTheTableSays)
 	}
 }
 
+// The four-byte textures get storage of GL's choosing: it must keep all eight bits of every channel, so
+// texels one step apart stay one step apart on screen.
+TEST_F(OpenGL1Test, FourByteTexturesKeepEveryBitOfTheirChannels)
+{
+	for (const Image::Format* format : {&Image::Format::RGBA, &Image::Format::RGB})
+	{
+		SCOPED_TRACE(format->getName());
+		int bpp = Image::getFormatBpp(*format);
+		std::vector<unsigned char> texels = {100, 150, 200, 255, 101, 151, 201, 255};
+		if (bpp == 3)
+		{
+			texels = {100, 150, 200, 101, 151, 201};
+		}
+		Texture* texture = this->render->createTexture(2, 1, texels.data(), *format, Texture::Type::Volatile);
+		ASSERT_NE(texture, nullptr);
+		texture->setFilter(Texture::Filter::Nearest);
+		this->render->clear(Color::Black, false);
+		this->render->setTexture(texture);
+		this->quad(0, 0, 64, 48, Color::White);
+		Color left = this->pixel(5, 20);
+		Color right = this->pixel(60, 20);
+		EXPECT_EQ(right.r - left.r, 1);
+		EXPECT_EQ(right.g - left.g, 1);
+		EXPECT_EQ(right.b - left.b, 1);
+		EXPECT_TRUE(near(left, Color(100, 150, 200)));
+		this->render->destroyTexture(texture);
+	}
+}
+
 TEST_F(OpenGL1Test, PartialWritesChangeOnlyTheirRectangle)
 {
 	Texture* texture = this->render->createTexture(4, 4, Color::Blue, Image::Format::RGBA, Texture::Type::Managed);

@@ -147,7 +147,10 @@ namespace vessa
 		}
 		else if (native != Image::Format::Invalid)
 		{
-			this->glInternalFormat = GL_RGBA8;
+			// Unsized: GL then keeps the pixels in the order they are written in (BGRA), and uploads are copies.
+			// Sized GL_RGBA8 made Mesa's software renderer store RGBA and convert every row on the main thread,
+			// five times the cost of the copy.
+			this->glInternalFormat = GL_RGBA;
 			this->glFormat = GL_BGRA;
 		}
 	}
