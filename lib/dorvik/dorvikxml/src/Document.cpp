@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -494,6 +496,116 @@ namespace dorvikxml
 				return text;
 			}
 
+			// The blocks of documents' nodes and attributes, kept per thread for the next documents: a fresh block that
+			// size first has the heap merge every small chunk freed since the last such block, which costs more than
+			// a small document's build. Each block starts with its size; the best fitting one kept is taken.
+			class ThreadBlocks
+			{
+			public:
+				static constexpr size_t KEPT_COUNT = 16;
+				static constexpr size_t KEPT_BYTES = 4 * 1024 * 1024;
+				// Room before a block's contents for its size, aligned as anything new gives.
+				static constexpr size_t HEADER = alignof(std::max_align_t);
+
+				ThreadBlocks() = default;
+				ThreadBlocks(const ThreadBlocks&) = delete;
+				ThreadBlocks& operator=(const ThreadBlocks&) = delete;
+				~ThreadBlocks()
+				{
+					for (size_t i = 0; i < this->count; ++i)
+					{
+						::operator delete(this->kept[i]);
+					}
+				}
+
+				void* take(size_t bytes)
+				{
+					size_t best = this->count;
+					for (size_t i = 0; i < this->count; ++i)
+					{
+						const size_t size = sizeOf(this->kept[i]);
+						if (size >= bytes && (best == this->count || size < sizeOf(this->kept[best])))
+						{
+							best = i;
+						}
+					}
+					char* block = nullptr;
+					if (best < this->count)
+					{
+						block = this->kept[best];
+						this->keptBytes -= sizeOf(block);
+						this->kept[best] = this->kept[--this->count];
+					}
+					else
+					{
+						block = static_cast<char*>(::operator new(HEADER + bytes));
+						*reinterpret_cast<size_t*>(block) = bytes;
+					}
+					return block + HEADER;
+				}
+
+				void give(void* contents)
+				{
+					if (contents == nullptr)
+					{
+						return;
+					}
+					char* block = static_cast<char*>(contents) - HEADER;
+					const size_t size = sizeOf(block);
+					// A full store gives back its smallest block for a larger one.
+					if (this->count == KEPT_COUNT)
+					{
+						size_t smallest = 0;
+						for (size_t i = 1; i < this->count; ++i)
+						{
+							smallest = (sizeOf(this->kept[i]) < sizeOf(this->kept[smallest]) ? i : smallest);
+						}
+						if (sizeOf(this->kept[smallest]) >= size)
+						{
+							::operator delete(block);
+							return;
+						}
+						this->keptBytes -= sizeOf(this->kept[smallest]);
+						::operator delete(this->kept[smallest]);
+						this->kept[smallest] = this->kept[--this->count];
+					}
+					if (this->keptBytes + size > KEPT_BYTES)
+					{
+						::operator delete(block);
+						return;
+					}
+					this->kept[this->count++] = block;
+					this->keptBytes += size;
+				}
+
+			private:
+				char* kept[KEPT_COUNT] = {};
+				size_t count = 0;
+				size_t keptBytes = 0;
+
+				static size_t sizeOf(const char* block) { return *reinterpret_cast<const size_t*>(block); }
+			};
+
+			ThreadBlocks& threadBlocks()
+			{
+				thread_local ThreadBlocks blocks;
+				return blocks;
+			}
+
+			// A resource read whole at once, straight into the caller's block: the C library's own buffer would be a
+			// fresh 4 KiB block per file, and a block that size first has the heap merge every small chunk freed
+			// since the last one, which costs more than a small document's parse.
+			class WholeResource : public dorvik::Resource
+			{
+			public:
+				void open(const dstr& path)
+				{
+					dorvik::Resource::open(path);
+					// Before any read or seek, as the C library asks.
+					std::setvbuf(this->handle, nullptr, _IONBF, 0);
+				}
+			};
+
 			// From the stream's position: its whole size is reserved, as a stream may not tell where it stands.
 			size_t readableSize(dorvik::StreamBase& stream)
 			{
@@ -699,8 +811,8 @@ namespace dorvikxml
 		try
 		{
 			// A repeated name leaves its entry unused at the end.
-			entries = static_cast<Attributes::Entry*>(::operator new(attributeCount * sizeof(Attributes::Entry)));
-			nodes = static_cast<Node*>(::operator new(count * sizeof(Node)));
+			entries = static_cast<Attributes::Entry*>(detail::threadBlocks().take(attributeCount * sizeof(Attributes::Entry)));
+			nodes = static_cast<Node*>(detail::threadBlocks().take(count * sizeof(Node)));
 			// Of the current node, its ancestors below the root's parent.
 			std::vector<Node*> path;
 			path.reserve(deepest);
@@ -749,14 +861,14 @@ namespace dorvikxml
 		{
 			nodes[i].~Node();
 		}
-		::operator delete(nodes);
+		detail::threadBlocks().give(nodes);
 		nodes = nullptr;
 		nodeCount = 0;
 		for (size_t i = 0; i < entryCount; ++i)
 		{
 			std::destroy_at(entries + i);
 		}
-		::operator delete(entries);
+		detail::threadBlocks().give(entries);
 		entries = nullptr;
 		entryCount = 0;
 	}
@@ -796,7 +908,7 @@ namespace dorvikxml
 					detail::ThreadText& buffer;
 					~Release() { buffer.release(); }
 				} release{buffer};
-				dorvik::Resource resource;
+				detail::WholeResource resource;
 				resource.open(filename);
 				const size_t size = detail::readableSize(resource);
 				char* bytes = buffer.reserve(size + 1);
