@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,55 @@ namespace vessaui
 	{
 		// Main thread only, like the includes that read it.
 		int includeWorkerCount = 0;
+
+		// The chunk a whole read takes at a time: a chunk keeps only its bytes before a zero byte.
+		constexpr int TEXTS_CHUNK = 4096;
+		// A list of render textures longer than this is not kept.
+		constexpr size_t KEPT_RENDER_TEXTURES = 16 * 1024;
+		// A texts block grown past this for a large file is not kept.
+		constexpr size_t TEXTS_KEPT = 256 * 1024;
+
+		// Texts files are read into one block kept per thread, without the C library's buffer: a fresh block of a
+		// few KiB per file has the heap merge every small chunk freed since the last one first, which costs more
+		// than the read.
+		dstr& threadTextsBlock()
+		{
+			thread_local dstr block;
+			return block;
+		}
+
+		class TextsResource : public dorvik::Resource
+		{
+		public:
+			void open(const dstr& path)
+			{
+				dorvik::Resource::open(path);
+				// Before any read or seek, as the C library asks.
+				std::setvbuf(this->handle, nullptr, _IONBF, 0);
+			}
+		};
+
+		// The resource's bytes from its position to its end as a whole read gives them, chunk by chunk, each cut at
+		// a zero byte, carriage returns dropped.
+		void readTexts(dorvik::StreamBase& stream, dstr& result)
+		{
+			result.clear();
+			while (true)
+			{
+				const size_t before = result.size();
+				result.resize(before + TEXTS_CHUNK);
+				const int got = stream.readRaw(result.data() + before, TEXTS_CHUNK);
+				if (got <= 0)
+				{
+					result.resize(before);
+					break;
+				}
+				const char* start = result.data() + before;
+				const char* zero = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(got)));
+				result.resize(before + static_cast<size_t>(zero != nullptr ? zero - start : got));
+			}
+			result.erase(std::remove(result.begin(), result.end(), '\r'), result.end());
+		}
 
 		// Puts a folder back on every way out of an include.
 		class FilepathRestorer
@@ -189,8 +240,11 @@ namespace vessaui
 		}
 		dmap<dstr, Texture*> ownedTextures = std::move(this->textures);
 		this->textures.clear();
-		// The render textures leave the render system together, after the textures that held them.
-		darray<vessa::Texture*> renderTextures;
+		// The render textures leave the render system together, after the textures that held them. Their list is
+		// kept per thread: a fresh one of a few KiB has the heap merge every small chunk just freed first.
+		thread_local darray<vessa::Texture*> keptRenderTextures;
+		darray<vessa::Texture*> renderTextures = std::move(keptRenderTextures);
+		renderTextures.clear();
 		if (vessa::renderSystem != nullptr)
 		{
 			renderTextures.reserve(ownedTextures.size());
@@ -210,6 +264,11 @@ namespace vessaui
 		if (renderTextures.size() > 0)
 		{
 			vessa::renderSystem->destroyTextures(renderTextures);
+		}
+		if (renderTextures.capacity() <= KEPT_RENDER_TEXTURES)
+		{
+			renderTextures.clear();
+			keptRenderTextures = std::move(renderTextures);
 		}
 		dmap<dstr, Style*> ownedStyles = std::move(this->styles);
 		this->styles.clear();
@@ -302,16 +361,23 @@ namespace vessaui
 	{
 		dlog::write(logTag, "Loading texts: " + path);
 		darray<dstr> files = detail::folderFiles(path);
+		dstr& data = threadTextsBlock();
 		for (const dstr& file : files)
 		{
-			dorvik::Resource resource;
+			TextsResource resource;
 			resource.open(file);
-			dstr data = resource.read();
+			readTexts(resource, data);
 			resource.close();
 			if (data.size() > 0)
 			{
 				Dataset::_parseTexts(data, this->texts);
 			}
+		}
+		// Emptied for the next call; a block grown for a large file is let go.
+		data.clear();
+		if (data.capacity() > TEXTS_KEPT)
+		{
+			dstr().swap(data);
 		}
 	}
 
