@@ -47,13 +47,31 @@ namespace vessaui
 		// A texts block grown past this for a large file is not kept.
 		constexpr size_t TEXTS_KEPT = 256 * 1024;
 
-		// Texts files are read into one block kept per thread, without the C library's buffer: a fresh block of a
-		// few KiB per file has the heap merge every small chunk freed since the last one first, which costs more
-		// than the read.
-		dstr& threadTextsBlock()
+		// Set when the thread's kept blocks below are gone: a dataset loaded or unloaded later (by a static's
+		// destructor at exit) uses blocks of its own.
+		thread_local bool keptBlocksGone = false;
+
+		// Blocks a load or an unload fills and empties, kept per thread for the next one: a fresh block of a few KiB
+		// has the heap merge every small chunk freed since the last one first, which costs more than its use.
+		struct KeptBlocks
 		{
-			thread_local dstr block;
-			return block;
+			// Texts files are read here, without the C library's buffer.
+			dstr texts;
+			// The render textures an unload takes out of the render system together.
+			darray<vessa::Texture*> renderTextures;
+
+			~KeptBlocks() { keptBlocksGone = true; }
+		};
+
+		// None once the thread's blocks are gone.
+		KeptBlocks* keptBlocks()
+		{
+			if (keptBlocksGone)
+			{
+				return nullptr;
+			}
+			thread_local KeptBlocks blocks;
+			return &blocks;
 		}
 
 		class TextsResource : public dorvik::Resource
@@ -240,11 +258,15 @@ namespace vessaui
 		}
 		dmap<dstr, Texture*> ownedTextures = std::move(this->textures);
 		this->textures.clear();
-		// The render textures leave the render system together, after the textures that held them. Their list is
-		// kept per thread: a fresh one of a few KiB has the heap merge every small chunk just freed first.
-		thread_local darray<vessa::Texture*> keptRenderTextures;
-		darray<vessa::Texture*> renderTextures = std::move(keptRenderTextures);
-		renderTextures.clear();
+		// The render textures leave the render system together, after the textures that held them. The list is
+		// taken from the thread's kept one and given back after.
+		KeptBlocks* kept = keptBlocks();
+		darray<vessa::Texture*> renderTextures;
+		if (kept != nullptr)
+		{
+			renderTextures.swap(kept->renderTextures);
+			renderTextures.clear();
+		}
 		if (vessa::renderSystem != nullptr)
 		{
 			renderTextures.reserve(ownedTextures.size());
@@ -265,10 +287,13 @@ namespace vessaui
 		{
 			vessa::renderSystem->destroyTextures(renderTextures);
 		}
-		if (renderTextures.capacity() <= KEPT_RENDER_TEXTURES)
+		// A nested unload meanwhile may have given back a list of its own.
+		kept = keptBlocks();
+		if (kept != nullptr && renderTextures.capacity() <= KEPT_RENDER_TEXTURES &&
+		    renderTextures.capacity() > kept->renderTextures.capacity())
 		{
 			renderTextures.clear();
-			keptRenderTextures = std::move(renderTextures);
+			kept->renderTextures.swap(renderTextures);
 		}
 		dmap<dstr, Style*> ownedStyles = std::move(this->styles);
 		this->styles.clear();
@@ -361,7 +386,9 @@ namespace vessaui
 	{
 		dlog::write(logTag, "Loading texts: " + path);
 		darray<dstr> files = detail::folderFiles(path);
-		dstr& data = threadTextsBlock();
+		KeptBlocks* kept = keptBlocks();
+		dstr ownData;
+		dstr& data = (kept != nullptr ? kept->texts : ownData);
 		for (const dstr& file : files)
 		{
 			TextsResource resource;

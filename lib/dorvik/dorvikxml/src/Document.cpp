@@ -496,6 +496,10 @@ namespace dorvikxml
 				return text;
 			}
 
+			// Set when the thread's store of blocks is gone: a document freed later (by a static's destructor at exit)
+			// gives its blocks straight back.
+			thread_local bool blocksGone = false;
+
 			// The blocks of documents' nodes and attributes, kept per thread for the next documents: a fresh block that
 			// size first has the heap merge every small chunk freed since the last such block, which costs more than
 			// a small document's build. Each block starts with its size; the best fitting one kept is taken.
@@ -516,7 +520,17 @@ namespace dorvikxml
 					{
 						::operator delete(this->kept[i]);
 					}
+					blocksGone = true;
 				}
+
+				static void* fresh(size_t bytes)
+				{
+					char* block = static_cast<char*>(::operator new(HEADER + bytes));
+					*reinterpret_cast<size_t*>(block) = bytes;
+					return block + HEADER;
+				}
+
+				static void release(void* contents) { ::operator delete(static_cast<char*>(contents) - HEADER); }
 
 				void* take(size_t bytes)
 				{
@@ -529,27 +543,18 @@ namespace dorvikxml
 							best = i;
 						}
 					}
-					char* block = nullptr;
-					if (best < this->count)
+					if (best == this->count)
 					{
-						block = this->kept[best];
-						this->keptBytes -= sizeOf(block);
-						this->kept[best] = this->kept[--this->count];
+						return fresh(bytes);
 					}
-					else
-					{
-						block = static_cast<char*>(::operator new(HEADER + bytes));
-						*reinterpret_cast<size_t*>(block) = bytes;
-					}
+					char* block = this->kept[best];
+					this->keptBytes -= sizeOf(block);
+					this->kept[best] = this->kept[--this->count];
 					return block + HEADER;
 				}
 
 				void give(void* contents)
 				{
-					if (contents == nullptr)
-					{
-						return;
-					}
 					char* block = static_cast<char*>(contents) - HEADER;
 					const size_t size = sizeOf(block);
 					// A full store gives back its smallest block for a larger one.
@@ -586,10 +591,37 @@ namespace dorvikxml
 				static size_t sizeOf(const char* block) { return *reinterpret_cast<const size_t*>(block); }
 			};
 
-			ThreadBlocks& threadBlocks()
+			// None once the thread's store is gone.
+			ThreadBlocks* threadBlocks()
 			{
+				if (blocksGone)
+				{
+					return nullptr;
+				}
 				thread_local ThreadBlocks blocks;
-				return blocks;
+				return &blocks;
+			}
+
+			void* takeBlock(size_t bytes)
+			{
+				ThreadBlocks* blocks = threadBlocks();
+				return (blocks != nullptr ? blocks->take(bytes) : ThreadBlocks::fresh(bytes));
+			}
+
+			void giveBlock(void* contents)
+			{
+				if (contents == nullptr)
+				{
+					return;
+				}
+				if (ThreadBlocks* blocks = threadBlocks())
+				{
+					blocks->give(contents);
+				}
+				else
+				{
+					ThreadBlocks::release(contents);
+				}
 			}
 
 			// A resource read whole at once, straight into the caller's block: the C library's own buffer would be a
@@ -811,8 +843,8 @@ namespace dorvikxml
 		try
 		{
 			// A repeated name leaves its entry unused at the end.
-			entries = static_cast<Attributes::Entry*>(detail::threadBlocks().take(attributeCount * sizeof(Attributes::Entry)));
-			nodes = static_cast<Node*>(detail::threadBlocks().take(count * sizeof(Node)));
+			entries = static_cast<Attributes::Entry*>(detail::takeBlock(attributeCount * sizeof(Attributes::Entry)));
+			nodes = static_cast<Node*>(detail::takeBlock(count * sizeof(Node)));
 			// Of the current node, its ancestors below the root's parent.
 			std::vector<Node*> path;
 			path.reserve(deepest);
@@ -861,14 +893,14 @@ namespace dorvikxml
 		{
 			nodes[i].~Node();
 		}
-		detail::threadBlocks().give(nodes);
+		detail::giveBlock(nodes);
 		nodes = nullptr;
 		nodeCount = 0;
 		for (size_t i = 0; i < entryCount; ++i)
 		{
 			std::destroy_at(entries + i);
 		}
-		detail::threadBlocks().give(entries);
+		detail::giveBlock(entries);
 		entries = nullptr;
 		entryCount = 0;
 	}
