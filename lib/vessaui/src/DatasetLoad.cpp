@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
+#include "dorvik/WholeRead.h"
 #include "dorvikxml/Document.h"
 #include "vessa/Platform.h"
 #include "vessa/RenderSystem.h"
@@ -40,8 +39,6 @@ namespace vessaui
 		// Main thread only, like the includes that read it.
 		int includeWorkerCount = 0;
 
-		// The chunk a whole read takes at a time: a chunk keeps only its bytes before a zero byte.
-		constexpr int TEXTS_CHUNK = 4096;
 		// A list of render textures longer than this is not kept.
 		constexpr size_t KEPT_RENDER_TEXTURES = 16 * 1024;
 		// A texts block grown past this for a large file is not kept.
@@ -72,39 +69,6 @@ namespace vessaui
 			}
 			thread_local KeptBlocks blocks;
 			return &blocks;
-		}
-
-		class TextsResource : public dorvik::Resource
-		{
-		public:
-			void open(const dstr& path)
-			{
-				dorvik::Resource::open(path);
-				// Before any read or seek, as the C library asks.
-				std::setvbuf(this->handle, nullptr, _IONBF, 0);
-			}
-		};
-
-		// The resource's bytes from its position to its end as a whole read gives them, chunk by chunk, each cut at
-		// a zero byte, carriage returns dropped.
-		void readTexts(dorvik::StreamBase& stream, dstr& result)
-		{
-			result.clear();
-			while (true)
-			{
-				const size_t before = result.size();
-				result.resize(before + TEXTS_CHUNK);
-				const int got = stream.readRaw(result.data() + before, TEXTS_CHUNK);
-				if (got <= 0)
-				{
-					result.resize(before);
-					break;
-				}
-				const char* start = result.data() + before;
-				const char* zero = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(got)));
-				result.resize(before + static_cast<size_t>(zero != nullptr ? zero - start : got));
-			}
-			result.erase(std::remove(result.begin(), result.end(), '\r'), result.end());
 		}
 
 		// Puts a folder back on every way out of an include.
@@ -391,9 +355,9 @@ namespace vessaui
 		dstr& data = (kept != nullptr ? kept->texts : ownData);
 		for (const dstr& file : files)
 		{
-			TextsResource resource;
+			dorvik::UnbufferedResource resource;
 			resource.open(file);
-			readTexts(resource, data);
+			dorvik::readRest(resource, data);
 			resource.close();
 			if (data.size() > 0)
 			{

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "dorvik/Dir.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/Resource.h"
+#include "dorvik/WholeRead.h"
 #include "dorvik/StreamBase.h"
 
 namespace dorvikxml
@@ -624,20 +624,6 @@ namespace dorvikxml
 				}
 			}
 
-			// A resource read whole at once, straight into the caller's block: the C library's own buffer would be a
-			// fresh 4 KiB block per file, and a block that size first has the heap merge every small chunk freed
-			// since the last one, which costs more than a small document's parse.
-			class WholeResource : public dorvik::Resource
-			{
-			public:
-				void open(const dstr& path)
-				{
-					dorvik::Resource::open(path);
-					// Before any read or seek, as the C library asks.
-					std::setvbuf(this->handle, nullptr, _IONBF, 0);
-				}
-			};
-
 			// From the stream's position: its whole size is reserved, as a stream may not tell where it stands.
 			size_t readableSize(dorvik::StreamBase& stream)
 			{
@@ -940,7 +926,7 @@ namespace dorvikxml
 					detail::ThreadText& buffer;
 					~Release() { buffer.release(); }
 				} release{buffer};
-				detail::WholeResource resource;
+				dorvik::UnbufferedResource resource;
 				resource.open(filename);
 				const size_t size = detail::readableSize(resource);
 				char* bytes = buffer.reserve(size + 1);
