@@ -1,7 +1,10 @@
 #include "dorvik/Resource.h"
 
+#include <cstdio>
+
 #include "FileSystem.h"
 #include "dorvik/File.h"
+#include "dorvik/WholeRead.h"
 
 namespace dorvik
 {
@@ -19,6 +22,13 @@ namespace dorvik
 	}
 
 	void Resource::close() { _closeFile(); }
+
+	void UnbufferedResource::open(const String& path)
+	{
+		Resource::open(path);
+		// Before any read or seek, as the C library asks.
+		std::setvbuf(handle, nullptr, _IONBF, 0);
+	}
 
 	void Resource::_updateDataSize() { dataSize = getInfo(resourceName).size; }
 

@@ -6,6 +6,7 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Stream.h"
 #include "dorvik/StreamBase.h"
+#include "dorvik/WholeRead.h"
 
 namespace dorvik
 {
@@ -20,6 +21,24 @@ namespace dorvik
 	{
 		constexpr int chunkSize = 4096;
 		constexpr int64_t wholeReadReserveLimit = 64 * 1024 * 1024;
+
+		// One chunk read straight onto the end of result, kept up to its first zero byte as a text added from it
+		// would be; false when the stream gave nothing more.
+		bool readChunk(StreamBase& stream, String& result)
+		{
+			const size_t before = result.size();
+			result.resize(before + chunkSize);
+			const int got = stream.readRaw(result.data() + before, chunkSize);
+			if (got <= 0)
+			{
+				result.resize(before);
+				return false;
+			}
+			const char* start = result.data() + before;
+			const char* zero = (const char*)std::memchr(start, '\0', (size_t)got);
+			result.resize(before + (size_t)(zero != nullptr ? zero - start : got));
+			return true;
+		}
 	}
 
 	StreamBase::StreamBase() = default;
@@ -74,19 +93,35 @@ namespace dorvik
 		return result;
 	}
 
+	void readRest(StreamBase& stream, String& result)
+	{
+		result.clear();
+		// The whole rest in one allocation, room for the last chunk included; a size beyond reason grows as it is
+		// read instead.
+		const int64_t rest = stream.size() - stream.position();
+		if (rest > 0 && rest <= wholeReadReserveLimit)
+		{
+			result.reserve((size_t)rest + chunkSize);
+		}
+		while (stream.position() < stream.size())
+		{
+			if (!readChunk(stream, result))
+			{
+				break;
+			}
+		}
+		// Carriage returns dropped in place: the result holds no zero byte, so none is cut short.
+		result.erase(std::remove(result.begin(), result.end(), '\r'), result.end());
+	}
+
 	String StreamBase::read(const String& delimiter)
 	{
 		_checkOpen();
 		String result;
 		if (delimiter.empty())
 		{
-			// The whole rest in one allocation, room for the last chunk included; a size beyond reason
-			// grows as it is read instead.
-			const int64_t rest = dataSize - _position();
-			if (rest > 0 && rest <= wholeReadReserveLimit)
-			{
-				result.reserve((size_t)rest + chunkSize);
-			}
+			readRest(*this, result);
+			return result;
 		}
 		while (true)
 		{
@@ -95,22 +130,9 @@ namespace dorvik
 			{
 				break;
 			}
-			// Read straight into the result; a chunk keeps its bytes before a zero byte, as a text added
-			// from it would.
-			const size_t before = result.size();
-			result.resize(before + chunkSize);
-			int got = _read(result.data() + before, chunkSize);
-			if (got <= 0)
+			if (!readChunk(*this, result))
 			{
-				result.resize(before);
 				break;
-			}
-			const char* start = result.data() + before;
-			const char* zero = (const char*)std::memchr(start, '\0', (size_t)got);
-			result.resize(before + (size_t)(zero != nullptr ? zero - start : got));
-			if (delimiter.empty())
-			{
-				continue;
 			}
 			int index = result.indexOf(delimiter);
 			if (index >= 0)

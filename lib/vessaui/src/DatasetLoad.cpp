@@ -13,6 +13,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
+#include "dorvik/WholeRead.h"
 #include "dorvikxml/Document.h"
 #include "vessa/Platform.h"
 #include "vessa/RenderSystem.h"
@@ -37,6 +38,38 @@ namespace vessaui
 	{
 		// Main thread only, like the includes that read it.
 		int includeWorkerCount = 0;
+
+		// A list of render textures longer than this is not kept.
+		constexpr size_t KEPT_RENDER_TEXTURES = 16 * 1024;
+		// A texts block grown past this for a large file is not kept.
+		constexpr size_t TEXTS_KEPT = 256 * 1024;
+
+		// Set when the thread's kept blocks below are gone: a dataset loaded or unloaded later (by a static's
+		// destructor at exit) uses blocks of its own.
+		thread_local bool keptBlocksGone = false;
+
+		// Blocks a load or an unload fills and empties, kept per thread for the next one: a fresh block of a few KiB
+		// has the heap merge every small chunk freed since the last one first, which costs more than its use.
+		struct KeptBlocks
+		{
+			// Texts files are read here, without the C library's buffer.
+			dstr texts;
+			// The render textures an unload takes out of the render system together.
+			darray<vessa::Texture*> renderTextures;
+
+			~KeptBlocks() { keptBlocksGone = true; }
+		};
+
+		// None once the thread's blocks are gone.
+		KeptBlocks* keptBlocks()
+		{
+			if (keptBlocksGone)
+			{
+				return nullptr;
+			}
+			thread_local KeptBlocks blocks;
+			return &blocks;
+		}
 
 		// Puts a folder back on every way out of an include.
 		class FilepathRestorer
@@ -189,8 +222,15 @@ namespace vessaui
 		}
 		dmap<dstr, Texture*> ownedTextures = std::move(this->textures);
 		this->textures.clear();
-		// The render textures leave the render system together, after the textures that held them.
+		// The render textures leave the render system together, after the textures that held them. The list is
+		// taken from the thread's kept one and given back after.
+		KeptBlocks* kept = keptBlocks();
 		darray<vessa::Texture*> renderTextures;
+		if (kept != nullptr)
+		{
+			renderTextures.swap(kept->renderTextures);
+			renderTextures.clear();
+		}
 		if (vessa::renderSystem != nullptr)
 		{
 			renderTextures.reserve(ownedTextures.size());
@@ -210,6 +250,14 @@ namespace vessaui
 		if (renderTextures.size() > 0)
 		{
 			vessa::renderSystem->destroyTextures(renderTextures);
+		}
+		// A nested unload meanwhile may have given back a list of its own.
+		kept = keptBlocks();
+		if (kept != nullptr && renderTextures.capacity() <= KEPT_RENDER_TEXTURES &&
+		    renderTextures.capacity() > kept->renderTextures.capacity())
+		{
+			renderTextures.clear();
+			kept->renderTextures.swap(renderTextures);
 		}
 		dmap<dstr, Style*> ownedStyles = std::move(this->styles);
 		this->styles.clear();
@@ -302,16 +350,25 @@ namespace vessaui
 	{
 		dlog::write(logTag, "Loading texts: " + path);
 		darray<dstr> files = detail::folderFiles(path);
+		KeptBlocks* kept = keptBlocks();
+		dstr ownData;
+		dstr& data = (kept != nullptr ? kept->texts : ownData);
 		for (const dstr& file : files)
 		{
-			dorvik::Resource resource;
+			dorvik::UnbufferedResource resource;
 			resource.open(file);
-			dstr data = resource.read();
+			dorvik::readRest(resource, data);
 			resource.close();
 			if (data.size() > 0)
 			{
 				Dataset::_parseTexts(data, this->texts);
 			}
+		}
+		// Emptied for the next call; a block grown for a large file is let go.
+		data.clear();
+		if (data.capacity() > TEXTS_KEPT)
+		{
+			dstr().swap(data);
 		}
 	}
 

@@ -396,6 +396,28 @@ TEST_F(DatasetLoadTest, UnloadTakesOnlyItsOwnRenderTextures)
 	EXPECT_EQ(listed(), before);
 }
 
+// The list an unload gathers its render textures in serves the next unload: a smaller one after a larger one takes
+// its own textures only, each once.
+TEST_F(DatasetLoadTest, AnUnloadAfterALargerOneTakesOnlyItsOwnRenderTextures)
+{
+	auto count = []() { return vessa::renderSystem->getTextures().size(); };
+	const int before = count();
+	vessaui::Dataset* large = this->loadText(
+	    "large", "<D><Texture filename=\"graphics/gui\"/><Texture filename=\"graphics/icons\"/><Texture filename=\"graphics/plain\"/></D>");
+	vessaui::Dataset* small = this->loadText("small", "<D><Texture filename=\"graphics/icons\"/></D>");
+	ASSERT_EQ(count(), before + 4);
+	large->unload();
+	EXPECT_EQ(count(), before + 1);
+	EXPECT_TRUE(small->getTexture("icons")->load()) << "the other dataset's texture stays";
+	small->unload();
+	EXPECT_EQ(count(), before);
+	small->load();
+	EXPECT_EQ(count(), before + 1);
+	delete small;
+	delete large;
+	EXPECT_EQ(count(), before);
+}
+
 TEST_F(DatasetLoadTest, TextureLoadModesFiltersAndTheirSwitches)
 {
 	struct Case

@@ -152,6 +152,34 @@ TEST_F(DatasetTextsTest, LoadingReadsEveryFileOfTheFolderAndTheLaterFileWins)
 	EXPECT_EQ(this->count("Loading texts: gui/texts/en"), 1);
 }
 
+// A texts file is read a chunk of 4 KiB at a time, as a whole read of a stream gives it: a zero byte ends only its
+// chunk's text, carriage returns go even where a line end straddles two chunks, and a later, smaller file read into
+// the same block keeps nothing of a larger one.
+TEST_F(DatasetTextsTest, TextsFilesAreReadChunkByChunkAsAWholeReadGivesThem)
+{
+	vessaui::setDefaultLocalization("en");
+	vessaui::setLocalization("en");
+	const std::string first = "a\r\n{\r\nA\r\n}\r\n";
+	const std::string cut = std::string(1, '\0') + std::string(4096 - first.size() - 1, 'z');
+	// The B line ends on the last byte of the second chunk with its carriage return.
+	const std::string second = "b\r\n{\r\n" + std::string(4089, 'B') + "\r\n}\r\n";
+	ASSERT_EQ((first + cut + "b\r\n{\r\n" + std::string(4089, 'B')).size(), 8191u);
+	support::TempDir::write("gui/long/en/1.txt", first + cut + second);
+	support::TempDir::write("gui/long/en/2.txt", "c\n{\nC\n}\n");
+	support::TempDir::write("gui/short/en/1.txt", "d\n{\nD\n}");
+	auto textsOf = [](const char* name, const char* folder)
+	{
+		vessaui::Dataset dataset("gui/host.gui", name);
+		dataset.setTextsPaths(darray<dstr>{folder});
+		dataset.load();
+		return dataset.getTextsMap();
+	};
+	const dmap<dstr, dstr> longTexts = {{"a", "A"}, {"b", std::string(4089, 'B')}, {"c", "C"}};
+	EXPECT_EQ(textsOf("first", "long"), longTexts);
+	EXPECT_EQ(textsOf("second", "short"), (dmap<dstr, dstr>{{"d", "D"}}));
+	EXPECT_EQ(textsOf("third", "long"), longTexts);
+}
+
 // Texts folders are looked up and listed once per load of the game: a file or folder that appears afterwards
 // counts from the next change of localization, or once the listings are cleared.
 TEST_F(DatasetTextsTest, TextsFoldersAreListedOnceUntilTheLocalizationChangesOrTheListingsAreCleared)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "dorvik/Dir.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/Resource.h"
+#include "dorvik/WholeRead.h"
 #include "dorvik/StreamBase.h"
 
 namespace dorvikxml
@@ -494,6 +496,134 @@ namespace dorvikxml
 				return text;
 			}
 
+			// Set when the thread's store of blocks is gone: a document freed later (by a static's destructor at exit)
+			// gives its blocks straight back.
+			thread_local bool blocksGone = false;
+
+			// The blocks of documents' nodes and attributes, kept per thread for the next documents: a fresh block that
+			// size first has the heap merge every small chunk freed since the last such block, which costs more than
+			// a small document's build. Each block starts with its size; the best fitting one kept is taken.
+			class ThreadBlocks
+			{
+			public:
+				static constexpr size_t KEPT_COUNT = 16;
+				static constexpr size_t KEPT_BYTES = 4 * 1024 * 1024;
+				// Room before a block's contents for its size, aligned as anything new gives.
+				static constexpr size_t HEADER = alignof(std::max_align_t);
+
+				ThreadBlocks() = default;
+				ThreadBlocks(const ThreadBlocks&) = delete;
+				ThreadBlocks& operator=(const ThreadBlocks&) = delete;
+				~ThreadBlocks()
+				{
+					for (size_t i = 0; i < this->count; ++i)
+					{
+						::operator delete(this->kept[i]);
+					}
+					blocksGone = true;
+				}
+
+				static void* fresh(size_t bytes)
+				{
+					char* block = static_cast<char*>(::operator new(HEADER + bytes));
+					*reinterpret_cast<size_t*>(block) = bytes;
+					return block + HEADER;
+				}
+
+				static void release(void* contents) { ::operator delete(static_cast<char*>(contents) - HEADER); }
+
+				void* take(size_t bytes)
+				{
+					size_t best = this->count;
+					for (size_t i = 0; i < this->count; ++i)
+					{
+						const size_t size = sizeOf(this->kept[i]);
+						if (size >= bytes && (best == this->count || size < sizeOf(this->kept[best])))
+						{
+							best = i;
+						}
+					}
+					if (best == this->count)
+					{
+						return fresh(bytes);
+					}
+					char* block = this->kept[best];
+					this->keptBytes -= sizeOf(block);
+					this->kept[best] = this->kept[--this->count];
+					return block + HEADER;
+				}
+
+				void give(void* contents)
+				{
+					char* block = static_cast<char*>(contents) - HEADER;
+					const size_t size = sizeOf(block);
+					// A full store gives back its smallest block for a larger one.
+					if (this->count == KEPT_COUNT)
+					{
+						size_t smallest = 0;
+						for (size_t i = 1; i < this->count; ++i)
+						{
+							smallest = (sizeOf(this->kept[i]) < sizeOf(this->kept[smallest]) ? i : smallest);
+						}
+						if (sizeOf(this->kept[smallest]) >= size)
+						{
+							::operator delete(block);
+							return;
+						}
+						this->keptBytes -= sizeOf(this->kept[smallest]);
+						::operator delete(this->kept[smallest]);
+						this->kept[smallest] = this->kept[--this->count];
+					}
+					if (this->keptBytes + size > KEPT_BYTES)
+					{
+						::operator delete(block);
+						return;
+					}
+					this->kept[this->count++] = block;
+					this->keptBytes += size;
+				}
+
+			private:
+				char* kept[KEPT_COUNT] = {};
+				size_t count = 0;
+				size_t keptBytes = 0;
+
+				static size_t sizeOf(const char* block) { return *reinterpret_cast<const size_t*>(block); }
+			};
+
+			// None once the thread's store is gone.
+			ThreadBlocks* threadBlocks()
+			{
+				if (blocksGone)
+				{
+					return nullptr;
+				}
+				thread_local ThreadBlocks blocks;
+				return &blocks;
+			}
+
+			void* takeBlock(size_t bytes)
+			{
+				ThreadBlocks* blocks = threadBlocks();
+				return (blocks != nullptr ? blocks->take(bytes) : ThreadBlocks::fresh(bytes));
+			}
+
+			void giveBlock(void* contents)
+			{
+				if (contents == nullptr)
+				{
+					return;
+				}
+				if (ThreadBlocks* blocks = threadBlocks())
+				{
+					blocks->give(contents);
+				}
+				else
+				{
+					ThreadBlocks::release(contents);
+				}
+			}
+
 			// From the stream's position: its whole size is reserved, as a stream may not tell where it stands.
 			size_t readableSize(dorvik::StreamBase& stream)
 			{
@@ -699,8 +829,8 @@ namespace dorvikxml
 		try
 		{
 			// A repeated name leaves its entry unused at the end.
-			entries = static_cast<Attributes::Entry*>(::operator new(attributeCount * sizeof(Attributes::Entry)));
-			nodes = static_cast<Node*>(::operator new(count * sizeof(Node)));
+			entries = static_cast<Attributes::Entry*>(detail::takeBlock(attributeCount * sizeof(Attributes::Entry)));
+			nodes = static_cast<Node*>(detail::takeBlock(count * sizeof(Node)));
 			// Of the current node, its ancestors below the root's parent.
 			std::vector<Node*> path;
 			path.reserve(deepest);
@@ -749,14 +879,14 @@ namespace dorvikxml
 		{
 			nodes[i].~Node();
 		}
-		::operator delete(nodes);
+		detail::giveBlock(nodes);
 		nodes = nullptr;
 		nodeCount = 0;
 		for (size_t i = 0; i < entryCount; ++i)
 		{
 			std::destroy_at(entries + i);
 		}
-		::operator delete(entries);
+		detail::giveBlock(entries);
 		entries = nullptr;
 		entryCount = 0;
 	}
@@ -796,7 +926,7 @@ namespace dorvikxml
 					detail::ThreadText& buffer;
 					~Release() { buffer.release(); }
 				} release{buffer};
-				dorvik::Resource resource;
+				dorvik::UnbufferedResource resource;
 				resource.open(filename);
 				const size_t size = detail::readableSize(resource);
 				char* bytes = buffer.reserve(size + 1);

@@ -321,6 +321,106 @@ namespace
 		}
 	}
 
+	// The blocks of freed documents' nodes serve later documents of any size, on the thread that freed them, while
+	// other documents still hold theirs: each keeps its own nodes and attributes.
+	TEST(Document, DocumentsKeepTheirOwnNodesWhileFreedBlocksServeLaterOnes)
+	{
+		auto textOf = [](int n)
+		{
+			if (n < 0)
+			{
+				return std::string("<e/>");
+			}
+			const std::string value = std::to_string(n);
+			return "<r n='" + value + "'>" + repeat("<c a='" + value + "' name='" + std::string(20, 'v') + value + "'/>", n) + "</r>";
+		};
+		auto matches = [&](Document& document, int n)
+		{
+			Node* root = document.root();
+			if (n < 0)
+			{
+				return root->name == "e" && root->properties.empty() && root->children.empty();
+			}
+			if (root->getInt("n") != n || (int)root->children.size() != n)
+			{
+				return false;
+			}
+			for (Node* child : root->children)
+			{
+				if (child->getInt("a") != n || child->getString("name") != std::string(20, 'v') + std::to_string(n))
+				{
+					return false;
+				}
+			}
+			return true;
+		};
+		struct Held
+		{
+			std::unique_ptr<Document> document;
+			int n;
+		};
+		std::vector<Held> held;
+		auto add = [&](int n)
+		{
+			dorvik::Stream stream = streamOf(textOf(n));
+			held.push_back({std::make_unique<Document>(stream), n});
+			held.back().document->root();
+		};
+		// More documents than blocks are kept, growing and shrinking, one without any attribute.
+		const int sizes[] = {3, 400, 1, 50, 2000, -1, 7, 900, 20, 0, 300, 5, 1200, 60, 2, 800, 30, 100, 10, 1500};
+		for (int round = 0; round < 3; ++round)
+		{
+			SCOPED_TRACE(round);
+			for (int n : sizes)
+			{
+				add(n);
+			}
+			// Every other one freed, a few of them on another thread.
+			std::vector<Held> kept;
+			std::vector<Held> elsewhere;
+			for (size_t i = 0; i < held.size(); ++i)
+			{
+				if (i % 2 == 0)
+				{
+					kept.push_back(std::move(held[i]));
+				}
+				else if (i % 3 == 0)
+				{
+					elsewhere.push_back(std::move(held[i]));
+				}
+			}
+			held = std::move(kept);
+			std::thread([&] { elsewhere.clear(); }).join();
+			for (int n : sizes)
+			{
+				add(n + 1);
+			}
+			for (Held& entry : held)
+			{
+				EXPECT_TRUE(matches(*entry.document, entry.n)) << entry.n;
+			}
+		}
+	}
+
+	// A resource is read whole past the C library's own buffer size, straight into the parse block.
+	TEST(Document, ReadsAResourceFarLargerThanAReadBuffer)
+	{
+		support::TempDir folder;
+		const std::string children = repeat("<c a='1234567890'/>", 20000);
+		support::TempDir::write("data/big.xml", "<r>" + children + "<last a='end'/></r>");
+		support::TempDir::write("data/small.xml", "<s a='x'/>");
+		for (int round = 0; round < 2; ++round)
+		{
+			Document big("data/big.xml");
+			Node* root = big.root("r");
+			ASSERT_EQ(root->children.size(), 20001u);
+			EXPECT_EQ(root->children.back()->getString("a"), "end");
+			EXPECT_EQ(root->children.front()->getString("a"), "1234567890");
+			Document small("data/small.xml");
+			EXPECT_EQ(small.root("s")->getString("a"), "x");
+		}
+	}
+
 	TEST(Document, TextWithoutElementHasNoRoot)
 	{
 		for (const std::string xml : {"", "  \n ", "<!-- only a comment -->", "<?xml version=\"1.0\"?>"})
