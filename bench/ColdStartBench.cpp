@@ -16,6 +16,8 @@
 // registration, the fonts, two pre-loading frames) and the first frame with its start-up loading
 // (sounds, data, achievements, "texts" and "gui"), presented; milliseconds per start. The shut-down
 // between starts is not timed. The second benchmark goes on to the first title frame (goal 0.4 s).
+// In a window on a virtual X server, start the server with -noreset (xvfb-run -s "-noreset ..."): it
+// otherwise resets each time a start closes its last connection, and the next start waits for that.
 namespace
 {
 	namespace fs = std::filesystem;
