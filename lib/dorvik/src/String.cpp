@@ -345,7 +345,7 @@ namespace dorvik
 		return (*this += string.c_str());
 	}
 
-	bool String::operator==(const char* string) const
+	bool String::_equals(const char* string) const
 	{
 		if (string == nullptr)
 		{

@@ -274,6 +274,31 @@ TEST(String, comparisonEndsAtTheFirstZeroByte)
 	EXPECT_STREQ("abc", dstr("abc").toCString());
 }
 
+// A text written in the code is compared in place (its length is known there); a pointer the compiler cannot see
+// through takes the general way. Both must give the same answers.
+TEST(String, aTextWrittenInTheCodeComparesAsThroughAPointer)
+{
+	const dstr texts[] = {"", "a", "ab", "abc", "abd", bytes("ab\0", 3), bytes("\0a", 2), bytes("a\0b", 3), "hover_image",
+	                      "hover_imagex"};
+	for (const dstr& text : texts)
+	{
+		SCOPED_TRACE(std::string(text.data(), text.size()));
+		const char* volatile empty = "";
+		const char* volatile ab = "ab";
+		const char* volatile zero = "a\0b";
+		const char* volatile name = "hover_image";
+		EXPECT_EQ(text == "", text == (const char*)empty);
+		EXPECT_EQ(text == "ab", text == (const char*)ab);
+		EXPECT_EQ(text == "a\0b", text == (const char*)zero);
+		EXPECT_EQ(text == "hover_image", text == (const char*)name);
+		EXPECT_EQ(text != "ab", !(text == (const char*)ab));
+	}
+	EXPECT_TRUE(bytes("a\0b", 3) == "a\0c");
+	EXPECT_TRUE(dstr("hover_image") == "hover_image");
+	EXPECT_FALSE(dstr("hover_imag") == "hover_image");
+	EXPECT_FALSE(dstr("hover_imagex") == "hover_image");
+}
+
 TEST(String, caseMappingTouchesOnlyAsciiLetters)
 {
 	const dstr mixed("AbC 1-z\xC3\x89\xC3\xA9");

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "FolderListings.h"
-#include "Names.h"
 #include "dorvik/Dir.h"
 #include "dorvik/FileBase.h"
 #include "dorvik/Log.h"
@@ -197,8 +196,8 @@ namespace vessaui
 		// gives that class's factory too.
 		Kind kindOf(const dorvikxml::Node* node, dstr& typeName, const dstr*& className, ObjectFactory* factory = nullptr)
 		{
-			const bool object = detail::named(node->name, "Object");
-			if (object || detail::named(node->name, "Animator"))
+			const bool object = node->name == "Object";
+			if (object || node->name == "Animator")
 			{
 				typeName = node->getString("type", "");
 				className = &typeName;
@@ -818,7 +817,7 @@ namespace vessaui
 	                                  const dstr& nameSuffix, const mvec2& offset)
 	{
 		NestingLevel level(this->nestingDepth, node);
-		if (detail::named(node->name, "Include"))
+		if (node->name == "Include")
 		{
 			return this->_parseObjectIncludeNode(node, parent, style, namePrefix, nameSuffix, offset);
 		}
@@ -940,7 +939,7 @@ namespace vessaui
 		const bool emptyStyle = (chosen == nullptr ||
 		                         (chosen->getObjectDefaults().empty() && chosen->getAnimatorDefaults().empty() &&
 		                          chosen->getObjectClassProperties().empty() && chosen->getAnimatorClassProperties().empty()));
-		if (!emptyStyle || factory == nullptr || !detail::named(created->getClassName(), className.c_str()))
+		if (!emptyStyle || factory == nullptr || created->getClassName() != className.c_str())
 		{
 			created->applyStyle(chosen);
 		}

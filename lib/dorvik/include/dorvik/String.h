@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,12 +96,22 @@ namespace dorvik
 		}
 		template <detail::StringNumber T> String& operator+=(T value) { return (*this += String(value)); }
 
-		// Comparison of the texts up to their first zero byte; != is derived from ==.
-		bool operator==(const char* string) const;
+		// Comparison of the texts up to their first zero byte; != is derived from ==. A text whose length is known
+		// where it is written (a name in the code) is compared in place: chains of them test every property name.
+		bool operator==(const char* string) const
+		{
+			if (string != nullptr && __builtin_constant_p(__builtin_strlen(string)))
+			{
+				const size_t length = __builtin_strlen(string);
+				return (this->size() >= length && std::memcmp(this->data(), string, length) == 0 && this->c_str()[length] == '\0');
+			}
+			return this->_equals(string);
+		}
 		bool operator==(const std::string& string) const;
 		// An exact match for two Strings, so that C++20's reversed candidates are not ambiguous.
 		bool operator==(const String& string) const { return *this == string.c_str(); }
 		template <detail::StringNumber T> bool operator==(T value) const { return *this == String(value); }
+		bool _equals(const char* string) const;
 
 		String lowered() const;
 		String uppered() const;

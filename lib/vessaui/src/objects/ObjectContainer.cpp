@@ -1,6 +1,5 @@
 #include "vessaui/ObjectContainer.h"
 
-#include "Names.h"
 #include "dorvik/Util.h"
 #include "vessaui/Event.h"
 #include "vessaui/ScrollArea.h"
@@ -17,7 +16,7 @@ namespace vessaui
 	void Container::notifyEvent(const dstr& type, EventArgs* args)
 	{
 		(void)args;
-		if (detail::named(type, Event::Resized) && this->scrollArea != nullptr)
+		if (type == Event::Resized && this->scrollArea != nullptr)
 		{
 			// Setting the offset again clamps it into the new size.
 			this->scrollArea->setScrollOffset((float)dorvik::roundInt(-this->scrollArea->getX()),

@@ -1,6 +1,5 @@
 #include "vessaui/ButtonBase.h"
 
-#include "Names.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Object.h"
 #include "vessaui/vessaui.h"
@@ -42,17 +41,17 @@ namespace vessaui
 
 	bool ButtonBase::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "hover_color"))
+		if (name == "hover_color")
 		{
 			this->hoverColor = vessa::Color(value);
 			this->hoverColorSet = true;
 		}
-		else if (detail::named(name, "pushed_color"))
+		else if (name == "pushed_color")
 		{
 			this->pushedColor = vessa::Color(value);
 			this->pushedColorSet = true;
 		}
-		else if (detail::named(name, "disabled_color"))
+		else if (name == "disabled_color")
 		{
 			this->disabledColor = vessa::Color(value);
 			this->disabledColorSet = true;

@@ -3,7 +3,6 @@
 #include <typeinfo>
 
 #include "ImageSlots.h"
-#include "Names.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
@@ -54,7 +53,7 @@ namespace vessaui
 
 	bool ImageBox::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "image"))
+		if (name == "image")
 		{
 			this->trySetImageByName(value);
 			return true;

@@ -1,7 +1,6 @@
 #include "vessaui/ImageButton.h"
 
 #include "ImageSlots.h"
-#include "Names.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Image.h"
 #include "vessaui/vessaui.h"
@@ -45,17 +44,17 @@ namespace vessaui
 
 	bool ImageButton::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "pushed_image"))
+		if (name == "pushed_image")
 		{
 			this->trySetPushedImageByName(value);
 			return true;
 		}
-		if (detail::named(name, "hover_image"))
+		if (name == "hover_image")
 		{
 			this->trySetHoverImageByName(value);
 			return true;
 		}
-		if (detail::named(name, "disabled_image"))
+		if (name == "disabled_image")
 		{
 			this->trySetDisabledImageByName(value);
 			return true;

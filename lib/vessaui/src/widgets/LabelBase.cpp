@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "Names.h"
 #include "PropertyTable.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -322,7 +321,7 @@ namespace vessaui
 	void LabelBase::notifyEvent(const dstr& type, EventArgs* args)
 	{
 		(void)args;
-		if (detail::named(type, "LocalizationChanged"))
+		if (type == "LocalizationChanged")
 		{
 			if (this->textKey != "")
 			{
@@ -330,7 +329,7 @@ namespace vessaui
 				this->autoScaleDirty = true;
 			}
 		}
-		else if (detail::named(type, "TextChanged") || detail::named(type, "TextKeyChanged") || detail::named(type, "Resized"))
+		else if (type == "TextChanged" || type == "TextKeyChanged" || type == "Resized")
 		{
 			this->autoScaleDirty = true;
 		}

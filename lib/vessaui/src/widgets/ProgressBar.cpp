@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Names.h"
 #include "PropertyTable.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
@@ -99,17 +98,17 @@ namespace vessaui
 
 	bool ProgressBar::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "stretching"))
+		if (name == "stretching")
 		{
 			this->stretching = detail::textBool(value);
 			return true;
 		}
-		if (detail::named(name, "direction"))
+		if (name == "direction")
 		{
 			return parseDirection<Direction>(value, {&Direction::Right, &Direction::Left, &Direction::Down, &Direction::Up},
 			                                 this->direction);
 		}
-		if (detail::named(name, "interactable"))
+		if (name == "interactable")
 		{
 			this->interactable = detail::textBool(value);
 			return true;

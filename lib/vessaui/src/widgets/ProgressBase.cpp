@@ -1,7 +1,6 @@
 #include "vessaui/ProgressBase.h"
 
 #include "ImageSlots.h"
-#include "Names.h"
 #include "vessaui/BaseImage.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
@@ -100,19 +99,19 @@ namespace vessaui
 
 	bool ProgressBase::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "progress_image"))
+		if (name == "progress_image")
 		{
 			this->trySetProgressImageByName(value);
 		}
-		else if (detail::named(name, "anti_progress_image"))
+		else if (name == "anti_progress_image")
 		{
 			this->trySetAntiProgressImageByName(value);
 		}
-		else if (detail::named(name, "mask_image"))
+		else if (name == "mask_image")
 		{
 			this->trySetMaskImageByName(value);
 		}
-		else if (detail::named(name, "progress"))
+		else if (name == "progress")
 		{
 			this->progress = (float)value;
 		}

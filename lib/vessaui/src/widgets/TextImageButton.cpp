@@ -1,6 +1,5 @@
 #include "vessaui/TextImageButton.h"
 
-#include "Names.h"
 #include "vessaui/vessaui.h"
 
 namespace vessaui
@@ -45,19 +44,19 @@ namespace vessaui
 
 	bool TextImageButton::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "hover_text_color"))
+		if (name == "hover_text_color")
 		{
 			this->hoverTextColor = vessa::Color(value);
 			this->hoverTextColorSet = true;
 			return true;
 		}
-		if (detail::named(name, "pushed_text_color"))
+		if (name == "pushed_text_color")
 		{
 			this->pushedTextColor = vessa::Color(value);
 			this->pushedTextColorSet = true;
 			return true;
 		}
-		if (detail::named(name, "disabled_text_color"))
+		if (name == "disabled_text_color")
 		{
 			this->disabledTextColor = vessa::Color(value);
 			this->disabledTextColorSet = true;

@@ -1,7 +1,6 @@
 #include "vessaui/ToggleButton.h"
 
 #include "ImageSlots.h"
-#include "Names.h"
 #include "PropertyTable.h"
 #include "dorvik/Log.h"
 #include "vessaui/BaseImage.h"
@@ -55,23 +54,23 @@ namespace vessaui
 
 	bool ToggleButton::setProperty(const dstr& name, const dstr& value)
 	{
-		if (detail::named(name, "toggled"))
+		if (name == "toggled")
 		{
 			this->toggled = detail::textBool(value);
 		}
-		else if (detail::named(name, "toggled_image"))
+		else if (name == "toggled_image")
 		{
 			this->trySetToggledImageByName(value);
 		}
-		else if (detail::named(name, "toggled_hover_image"))
+		else if (name == "toggled_hover_image")
 		{
 			this->trySetToggledHoverImageByName(value);
 		}
-		else if (detail::named(name, "toggled_pushed_image"))
+		else if (name == "toggled_pushed_image")
 		{
 			this->trySetToggledPushedImageByName(value);
 		}
-		else if (detail::named(name, "toggled_disabled_image"))
+		else if (name == "toggled_disabled_image")
 		{
 			this->trySetToggledDisabledImageByName(value);
 		}
