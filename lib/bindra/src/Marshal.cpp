@@ -50,6 +50,7 @@ namespace bindra
 				if (block == nullptr)
 				{
 					block = new LiveBlock();
+					this->slots[slotOf(object)].fetch_add(1, std::memory_order_relaxed);
 				}
 				if (native)
 				{
@@ -61,6 +62,13 @@ namespace bindra
 
 			void forget(const void* object)
 			{
+				// Most objects that die were never pushed. A thread that deletes an object saw it pushed (or the delete
+				// itself would race with the push), so it also sees its slot counted.
+				const size_t slot = slotOf(object);
+				if (this->slots[slot].load(std::memory_order_acquire) == 0)
+				{
+					return;
+				}
 				LiveBlock* block = nullptr;
 				{
 					dorvik::Mutex::ScopeLock lock(&this->mutex);
@@ -72,13 +80,25 @@ namespace bindra
 					block = it->second;
 					block->alive.store(false, std::memory_order_release);
 					this->objects.erase(it);
+					this->slots[slot].fetch_sub(1, std::memory_order_relaxed);
 				}
 				release(block);
 			}
 
 		protected:
+			static constexpr size_t SLOT_COUNT = 4096;
+
 			dorvik::Mutex mutex;
 			std::unordered_map<const void*, LiveBlock*> objects;
+			// The entries of objects whose addresses share a slot, changed under the lock; read without it by forget.
+			std::atomic<uint32_t> slots[SLOT_COUNT] = {};
+
+			static size_t slotOf(const void* object)
+			{
+				// Heap blocks are 16-byte aligned: the low bits say nothing.
+				const uintptr_t address = reinterpret_cast<uintptr_t>(object);
+				return ((address >> 4) ^ (address >> 16)) & (SLOT_COUNT - 1);
+			}
 		};
 
 		ObjectRegistry& registry()

@@ -1,5 +1,6 @@
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "support/LuaFixture.h"
 
@@ -685,6 +686,43 @@ namespace bindra::test
 		forgetObject(box.get());
 		box.reset();
 		EXPECT_EQ(run("return box:get()"), dstr(AT) + "WeakMethod self-object is NULL!");
+	}
+
+	// Thousands of neighbouring objects: forgetting some leaves every other one alive, whatever addresses they share
+	// bookkeeping with; forgetting one never pushed changes nothing.
+	TEST_F(ClassTest, ForgettingSomeOfManyNeighbouringObjectsLeavesTheRestAlive)
+	{
+		const int count = 6000;
+		std::vector<Box> boxes(count);
+		std::vector<Box> neverPushed(count);
+		lua_createtable(L, count, 0);
+		for (int i = 0; i < count; ++i)
+		{
+			boxes[i].value = i;
+			pushWeakObject(L, &boxes[i], "shop.Box");
+			lua_rawseti(L, -2, i + 1);
+		}
+		lua_setglobal(L, "boxes");
+		const dstr check = "(function() local wrong = 0; for i = 1, #boxes do local ok, value = pcall(boxes[i].get, boxes[i]); "
+		                   "local expected = (i % 2 == 1) or not forgottenEven; "
+		                   "if ok ~= expected or (ok and value ~= i - 1) then wrong = wrong + 1 end end; return wrong end)()";
+		for (Box& box : neverPushed)
+		{
+			forgetObject(&box);
+		}
+		ASSERT_EQ(run("forgottenEven = false"), "");
+		EXPECT_EQ(eval(check), "0");
+		for (int i = 1; i < count; i += 2)
+		{
+			forgetObject(&boxes[i]);
+		}
+		ASSERT_EQ(run("forgottenEven = true"), "");
+		EXPECT_EQ(eval(check), "0");
+		for (int i = 0; i < count; i += 2)
+		{
+			forgetObject(&boxes[i]);
+		}
+		EXPECT_EQ(eval("(function() for i = 1, #boxes do if pcall(boxes[i].get, boxes[i]) then return i end end; return 0 end)()"), "0");
 	}
 
 	// A bound function remembers the receiver it last checked; each call must still answer for its own receiver.
