@@ -141,6 +141,12 @@ TEST_F(DatasetLoadTest, ConstructionDerivesTheNameAndTheFolderOfRelativePaths)
 	    {"gui/menu/pause.gui", "game/pause", true, "game/pause", "gui/menu"},
 	    {"/abs/gui/hud.gui", "hud", true, "hud", "/abs/gui"},
 	    {"gui//menu/game/hud.gui", "game/hud", true, "game/hud", "gui/menu"},
+	    // The name's folder is taken out wherever it stands in the file's folder.
+	    {"game/gui/game/hud.gui", "game/hud", true, "game/hud", "/gui"},
+	    {"gui/menu/menu/hud.gui", "menu/hud", true, "menu/hud", "gui"},
+	    {"gui/a/b/hud.gui", "b/hud", true, "b/hud", "gui/a"},
+	    {"gui/./a/../b/hud.gui", "b/hud", true, "b/hud", "gui"},
+	    {"gui/b/hud.gui", "./b/hud", true, "./b/hud", "gui/b"},
 	};
 	for (const Case& c : cases)
 	{
