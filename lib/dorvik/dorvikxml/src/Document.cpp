@@ -446,14 +446,19 @@ namespace dorvikxml
 				return true;
 			}
 
+			void* takeBlock(size_t bytes);
+			void giveBlock(void* contents);
+
 			// One per thread, kept: its first block is 64 KiB, which as a fresh allocation per document costs the heap
-			// more than a small document's parse. Cleared after each document, so it holds no text of one.
+			// more than a small document's parse. Cleared after each document, so it holds no text of one. A larger
+			// document's further blocks come from the thread's kept blocks for the same reason.
 			rapidxml::xml_document<char>& threadParser()
 			{
 				thread_local std::unique_ptr<rapidxml::xml_document<char>> parser;
 				if (parser == nullptr)
 				{
 					parser = std::make_unique<rapidxml::xml_document<char>>();
+					parser->set_allocator(&takeBlock, &giveBlock);
 				}
 				return *parser;
 			}
@@ -500,9 +505,10 @@ namespace dorvikxml
 			// gives its blocks straight back.
 			thread_local bool blocksGone = false;
 
-			// The blocks of documents' nodes and attributes, kept per thread for the next documents: a fresh block that
-			// size first has the heap merge every small chunk freed since the last such block, which costs more than
-			// a small document's build. Each block starts with its size; the best fitting one kept is taken.
+			// The blocks of documents' nodes and of the parser past its first, kept per thread for the next documents: a
+			// fresh block that size first has the heap merge every small chunk freed since the last such block, which
+			// costs more than a small document's build. Each block starts with its size; the best fitting one kept is
+			// taken. A block taken by a parse on a thread of its own is given back on the caller's.
 			class ThreadBlocks
 			{
 			public:
