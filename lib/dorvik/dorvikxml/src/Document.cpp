@@ -354,33 +354,40 @@ namespace dorvikxml
 #endif
 			}
 
+			// How many '<' the text holds, counted a run at a time in byte-wide counters that cannot overflow in a run:
+			// the compiler then counts many bytes a step, where a search per '<' costs a call per element.
+			size_t countOpenings(const char* text, size_t length)
+			{
+				constexpr size_t RUN = 240;
+				size_t total = 0;
+				while (length > 0)
+				{
+					const size_t run = std::min(length, RUN);
+					unsigned char inRun = 0;
+					for (size_t i = 0; i < run; ++i)
+					{
+						inRun += (text[i] == '<');
+					}
+					total += inRun;
+					text += run;
+					length -= run;
+				}
+				return total;
+			}
+
 			// Whether the parser may run on this thread's stack without a walk before it: every element level begins at a
 			// '<' of its own, so the text nests no deeper than it has '<', and a text with no more than MAX_DEPTH of them
 			// has no nesting to refuse. Up to INLINE_DEPTH of them need no look at the stack.
 			bool shallowEnough(const char* text, size_t length)
 			{
-				const char* const end = text + length;
-				const char* p = text;
-				size_t limit = static_cast<size_t>(INLINE_DEPTH);
-				for (size_t count = 1; (p = static_cast<const char*>(memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr;
-				     ++p, ++count)
+				const size_t openings = countOpenings(text, length);
+				if (openings <= static_cast<size_t>(INLINE_DEPTH))
 				{
-					if (count > limit)
-					{
-						if (limit != static_cast<size_t>(INLINE_DEPTH))
-						{
-							return false;
-						}
-						const size_t room = stackRoom();
-						const size_t levels = (room > STACK_BASE ? (room - STACK_BASE) / STACK_PER_LEVEL : 0);
-						limit = std::max(limit, std::min(levels, static_cast<size_t>(Document::MAX_DEPTH)));
-						if (count > limit)
-						{
-							return false;
-						}
-					}
+					return true;
 				}
-				return true;
+				const size_t room = stackRoom();
+				const size_t levels = (room > STACK_BASE ? (room - STACK_BASE) / STACK_PER_LEVEL : 0);
+				return openings <= std::min(levels, static_cast<size_t>(Document::MAX_DEPTH));
 			}
 
 			// What the walk before the parse refuses in a comment: a dash first or last, or two dashes anywhere (an
