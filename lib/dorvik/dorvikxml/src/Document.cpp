@@ -354,33 +354,40 @@ namespace dorvikxml
 #endif
 			}
 
+			// How many '<' the text holds, counted a run at a time in byte-wide counters that cannot overflow in a run:
+			// the compiler then counts many bytes a step, where a search per '<' costs a call per element.
+			size_t countOpenings(const char* text, size_t length)
+			{
+				constexpr size_t RUN = 240;
+				size_t total = 0;
+				while (length > 0)
+				{
+					const size_t run = std::min(length, RUN);
+					unsigned char inRun = 0;
+					for (size_t i = 0; i < run; ++i)
+					{
+						inRun += (text[i] == '<');
+					}
+					total += inRun;
+					text += run;
+					length -= run;
+				}
+				return total;
+			}
+
 			// Whether the parser may run on this thread's stack without a walk before it: every element level begins at a
 			// '<' of its own, so the text nests no deeper than it has '<', and a text with no more than MAX_DEPTH of them
 			// has no nesting to refuse. Up to INLINE_DEPTH of them need no look at the stack.
 			bool shallowEnough(const char* text, size_t length)
 			{
-				const char* const end = text + length;
-				const char* p = text;
-				size_t limit = static_cast<size_t>(INLINE_DEPTH);
-				for (size_t count = 1; (p = static_cast<const char*>(memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr;
-				     ++p, ++count)
+				const size_t openings = countOpenings(text, length);
+				if (openings <= static_cast<size_t>(INLINE_DEPTH))
 				{
-					if (count > limit)
-					{
-						if (limit != static_cast<size_t>(INLINE_DEPTH))
-						{
-							return false;
-						}
-						const size_t room = stackRoom();
-						const size_t levels = (room > STACK_BASE ? (room - STACK_BASE) / STACK_PER_LEVEL : 0);
-						limit = std::max(limit, std::min(levels, static_cast<size_t>(Document::MAX_DEPTH)));
-						if (count > limit)
-						{
-							return false;
-						}
-					}
+					return true;
 				}
-				return true;
+				const size_t room = stackRoom();
+				const size_t levels = (room > STACK_BASE ? (room - STACK_BASE) / STACK_PER_LEVEL : 0);
+				return openings <= std::min(levels, static_cast<size_t>(Document::MAX_DEPTH));
 			}
 
 			// What the walk before the parse refuses in a comment: a dash first or last, or two dashes anywhere (an
@@ -446,14 +453,19 @@ namespace dorvikxml
 				return true;
 			}
 
+			void* takeBlock(size_t bytes);
+			void giveBlock(void* contents);
+
 			// One per thread, kept: its first block is 64 KiB, which as a fresh allocation per document costs the heap
-			// more than a small document's parse. Cleared after each document, so it holds no text of one.
+			// more than a small document's parse. Cleared after each document, so it holds no text of one. A larger
+			// document's further blocks come from the thread's kept blocks for the same reason.
 			rapidxml::xml_document<char>& threadParser()
 			{
 				thread_local std::unique_ptr<rapidxml::xml_document<char>> parser;
 				if (parser == nullptr)
 				{
 					parser = std::make_unique<rapidxml::xml_document<char>>();
+					parser->set_allocator(&takeBlock, &giveBlock);
 				}
 				return *parser;
 			}
@@ -500,9 +512,10 @@ namespace dorvikxml
 			// gives its blocks straight back.
 			thread_local bool blocksGone = false;
 
-			// The blocks of documents' nodes and attributes, kept per thread for the next documents: a fresh block that
-			// size first has the heap merge every small chunk freed since the last such block, which costs more than
-			// a small document's build. Each block starts with its size; the best fitting one kept is taken.
+			// The blocks of documents' nodes and of the parser past its first, kept per thread for the next documents: a
+			// fresh block that size first has the heap merge every small chunk freed since the last such block, which
+			// costs more than a small document's build. Each block starts with its size; the best fitting one kept is
+			// taken. A block taken by a parse on a thread of its own is given back on the caller's.
 			class ThreadBlocks
 			{
 			public:

@@ -116,6 +116,60 @@ namespace
 		EXPECT_EQ(document.root(), root);
 	}
 
+	// The tree as text: each name, its attributes, then its children in brackets.
+	std::string outline(const Node* node)
+	{
+		std::string text = node->name;
+		for (const auto& entry : node->properties)
+		{
+			text += " " + entry.first + "=" + entry.second;
+		}
+		if (node->children.empty())
+		{
+			return text;
+		}
+		std::string inner;
+		for (const Node* child : node->children)
+		{
+			inner += (inner.empty() ? "" : ",") + outline(child);
+		}
+		return text + "[" + inner + "]";
+	}
+
+	// A large text needs blocks for the parser past its first one; the thread keeps them for the next documents,
+	// also when a deep text was parsed on a thread of its own. Every document keeps its whole tree.
+	TEST(Document, LargeAndDeepDocumentsOneAfterAnotherKeepTheirTrees)
+	{
+		const std::string wide = "<r>" + repeat("<c a='1' b='2'><d/></c>", 3000) + "</r>";
+		const std::string wideOutline = "r[" + repeat("c a=1 b=2[d],", 2999) + "c a=1 b=2[d]]";
+		const int depth = 5000;
+		const std::string texts[] = {wide, "<r><c/></r>", nested(depth), wide, nested(depth), "<r/>", wide};
+		std::vector<std::unique_ptr<Document>> documents;
+		for (const std::string& text : texts)
+		{
+			dorvik::Stream stream = streamOf(text);
+			documents.push_back(std::make_unique<Document>(stream));
+			ASSERT_NE(documents.back()->root(), nullptr);
+		}
+		for (size_t i = 0; i < documents.size(); ++i)
+		{
+			SCOPED_TRACE(i);
+			Node* root = documents[i]->root();
+			if (texts[i] == wide)
+			{
+				EXPECT_EQ(outline(root), wideOutline);
+			}
+			else if (root->name == "a")
+			{
+				EXPECT_EQ(depthOf(root), depth);
+			}
+			else
+			{
+				EXPECT_EQ(outline(root), texts[i] == "<r/>" ? "r" : "r[c]");
+			}
+		}
+	}
+
 	TEST(Document, ParseErrorsNameTheSourceAndThePlaceWithoutTheText)
 	{
 		const std::string prefix = "[Document:95] An error occurred parsing XML file 'stream': ";
