@@ -295,11 +295,13 @@ namespace vessaui
 
 	dstr Dataset::getText(const dstr& key)
 	{
-		if (key.startsWith("{"))
+		// The key up to its first zero byte, as String's startsWith and contains read it, without their copies.
+		const std::string_view keyText(key.c_str());
+		if (keyText.starts_with('{'))
 		{
 			return this->_getFormattedText(key);
 		}
-		if (key.contains('{') || key.contains('}'))
+		if (keyText.find('{') != std::string_view::npos || keyText.find('}') != std::string_view::npos)
 		{
 			dstr text = dorvik::format("Malformed formatted text key '%s'!", key.c_str());
 			dlog::error(logTag, text);
