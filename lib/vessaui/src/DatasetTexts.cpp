@@ -239,11 +239,14 @@ namespace vessaui
 
 	bool Dataset::_findTextEntry(const dstr& key, dstr* text)
 	{
-		int dot = key.indexOf('.');
-		if (dot >= 0)
+		// The dot is looked for up to the key's first zero byte, as String's indexOf does; the parts are cut
+		// from the whole key in place.
+		const size_t dot = std::string_view(key.c_str()).find('.');
+		if (dot != std::string_view::npos)
 		{
-			dstr rest = key.subString(dot + 1, -1);
-			Dataset* other = getDatasetByName(key.subString(0, dot));
+			const std::string_view whole(key);
+			dstr rest(whole.substr(dot + 1));
+			Dataset* other = getDatasetByName(dstr(whole.substr(0, dot)));
 			if (other != nullptr)
 			{
 				return other->_findTextEntry(rest, text);
@@ -295,11 +298,13 @@ namespace vessaui
 
 	dstr Dataset::getText(const dstr& key)
 	{
-		if (key.startsWith("{"))
+		// The key up to its first zero byte, as String's startsWith and contains read it, without their copies.
+		const std::string_view keyText(key.c_str());
+		if (keyText.starts_with('{'))
 		{
 			return this->_getFormattedText(key);
 		}
-		if (key.contains('{') || key.contains('}'))
+		if (keyText.find('{') != std::string_view::npos || keyText.find('}') != std::string_view::npos)
 		{
 			dstr text = dorvik::format("Malformed formatted text key '%s'!", key.c_str());
 			dlog::error(logTag, text);

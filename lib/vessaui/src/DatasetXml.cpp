@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,24 +95,41 @@ namespace vessaui
 		}
 
 		// An element's own attributes found in one pass over them; the first of a repeated name counts, as
-		// a look-up by name finds it.
+		// a look-up by name finds it. Which of the first 64 attributes are own is kept, so that the pass
+		// setting the others as properties does not tell them apart again.
 		struct OwnAttributes
 		{
 			const dstr* values[(int)Own::Style + 1] = {};
+			uint64_t ownFirst = 0;
 
 			explicit OwnAttributes(const dorvikxml::Node* node)
 			{
+				size_t index = 0;
 				for (const auto& pair : node->properties)
 				{
 					Own own = ownAttribute(pair.first);
-					if (own != Own::None && this->values[(int)own] == nullptr)
+					if (own != Own::None)
 					{
-						this->values[(int)own] = &pair.second;
+						if (index < 64)
+						{
+							this->ownFirst |= (uint64_t)1 << index;
+						}
+						if (this->values[(int)own] == nullptr)
+						{
+							this->values[(int)own] = &pair.second;
+						}
 					}
+					++index;
 				}
 			}
 
 			const dstr* operator[](Own own) const { return this->values[(int)own]; }
+
+			// Whether the attribute at index (in the order of the element's attributes) is one of these.
+			bool isOwn(size_t index, std::string_view name) const
+			{
+				return (index < 64 ? ((this->ownFirst >> index) & 1) != 0 : ownAttribute(name) != Own::None);
+			}
 		};
 		// The localized folder beside a file; the path made for one file is kept for the next of the same folder on
 		// this thread.
@@ -219,36 +237,59 @@ namespace vessaui
 		// Tells an object it is in the dataset. One record per thread serves every object a load registers, reset
 		// to a new one's values each time: its type name would be copied for each object. A notification that
 		// registers objects of its own meanwhile gives them records of their own.
+		struct SharedRecord
+		{
+			EventArgs args{Event::RegisteredInDataset, (Dataset*)nullptr};
+			bool inUse = false;
+		};
+
+		// The thread's record is reached through a plain pointer: one look-up of thread storage per object instead
+		// of one per use of a variable that is built on first use.
+		thread_local SharedRecord* sharedRecord = nullptr;
+
+		SharedRecord* makeSharedRecord()
+		{
+			thread_local SharedRecord owned;
+			sharedRecord = &owned;
+			return &owned;
+		}
+
 		void notifyRegistered(BaseObject* object, Dataset* dataset)
 		{
-			struct Shared
+			SharedRecord* kept = sharedRecord;
+			if (kept == nullptr)
 			{
-				EventArgs args{Event::RegisteredInDataset, (Dataset*)nullptr};
-				bool inUse = false;
-			};
-			thread_local Shared shared;
-			Shared& kept = shared;
-			if (kept.inUse)
+				kept = makeSharedRecord();
+			}
+			if (kept->inUse)
 			{
 				EventArgs args(Event::RegisteredInDataset, dataset);
 				object->notifyEvent(Event::RegisteredInDataset, &args);
 				return;
 			}
-			EventArgs& args = kept.args;
-			// Every field as the record's constructor sets it, the type's text kept in its block.
-			dstr type = std::move(args.type);
-			args = EventArgs(dstr(), dataset);
-			args.type = std::move(type);
+			EventArgs& args = kept->args;
+			// Every field as EventArgs(type, dataset) sets it, the type's text kept in its block: a handler may have
+			// changed any of them for the object before.
 			if (static_cast<const std::string&>(args.type) != static_cast<const std::string&>(Event::RegisteredInDataset))
 			{
 				args.type = Event::RegisteredInDataset;
 			}
-			kept.inUse = true;
+			args.receiver = dataset;
+			args.baseObject = nullptr;
+			args.object = nullptr;
+			args.animator = nullptr;
+			args.dataset = dataset;
+			args.position = mvec2();
+			args.string.clear();
+			args.keyCode = vessa::Key::None;
+			args.buttonCode = vessa::Button::None;
+			args.userData = nullptr;
+			kept->inUse = true;
 			struct Release
 			{
 				bool& inUse;
 				~Release() { this->inUse = false; }
-			} release{kept.inUse};
+			} release{kept->inUse};
 			object->notifyEvent(Event::RegisteredInDataset, &args);
 		}
 
@@ -939,7 +980,9 @@ namespace vessaui
 		const bool emptyStyle = (chosen == nullptr ||
 		                         (chosen->getObjectDefaults().empty() && chosen->getAnimatorDefaults().empty() &&
 		                          chosen->getObjectClassProperties().empty() && chosen->getAnimatorClassProperties().empty()));
-		if (!emptyStyle || factory == nullptr || created->getClassName() != className.c_str())
+		// Names of elements and classes hold no zero bytes: compared whole, sizes first.
+		if (!emptyStyle || factory == nullptr ||
+		    static_cast<const std::string&>(created->getClassName()) != static_cast<const std::string&>(className))
 		{
 			created->applyStyle(chosen);
 		}
@@ -962,9 +1005,10 @@ namespace vessaui
 		{
 			parentObject->addChild(created);
 		}
+		size_t index = 0;
 		for (const auto& pair : node->properties)
 		{
-			if (ownAttribute(pair.first) == Own::None)
+			if (!own.isOwn(index++, pair.first))
 			{
 				created->setProperty(pair.first, pair.second);
 			}

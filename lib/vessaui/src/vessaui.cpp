@@ -44,6 +44,23 @@ namespace vessaui
 	{
 		const dversion version(4, 2, 0, 0);
 
+		// Class names differ in length, ends or middle far more often than not: a few of their bytes spread the
+		// index's buckets without hashing the whole name for every element a dataset reads.
+		struct ClassNameHash
+		{
+			size_t operator()(std::string_view name) const
+			{
+				size_t hash = name.size();
+				if (!name.empty())
+				{
+					hash = hash * 131 + (unsigned char)name.front();
+					hash = hash * 131 + (unsigned char)name[name.size() / 2];
+					hash = hash * 131 + (unsigned char)name.back();
+				}
+				return hash;
+			}
+		};
+
 		// Factories by class name: the map lists the names in order, the index answers the look-ups, which a
 		// dataset makes for every element it reads.
 		template <class F> class FactoryTable
@@ -75,7 +92,7 @@ namespace vessaui
 
 		private:
 			dmap<dstr, F> byName;
-			std::unordered_map<std::string_view, F> index;
+			std::unordered_map<std::string_view, F, ClassNameHash> index;
 		};
 
 		FactoryTable<ObjectFactory> objectFactories;

@@ -715,3 +715,39 @@ TEST_F(DatasetLoadTest, EveryObjectIsToldOfItsRegistrationWithARecordOfItsOwn)
 	EXPECT_EQ(dataset->getObject("after")->getParent(), dataset->getObject("first"));
 	delete dataset;
 }
+
+TEST_F(DatasetLoadTest, AnElementsOwnAttributesAreToldApartAtAnyPlaceAmongManyOthers)
+{
+	// The attributes go in name order: "a00".."a69" come before every own attribute and before "alpha" and
+	// "visible", so that those sit past the 64th place.
+	std::string attributes;
+	for (int i = 0; i < 70; ++i)
+	{
+		attributes += " a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=\"1\"";
+	}
+	vessaui::Dataset* dataset = this->loadText("many", "<Dataset>\n"
+	                                                   "\t<Rect name=\"few\" x=\"1\" style=\"\" alpha=\"20\"/>\n"
+	                                                   "\t<Rect" +
+	                                                       attributes +
+	                                                       " name=\"many\" x=\"5\" y=\"6\" w=\"7\" h=\"8\" style=\"\" alpha=\"50\" "
+	                                                       "visible=\"0\"/>\n"
+	                                                       "\t<Rect" +
+	                                                       attributes +
+	                                                       " name=\"placed\" position=\"3,4\" size=\"9,10\"/>\n"
+	                                                       "</Dataset>\n");
+	vessaui::Object* few = dataset->getObject("few");
+	EXPECT_TRUE(sameRect(few->getRect(), mrect(1, 0, 0, 0)));
+	EXPECT_EQ(few->getAlpha(), 20);
+	vessaui::Object* many = dataset->getObject("many");
+	EXPECT_TRUE(sameRect(many->getRect(), mrect(5, 6, 7, 8)));
+	EXPECT_EQ(many->getAlpha(), 50);
+	EXPECT_FALSE(many->isVisible());
+	EXPECT_TRUE(sameRect(dataset->getObject("placed")->getRect(), mrect(3, 4, 9, 10)));
+	// Every other attribute is a property the object is asked to take; the own ones never are.
+	EXPECT_EQ(this->count("Could not set property 'a"), 140);
+	for (const char* own : {"'name'", "'x'", "'y'", "'w'", "'h'", "'style'", "'position'", "'size'"})
+	{
+		EXPECT_EQ(this->count(std::string("Could not set property ") + own), 0) << own;
+	}
+	delete dataset;
+}

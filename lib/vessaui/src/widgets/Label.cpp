@@ -1,10 +1,17 @@
 #include "vessaui/Label.h"
 
+#include <string>
+#include <string_view>
+
 namespace vessaui
 {
 	Label::Label(const dstr& name) : Object(name), LabelBase()
 	{
-		this->text = "Label: " + name;
+		// The prefix and the name up to its first zero byte, as + joins them, written into one block.
+		const std::string_view nameText(name.c_str());
+		std::string& written = this->text;
+		written.reserve(sizeof("Label: ") - 1 + nameText.size());
+		written.append("Label: ").append(nameText);
 		this->debugColor = vessa::Color(vessa::Color::Aqua.r, vessa::Color::Aqua.g, vessa::Color::Aqua.b, 32);
 	}
 

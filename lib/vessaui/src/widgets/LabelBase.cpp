@@ -1,6 +1,7 @@
 #include "vessaui/LabelBase.h"
 
 #include <string_view>
+#include <utility>
 
 #include "PropertyTable.h"
 #include "dorvik/Exception.h"
@@ -239,8 +240,8 @@ namespace vessaui
 
 	void LabelBase::setTextKey(const dstr& key)
 	{
-		// A copy: the key may be this label's own textKey, which setText empties.
-		const dstr value = key;
+		// A copy: the key may be this label's own textKey, which setText empties. Moved into place at the end.
+		dstr value = key;
 		bool changed = (this->textKey != value);
 		Dataset* dataset = this->getDataset();
 		dstr resolved;
@@ -254,7 +255,7 @@ namespace vessaui
 			dlog::warnf(logTag, "Text key '%s' does not exist!", value.c_str());
 		}
 		this->setText(resolved);
-		this->textKey = value;
+		this->textKey = std::move(value);
 		if (changed)
 		{
 			this->triggerEvent("TextKeyChanged", (void*)nullptr);

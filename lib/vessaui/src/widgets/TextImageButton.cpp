@@ -1,12 +1,19 @@
 #include "vessaui/TextImageButton.h"
 
+#include <string>
+#include <string_view>
+
 #include "vessaui/vessaui.h"
 
 namespace vessaui
 {
 	TextImageButton::TextImageButton(const dstr& name) : ImageButton(name), LabelBase()
 	{
-		this->text = "TextImageButton: " + name;
+		// The prefix and the name up to its first zero byte, as + joins them, written into one block.
+		const std::string_view nameText(name.c_str());
+		std::string& written = this->text;
+		written.reserve(sizeof("TextImageButton: ") - 1 + nameText.size());
+		written.append("TextImageButton: ").append(nameText);
 	}
 
 	Object* TextImageButton::createInstance(const dstr& name)
