@@ -234,7 +234,7 @@ namespace vessaui
 		std::lock_guard<std::mutex> lock(self.mutex);
 		keepTextureExtensions(self, extensions);
 		generation = self.textureGeneration;
-		if (static_cast<const std::string&>(localization) != self.placesLocalization)
+		if (localization != self.placesLocalization)
 		{
 			return false;
 		}
