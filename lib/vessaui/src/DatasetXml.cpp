@@ -35,19 +35,6 @@ namespace vessaui
 			return list;
 		}
 
-		// Sizes first: most attribute names differ in length from every listed one.
-		bool isListed(const darray<dstr>& list, const dstr& name)
-		{
-			for (const dstr& entry : list)
-			{
-				if (static_cast<const std::string&>(entry) == static_cast<const std::string&>(name))
-				{
-					return true;
-				}
-			}
-			return false;
-		}
-
 		// The attributes an object element gives its own geometry, name and style with; every other one
 		// is a property of the object.
 		enum class Own
@@ -131,6 +118,40 @@ namespace vessaui
 				return (index < 64 ? ((this->ownFirst >> index) & 1) != 0 : ownAttribute(name) != Own::None);
 			}
 		};
+
+		// One of the names in geometryListText, told without a walk of the list: every image of a picture table asks.
+		bool isGeometryName(std::string_view key)
+		{
+			const Own own = ownAttribute(key);
+			return (own != Own::None && own != Own::Style);
+		}
+
+		// A legacy tile's own attributes.
+		bool isTileName(std::string_view key)
+		{
+			return (key == "tile" || key == "tile_w" || key == "tile_h");
+		}
+
+		// The folder of a dataset file is the same for every texture in it: its answer is kept for the next
+		// question on this thread.
+		bool isNormalFolder(const dstr& folder)
+		{
+			struct Kept
+			{
+				std::string folder;
+				bool normal = false;
+				bool valid = false;
+			};
+			thread_local Kept kept;
+			if (!kept.valid || static_cast<const std::string&>(folder) != kept.folder)
+			{
+				kept.normal = dorvik::Dir::_isNormal(folder);
+				kept.folder = folder;
+				kept.valid = true;
+			}
+			return kept.normal;
+		}
+
 		// The localized folder beside a file; the path made for one file is kept for the next of the same folder on
 		// this thread.
 		const dstr& localizedFolder(const dstr& filename, const dstr& localization)
@@ -522,7 +543,7 @@ namespace vessaui
 		}
 		dstr fullFilename = dorvik::Dir::joinPath(this->filepath, filename);
 		// Two normal paths join into a normal one, unless a zero byte cuts the name short in the joining.
-		if (!normal || filename.find('\0') != std::string::npos || !dorvik::Dir::_isNormal(this->filepath))
+		if (!normal || filename.find('\0') != std::string::npos || !isNormalFolder(this->filepath))
 		{
 			normalizeInPlace(fullFilename);
 		}
@@ -589,14 +610,17 @@ namespace vessaui
 			}
 			return;
 		}
-		if (this->images.contains(textureName))
+		// The place found here is where the image goes once made.
+		auto imageSlot = this->images.lower_bound(textureName);
+		if (imageSlot != this->images.end() && !this->images.key_comp()(textureName, imageSlot->first))
 		{
 			VESSAUI_RAISE(getDebugExceptions().nameExistence, _ObjectExistsException("Image", textureName, this->name, __FILE__, __LINE__));
 			return;
 		}
 		// The header is enough for the size: the pixels load when the image is first drawn.
 		mrect source;
-		if (renderTexture->isAsyncLoadQueued() || renderTexture->isLoadedAny())
+		// Queued counts as loaded in any way: one question, one lock.
+		if (renderTexture->isLoadedAny())
 		{
 			// The loader thread writes the render texture's size while it decodes: the header is read
 			// apart, so that nothing here writes the same fields at the same time.
@@ -614,15 +638,17 @@ namespace vessaui
 			source.h = (float)registered->getHeight();
 		}
 		Image* image = new Image(registered, registered->name, source);
-		this->images[textureName] = image;
+		this->images.emplace_hint(imageSlot, textureName, image);
 		image->dataset = this;
 	}
 
 	void Dataset::_parseTextureImage(dorvikxml::Node* node, Texture* texture, const dstr& textureName, bool prefixImages)
 	{
-		// The name and any tile attribute in one pass: a picture table has hundreds of images.
+		// The name, any tile attribute and whether anything else is given, in one pass: a picture table has
+		// hundreds of images, and most give only their name and rectangle.
 		const dstr* nameValue = nullptr;
 		bool tileGiven = false;
+		bool othersGiven = false;
 		for (const auto& entry : node->properties)
 		{
 			const std::string_view key(entry.first);
@@ -630,9 +656,13 @@ namespace vessaui
 			{
 				nameValue = &entry.second;
 			}
-			else if (key == "tile" || key == "tile_w" || key == "tile_h")
+			else if (isTileName(key))
 			{
 				tileGiven = true;
+			}
+			else if (!isGeometryName(key))
+			{
+				othersGiven = true;
 			}
 		}
 		bool legacyTile = (tileGiven && node->name == "Image");
@@ -702,10 +732,14 @@ namespace vessaui
 		this->images.emplace_hint(imageSlot, std::move(imageName), image);
 		image->dataset = this;
 		// The rest of the attributes, in the node's order; a legacy tile's own were read above.
+		if (!othersGiven && (!tileGiven || legacyTile))
+		{
+			return;
+		}
 		for (const auto& pair : node->properties)
 		{
-			if (!isListed(geometryList(), pair.first) &&
-			    !(legacyTile && (pair.first == "tile" || pair.first == "tile_w" || pair.first == "tile_h")))
+			const std::string_view key(pair.first);
+			if (!isGeometryName(key) && !(legacyTile && isTileName(key)))
 			{
 				image->setProperty(pair.first, pair.second);
 			}

@@ -31,6 +31,7 @@ namespace vessaui
 			// Keyed by the text asked with, so that a repeated question costs no path work.
 			std::unordered_map<std::string, bool> folders;
 			std::unordered_map<std::string, std::shared_ptr<const darray<dstr>>> files;
+			// Files no listing answers for.
 			std::unordered_map<std::string, bool> knownFiles;
 			// The file each texture name asked for stands for, and the extensions those were found with.
 			std::unordered_map<std::string, dstr> textureFiles;
@@ -70,17 +71,9 @@ namespace vessaui
 			return *value;
 		}
 
-		// One file asked for the first time: the listing of its folder answers; a name that no listing can answer
-		// (at the resource root, or one that does not join back the same way) is asked directly.
-		bool lookUpFile(Listings& self, const dstr& file)
+		// Whether a folder's listing holds a name; the folder is listed when first asked for.
+		bool listedContains(Listings& self, std::string_view folder, std::string_view name)
 		{
-			dstr normalized;
-			std::string_view folder;
-			std::string_view name;
-			if (!detail::findListedPlace(file, normalized, folder, name))
-			{
-				return dorvik::Resource::exists(file);
-			}
 			auto found = self.contents.find(folder);
 			if (found == self.contents.end())
 			{
@@ -112,10 +105,18 @@ namespace vessaui
 	{
 		Listings& self = listings();
 		std::lock_guard<std::mutex> lock(self.mutex);
-		auto found = self.folders.find(folder);
-		if (found == self.folders.end())
+		auto [found, added] = self.folders.try_emplace(folder, false);
+		if (added)
 		{
-			found = self.folders.emplace(folder, dorvik::ResourceDir::exists(folder)).first;
+			try
+			{
+				found->second = dorvik::ResourceDir::exists(folder);
+			}
+			catch (...)
+			{
+				self.folders.erase(found);
+				throw;
+			}
 		}
 		return found->second;
 	}
@@ -139,13 +140,16 @@ namespace vessaui
 	bool detail::findListedPlace(const dstr& file, dstr& normalized, std::string_view& folder, std::string_view& name)
 	{
 		const dstr* path = &file;
-		if (!dorvik::Dir::_isNormal(file))
+		// A normal path is told once; only what normalising made is asked again.
+		bool normal = dorvik::Dir::_isNormal(file);
+		if (!normal)
 		{
 			normalized = dorvik::Dir::normalize(file);
 			path = &normalized;
+			normal = dorvik::Dir::_isNormal(normalized);
 		}
 		const std::string_view text(*path);
-		if (dorvik::Dir::_isNormal(*path))
+		if (normal)
 		{
 			// Split at the last slash: a name alone has the folder "." and does not join back from it.
 			const size_t slash = text.rfind('/');
@@ -172,11 +176,30 @@ namespace vessaui
 	bool detail::fileExists(const dstr& file)
 	{
 		Listings& self = listings();
+		// The listing of the file's folder answers, and is the record of it: most names are asked once, for a
+		// texture's file, so a record per name would only be made and never read. A name that no listing can
+		// answer (at the resource root, or one that does not join back the same way) is asked directly, once.
+		dstr normalized;
+		std::string_view folder;
+		std::string_view name;
+		const bool listed = findListedPlace(file, normalized, folder, name);
 		std::lock_guard<std::mutex> lock(self.mutex);
-		auto found = self.knownFiles.find(file);
-		if (found == self.knownFiles.end())
+		if (listed)
 		{
-			found = self.knownFiles.emplace(file, lookUpFile(self, file)).first;
+			return listedContains(self, folder, name);
+		}
+		auto [found, added] = self.knownFiles.try_emplace(file, false);
+		if (added)
+		{
+			try
+			{
+				found->second = dorvik::Resource::exists(file);
+			}
+			catch (...)
+			{
+				self.knownFiles.erase(found);
+				throw;
+			}
 		}
 		return found->second;
 	}

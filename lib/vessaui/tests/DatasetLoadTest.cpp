@@ -286,6 +286,59 @@ TEST_F(DatasetLoadTest, ResourceElementsMakeTexturesImagesCompositesGroupsAndSty
 	EXPECT_EQ(this->count("ERROR: Cannot find Base-Style 'missing':"), 1) << "the lookup threw under the name switch";
 }
 
+// An image's own attributes besides its name and geometry become its properties, in every way the geometry is
+// written; the name and the geometry are read once and never set again.
+TEST_F(DatasetLoadTest, AnImageTakesItsOtherAttributesAsPropertiesAndNotItsGeometry)
+{
+	struct Case
+	{
+		const char* element;
+		const char* name;
+		vessa::Color color;
+		mrect source;
+		mvec2 tile;
+	};
+	const vessa::Color white(255, 255, 255, 255);
+	const Case cases[] = {
+	    {"<Image name=\"plain\" rect=\"1,2,3,4\"/>", "gui/plain", white, mrect(1, 2, 3, 4), mvec2()},
+	    {"<Image name=\"rect\" rect=\"1,2,3,4\" color=\"FF000080\"/>", "gui/rect", vessa::Color(255, 0, 0, 128), mrect(1, 2, 3, 4),
+	     mvec2()},
+	    {"<Image color=\"00FF0080\" x=\"1\" y=\"2\" w=\"3\" h=\"4\" name=\"parts\"/>", "gui/parts", vessa::Color(0, 255, 0, 128),
+	     mrect(1, 2, 3, 4), mvec2()},
+	    {"<Image name=\"sized\" position=\"1,2\" size=\"3,4\" color=\"0000FF80\"/>", "gui/sized", vessa::Color(0, 0, 255, 128),
+	     mrect(1, 2, 3, 4), mvec2()},
+	    {"<TileImage name=\"tiled\" rect=\"1,2,3,4\" tile=\"5,6\"/>", "gui/tiled", white, mrect(1, 2, 3, 4), mvec2(5, 6)},
+	    {"<TileImage name=\"tinted\" rect=\"1,2,3,4\" tile=\"5,6\" color=\"FF000080\"/>", "gui/tinted",
+	     vessa::Color(255, 0, 0, 128), mrect(1, 2, 3, 4), mvec2(5, 6)},
+	    {"<Image name=\"legacy\" rect=\"1,2,3,4\" tile=\"-5,-6\" color=\"00FF0080\"/>", "gui/legacy", vessa::Color(0, 255, 0, 128),
+	     mrect(1, 2, 3, 4), mvec2(5, 6)},
+	    {"<Image rect=\"1,2,3,4\" color=\"0000FF80\"/>", "gui/", vessa::Color(0, 0, 255, 128), mrect(1, 2, 3, 4), mvec2()},
+	};
+	std::string xml = "<D><Texture filename=\"graphics/gui\">";
+	for (const Case& c : cases)
+	{
+		xml += c.element;
+	}
+	vessaui::Dataset* dataset = this->loadText("attributes", xml + "</Texture></D>");
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.element);
+		auto* image = dynamic_cast<vessaui::Image*>(dataset->getImage(c.name));
+		ASSERT_NE(image, nullptr);
+		EXPECT_EQ(image->getName(), c.name);
+		EXPECT_EQ(image->getColor(), c.color);
+		EXPECT_TRUE(sameRect(image->getSrcRect(), c.source));
+		auto* tile = dynamic_cast<vessaui::TileImage*>(image);
+		EXPECT_EQ(tile != nullptr, c.tile != mvec2());
+		if (tile != nullptr)
+		{
+			EXPECT_EQ(tile->getTile(), c.tile);
+		}
+	}
+	EXPECT_EQ(this->count("Cannot set name of image"), 0) << "the name is no property of a registered image";
+	delete dataset;
+}
+
 TEST_F(DatasetLoadTest, ALocalizedTextureFileWinsWhereItExists)
 {
 	vessaui::setLocalization("de");
@@ -581,6 +634,11 @@ TEST_F(DatasetLoadTest, DataErrorsThrowUnderTheirSwitchesAndLeaveWhatCameBefore)
 	    {"<D><Rect name=\"a\"/><CompositeImage name=\"c\"/></D>", "XML property doesn't exist: w", "a"},
 	    {"<D><Rect name=\"a\"/><Rect name=\"b\" rect=\"1,2,3\"/></D>", "Cannot convert string '1,2,3'", "a"},
 	    {"<D><Rect name=\"a\"/><Include path=\"nowhere.gui\"/></D>", "nowhere.gui", "a"},
+	    {"<D><Rect name=\"a\"/><CompositeImage name=\"gui\" size=\"1,1\"/><Texture filename=\"graphics/gui\"/></D>",
+	     "Image already exists: gui in", "a"},
+	    {"<D><Rect name=\"a\"/><Texture filename=\"graphics/gui\"><Image name=\"x\" rect=\"0,0,1,1\"/>"
+	     "<SkinImage name=\"x\" rect=\"0,0,1,1\"/></Texture></D>",
+	     "Image already exists: gui/x in", "a"},
 	    {"<D><Rect name=\"a\"/>", "", nullptr},
 	};
 	int index = 0;

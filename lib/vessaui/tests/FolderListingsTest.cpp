@@ -102,3 +102,45 @@ TEST(FolderListings, FileExistsAnswersAsTheFileSystem)
 	}
 	vessaui::clearFolderListings();
 }
+
+// An answer is kept until the listings are forgotten: a file or folder made later is not there before that, and is
+// there after it; one answered "missing" first is no different from one asked the first time.
+TEST(FolderListings, AFileOrFolderMadeLaterIsThereOnceTheListingsAreForgotten)
+{
+	support::TempDir folder;
+	support::TempDir::write("gui/a.png", "x");
+	vessaui::clearFolderListings();
+	const struct
+	{
+		const char* path;
+		bool folder;
+	} cases[] = {
+	    {"gui/late.png", false}, {"gui/new/late.png", false}, {"late.png", false}, {"gui/./later.png", false},
+	    {"gui/new", true},       {"gui/other/", true},
+	};
+	auto exists = [](const dstr& path, bool isFolder)
+	{ return (isFolder ? vessaui::detail::folderExists(path) : vessaui::detail::fileExists(path)); };
+	for (const auto& c : cases)
+	{
+		EXPECT_FALSE(exists(c.path, c.folder)) << c.path;
+	}
+	support::TempDir::write("gui/late.png", "x");
+	support::TempDir::write("gui/new/late.png", "x");
+	support::TempDir::write("late.png", "x");
+	support::TempDir::write("gui/later.png", "x");
+	support::TempDir::write("gui/other/x.png", "x");
+	for (const auto& c : cases)
+	{
+		EXPECT_FALSE(exists(c.path, c.folder)) << c.path << ": the first answer is kept";
+	}
+	vessaui::clearFolderListings();
+	for (int round = 0; round < 2; ++round)
+	{
+		for (const auto& c : cases)
+		{
+			EXPECT_TRUE(exists(c.path, c.folder)) << c.path << " round " << round;
+		}
+	}
+	EXPECT_TRUE(vessaui::detail::fileExists("gui/a.png"));
+	vessaui::clearFolderListings();
+}

@@ -1,5 +1,6 @@
 #include "vessaui/BaseImage.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -146,8 +147,8 @@ namespace vessaui
 		// Made for every image a widget is given: one allocation, the parts copied into place.
 		const dstr datasetName = this->dataset->getName();
 		std::string result(datasetName.size() + 1 + this->name.size(), '.');
-		datasetName.copy(result.data(), datasetName.size());
-		this->name.copy(result.data() + datasetName.size() + 1, this->name.size());
+		std::memcpy(result.data(), datasetName.data(), datasetName.size());
+		std::memcpy(result.data() + datasetName.size() + 1, this->name.data(), this->name.size());
 		return dstr(std::move(result));
 	}
 
