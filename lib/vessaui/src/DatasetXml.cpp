@@ -289,22 +289,15 @@ namespace vessaui
 				return;
 			}
 			EventArgs& args = kept->args;
-			// Every field as EventArgs(type, dataset) sets it, the type's text kept in its block: a handler may have
-			// changed any of them for the object before.
+			// Every field as the record's constructor sets it, the type's text kept in its block: a handler may have
+			// changed any of them for the object before, and a field added later is reset with the rest.
+			dstr type = std::move(args.type);
+			args = EventArgs(dstr(), dataset);
+			args.type = std::move(type);
 			if (static_cast<const std::string&>(args.type) != static_cast<const std::string&>(Event::RegisteredInDataset))
 			{
 				args.type = Event::RegisteredInDataset;
 			}
-			args.receiver = dataset;
-			args.baseObject = nullptr;
-			args.object = nullptr;
-			args.animator = nullptr;
-			args.dataset = dataset;
-			args.position = mvec2();
-			args.string.clear();
-			args.keyCode = vessa::Key::None;
-			args.buttonCode = vessa::Button::None;
-			args.userData = nullptr;
 			kept->inUse = true;
 			struct Release
 			{
