@@ -33,8 +33,6 @@ namespace vantor
 		// The F2 debug key's title cursor: process-wide like the window it edits.
 		bool titleCursor = false;
 		dstr rememberedTitle;
-		// The read-ahead limit a setup frame lowered, as the upload limit is kept: -1 when none was.
-		int savedWaitingLimit = -1;
 	} // namespace
 
 	darray<Context*> SceneManager::getContexts() const

@@ -222,10 +222,12 @@ TEST_F(SceneSwitchTest, TheSetupFrameKeepsTheLoaderToWhatItDrawsAndTheLimitsAreR
 		EXPECT_EQ(1, vessa::maxAsyncTextureUploadsPerFrame.load());
 		EXPECT_EQ(1, vessa::maxWaitingAsyncTextures.load());
 		EXPECT_EQ(c.uploads, manager()->savedUploadLimit);
+		EXPECT_EQ(c.waiting, manager()->savedWaitingLimit);
 		frame();
 		EXPECT_EQ(c.uploads, vessa::maxAsyncTextureUploadsPerFrame.load());
 		EXPECT_EQ(c.waiting, vessa::maxWaitingAsyncTextures.load());
 		EXPECT_EQ(-1, manager()->savedUploadLimit);
+		EXPECT_EQ(-1, manager()->savedWaitingLimit);
 	}
 	vessa::maxAsyncTextureUploadsPerFrame = uploadsBefore;
 	vessa::maxWaitingAsyncTextures = waitingBefore;

@@ -64,7 +64,9 @@ namespace vantor
 		float timeDelta = 0.0f;
 		float time = 0.0f;
 		int frameCount = 0;
+		// The configured limits a setup frame lowered, restored the frame after: -1 when none was lowered.
 		int savedUploadLimit = -1;
+		int savedWaitingLimit = -1;
 
 		scene::Base* getScene() const { return scene; }
 		scene::Base* getNextScene() const { return nextScene; }
