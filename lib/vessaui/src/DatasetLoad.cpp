@@ -13,6 +13,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
+#include "dorvik/ThreadStore.h"
 #include "dorvik/WholeRead.h"
 #include "dorvikxml/Document.h"
 #include "vessa/Platform.h"
@@ -44,10 +45,6 @@ namespace vessaui
 		// A texts block grown past this for a large file is not kept.
 		constexpr size_t TEXTS_KEPT = 256 * 1024;
 
-		// Set when the thread's kept blocks below are gone: a dataset loaded or unloaded later (by a static's
-		// destructor at exit) uses blocks of its own.
-		thread_local bool keptBlocksGone = false;
-
 		// Blocks a load or an unload fills and empties, kept per thread for the next one: a fresh block of a few KiB
 		// has the heap merge every small chunk freed since the last one first, which costs more than its use.
 		struct KeptBlocks
@@ -56,20 +53,11 @@ namespace vessaui
 			dstr texts;
 			// The render textures an unload takes out of the render system together.
 			darray<vessa::Texture*> renderTextures;
-
-			~KeptBlocks() { keptBlocksGone = true; }
 		};
 
-		// None once the thread's blocks are gone.
-		KeptBlocks* keptBlocks()
-		{
-			if (keptBlocksGone)
-			{
-				return nullptr;
-			}
-			thread_local KeptBlocks blocks;
-			return &blocks;
-		}
+		// None once the thread's blocks are gone: a dataset loaded or unloaded later (by a static's destructor at
+		// exit) uses blocks of its own.
+		KeptBlocks* keptBlocks() { return dorvik::threadStore<KeptBlocks>(); }
 
 		// Puts a folder back on every way out of an include.
 		class FilepathRestorer

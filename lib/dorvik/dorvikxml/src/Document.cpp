@@ -19,6 +19,7 @@
 #include "dorvik/Resource.h"
 #include "dorvik/WholeRead.h"
 #include "dorvik/StreamBase.h"
+#include "dorvik/ThreadStore.h"
 
 namespace dorvikxml
 {
@@ -508,10 +509,6 @@ namespace dorvikxml
 				return text;
 			}
 
-			// Set when the thread's store of blocks is gone: a document freed later (by a static's destructor at exit)
-			// gives its blocks straight back.
-			thread_local bool blocksGone = false;
-
 			// The blocks of documents' nodes and of the parser past its first, kept per thread for the next documents: a
 			// fresh block that size first has the heap merge every small chunk freed since the last such block, which
 			// costs more than a small document's build. Each block starts with its size; the best fitting one kept is
@@ -533,7 +530,6 @@ namespace dorvikxml
 					{
 						::operator delete(this->kept[i]);
 					}
-					blocksGone = true;
 				}
 
 				static void* fresh(size_t bytes)
@@ -604,16 +600,9 @@ namespace dorvikxml
 				static size_t sizeOf(const char* block) { return *reinterpret_cast<const size_t*>(block); }
 			};
 
-			// None once the thread's store is gone.
-			ThreadBlocks* threadBlocks()
-			{
-				if (blocksGone)
-				{
-					return nullptr;
-				}
-				thread_local ThreadBlocks blocks;
-				return &blocks;
-			}
+			// None once the thread's store is gone: a document freed later (by a static's destructor at exit) gives its
+			// blocks straight back.
+			ThreadBlocks* threadBlocks() { return dorvik::threadStore<ThreadBlocks>(); }
 
 			void* takeBlock(size_t bytes)
 			{
