@@ -212,7 +212,8 @@ namespace vessa
 				asyncTextureStreams.add(stream);
 			}
 			mostStreamsWaiting = std::max(mostStreamsWaiting, asyncTextureStreams.size());
-			decoderWake.notify_one();
+			// Every waiter: one takes the stream, and when it was the last file to read the others end.
+			decoderWake.notify_all();
 		}
 
 		// Under the mutex: a decoder per waiting stream, up to the decoder count.
