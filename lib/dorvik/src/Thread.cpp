@@ -1,6 +1,7 @@
 #include "dorvik/Thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,5 +134,22 @@ namespace dorvik
 		}
 		thread->executing = false;
 		thread->running = false;
+	}
+
+	int Thread::getUsableProcessorCount()
+	{
+		cpu_set_t set;
+		CPU_ZERO(&set);
+		if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+		{
+			int count = CPU_COUNT(&set);
+			if (count > 0)
+			{
+				return count;
+			}
+		}
+		// A mask wider than cpu_set_t (over 1024 processors) or no answer: the processors online.
+		unsigned int online = std::thread::hardware_concurrency();
+		return (online > 0 ? (int)online : 1);
 	}
 } // namespace dorvik

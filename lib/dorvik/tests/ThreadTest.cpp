@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
@@ -260,6 +263,45 @@ namespace
 		throw 42;
 	}
 } // namespace
+
+TEST(Thread, usableProcessorsAreThoseTheAffinityAllows)
+{
+	// On a thread of its own: a changed mask stays with this thread and never reaches the other tests.
+	std::thread([]()
+	            {
+		            cpu_set_t original;
+		            ASSERT_EQ(::sched_getaffinity(0, sizeof(original), &original), 0);
+		            EXPECT_EQ(Thread::getUsableProcessorCount(), CPU_COUNT(&original));
+		            std::vector<int> allowed;
+		            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+		            {
+			            if (CPU_ISSET(cpu, &original))
+			            {
+				            allowed.push_back(cpu);
+			            }
+		            }
+		            // The first one, the first two and the last one of the allowed processors.
+		            const std::vector<std::vector<int>> masks = {
+		                {allowed.front()},
+		                std::vector<int>(allowed.begin(), allowed.begin() + std::min<size_t>(2, allowed.size())),
+		                {allowed.back()},
+		            };
+		            for (const std::vector<int>& mask : masks)
+		            {
+			            cpu_set_t set;
+			            CPU_ZERO(&set);
+			            for (int cpu : mask)
+			            {
+				            CPU_SET(cpu, &set);
+			            }
+			            ASSERT_EQ(::sched_setaffinity(0, sizeof(set), &set), 0);
+			            EXPECT_EQ(Thread::getUsableProcessorCount(), (int)mask.size());
+		            }
+		            ASSERT_EQ(::sched_setaffinity(0, sizeof(original), &original), 0);
+		            EXPECT_EQ(Thread::getUsableProcessorCount(), CPU_COUNT(&original));
+	            })
+	    .join();
+}
 
 TEST(ThreadDeathTest, AnEscapingExceptionOfAnyKindIsReportedAndStopsTheProgram)
 {

@@ -84,7 +84,7 @@ namespace sonra
 		dorvik::Mutex::ScopeLock lock(&s.queueMutex);
 		if (s.processorCount == 0)
 		{
-			s.processorCount = std::max(1, (int)std::thread::hardware_concurrency());
+			s.processorCount = dorvik::Thread::getUsableProcessorCount();
 		}
 		if (indexOf(s.queue, buffer) >= 0)
 		{

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <thread>
 
 #include "sonra/AsyncLoader.h"
@@ -99,6 +101,28 @@ namespace
 		EXPECT_FALSE(AsyncLoader::queue(sound->getBuffer()));
 		EXPECT_TRUE(sound->getBuffer()->prepareAsync());
 		EXPECT_EQ(darray<sonra::Buffer*>{sound->getBuffer()}, AsyncLoader::_getQueue());
+	}
+
+	TEST_F(AsyncLoaderTest, TheFirstQueueCountsOnlyTheProcessorsTheProgramMayRunOn)
+	{
+		cpu_set_t original;
+		ASSERT_EQ(::sched_getaffinity(0, sizeof(original), &original), 0);
+		int first = 0;
+		while (!CPU_ISSET(first, &original))
+		{
+			++first;
+		}
+		// A program pinned to one processor, as by taskset, on a machine that may have many.
+		cpu_set_t one;
+		CPU_ZERO(&one);
+		CPU_SET(first, &one);
+		ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+		AsyncLoader::_hold(true, true);
+		sonra::Sound* sound = oggSound("pinned", BufferMode::Lazy);
+		EXPECT_TRUE(sound->getBuffer()->prepareAsync());
+		const int counted = AsyncLoader::getProcessorCount();
+		ASSERT_EQ(::sched_setaffinity(0, sizeof(original), &original), 0);
+		EXPECT_EQ(1, counted);
 	}
 
 	TEST_F(AsyncLoaderTest, PrioritizeMovesABufferToTheFrontOfItsPart)

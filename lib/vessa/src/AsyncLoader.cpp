@@ -48,6 +48,9 @@ namespace vessa
 		darray<dorvik::Thread*> finishedDecoders;
 		// The reader waits here for work: an entry it may read, a decoder to join.
 		std::condition_variable_any readerWake;
+		// A decoder out of streams waits here while files are still to be read: the next stream mostly
+		// comes within a file's read, and a thread started and joined per file costs more than the wait.
+		std::condition_variable_any decoderWake;
 		// A main thread waits here for progress to change.
 		std::condition_variable_any progressChanged;
 		uint64_t progress = 0;
@@ -190,6 +193,8 @@ namespace vessa
 			{
 				asyncTextureQueue.removeAt(position);
 				advanceProgress();
+				// Maybe the last file to read: a waiting decoder then ends.
+				decoderWake.notify_all();
 				return;
 			}
 			// The main thread may have moved entries meanwhile; keep stream i with entry i.
@@ -207,6 +212,8 @@ namespace vessa
 				asyncTextureStreams.add(stream);
 			}
 			mostStreamsWaiting = std::max(mostStreamsWaiting, asyncTextureStreams.size());
+			// Every waiter: one takes the stream, and when it was the last file to read the others end.
+			decoderWake.notify_all();
 		}
 
 		// Under the mutex: a decoder per waiting stream, up to the decoder count.
@@ -255,12 +262,26 @@ namespace vessa
 			}
 		}
 
-		// Decodes the waiting streams in queue order; ends when none is left.
+		// Under the mutex: queued files the reader has not read yet (it reads them, see mayRead).
+		bool unreadWaiting()
+		{
+			return (asyncTextureQueue.size() > asyncTextureStreams.size());
+		}
+
+		// Decodes the waiting streams in queue order; ends when none is left and no file is still to be read.
 		void _asyncTextureDecoderProcess(dorvik::Thread* thread)
 		{
 			dorvik::Mutex::ScopeLock lock(&asyncTextureMutex);
-			while (asyncTextureStreams.size() > 0)
+			while (true)
 			{
+				if (asyncTextureStreams.size() == 0)
+				{
+					decoderWake.wait(asyncTextureMutex, []() { return asyncTextureStreams.size() > 0 || !unreadWaiting(); });
+					if (asyncTextureStreams.size() == 0)
+					{
+						break;
+					}
+				}
 				Texture* texture = asyncTextureQueue.removeAt(0);
 				dorvik::Stream* stream = asyncTextureStreams.removeAt(0);
 				if (mayRead())

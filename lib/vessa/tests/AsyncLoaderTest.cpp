@@ -266,6 +266,44 @@ TEST_F(AsyncLoaderTest, TenTexturesWithAtMostTwoFilesWaiting)
 	EXPECT_EQ(this->queue().size(), 0);
 }
 
+namespace
+{
+	std::mutex decodingThreadsMutex;
+	std::vector<pid_t> decodingThreads;
+
+	// Kernel thread ids: unlike std::thread ids, a joined thread's is not handed to the next one at once.
+	void recordDecodingThread(Texture* texture)
+	{
+		(void)texture;
+		std::lock_guard<std::mutex> lock(decodingThreadsMutex);
+		decodingThreads.push_back(::gettid());
+	}
+} // namespace
+
+TEST_F(AsyncLoaderTest, ADecoderWaitsForTheFileStillBeingReadInsteadOfEnding)
+{
+	vessa::detail::setAsyncTextureDecoderCount(1);
+	{
+		std::lock_guard<std::mutex> lock(decodingThreadsMutex);
+		decodingThreads.clear();
+	}
+	vessa::detail::setAsyncTextureDecodeHook(&recordDecodingThread);
+	writePng("first.png", Color::Red);
+	writePng("last.png", Color::Green);
+	support::FakeTexture* first = this->makeLoose("first.png");
+	support::FakeTexture* gate = this->makeGate();
+	support::FakeTexture* last = this->makeLoose("last.png");
+	// The decoder runs out of read files while the reader is stuck in the gate's read.
+	waitUntilGateIsRead();
+	waitDecoded({first});
+	openGate();
+	waitDecoded({gate, last});
+	frameUntilIdle();
+	std::lock_guard<std::mutex> lock(decodingThreadsMutex);
+	ASSERT_GE(decodingThreads.size(), 2u);
+	EXPECT_EQ(std::count(decodingThreads.begin(), decodingThreads.end(), decodingThreads.front()), (long)decodingThreads.size());
+}
+
 TEST_F(AsyncLoaderTest, UploadsPerFrameFollowTheRegistryOrder)
 {
 	struct Case

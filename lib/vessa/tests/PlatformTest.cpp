@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <string>
 #include <sys/utsname.h>
 #include <vector>
@@ -22,6 +23,10 @@ TEST(PlatformTest, SystemInfoDescribesThisMachineOnce)
 	EXPECT_EQ(info.architectureBits, (int)sizeof(void*) * 8);
 	EXPECT_EQ(info.osVersion, dversion(1, 0, 0, 0));
 	EXPECT_GE(info.cpuCores, 1);
+	// The processors this process may run on, not every one the machine has.
+	cpu_set_t usable;
+	ASSERT_EQ(::sched_getaffinity(0, sizeof(usable), &usable), 0);
+	EXPECT_EQ(info.cpuCores, CPU_COUNT(&usable));
 	EXPECT_GT(info.ram, 0);
 	EXPECT_GE(info.displayResolution.x, 0.0f);
 	EXPECT_GE(info.displayResolution.y, 0.0f);

@@ -25,6 +25,10 @@ namespace dorvik
 		void start();
 		void stop();
 
+		// The processors this process may run on (its CPU affinity), at least 1: a program pinned to a
+		// few cores gains nothing from more workers than those, they only take turns with the main thread.
+		static int getUsableProcessorCount();
+
 		bool isRunning() const { return running.load(); }
 		bool isExecuting() const { return executing.load(); }
 		const String& getName() const { return name; }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "dorvik/Log.h"
+#include "dorvik/Thread.h"
 #include "vessa/vessa.h"
 
 namespace vessa::detail
@@ -47,7 +48,8 @@ namespace vessa::detail
 
 	void fillSdlSystemInfo(SystemInfo& info)
 	{
-		info.cpuCores = SDL_GetCPUCount();
+		// Not SDL_GetCPUCount: it counts every processor online, also those the process may not run on.
+		info.cpuCores = dorvik::Thread::getUsableProcessorCount();
 		info.ram = SDL_GetSystemRAM();
 		info.displayResolution.set(0.0f, 0.0f);
 		SDL_DisplayMode mode;
