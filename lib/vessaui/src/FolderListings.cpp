@@ -71,6 +71,26 @@ namespace vessaui
 			return *value;
 		}
 
+		// The answer kept for a key, asked for when first wanted; a key whose asking throws is not kept, so that
+		// it is asked again next time.
+		template <class Ask> bool rememberedAnswer(std::unordered_map<std::string, bool>& answers, const dstr& key, Ask ask)
+		{
+			auto [found, added] = answers.try_emplace(key, false);
+			if (added)
+			{
+				try
+				{
+					found->second = ask();
+				}
+				catch (...)
+				{
+					answers.erase(found);
+					throw;
+				}
+			}
+			return found->second;
+		}
+
 		// Whether a folder's listing holds a name; the folder is listed when first asked for.
 		bool listedContains(Listings& self, std::string_view folder, std::string_view name)
 		{
@@ -105,20 +125,7 @@ namespace vessaui
 	{
 		Listings& self = listings();
 		std::lock_guard<std::mutex> lock(self.mutex);
-		auto [found, added] = self.folders.try_emplace(folder, false);
-		if (added)
-		{
-			try
-			{
-				found->second = dorvik::ResourceDir::exists(folder);
-			}
-			catch (...)
-			{
-				self.folders.erase(found);
-				throw;
-			}
-		}
-		return found->second;
+		return rememberedAnswer(self.folders, folder, [&folder]() { return dorvik::ResourceDir::exists(folder); });
 	}
 
 	darray<dstr> detail::folderFiles(const dstr& folder)
@@ -188,20 +195,7 @@ namespace vessaui
 		{
 			return listedContains(self, folder, name);
 		}
-		auto [found, added] = self.knownFiles.try_emplace(file, false);
-		if (added)
-		{
-			try
-			{
-				found->second = dorvik::Resource::exists(file);
-			}
-			catch (...)
-			{
-				self.knownFiles.erase(found);
-				throw;
-			}
-		}
-		return found->second;
+		return rememberedAnswer(self.knownFiles, file, [&file]() { return dorvik::Resource::exists(file); });
 	}
 
 	dstr detail::findTextureFile(const dstr& name)
