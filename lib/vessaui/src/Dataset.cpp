@@ -39,10 +39,7 @@ namespace vessaui
 	Dataset::~Dataset()
 	{
 		_notifyDestroyed(this);
-		if (!_isDatasetRegistrySuspended() && _isDatasetRegistered(this, this->name))
-		{
-			_unregisterDataset(this->name);
-		}
+		_unregisterDestroyedDataset(this, this->name);
 		// An edit box that goes with its dataset while it holds the focus never loses it: nobody else
 		// would take down the keyboard it brought up.
 		if (this->isLoaded() && dynamic_cast<EditBox*>(this->focusedObject) != nullptr && vessa::window != nullptr)
@@ -162,7 +159,7 @@ namespace vessaui
 			Dataset* other = nullptr;
 			try
 			{
-				other = getDatasetByName(name.substr(0, dot));
+				other = _getDatasetByName(std::string_view(name).substr(0, dot));
 			}
 			catch (_ObjectNotExistsException&)
 			{
@@ -367,7 +364,7 @@ namespace vessaui
 		{
 			try
 			{
-				other = getDatasetByName(dstr(name.substr(0, dot)));
+				other = _getDatasetByName(name.substr(0, dot));
 			}
 			catch (_ObjectNotExistsException&)
 			{

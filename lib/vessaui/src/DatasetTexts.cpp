@@ -246,7 +246,7 @@ namespace vessaui
 		{
 			const std::string_view whole(key);
 			dstr rest(whole.substr(dot + 1));
-			Dataset* other = getDatasetByName(dstr(whole.substr(0, dot)));
+			Dataset* other = _getDatasetByName(whole.substr(0, dot));
 			if (other != nullptr)
 			{
 				return other->_findTextEntry(rest, text);

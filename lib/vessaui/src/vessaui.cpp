@@ -44,8 +44,8 @@ namespace vessaui
 	{
 		const dversion version(4, 2, 0, 0);
 
-		// Class names differ in length, ends or middle far more often than not: a few of their bytes spread the
-		// index's buckets without hashing the whole name for every element a dataset reads.
+		// Names differ in length, ends or middle far more often than not: a few of their bytes spread the index's
+		// buckets without hashing the whole name for every element a dataset reads.
 		struct ClassNameHash
 		{
 			size_t operator()(std::string_view name) const
@@ -61,25 +61,70 @@ namespace vessaui
 			}
 		};
 
-		// Factories by class name: the map lists the names in order, the index answers the look-ups, which a
-		// dataset makes for every element it reads.
-		template <class F> class FactoryTable
+		// Values by name: the map lists the names in order, the index answers the look-ups, which a dataset makes
+		// for every element it reads and every "dataset.image" name it is given. Names are whole byte strings,
+		// zero bytes included.
+		template <class V> class NameTable
 		{
 		public:
-			bool hasKey(std::string_view className) const { return this->index.count(className) > 0; }
+			using Entries = dmap<dstr, V>;
 
-			F tryGet(std::string_view className, F defaultValue) const
+			NameTable() = default;
+			// The index points into the map's own nodes.
+			NameTable(const NameTable&) = delete;
+			NameTable& operator=(const NameTable&) = delete;
+
+			bool hasKey(std::string_view name) const { return this->index.count(name) > 0; }
+
+			V tryGet(std::string_view name, V defaultValue) const
 			{
-				auto found = this->index.find(className);
-				return (found != this->index.end() ? found->second : defaultValue);
+				auto found = this->index.find(name);
+				return (found != this->index.end() ? found->second->second : defaultValue);
 			}
 
-			void set(const dstr& className, F function)
+			void set(const dstr& name, V value)
 			{
-				auto entry = this->byName.try_emplace(className, function).first;
-				entry->second = function;
+				auto entry = this->byName.try_emplace(name, value).first;
+				entry->second = value;
 				// The map's own key: it stays where it is while the entry lives.
-				this->index[std::string_view(entry->first)] = function;
+				this->index[std::string_view(entry->first)] = entry;
+			}
+
+			bool remove(std::string_view name)
+			{
+				auto found = this->index.find(name);
+				if (found == this->index.end())
+				{
+					return false;
+				}
+				typename Entries::iterator entry = found->second;
+				this->index.erase(found);
+				this->byName.erase(entry);
+				return true;
+			}
+
+			// Whether any name holds the value; the given name is looked up first.
+			template <class P> bool holds(std::string_view name, P value) const
+			{
+				return (this->tryGet(name, V()) == value || this->heldAnywhere(value));
+			}
+
+			// The entry under the name goes when the value is held under any name, by one look-up of the name.
+			template <class P> bool removeWhenHeld(std::string_view name, P value)
+			{
+				auto found = this->index.find(name);
+				if (found == this->index.end())
+				{
+					return false;
+				}
+				typename Entries::iterator entry = found->second;
+				if (entry->second != value && !this->heldAnywhere(value))
+				{
+					return false;
+				}
+				this->index.erase(found);
+				this->byName.erase(entry);
+				return true;
 			}
 
 			void clear()
@@ -88,17 +133,26 @@ namespace vessaui
 				this->byName.clear();
 			}
 
+			const Entries& entries() const { return this->byName; }
+			typename Entries::const_iterator begin() const { return this->byName.begin(); }
+			typename Entries::const_iterator end() const { return this->byName.end(); }
 			darray<dstr> keys() const { return this->byName.keys(); }
+			darray<V> values() const { return this->byName.values(); }
 
 		private:
-			dmap<dstr, F> byName;
-			std::unordered_map<std::string_view, F, ClassNameHash> index;
+			Entries byName;
+			std::unordered_map<std::string_view, typename Entries::iterator, ClassNameHash> index;
+
+			template <class P> bool heldAnywhere(P value) const
+			{
+				return this->byName.matchesAny([value](const dstr&, const V& held) { return held == value; });
+			}
 		};
 
-		FactoryTable<ObjectFactory> objectFactories;
-		FactoryTable<AnimatorFactory> animatorFactories;
-		FactoryTable<ImageFactory> imageFactories;
-		dmap<dstr, Dataset*> datasets;
+		NameTable<ObjectFactory> objectFactories;
+		NameTable<AnimatorFactory> animatorFactories;
+		NameTable<ImageFactory> imageFactories;
+		NameTable<Dataset*> datasets;
 		// Read by include workers constructing and deleting their temporary datasets.
 		std::atomic<bool> registrySuspended{false};
 		bool debugEnabled = false;
@@ -190,7 +244,7 @@ namespace vessaui
 		    &TileImage::createInstance,
 		};
 
-		template <class F> void registerFactory(FactoryTable<F>& factories, const char* kind, const dstr& className, F function)
+		template <class F> void registerFactory(NameTable<F>& factories, const char* kind, const dstr& className, F function)
 		{
 			if (factories.hasKey(className))
 			{
@@ -201,7 +255,7 @@ namespace vessaui
 		}
 
 		template <class F, size_t N>
-		F findFactory(const FactoryTable<F>& factories, const dstr& className, const DeprecatedName (&deprecated)[N])
+		F findFactory(const NameTable<F>& factories, const dstr& className, const DeprecatedName (&deprecated)[N])
 		{
 			F function = factories.tryGet(className, nullptr);
 			if (function != nullptr)
@@ -274,7 +328,7 @@ namespace vessaui
 		dlog::write(logTag, "Destroying VessaUI.");
 		clearFolderListings();
 		registrySuspended = true;
-		dmap<dstr, Dataset*> remaining = datasets;
+		dmap<dstr, Dataset*> remaining = datasets.entries();
 		for (auto& pair : remaining)
 		{
 			delete pair.second;
@@ -360,33 +414,26 @@ namespace vessaui
 			VESSAUI_RAISE(debugExceptions.nameExistence, _ObjectExistsException("Dataset", name, name, __FILE__, __LINE__));
 			return;
 		}
-		datasets[name] = dataset;
+		datasets.set(name, dataset);
 	}
 
 	int _unregisterDataset(const dstr& name)
 	{
-		return (datasets.removeKey(name) ? 1 : 0);
+		return (datasets.remove(name) ? 1 : 0);
 	}
 
 	bool _isDatasetRegistered(const Dataset* dataset, const dstr& name)
 	{
-		// A dataset is mostly registered under its own name; the rest are looked through without a copy.
-		if (dataset == nullptr)
+		return (dataset != nullptr && datasets.holds(name, dataset));
+	}
+
+	void _unregisterDestroyedDataset(const Dataset* dataset, const dstr& name)
+	{
+		// Whatever its name holds goes once the dataset is found under any name.
+		if (!registrySuspended && dataset != nullptr)
 		{
-			return false;
+			datasets.removeWhenHeld(name, dataset);
 		}
-		if (datasets.tryGet(name, nullptr) == dataset)
-		{
-			return true;
-		}
-		for (const auto& pair : datasets)
-		{
-			if (pair.second == dataset)
-			{
-				return true;
-			}
-		}
-		return false;
 	}
 
 	bool _isDatasetRegistrySuspended()
@@ -401,10 +448,16 @@ namespace vessaui
 
 	Dataset* getDatasetByName(const dstr& name)
 	{
+		return _getDatasetByName(name);
+	}
+
+	Dataset* _getDatasetByName(std::string_view name)
+	{
 		Dataset* dataset = datasets.tryGet(name, nullptr);
 		if (dataset == nullptr)
 		{
-			VESSAUI_RAISE(debugExceptions.nameExistence, _ObjectNotExistsException("Dataset", name, name, __FILE__, __LINE__));
+			const dstr text(name);
+			VESSAUI_RAISE(debugExceptions.nameExistence, _ObjectNotExistsException("Dataset", text, text, __FILE__, __LINE__));
 		}
 		return dataset;
 	}

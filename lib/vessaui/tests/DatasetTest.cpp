@@ -294,6 +294,42 @@ TEST_F(DatasetTest, AClickTakesTheRoadFromInputToItsHandler)
 	EXPECT_FALSE(cancel->pushed);
 }
 
+// The dataset part of "dataset.image" is every byte before the first dot, zero bytes included.
+TEST_F(DatasetTest, QualifiedImageNamesTellTheDatasetByEveryByte)
+{
+	using namespace std::string_literals;
+	vessaui::Dataset zero(dstr("me\0nu"s));
+	vessaui::BaseImage* icons[2] = {};
+	vessaui::Dataset* holders[2] = {this->dataset, &zero};
+	for (int i = 0; i < 2; ++i)
+	{
+		vessa::Texture* pixels = this->render->createTexture(2, 2, vessa::Color::White, vessa::Image::Format::RGBA);
+		vessaui::Texture* texture = new vessaui::Texture("gfx/t" + dstr(i), "gfx/t.png", pixels, true);
+		holders[i]->registerTexture(texture);
+		icons[i] = new vessaui::Image(texture, "icon", mrect(0, 0, 2, 2));
+		holders[i]->registerImage(icons[i]);
+	}
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
+	const struct
+	{
+		vessaui::Dataset* asking;
+		dstr name;
+		vessaui::BaseImage* expected;
+	} cases[] = {
+	    {this->dataset, dstr("me\0nu.icon"s), icons[1]},
+	    {&zero, "menu.icon", icons[0]},
+	    {&zero, dstr("me\0nu.me\0nu.icon"s), icons[1]},
+	    {this->dataset, "me.icon", nullptr},
+	    {this->dataset, dstr("me\0.icon"s), nullptr},
+	    {this->dataset, dstr("me\0nu.icon\0"s), nullptr},
+	    {this->dataset, dstr("menu\0.icon"s), nullptr},
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(c.asking->getImage(c.name), c.expected) << std::string(c.name);
+	}
+}
+
 TEST_F(DatasetTest, ImagesAndTexturesAreHeldByNameAndOwned)
 {
 	vessa::Texture* pixels = this->render->createTexture(4, 4, vessa::Color::White, vessa::Image::Format::RGBA);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/DatasetFiles.h"
@@ -150,6 +151,62 @@ TEST_F(VessauiTest, DatasetRegistryNamesDatasetsOnceAndFailsByTheNameSwitch)
 		EXPECT_EQ(vessaui::getDatasetByName("menu"), &menu);
 	}
 	EXPECT_EQ(vessaui::getDatasetByName("menu"), &menu) << "a duplicate's destructor leaves the registered one";
+}
+
+// Names are told apart by every byte, zero bytes included; a dataset going away takes the entry under its own name
+// with it whenever the registry holds it, under that name or another.
+TEST_F(VessauiTest, DatasetRegistryTellsNamesByEveryByteAndForgetsDatasetsThatGo)
+{
+	using namespace std::string_literals;
+	const dstr zeroName("me\0nu"s);
+	vessaui::Dataset me("me");
+	vessaui::Dataset zero(zeroName);
+	vessaui::Dataset menu("menu");
+	vessaui::setDebugExceptionsEnabled(true, true, true, false, true);
+	const struct
+	{
+		dstr name;
+		vessaui::Dataset* expected;
+	} cases[] = {
+	    {"me", &me},
+	    {zeroName, &zero},
+	    {"menu", &menu},
+	    {dstr("me\0"s), nullptr},
+	    {dstr("me\0nu\0"s), nullptr},
+	    {"men", nullptr},
+	    {"", nullptr},
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(vessaui::getDatasetByName(c.name), c.expected) << std::string(c.name);
+		EXPECT_EQ(vessaui::_getDatasetByName(std::string_view(c.name)), c.expected) << std::string(c.name);
+	}
+	EXPECT_EQ(vessaui::getDatasets(), (darray<vessaui::Dataset*>{&me, &zero, &menu})) << "in byte order";
+
+	vessaui::Dataset* aliased = new vessaui::Dataset("held");
+	vessaui::_registerDataset("alias", aliased);
+	EXPECT_TRUE(vessaui::_isDatasetRegistered(aliased, "held"));
+	delete aliased;
+	EXPECT_EQ(vessaui::getDatasetByName("held"), nullptr);
+	EXPECT_EQ(vessaui::_unregisterDataset("alias"), 1) << "only its own name's entry goes";
+
+	// A duplicate is not registered under its name, but found under another it takes its name's entry along.
+	vessaui::Dataset* duplicate = new vessaui::Dataset("menu");
+	EXPECT_FALSE(vessaui::_isDatasetRegistered(duplicate, "menu"));
+	vessaui::_registerDataset("alias", duplicate);
+	EXPECT_TRUE(vessaui::_isDatasetRegistered(duplicate, "menu"));
+	delete duplicate;
+	EXPECT_EQ(vessaui::getDatasetByName("menu"), nullptr);
+	EXPECT_EQ(vessaui::_unregisterDataset("alias"), 1);
+	EXPECT_EQ(vessaui::getDatasets(), (darray<vessaui::Dataset*>{&me, &zero}));
+
+	// Away while suspended, a dataset leaves the registry as it is.
+	vessaui::Dataset* suspended = new vessaui::Dataset("late");
+	vessaui::_setDatasetRegistrySuspended(true);
+	delete suspended;
+	vessaui::_setDatasetRegistrySuspended(false);
+	EXPECT_EQ(vessaui::_unregisterDataset("late"), 1);
+	EXPECT_EQ(vessaui::_unregisterDataset("late"), 0);
 }
 
 TEST_F(VessauiTest, DestroyDeletesTheDatasetsStillRegistered)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/Rectangle.h"
@@ -66,10 +68,15 @@ namespace vessaui
 	int _unregisterDataset(const dstr& name);
 	// Whether the registry holds the dataset under any name; its own name is looked up first.
 	bool _isDatasetRegistered(const Dataset* dataset, const dstr& name);
+	// Called by a dataset going away: unless the registry is suspended, the entry under its name goes when the
+	// registry holds the dataset under any name.
+	void _unregisterDestroyedDataset(const Dataset* dataset, const dstr& name);
 	bool _isDatasetRegistrySuspended();
 	void _setDatasetRegistrySuspended(bool value);
 	// Null (or _ObjectNotExistsException under `nameExistence`) when none has the name.
 	Dataset* getDatasetByName(const dstr& name);
+	// getDatasetByName for a part of a longer name, without copying it.
+	Dataset* _getDatasetByName(std::string_view name);
 	// The registered datasets in ascending name order.
 	darray<Dataset*> getDatasets();
 	// Drains the event queue of every registered dataset, in ascending name order.
