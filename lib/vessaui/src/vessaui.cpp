@@ -44,8 +44,8 @@ namespace vessaui
 	{
 		const dversion version(4, 2, 0, 0);
 
-		// Names differ in length, ends or middle far more often than not: a few of their bytes spread the index's
-		// buckets without hashing the whole name for every element a dataset reads.
+		// Class names differ in length, ends or middle far more often than not: a few of their bytes spread the
+		// index's buckets without hashing the whole name for every element a dataset reads.
 		struct ClassNameHash
 		{
 			size_t operator()(std::string_view name) const
@@ -64,7 +64,7 @@ namespace vessaui
 		// Values by name: the map lists the names in order, the index answers the look-ups, which a dataset makes
 		// for every element it reads and every "dataset.image" name it is given. Names are whole byte strings,
 		// zero bytes included.
-		template <class V> class NameTable
+		template <class V, class Hash = ClassNameHash> class NameTable
 		{
 		public:
 			using Entries = dmap<dstr, V>;
@@ -141,7 +141,7 @@ namespace vessaui
 
 		private:
 			Entries byName;
-			std::unordered_map<std::string_view, typename Entries::iterator, ClassNameHash> index;
+			std::unordered_map<std::string_view, typename Entries::iterator, Hash> index;
 
 			template <class P> bool heldAnywhere(P value) const
 			{
@@ -152,7 +152,8 @@ namespace vessaui
 		NameTable<ObjectFactory> objectFactories;
 		NameTable<AnimatorFactory> animatorFactories;
 		NameTable<ImageFactory> imageFactories;
-		NameTable<Dataset*> datasets;
+		// Dataset names are paths that often share their length and ends: hashed whole.
+		NameTable<Dataset*, std::hash<std::string_view>> datasets;
 		// Read by include workers constructing and deleting their temporary datasets.
 		std::atomic<bool> registrySuspended{false};
 		bool debugEnabled = false;
