@@ -1,7 +1,6 @@
 #include "vessaui/Dataset.h"
 
 #include <memory>
-#include <string_view>
 
 #include "dorvik/Dir.h"
 #include "dorvik/File.h"
@@ -58,18 +57,6 @@ namespace vessaui
 		}
 	}
 
-	namespace
-	{
-		// Dir::baseDir of a normal path, as a part of it.
-		std::string_view normalFolder(const dstr& path)
-		{
-			size_t slash = path.rfind('/');
-			return (slash == std::string::npos ? std::string_view(".")
-			        : slash == 0               ? std::string_view("/")
-			                                   : std::string_view(path).substr(0, slash));
-		}
-	} // namespace
-
 	dstr Dataset::_makeFilePath(const dstr& filename, const dstr& name, bool useNameAsFolder)
 	{
 		if (useNameAsFolder && name != "")
@@ -81,21 +68,6 @@ namespace vessaui
 				if (filename.endsWith(tail))
 				{
 					return dorvik::Dir::normalize(filename.replace(tail, ""));
-				}
-			}
-			else if (dorvik::Dir::_isNormal(name) && dorvik::Dir::_isNormal(filename))
-			{
-				// Every screen is made so: the folders are parts of the texts, compared without copies.
-				std::string_view tail = normalFolder(name);
-				std::string_view candidate = normalFolder(filename);
-				if (candidate.ends_with(tail))
-				{
-					// Every occurrence of the tail goes, not only the last one; the usual single one is cut off.
-					if (candidate.find(tail) == candidate.size() - tail.size())
-					{
-						return dorvik::Dir::normalize(dstr(candidate.substr(0, candidate.size() - tail.size())));
-					}
-					return dorvik::Dir::normalize(dstr(candidate).replace(dstr(tail), ""));
 				}
 			}
 			else
