@@ -29,10 +29,11 @@ namespace Menu
 			{
 				return nullptr;
 			}
-			// The view needs the manager's lock; the gains take it themselves. Before the start-up has
-			// made the categories there is none to ask.
+			// The categories are read under the manager's lock, so from its map: hasCategory would take the
+			// lock again. The gains take it themselves. Before the start-up has made the categories there is
+			// none to ask.
 			dorvik::Mutex::ScopeLock lock(&sonra::manager->getMutex());
-			return (sonra::manager->hasCategory(name) ? sonra::manager->getCategory(name) : nullptr);
+			return sonra::manager->getCategories().tryGet(name, nullptr);
 		}
 	} // namespace
 
