@@ -166,7 +166,7 @@ namespace
 			    EXPECT_EQ(sonra::Buffer::streamCapacity, loopBuffer->loadStreamChunk(true, sonra::Buffer::streamCapacity));
 		    });
 		EXPECT_EQ(0, onceBuffer->getStream().position());
-		locked([&] { manager()->destroyPlayer(once); });
+		manager()->destroyPlayer(once);
 		locked([&] { EXPECT_EQ(3, manager()->getBuffers().size()); });
 	}
 
