@@ -23,7 +23,7 @@ function(olvena_fuzz name)
   olvena_warnings(${name}_fuzz_seeds)
   add_dependencies(olvena_fuzz ${name}_fuzz_seeds)
   add_test(NAME ${name}.fuzz.seeds COMMAND ${name}_fuzz_seeds ${work}/seeds)
-  set_tests_properties(${name}.fuzz.seeds PROPERTIES FIXTURES_SETUP ${name}.fuzz.seeds)
+  set_tests_properties(${name}.fuzz.seeds PROPERTIES ${OLVENA_TEST_PROPERTIES} FIXTURES_SETUP ${name}.fuzz.seeds)
 
   foreach(kind ${ARG_TARGETS})
     string(TOLOWER ${kind} lower)
@@ -43,6 +43,6 @@ function(olvena_fuzz name)
       COMMAND ${target} -max_total_time=${OLVENA_FUZZ_SECONDS} -timeout=300 -rss_limit_mb=4096
               -close_fd_mask=3 -print_final_stats=1 -artifact_prefix=${work}/artifacts/${lower}-
               ${work}/corpus/${lower} ${work}/seeds/${lower})
-    set_tests_properties(${name}.fuzz.${lower} PROPERTIES FIXTURES_REQUIRED ${name}.fuzz.seeds)
+    set_tests_properties(${name}.fuzz.${lower} PROPERTIES ${OLVENA_TEST_PROPERTIES} FIXTURES_REQUIRED ${name}.fuzz.seeds)
   endforeach()
 endfunction()

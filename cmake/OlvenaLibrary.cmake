@@ -39,7 +39,7 @@ function(olvena_library name)
         TEST_PREFIX "${name}."
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "OLVENA_TEST_DATA=${dir}/tests/data")
+        PROPERTIES ${OLVENA_TEST_PROPERTIES} ENVIRONMENT "OLVENA_TEST_DATA=${dir}/tests/data")
     endif()
   endif()
 endfunction()

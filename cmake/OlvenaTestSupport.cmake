@@ -6,6 +6,12 @@
 # the members it uses, and links those libraries itself (a library's tests their own library and its
 # TEST_DEPS), so the base library's tests load nothing above the base.
 
+# Properties of every CTest: output that fails a test whatever its exit code. A lock taken again by
+# the thread that holds it: dorvik::Mutex lets the holder in and prints this line straight to the
+# console, past the log that the game's driven runs check. The dorvik tests that re-enter on purpose
+# capture it, so it never reaches their output.
+set(OLVENA_TEST_PROPERTIES FAIL_REGULAR_EXPRESSION "is deadlocked!")
+
 # Compiled here, not in their own library's test program.
 set(OLVENA_TEST_SUPPORT_SOURCES
     # The Lua state fixture of the binding layer.
