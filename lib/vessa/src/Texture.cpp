@@ -11,6 +11,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
+#include "images/ImageFiles.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 
@@ -40,6 +41,36 @@ namespace vessa
 			return seam;
 		}
 	} // namespace detail
+
+	namespace
+	{
+		// What the decoder step below makes of a picture decoded as `decoded`: converted to the requested
+		// format, then to the device's for the upload. Invalid where the render system lacks the format,
+		// whose conversion is more than a change of pixel format.
+		Image::Format uploadFormatOf(const Image::Format& decoded, const Image::Format& requested)
+		{
+			Image::Format format = decoded;
+			if (requested != Image::Format::Invalid && Image::needsConversion(decoded, requested, true))
+			{
+				format = requested;
+			}
+			if (Image::getFormatBpp(format) == 0 ||
+			    (vessa::renderSystem != nullptr && vessa::renderSystem->getCaps().textureFormats.indexOf(format) < 0))
+			{
+				return Image::Format::Invalid;
+			}
+			if (format == Image::Format::Alpha)
+			{
+				return format;
+			}
+			Image::Format native = (vessa::renderSystem != nullptr ? vessa::renderSystem->getNativeTextureFormat(format) : format);
+			if (!Image::needsConversion(format, native, true))
+			{
+				return format;
+			}
+			return (Image::getFormatBpp(native) != 0 ? native : Image::Format::Invalid);
+		}
+	} // namespace
 
 	void Texture::Lock::activateFail()
 	{
@@ -619,18 +650,33 @@ namespace vessa
 		lock.release();
 		dlog::write(logTag, "Loading async texture: " + this->_getInternalName());
 		dstr logicalName = "." + dorvik::File::extensionOf(this->filename);
-		Image* image = (requested == Image::Format::Invalid ? Image::createFromStream(*stream, logicalName)
-		                                                    : Image::createFromStream(*stream, logicalName, requested));
-		if (image != nullptr)
+		Image* image = nullptr;
+		// Decoded straight in its upload format, a picture needs none of the steps after the decoding.
+		bool direct = false;
+		if (convert)
 		{
-			image = this->_processImage(image);
+			detail::WantedFormats wanted{uploadFormatOf(Image::Format::Alpha, requested), uploadFormatOf(Image::Format::RGB, requested),
+			                             uploadFormatOf(Image::Format::RGBA, requested)};
+			image = detail::decodeWanted(*stream, logicalName, wanted, direct);
 		}
-		if (image != nullptr)
+		else
 		{
-			if (convert)
+			image = Image::createFromStream(*stream, logicalName);
+		}
+		if (image != nullptr && !direct)
+		{
+			if (requested != Image::Format::Invalid)
+			{
+				image = detail::convertDecoded(image, requested);
+			}
+			image = this->_processImage(image);
+			if (image != nullptr && convert)
 			{
 				this->_convertForUpload(image);
 			}
+		}
+		if (image != nullptr)
+		{
 			lock.acquire(&this->mutex);
 			this->width = image->width;
 			this->height = image->height;
