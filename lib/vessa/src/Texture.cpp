@@ -44,9 +44,9 @@ namespace vessa
 
 	namespace
 	{
-		// What the decoder step below makes of a picture decoded as `decoded`: converted to the requested
-		// format, then to the device's for the upload. Invalid where the render system lacks the format,
-		// whose conversion is more than a change of pixel format.
+		// What the upload takes of a picture decoded as `decoded`: converted to the requested format, then to
+		// the device's. Invalid where the render system lacks the format, whose conversion is more than a
+		// change of pixel format.
 		Image::Format uploadFormatOf(const Image::Format& decoded, const Image::Format& requested)
 		{
 			Image::Format format = decoded;
@@ -69,6 +69,34 @@ namespace vessa
 				return format;
 			}
 			return (Image::getFormatBpp(native) != 0 ? native : Image::Format::Invalid);
+		}
+
+		// A texture's file decoded, converted to the requested format and made one the render system takes. For
+		// an upload that takes the whole picture, it may come straight in the format the upload writes (direct).
+		Image* decodeTextureFile(Texture* texture, dorvik::StreamBase& stream, const dstr& logicalName, const Image::Format& requested,
+		                         bool upload, bool& direct)
+		{
+			direct = false;
+			Image* image = nullptr;
+			if (upload)
+			{
+				detail::WantedFormats wanted{uploadFormatOf(Image::Format::Alpha, requested), uploadFormatOf(Image::Format::RGB, requested),
+				                             uploadFormatOf(Image::Format::RGBA, requested)};
+				image = detail::decodeWanted(stream, logicalName, wanted, direct);
+			}
+			else
+			{
+				image = Image::createFromStream(stream, logicalName);
+			}
+			if (image == nullptr || direct)
+			{
+				return image;
+			}
+			if (requested != Image::Format::Invalid)
+			{
+				image = detail::convertDecoded(image, requested);
+			}
+			return texture->_processImage(image);
 		}
 	} // namespace
 
@@ -354,19 +382,21 @@ namespace vessa
 				dlog::error(logTag, "No filename for texture specified!");
 				return false;
 			}
+			// The upload writes the whole picture and keeps no copy of it: it may come in the device's format.
+			const bool upload = (this->firstUpload && this->type == Type::Immutable);
 			Image* image = nullptr;
-			if (this->format == Image::Format::Invalid)
+			bool direct = false;
+			if (this->fromResource)
 			{
-				image = (this->fromResource ? Image::createFromResource(this->filename) : Image::createFromFile(this->filename));
+				dorvik::Resource file;
+				file.open(this->filename);
+				image = decodeTextureFile(this, file, this->filename, this->format, upload, direct);
 			}
 			else
 			{
-				image = (this->fromResource ? Image::createFromResource(this->filename, this->format)
-				                            : Image::createFromFile(this->filename, this->format));
-			}
-			if (image != nullptr)
-			{
-				image = this->_processImage(image);
+				dorvik::File file;
+				file.open(this->filename);
+				image = decodeTextureFile(this, file, this->filename, this->format, upload, direct);
 			}
 			if (image == nullptr)
 			{
@@ -650,33 +680,15 @@ namespace vessa
 		lock.release();
 		dlog::write(logTag, "Loading async texture: " + this->_getInternalName());
 		dstr logicalName = "." + dorvik::File::extensionOf(this->filename);
-		Image* image = nullptr;
-		// Decoded straight in its upload format, a picture needs none of the steps after the decoding.
 		bool direct = false;
-		if (convert)
+		Image* image = decodeTextureFile(this, *stream, logicalName, requested, convert, direct);
+		if (image != nullptr)
 		{
-			detail::WantedFormats wanted{uploadFormatOf(Image::Format::Alpha, requested), uploadFormatOf(Image::Format::RGB, requested),
-			                             uploadFormatOf(Image::Format::RGBA, requested)};
-			image = detail::decodeWanted(*stream, logicalName, wanted, direct);
-		}
-		else
-		{
-			image = Image::createFromStream(*stream, logicalName);
-		}
-		if (image != nullptr && !direct)
-		{
-			if (requested != Image::Format::Invalid)
-			{
-				image = detail::convertDecoded(image, requested);
-			}
-			image = this->_processImage(image);
-			if (image != nullptr && convert)
+			// Decoded straight in its upload format, a picture needs no conversion.
+			if (convert && !direct)
 			{
 				this->_convertForUpload(image);
 			}
-		}
-		if (image != nullptr)
-		{
 			lock.acquire(&this->mutex);
 			this->width = image->width;
 			this->height = image->height;

@@ -275,11 +275,12 @@ namespace
 		return Image::_loadPng(stream, byteCount);
 	}
 
-	// A texture whose asynchronous decoder step is run by hand on a stream of its file.
+	// A texture of picture.png whose asynchronous decoder step is run by hand on a stream of its file, or
+	// which is loaded at once from the file.
 	class DecodingTexture : public support::FakeTexture
 	{
 	public:
-		explicit DecodingTexture(const Format& requested) : support::FakeTexture(true)
+		explicit DecodingTexture(const Format& requested) : support::FakeTexture(false)
 		{
 			this->_create("picture.png", requested, Type::Immutable, LoadMode::Async);
 		}
@@ -307,6 +308,15 @@ namespace
 				result.pixels.assign(this->dataAsync, this->dataAsync + Image::getByteSize(this->width, this->height, this->format));
 			}
 			return result;
+		}
+		// What a load puts on the device.
+		Result loadNow()
+		{
+			if (!this->load())
+			{
+				return Result();
+			}
+			return Result{this->width, this->height, this->format, this->device};
 		}
 	};
 
@@ -414,10 +424,12 @@ TEST_F(ImageFilesTest, PngWrittenInAWantedFormatIsTheDecodedPictureConverted)
 	Image::fileDecoders.clear();
 }
 
-// A texture's decoder step hands over what decoding the file and converting it for the upload always gave,
-// whatever the file's kind, the format the texture asks for and the formats the render system takes.
-TEST_F(ImageFilesTest, TheTextureDecoderStepGivesThePictureOfTheDecodeAndItsConversions)
+// A texture's decoder step hands over, and a load puts on the device, what decoding the file and converting
+// it for the upload always gave, whatever the file's kind, the format the texture asks for and the formats
+// the render system takes.
+TEST_F(ImageFilesTest, TexturesGetThePictureOfTheDecodeAndItsConversions)
 {
+	support::TempDir dir;
 	vessa::detail::registerFileDecoders();
 	struct WithoutRgb : support::FakeRenderSystem
 	{
@@ -439,18 +451,30 @@ TEST_F(ImageFilesTest, TheTextureDecoderStepGivesThePictureOfTheDecodeAndItsConv
 					SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : "") + ", asked for " +
 					             std::string(requested->getName()) + (renderSystem == &withoutRgb ? ", without RGB" : ""));
 					const Bytes file = makePng(c, interlaced).file;
-					DecodingTexture direct(*requested);
-					const DecodingTexture::Result result = direct.decode(file);
-					// The same step given the picture only as decoded, as it always was.
-					Image::fileDecoders[".png"] = {loadPngElsewhere, Image::_readMetaDataPng};
-					DecodingTexture converted(*requested);
-					const DecodingTexture::Result expected = converted.decode(file);
+					support::TempDir::write("picture.png", std::string(file.begin(), file.end()));
+					DecodingTexture::Result results[2][2];
+					for (int decoder = 0; decoder < 2; ++decoder)
+					{
+						// The second time the same steps get the picture only as decoded, as they always did.
+						if (decoder == 1)
+						{
+							Image::fileDecoders[".png"] = {loadPngElsewhere, Image::_readMetaDataPng};
+						}
+						results[decoder][0] = DecodingTexture(*requested).decode(file);
+						results[decoder][1] = DecodingTexture(*requested).loadNow();
+					}
 					vessa::detail::registerFileDecoders();
-					ASSERT_FALSE(expected.pixels.empty());
-					EXPECT_EQ(result.width, expected.width);
-					EXPECT_EQ(result.height, expected.height);
-					EXPECT_EQ(result.format, expected.format);
-					EXPECT_EQ(result.pixels, expected.pixels);
+					for (int step = 0; step < 2; ++step)
+					{
+						SCOPED_TRACE(step == 0 ? "decoder step" : "load");
+						const DecodingTexture::Result& result = results[0][step];
+						const DecodingTexture::Result& expected = results[1][step];
+						ASSERT_FALSE(expected.pixels.empty());
+						EXPECT_EQ(result.width, expected.width);
+						EXPECT_EQ(result.height, expected.height);
+						EXPECT_EQ(result.format, expected.format);
+						EXPECT_EQ(result.pixels, expected.pixels);
+					}
 				}
 			}
 		}
