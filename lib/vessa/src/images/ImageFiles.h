@@ -35,8 +35,9 @@ namespace vessa::detail
 		Image::Format rgb;
 		Image::Format rgba;
 	};
-	// Image::createFromStream, except that a decoder which can write its rows straight in the wanted
-	// format does (direct is then true): the caller's conversion pass and its second buffer are saved.
+	// Image::createFromStream, except that a decoder which can convert each row to the wanted format as it
+	// decodes it does (direct is then true; the pixels are those Image::convertToFormat gives): the caller's
+	// conversion pass and its second buffer are saved.
 	Image* decodeWanted(dorvik::StreamBase& stream, const dstr& logicalFilename, const WantedFormats& wanted, bool& direct);
 	// Image::createFromStream's conversion of what it decoded to the given format.
 	Image* convertDecoded(Image* image, const Image::Format& format);
