@@ -16,12 +16,16 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "dorvik/Log.h"
 #include "dorvik/Stream.h"
+#include "support/FakeRenderSystem.h"
 #include "support/ImageEncoders.h"
 #include "vessa/Image.h"
+#include "vessa/vessa.h"
 
 // PNG decoding: the render library's decoder beside libpng used directly on the same bytes, from memory and from
-// a file, for one of the game's 64 x 64 icons (argument 0) and for a large drawn picture (RGBA, the game's kind).
+// a file, for one of the game's 64 x 64 icons (argument 0) and for a large drawn picture (RGBA, the game's kind);
+// and the texture loader's decoder step on the title screen's own pictures.
 namespace
 {
 	// Drawn art: a filled disc with a soft edge and a darker rim on a transparent ground, as the game's icons are.
@@ -245,4 +249,69 @@ namespace
 		}
 	}
 	BENCHMARK(BM_PngDecodeFileRawLibpng)->Arg(0)->Arg(1024);
+
+	// A texture that runs the asynchronous loader's decoder step on a stream of its file, again and again.
+	class DecodingTexture : public support::FakeTexture
+	{
+	public:
+		explicit DecodingTexture(const dstr& filename) : support::FakeTexture(true)
+		{
+			this->_create(filename, Type::Immutable, LoadMode::Async);
+		}
+
+		// One step as a decoder thread takes it: decoded and made ready for the upload. False without pixels.
+		bool decode(dorvik::Stream& stream)
+		{
+			{
+				dorvik::Mutex::ScopeLock lock(&this->mutex);
+				delete[] this->dataAsync;
+				this->dataAsync = nullptr;
+				this->asyncLoadQueued = true;
+			}
+			stream.rewind();
+			this->_decodeFromAsyncStream(&stream);
+			dorvik::Mutex::ScopeLock lock(&this->mutex);
+			return (this->dataAsync != nullptr);
+		}
+	};
+
+	// The title screen's pictures from the staged run folder: the opaque background (argument 0) and the
+	// logo with alpha (argument 1), decoded from memory into the device's format as the texture loader does.
+	void BM_PngDecodeForUpload(benchmark::State& state)
+	{
+#ifdef OLVENA_RUN_DIR
+		const char* name = (state.range(0) == 0 ? "background_title.png" : "title_logo.png");
+		std::ifstream in(std::filesystem::path(OLVENA_RUN_DIR) / "data/graphics/gui" / name, std::ios::binary);
+		support::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		if (bytes.empty())
+		{
+			state.SkipWithError("the staged run folder has no title screen");
+			return;
+		}
+		vessa::Image::fileDecoders[".png"] = {vessa::Image::_loadPng, vessa::Image::_readMetaDataPng};
+		support::FakeRenderSystem render;
+		vessa::renderSystem = &render;
+		bool savedOutput = dorvik::Log::outputEnabled;
+		dorvik::Log::outputEnabled = false;
+		{
+			DecodingTexture texture(name);
+			dorvik::Stream stream(bytes.data(), (int)bytes.size());
+			for (auto _ : state)
+			{
+				if (!texture.decode(stream))
+				{
+					state.SkipWithError("no image");
+					break;
+				}
+			}
+			state.counters["pixels"] = (double)texture.getWidth() * texture.getHeight();
+		}
+		dorvik::Log::outputEnabled = savedOutput;
+		vessa::renderSystem = nullptr;
+		state.SetBytesProcessed(state.iterations() * (int64_t)bytes.size());
+#else
+		state.SkipWithError("built without the staged run folder");
+#endif
+	}
+	BENCHMARK(BM_PngDecodeForUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

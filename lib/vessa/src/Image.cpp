@@ -10,9 +10,29 @@
 #include "dorvik/File.h"
 #include "dorvik/Resource.h"
 #include "dorvik/StreamBase.h"
+#include "images/ImageFiles.h"
 
 namespace vessa
 {
+	namespace detail
+	{
+		Image* convertDecoded(Image* image, const Image::Format& format)
+		{
+			if (image == nullptr || image->data == nullptr || !Image::needsConversion(image->format, format, true))
+			{
+				return image;
+			}
+			unsigned char* converted = nullptr;
+			if (Image::convertToFormat(image->width, image->height, image->data, image->format, &converted, format, true))
+			{
+				delete[] image->data;
+				image->data = converted;
+				image->format = format;
+			}
+			return image;
+		}
+	} // namespace detail
+
 	const Image::Format Image::Format::Invalid("Invalid");
 	const Image::Format Image::Format::RGBA("RGBA");
 	const Image::Format Image::Format::ARGB("ARGB");
@@ -125,18 +145,7 @@ namespace vessa
 
 	Image* Image::_convertDecoded(Image* image, const Format& format)
 	{
-		if (image == nullptr || image->data == nullptr || !needsConversion(image->format, format, true))
-		{
-			return image;
-		}
-		unsigned char* converted = nullptr;
-		if (convertToFormat(image->width, image->height, image->data, image->format, &converted, format, true))
-		{
-			delete[] image->data;
-			image->data = converted;
-			image->format = format;
-		}
-		return image;
+		return detail::convertDecoded(image, format);
 	}
 
 	Image* Image::createFromResource(const dstr& filename)

@@ -79,6 +79,15 @@ namespace vessa
 			memcpy(out, &value, 4);
 		}
 
+		inline uint32_t swapBytes(uint32_t value)
+		{
+#if defined(__GNUC__) || defined(__clang__)
+			return __builtin_bswap32(value);
+#else
+			return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+#endif
+		}
+
 		// 4 to 4 bytes where only red and blue trade places (green and the fourth byte keep theirs); the
 		// fourth byte becomes 255 unless alpha goes to alpha. In place too: each pixel is read before it is
 		// written.
@@ -127,7 +136,22 @@ namespace vessa
 			const uint32_t fourth = 0xFFu << (8 * dest.fourth);
 			if (shifts[0] == 16 && shifts[1] == 8 && shifts[2] == 0)
 			{
-				for (size_t i = 0; i < count; ++i)
+				// The three bytes reversed, the fourth last (RGB to BGRX): four pixels come from three words, and a
+				// word's byte swap puts a pixel's bytes in the order wanted.
+				size_t i = 0;
+				for (; i + 4 <= count; i += 4)
+				{
+					const unsigned char* pixels = in + i * 3;
+					const uint32_t a = loadPixel(pixels);
+					const uint32_t b = loadPixel(pixels + 4);
+					const uint32_t c = loadPixel(pixels + 8);
+					unsigned char* to = out + i * 4;
+					storePixel(to, (swapBytes(a) >> 8) | fourth);
+					storePixel(to + 4, (swapBytes((a >> 24) | (b << 8)) >> 8) | fourth);
+					storePixel(to + 8, (swapBytes((b >> 16) | (c << 16)) >> 8) | fourth);
+					storePixel(to + 12, swapBytes(c) | fourth);
+				}
+				for (; i < count; ++i)
 				{
 					const unsigned char* pixel = in + i * 3;
 					storePixel(out + i * 4, ((uint32_t)pixel[0] << 16) | ((uint32_t)pixel[1] << 8) | (uint32_t)pixel[2] | fourth);

@@ -11,6 +11,7 @@
 #include "dorvik/Log.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
+#include "images/ImageFiles.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/vessa.h"
 
@@ -40,6 +41,64 @@ namespace vessa
 			return seam;
 		}
 	} // namespace detail
+
+	namespace
+	{
+		// What the upload takes of a picture decoded as `decoded`: converted to the requested format, then to
+		// the device's. Invalid where the render system lacks the format, whose conversion is more than a
+		// change of pixel format.
+		Image::Format uploadFormatOf(const Image::Format& decoded, const Image::Format& requested)
+		{
+			Image::Format format = decoded;
+			if (requested != Image::Format::Invalid && Image::needsConversion(decoded, requested, true))
+			{
+				format = requested;
+			}
+			if (Image::getFormatBpp(format) == 0 ||
+			    (vessa::renderSystem != nullptr && vessa::renderSystem->getCaps().textureFormats.indexOf(format) < 0))
+			{
+				return Image::Format::Invalid;
+			}
+			if (format == Image::Format::Alpha)
+			{
+				return format;
+			}
+			Image::Format native = (vessa::renderSystem != nullptr ? vessa::renderSystem->getNativeTextureFormat(format) : format);
+			if (!Image::needsConversion(format, native, true))
+			{
+				return format;
+			}
+			return (Image::getFormatBpp(native) != 0 ? native : Image::Format::Invalid);
+		}
+
+		// A texture's file decoded, converted to the requested format and made one the render system takes. For
+		// an upload that takes the whole picture, it may come straight in the format the upload writes (direct).
+		Image* decodeTextureFile(Texture* texture, dorvik::StreamBase& stream, const dstr& logicalName, const Image::Format& requested,
+		                         bool upload, bool& direct)
+		{
+			direct = false;
+			Image* image = nullptr;
+			if (upload)
+			{
+				detail::WantedFormats wanted{uploadFormatOf(Image::Format::Alpha, requested), uploadFormatOf(Image::Format::RGB, requested),
+				                             uploadFormatOf(Image::Format::RGBA, requested)};
+				image = detail::decodeWanted(stream, logicalName, wanted, direct);
+			}
+			else
+			{
+				image = Image::createFromStream(stream, logicalName);
+			}
+			if (image == nullptr || direct)
+			{
+				return image;
+			}
+			if (requested != Image::Format::Invalid)
+			{
+				image = detail::convertDecoded(image, requested);
+			}
+			return texture->_processImage(image);
+		}
+	} // namespace
 
 	void Texture::Lock::activateFail()
 	{
@@ -323,19 +382,21 @@ namespace vessa
 				dlog::error(logTag, "No filename for texture specified!");
 				return false;
 			}
+			// The upload writes the whole picture and keeps no copy of it: it may come in the device's format.
+			const bool upload = (this->firstUpload && this->type == Type::Immutable);
 			Image* image = nullptr;
-			if (this->format == Image::Format::Invalid)
+			bool direct = false;
+			if (this->fromResource)
 			{
-				image = (this->fromResource ? Image::createFromResource(this->filename) : Image::createFromFile(this->filename));
+				dorvik::Resource file;
+				file.open(this->filename);
+				image = decodeTextureFile(this, file, this->filename, this->format, upload, direct);
 			}
 			else
 			{
-				image = (this->fromResource ? Image::createFromResource(this->filename, this->format)
-				                            : Image::createFromFile(this->filename, this->format));
-			}
-			if (image != nullptr)
-			{
-				image = this->_processImage(image);
+				dorvik::File file;
+				file.open(this->filename);
+				image = decodeTextureFile(this, file, this->filename, this->format, upload, direct);
 			}
 			if (image == nullptr)
 			{
@@ -619,15 +680,12 @@ namespace vessa
 		lock.release();
 		dlog::write(logTag, "Loading async texture: " + this->_getInternalName());
 		dstr logicalName = "." + dorvik::File::extensionOf(this->filename);
-		Image* image = (requested == Image::Format::Invalid ? Image::createFromStream(*stream, logicalName)
-		                                                    : Image::createFromStream(*stream, logicalName, requested));
+		bool direct = false;
+		Image* image = decodeTextureFile(this, *stream, logicalName, requested, convert, direct);
 		if (image != nullptr)
 		{
-			image = this->_processImage(image);
-		}
-		if (image != nullptr)
-		{
-			if (convert)
+			// Decoded straight in its upload format, a picture needs no conversion.
+			if (convert && !direct)
 			{
 				this->_convertForUpload(image);
 			}

@@ -11,11 +11,14 @@
 #include "dorvik/Stream.h"
 #include "dorvik/String.h"
 #include "images/ImageFiles.h"
+#include "support/FakeRenderSystem.h"
 #include "support/ImageEncoders.h"
 #include "support/LargestAllocation.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "vessa/Image.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 
 using vessa::Image;
 using Format = vessa::Image::Format;
@@ -266,6 +269,57 @@ namespace
 		return rgb;
 	}
 
+	// The PNG decoder as some other ".png" decoder: a caller gets the picture only as decoded from it.
+	Image* loadPngElsewhere(dorvik::StreamBase& stream, int64_t byteCount)
+	{
+		return Image::_loadPng(stream, byteCount);
+	}
+
+	// A texture of picture.png whose asynchronous decoder step is run by hand on a stream of its file, or
+	// which is loaded at once from the file.
+	class DecodingTexture : public support::FakeTexture
+	{
+	public:
+		explicit DecodingTexture(const Format& requested) : support::FakeTexture(false)
+		{
+			this->_create("picture.png", requested, Type::Immutable, LoadMode::Async);
+		}
+
+		struct Result
+		{
+			int width = 0;
+			int height = 0;
+			Format format;
+			Bytes pixels;
+		};
+		// The step as a decoder thread takes it, and what it leaves for the upload.
+		Result decode(const Bytes& file)
+		{
+			{
+				dorvik::Mutex::ScopeLock lock(&this->mutex);
+				this->asyncLoadQueued = true;
+			}
+			dorvik::Stream stream(file.data(), (int)file.size());
+			this->_decodeFromAsyncStream(&stream);
+			dorvik::Mutex::ScopeLock lock(&this->mutex);
+			Result result{this->width, this->height, this->format, Bytes()};
+			if (this->dataAsync != nullptr)
+			{
+				result.pixels.assign(this->dataAsync, this->dataAsync + Image::getByteSize(this->width, this->height, this->format));
+			}
+			return result;
+		}
+		// What a load puts on the device.
+		Result loadNow()
+		{
+			if (!this->load())
+			{
+				return Result();
+			}
+			return Result{this->width, this->height, this->format, this->device};
+		}
+	};
+
 	class ImageFilesTest : public ::testing::Test
 	{
 	protected:
@@ -297,6 +351,140 @@ TEST_F(ImageFilesTest, PngDecodesEveryColourTypeAndDepthInterlacedOrNot)
 		}
 	}
 	EXPECT_EQ(this->log.lines(), Lines{});
+}
+
+// A caller that converts every picture it decodes may have the PNG decoder write each row in the wanted
+// format instead: the pixels are exactly those of the decoded picture converted afterwards.
+TEST_F(ImageFilesTest, PngWrittenInAWantedFormatIsTheDecodedPictureConverted)
+{
+	vessa::detail::registerFileDecoders();
+	// What an Alpha, RGB and RGBA picture become: the OpenGL back-end's upload formats, other orders and
+	// sizes, the decoded format itself, and no wish at all.
+	const vessa::detail::WantedFormats wishes[] = {
+	    {Format::Alpha, Format::BGRX, Format::BGRA},
+	    {Format::Greyscale, Format::XBGR, Format::ARGB},
+	    {Format::Alpha, Format::RGBA, Format::RGB},
+	    {Format::BGRA, Format::BGR, Format::RGBA},
+	    {Format::Invalid, Format::Invalid, Format::Invalid},
+	};
+	for (const PngCase& c : pngCases)
+	{
+		for (bool interlaced : {false, true})
+		{
+			const PngFixture fixture = makePng(c, interlaced);
+			const std::unique_ptr<Image> decoded = decode(Image::_loadPng, fixture.file);
+			ASSERT_NE(decoded, nullptr);
+			for (const vessa::detail::WantedFormats& wish : wishes)
+			{
+				const Format& wanted = (decoded->format == Format::Alpha ? wish.alpha : decoded->format == Format::RGB ? wish.rgb : wish.rgba);
+				SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : "") + " as " + std::string(wanted.getName()));
+				Format format = decoded->format;
+				Bytes expected = pixelsOf(*decoded);
+				if (wanted != Format::Invalid && wanted != decoded->format)
+				{
+					unsigned char* converted = nullptr;
+					ASSERT_TRUE(Image::convertToFormat(pngWidth, pngHeight, decoded->data, decoded->format, &converted, wanted, true));
+					format = wanted;
+					expected.assign(converted, converted + Image::getByteSize(pngWidth, pngHeight, wanted));
+					delete[] converted;
+				}
+
+				dorvik::Stream stream(fixture.file.data(), (int)fixture.file.size());
+				bool direct = false;
+				std::unique_ptr<Image> image(vessa::detail::decodeWanted(stream, "picture.png", wish, direct));
+				ASSERT_NE(image, nullptr);
+				// An interlaced picture's rows are only whole at its end: it comes as decoded, for the caller to convert.
+				const bool asWanted = (wanted == decoded->format || (wanted != Format::Invalid && !interlaced));
+				EXPECT_EQ(direct, asWanted);
+				EXPECT_EQ(image->width, pngWidth);
+				EXPECT_EQ(image->height, pngHeight);
+				EXPECT_EQ(image->format, asWanted ? format : decoded->format);
+				EXPECT_EQ(pixelsOf(*image), asWanted ? expected : pixelsOf(*decoded));
+			}
+		}
+	}
+	EXPECT_EQ(this->log.lines(), Lines{});
+
+	// Another decoder for the ending decodes as it always does; a cut file fails as it does without a wish.
+	const Bytes file = makePng(pngCases[10], false).file;
+	Image::fileDecoders[".png"] = {loadPngElsewhere, Image::_readMetaDataPng};
+	dorvik::Stream stream(file.data(), (int)file.size());
+	bool direct = true;
+	std::unique_ptr<Image> image(vessa::detail::decodeWanted(stream, "picture.png", wishes[0], direct));
+	ASSERT_NE(image, nullptr);
+	EXPECT_FALSE(direct);
+	EXPECT_EQ(image->format, Format::RGB);
+	vessa::detail::registerFileDecoders();
+	for (size_t size = 8; size < file.size(); ++size)
+	{
+		SCOPED_TRACE(size);
+		dorvik::Stream cut(file.data(), (int)size);
+		EXPECT_EQ(std::unique_ptr<Image>(vessa::detail::decodeWanted(cut, "picture.png", wishes[0], direct)), nullptr);
+	}
+	Image::fileDecoders.clear();
+}
+
+// A texture's decoder step hands over, and a load puts on the device, what decoding the file and converting
+// it for the upload always gave, whatever the file's kind, the format the texture asks for and the formats
+// the render system takes.
+TEST_F(ImageFilesTest, TexturesGetThePictureOfTheDecodeAndItsConversions)
+{
+	support::TempDir dir;
+	vessa::detail::registerFileDecoders();
+	struct WithoutRgb : support::FakeRenderSystem
+	{
+		WithoutRgb() { this->caps.textureFormats = darray<Format>{Format::BGRA, Format::BGRX, Format::RGBA, Format::Alpha}; }
+	};
+	support::FakeRenderSystem everyFormat;
+	WithoutRgb withoutRgb;
+	vessa::RenderSystem* const renderSystems[] = {&everyFormat, &withoutRgb};
+	const Format* const requests[] = {&Format::Invalid, &Format::RGB, &Format::RGBA, &Format::Alpha, &Format::BGRA};
+	for (vessa::RenderSystem* renderSystem : renderSystems)
+	{
+		vessa::renderSystem = renderSystem;
+		for (const Format* requested : requests)
+		{
+			for (const PngCase& c : pngCases)
+			{
+				for (bool interlaced : {false, true})
+				{
+					SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : "") + ", asked for " +
+					             std::string(requested->getName()) + (renderSystem == &withoutRgb ? ", without RGB" : ""));
+					const Bytes file = makePng(c, interlaced).file;
+					support::TempDir::write("picture.png", std::string(file.begin(), file.end()));
+					DecodingTexture::Result results[2][2];
+					for (int decoder = 0; decoder < 2; ++decoder)
+					{
+						// The second time the same steps get the picture only as decoded, as they always did.
+						if (decoder == 1)
+						{
+							Image::fileDecoders[".png"] = {loadPngElsewhere, Image::_readMetaDataPng};
+						}
+						results[decoder][0] = DecodingTexture(*requested).decode(file);
+						results[decoder][1] = DecodingTexture(*requested).loadNow();
+					}
+					vessa::detail::registerFileDecoders();
+					for (int step = 0; step < 2; ++step)
+					{
+						SCOPED_TRACE(step == 0 ? "decoder step" : "load");
+						const DecodingTexture::Result& result = results[0][step];
+						const DecodingTexture::Result& expected = results[1][step];
+						ASSERT_FALSE(expected.pixels.empty());
+						EXPECT_EQ(result.width, expected.width);
+						EXPECT_EQ(result.height, expected.height);
+						EXPECT_EQ(result.format, expected.format);
+						EXPECT_EQ(result.pixels, expected.pixels);
+					}
+				}
+			}
+		}
+	}
+	// The usual texture of an opaque and a transparent file goes to the device's formats.
+	vessa::renderSystem = &everyFormat;
+	EXPECT_EQ(DecodingTexture(Format::Invalid).decode(makePng(pngCases[10], false).file).format, Format::BGRX);
+	EXPECT_EQ(DecodingTexture(Format::Invalid).decode(makePng(pngCases[14], false).file).format, Format::BGRA);
+	vessa::renderSystem = nullptr;
+	Image::fileDecoders.clear();
 }
 
 TEST_F(ImageFilesTest, PngRefusesWhatIsNoPng)

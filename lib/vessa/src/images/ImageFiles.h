@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vessa/Image.h"
+
 namespace dorvik
 {
 	class StreamBase;
@@ -24,6 +26,21 @@ namespace vessa::detail
 
 	// Puts the library's own decoders into Image::fileDecoders under ".png", ".jpg", ".jpeg" and ".jpt".
 	void registerFileDecoders();
+
+	// What a caller turns a decoded picture into, by the format its decoder gives (Alpha, RGB or RGBA);
+	// Invalid where the caller does more than change the pixel format.
+	struct WantedFormats
+	{
+		Image::Format alpha;
+		Image::Format rgb;
+		Image::Format rgba;
+	};
+	// Image::createFromStream, except that a decoder which can convert each row to the wanted format as it
+	// decodes it does (direct is then true; the pixels are those Image::convertToFormat gives): the caller's
+	// conversion pass and its second buffer are saved.
+	Image* decodeWanted(dorvik::StreamBase& stream, const dstr& logicalFilename, const WantedFormats& wanted, bool& direct);
+	// Image::createFromStream's conversion of what it decoded to the given format.
+	Image* convertDecoded(Image* image, const Image::Format& format);
 
 	// Bytes between the stream's position and its end (0 when the position is past it).
 	int64_t bytesLeft(dorvik::StreamBase& stream);

@@ -23,6 +23,8 @@ namespace vessa
 			png_infop endInfo = nullptr;
 			unsigned char* pixels = nullptr;
 			png_bytep* rows = nullptr;
+			// One row as decoded, for pictures converted row by row.
+			unsigned char* row = nullptr;
 			int width = 0;
 			int height = 0;
 			int channels = 0;
@@ -32,16 +34,31 @@ namespace vessa
 			int64_t bytesRead = 0;
 			// Our own refusal, logged once libpng has let go.
 			const char* refusal = nullptr;
+			// What the caller makes of each decoded format, if it said; the format the pixels are in when it
+			// is one of those (null: as decoded).
+			const detail::WantedFormats* wanted = nullptr;
+			const Image::Format* written = nullptr;
 
 			~PngDecode()
 			{
 				png_destroy_read_struct(&this->png, &this->info, &this->endInfo);
 				delete[] this->pixels;
 				delete[] this->rows;
+				delete[] this->row;
 			}
 		};
 
 		void ignoreWarning(png_structp, png_const_charp) {}
+
+		void readData(png_structp png, png_bytep data, size_t length)
+		{
+			PngDecode* decode = (PngDecode*)png_get_io_ptr(png);
+			if (!detail::readFully(*decode->stream, data, length))
+			{
+				png_error(png, "Read Error");
+			}
+			decode->bytesRead += (int64_t)length;
+		}
 
 		// Whether the file's bytes can hold the decoded rows. What has been read is there for sure, which answers
 		// for most pictures; only a large one asks the stream how much is left, which a file stream answers with a
@@ -117,24 +134,67 @@ namespace vessa
 			decode->channels = channels;
 			if (!metaData)
 			{
-				decode->pixels = new (std::nothrow) unsigned char[rowBytes * height];
-				decode->rows = new (std::nothrow) png_bytep[height];
-				if (decode->pixels == nullptr || decode->rows == nullptr)
+				const Image::Format& decoded = (channels == 1 ? Image::Format::Alpha : channels == 3 ? Image::Format::RGB : Image::Format::RGBA);
+				const Image::Format* wanted = nullptr;
+				if (decode->wanted != nullptr)
+				{
+					wanted = (channels == 1 ? &decode->wanted->alpha : channels == 3 ? &decode->wanted->rgb : &decode->wanted->rgba);
+				}
+				// Each row is converted while it is in the cache, as the caller would have converted the whole
+				// picture: the conversion works pixel by pixel. An interlaced picture's rows are only whole after
+				// the last pass: it is left to the caller.
+				bool convertRows = false;
+				if (wanted != nullptr && *wanted == decoded)
+				{
+					decode->written = wanted;
+				}
+				else if (wanted != nullptr && Image::getFormatBpp(*wanted) != 0 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE)
+				{
+					decode->written = wanted;
+					convertRows = true;
+				}
+				const size_t pixelBytes = (size_t)width * (size_t)(convertRows ? Image::getFormatBpp(*wanted) : channels);
+				decode->pixels = new (std::nothrow) unsigned char[pixelBytes * height];
+				if (convertRows)
+				{
+					decode->row = new (std::nothrow) unsigned char[rowBytes];
+				}
+				else
+				{
+					decode->rows = new (std::nothrow) png_bytep[height];
+				}
+				if (decode->pixels == nullptr || (convertRows ? decode->row == nullptr : decode->rows == nullptr))
 				{
 					decode->refusal = "Not enough memory for the PNG image!";
 					return false;
 				}
-				for (png_uint_32 i = 0; i < height; ++i)
+				if (convertRows)
 				{
-					decode->rows[i] = decode->pixels + (size_t)i * rowBytes;
+					for (png_uint_32 i = 0; i < height; ++i)
+					{
+						png_read_row(png, decode->row, nullptr);
+						unsigned char* out = decode->pixels + (size_t)i * pixelBytes;
+						if (!Image::convertToFormat((int)width, 1, decode->row, decoded, &out, *wanted, true))
+						{
+							decode->refusal = "Unsupported PNG pixel layout!";
+							return false;
+						}
+					}
 				}
-				png_read_image(png, decode->rows);
+				else
+				{
+					for (png_uint_32 i = 0; i < height; ++i)
+					{
+						decode->rows[i] = decode->pixels + (size_t)i * rowBytes;
+					}
+					png_read_image(png, decode->rows);
+				}
 			}
 			png_read_end(png, nullptr);
 			return true;
 		}
 
-		Image* decodePng(dorvik::StreamBase& stream, int64_t byteCount, bool metaData, png_rw_ptr readData)
+		Image* decodePng(dorvik::StreamBase& stream, int64_t byteCount, bool metaData, const detail::WantedFormats* wanted, bool* direct)
 		{
 			unsigned char signature[8] = {};
 			if (byteCount < 8 || stream.readRaw(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
@@ -146,6 +206,7 @@ namespace vessa
 			decode->stream = &stream;
 			decode->byteCount = byteCount;
 			decode->bytesRead = 8;
+			decode->wanted = wanted;
 			// A header read still walks the image data to find a cut file, without decoding it; libpng
 			// then warns of unread data on every such read.
 			decode->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, metaData ? ignoreWarning : nullptr);
@@ -176,9 +237,17 @@ namespace vessa
 			std::unique_ptr<Image> image(new Image());
 			image->width = decode->width;
 			image->height = decode->height;
-			image->format = (decode->channels == 1   ? Image::Format::Alpha
-			                 : decode->channels == 3 ? Image::Format::RGB
-			                                         : Image::Format::RGBA);
+			if (decode->written != nullptr)
+			{
+				image->format = *decode->written;
+				*direct = true;
+			}
+			else
+			{
+				image->format = (decode->channels == 1   ? Image::Format::Alpha
+				                 : decode->channels == 3 ? Image::Format::RGB
+				                                         : Image::Format::RGBA);
+			}
 			image->data = decode->pixels;
 			decode->pixels = nullptr;
 			return image.release();
@@ -187,21 +256,39 @@ namespace vessa
 
 	void Image::_pngReadData(png_struct_def* png, unsigned char* data, size_t length)
 	{
-		PngDecode* decode = (PngDecode*)png_get_io_ptr(png);
-		if (!detail::readFully(*decode->stream, data, length))
-		{
-			png_error(png, "Read Error");
-		}
-		decode->bytesRead += (int64_t)length;
+		readData(png, data, length);
 	}
 
 	Image* Image::_loadPng(dorvik::StreamBase& stream, int64_t byteCount)
 	{
-		return decodePng(stream, byteCount, false, _pngReadData);
+		return decodePng(stream, byteCount, false, nullptr, nullptr);
 	}
 
 	Image* Image::_readMetaDataPng(dorvik::StreamBase& stream, int64_t byteCount)
 	{
-		return decodePng(stream, byteCount, true, _pngReadData);
+		return decodePng(stream, byteCount, true, nullptr, nullptr);
 	}
+
+	namespace detail
+	{
+		Image* decodeWanted(dorvik::StreamBase& stream, const dstr& logicalFilename, const WantedFormats& wanted, bool& direct)
+		{
+			direct = false;
+			// The file's decoder is chosen as Image::createFromStream chooses it: only where that is this
+			// one are its rows written in the wanted format.
+			dstr name = logicalFilename.lowered();
+			for (const auto& [ending, decoder] : Image::fileDecoders)
+			{
+				if (name.endsWith(ending.lowered()))
+				{
+					if (decoder.load == Image::_loadPng && stream.isOpen())
+					{
+						return decodePng(stream, stream.size(), false, &wanted, &direct);
+					}
+					break;
+				}
+			}
+			return Image::createFromStream(stream, logicalFilename);
+		}
+	} // namespace detail
 } // namespace vessa
