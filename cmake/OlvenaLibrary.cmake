@@ -33,13 +33,8 @@ function(olvena_library name)
       if(OLVENA_SANITIZE OR OLVENA_TSAN)
         target_compile_options(${name}_tests PRIVATE -O0)
       endif()
-      # PRE_TEST: the test binary is listed when CTest runs, not at build time,
-      # so a build never needs a display or audio device.
-      gtest_discover_tests(${name}_tests
-        TEST_PREFIX "${name}."
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ${OLVENA_TEST_PROPERTIES} ENVIRONMENT "OLVENA_TEST_DATA=${dir}/tests/data")
+      olvena_discover_tests(${name}_tests "${name}." ${CMAKE_CURRENT_BINARY_DIR}
+        ENVIRONMENT "OLVENA_TEST_DATA=${dir}/tests/data")
     endif()
   endif()
 endfunction()

@@ -12,6 +12,17 @@
 # capture it, so it never reaches their output.
 set(OLVENA_TEST_PROPERTIES FAIL_REGULAR_EXPRESSION "is deadlocked!")
 
+# A GoogleTest program's tests as CTests named <prefix><Suite>.<test>, run in <dir>, with the properties
+# above and any given after <dir>. PRE_TEST: the program is listed when CTest runs, not at build time,
+# so a build never needs a display or audio device.
+function(olvena_discover_tests target prefix dir)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${prefix}"
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${dir}
+    PROPERTIES ${OLVENA_TEST_PROPERTIES} ${ARGN})
+endfunction()
+
 # Compiled here, not in their own library's test program.
 set(OLVENA_TEST_SUPPORT_SOURCES
     # The Lua state fixture of the binding layer.
