@@ -832,7 +832,10 @@ namespace dorvikxml
 		{
 			// A repeated name leaves its entry unused at the end.
 			entries = static_cast<Attributes::Entry*>(detail::takeBlock(attributeCount * sizeof(Attributes::Entry)));
-			nodes = static_cast<Node*>(detail::takeBlock(count * sizeof(Node)));
+			// Every node but the root is one node's child.
+			static_assert(sizeof(Node) % alignof(Node*) == 0);
+			nodes = static_cast<Node*>(detail::takeBlock(count * sizeof(Node) + (count - 1) * sizeof(Node*)));
+			links = reinterpret_cast<Node**>(nodes + count);
 			// Of the current node, its ancestors below the root's parent.
 			std::vector<Node*> path;
 			path.reserve(deepest);
@@ -865,7 +868,7 @@ namespace dorvikxml
 					source = source->next_sibling();
 				}
 				current = make(source);
-				path.back()->children.add(current);
+				*path.back()->children.last++ = current;
 			}
 		}
 		catch (...)
@@ -884,6 +887,8 @@ namespace dorvikxml
 		detail::giveBlock(nodes);
 		nodes = nullptr;
 		nodeCount = 0;
+		links = nullptr;
+		linkCount = 0;
 		for (size_t i = 0; i < entryCount; ++i)
 		{
 			std::destroy_at(entries + i);

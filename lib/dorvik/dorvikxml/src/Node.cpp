@@ -187,10 +187,9 @@ namespace dorvikxml
 		{
 			++childCount;
 		}
-		if (childCount > 0)
-		{
-			children.reserve(childCount);
-		}
+		children.first = document->links + document->linkCount;
+		children.last = children.first;
+		document->linkCount += childCount;
 		if (node->first_attribute() == nullptr)
 		{
 			return;

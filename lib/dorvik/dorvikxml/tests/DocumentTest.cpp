@@ -136,6 +136,64 @@ namespace
 		return text + "[" + inner + "]";
 	}
 
+	// Each node's children lie among the other nodes' in the document's block: every node's must be its own, in
+	// document order, however the elements nest and whatever stands between them.
+	TEST(Document, EveryNodeHasItsOwnChildrenInDocumentOrder)
+	{
+		const struct
+		{
+			const char* label;
+			std::string xml;
+			std::string outline;
+		} cases[] = {
+		    {"no children", "<r x='1'/>", "r x=1"},
+		    {"siblings of different depths", "<r><a><b/><c><d/><e/></c></a><f><g/></f><h/></r>", "r[a[b,c[d,e]],f[g],h]"},
+		    {"a chain then a sibling", "<r><a><b><c/></b></a><d/></r>", "r[a[b[c]],d]"},
+		    {"a sibling then a chain", "<r><d/><a><b><c/></b></a></r>", "r[d,a[b[c]]]"},
+		    {"text and comments between the elements", "<r>t<!-- x --><a>u<b/>v<!-- y --></a><!-- z --><c>w</c></r>",
+		     "r[a[b],c]"},
+		    {"leaves after the deepest", "<r><a><b><c><d/></c><e/></b><f/></a><g/></r>", "r[a[b[c[d],e],f],g]"},
+		    {"many siblings each with one", "<r>" + repeat("<a><b/></a>", 200) + "</r>", "r[" + repeat("a[b],", 199) + "a[b]]"},
+		};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.label);
+			dorvik::Stream stream = streamOf(c.xml);
+			Document document(stream);
+			EXPECT_EQ(outline(document.root("r")), c.outline);
+		}
+	}
+
+	// Indexed as a darray: from the end for a negative index, an index outside throws; read backwards too.
+	TEST(Document, ChildrenAreIndexedFromBothEndsAndReadBackwards)
+	{
+		dorvik::Stream stream = streamOf("<r><a/><b><c/></b><d/></r>");
+		Document document(stream);
+		const dorvikxml::Children& children = document.root()->children;
+		ASSERT_EQ(children.size(), 3);
+		EXPECT_EQ(children[0]->name, "a");
+		EXPECT_EQ(children[-1]->name, "d");
+		EXPECT_EQ(children[-3]->name, "a");
+		EXPECT_EQ(children.front(), children[0]);
+		EXPECT_EQ(children.back(), children[2]);
+		std::string backwards;
+		for (auto it = children.rbegin(); it != children.rend(); ++it)
+		{
+			backwards += (*it)->name;
+		}
+		EXPECT_EQ(backwards, "dba");
+		for (int index : {3, -4, 100})
+		{
+			SCOPED_TRACE(index);
+			EXPECT_THROW(children[index], dorvik::_ContainerIndexException);
+		}
+		const dorvikxml::Children& none = children[0]->children;
+		EXPECT_TRUE(none.empty());
+		EXPECT_EQ(none.begin(), none.end());
+		EXPECT_THROW(none[0], dorvik::_ContainerIndexException);
+		EXPECT_THROW(none[-1], dorvik::_ContainerIndexException);
+	}
+
 	// A large text needs blocks for the parser past its first one; the thread keeps them for the next documents,
 	// also when a deep text was parsed on a thread of its own. Every document keeps its whole tree.
 	TEST(Document, LargeAndDeepDocumentsOneAfterAnotherKeepTheirTrees)

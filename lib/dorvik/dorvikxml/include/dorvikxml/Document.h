@@ -49,9 +49,12 @@ namespace dorvikxml
 		// Parsed without an element: every root call reports it.
 		bool rootless = false;
 		Node* rootNode = nullptr;
-		// Every node in document order, the root first, in one block: nodeCount of them are built.
+		// Every node in document order, the root first, in one block: nodeCount of them are built. The same block
+		// holds after them every node's children, one node's after another's: linkCount of those are taken.
 		Node* nodes = nullptr;
 		size_t nodeCount = 0;
+		Node** links = nullptr;
+		size_t linkCount = 0;
 		// Every node's attributes, one node's after another's: entryCount of them are made.
 		Attributes::Entry* entries = nullptr;
 		size_t entryCount = 0;

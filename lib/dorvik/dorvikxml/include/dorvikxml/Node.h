@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "dorvik/Array.h"
+#include "dorvik/dcontainer.h"
 #include "dorvik/Enumeration.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Map.h"
@@ -19,6 +21,7 @@ namespace rapidxml
 namespace dorvikxml
 {
 	class Document;
+	class Node;
 
 	// An element's attributes in name order, held in one array: a document has thousands of them. A name given
 	// twice keeps its last value.
@@ -59,6 +62,55 @@ namespace dorvikxml
 		void _own(std::vector<Entry> entries);
 	};
 
+	// An element's child elements in document order, read-only: a view into its document's block of every node's
+	// children, which the document fills as it builds the tree. Indices are as a darray's: a negative one counts from
+	// the end, one outside throws _ContainerIndexException.
+	class Children
+	{
+	public:
+		using value_type = Node*;
+		using const_iterator = Node* const*;
+		using iterator = const_iterator;
+		using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+		using reverse_iterator = const_reverse_iterator;
+
+		const_iterator begin() const { return this->first; }
+		const_iterator end() const { return this->last; }
+		const_reverse_iterator rbegin() const { return const_reverse_iterator(this->last); }
+		const_reverse_iterator rend() const { return const_reverse_iterator(this->first); }
+		int size() const { return static_cast<int>(this->last - this->first); }
+		bool empty() const { return this->first == this->last; }
+		Node* operator[](int index) const
+		{
+			const int count = this->size();
+			if (index < 0)
+			{
+				index += count;
+			}
+			if (index < 0 || index >= count)
+			{
+				// Thrown as a darray's index throws it: readers of hostile files catch that.
+				dorvik::detail::throwContainerIndex(index, 215);
+			}
+			return this->first[index];
+		}
+		// Of a node with children only.
+		Node* front() const { return *this->first; }
+		Node* back() const { return *(this->last - 1); }
+
+		Children() = default;
+		Children(const Children&) = delete;
+		Children& operator=(const Children&) = delete;
+
+	private:
+		friend class Node;
+		friend class Document;
+
+		Node** first = nullptr;
+		// Moves on as the document adds the children; ends at first + their count.
+		Node** last = nullptr;
+	};
+
 	// One element of a parsed document with copies of its name, first text run and attributes. The document holds
 	// its nodes side by side in one block and frees them together.
 	class Node
@@ -85,7 +137,7 @@ namespace dorvikxml
 		int line = 0;
 		// An attribute repeated in the element keeps its last value.
 		Attributes properties;
-		darray<Node*> children;
+		Children children;
 
 		Node(const Node&) = delete;
 		Node& operator=(const Node&) = delete;
@@ -116,7 +168,8 @@ namespace dorvikxml
 	private:
 		friend class Document;
 
-		// The parser's node alone: its children are added by the document as they are built.
+		// The parser's node alone: it takes room for its children in the document's block, and the document adds them
+		// as they are built.
 		Node(Document* document, rapidxml::xml_node<char>* node);
 		~Node() = default;
 	};
