@@ -484,7 +484,7 @@ namespace vessaui
 		const size_t slash = (normal ? filename.rfind('/') : std::string::npos);
 		dstr ownName = (!normal                      ? dorvik::Dir::baseName(filename)
 		                : slash == std::string::npos ? filename
-		                                             : dstr(filename.substr(slash + 1)));
+		                                             : dstr(std::string_view(filename).substr(slash + 1)));
 		// The place found here is where the texture goes once made: nothing adds textures meanwhile.
 		auto textureSlot = this->textures.lower_bound(ownName);
 		if (textureSlot != this->textures.end() && !this->textures.key_comp()(ownName, textureSlot->first))

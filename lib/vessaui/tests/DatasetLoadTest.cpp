@@ -720,6 +720,31 @@ TEST_F(DatasetLoadTest, QualifiedLookupsReachOtherDatasetsAndTypedLookupsThrow)
 	EXPECT_NE(message.find("Image doesn't exist: nowhere.star in hud"), std::string::npos) << message;
 }
 
+// Two datasets read from files that name the same images: each image, and the widget given it, answers with its own
+// dataset's name, short or long, also after the other dataset is gone.
+TEST_F(DatasetLoadTest, ImagesOfTheSameNameInTwoDatasetsAnswerWithTheirOwnFullNames)
+{
+	const std::string image = "a_picture_name_longer_than_a_short_text";
+	const std::string xml = "<D><Texture filename=\"graphics/gui\"><Image name=\"" + image +
+	                        "\" rect=\"0,0,2,2\"/></Texture><ImageBox name=\"box\" image=\"gui/" + image + "\"/></D>";
+	const std::string names[] = {"hud", "a_dataset_name_longer_than_a_short_text"};
+	vessaui::Dataset* datasets[] = {this->loadText(names[0], xml), this->loadText(names[1], xml)};
+	for (int remaining = 0; remaining < 2; ++remaining)
+	{
+		for (int i = remaining; i < 2; ++i)
+		{
+			SCOPED_TRACE(names[i] + (remaining > 0 ? " alone" : ""));
+			const std::string full = names[i] + ".gui/" + image;
+			vessaui::BaseImage* found = datasets[i]->getImage("gui/" + image);
+			ASSERT_NE(found, nullptr);
+			EXPECT_EQ(found->getFullName(), full);
+			EXPECT_EQ(found->getProperty("full_name"), full);
+			EXPECT_EQ(datasets[i]->getObject("box")->getProperty("image"), full) << "the name the widget keeps";
+		}
+		delete datasets[remaining];
+	}
+}
+
 TEST_F(DatasetLoadTest, TexturesOfADatasetFileAnnounceLoadsAndUnloadsOnItsQueue)
 {
 	vessaui::Dataset dataset("gui/resources.gui", "gui");

@@ -43,6 +43,9 @@ namespace vessaui
 	class Dataset : public EventReceiver
 	{
 	public:
+		// An image's full name reads the dataset's name without a copy.
+		friend class BaseImage;
+
 		// Loads one temporary dataset of a folder include; the full name is kept, the operating
 		// system sees the first 15 characters.
 		class XmlLoadThread : public dorvik::Thread

@@ -144,8 +144,9 @@ namespace vessaui
 		{
 			return this->name;
 		}
-		// Made for every image a widget is given: one allocation, the parts copied into place.
-		const dstr datasetName = this->dataset->getName();
+		// Made for every image a widget is given: one allocation, the parts copied into place; the dataset's name
+		// is read where it is kept.
+		const dstr& datasetName = this->dataset->name;
 		std::string result(datasetName.size() + 1 + this->name.size(), '.');
 		std::memcpy(result.data(), datasetName.data(), datasetName.size());
 		std::memcpy(result.data() + datasetName.size() + 1, this->name.data(), this->name.size());
