@@ -14,11 +14,13 @@ set(OLVENA_TEST_PROPERTIES FAIL_REGULAR_EXPRESSION "is deadlocked!")
 
 # A GoogleTest program's tests as CTests named <prefix><Suite>.<test>, run in <dir>, with the properties
 # above and any given after <dir>. PRE_TEST: the program is listed when CTest runs, not at build time,
-# so a build never needs a display or audio device.
+# so a build never needs a display or audio device. Listing starts a sanitizer build's program, which
+# registers every class before main: on a loaded machine that outlasts the default five seconds.
 function(olvena_discover_tests target prefix dir)
   gtest_discover_tests(${target}
     TEST_PREFIX "${prefix}"
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${dir}
     PROPERTIES ${OLVENA_TEST_PROPERTIES} ${ARGN})
 endfunction()
