@@ -155,11 +155,7 @@ namespace dorvik
 
 	// construction and assignment
 
-	String::String() = default;
-
 	String::String(const char* string) : std::string(string) {}
-
-	String::String(const char* string, int length) : std::string(string, static_cast<size_t>(std::max(length, 0))) {}
 
 	String::String(const std::string& string) : std::string(string) {}
 

@@ -32,9 +32,10 @@ namespace dorvik
 	class String : public std::string
 	{
 	public:
-		String();
+		// Inline: a parsed document copies every name and value it holds through these.
+		String() = default;
 		String(const char* string);
-		String(const char* string, int length);
+		String(const char* string, int length) : std::string(string, length > 0 ? static_cast<size_t>(length) : 0) {}
 		String(const std::string& string);
 		String(std::string&& string) noexcept;
 		String(const String& other) = default;
