@@ -27,6 +27,20 @@ namespace dorvik
 		[[noreturn]] void throwContainerElementNotFound(int line);
 		[[noreturn]] void throwContainerRange(int start, int count, int line);
 
+		// Negative indices count from the end, once; the result is a valid index of a sequence of size elements.
+		inline int checkedIndex(int index, int size, int line)
+		{
+			if (index < 0)
+			{
+				index += size;
+			}
+			if (index < 0 || index >= size)
+			{
+				throwContainerIndex(index, line);
+			}
+			return index;
+		}
+
 		template <class X> struct IsDorvikArray : std::false_type
 		{
 		};
@@ -646,20 +660,7 @@ namespace dorvik
 		Self& _self() { return static_cast<Self&>(*this); }
 		const Self& _self() const { return static_cast<const Self&>(*this); }
 
-		// Negative indices count from the end, once; the result is a valid element index.
-		int _checkedIndex(int index, int line) const
-		{
-			int size = this->size();
-			if (index < 0)
-			{
-				index += size;
-			}
-			if (index < 0 || index >= size)
-			{
-				detail::throwContainerIndex(index, line);
-			}
-			return index;
-		}
+		int _checkedIndex(int index, int line) const { return detail::checkedIndex(index, this->size(), line); }
 		// Insertion positions are taken as passed: 0 to size.
 		void _checkInsertIndex(int index, int line) const
 		{

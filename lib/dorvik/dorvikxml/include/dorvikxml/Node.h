@@ -80,20 +80,8 @@ namespace dorvikxml
 		const_reverse_iterator rend() const { return const_reverse_iterator(this->first); }
 		int size() const { return static_cast<int>(this->last - this->first); }
 		bool empty() const { return this->first == this->last; }
-		Node* operator[](int index) const
-		{
-			const int count = this->size();
-			if (index < 0)
-			{
-				index += count;
-			}
-			if (index < 0 || index >= count)
-			{
-				// Thrown as a darray's index throws it: readers of hostile files catch that.
-				dorvik::detail::throwContainerIndex(index, 215);
-			}
-			return this->first[index];
-		}
+		// Thrown as a darray's index throws it: readers of hostile files catch that.
+		Node* operator[](int index) const { return this->first[dorvik::detail::checkedIndex(index, this->size(), 215)]; }
 		// Of a node with children only.
 		Node* front() const { return *this->first; }
 		Node* back() const { return *(this->last - 1); }
