@@ -50,7 +50,6 @@ namespace dorvik
 	void File::open(const String& filename, AccessMode accessMode, int retries, float delayMilliseconds)
 	{
 		_openFile(filename, accessMode, retries, delayMilliseconds);
-		dataSize = getInfo(this->filename).size;
 	}
 
 	void File::close() { _closeFile(); }

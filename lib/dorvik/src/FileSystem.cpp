@@ -27,7 +27,7 @@ namespace dorvik
 
 	void detail::setFailureHook(FailureHook hook) { failureHook.store(hook); }
 
-	FILE* _fsOpenFile(const String& path, const String& mode)
+	FILE* _fsOpenFile(const String& path, const String& mode, int64_t* size)
 	{
 		errno = 0;
 		if (int injected = injectedFailure("open", path))
@@ -42,11 +42,16 @@ namespace dorvik
 		}
 		// glibc opens a directory for reading; keep directories out of the stream layer.
 		struct stat info;
-		if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode))
+		const bool known = (::fstat(::fileno(file), &info) == 0);
+		if (known && S_ISDIR(info.st_mode))
 		{
 			::fclose(file);
 			errno = EISDIR;
 			return nullptr;
+		}
+		if (size != nullptr)
+		{
+			*size = (known ? (int64_t)info.st_size : 0);
 		}
 		return file;
 	}

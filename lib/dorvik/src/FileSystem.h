@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "dorvik/Array.h"
@@ -9,8 +10,9 @@
 // The base library's only contact with the operating system's file layer (POSIX).
 namespace dorvik
 {
-	// Clears errno first, so that a failure leaves the system's reason behind. A directory is never opened.
-	FILE* _fsOpenFile(const String& path, const String& mode);
+	// Clears errno first, so that a failure leaves the system's reason behind. A directory is never opened. size, when
+	// given, gets the opened file's size from the handle itself: no second walk of the path.
+	FILE* _fsOpenFile(const String& path, const String& mode, int64_t* size = nullptr);
 	// stat follows symbolic links: a link counts as what it points at.
 	bool _fsFileExists(const String& path);
 	bool _fsDirectoryExists(const String& path);

@@ -177,16 +177,18 @@ namespace dorvik
 		}
 		this->filename = Dir::normalize(filename);
 		const char* mode = modeString(accessMode);
-		handle = _fsOpenFile(this->filename, mode);
+		int64_t size = 0;
+		handle = _fsOpenFile(this->filename, mode, &size);
 		for (int attempt = 0; handle == nullptr && attempt < retries; ++attempt)
 		{
 			std::this_thread::sleep_for(std::chrono::milliseconds((int)delayMilliseconds));
-			handle = _fsOpenFile(this->filename, mode);
+			handle = _fsOpenFile(this->filename, mode, &size);
 		}
 		if (handle == nullptr)
 		{
 			throw _FileCouldNotOpenException(_streamName(), false, "dfbase", 148);
 		}
+		dataSize = size;
 	}
 
 	void FileBase::_closeFile()

@@ -14,11 +14,8 @@ namespace dorvik
 
 	void Resource::open(const String& path)
 	{
-		// The mapped path serves the size too: mapping the normalized name again gives the same path.
-		const String mapped = mapPath(path);
-		_openFile(mapped, AccessMode::Read, getRetryCount(), getRetryDelay());
+		_openFile(mapPath(path), AccessMode::Read, getRetryCount(), getRetryDelay());
 		resourceName = Dir::normalize(path);
-		dataSize = File::getInfo(mapped).size;
 	}
 
 	void Resource::close() { _closeFile(); }

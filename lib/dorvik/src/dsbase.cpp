@@ -23,12 +23,12 @@ namespace dorvik
 		constexpr int64_t wholeReadReserveLimit = 64 * 1024 * 1024;
 
 		// One chunk read straight onto the end of result, kept up to its first zero byte as a text added from it
-		// would be; false when the stream gave nothing more.
-		bool readChunk(StreamBase& stream, String& result)
+		// would be; false when the stream gave nothing more. got is what the stream gave, zero bytes included.
+		bool readChunk(StreamBase& stream, String& result, int& got)
 		{
 			const size_t before = result.size();
 			result.resize(before + chunkSize);
-			const int got = stream.readRaw(result.data() + before, chunkSize);
+			got = stream.readRaw(result.data() + before, chunkSize);
 			if (got <= 0)
 			{
 				result.resize(before);
@@ -98,17 +98,22 @@ namespace dorvik
 		result.clear();
 		// The whole rest in one allocation, room for the last chunk included; a size beyond reason grows as it is
 		// read instead.
-		const int64_t rest = stream.size() - stream.position();
+		// The position is asked once and then counted: asking a file for it is a system call each time.
+		const int64_t size = stream.size();
+		int64_t position = stream.position();
+		const int64_t rest = size - position;
 		if (rest > 0 && rest <= wholeReadReserveLimit)
 		{
 			result.reserve((size_t)rest + chunkSize);
 		}
-		while (stream.position() < stream.size())
+		while (position < size)
 		{
-			if (!readChunk(stream, result))
+			int got = 0;
+			if (!readChunk(stream, result, got))
 			{
 				break;
 			}
+			position += got;
 		}
 		// Carriage returns dropped in place: the result holds no zero byte, so none is cut short.
 		result.erase(std::remove(result.begin(), result.end(), '\r'), result.end());
@@ -130,7 +135,8 @@ namespace dorvik
 			{
 				break;
 			}
-			if (!readChunk(*this, result))
+			int got = 0;
+			if (!readChunk(*this, result, got))
 			{
 				break;
 			}

@@ -57,7 +57,7 @@ namespace dorvik
 		int64_t _position() override;
 		bool _seek(int64_t offset, SeekMode seekMode) override;
 
-		// Throws _FileCouldNotOpenException when every attempt fails; leaves dataSize to the caller.
+		// Throws _FileCouldNotOpenException when every attempt fails; dataSize is the opened file's size.
 		void _openFile(const String& filename, AccessMode accessMode, int retries, float delayMilliseconds);
 		// Throws _FileNotOpenException when closed.
 		void _closeFile();
