@@ -433,7 +433,8 @@ namespace vessaui
 		}
 		else
 		{
-			bool folderExists = dorvik::ResourceDir::exists(folder);
+			// Listed once per load of the game, as the texts folders are: every screen may include the same folder.
+			const bool folderExists = detail::folderExists(folder);
 			if (!optional && !folderExists)
 			{
 				throw dorvik::_Exception(dorvik::format("Failed parsing dataset include dir '%s' (included from '%s'), dir not found.",
@@ -444,11 +445,12 @@ namespace vessaui
 			darray<dstr> files;
 			if (folderExists)
 			{
-				for (const dstr& name : dorvik::ResourceDir::files(folder, false))
+				// The pattern holds no slash, so a path ends with it exactly when its name does.
+				for (const dstr& file : detail::folderFiles(folder))
 				{
-					if (name.endsWith(pattern))
+					if (file.endsWith(pattern))
 					{
-						files.add(dorvik::Dir::normalize(dorvik::Dir::joinPath(folder, name)));
+						files.add(dorvik::Dir::normalize(file));
 					}
 				}
 			}
