@@ -6,6 +6,7 @@
 #include "dorvik/Dir.h"
 #include "dorvik/Resource.h"
 #include "dorvik/Stream.h"
+#include "dorvik/WholeRead.h"
 #include "support/TempDir.h"
 #include "support/ThrownMessage.h"
 
@@ -60,6 +61,31 @@ TEST(Resource, WholeReadsKeepEachChunkUpToItsZeroByteAndDropCarriageReturns)
 	EXPECT_EQ(std::string(resource.read("")), "axc\nd|ef");
 	EXPECT_EQ(resource.position(), (int64_t)bytes.size());
 	EXPECT_EQ(std::string(Resource::readWhole("data/zero.txt", "|")), "axc\nd");
+
+	// The rest from where the stream stands, its chunks counted from there, through every kind of stream.
+	struct Case
+	{
+		int64_t from;
+		std::string rest;
+	};
+	const Case cases[] = {
+	    {2, "b" + std::string(4094, 'x') + "c\nd|ef"},
+	    {4096, "xc\nd|ef"},
+	    {(int64_t)bytes.size() - 1, "f"},
+	    {(int64_t)bytes.size(), ""},
+	};
+	for (const Case& c : cases)
+	{
+		dorvik::UnbufferedResource unbuffered;
+		unbuffered.open("data/zero.txt");
+		dorvik::Stream memory(bytes.data(), (int)bytes.size());
+		for (dorvik::StreamBase* stream : {(dorvik::StreamBase*)&unbuffered, (dorvik::StreamBase*)&memory})
+		{
+			stream->seek(c.from, SeekMode::Start);
+			EXPECT_EQ(std::string(stream->read("")), c.rest) << c.from;
+			EXPECT_EQ(stream->position(), (int64_t)bytes.size()) << c.from;
+		}
+	}
 }
 
 TEST(Resource, LoadsWorkAndSeeksFollowTheFile)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/DatasetFiles.h"
@@ -10,6 +11,7 @@
 #include "vessaui/Object.h"
 #include "vessaui/Style.h"
 #include "vessaui/Texture.h"
+#include "vessaui/vessaui.h"
 #include <algorithm>
 
 using support::thrownMessage;
@@ -140,6 +142,40 @@ TEST_F(DatasetIncludeTest, AGlobalPatternMatchesTheEndingWithTheTextBeforeTheSta
 	host.parseGlobalIncludeFile("gui/include/parts/menu_a.gui");
 	EXPECT_TRUE(host.hasObject("partA"));
 	EXPECT_EQ(host.getFilepath(), ".") << "set back after the include";
+}
+
+// A folder include reads the folder listing kept for the game's load, as the texts folders do: every screen that
+// includes the same folder does not list it again. A file that appears meanwhile is found once the listings are new.
+TEST_F(DatasetIncludeTest, AFolderIncludeIsAnsweredByTheListingOfTheGamesLoad)
+{
+	support::TempDir::write("gui/kept/a.dts", "<D><Rect name=\"a\"/></D>");
+	auto included = [](const char* name, bool optional = false)
+	{
+		vessaui::Dataset host("", name);
+		host.parseGlobalInclude("gui/kept/*.dts", optional);
+		darray<dstr> names;
+		for (auto& pair : host.getObjects())
+		{
+			names.add(pair.first);
+		}
+		return names;
+	};
+	EXPECT_EQ(included("first"), darray<dstr>{"a"});
+	support::TempDir::write("gui/kept/b.dts", "<D><Rect name=\"b\"/></D>");
+	EXPECT_EQ(included("second"), darray<dstr>{"a"}) << "the listing of the first include stands";
+	vessaui::setLocalization(vessaui::getLocalization());
+	EXPECT_EQ(included("third"), (darray<dstr>{"a", "b"})) << "a language set again lists again";
+	std::filesystem::remove("gui/kept/a.dts");
+	vessaui::clearFolderListings();
+	EXPECT_EQ(included("fourth"), darray<dstr>{"b"});
+	std::filesystem::remove_all("gui/kept");
+	vessaui::clearFolderListings();
+	EXPECT_EQ(included("fifth", true), darray<dstr>{}) << "an optional folder that went away";
+	EXPECT_NE(thrownMessage<dorvik::_Exception>([] {
+		          vessaui::Dataset host("", "sixth");
+		          host.parseGlobalInclude("gui/kept/*.dts", false);
+	          }).find("dir not found"),
+	          std::string::npos);
 }
 
 TEST_F(DatasetIncludeTest, AFolderThatIncludesItselfIsACycleNotAnEndlessDescent)
