@@ -23,21 +23,21 @@ namespace dorvik
 		constexpr int64_t wholeReadReserveLimit = 64 * 1024 * 1024;
 
 		// One chunk read straight onto the end of result, kept up to its first zero byte as a text added from it
-		// would be; false when the stream gave nothing more. got is what the stream gave, zero bytes included.
-		bool readChunk(StreamBase& stream, String& result, int& got)
+		// would be; what the stream gave, zero bytes included: 0 or less when it gave nothing more.
+		int readChunk(StreamBase& stream, String& result)
 		{
 			const size_t before = result.size();
 			result.resize(before + chunkSize);
-			got = stream.readRaw(result.data() + before, chunkSize);
+			const int got = stream.readRaw(result.data() + before, chunkSize);
 			if (got <= 0)
 			{
 				result.resize(before);
-				return false;
+				return got;
 			}
 			const char* start = result.data() + before;
 			const char* zero = (const char*)std::memchr(start, '\0', (size_t)got);
 			result.resize(before + (size_t)(zero != nullptr ? zero - start : got));
-			return true;
+			return got;
 		}
 	}
 
@@ -96,11 +96,11 @@ namespace dorvik
 	void readRest(StreamBase& stream, String& result)
 	{
 		result.clear();
-		// The whole rest in one allocation, room for the last chunk included; a size beyond reason grows as it is
-		// read instead.
 		// The position is asked once and then counted: asking a file for it is a system call each time.
 		const int64_t size = stream.size();
 		int64_t position = stream.position();
+		// The whole rest in one allocation, room for the last chunk included; a size beyond reason grows as it is
+		// read instead.
 		const int64_t rest = size - position;
 		if (rest > 0 && rest <= wholeReadReserveLimit)
 		{
@@ -108,8 +108,8 @@ namespace dorvik
 		}
 		while (position < size)
 		{
-			int got = 0;
-			if (!readChunk(stream, result, got))
+			const int got = readChunk(stream, result);
+			if (got <= 0)
 			{
 				break;
 			}
@@ -135,8 +135,7 @@ namespace dorvik
 			{
 				break;
 			}
-			int got = 0;
-			if (!readChunk(*this, result, got))
+			if (readChunk(*this, result) <= 0)
 			{
 				break;
 			}
