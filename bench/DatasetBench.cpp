@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
+#ifdef OLVENA_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -55,11 +58,24 @@ namespace
 		return xml;
 	}
 
-	// The bytes the allocator has handed out and not had back.
+	// The bytes the allocator has handed out and not had back (with mimalloc: to this thread, which loads the dataset).
 	size_t heapInUse()
 	{
+#ifdef OLVENA_MIMALLOC
+		size_t used = 0;
+		mi_heap_visit_blocks(
+		    mi_heap_get_default(), false,
+		    [](const mi_heap_t*, const mi_heap_area_t* area, void*, size_t, void* total)
+		    {
+			    *static_cast<size_t*>(total) += area->used * area->block_size;
+			    return true;
+		    },
+		    &used);
+		return used;
+#else
 		const struct mallinfo2 info = mallinfo2();
 		return info.uordblks + info.hblkhd;
+#endif
 	}
 
 	void writeFile(const std::filesystem::path& path, const std::string& text)
