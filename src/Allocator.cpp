@@ -1,0 +1,19 @@
+#include <mimalloc.h>
+
+#include <cstdlib>
+
+namespace
+{
+	// Memory freed by a start or a change of screen is mostly taken again within a fraction of a second; given back
+	// to the system at once (the allocator's default: after 25 ms), every page of it costs a fault to take back,
+	// which made a cold start twice as slow. Half a second unused before it goes back, unless the environment
+	// (MIMALLOC_DECOMMIT_DELAY) says otherwise. Set, not defaulted: the allocator may have read its defaults already.
+	const bool tuned = []
+	{
+		if (std::getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr)
+		{
+			mi_option_set(mi_option_decommit_delay, 500);
+		}
+		return true;
+	}();
+} // namespace
