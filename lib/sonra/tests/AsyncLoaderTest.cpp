@@ -171,7 +171,8 @@ namespace
 		waiting.join();
 		EXPECT_TRUE(sound->isLoaded());
 		EXPECT_EQ("", bytesOf(sound->getBuffer()));
-		EXPECT_FALSE(AsyncLoader::isQueued(sound->getBuffer()));
+		// The waiter is woken as the loader gives the buffer up, before the loader takes it off its queue.
+		EXPECT_TRUE(support::waitFor([&] { return !AsyncLoader::isQueued(sound->getBuffer()); }));
 		EXPECT_TRUE(log.contains("[sonra] ERROR: Unable to open: missing.ogg"));
 	}
 
