@@ -115,6 +115,8 @@ namespace
 		std::unique_ptr<vessa::OpenGL1_RenderSystem> render;
 		std::unique_ptr<GlTestWindow> window;
 		bool depthOption = false;
+		int windowWidth = 64;
+		int windowHeight = 48;
 
 		void SetUp() override
 		{
@@ -125,6 +127,8 @@ namespace
 			this->render = std::make_unique<vessa::OpenGL1_RenderSystem>();
 			vessa::renderSystem = this->render.get();
 			this->window = std::make_unique<GlTestWindow>();
+			this->window->width = this->windowWidth;
+			this->window->height = this->windowHeight;
 			vessa::window = this->window.get();
 			ASSERT_TRUE(this->render->create(options));
 			if (!this->window->open())
@@ -1259,4 +1263,196 @@ TEST_F(OpenGL1Test, AFrameThatWouldDrawThePictureOnScreenIsNotDrawnAgain)
 	render->presentFrame();
 	EXPECT_EQ(context.swaps, swaps + 1);
 	render->destroyTexture(texture);
+}
+
+namespace
+{
+	// Room for pictures large enough to be copied at their drawn size.
+	class OpenGL1LargeWindowTest : public OpenGL1Test
+	{
+	protected:
+		OpenGL1LargeWindowTest()
+		{
+			this->windowWidth = 320;
+			this->windowHeight = 256;
+		}
+	};
+
+	// Texels that differ from each neighbour, so that any shift or blur of the sampling shows.
+	std::vector<unsigned char> patternTexels(int width, int height, bool opaque)
+	{
+		std::vector<unsigned char> texels((size_t)width * height * 4);
+		uint32_t state = 12345;
+		for (unsigned char& texel : texels)
+		{
+			state = state * 1103515245u + 12345u;
+			texel = (unsigned char)(state >> 16);
+		}
+		for (size_t i = 3; opaque && i < texels.size(); i += 4)
+		{
+			texels[i] = 255;
+		}
+		return texels;
+	}
+} // namespace
+
+// A large picture drawn scaled at whole pixels frame after frame is drawn from a copy at its size, with the
+// pixels of the picture itself; anything else is drawn from its texture.
+TEST_F(OpenGL1LargeWindowTest, LargeScaledPicturesDrawnAgainComeFromACopyWithTheSamePixels)
+{
+	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	std::vector<unsigned char> opaqueTexels = patternTexels(97, 61, true);
+	std::vector<unsigned char> translucentTexels = patternTexels(97, 61, false);
+	Texture* opaque = render->createTexture(97, 61, opaqueTexels.data(), Image::Format::RGBA, Texture::Type::Managed);
+	Texture* translucent = render->createTexture(97, 61, translucentTexels.data(), Image::Format::RGBA, Texture::Type::Managed);
+	// One channel each: the combiner takes a grey texel with an alpha of one and an alpha texel as black.
+	std::vector<unsigned char> singleTexels(translucentTexels.begin(), translucentTexels.begin() + 97 * 61);
+	Texture* grey = render->createTexture(97, 61, singleTexels.data(), Image::Format::Greyscale, Texture::Type::Managed);
+	Texture* alpha = render->createTexture(97, 61, singleTexels.data(), Image::Format::Alpha, Texture::Type::Managed);
+	for (Texture* texture : {opaque, translucent, grey, alpha})
+	{
+		ASSERT_NE(texture, nullptr);
+		texture->setFilter(Texture::Filter::Linear);
+	}
+	struct Picture
+	{
+		Texture* texture;
+		float x, y, w, h;
+		float u0, v0, u1, v1;
+		Color color = Color::White;
+		bool rotated = false;
+		bool strip = false;
+	};
+	auto draw = [&](const Picture& p)
+	{
+		render->setTexture(p.texture);
+		render->setBlendMode(BlendMode::Alpha);
+		render->setColorMode(ColorMode::Multiply);
+		mivra::Matrix4 view;
+		if (p.rotated)
+		{
+			view.translate(160.0f, 128.0f, 0.0f);
+			view.rotate(90.0f, 0.0f, 0.0f, 1.0f);
+			view.translate(-160.0f, -128.0f, 0.0f);
+		}
+		render->setModelviewMatrix(view);
+		const float x1 = p.x + p.w;
+		const float y1 = p.y + p.h;
+		if (p.strip)
+		{
+			vessa::TexturedVertex v[4] = {
+			    {p.x, p.y, 0, p.u0, p.v0}, {x1, p.y, 0, p.u1, p.v0}, {p.x, y1, 0, p.u0, p.v1}, {x1, y1, 0, p.u1, p.v1}};
+			render->render(RenderOperation::TriangleStrip, v, 4, p.color);
+		}
+		else
+		{
+			vessa::TexturedVertex v[6] = {{p.x, p.y, 0, p.u0, p.v0}, {x1, p.y, 0, p.u1, p.v0}, {p.x, y1, 0, p.u0, p.v1},
+			                              {x1, p.y, 0, p.u1, p.v0},  {x1, y1, 0, p.u1, p.v1},  {p.x, y1, 0, p.u0, p.v1}};
+			render->render(RenderOperation::TriangleList, v, 6, p.color);
+		}
+		render->setModelviewMatrix(mivra::Matrix4());
+	};
+	struct Case
+	{
+		std::string name;
+		Picture picture;
+		int frames;
+		bool copied;
+	};
+	const std::vector<Case> cases = {
+	    {"opaque, scaled up", {opaque, 7, 3, 300, 250, 0, 0, 1, 1}, 3, true},
+	    {"opaque, scaled down from a part", {opaque, 0, 0, 260, 256, 0.25f, 0.1f, 0.9f, 0.95f}, 3, true},
+	    {"translucent, blended", {translucent, 10, 6, 290, 240, 0, 0, 1, 1}, 3, true},
+	    {"mirrored both ways", {opaque, 5, 5, 300, 240, 1, 1, 0, 0}, 3, true},
+	    {"a strip", {translucent, 12, 8, 270, 244, 0, 0, 1, 1, Color::White, false, true}, 3, true},
+	    {"tinted", {translucent, 3, 4, 300, 240, 0, 0, 1, 1, Color(200, 120, 60, 180)}, 3, true},
+	    {"grey, after a tint", {grey, 3, 4, 300, 240, 0, 0, 1, 1}, 3, true},
+	    {"grey, tinted", {grey, 3, 4, 300, 240, 0, 0, 1, 1, Color(90, 200, 255, 120)}, 3, true},
+	    {"alpha only, tinted", {alpha, 3, 4, 300, 240, 0, 0, 1, 1, Color(90, 200, 255, 230)}, 3, true},
+	    {"at half a pixel", {opaque, 7.5f, 3, 300, 250, 0, 0, 1, 1}, 3, false},
+	    {"too small to pay", {opaque, 7, 3, 200, 200, 0, 0, 1, 1}, 3, false},
+	    {"turned a quarter", {opaque, 40, 20, 240, 216, 0, 0, 1, 1, Color::White, true}, 3, false},
+	    {"in one frame only", {opaque, 7, 3, 300, 250, 0, 0, 1, 1}, 1, false},
+	};
+	// Into the window and into a render target, whose rows GL keeps the other way up.
+	Texture* target = render->createTexture(320, 256, Color::Clear, Image::Format::RGBA, Texture::Type::RenderTarget);
+	ASSERT_NE(target, nullptr);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		for (Texture* into : {(Texture*)nullptr, target})
+		{
+			SCOPED_TRACE(into == nullptr ? "into the window" : "into a render target");
+			std::vector<unsigned char> shots[2];
+			for (bool used : {false, true})
+			{
+				render->_setScaledCopiesUsed(used);
+				const int64_t copyDraws = render->_getScaledCopyDraws();
+				for (int frame = 0; frame < c.frames; ++frame)
+				{
+					render->setRenderTarget(into);
+					render->clear(Color(30, 60, 90), false);
+					draw(c.picture);
+					render->setRenderTarget(nullptr);
+					if (frame == c.frames - 1)
+					{
+						shots[used] = (into == nullptr ? screenshot(render) : targetPixels(target));
+					}
+					render->presentFrame();
+				}
+				EXPECT_EQ(render->_getScaledCopyDraws() > copyDraws, used && c.copied);
+			}
+			ASSERT_FALSE(shots[0].empty());
+			EXPECT_TRUE(shots[1] == shots[0]) << "first difference at " << firstDifference(shots[1], shots[0], 320);
+		}
+	}
+	render->destroyTexture(target);
+	for (Texture* texture : {opaque, translucent, grey, alpha})
+	{
+		render->destroyTexture(texture);
+	}
+}
+
+// A copy holds the texture's pixels as they were: a write makes a new one, and the texture's deletion
+// takes its copies with it.
+TEST_F(OpenGL1LargeWindowTest, ACopyFollowsItsTexturesPixelsAndGoesWithIt)
+{
+	vessa::OpenGL1_RenderSystem* render = this->render.get();
+	Texture* texture = render->createTexture(64, 64, Color::Red, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(texture, nullptr);
+	texture->setFilter(Texture::Filter::Linear);
+	auto frame = [&]()
+	{
+		render->clear(Color::Black, false);
+		render->setTexture(texture);
+		render->setBlendMode(BlendMode::Alpha);
+		this->quad(0, 0, 320, 256, Color::White);
+		render->presentFrame();
+	};
+	frame();
+	frame();
+	EXPECT_EQ(render->_getScaledCopies().getCopyCount(), 1);
+	EXPECT_TRUE(near(this->pixel(100, 100), Color::Red));
+	ASSERT_TRUE(texture->fillRect(0, 0, 64, 64, Color::Blue));
+	frame();
+	frame();
+	EXPECT_TRUE(near(this->pixel(100, 100), Color::Blue));
+	EXPECT_GE(render->_getScaledCopies().getMade(), 2);
+	render->destroyTexture(texture);
+	EXPECT_EQ(render->_getScaledCopies().getCopyCount(), 0);
+	// Drawn no more, the copies of a picture are dropped after a while.
+	Texture* other = render->createTexture(64, 64, Color::Green, Image::Format::RGBA, Texture::Type::Managed);
+	ASSERT_NE(other, nullptr);
+	texture = other;
+	frame();
+	frame();
+	EXPECT_EQ(render->_getScaledCopies().getCopyCount(), 1);
+	// Frames that differ: one like the last is not drawn, and counts for nothing.
+	for (int i = 0; i < 200; ++i)
+	{
+		render->clear(Color((unsigned char)i, 0, 0), false);
+		render->presentFrame();
+	}
+	EXPECT_EQ(render->_getScaledCopies().getCopyCount(), 0);
+	render->destroyTexture(other);
 }

@@ -201,19 +201,33 @@ namespace vessa
 				const unsigned char* bytes = this->heldBytes.data() + command.words[0];
 				int count = command.ints[2];
 				bool opaque = flags[0];
+				OpenGL1_ScaledCopies::Key key;
+				if (flags[1])
+				{
+					key.source = (unsigned int)command.ints[3];
+					key.generation = command.words[1];
+					key.left = floats[0];
+					key.top = floats[1];
+					key.right = floats[2];
+					key.bottom = floats[3];
+					key.width = (int)floats[4];
+					key.height = (int)floats[5];
+					key.addressMode = (int32_t)floats[6];
+				}
+				const OpenGL1_ScaledCopies::Key* scaled = (flags[1] ? &key : nullptr);
 				switch (command.ints[0])
 				{
 				case (int32_t)sizeof(PlainVertex):
-					this->_send(operation, (const PlainVertex*)bytes, count, opaque);
+					this->_send(operation, (const PlainVertex*)bytes, count, opaque, scaled);
 					break;
 				case (int32_t)sizeof(ColoredVertex):
-					this->_send(operation, (const ColoredVertex*)bytes, count, opaque);
+					this->_send(operation, (const ColoredVertex*)bytes, count, opaque, scaled);
 					break;
 				case (int32_t)sizeof(TexturedVertex):
-					this->_send(operation, (const TexturedVertex*)bytes, count, opaque);
+					this->_send(operation, (const TexturedVertex*)bytes, count, opaque, scaled);
 					break;
 				default:
-					this->_send(operation, (const ColoredTexturedVertex*)bytes, count, opaque);
+					this->_send(operation, (const ColoredTexturedVertex*)bytes, count, opaque, scaled);
 					break;
 				}
 				break;

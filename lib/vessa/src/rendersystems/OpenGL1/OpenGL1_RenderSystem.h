@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OpenGL1_Batch.h"
+#include "OpenGL1_ScaledCopies.h"
 #include "vessa/RenderSystem.h"
 
 namespace vessa
@@ -62,6 +63,11 @@ namespace vessa
 		void _setOpaqueDrawsUnblended(bool value) { this->opaqueDrawsUnblended = value; }
 		// Off, every frame is drawn.
 		void _setRepeatedFramesSkipped(bool value);
+		// Off, large scaled pictures are sampled from their textures every frame.
+		void _setScaledCopiesUsed(bool value);
+		const OpenGL1_ScaledCopies& _getScaledCopies() const { return this->scaledCopies; }
+		// Draws that went as a copy's texels.
+		int64_t _getScaledCopyDraws() const { return this->scaledCopyDraws; }
 		// Frames presented without being drawn again: they were the picture on screen.
 		int64_t _getSkippedFrames() const { return this->skippedFrames; }
 		// Sends the frame's held work to GL; the rest of the frame goes to GL as it comes.
@@ -115,6 +121,9 @@ namespace vessa
 		// GL_BLEND as last sent: off while a draw's every fragment comes out opaque.
 		bool blendEnabled;
 		bool opaqueDrawsUnblended;
+		OpenGL1_ScaledCopies scaledCopies;
+		bool scaledCopiesUsed;
+		int64_t scaledCopyDraws;
 
 		// A frame's GL work is held back until its present, so that a frame that would draw the
 		// picture already on screen is not drawn again; anything that needs GL during the frame
@@ -165,13 +174,24 @@ namespace vessa
 		void _holdStart();
 		void _replayHeld();
 		bool _isShownFrame() const;
-		template <class V> void _send(const RenderOperation& operation, const V* vertices, int count, bool opaque);
+		// scaled: what the draw samples, when a copy at its size may stand in for its texture (see
+		// OpenGL1_ScaledCopies); null otherwise.
+		template <class V>
+		void _send(const RenderOperation& operation, const V* vertices, int count, bool opaque, const OpenGL1_ScaledCopies::Key* scaled);
 		// The GL row of a rectangle whose top is at row y in Direct3D's top-left convention.
 		int _glY(int y, int h) const;
 		template <class V> void _queue(const RenderOperation& operation, const V* vertices, int count);
 		// Whether every fragment of the draw leaves the pipeline with full alpha in a blend mode that
 		// then writes the source unchanged, so that blending would give the same pixels.
 		template <class V> bool _isOpaqueDraw(const V* vertices, int count) const;
+		// Whether the draw is one rectangle of whole pixels on the target, axis-aligned, that samples a
+		// large enough rectangle of a linearly filtered texture; the key of its copy then.
+		template <class V>
+		bool _isScaledPicture(const RenderOperation& operation, const V* vertices, int count, OpenGL1_ScaledCopies::Key& key) const;
+		// The draw with the copy's texture and texture coordinates that take it texel for texel.
+		template <class V>
+		void _sendCopy(const RenderOperation& operation, const V* vertices, int count, const OpenGL1_ScaledCopies::Key& key,
+		               unsigned int copy);
 		void _setBlending(bool enabled);
 		void _bindTexture(unsigned int glTexture);
 		void _bindFramebuffer(unsigned int framebuffer);

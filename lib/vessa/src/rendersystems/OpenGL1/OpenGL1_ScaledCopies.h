@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vessa
+{
+	// Copies of large pictures at the size they are drawn at, for draws that put a texture's rectangle
+	// onto a rectangle of whole pixels. A copy holds what linear filtering samples at each of those
+	// pixels, so drawing it texel for texel with nearest sampling gives the same pixels; on llvmpipe that
+	// is a fraction of the work: a level's floor, scaled to the window, took two thirds of a frame's
+	// rasterising. A copy is made only for a draw asked for in two drawn frames in a row and is dropped
+	// once not drawn for a while, so a picture shown once or changing every frame is never copied.
+	class OpenGL1_ScaledCopies
+	{
+	public:
+		// What a draw samples: the source texture as it is now, its texture coordinates at the left,
+		// top, right and bottom edges of the rectangle, and the rectangle's size in pixels.
+		struct Key
+		{
+			unsigned int source = 0;
+			uint64_t generation = 0;
+			int32_t addressMode = 0;
+			float left = 0.0f;
+			float top = 0.0f;
+			float right = 0.0f;
+			float bottom = 0.0f;
+			int width = 0;
+			int height = 0;
+
+			bool operator==(const Key& other) const;
+		};
+
+		// Rectangles smaller than this many pixels are drawn as they are: the copy would save little.
+		static const int minimumPixels = 256 * 256;
+
+		OpenGL1_ScaledCopies() = default;
+		~OpenGL1_ScaledCopies() = default;
+		OpenGL1_ScaledCopies(const OpenGL1_ScaledCopies&) = delete;
+		OpenGL1_ScaledCopies& operator=(const OpenGL1_ScaledCopies&) = delete;
+
+		// The copy's texture for a draw, made now when the draw came in the frame before as well; 0: draw
+		// the source. Making one draws into its own framebuffer and leaves GL's state and the given
+		// framebuffer and texture bound as they were.
+		unsigned int find(const Key& key, unsigned int boundFramebuffer, unsigned int boundTexture);
+		// After a frame that was drawn: copies not drawn for a while are deleted.
+		void frameDrawn();
+		// The source texture is being deleted: its copies go with it.
+		void forget(unsigned int source);
+		// Deletes every copy, with the context current.
+		void clear();
+		// The context is gone, and its objects with it.
+		void abandon() { this->entries.clear(); }
+
+		int getCopyCount() const;
+		// Copies made since the context was made; for tests and statistics of the back-end.
+		int64_t getMade() const { return this->made; }
+
+	protected:
+		struct Entry
+		{
+			Key key;
+			unsigned int texture = 0;
+			unsigned int framebuffer = 0;
+			// The drawn frame it was last asked in.
+			int64_t lastFrame = 0;
+			// Making it failed: never tried again.
+			bool refused = false;
+		};
+
+		std::vector<Entry> entries;
+		int64_t frame = 0;
+		int64_t made = 0;
+
+		bool _make(Entry& entry, unsigned int boundFramebuffer, unsigned int boundTexture);
+		static void _delete(Entry& entry);
+	};
+} // namespace vessa
