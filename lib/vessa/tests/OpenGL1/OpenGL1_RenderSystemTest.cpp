@@ -1421,9 +1421,11 @@ TEST_F(OpenGL1LargeWindowTest, ACopyFollowsItsTexturesPixelsAndGoesWithIt)
 	Texture* texture = render->createTexture(64, 64, Color::Red, Image::Format::RGBA, Texture::Type::Managed);
 	ASSERT_NE(texture, nullptr);
 	texture->setFilter(Texture::Filter::Linear);
+	// Each frame differs a little: one like the last would not be drawn.
+	int frames = 0;
 	auto frame = [&]()
 	{
-		render->clear(Color::Black, false);
+		render->clear(Color(0, (unsigned char)(++frames % 2), 0), false);
 		render->setTexture(texture);
 		render->setBlendMode(BlendMode::Alpha);
 		this->quad(0, 0, 320, 256, Color::White);
@@ -1454,5 +1456,23 @@ TEST_F(OpenGL1LargeWindowTest, ACopyFollowsItsTexturesPixelsAndGoesWithIt)
 		render->presentFrame();
 	}
 	EXPECT_EQ(render->_getScaledCopies().getCopyCount(), 0);
+	// A few copies at most: five pictures drawn every frame keep four.
+	auto fivePictures = [&](int frame)
+	{
+		render->clear(Color(0, 0, (unsigned char)frame), false);
+		render->setTexture(other);
+		for (int i = 0; i < 5; ++i)
+		{
+			const float u = 0.1f * (float)i;
+			vessa::TexturedVertex v[4] = {{0, 0, 0, u, 0}, {320, 0, 0, u + 0.5f, 0}, {0, 256, 0, u, 1}, {320, 256, 0, u + 0.5f, 1}};
+			render->render(RenderOperation::TriangleStrip, v, 4, Color::White);
+		}
+		render->presentFrame();
+	};
+	for (int i = 0; i < 3; ++i)
+	{
+		fivePictures(i);
+	}
+	EXPECT_EQ(render->_getScaledCopies().getCopyCount(), 4);
 	render->destroyTexture(other);
 }

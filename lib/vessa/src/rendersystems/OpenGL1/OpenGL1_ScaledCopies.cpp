@@ -1,6 +1,7 @@
 #include "OpenGL1_ScaledCopies.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "OpenGL1_Functions.h"
 
@@ -11,8 +12,10 @@ namespace vessa
 		// Drawn frames a copy outlives its last draw by: a menu shown over a level for a moment keeps
 		// the level's floor.
 		const int64_t keptFrames = 120;
-		// Copies kept at most; a window-sized one is a few megabytes.
-		const size_t maximumCopies = 8;
+		// Copies kept at most: a window-sized one is a few megabytes, eight at a window of 1920x1080.
+		const int maximumCopies = 4;
+		// Draws remembered, copied or not.
+		const size_t maximumEntries = 8;
 	} // namespace
 
 	bool OpenGL1_ScaledCopies::Key::operator==(const Key& other) const
@@ -27,11 +30,14 @@ namespace vessa
 		auto found = std::find_if(this->entries.begin(), this->entries.end(), [&key](const Entry& entry) { return entry.key == key; });
 		if (found == this->entries.end())
 		{
-			if (this->entries.size() >= maximumCopies)
+			if (this->entries.size() >= maximumEntries)
 			{
-				// The one drawn longest ago makes room.
-				auto oldest = std::min_element(this->entries.begin(), this->entries.end(),
-				                               [](const Entry& a, const Entry& b) { return a.lastFrame < b.lastFrame; });
+				// A draw not copied makes room first, so that pictures changing every frame never push out a
+				// copy in use; then the one drawn longest ago.
+				auto oldest =
+				    std::min_element(this->entries.begin(), this->entries.end(),
+				                     [](const Entry& a, const Entry& b)
+				                     { return std::make_pair(a.texture != 0, a.lastFrame) < std::make_pair(b.texture != 0, b.lastFrame); });
 				_delete(*oldest);
 				this->entries.erase(oldest);
 			}
@@ -41,14 +47,26 @@ namespace vessa
 			this->entries.push_back(entry);
 			return 0;
 		}
-		Entry& entry = *found;
-		const bool lastFrameToo = (entry.lastFrame == this->frame - 1);
-		entry.lastFrame = this->frame;
-		if (entry.texture == 0 && !entry.refused && lastFrameToo && !this->_make(entry, boundFramebuffer, boundTexture))
+		const bool lastFrameToo = (found->lastFrame == this->frame - 1);
+		found->lastFrame = this->frame;
+		if (found->texture == 0 && !found->refused && lastFrameToo)
 		{
-			entry.refused = true;
+			if (this->getCopyCount() >= maximumCopies)
+			{
+				auto oldest =
+				    std::min_element(this->entries.begin(), this->entries.end(),
+				                     [](const Entry& a, const Entry& b)
+				                     { return std::make_pair(a.texture == 0, a.lastFrame) < std::make_pair(b.texture == 0, b.lastFrame); });
+				_delete(*oldest);
+				this->entries.erase(oldest);
+				found = std::find_if(this->entries.begin(), this->entries.end(), [&key](const Entry& entry) { return entry.key == key; });
+			}
+			if (!this->_make(*found, boundFramebuffer, boundTexture))
+			{
+				found->refused = true;
+			}
 		}
-		return entry.texture;
+		return found->texture;
 	}
 
 	void OpenGL1_ScaledCopies::frameDrawn()
