@@ -272,8 +272,20 @@ namespace
 			this->files = {"data/gui/texts.dts", "data/graphics/gui.dts", "data/graphics/additional/extras.tex", "data/graphics/game.dts",
 			               "data/graphics/maps/bertin_restaurant.dts"};
 			this->files.insert(this->files.end(), this->definitions.begin(), this->definitions.end());
-			// The text files the shared datasets read from their texts folders (English).
-			for (const char* folder : {"data/gui/texts/global/en", "data/gui/texts/1_bertin_restaurant/en"})
+			// The picture tables the screens include, each screen its own.
+			std::vector<std::string> screenTables;
+			for (const auto& entry : std::filesystem::directory_iterator("data/graphics/screens"))
+			{
+				if (entry.path().extension() == ".tex")
+				{
+					screenTables.push_back(entry.path().string());
+				}
+			}
+			std::sort(screenTables.begin(), screenTables.end());
+			this->files.insert(this->files.end(), screenTables.begin(), screenTables.end());
+			// The text files the shared datasets read from their texts folders (English): the picture tables'
+			// datasets read the one beside them.
+			for (const char* folder : {"data/gui/texts/global/en", "data/gui/texts/1_bertin_restaurant/en", "data/graphics/en"})
 			{
 				for (const auto& entry : std::filesystem::directory_iterator(folder))
 				{
@@ -358,7 +370,7 @@ static void BM_DatasetLoadGameUi(benchmark::State& state)
 			objects = count;
 		}
 	}
-	state.counters["files"] = (double)ui.files.size();
+	state.counters["files"] = (double)(ui.files.size() + ui.texts.size());
 	state.counters["objects"] = objects;
 }
 BENCHMARK(BM_DatasetLoadGameUi)->Unit(benchmark::kMillisecond);
