@@ -818,11 +818,10 @@ namespace vessa
 			{
 				return false;
 			}
-			const float* view = device->modelviewMatrix.data;
-			const float* projection = device->projectionMatrix.data;
+			const mivra::Matrix4 transform = device->projectionMatrix * device->modelviewMatrix;
+			const float* m = transform.data;
 			// Affine only: a projective w would bend the texture across the rectangle.
-			if (view[3] != 0.0f || view[7] != 0.0f || view[11] != 0.0f || view[15] != 1.0f || projection[3] != 0.0f ||
-			    projection[7] != 0.0f || projection[11] != 0.0f || projection[15] != 1.0f)
+			if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f)
 			{
 				return false;
 			}
@@ -836,11 +835,8 @@ namespace vessa
 			for (int i = 0; i < count; ++i)
 			{
 				const V& vertex = vertices[i];
-				const float x = view[0] * vertex.x + view[4] * vertex.y + view[8] * vertex.z + view[12];
-				const float y = view[1] * vertex.x + view[5] * vertex.y + view[9] * vertex.z + view[13];
-				const float z = view[2] * vertex.x + view[6] * vertex.y + view[10] * vertex.z + view[14];
-				const float clipX = projection[0] * x + projection[4] * y + projection[8] * z + projection[12];
-				const float clipY = projection[1] * x + projection[5] * y + projection[9] * z + projection[13];
+				const float clipX = m[0] * vertex.x + m[4] * vertex.y + m[8] * vertex.z + m[12];
+				const float clipY = m[1] * vertex.x + m[5] * vertex.y + m[9] * vertex.z + m[13];
 				if (!nearWhole(left + (clipX + 1.0f) * 0.5f * width, xs[i]) || !nearWhole(top + (1.0f - clipY) * 0.5f * height, ys[i]))
 				{
 					return false;
