@@ -17,6 +17,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "dorvikxml/Document.h"
 #include "support/FakeRenderSystem.h"
 #include "support/FakeWindow.h"
 #include "vessa/Platform.h"
@@ -375,33 +376,59 @@ static void BM_DatasetLoadGameUi(benchmark::State& state)
 }
 BENCHMARK(BM_DatasetLoadGameUi)->Unit(benchmark::kMillisecond);
 
+// A file's bytes with a zero after them, as rapidxml parses them in place.
+static std::vector<char> readWhole(const std::string& file)
+{
+	std::ifstream in(file, std::ios::binary);
+	std::vector<char> buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	buffer.push_back('\0');
+	return buffer;
+}
+
+// The text files the load reads, read and split into lines.
+static void readTexts(const GameUi& ui)
+{
+	for (const std::string& file : ui.texts)
+	{
+		std::vector<char> buffer = readWhole(file);
+		benchmark::DoNotOptimize(std::count(buffer.begin(), buffer.end(), '\n'));
+	}
+}
+
 // Every file the load reads: the XML files parsed by rapidxml, the text files read and split into lines.
 static void BM_RapidxmlReadAndParseGameUi(benchmark::State& state)
 {
 	GameUi ui;
-	auto read = [](const std::string& file)
-	{
-		std::ifstream in(file, std::ios::binary);
-		std::vector<char> buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		buffer.push_back('\0');
-		return buffer;
-	};
 	for (auto _ : state)
 	{
 		for (const std::string& file : ui.files)
 		{
-			std::vector<char> buffer = read(file);
+			std::vector<char> buffer = readWhole(file);
 			rapidxml::xml_document<char> document;
 			document.parse<rapidxml::parse_no_data_nodes>(buffer.data());
 			benchmark::DoNotOptimize(document.first_node());
 		}
-		for (const std::string& file : ui.texts)
-		{
-			std::vector<char> buffer = read(file);
-			benchmark::DoNotOptimize(std::count(buffer.begin(), buffer.end(), '\n'));
-		}
+		readTexts(ui);
 	}
 	state.counters["files"] = (double)(ui.files.size() + ui.texts.size());
 }
 BENCHMARK(BM_RapidxmlReadAndParseGameUi)->Unit(benchmark::kMillisecond);
+
+// The same files as the pair above, the XML files read, parsed and built into trees the way a dataset reads them.
+// The load less this is what making the objects, textures and texts from the trees costs.
+static void BM_DatasetDocumentsGameUi(benchmark::State& state)
+{
+	GameUi ui;
+	for (auto _ : state)
+	{
+		for (const std::string& file : ui.files)
+		{
+			dorvikxml::Document document(file);
+			benchmark::DoNotOptimize(document.root());
+		}
+		readTexts(ui);
+	}
+	state.counters["files"] = (double)(ui.files.size() + ui.texts.size());
+}
+BENCHMARK(BM_DatasetDocumentsGameUi)->Unit(benchmark::kMillisecond);
 #endif
