@@ -1,6 +1,6 @@
 #include "Menu/Gifts.h"
 
-#include "Shell/Global.h"
+#include "System/Achievements.h"
 #include "System/DataManager.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"

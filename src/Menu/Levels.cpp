@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "Menu/PlayLevel.h"
-#include "Shell/Global.h"
 #include "System/CheatProfile.h"
 #include "System/DataManager.h"
+#include "System/Game.h"
+#include "System/GuiMode.h"
 #include "System/TempState.h"
 #include "dorvik/Exception.h"
 #include "dorvik/File.h"
@@ -166,7 +167,7 @@ namespace Menu
 				                      return true;
 			                      });
 		}
-		if (System::global == nullptr || !System::global->mobileGui)
+		if (!System::isMobileGuiMode())
 		{
 			this->getObject("button_arrow_left")
 			    ->registerEvent(vessaui::Event::MouseDown, new vessaui::MemberCallbackEvent<Levels>(this, &Levels::_onArrowLeftDown));
@@ -280,7 +281,7 @@ namespace Menu
 			if (level != "" && this->dataset->hasObject(_getLevelButtonName(level)))
 			{
 				mrect rect = this->getObject(_getLevelButtonName(level))->getBoundingRect(area);
-				int page = ((System::global != nullptr && System::global->mobileGui) ? 1152 : 1366);
+				int page = (System::isMobileGuiMode() ? 1152 : 1366);
 				float parentWidth = (area->getParent() != nullptr ? area->getParent()->getWidth() : (float)page);
 				int centreX = (int)(rect.x + rect.w * 0.5f);
 				int x = (centreX / page) * page - (int)((parentWidth - page) * 0.5f);
@@ -431,7 +432,7 @@ namespace Menu
 		}
 		System::DataManager* data = System::getDataManager();
 		this->playLevelMenu->levelNumberText = dstr(data != nullptr ? data->levelNumbers.tryGet(id, 0) : 0);
-		bool mobile = (System::global != nullptr && System::global->mobileGui);
+		bool mobile = System::isMobileGuiMode();
 		float s = (mobile ? 0.84375f : 1.0f);
 		vessaui::ScrollArea* area = this->getScrollArea();
 		float scrollOffset = (area != nullptr ? area->getScrollOffsetX() : 0.0f);

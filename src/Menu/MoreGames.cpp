@@ -1,7 +1,7 @@
 #include "Menu/MoreGames.h"
 
 #include "Menu/Title.h"
-#include "Shell/Global.h"
+#include "System/GuiMode.h"
 #include "dorvik/Version.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/ludra.h"
@@ -139,7 +139,7 @@ namespace Menu
 		vessaui::Object* description = getObject("container_description");
 		if (!description->isVisible() || description->getAlpha() == 0)
 		{
-			float d = (System::global != nullptr && System::global->mobileGui ? 146.0f : 226.0f);
+			float d = (System::isMobileGuiMode() ? 146.0f : 226.0f);
 			description->setVisible(true);
 			using Function = vessaui::Animator::AnimationFunction;
 			getObject("container_games_top")->animateY(topHome, -d, 2.0f, Function::Sine, 0.0f, 0.25f, 0.0f);

@@ -2,7 +2,7 @@
 
 #include "Menu/Localization.h"
 #include "Menu/Title.h"
-#include "Shell/Global.h"
+#include "System/Volumes.h"
 #include "dorvik/Mutex.h"
 #include "dorvik/String.h"
 #include "ludra/Profile.h"

@@ -1,6 +1,6 @@
 #include "Menu/Recipes.h"
 
-#include "Shell/Data.h"
+#include "System/Game.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "ludra/Profile.h"

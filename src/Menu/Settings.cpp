@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "Menu/Title.h"
-#include "Shell/Global.h"
-#include "Shell/Startup.h"
+#include "System/Configuration.h"
+#include "System/Volumes.h"
 #include "dorvik/Log.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/Profile.h"
 #include "ludra/ludra.h"
 #include "sonra/AudioManager.h"
 #include "sonra/sonra.h"
+#include "vantor/Global.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Platform.h"
@@ -194,9 +195,9 @@ namespace Menu
 		{
 			return changed;
 		}
-		if (System::global != nullptr)
+		if (vantor::global != nullptr)
 		{
-			System::global->onInputModeChanged(vessa::window->getInputMode());
+			vantor::global->onInputModeChanged(vessa::window->getInputMode());
 		}
 		System::applyVolumes();
 		if (toggle_options.hasKey("Fullscreen") && ludra::profile != nullptr)

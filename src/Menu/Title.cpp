@@ -4,7 +4,7 @@
 #include "Menu/Localization.h"
 #include "Menu/Navigation.h"
 #include "Menu/Profiles.h"
-#include "Shell/Startup.h"
+#include "System/Configuration.h"
 #include "System/TempState.h"
 #include "System/Texts.h"
 #include "dorvik/Log.h"
@@ -35,8 +35,7 @@ namespace Menu
 
 	bool isSystemKeyOn(const dstr& key)
 	{
-		ludra::CfgCategory* system = ludra::findCfgCategory("System");
-		return (system != nullptr && system->has(key) && System::isTrueText(system->get(key)));
+		return System::isTrue(ludra::findCfgCategory("System"), key);
 	}
 
 	bool isSystemKeyOff(const dstr& key)

@@ -1,7 +1,7 @@
 #include "Scene/Achievements.h"
 
 #include "Menu/Achievements.h"
-#include "Shell/Global.h"
+#include "System/Achievements.h"
 
 namespace Scene
 {

@@ -7,9 +7,10 @@
 #include "Menu/Game/Gui.h"
 #include "Menu/Game/Message.h"
 #include "Scene/MapView.h"
-#include "Shell/Global.h"
+#include "System/Achievements.h"
 #include "System/DataManager.h"
 #include "System/DeviceSize.h"
+#include "System/Game.h"
 #include "System/TempState.h"
 #include "bindra/State.h"
 #include "bindra/Utility.h"
@@ -734,9 +735,6 @@ namespace Scene
 		{
 			ludra::SaveManager::deleteGame();
 		}
-		if (System::global != nullptr)
-		{
-			System::checkAchievements(true);
-		}
+		System::checkAchievements(true);
 	}
 } // namespace Scene

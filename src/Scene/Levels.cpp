@@ -1,8 +1,8 @@
 #include "Scene/Levels.h"
 
 #include "Menu/Levels.h"
-#include "Shell/Data.h"
 #include "System/DeviceSize.h"
+#include "System/Game.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"

@@ -2,7 +2,7 @@
 
 #include "Menu/Game/Shop.h"
 #include "Scene/MapView.h"
-#include "Shell/Global.h"
+#include "System/Achievements.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/Upgradable.h"
 #include "lettra/Text.h"

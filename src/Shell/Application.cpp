@@ -10,6 +10,7 @@
 #include "Shell/System.h"
 #include "System/DeviceSize.h"
 #include "System/Fonts.h"
+#include "System/Game.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Random.h"

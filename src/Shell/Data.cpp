@@ -24,6 +24,7 @@
 #include "Scene/Shop.h"
 #include "Scene/Title.h"
 #include "Shell/Global.h"
+#include "System/Game.h"
 #include "System/ImageCallbacks.h"
 #include "System/LuaRegistration.h"
 #include "bindra/Utility.h"
@@ -59,8 +60,6 @@
 
 namespace System
 {
-	const dstr regionList = "bertin_restaurant,marisel_restaurant,tomaso_restaurant,farmer_market,dunrow_restaurant,barbecue";
-
 	namespace
 	{
 		dstr dataPath()

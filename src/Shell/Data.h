@@ -5,9 +5,6 @@
 
 namespace System
 {
-	// The restaurants in map order; a map's texts live in the folder named by its place here.
-	extern const dstr regionList;
-
 	// 1 for the first restaurant of the region list, 0 for a map outside it.
 	int regionNumber(const dstr& mapName);
 	// The text folder of a map dataset, relative to its file's folder.

@@ -1,21 +1,22 @@
 #include "Shell/Global.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "Menu/Overlay/AchievementUnlocked.h"
 #include "Menu/Overlay/Loading.h"
 #include "Menu/Overlay/PreLoading.h"
 #include "Shell/System.h"
 #include "System/AchievementDelegate.h"
+#include "System/Achievements.h"
 #include "System/CheatProfile.h"
+#include "System/Configuration.h"
 #include "System/DataManager.h"
 #include "System/FileNotices.h"
+#include "System/Game.h"
 #include "System/GuiMode.h"
+#include "System/Volumes.h"
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
-#include "dorvik/Mutex.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/DataManager.h"
 #include "ludra/GameState.h"
@@ -23,14 +24,10 @@
 #include "ludra/ProfileManager.h"
 #include "ludra/ludra.h"
 #include "sonra/AudioManager.h"
-#include "sonra/Category.h"
 #include "sonra/Enumerations.h"
 #include "sonra/MultiPlaylist.h"
 #include "sonra/Playlist.h"
 #include "sonra/sonra.h"
-#include "tarvos/GameState.h"
-#include "tarvos/tarvos.h"
-#include "trofel/Achievement.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
 #include "vantor/SceneManager.h"
@@ -47,28 +44,15 @@
 
 namespace System
 {
-	const dstr logTag = "olvena";
 	Global* global = nullptr;
 
 	namespace
 	{
 		const dstr makerName = "Korvanta Games";
 		const dstr productName = "Olvena Kitchen";
-		// Re-evaluated every few seconds of play.
-		const float achievementPeriod = 5.0f;
-		const char* const itemAchievements[] = {"egg_timer", "viola_flowers", "mixer", "tea_box", "jam", "jar_mint", "scale"};
-
-		// A configuration truth value: false for "", "0" and "false" in any letter case.
 		bool systemSwitch(const dstr& key)
 		{
-			ludra::CfgCategory* category = ludra::findCfgCategory("System");
-			dstr value = (category != nullptr && category->has(key) ? category->get(key) : dstr(""));
-			return (value != "" && value != "0" && value.lowered() != "false");
-		}
-
-		void setUnlockedAchievements(const darray<dstr>& ids)
-		{
-			Menu::Overlay::AchievementUnlocked::pendingAchievements() = ids;
+			return isTrue(ludra::findCfgCategory("System"), key);
 		}
 
 		sonra::MultiPlaylist* singleTrackPlaylist(const dstr& sound)
@@ -177,8 +161,7 @@ namespace System
 		{
 			return;
 		}
-		dstr value = ludra::profile->get("Fullscreen");
-		bool stored = (value != "" && value != "0" && value.lowered() != "false");
+		bool stored = isTrueText(ludra::profile->get("Fullscreen"));
 		if (stored == fullscreen)
 		{
 			return;
@@ -347,109 +330,5 @@ namespace System
 		}
 		checkAchievements(true);
 		bindra::executeScriptFolder("data/lib/load", "");
-	}
-
-	bool passedMultipleOf(float time, float timeDelta, float period)
-	{
-		return (std::fmod(time - timeDelta, period) > std::fmod(time, period));
-	}
-
-	darray<dstr> completedAchievementIds(const darray<trofel::Achievement*>& records)
-	{
-		darray<dstr> result;
-		for (trofel::Achievement* record : records)
-		{
-			if (record != nullptr && record->progress >= 1.0f)
-			{
-				result.add(record->id);
-			}
-		}
-		return result;
-	}
-
-	void checkAchievements(bool all)
-	{
-		trofel::Manager* manager = trofel::getManager();
-		if (manager == nullptr || !manager->isLoaded() || ludra::profile == nullptr)
-		{
-			return;
-		}
-		if (!all)
-		{
-			vantor::SceneManager* scenes = vantor::sceneManager;
-			bool playing = (tarvos::gameState != nullptr && tarvos::gameState->running && tarvos::gameState->interpreter == nullptr);
-			if (!playing || scenes == nullptr || scenes->getSceneName() != "Scene::Game" ||
-			    !passedMultipleOf(scenes->time, scenes->timeDelta, achievementPeriod))
-			{
-				return;
-			}
-		}
-		AchievementDelegate* delegate = getAchievementDelegate();
-		if (delegate != nullptr)
-		{
-			delegate->refreshProfileValues();
-		}
-		darray<trofel::Achievement*> moved;
-		if (all)
-		{
-			moved = manager->updateAllAchievements();
-		}
-		else
-		{
-			for (const char* id : itemAchievements)
-			{
-				trofel::Achievement* record = manager->updateAchievement(id);
-				if (record != nullptr)
-				{
-					moved.add(record);
-				}
-			}
-		}
-		if (moved.size() == 0)
-		{
-			return;
-		}
-		manager->save();
-		setUnlockedAchievements(completedAchievementIds(moved));
-	}
-
-	float volumeSetting(const dstr& key)
-	{
-		// The volumes are kept for all profiles: before the first profile exists they still apply,
-		// rather than the 0 an absent profile answers.
-		if (ludra::profile == nullptr && ludra::profileManager != nullptr)
-		{
-			float result = 0.0f;
-			std::sscanf(ludra::profileManager->getGlobal(key).c_str(), "%f", &result);
-			return result;
-		}
-		return ludra::Profile::getFloat(key);
-	}
-
-	void applyVolumes()
-	{
-		sonra::AudioManager* audio = sonra::manager;
-		if (audio == nullptr)
-		{
-			return;
-		}
-		float music = volumeSetting("MusicVolume");
-		float sound = volumeSetting("SoundVolume");
-		sonra::Category* musicCategory = nullptr;
-		sonra::Category* soundCategory = nullptr;
-		{
-			dorvik::Mutex::ScopeLock lock(&audio->getMutex());
-			musicCategory = audio->getCategory("music");
-			soundCategory = audio->getCategory("sound");
-		}
-		// setGain takes the manager's lock itself.
-		if (musicCategory != nullptr)
-		{
-			musicCategory->setGain(music);
-		}
-		if (soundCategory != nullptr)
-		{
-			soundCategory->setGain(sound);
-		}
 	}
 } // namespace System

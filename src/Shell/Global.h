@@ -6,10 +6,6 @@
 #include "dorvik/String.h"
 #include "vantor/Global.h"
 
-namespace trofel
-{
-	class Achievement;
-}
 namespace vessa
 {
 	class Cursor;
@@ -17,9 +13,6 @@ namespace vessa
 
 namespace System
 {
-	// The game's own log tag.
-	extern const dstr logTag;
-
 	// The music playlists the start-up registers with the scene manager: name and the one song each
 	// plays. Scenes and levels name them.
 	const dmap<dstr, dstr>& musicPlaylists();
@@ -71,16 +64,4 @@ namespace System
 
 	// The game's one global object, or null outside System::init and System::destroy.
 	extern Global* global;
-
-	// Whether the clock passed a multiple of the period in the frame that ended at time.
-	bool passedMultipleOf(float time, float timeDelta, float period);
-	// The ids of the records that reached 1.0, in order.
-	darray<dstr> completedAchievementIds(const darray<trofel::Achievement*>& records);
-	// Evaluates the achievements: all of them, or (all false) the seven item achievements once every
-	// 5 seconds of a running level. Saves what moved and hands the completed ones to the banner.
-	void checkAchievements(bool all);
-	// A volume of the active profile, or the profile list's own before any profile is active.
-	float volumeSetting(const dstr& key);
-	// The music and sound gains from the active profile's volumes.
-	void applyVolumes();
 } // namespace System

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Configuration.h"
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
 #include "dorvik/Vector2.h"
@@ -14,13 +15,6 @@ namespace System
 {
 	// The start-up's decisions, each from the configuration section "System" and the facts it names.
 
-	// Window size used when the display's size is unknown.
-	constexpr int fallbackWindowWidth = 1280;
-	constexpr int fallbackWindowHeight = 720;
-
-	// A configuration truth value: present and neither "", "0" nor "false" in any letter case.
-	bool isTrue(ludra::CfgCategory* system, const dstr& key);
-	bool isTrueText(const dstr& value);
 	// Writes the localisation keys' defaults where they are missing.
 	void writeLocalizationDefaults(ludra::CfgCategory* system);
 	// "normal", "mobile", else mobile on a display whose diagonal is below 7.5 inches.
@@ -37,8 +31,6 @@ namespace System
 	};
 	// profileFullscreen: the profile value "Fullscreen".
 	WindowPlan decideWindow(ludra::CfgCategory* system, const dstr& profileFullscreen, const mvec2& displayResolution);
-	// The window's size out of full screen: the configured "Resolution", else two thirds of the display.
-	mvec2 windowedSize(ludra::CfgCategory* system, const mvec2& displayResolution);
 	dstr windowTitle(ludra::CfgCategory* system);
 	// The configured list, else the render library's with ".webp" when the image plug-in reads it.
 	darray<dstr> decideTextureExtensions(ludra::CfgCategory* system, const darray<dstr>& renderExtensions,

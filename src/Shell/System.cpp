@@ -5,6 +5,7 @@
 #include "Shell/Global.h"
 #include "Shell/Startup.h"
 #include "System/AchievementDelegate.h"
+#include "System/Achievements.h"
 #include "System/DataManager.h"
 #include "System/FileNotices.h"
 #include "System/GameState.h"
@@ -137,6 +138,7 @@ namespace System
 			vantor::input->registerKey(*key);
 		}
 		achievementDelegate = new System::AchievementDelegate();
+		setAchievementDelegate(achievementDelegate);
 		trofel::init(global->getSystemPath(), achievementDelegate);
 	}
 
@@ -144,6 +146,7 @@ namespace System
 	{
 		clearFileNotices();
 		trofel::destroy();
+		setAchievementDelegate(nullptr);
 		delete achievementDelegate;
 		achievementDelegate = nullptr;
 		ludra::destroy();
@@ -163,10 +166,5 @@ namespace System
 		global = nullptr;
 		bindra::destroy();
 		startSelection = StartSelection();
-	}
-
-	AchievementDelegate* getAchievementDelegate()
-	{
-		return achievementDelegate;
 	}
 } // namespace System

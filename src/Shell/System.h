@@ -6,8 +6,6 @@
 
 namespace System
 {
-	class AchievementDelegate;
-
 	// The game's version, written into "profile.cfg" and compared with it at start.
 	extern const dversion gameVersion;
 
@@ -36,6 +34,4 @@ namespace System
 	void init(bool mobileGui);
 	// The same in reverse; every pointer it owns is null afterwards.
 	void destroy();
-	// Not owned: the achievements manager's delegate between init and destroy, null otherwise.
-	AchievementDelegate* getAchievementDelegate();
 } // namespace System

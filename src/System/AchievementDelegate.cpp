@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "System/DataManager.h"
+#include "System/Game.h"
 #include "System/Gifts.h"
 #include "kelda/GameState.h"
 #include "kelda/data/Item.h"
@@ -21,9 +22,6 @@
 
 namespace System
 {
-	const char* const AchievementDelegate::regionPrefixes =
-	    "bertin_restaurant,marisel_restaurant,tomaso_restaurant,farmer_market,dunrow_restaurant,barbecue";
-
 	namespace
 	{
 		// How many entries of values occur in within; a value listed twice counts twice.
@@ -90,7 +88,8 @@ namespace System
 			this->levelNames = namesOf(manager->levels);
 		}
 		this->regularLevelNames = namesOf(DataManager::getRegularLevels());
-		for (const dstr& prefix : dstr(regionPrefixes).split(","))
+		// Each region's tenth level is its final one.
+		for (const dstr& prefix : regionList.split(","))
 		{
 			this->regionLevelNames[prefix] = namesOf(DataManager::getRegionLevels(prefix));
 			this->regionFinalLevelNames.add(prefix + "_10");

@@ -22,9 +22,6 @@ namespace System
 	class AchievementDelegate : public trofel::Delegate
 	{
 	public:
-		// The region prefixes in map order; each region's tenth level is its final one.
-		static const char* const regionPrefixes;
-
 		bool prepared = false;
 		darray<dstr> levelNames;
 		darray<dstr> regularLevelNames;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Shell/Global.h"
+#include "System/Achievements.h"
 #include "System/DataManager.h"
 #include "System/GuiMode.h"
 #include "System/ViewCoordinates.h"
@@ -235,10 +235,7 @@ namespace Menu::Game
 		if (state->items != this->inventoryItems)
 		{
 			this->inventoryItems = state->items;
-			if (System::global != nullptr)
-			{
-				System::checkAchievements(false);
-			}
+			System::checkAchievements(false);
 		}
 		if (state->level != nullptr)
 		{

@@ -1,7 +1,6 @@
 #include "Menu/Overlay/AchievementUnlocked.h"
 
-#include "System/TempState.h"
-#include "vantor/vantor.h"
+#include "System/Achievements.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
@@ -18,21 +17,9 @@ namespace Menu::Overlay
 
 	AchievementUnlocked::~AchievementUnlocked() = default;
 
-	darray<dstr>& AchievementUnlocked::pendingAchievements()
-	{
-		System::TempState* state = dynamic_cast<System::TempState*>(vantor::tempState);
-		if (state != nullptr)
-		{
-			return state->unlockedAchievements;
-		}
-		// Without the game's temporary state (tests of the overlay alone) a list of its own.
-		static darray<dstr> pending;
-		return pending;
-	}
-
 	void AchievementUnlocked::_update()
 	{
-		darray<dstr> pending = pendingAchievements();
+		darray<dstr> pending = System::pendingAchievements();
 		if (pending.size() == 0)
 		{
 			return;
@@ -44,7 +31,7 @@ namespace Menu::Overlay
 			return;
 		}
 		dstr id = pending.removeFirst();
-		pendingAchievements() = pending;
+		System::pendingAchievements() = pending;
 		dataset->getObject<vessaui::LabelBase>("label_description")
 		    ->setTextKey("{%f} texts.AchievementUnlocked texts.AchievementName_" + id);
 		// The achievement's own picture, as the achievements screen shows it once earned.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dorvik/Array.h"
-#include "dorvik/String.h"
 #include "vantor/menu/Overlay.h"
 
 namespace Menu::Overlay
@@ -12,9 +10,6 @@ namespace Menu::Overlay
 	public:
 		AchievementUnlocked();
 		~AchievementUnlocked() override;
-
-		// The ids waiting for their banner, oldest first: the game's temporary state's list.
-		static darray<dstr>& pendingAchievements();
 
 	protected:
 		void _update() override;

@@ -10,6 +10,7 @@
 #include "Menu/Overlay/Network.h"
 #include "Menu/Overlay/PreLoading.h"
 #include "Menu/Overlay/Quit.h"
+#include "System/Achievements.h"
 #include "dorvik/Dir.h"
 #include "support/Screens.h"
 #include "support/TempDir.h"
@@ -32,7 +33,7 @@ namespace
 				return loading;
 			};
 			ScreensTest::SetUp();
-			Menu::Overlay::AchievementUnlocked::pendingAchievements().clear();
+			System::pendingAchievements().clear();
 			manager()->registerOverlay(new Menu::Overlay::AchievementUnlocked());
 			manager()->registerOverlay(new Menu::Overlay::Quit());
 			manager()->registerOverlay(new Menu::Overlay::Network());
@@ -43,7 +44,7 @@ namespace
 		}
 		void TearDown() override
 		{
-			Menu::Overlay::AchievementUnlocked::pendingAchievements().clear();
+			System::pendingAchievements().clear();
 			ScreensTest::TearDown();
 		}
 		vantor::menu::Overlay* overlay(const dstr& name) const { return manager()->findOverlay(name); }
@@ -138,23 +139,23 @@ TEST_F(OverlaysTest, TwoAchievementsAreShownOneAfterTheOther)
 	vessaui::Object* image = banner->getObject("image");
 	// At rest the whole banner is above the top edge of the view.
 	EXPECT_GE(0.0f, image->getDerivedPoint(mvec2(0.0f, image->getHeight())).y);
-	Menu::Overlay::AchievementUnlocked::pendingAchievements() = darray<dstr>{"mill", "spoon"};
+	System::pendingAchievements() = darray<dstr>{"mill", "spoon"};
 	frame();
 	EXPECT_EQ("{%f} texts.AchievementUnlocked texts.AchievementName_mill", textKey(banner, "label_description"));
 	vessaui::ImageBox* icon = banner->getDataset()->getObject<vessaui::ImageBox>("icon");
 	EXPECT_EQ("gui.achievements/mill_on", std::string(icon->getImageName().c_str()));
-	EXPECT_EQ((darray<dstr>{"spoon"}), Menu::Overlay::AchievementUnlocked::pendingAchievements());
+	EXPECT_EQ((darray<dstr>{"spoon"}), System::pendingAchievements());
 	seconds(1.0f);
 	// Slid in by the description's height, it stays.
 	EXPECT_NEAR(-image->getHeight() + banner->getObject("label_description")->getHeight(), image->getY(), 0.5f);
 	// ... and it is wholly in view.
 	EXPECT_LE(0.0f, image->getDerivedPoint(mvec2()).y + 0.5f);
 	seconds(3.0f);
-	EXPECT_EQ((darray<dstr>{"spoon"}), Menu::Overlay::AchievementUnlocked::pendingAchievements());
+	EXPECT_EQ((darray<dstr>{"spoon"}), System::pendingAchievements());
 	seconds(0.5f);
 	EXPECT_EQ("{%f} texts.AchievementUnlocked texts.AchievementName_spoon", textKey(banner, "label_description"));
 	EXPECT_EQ("gui.achievements/spoon_on", std::string(icon->getImageName().c_str())) << "each banner shows its own picture";
-	EXPECT_TRUE(Menu::Overlay::AchievementUnlocked::pendingAchievements().size() == 0);
+	EXPECT_TRUE(System::pendingAchievements().size() == 0);
 	// The label resolves the formatted key to the achievement's name.
 	EXPECT_NE(dstr::npos, banner->getDataset()
 	                          ->getObject<vessaui::LabelBase>("label_description")

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Menu/Overlay/AchievementUnlocked.h"
+#include "System/Achievements.h"
 #include "support/Look.h"
 #include "vantor/TransitionManager.h"
 #include "vantor/vantor.h"
@@ -277,7 +277,7 @@ TEST(MenuPanelsTest, AnAchievementsBannerNamesItOnceBesideTheTitlesBannerOnceThe
 		EXPECT_FALSE(loading->isDerivedVisible() && game.findObject("menu/overlay/loading", "root")->getAlpha() > 0)
 		    << "the loading text over the title";
 
-		Menu::Overlay::AchievementUnlocked::pendingAchievements() = darray<dstr>{"mill"};
+		System::pendingAchievements() = darray<dstr>{"mill"};
 		vessaui::Object* banner = game.findObject(overlay, "image");
 		ASSERT_NE(nullptr, banner);
 		ASSERT_TRUE(game.waitUntil([&] { return banner->getY() > -2.0f; }, "the banner down", 120));

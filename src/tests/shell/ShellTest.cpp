@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Shell/Application.h"
-#include "Shell/Global.h"
+#include "System/Volumes.h"
 #include "bindra/State.h"
 #include "dorvik/Mutex.h"
 #include "dorvik/Util.h"

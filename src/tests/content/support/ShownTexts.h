@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Shell/Data.h"
 #include "System/DataManager.h"
+#include "System/Game.h"
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/data/Upgradable.h"
