@@ -11,7 +11,6 @@ namespace vessa
 	namespace detail
 	{
 		uint32_t packColor(const Color& color);
-		Color unpackColor(uint32_t value);
 	} // namespace detail
 
 	namespace
@@ -46,24 +45,6 @@ namespace vessa
 			bool modelviewSent;
 		};
 
-		template <class E> const E& enumerationOf(int value, std::initializer_list<const E*> values)
-		{
-			for (const E* candidate : values)
-			{
-				if (candidate->value == value)
-				{
-					return *candidate;
-				}
-			}
-			return **values.begin();
-		}
-
-		mivra::Matrix4 matrixOf(const float* data)
-		{
-			mivra::Matrix4 matrix;
-			std::memcpy(matrix.data, data, sizeof(matrix.data));
-			return matrix;
-		}
 	} // namespace
 
 	OpenGL1_RenderSystem::HeldCommand OpenGL1_RenderSystem::_heldCommand(HeldKind kind)
@@ -148,91 +129,7 @@ namespace vessa
 	{
 		for (const HeldCommand& command : this->heldCommands)
 		{
-			const bool* flags = command.flags;
-			const float* floats = command.floats;
-			switch (command.kind)
-			{
-			case HeldKind::Start:
-				break;
-			case HeldKind::Viewport:
-				this->_setDeviceViewport(mrect(floats[0], floats[1], floats[2], floats[3]));
-				break;
-			case HeldKind::Modelview:
-				this->_setDeviceModelviewMatrix(matrixOf(floats));
-				break;
-			case HeldKind::Projection:
-				this->_setDeviceProjectionMatrix(matrixOf(floats));
-				break;
-			case HeldKind::Depth:
-				this->_setDeviceDepthBuffer(flags[0], flags[1]);
-				break;
-			case HeldKind::RenderMode:
-				this->_setDeviceRenderMode(flags[0], flags[1]);
-				break;
-			case HeldKind::Texture:
-				this->_setDeviceTexture((Texture*)(uintptr_t)command.words[0]);
-				break;
-			case HeldKind::Filter:
-				this->_setDeviceTextureFilter(
-				    enumerationOf<Texture::Filter>(command.ints[0], {&Texture::Filter::Linear, &Texture::Filter::Nearest}));
-				break;
-			case HeldKind::AddressMode:
-				this->_setDeviceTextureAddressMode(
-				    enumerationOf<Texture::AddressMode>(command.ints[0], {&Texture::AddressMode::Wrap, &Texture::AddressMode::Clamp}));
-				break;
-			case HeldKind::Blend:
-				this->_setDeviceBlendMode(enumerationOf<BlendMode>(
-				    command.ints[0], {&BlendMode::Alpha, &BlendMode::Add, &BlendMode::Subtract, &BlendMode::Overwrite}));
-				break;
-			case HeldKind::ColorMode:
-				this->_setDeviceColorMode(
-				    enumerationOf<ColorMode>(command.ints[0], {&ColorMode::Multiply, &ColorMode::AlphaMap, &ColorMode::Lerp}), floats[0],
-				    flags[0], flags[1], detail::unpackColor((uint32_t)command.ints[1]));
-				break;
-			case HeldKind::Clear:
-				this->_clearArea(detail::unpackColor((uint32_t)command.ints[0]), flags[0], flags[1],
-				                 mrect(floats[0], floats[1], floats[2], floats[3]), flags[2]);
-				break;
-			case HeldKind::Draw:
-			{
-				const RenderOperation& operation = enumerationOf<RenderOperation>(
-				    command.ints[1], {&RenderOperation::TriangleList, &RenderOperation::TriangleStrip, &RenderOperation::LineList,
-				                      &RenderOperation::LineStrip, &RenderOperation::PointList, &RenderOperation::TriangleFan});
-				const unsigned char* bytes = this->heldBytes.data() + command.words[0];
-				int count = command.ints[2];
-				bool opaque = flags[0];
-				OpenGL1_ScaledCopies::Key key;
-				if (flags[1])
-				{
-					key.source = (unsigned int)command.ints[3];
-					key.generation = command.words[1];
-					key.left = floats[0];
-					key.top = floats[1];
-					key.right = floats[2];
-					key.bottom = floats[3];
-					key.width = (int)floats[4];
-					key.height = (int)floats[5];
-					key.addressMode = (int32_t)floats[6];
-				}
-				const OpenGL1_ScaledCopies::Key* scaled = (flags[1] ? &key : nullptr);
-				switch (command.ints[0])
-				{
-				case (int32_t)sizeof(PlainVertex):
-					this->_send(operation, (const PlainVertex*)bytes, count, opaque, scaled);
-					break;
-				case (int32_t)sizeof(ColoredVertex):
-					this->_send(operation, (const ColoredVertex*)bytes, count, opaque, scaled);
-					break;
-				case (int32_t)sizeof(TexturedVertex):
-					this->_send(operation, (const TexturedVertex*)bytes, count, opaque, scaled);
-					break;
-				default:
-					this->_send(operation, (const ColoredTexturedVertex*)bytes, count, opaque, scaled);
-					break;
-				}
-				break;
-			}
-			}
+			this->_execute(command, (command.kind == HeldKind::Draw ? this->heldBytes.data() + command.words[0] : nullptr));
 		}
 	}
 } // namespace vessa

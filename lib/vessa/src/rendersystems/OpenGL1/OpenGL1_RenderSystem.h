@@ -166,6 +166,21 @@ namespace vessa
 		std::vector<HeldCommand> shownCommands;
 		std::vector<unsigned char> shownBytes;
 
+		// Every state change, clear and draw goes as one command: kept while the frame is held, else
+		// executed at once, so GL gets the same calls either way. bytes: a draw's vertices.
+		void _issue(HeldCommand& command, const unsigned char* bytes = nullptr, size_t size = 0);
+		void _execute(const HeldCommand& command, const unsigned char* bytes);
+		// The GL side of the state setters.
+		void _applyViewport(const mrect& rect);
+		void _applyModelviewMatrix(const mivra::Matrix4& matrix);
+		void _applyProjectionMatrix(const mivra::Matrix4& matrix);
+		void _applyDepthBuffer(bool enabled, bool writeEnabled);
+		void _applyRenderMode(bool useTexture, bool useColor);
+		void _applyTexture(Texture* texture);
+		void _applyTextureFilter(const Texture::Filter& filter);
+		void _applyTextureAddressMode(const Texture::AddressMode& mode);
+		void _applyBlendMode(const BlendMode& mode);
+		void _applyColorMode(const ColorMode& mode, float factor, bool useTexture, bool useColor, const Color& color);
 		void _clear(const Color& color, bool target, bool depth);
 		void _clearArea(const Color& color, bool target, bool depth, const mrect& viewport, bool depthWrite);
 		// A command of the kind with every byte zero.
