@@ -11,6 +11,11 @@ namespace bindra::detail
 	darray<dstr> splitName(const dstr& name);
 	// Contains ".." or ends with a dot.
 	bool isRefusedTableName(const dstr& name);
+	// A relative stack index as the absolute one it names now; pseudo-indices stay as they are.
+	inline int absoluteIndex(lua_State* state, int index)
+	{
+		return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(state) + index + 1 : index;
+	}
 	// The raw field of the table at index (absolute or relative) is pushed.
 	void rawGetField(lua_State* state, int index, const char* key);
 	// Single precision; values beyond its range become infinities (a plain conversion would be undefined).
