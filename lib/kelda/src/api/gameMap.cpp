@@ -29,24 +29,6 @@ namespace kelda::game::api
 		const char* const multiQueueClass = "kelda.game.CustomerMultiQueue";
 		const char* const positionClass = "ludra.Position2";
 
-		template <class T> void passOn(bindra::Call<bindra::Method<T>>& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
-		template <class T, size_t N>
-		void writeOrPassOn(bindra::Call<bindra::Method<T>>& c, const bindra::PropertyRow<bindra::Method<T>> (&rows)[N])
-		{
-			const auto* property = bindra::detail::findProperty(rows, c.string(1));
-			if (property == nullptr || property->write == nullptr || !property->write(c))
-			{
-				passOn<T>(c, "__newindex");
-			}
-		}
-
 		// The object of argument index as T, or null (nil, or an object of another class).
 		template <class T, class C> T* optionalObject(C& c, int index)
 		{
@@ -196,7 +178,7 @@ namespace kelda::game::api
 
 			constexpr bindra::Row<M> rows[] = {
 			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"findCustomerQueue", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomerQueue(c.string(1))); }},
 			    {"findCustomerSingleQueue", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomerSingleQueue(c.string(1))); }},
 			    {"findCustomerMultiQueue", "s", nullptr, [](C& c) { c.pushNative(c.receiver()->findCustomerMultiQueue(c.string(1))); }},

@@ -20,26 +20,6 @@ namespace kelda::game::api
 		const char* const processorClass = "kelda.game.MapItemProcessor";
 		const char* const generatorClass = "kelda.game.MapItemGenerator";
 
-		template <class T> void passOn(bindra::Call<bindra::Method<T>>& c, const char* metamethod)
-		{
-			if (!c.superclass(metamethod))
-			{
-				c.propertyNotFound(c.string(1));
-			}
-		}
-
-		// The body of an __newindex row: its own writable keys from the table, the rest (and a refused value)
-		// handed to the superclass.
-		template <class T, size_t N>
-		void writeOrPassOn(bindra::Call<bindra::Method<T>>& c, const bindra::PropertyRow<bindra::Method<T>> (&rows)[N])
-		{
-			const auto* property = bindra::detail::findProperty(rows, c.string(1));
-			if (property == nullptr || property->write == nullptr || !property->write(c))
-			{
-				passOn<T>(c, "__newindex");
-			}
-		}
-
 		namespace base
 		{
 			using M = bindra::Method<MapItemBase>;
@@ -90,7 +70,7 @@ namespace kelda::game::api
 
 			constexpr bindra::Row<M> rows[] = {
 			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"isProcessing", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isProcessing()); }},
 			    {"isContinuous", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isContinuous()); }},
 			    {"isProcessed", "", nullptr, [](C& c) { c.pushBool(c.receiver()->isProcessed()); }},
@@ -138,7 +118,7 @@ namespace kelda::game::api
 
 			constexpr bindra::Row<M> rows[] = {
 			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 			    {"startProcessing", "", nullptr, [](C& c) { c.pushBool(c.receiver()->startProcessing()); }},
 			};
 		} // namespace stock
@@ -189,7 +169,7 @@ namespace kelda::game::api
 
 			constexpr bindra::Row<M> rows[] = {
 			    {"__index", "s", nullptr, [](C& c) { bindra::readPropertyOrPassOn(c, properties); }, bindra::RowLookup},
-			    {"__newindex", "s?", nullptr, [](C& c) { writeOrPassOn(c, properties); }, bindra::RowLookup},
+			    {"__newindex", "s?", nullptr, [](C& c) { bindra::writePropertyOrPassOn(c, properties); }, bindra::RowLookup},
 			};
 		} // namespace processor
 
