@@ -63,11 +63,13 @@ namespace dorvikxml
 			constexpr size_t STACK_PER_LEVEL = 1024;
 			constexpr size_t STACK_BASE = 256 * 1024;
 
-			// Where the text has to end for the parser: a comment it would accept, or an element past MAX_DEPTH.
+			// Where the text has to end for the parser: a comment it would accept, or an element past the limit. The
+			// latter is refused without a parse.
 			struct Fault
 			{
 				char* where = nullptr;
 				dstr what;
+				bool tooDeep = false;
 			};
 
 			struct Scan
@@ -99,7 +101,7 @@ namespace dorvikxml
 			// character tables, so it sees a comment or an element exactly where the parser would. Anything malformed
 			// ends the walk quietly: the parser reports it, and it comes before any fault this walk could still find or
 			// any level it did not count.
-			Scan scan(char* p)
+			Scan scan(char* p, int limit)
 			{
 				Scan result;
 				int depth = 0;
@@ -265,10 +267,9 @@ namespace dorvikxml
 						if (*p == '>')
 						{
 							++p;
-							if (++depth > Document::MAX_DEPTH)
+							if (++depth > limit)
 							{
-								result.fault = {
-								    name - 1, dorvik::format("elements nested deeper than Document::MAX_DEPTH (%d)", Document::MAX_DEPTH)};
+								result.fault = {name - 1, dorvik::format("elements nested deeper than the limit (%d)", limit), true};
 								return result;
 							}
 							result.depth = std::max(result.depth, depth);
@@ -377,18 +378,22 @@ namespace dorvikxml
 			}
 
 			// Whether the parser may run on this thread's stack without a walk before it: every element level begins at a
-			// '<' of its own, so the text nests no deeper than it has '<', and a text with no more than MAX_DEPTH of them
+			// '<' of its own, so the text nests no deeper than it has '<', and a text with no more than limit of them
 			// has no nesting to refuse. Up to INLINE_DEPTH of them need no look at the stack.
-			bool shallowEnough(const char* text, size_t length)
+			bool shallowEnough(const char* text, size_t length, int limit)
 			{
 				const size_t openings = countOpenings(text, length);
+				if (openings > static_cast<size_t>(std::max(limit, 0)))
+				{
+					return false;
+				}
 				if (openings <= static_cast<size_t>(INLINE_DEPTH))
 				{
 					return true;
 				}
 				const size_t room = stackRoom();
 				const size_t levels = (room > STACK_BASE ? (room - STACK_BASE) / STACK_PER_LEVEL : 0);
-				return openings <= std::min(levels, static_cast<size_t>(Document::MAX_DEPTH));
+				return openings <= levels;
 			}
 
 			// What the walk before the parse refuses in a comment: a dash first or last, or two dashes anywhere (an
@@ -726,7 +731,17 @@ namespace dorvikxml
 			original.reset(new char[length]);
 			memcpy(original.get(), bytes, length);
 		}
-		if (detail::shallowEnough(bytes, length))
+		auto refuse = [&](const char* what, const char* where)
+		{
+			// The place, not the bytes: a damaged file's text is no help to a player and may be anything.
+			const detail::Place place = detail::placeOf(std::string_view(original ? original.get() : bytes, length),
+			                                            where != nullptr ? (size_t)(where - bytes) : strlen(bytes));
+			const dstr name = (fromResource ? dorvik::Dir::normalize(filename) : sourceName);
+			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", name.c_str(), what,
+			                                   place.line, place.column),
+			                    nullptr, "Document", 95);
+		};
+		if (detail::shallowEnough(bytes, length, depthLimit))
 		{
 			// Parsed at once, and its comments looked at afterwards. A text the parser or the comments refuse is parsed
 			// again below from its bytes as read, so the error is the same.
@@ -749,9 +764,15 @@ namespace dorvikxml
 				memcpy(bytes, original.get(), length);
 			}
 		}
-		// The parser stops at the fault when the text ends there; an earlier error of its own still wins.
-		detail::Scan scan = detail::scan(bytes);
+		// Nesting past the limit is refused by the walk alone: a parse up to it would cost as much as the deepest text
+		// allowed, so a fault only the parser sees before it goes unreported. At a comment's fault the parser stops where
+		// the text is made to end; an earlier error of its own still wins.
+		detail::Scan scan = detail::scan(bytes, depthLimit);
 		detail::Fault& fault = scan.fault;
+		if (fault.tooDeep)
+		{
+			refuse(fault.what.c_str(), fault.where);
+		}
 		char hidden = '\0';
 		if (fault.where != nullptr)
 		{
@@ -789,13 +810,7 @@ namespace dorvikxml
 		}
 		if (what != nullptr)
 		{
-			// The place, not the bytes: a damaged file's text is no help to a player and may be anything.
-			const detail::Place place = detail::placeOf(std::string_view(original ? original.get() : bytes, length),
-			                                            where != nullptr ? (size_t)(where - bytes) : strlen(bytes));
-			const dstr name = (fromResource ? dorvik::Dir::normalize(filename) : sourceName);
-			throw _XMLException(dorvik::format("An error occurred parsing XML file '%s': %s (line %d, column %d)", name.c_str(), what,
-			                                   place.line, place.column),
-			                    nullptr, "Document", 95);
+			refuse(what, where);
 		}
 	}
 

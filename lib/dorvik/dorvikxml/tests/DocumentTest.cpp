@@ -27,10 +27,11 @@ namespace
 		return dorvik::Stream(text.data(), (int)text.size());
 	}
 
-	std::string parseError(const std::string& xml)
+	std::string parseError(const std::string& xml, int depthLimit = Document::MAX_DEPTH)
 	{
 		dorvik::Stream stream = streamOf(xml);
 		Document document(stream);
+		document.setDepthLimit(depthLimit);
 		return support::thrownMessage<dorvikxml::_XMLException>([&] { document.root(); });
 	}
 
@@ -618,57 +619,71 @@ namespace
 
 	TEST(Document, NestingPastTheLimitIsRefusedBeforeParsing)
 	{
-		const std::string prefix =
-		    "[Document:95] An error occurred parsing XML file 'stream': elements nested deeper than Document::MAX_DEPTH (" +
-		    std::to_string(Document::MAX_DEPTH) + ") (line 1, column ";
-		const int over = Document::MAX_DEPTH + 1;
-		const struct
+		// Below the depth the parser runs at without a look at the stack, above it, and the default.
+		for (int limit : {20, 300, Document::MAX_DEPTH})
 		{
-			const char* label;
-			std::string xml;
-			std::string rest;
-		} cases[] = {
-		    {"only opening tags", repeat("<a>", over), "<a>"},
-		    {"closed afterwards", nested(over), "<a>" + repeat("</a>", over)},
-		    {"closing tags inside quotes", repeat("<a x='</a>' y=\"/>\">", over), "<a x='</a>' y=\"/>\">"},
-		    {"closing tags inside comments", repeat("<a><!-- </a> -->", over), "<a><!-- </a> -->"},
-		    {"closing tags inside CDATA", repeat("<a><![CDATA[</a>]]>", over), "<a><![CDATA[</a>]]>"},
-		    {"closing tags inside instructions", repeat("<a><?p </a> ?>", over), "<a><?p </a> ?>"},
-		    {"closing tags inside a type declaration", "<!DOCTYPE a [</a>]>" + repeat("<a>", over), "<a>"},
-		};
-		for (const auto& c : cases)
-		{
-			SCOPED_TRACE(c.label);
-			// The fault lies where the rest of the text begins.
-			EXPECT_EQ(parseError(c.xml), prefix + std::to_string(c.xml.size() - c.rest.size() + 1) + ")");
+			SCOPED_TRACE(limit);
+			const std::string prefix = "[Document:95] An error occurred parsing XML file 'stream': elements nested deeper than the limit (" +
+			                           std::to_string(limit) + ") (line 1, column ";
+			const int over = limit + 1;
+			const struct
+			{
+				const char* label;
+				std::string xml;
+				std::string rest;
+			} cases[] = {
+			    {"only opening tags", repeat("<a>", over), "<a>"},
+			    {"closed afterwards", nested(over), "<a>" + repeat("</a>", over)},
+			    {"closing tags inside quotes", repeat("<a x='</a>' y=\"/>\">", over), "<a x='</a>' y=\"/>\">"},
+			    {"closing tags inside comments", repeat("<a><!-- </a> -->", over), "<a><!-- </a> -->"},
+			    {"closing tags inside CDATA", repeat("<a><![CDATA[</a>]]>", over), "<a><![CDATA[</a>]]>"},
+			    {"closing tags inside instructions", repeat("<a><?p </a> ?>", over), "<a><?p </a> ?>"},
+			    {"closing tags inside a type declaration", "<!DOCTYPE a [</a>]>" + repeat("<a>", over), "<a>"},
+			    // The parser never runs: a fault only it would see comes too late.
+			    {"after a closing tag of the wrong name", "<r></s>" + repeat("<a>", over), "<a>"},
+			};
+			for (const auto& c : cases)
+			{
+				SCOPED_TRACE(c.label);
+				// The fault lies where the rest of the text begins.
+				EXPECT_EQ(parseError(c.xml, limit), prefix + std::to_string(c.xml.size() - c.rest.size() + 1) + ")");
+			}
+			// A fault the walk before the parse stops at is the parser's to report.
+			EXPECT_EQ(parseError("<a x=1>" + repeat("<a>", over), limit),
+			          "[Document:95] An error occurred parsing XML file 'stream': expected ' or \" (line 1, column 6)");
 		}
-		// A fault of the parser's own before the limit is still the one reported.
-		EXPECT_EQ(parseError("<a x=1>" + repeat("<a>", over)),
-		          "[Document:95] An error occurred parsing XML file 'stream': expected ' or \" (line 1, column 6)");
 	}
 
 	TEST(Document, NestingUpToTheLimitBuildsTheWholeTree)
 	{
-		const struct
+		struct Case
 		{
-			const char* label;
+			std::string label;
 			std::string xml;
+			int depthLimit;
 			int depth;
 			int rootChildren;
-		} cases[] = {
-		    {"at the limit", nested(Document::MAX_DEPTH), Document::MAX_DEPTH, 1},
-		    {"a serialised chain of 10,000 objects",
+		};
+		std::vector<Case> cases = {
+		    // Deeper than the main thread's stack holds for the parser.
+		    {"a serialised chain of 10,000 objects under the default limit",
 		     "<Strova>" + repeat("<Object name=\"Node\"><v name=\"next\" type=\"f1\">", 10000) + repeat("</v></Object>", 10000) +
 		         "</Strova>",
-		     20001, 1},
-		    {"closed siblings do not add up", "<a>" + repeat("<b></b>", Document::MAX_DEPTH + 1) + "</a>", -1, Document::MAX_DEPTH + 1},
-		    {"empty siblings do not add up", "<a>" + repeat("<b/>", Document::MAX_DEPTH + 1) + "</a>", -1, Document::MAX_DEPTH + 1},
+		     Document::MAX_DEPTH, 20001, 1},
 		};
-		for (const auto& c : cases)
+		for (int limit : {20, 300})
+		{
+			const std::string at = " at " + std::to_string(limit);
+			cases.push_back({"at the limit" + at, nested(limit), limit, limit, 1});
+			cases.push_back({"closed siblings do not add up" + at, "<a>" + repeat("<b></b>", limit + 1) + "</a>", limit, -1, limit + 1});
+			cases.push_back({"empty siblings do not add up" + at, "<a>" + repeat("<b/>", limit + 1) + "</a>", limit, -1, limit + 1});
+		}
+		for (const Case& c : cases)
 		{
 			SCOPED_TRACE(c.label);
 			dorvik::Stream stream = streamOf(c.xml);
 			Document document(stream);
+			document.setDepthLimit(c.depthLimit);
 			Node* root = document.root();
 			EXPECT_EQ(root->children.size(), c.rootChildren);
 			if (c.depth > 0)

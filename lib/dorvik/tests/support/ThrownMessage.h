@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "dorvik/Exception.h"
 
@@ -17,9 +18,14 @@ namespace support
 		}
 		catch (const dorvik::_Exception& e)
 		{
-			if (dynamic_cast<const E*>(&e) == nullptr)
+			// Every dorvik exception is an _Exception: only a narrower type is checked (the cast to the caught type itself is
+			// never null, and an optimising gcc warns of the call on its null branch).
+			if constexpr (!std::is_same_v<E, dorvik::_Exception>)
 			{
-				return "wrong type: " + e.getType();
+				if (dynamic_cast<const E*>(&e) == nullptr)
+				{
+					return "wrong type: " + e.getType();
+				}
 			}
 			return e.getMessage();
 		}

@@ -12,6 +12,16 @@ namespace tarvos::data
 
 	Base::~Base() = default;
 
+	dstr Base::getLuaClassName() const
+	{
+		return "tarvos.data.Base";
+	}
+
+	dstr Base::getLuaMetatableName() const
+	{
+		return "tarvos.data.Base.__class_metatable";
+	}
+
 	darray<strova::Variable*> Base::getVariables()
 	{
 		darray<strova::Variable*> variables = strova::Serializable::getVariables();

@@ -21,8 +21,9 @@ namespace dorvikxml
 	class Document
 	{
 	public:
-		// Deeper element nesting is refused before parsing. Far above the game's own files: a serialised chain of
-		// objects, each written inline at its first reference, nests two elements per link.
+		// Deeper element nesting is refused before parsing, unless a document is given a limit of its own. Far above the
+		// game's own files: a serialised chain of objects, each written inline at its first reference, nests two elements
+		// per link.
 		static constexpr int MAX_DEPTH = 100000;
 
 		// Nothing is read until the first root call.
@@ -35,6 +36,8 @@ namespace dorvikxml
 
 		// Parses on the first call. The expected name is checked only when the root Node is first built.
 		Node* root(const dstr& expected = "");
+		// Counts from the next parse: the nesting deeper than levels is refused.
+		void setDepthLimit(int levels) { this->depthLimit = levels; }
 
 	protected:
 		friend class Node;
@@ -48,6 +51,7 @@ namespace dorvikxml
 		bool fromResource = false;
 		// Parsed without an element: every root call reports it.
 		bool rootless = false;
+		int depthLimit = MAX_DEPTH;
 		Node* rootNode = nullptr;
 		// Every node in document order, the root first, in one block: nodeCount of them are built. The same block
 		// holds after them every node's children, one node's after another's: linkCount of those are taken.
@@ -62,7 +66,7 @@ namespace dorvikxml
 		// The parser's tree lives only until the Nodes are built from it.
 		void _parse(rapidxml::xml_document<char>& parser, char* bytes);
 		void _buildFrom(rapidxml::xml_document<char>& parser);
-		// Without recursion: a document may nest as deep as MAX_DEPTH.
+		// Without recursion: a document may nest as deep as its limit.
 		void _build(rapidxml::xml_node<char>* first);
 		void _freeNodes();
 		void _readText(dorvik::StreamBase& stream);

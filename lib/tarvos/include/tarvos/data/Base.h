@@ -18,8 +18,10 @@ namespace tarvos::data
 
 		dstr getClassName() const override { return "tarvos::data::Base"; }
 		darray<strova::Variable*> getVariables() override;
-		dstr getLuaClassName() const override { return "tarvos.data.Base"; }
-		dstr getLuaMetatableName() const override { return "tarvos.data.Base.__class_metatable"; }
+		// Out of line, in the library: reached through bindra::Class they go by a thunk, and gcc 12, devirtualising a
+		// call to an inline one, refers to the thunk as its own without emitting it, which a program cannot link.
+		dstr getLuaClassName() const override;
+		dstr getLuaMetatableName() const override;
 
 		static void _registerLuaMethods();
 	};
