@@ -16,13 +16,23 @@ set(OLVENA_TEST_PROPERTIES FAIL_REGULAR_EXPRESSION "is deadlocked!")
 # above and any given after <dir>. PRE_TEST: the program is listed when CTest runs, not at build time,
 # so a build never needs a display or audio device. Listing starts a sanitizer build's program, which
 # registers every class before main: on a loaded machine that outlasts the default five seconds.
+#
+# RELEASE <filter>: the tests the GoogleTest filter takes ("*" all) carry the label "release": long runs
+# that the sanitizers would take minutes over and find nothing the shorter tests do not reach. ./check
+# runs them in its optimised tree (ctest -L release) and leaves them out of the sanitizer tree's run.
 function(olvena_discover_tests target prefix dir)
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${prefix}"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${dir}
-    PROPERTIES ${OLVENA_TEST_PROPERTIES} ${ARGN})
+  cmake_parse_arguments(ARG "" "RELEASE" "" ${ARGN})
+  set(common TEST_PREFIX "${prefix}" DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${dir})
+  if(NOT ARG_RELEASE)
+    gtest_discover_tests(${target} ${common} PROPERTIES ${OLVENA_TEST_PROPERTIES} ${ARG_UNPARSED_ARGUMENTS})
+    return()
+  endif()
+  if(NOT ARG_RELEASE STREQUAL "*")
+    gtest_discover_tests(${target} ${common} TEST_FILTER "-${ARG_RELEASE}"
+      PROPERTIES ${OLVENA_TEST_PROPERTIES} ${ARG_UNPARSED_ARGUMENTS})
+  endif()
+  gtest_discover_tests(${target} ${common} TEST_FILTER "${ARG_RELEASE}"
+    PROPERTIES ${OLVENA_TEST_PROPERTIES} ${ARG_UNPARSED_ARGUMENTS} LABELS release)
 endfunction()
 
 # Compiled here, not in their own library's test program.
