@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Play.h"
-#include "kelda/TempState.h"
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "support/GameDriver.h"
@@ -15,7 +15,6 @@
 #include "tarvos/scene/Map.h"
 #include "tarvos/tarvos.h"
 #include "tarvos/ui/ImageBoxSelectable.h"
-#include "vantor/Observerset.h"
 #include "vantor/SceneManager.h"
 #include "vantor/vantor.h"
 #include "vessa/Image.h"
@@ -141,7 +140,8 @@ TEST(LevelHoverTest, AClickOnAScrolledMapLandsOnTheObjectDrawnUnderTheMouse)
 {
 	driver::GameDriver game;
 	ASSERT_TRUE(play::startFirstLevel(game, play::Lesson::Skipped));
-	ASSERT_TRUE(game.waitUntil([&] { return play::cookIdle() && openStation() != nullptr; }, "the cook ready at an open station"));
+	ASSERT_TRUE(game.waitUntil([&] { return play::guestIn(State::WaitingForServe) != nullptr && play::cookIdle() && openStation() != nullptr; },
+	                           "a guest's order and the cook ready", play::guestFrames));
 	kelda::game::MapItem* station = openStation();
 	const mrect before = play::drawnRect(station);
 	// Further than the station is wide: the unshifted point misses it. Towards the window's middle, so it stays in view.
