@@ -10,6 +10,7 @@
 #include "kelda/game/Map.h"
 #include "kelda/game/MapItem.h"
 #include "support/GameDriver.h"
+#include "tarvos/TempState.h"
 #include "tarvos/game/Interactable.h"
 #include "tarvos/observer/MapObject.h"
 #include "tarvos/scene/Map.h"
