@@ -365,11 +365,11 @@ namespace kelda
 		this->queueItemAnimation(item, item->dataName, source, target);
 	}
 
-	void GameState::queueScoreAnimation(game::Customer* customer, int value, const dstr& name)
+	void GameState::queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name)
 	{
 		if (TempState* state = currentTempState())
 		{
-			state->addScoreAnimation(TempState::ScoreAnimation(customer, value, name));
+			state->addScoreAnimation(TempState::ScoreAnimation(source, value, name));
 		}
 	}
 

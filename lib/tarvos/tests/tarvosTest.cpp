@@ -275,6 +275,8 @@ namespace tarvos::test
 		EXPECT_EQ(dataManager, manager.get());
 		EXPECT_EQ(gameState, state.get());
 		EXPECT_EQ(tempState, &temp);
+		// The running map's offset, hover and selection are the temporary state's.
+		EXPECT_EQ(state->mapTempState, &temp);
 		EXPECT_NE(textureUsageTracker, nullptr);
 		EXPECT_EQ(errorOverlay, nullptr);
 		EXPECT_EQ(consoleOverlay, nullptr);
@@ -383,6 +385,7 @@ namespace tarvos::test
 		EXPECT_EQ(dataManager, nullptr);
 		EXPECT_EQ(gameState, nullptr);
 		EXPECT_EQ(tempState, nullptr);
+		EXPECT_EQ(state->mapTempState, nullptr);
 		EXPECT_EQ(support::luaValue(bindra::L, "tarvos.gameState"), "nil");
 		// The Lua classes stay.
 		EXPECT_EQ(support::luaValue(bindra::L, "tarvos.game.Map.__class_name"), "tarvos.game.Map");

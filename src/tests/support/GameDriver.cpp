@@ -562,6 +562,15 @@ namespace driver
 		this->step(2);
 	}
 
+	void GameDriver::pressAt(const mvec2& viewPoint)
+	{
+		const mvec2 pixel = this->viewToWindow(viewPoint);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Down, pixel, vessa::Key::MouseL);
+		this->step(1);
+		this->queueMouse(vessa::Window::MouseInputEvent::Type::Up, pixel, vessa::Key::MouseL);
+		this->step(2);
+	}
+
 	mvec2 GameDriver::mapObjectCentre(tarvos::game::MapObject* object)
 	{
 		const ludra::Position2 topLeft = object->getMapPositionTopLeft();

@@ -128,6 +128,9 @@ namespace driver
 		// Pressed in one frame and released in the next at a view point (the map's selection takes them as
 		// two steps), then two more frames.
 		void clickMapAt(const mvec2& viewPoint);
+		// The same with no motion event before the press: a pointer moved and pressed at once, as a quick
+		// player's is (the press and the release carry the position).
+		void pressAt(const mvec2& viewPoint);
 		// Raw input as the window's back-end reports it, queued for the next frame: a mouse event at window
 		// pixels (for Scroll the amounts), a key event. For what the steps here do not make: a drag, a wheel.
 		void queueMouse(const vessa::Window::MouseInputEvent::Type& type, const mvec2& pixel, const vessa::Key& key = vessa::Key::None);

@@ -316,6 +316,23 @@ namespace screens
 			        }};
 		}
 
+		// The mouse moved onto the map object and left there until its glow has risen to full strength.
+		Step restTheMouseOn(const std::string& id)
+		{
+			return {"rest the mouse on " + id, [=](driver::GameDriver& game)
+			        {
+				        kelda::game::Map* map = driver::runningMap();
+				        tarvos::game::MapObject* object = (map != nullptr ? map->getMapObject(id.c_str()) : nullptr);
+				        if (object == nullptr)
+				        {
+					        return false;
+				        }
+				        game.queueMouse(vessa::Window::MouseInputEvent::Type::Move,
+				                        game.viewToWindow(driver::GameDriver::mapObjectCentre(object)));
+				        return game.step(game.framesIn(0.5f)) && object->isHovered();
+			        }};
+		}
+
 		// The achievement banner has slid in and out again.
 		Step achievementPassed()
 		{
@@ -439,6 +456,8 @@ namespace screens
 			         now("level-paid", "The first guest pays at the register: the score texts rise, the lesson ends",
 			             {followTheLesson(), frames(20)}),
 			         now("level-full-tray", "Mid-level: the tray full of soups, the score in the HUD", {fillTheTray()}),
+			         // The crawl's first click moves the mouse away: the glow passes, the buttons are the full tray's.
+			         passing("level-hover", "The mouse resting on the pot: the station under it glows", {restTheMouseOn("pot")}),
 			     }});
 
 			result.push_back(

@@ -186,7 +186,7 @@ namespace kelda
 
 	public:
 		// What the level map passes on: the game's temporary state shows and records it.
-		void queueScoreAnimation(game::Customer* customer, int value, const dstr& name) override;
+		void queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name) override;
 		void announceUpgradeBoosts(const darray<dstr>& names) override;
 		void queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
 		                        tarvos::game::MapObject* target) override;

@@ -2,9 +2,9 @@
 
 #include "Registrar.h"
 #include "kelda/GameState.h"
-#include "kelda/TempState.h"
 #include "kelda/data/Customer.h"
 #include "kelda/game/Customer.h"
+#include "kelda/game/Map.h"
 #include "tarvos/Interpreter.h"
 #include "tarvos/ScriptBuilder.h"
 #include "tarvos/SequenceScript.h"
@@ -47,24 +47,27 @@ namespace kelda::game
 	bool CustomerSingleQueue::tryProcessCustomers(tarvos::game::MapObject* mapObject)
 	{
 		int count = 0;
+		Map* map = nullptr;
 		for (Customer* customer : this->getProcessableCustomers())
 		{
 			if (customer->getCurrentState() == Customer::State::WaitingForCheckout)
 			{
 				customer->completeCheckout();
+				map = (map != nullptr ? map : levelMapOf(customer));
 				++count;
 			}
 		}
 		if (count >= 2)
 		{
+			// As an order's score: added to the game, shown by the map's owner.
 			const int bonus = comboBonusScore * (count - 1);
 			if (GameState* state = currentGameState())
 			{
 				state->addScore(bonus);
 			}
-			if (TempState* tempState = currentTempState())
+			if (map != nullptr)
 			{
-				tempState->addScoreAnimation(TempState::ScoreAnimation(mapObject, bonus, "combo"));
+				map->queueScoreAnimation(mapObject, bonus, "combo");
 			}
 		}
 		return count > 0;

@@ -9,7 +9,6 @@
 #include "kelda/DataLookup.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
-#include "kelda/TempState.h"
 #include "kelda/data/ItemSet.h"
 #include "kelda/data/Level.h"
 #include "kelda/game/Checkout.h"
@@ -25,7 +24,6 @@
 #include "ludra/Profile.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
-#include "tarvos/TempState.h"
 #include "tarvos/game/MapMarker.h"
 #include "tarvos/game/MapObject.h"
 #include "tarvos/tarvos.h"
@@ -104,11 +102,11 @@ namespace kelda::game
 		return dynamic_cast<LevelOwner*>(this->owner);
 	}
 
-	void Map::queueScoreAnimation(Customer* customer, int value, const dstr& name)
+	void Map::queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name)
 	{
 		if (LevelOwner* levelOwner = this->getLevelOwner())
 		{
-			levelOwner->queueScoreAnimation(customer, value, name);
+			levelOwner->queueScoreAnimation(source, value, name);
 		}
 	}
 
@@ -482,21 +480,7 @@ namespace kelda::game
 		for (Customer* follower : held)
 		{
 			follower->destructionQueued = true;
-			if (tarvos::tempState == nullptr)
-			{
-				continue;
-			}
-			if (tarvos::tempState->hovered == follower)
-			{
-				tarvos::tempState->hovered = nullptr;
-				tarvos::tempState->pushed = nullptr;
-				tarvos::tempState->selected = nullptr;
-			}
-			else if (tarvos::tempState->pushed == follower || tarvos::tempState->selected == follower)
-			{
-				tarvos::tempState->pushed = nullptr;
-				tarvos::tempState->selected = nullptr;
-			}
+			this->releasePointer(follower);
 		}
 	}
 

@@ -685,7 +685,7 @@ namespace kelda::scene
 		{
 			return;
 		}
-		mvec2 shift = view->getPivot() + (tarvos::tempState != nullptr ? tarvos::tempState->mapOffset : mvec2());
+		mvec2 shift = view->getPivot() + map->getMapOffset();
 		// A bar of the share given above the object's footprint.
 		auto bar = [&](tarvos::game::MapObject* mapObject, float share, const vessa::Color& color)
 		{

@@ -83,16 +83,17 @@ namespace kelda::test
 
 			EXPECT_TRUE(guests[0]->checkedOut && guests[1]->checkedOut && guests[3]->checkedOut);
 			EXPECT_FALSE(guests[2]->checkedOut);
-			ASSERT_EQ(paid().size(), 3u);
+			// Each guest's own score, then the combo's, flying from the register: all through the map's owner.
+			ASSERT_EQ(paid().size(), 4u);
 			int mood = 0;
-			for (const PaidScore& score : paid())
+			for (int i = 0; i < 3; ++i)
 			{
-				mood += score.value;
+				EXPECT_EQ(paid()[i].source, guests[i < 2 ? i : 3]);
+				mood += paid()[i].value;
 			}
+			EXPECT_EQ(paid()[3], (PaidScore{till, 20, "combo"}));
 			EXPECT_EQ(this->state->score, before + mood + 20);
-			ASSERT_EQ(this->temp->getScoreAnimations().size(), 1);
-			EXPECT_EQ(this->temp->getScoreAnimations()[0].value, 20);
-			EXPECT_EQ(this->temp->getScoreAnimations()[0].name, "combo");
+			EXPECT_THAT(this->temp->getScoreAnimations(), IsEmpty());
 		}
 
 		TEST_F(CustomerSingleQueueTest, OnePayingEarnsNoComboAndNobodyPayingFails)

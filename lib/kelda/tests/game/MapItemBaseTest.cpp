@@ -347,5 +347,19 @@ namespace kelda::test
 
 			EXPECT_TRUE(this->cook->interpreter->hasScripts());
 		}
+
+		// The station's activation sound goes the level's way, as its work sounds do: to the map's owner.
+		TEST_F(WorkScriptTest, TheActivationSoundGoesToTheLevelsOwner)
+		{
+			this->map->player = this->cook;
+			ASSERT_NE(this->crate->interactableData, nullptr);
+			this->crate->interactableData->activationSoundName = "knock";
+			sounds().clear();
+
+			EXPECT_TRUE(this->crate->activate());
+
+			EXPECT_THAT(sounds(), ElementsAre("knock"));
+			EXPECT_EQ(this->crate->activationLocks, 1);
+		}
 	} // namespace
 } // namespace kelda::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dorvik/Stream.h"
+#include "kelda/TempState.h"
 #include "kelda/game/MapItem.h"
 #include "strova/Variable.h"
 #include "strova/strova.h"
@@ -178,7 +179,8 @@ namespace kelda::test
 
 		TEST_F(LevelMapQueuesTest, AQueuedFollowerStaysWhileItsLeaderLeads)
 		{
-			tarvos::TempState pointer;
+			// The game's kind: the level's owner lets go of a held follower through it.
+			TempState pointer;
 			tarvos::TempState* saved = tarvos::tempState;
 			tarvos::tempState = &pointer;
 			game::Customer* leader = this->addCustomer("leader", "line_guest");

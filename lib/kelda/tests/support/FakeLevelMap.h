@@ -39,7 +39,7 @@ namespace kelda::test
 			tarvos::game::MapObject* getHoveredObject() const override { return this->map->hovered; }
 			tarvos::game::MapObject* getSelectedObject() const override { return this->map->selected; }
 			void _releasing(tarvos::game::Map*, tarvos::game::MapObject*) override {}
-			void queueScoreAnimation(game::Customer*, int, const dstr&) override {}
+			void queueScoreAnimation(tarvos::game::MapObject*, int, const dstr&) override {}
 			void announceUpgradeBoosts(const darray<dstr>&) override {}
 			void queueItemAnimation(game::Item*, const dstr&, tarvos::game::MapObject*, tarvos::game::MapObject*) override {}
 			void forgetItem(game::Item*) override {}

@@ -38,14 +38,14 @@ namespace kelda::test
 		return this->frameAnimations ? this->frameAnimations(name) : game::Map::findFrameAnimationData(name);
 	}
 
-	void KitchenState::queueScoreAnimation(game::Customer* customer, int value, const dstr& name)
+	void KitchenState::queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name)
 	{
 		if (this->passToTempState)
 		{
-			GameState::queueScoreAnimation(customer, value, name);
+			GameState::queueScoreAnimation(source, value, name);
 			return;
 		}
-		KitchenTest::paid().push_back({customer, value, name});
+		KitchenTest::paid().push_back({source, value, name});
 	}
 
 	void KitchenState::announceUpgradeBoosts(const darray<dstr>& names)

@@ -36,7 +36,7 @@ namespace kelda::test
 	// A flying score as the level asked for it.
 	struct PaidScore
 	{
-		game::Customer* customer;
+		tarvos::game::MapObject* source;
 		int value;
 		dstr name;
 
@@ -70,7 +70,7 @@ namespace kelda::test
 	public:
 		bool passToTempState = false;
 
-		void queueScoreAnimation(game::Customer* customer, int value, const dstr& name) override;
+		void queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name) override;
 		void announceUpgradeBoosts(const darray<dstr>& names) override;
 		void queueItemAnimation(game::Item* item, const dstr& itemName, tarvos::game::MapObject* source,
 		                        tarvos::game::MapObject* target) override;

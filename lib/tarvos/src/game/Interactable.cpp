@@ -2,8 +2,6 @@
 
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
-#include "sonra/AudioManager.h"
-#include "sonra/sonra.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "tarvos/DataManager.h"
@@ -98,9 +96,10 @@ namespace tarvos::game
 		if (result)
 		{
 			this->activationLocks += 1;
-			if (this->interactableData != nullptr && this->interactableData->activationSoundName != "" && sonra::manager != nullptr)
+			Map* holder = this->map();
+			if (this->interactableData != nullptr && this->interactableData->activationSoundName != "" && holder != nullptr)
 			{
-				sonra::manager->play(this->interactableData->activationSoundName, 0.0f, false, 1.0f);
+				holder->playSound(this->interactableData->activationSoundName);
 			}
 		}
 		return result;

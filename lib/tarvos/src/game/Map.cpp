@@ -8,6 +8,8 @@
 #include "ludra/pather/Graph.h"
 #include "ludra/pather/Node.h"
 #include "ludra/pather/Path.h"
+#include "sonra/AudioManager.h"
+#include "sonra/sonra.h"
 #include "strova/Factory.h"
 #include "strova/Variable.h"
 #include "tarvos/DataManager.h"
@@ -626,6 +628,14 @@ namespace tarvos::game
 	mvec2 Map::getMapOffset() const
 	{
 		return this->owner != nullptr ? this->owner->getMapOffset() : mvec2();
+	}
+
+	void Map::playSound(const dstr& name)
+	{
+		if (sonra::manager != nullptr)
+		{
+			sonra::manager->play(name, 0.0f, false, 1.0f);
+		}
 	}
 
 	void Map::_releasing(MapObject* mapObject)

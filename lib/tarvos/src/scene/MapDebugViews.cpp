@@ -117,7 +117,8 @@ namespace tarvos::scene
 
 		mvec2 mapOffset()
 		{
-			return (tempState != nullptr ? tempState->mapOffset : mvec2());
+			game::Map* map = currentMap();
+			return (map != nullptr ? map->getMapOffset() : mvec2());
 		}
 	} // namespace
 

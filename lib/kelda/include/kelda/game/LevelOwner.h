@@ -20,8 +20,9 @@ namespace kelda::game
 	public:
 		virtual ~LevelOwner() = default;
 
-		// name: "full-order", "quick-serve", "bonus" or empty.
-		virtual void queueScoreAnimation(Customer* customer, int value, const dstr& name) = 0;
+		// Flies from the source (the paying customer, the register of a combo); name: "full-order",
+		// "quick-serve", "bonus", "combo" or empty.
+		virtual void queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name) = 0;
 		// Newly unlocked; the game is saved when the temporary state allows it.
 		virtual void announceUpgradeBoosts(const darray<dstr>& names) = 0;
 		// item may be null (then itemName names it); source and target may be null.

@@ -113,12 +113,13 @@ namespace kelda::game
 
 		// The owner as the game holding a level, or null; what follows goes to it.
 		LevelOwner* getLevelOwner() const;
-		void queueScoreAnimation(Customer* customer, int value, const dstr& name);
+		void queueScoreAnimation(tarvos::game::MapObject* source, int value, const dstr& name);
 		void announceUpgradeBoosts(const darray<dstr>& names);
 		void queueItemAnimation(Item* item, const dstr& itemName, tarvos::game::MapObject* source, tarvos::game::MapObject* target);
 		void forgetItem(Item* item);
 		void releasePointer(tarvos::game::MapObject* object);
-		void playSound(const dstr& name);
+		// To the level's owner: a level's sounds take its road.
+		void playSound(const dstr& name) override;
 		darray<Checkout*> getCheckouts() const { return this->checkouts; }
 		darray<Upgradable*> getUpgradables() const { return this->upgradables; }
 		darray<Customer*> getCustomers() const { return this->customers; }

@@ -197,7 +197,7 @@ namespace kelda::menu::game
 		{
 			return;
 		}
-		mvec2 offset = (tarvos::tempState != nullptr ? tarvos::tempState->mapOffset : mvec2());
+		const mvec2 offset = map->getMapOffset();
 		vessaui::Object* combo = this->dataset->getObject(this->comboContainerName);
 		float x = player->getX();
 		float y = player->getY();

@@ -146,6 +146,9 @@ namespace tarvos
 			mvec2 getMapOffset() const;
 			// Tells the owner that the object (null: every object and layer) is about to go.
 			void _releasing(MapObject* mapObject);
+			// A sound an object of the map makes (an activation's): played at once, no fade, not looping,
+			// gain 1. A map that belongs to a game with its own sound road passes it on.
+			virtual void playSound(const dstr& name);
 
 			// The definitions the map's objects are built from: the data manager's unless a map knows better.
 			virtual data::MapObject* findMapObjectData(const dstr& typeKey, const dstr& name) const;
