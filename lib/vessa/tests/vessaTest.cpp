@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -319,10 +320,11 @@ TEST_F(VessaTest, MainTakesAnEndSignalAsAQuitThatCannotBeCancelledAndPutsTheSign
 		run.signals = {each.signal};
 		run.delegates.quitAnswer = each.quitAnswer;
 		mainRun = &run;
+		size_t first = this->log.lines().size();
 		EXPECT_EQ(vessa::main(0, nullptr, initHook, destroyHook), 0);
 		EXPECT_EQ(run.events, (Lines{"init", dorvik::format("destroy after %d frames", each.frames).c_str()}));
 		EXPECT_EQ(run.delegates.calls, (Lines{"onQuit(false)"}));
-		Lines lines = this->log.lines();
+		Lines lines = this->linesFrom(first);
 		EXPECT_EQ(1, std::count(lines.begin(), lines.end(), each.logLine));
 		struct sigaction after = {};
 		ASSERT_EQ(0, sigaction(each.signal, nullptr, &after));

@@ -16,8 +16,9 @@
 
 #include "Menu/Levels.h"
 #include "Play.h"
-#include "dorvik/Util.h"
+#include "dorvik/String.h"
 #include "kelda/GameState.h"
+#include "kelda/game/Map.h"
 #include "ludra/FileManager.h"
 #include "ludra/Profile.h"
 #include "support/ChildRun.h"
