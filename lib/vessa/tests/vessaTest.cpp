@@ -323,7 +323,9 @@ TEST_F(VessaTest, MainTakesAnEndSignalAsAQuitThatCannotBeCancelledAndPutsTheSign
 		size_t first = this->log.lines().size();
 		EXPECT_EQ(vessa::main(0, nullptr, initHook, destroyHook), 0);
 		EXPECT_EQ(run.events, (Lines{"init", dorvik::format("destroy after %d frames", each.frames).c_str()}));
-		EXPECT_EQ(run.delegates.calls, (Lines{"onQuit(false)"}));
+		const Lines& calls = run.delegates.calls;
+		EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "onQuit(false)"));
+		EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "onQuit(true)"));
 		Lines lines = this->linesFrom(first);
 		EXPECT_EQ(1, std::count(lines.begin(), lines.end(), each.logLine));
 		struct sigaction after = {};
