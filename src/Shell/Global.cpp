@@ -137,10 +137,15 @@ namespace System
 		return new Menu::Overlay::Loading();
 	}
 
-	void Global::onQuit(bool /*canCancel*/)
+	void Global::onQuit(bool canCancel)
 	{
 		if (vantor::sceneManager == nullptr)
 		{
+			return;
+		}
+		if (!canCancel)
+		{
+			this->finish();
 			return;
 		}
 		vantor::menu::Overlay* quit = vantor::sceneManager->findOverlay("menu/overlay/quit");

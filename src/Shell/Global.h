@@ -39,6 +39,8 @@ namespace System
 		bool onUpdate(float timeDelta) override;
 		vantor::Context* createPreLoading() override;
 		vantor::menu::Transition* createTransition() override;
+		// The player is asked (the quit overlay); a quit that cannot be cancelled (the session ends) ends the
+		// game as the overlay's yes does, so the level in progress and the profiles are saved on the way out.
 		void onQuit(bool canCancel) override;
 		void onWindowSizeChanged(int width, int height, bool fullscreen) override;
 		void onInputModeChanged(const vessa::InputMode& mode) override;

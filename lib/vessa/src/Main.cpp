@@ -1,3 +1,4 @@
+#include "platform/linux/EndSignals.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
@@ -16,6 +17,10 @@ namespace vessa
 
 	int main(int argc, char** argv, InitHook initHook, DestroyHook destroyHook)
 	{
+		// SIGTERM, SIGHUP and SIGINT (a logout, a shutdown, Ctrl+C) become a quit request that cannot be
+		// cancelled in the window's next event pass; a second one ends the process at once. Caught before
+		// the start-up, so a session that ends while the program loads still ends it cleanly.
+		detail::catchEndSignals();
 		if (argv != nullptr && argv[0] != nullptr)
 		{
 			for (int i = 0; i < argc; ++i)
@@ -35,6 +40,7 @@ namespace vessa
 		{
 			destroyHook();
 		}
+		detail::releaseEndSignals();
 		return 0;
 	}
 

@@ -1,6 +1,8 @@
 #include <cstdint>
+#include <cstring>
 
 #include "dorvik/Log.h"
+#include "platform/linux/EndSignals.h"
 #include "vessa/ControllerDelegate.h"
 #include "vessa/KeyboardDelegate.h"
 #include "vessa/MouseDelegate.h"
@@ -55,6 +57,16 @@ namespace vessa
 
 	void Window::checkEvents()
 	{
+		// The session ends the program (a logout, a shutdown, Ctrl+C): nobody is there to answer a question.
+		if (int signal = detail::takeEndSignal(); signal != 0)
+		{
+			const char* name = sigabbrev_np(signal);
+			dlog::writef(logTag, "Signal SIG%s: the program ends.", name != nullptr ? name : "?");
+			if (this->handleQuitRequest(false))
+			{
+				this->terminateMainLoop();
+			}
+		}
 		// Each queue is re-read after every delivery: events queued by a delegate arrive in the same step.
 		mvec2 scroll;
 		while (this->mouseEvents.size() > 0)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,9 @@ namespace
 		darray<dstr> args;
 		bool installWindow = true;
 		support::RecordingDelegates delegates;
+		// Raised in the window's event pass of each frame, one per frame from the first (0: none).
+		std::vector<int> signals;
+		int pumps = 0;
 	};
 	MainRun* mainRun = nullptr;
 
@@ -244,6 +250,16 @@ namespace
 			vessa::createWindow(640, 480, false, "", vessa::Window::Options());
 			mainRun->delegates.updatesUntilFalse = 3;
 			vessa::window->setUpdateDelegate(&mainRun->delegates);
+			vessa::window->setSystemDelegate(&mainRun->delegates);
+			// Where a system window would pump its messages: the signal comes while the frame runs.
+			static_cast<support::FakeWindow*>(vessa::window)->pump = [](support::FakeWindow&)
+			{
+				int index = mainRun->pumps++;
+				if (index < (int)mainRun->signals.size() && mainRun->signals[index] != 0)
+				{
+					std::raise(mainRun->signals[index]);
+				}
+			};
 		}
 	}
 
@@ -277,4 +293,60 @@ TEST_F(VessaTest, MainRunsInitLoopAndDestroy)
 	EXPECT_EQ(bare.events, (Lines{"init", "destroy after 0 frames"}));
 	EXPECT_EQ(vessa::getArgs().size(), before + 2);
 	mainRun = nullptr;
+}
+
+TEST_F(VessaTest, MainTakesAnEndSignalAsAQuitThatCannotBeCancelledAndPutsTheSignalsBackAfterwards)
+{
+	struct Case
+	{
+		int signal;
+		bool quitAnswer;
+		// The delegate that refuses ends the loop itself after its third frame.
+		int frames;
+		const char* logLine;
+	};
+	const Case cases[] = {
+	    {SIGTERM, true, 1, "[vessa] Signal SIGTERM: the program ends."},
+	    {SIGHUP, true, 1, "[vessa] Signal SIGHUP: the program ends."},
+	    {SIGINT, true, 1, "[vessa] Signal SIGINT: the program ends."},
+	    {SIGTERM, false, 3, "[vessa] Signal SIGTERM: the program ends."},
+	};
+	for (const Case& each : cases)
+	{
+		SCOPED_TRACE(dorvik::format("signal %d, answer %d", each.signal, (int)each.quitAnswer).c_str());
+		struct sigaction before = {};
+		ASSERT_EQ(0, sigaction(each.signal, nullptr, &before));
+		MainRun run;
+		run.signals = {each.signal};
+		run.delegates.quitAnswer = each.quitAnswer;
+		mainRun = &run;
+		size_t first = this->log.lines().size();
+		EXPECT_EQ(vessa::main(0, nullptr, initHook, destroyHook), 0);
+		EXPECT_EQ(run.events, (Lines{"init", dorvik::format("destroy after %d frames", each.frames).c_str()}));
+		const Lines& calls = run.delegates.calls;
+		EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "onQuit(false)"));
+		EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "onQuit(true)"));
+		Lines lines = this->linesFrom(first);
+		EXPECT_EQ(1, std::count(lines.begin(), lines.end(), each.logLine));
+		struct sigaction after = {};
+		ASSERT_EQ(0, sigaction(each.signal, nullptr, &after));
+		EXPECT_EQ(before.sa_handler, after.sa_handler);
+		mainRun = nullptr;
+	}
+}
+
+TEST_F(VessaTest, ASecondEndSignalWhileTheProgramEndsKillsItAtOnce)
+{
+	// The first is taken as a quit the delegate refuses (it would end the loop after its third frame); the
+	// second, of another kind, ends the process in the frame it comes.
+	auto secondSignal = []()
+	{
+		MainRun run;
+		run.signals = {SIGTERM, SIGINT};
+		run.delegates.quitAnswer = false;
+		mainRun = &run;
+		vessa::main(0, nullptr, initHook, destroyHook);
+		std::_Exit(3);
+	};
+	EXPECT_EXIT(secondSignal(), ::testing::KilledBySignal(SIGINT), "");
 }

@@ -55,15 +55,6 @@ namespace
 		return (served != nullptr && served->getType() == tarvos::Variable::Type::Int ? served->valueInt : -1);
 	}
 
-	// The level from the map through the shop, as a player starts it. The killed child's profile and save
-	// are the next start's.
-	bool startLevel(driver::GameDriver& game)
-	{
-		return play::reachLevelMap(game) && play::clickStep(game, "menu/levels", "button_bertin_restaurant_1") &&
-		       play::clickStep(game, "menu/play_level", "button_play") && game.waitForScene("Scene::Shop") &&
-		       play::clickStep(game, "menu/game/shop", "bottom_button_play") && game.waitForScene("Scene::Game");
-	}
-
 	// How the child gets into its level and how far it plays there before it reports.
 	using Midway = std::function<bool(driver::GameDriver&)>;
 
@@ -71,7 +62,7 @@ namespace
 	bool firstGuestServed(driver::GameDriver& game)
 	{
 		play::plantProfile(game, "Mira", player);
-		return startLevel(game) && play::serveNextGuest(game);
+		return play::startLevelThroughShop(game) && play::serveNextGuest(game);
 	}
 
 	// A new player in the first level's lesson, the pot's step done: the guest's step is open.

@@ -359,6 +359,13 @@ namespace play
 		       game.waitForScene("Scene::Levels");
 	}
 
+	bool startLevelThroughShop(driver::GameDriver& game)
+	{
+		return reachLevelMap(game) && clickStep(game, "menu/levels", "button_bertin_restaurant_1") &&
+		       clickStep(game, "menu/play_level", "button_play") && game.waitForScene("Scene::Shop") &&
+		       clickStep(game, "menu/game/shop", "bottom_button_play") && game.waitForScene("Scene::Game");
+	}
+
 	bool bannersPassed(driver::GameDriver& game)
 	{
 		vessaui::Object* banner = game.findObject("menu/overlay/achievement_unlocked", "image");

@@ -83,6 +83,8 @@ namespace play
 	std::filesystem::path savedGame(driver::GameDriver& game);
 	// From the start with a planted profile through the title to the level map.
 	bool reachLevelMap(driver::GameDriver& game);
+	// From the start through the level map and the shop into the first level, as a player starts it.
+	bool startLevelThroughShop(driver::GameDriver& game);
 	// The achievements a planted profile earns come in banners over the level map first: true once none
 	// has been in view for a while.
 	bool bannersPassed(driver::GameDriver& game);

@@ -330,6 +330,7 @@ namespace driver
 			return false;
 		}
 		// The driver's steps are the only clock.
+		this->programTimeDeltaMaxLimit = vessa::window->getTimeDeltaMaxLimit();
 		vessa::window->setTimeDeltaMaxLimit(0.0f);
 		if (!this->options.drawing)
 		{
@@ -756,6 +757,34 @@ namespace driver
 			return -1;
 		}
 		return this->finish(frameLimit);
+	}
+
+	int GameDriver::runMainLoop(const std::function<void()>& started)
+	{
+		if (!this->running)
+		{
+			ADD_FAILURE() << "the main loop without a running game";
+			return -1;
+		}
+		// vessa::main takes plain functions.
+		static GameDriver* current = nullptr;
+		static const std::function<void()>* whenStarted = nullptr;
+		current = this;
+		whenStarted = &started;
+		vessa::window->setTimeDeltaMaxLimit(this->programTimeDeltaMaxLimit);
+		int code = vessa::main(
+		    0, nullptr,
+		    [](const darray<dstr>&)
+		    {
+			    if (*whenStarted)
+			    {
+				    (*whenStarted)();
+			    }
+		    },
+		    []() { current->_shutDown(); });
+		current = nullptr;
+		whenStarted = nullptr;
+		return code;
 	}
 
 	int GameDriver::finish(int frameLimit)

@@ -148,6 +148,11 @@ namespace driver
 
 		// The player's way out: the quit request, "button_yes" of "menu/overlay/quit", then finish.
 		int quitThroughOverlay(int frameLimit = defaultFrameLimit);
+		// The program's own main (vessa::main) from here on: its main loop on the wall clock with the
+		// program's time steps and its handling of the session's signals, then the shut-down hook. What it
+		// returns, the program's exit code; -1 when the game does not run. started runs where main runs the
+		// start-up hook: the signals are main's from then on.
+		int runMainLoop(const std::function<void()>& started = nullptr);
 		// Frames until the game ends by itself (failure after the limit), then the shut-down hook.
 		// The run's exit code: 0 as the program returns it; -1 when it did not end.
 		int finish(int frameLimit = defaultFrameLimit);
@@ -193,6 +198,8 @@ namespace driver
 		bool running = false;
 		bool destroyed = false;
 		int frames = 0;
+		// The window's time step limit as the start-up left it; the driver's steps need none.
+		float programTimeDeltaMaxLimit = 0.0f;
 		bool screenshotPending = false;
 		std::unique_ptr<vessa::Image> lastScreenshot;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -199,6 +200,25 @@ TEST_F(SDL2_WindowTest, ACloseGoesThroughTheQuitHandling)
 	// The window stays until the shut-down destroys it.
 	EXPECT_TRUE(this->window->isCreated());
 	EXPECT_NE(nullptr, this->window->getBackendId());
+}
+
+TEST_F(SDL2_WindowTest, SdlLeavesTheSessionsSignalsToTheProgram)
+{
+	// SDL would turn them into the close button's quit, which asks the player.
+	const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+	struct sigaction before[3] = {};
+	for (int i = 0; i < 3; ++i)
+	{
+		ASSERT_EQ(0, sigaction(signals[i], nullptr, &before[i]));
+	}
+	ASSERT_TRUE(this->create(320, 200, false));
+	EXPECT_TRUE(this->window->updateOneFrame());
+	for (int i = 0; i < 3; ++i)
+	{
+		struct sigaction after = {};
+		ASSERT_EQ(0, sigaction(signals[i], nullptr, &after));
+		EXPECT_EQ(before[i].sa_handler, after.sa_handler) << "signal " << signals[i];
+	}
 }
 
 TEST_F(SDL2_WindowTest, SystemInputReachesTheDelegates)

@@ -56,6 +56,9 @@ namespace sonra
 
 	bool SDL2_AudioManager::_openDevice()
 	{
+		// Starting audio starts SDL's events, which would turn SIGTERM and SIGINT into a quit event: the
+		// window library's main takes the signals.
+		SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 		if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
 		{
 			dlog::debug(logTag, dstr("SDL audio: ") + SDL_GetError());

@@ -20,8 +20,10 @@ namespace vessa::detail
 			return true;
 		}
 		// The program decides itself when to quit, and touch input arrives only as touch events
-		// (the window turns the first finger into mouse events by its own rules).
+		// (the window turns the first finger into mouse events by its own rules). SDL would turn SIGTERM
+		// and SIGINT into the close button's quit, which asks the player: the library's main takes them.
 		SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+		SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 		SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 		{

@@ -15,6 +15,8 @@ namespace vessa
 	{
 		if (!this->prepared)
 		{
+			// As the platform layer: signals are never SDL's quit.
+			SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 			if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 			{
 				error = SDL_GetError();
