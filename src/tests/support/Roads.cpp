@@ -538,6 +538,19 @@ namespace screens
 			                 answer("menu/dialog/buy_upgradable", "button_dialog_1")),
 			     }});
 
+			// The level map page by page: its arrows turn a whole page at a time.
+			result.push_back(
+			    {"level-map-pages",
+			     planted(afterFirstLevel),
+			     {
+			         settled("levels-page-2", "The level map's second page, one turn of the right arrow",
+			                 toTheLevelMap + std::vector<Step>{click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-3", "The level map's third page, a second turn of the right arrow",
+			                 {click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-1", "The level map's first page again, two turns of the left arrow",
+			                 {click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left")}),
+			     }});
+
 			// Every upgradable at its top level: the achievement for every kitchen fully upgraded comes with the shop.
 			Values topLevel = afterFirstLevel;
 			topLevel["UpgradableLevels"] =
