@@ -565,12 +565,25 @@ namespace Menu
 		}
 		kelda::GameState* state = kelda::currentGameState();
 		this->savedLevelName = state->levelName;
+		this->savedScore = state->score;
+		this->savedTime = state->time;
 		// The map opens on the saved level's page; the game is taken up again when it is played.
 		if (System::TempState* temp = gameTempState())
 		{
 			temp->selectedLevelName = this->savedLevelName;
 		}
 		clearGameState();
+	}
+
+	void Levels::startSelectedLevelOver()
+	{
+		if (this->selectedLevelName != "" && this->selectedLevelName == this->savedLevelName)
+		{
+			// The save is the level's own autosave, not a player's file: starting over leaves nothing to keep.
+			ludra::SaveManager::deleteGame();
+			this->savedLevelName = "";
+		}
+		this->playSelectedLevel(false);
 	}
 
 	void Levels::playSelectedLevel(bool directToGame)

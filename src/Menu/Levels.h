@@ -51,12 +51,17 @@ namespace Menu
 		float pageTarget = -1.0f;
 		// The level whose game in progress the profile's save holds; "" when there is none.
 		dstr savedLevelName;
+		// Where that game stands: its score and its level time in seconds.
+		int savedScore = 0;
+		double savedTime = 0.0;
 
 		static constexpr float scrollSpeed = 2500.0f;
 
 		vessaui::Object* createDataset() override;
 		void setup() override;
 		void playSelectedLevel(bool directToGame) override;
+		// The saved game of the selected level discarded, the level played from its start.
+		void startSelectedLevelOver();
 		void onInputModeChanged(const vessa::InputMode& mode) override;
 		void _updateDisplay();
 		void _scrollBy(float delta);
