@@ -113,11 +113,11 @@ TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWho
 namespace
 {
 	// The file of a map's picture in the run folder: "bertin_restaurant.stations/stove" is drawn from
-	// data/graphics/bertin_restaurant/stations/stove.png.
+	// data/graphics/maps/bertin_restaurant/stations/stove.png.
 	std::string pictureFile(driver::GameDriver& game, const std::string& image)
 	{
 		const size_t dot = image.find('.');
-		return game.runFolder() + "/data/graphics/" + image.substr(0, dot) + "/" + image.substr(dot + 1) + ".png";
+		return game.runFolder() + "/data/graphics/maps/" + image.substr(0, dot) + "/" + image.substr(dot + 1) + ".png";
 	}
 
 	// The colour most of the picture's opaque pixels have, as 0xRRGGBB; -1 for an unreadable picture.
