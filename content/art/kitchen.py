@@ -130,12 +130,24 @@ def crate(w, h, kind="bread"):
     return document(w, h, body)
 
 
-def stove(w, h, on=False):
+def stove(w, h, on=False, level=0):
+    """The stove station; level draws it as its upgrade makes it (0 the old stove as it stands, 1 the good
+    stove with a steel rail and a fourth knob, 2 the chef's stove in brass). The body keeps its colour, so
+    every grade reads as this stove."""
     body = _shadow(w / 2.0, h * 0.96, w * 0.44)
     body += _rect(w * 0.08, h * 0.42, w * 0.84, h * 0.52, "#5E5A56", rx=6, width=3)
     body += _rect(w * 0.16, h * 0.62, w * 0.68, h * 0.22, "#3E3A36", rx=4, width=2)
-    for x in (0.28, 0.5, 0.72):
-        body += _ellipse(w * x, h * 0.52, w * 0.035, h * 0.03, "grey", width=1.5)
+    knobs = (0.28, 0.5, 0.72) if level == 0 else (0.22, 0.41, 0.59, 0.78)
+    for x in knobs:
+        body += _ellipse(w * x, h * 0.52, w * 0.035, h * 0.03, ["grey", "#D9DDE2", "tomato"][level], width=1.5)
+    if level >= 1:
+        # The oven door's handle and window: steel on the good stove, brass on the chef's.
+        trim = "#C9CDD2" if level == 1 else "gold"
+        body += _rect(w * 0.2, h * 0.58, w * 0.6, h * 0.035, trim, rx=2, width=1.5)
+        body += _rect(w * 0.3, h * 0.66, w * 0.4, h * 0.12, "#F28C28", rx=3, stroke=None, opacity=0.35)
+        body += _rect(w * 0.06, h * 0.88, w * 0.88, h * 0.06, trim, rx=3, width=2)
+    if level == 2:
+        body += _ellipse(w * 0.86, h * 0.72, w * 0.05, h * 0.05, "gold", stroke="gold_dark", width=1.5)
     body += _ellipse(w * 0.5, h * 0.42, w * 0.36, h * 0.07, "#2E2A28", width=2)
     if on:
         for i in range(5):
@@ -291,7 +303,7 @@ def table(w, h, seats=2):
 
 
 # ---------------------------------------------------------------------------------------------------
-# Upgrades: the hood over the stove, the tray, the flowers and the tip jar, each in its levels.
+# Upgrades: the stove (drawn by stove above) with its hood, the tray, the flowers and the tip jar, each in its levels.
 def hood(w, h, level=0):
     fill = ["#A9A49C", "#C9CDD2", "#D98C4A"][level]
     dark = ["#7A7268", "#8D959E", "#A35A24"][level]
@@ -364,7 +376,9 @@ def tip_jar(w, h, level=1):
     return document(w, h, body)
 
 
-UPGRADE_PICTURES = {"stove": hood, "tray": tray, "flowers": flowers, "tip_jar": tip_jar}
+# Each upgrade is pictured as the object it improves; the stove's hood marks the stove's grade on the map.
+UPGRADE_PICTURES = {"stove": lambda w, h, level: stove(w, h, level=level), "stove_hood": hood, "tray": tray, "flowers": flowers,
+                    "tip_jar": tip_jar}
 
 
 def upgrade(w, h, which="stove", level=0):

@@ -212,17 +212,27 @@ UPGRADABLES = [
 ]
 
 
+# The map marks an upgrade's level on an object of its own where the improved object keeps its station
+# picture: the stove's grade shows in the hood over it. The shop's offer pictures the improved object.
+DECORATIONS = {"stove": "stove_hood"}
+
+
+def decoration(name):
+    """The name of the pictures an upgradable shows on the map."""
+    return DECORATIONS.get(name, name)
+
+
 def upgradables(table=None, picture=image):
     """The upgradables' definitions from a restaurant's table (this one's by default), its pictures named by picture."""
     result = []
     for name, _, _, size, levels in table or UPGRADABLES:
         entries = []
         for n, (price, boosts, pictured) in enumerate(levels):
-            decoration = []
+            shown = []
             if pictured:
-                decoration = [make("kelda::data::Upgradable::Level::Object", name="%s_level_%d" % (name, n),
-                                   imageName=picture("upgradables/%s_level_%d" % (name, n)), offsetZ=1)]
-            entries.append(make("kelda::data::Upgradable::Level", name="level_%d" % n, price=price, objects=objects(*decoration), **boosts))
+                shown = [make("kelda::data::Upgradable::Level::Object", name="%s_level_%d" % (name, n),
+                              imageName=picture("upgradables/%s_level_%d" % (decoration(name), n)), offsetZ=1)]
+            entries.append(make("kelda::data::Upgradable::Level", name="level_%d" % n, price=price, objects=objects(*shown), **boosts))
         result.append(make("kelda::data::Upgradable", name=name, size=position(*size), levels=objects(*entries)))
     return result
 
@@ -246,7 +256,7 @@ def upgrade_map_objects(table=None, picture=image):
         for n, (_, _, pictured) in enumerate(levels):
             if pictured:
                 result.append(make("tarvos::data::MapObject", name="%s_level_%d" % (name, n),
-                                   imageName=picture("upgradables/%s_level_%d" % (name, n))))
+                                   imageName=picture("upgradables/%s_level_%d" % (decoration(name), n))))
     return result
 
 

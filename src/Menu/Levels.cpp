@@ -1,6 +1,7 @@
 #include "Menu/Levels.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Menu/PlayLevel.h"
 #include "System/CheatProfile.h"
@@ -37,6 +38,40 @@ namespace Menu
 	float clampScroll(float offset, float contentWidth, float parentWidth)
 	{
 		return std::clamp(offset, 0.0f, std::max(0.0f, contentWidth - parentWidth));
+	}
+
+	float MapPages::offsetOf(int page) const
+	{
+		// A window narrower than a page shows its middle, a wider one a strip of each neighbour.
+		const int margin = (int)((this->parentWidth - this->pageWidth) * 0.5f);
+		return clampScroll((float)page * this->pageWidth - (float)margin, this->contentWidth, this->parentWidth);
+	}
+
+	float MapPages::turn(float offset, int direction) const
+	{
+		// Half a unit of slack: an offset a float away from a page counts as that page.
+		const float slack = 0.5f;
+		const int count = (this->pageWidth > 0.0f ? (int)std::ceil(this->contentWidth / this->pageWidth) : 0);
+		if (direction > 0)
+		{
+			for (int page = 0; page < count; ++page)
+			{
+				if (this->offsetOf(page) > offset + slack)
+				{
+					return this->offsetOf(page);
+				}
+			}
+			// The last page stands within a margin of the end: no page is left to turn to.
+			return offset;
+		}
+		for (int page = count - 1; page >= 0; --page)
+		{
+			if (this->offsetOf(page) < offset - slack)
+			{
+				return this->offsetOf(page);
+			}
+		}
+		return offset;
 	}
 
 	namespace
@@ -137,6 +172,19 @@ namespace Menu
 		return (this->dataset != nullptr ? this->dataset->getObject<vessaui::ScrollArea>("scroll_area") : nullptr);
 	}
 
+	MapPages Levels::getPages() const
+	{
+		MapPages pages;
+		pages.pageWidth = ((System::global != nullptr && System::global->mobileGui) ? 1152.0f : 1366.0f);
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (area != nullptr)
+		{
+			pages.contentWidth = area->getWidth();
+			pages.parentWidth = (area->getParent() != nullptr ? area->getParent()->getWidth() : pages.pageWidth);
+		}
+		return pages;
+	}
+
 	void Levels::_switchTo(const dstr& sceneName)
 	{
 		vantor::sceneManager->switchScene(sceneName);
@@ -178,12 +226,24 @@ namespace Menu
 
 	void Levels::_onArrowLeftDown(vessaui::EventArgs*)
 	{
-		this->scrollDirection = -1;
+		this->_turnPage(-1);
 	}
 
 	void Levels::_onArrowRightDown(vessaui::EventArgs*)
 	{
-		this->scrollDirection = 1;
+		this->_turnPage(1);
+	}
+
+	void Levels::_turnPage(int direction)
+	{
+		vessaui::ScrollArea* area = this->getScrollArea();
+		if (area == nullptr)
+		{
+			return;
+		}
+		// A press during a turn goes on from the page the turn is heading for.
+		const float from = (this->pageTarget >= 0.0f ? this->pageTarget : -area->getX());
+		this->pageTarget = this->getPages().turn(from, direction);
 	}
 
 	void Levels::_showStars(const dstr& id, const dstr& onImage)
@@ -281,11 +341,9 @@ namespace Menu
 			if (level != "" && this->dataset->hasObject(_getLevelButtonName(level)))
 			{
 				mrect rect = this->getObject(_getLevelButtonName(level))->getBoundingRect(area);
-				int page = (System::isMobileGuiMode() ? 1152 : 1366);
-				float parentWidth = (area->getParent() != nullptr ? area->getParent()->getWidth() : (float)page);
-				int centreX = (int)(rect.x + rect.w * 0.5f);
-				int x = (centreX / page) * page - (int)((parentWidth - page) * 0.5f);
-				area->setScrollOffset((float)x, rect.y + rect.h * 0.5f);
+				const MapPages pages = this->getPages();
+				const int centreX = (int)(rect.x + rect.w * 0.5f);
+				area->setScrollOffset(pages.offsetOf(centreX / (int)pages.pageWidth), rect.y + rect.h * 0.5f);
 			}
 		}
 		this->_updateDisplay();
@@ -353,14 +411,32 @@ namespace Menu
 		{
 			this->scrollDirection = 0;
 		}
+		// Keys and the window's edges scroll as long as they are held; they take over from a page turn.
+		if (this->scrollDirection != 0 || area->isDragging())
+		{
+			this->pageTarget = -1.0f;
+		}
 		if (this->scrollDirection != 0 && vantor::sceneManager != nullptr)
 		{
 			this->_scrollBy(this->scrollDirection * scrollSpeed * vantor::sceneManager->timeDelta);
 		}
-		float x = area->getX();
-		float range = area->getWidth() - area->getParent()->getWidth();
-		this->getObject("button_arrow_left")->setEnabled(x < 0.0f);
-		this->getObject("button_arrow_right")->setEnabled(-x < range);
+		if (this->pageTarget >= 0.0f && vantor::sceneManager != nullptr)
+		{
+			const float step = scrollSpeed * vantor::sceneManager->timeDelta;
+			const float before = -area->getX();
+			this->_scrollBy(std::clamp(this->pageTarget - before, -step, step));
+			const float after = -area->getX();
+			// Arrived, or held at the scroll range's end.
+			if (std::abs(this->pageTarget - after) < 0.5f || (after == before && step > 0.0f))
+			{
+				this->pageTarget = -1.0f;
+			}
+		}
+		// An arrow is live while it has a page to turn to.
+		const MapPages pages = this->getPages();
+		const float offset = -area->getX();
+		this->getObject("button_arrow_left")->setEnabled(pages.turn(offset, -1) != offset);
+		this->getObject("button_arrow_right")->setEnabled(pages.turn(offset, 1) != offset);
 	}
 
 	void Levels::_scrollBy(float delta)
@@ -490,12 +566,25 @@ namespace Menu
 		}
 		kelda::GameState* state = kelda::currentGameState();
 		this->savedLevelName = state->levelName;
+		this->savedScore = state->score;
+		this->savedTime = state->time;
 		// The map opens on the saved level's page; the game is taken up again when it is played.
 		if (System::TempState* temp = gameTempState())
 		{
 			temp->selectedLevelName = this->savedLevelName;
 		}
 		clearGameState();
+	}
+
+	void Levels::startSelectedLevelOver()
+	{
+		if (this->selectedLevelName != "" && this->selectedLevelName == this->savedLevelName)
+		{
+			// The save is the level's own autosave, not a player's file: starting over leaves nothing to keep.
+			ludra::SaveManager::deleteGame();
+			this->savedLevelName = "";
+		}
+		this->playSelectedLevel(false);
 	}
 
 	void Levels::playSelectedLevel(bool directToGame)

@@ -17,6 +17,20 @@ namespace Menu
 	// scroll, so the range is just 0.
 	float clampScroll(float offset, float contentWidth, float parentWidth);
 
+	// The map's pages, each as wide as the design's screen, stand side by side in the scroll area.
+	struct MapPages
+	{
+		float pageWidth = 0.0f;
+		float contentWidth = 0.0f;
+		float parentWidth = 0.0f;
+
+		// The offset that shows the page centred in the window, kept in the scroll range.
+		float offsetOf(int page) const;
+		// The offset of the next page in the direction (+1 right, -1 left) from where the map stands; the
+		// offset itself when no page is left that way.
+		float turn(float offset, int direction) const;
+	};
+
 	// Whether any file of the current slot's save set is there, readable or not: the level map decides
 	// what becomes of it (offered, or kept aside with the player told).
 	bool hasSaveFiles();
@@ -33,18 +47,26 @@ namespace Menu
 		dstr highlightedButtonImage;
 		dstr highlightedLevel;
 		int scrollDirection = 0;
+		// The offset an arrow's page turn glides to; negative while no turn runs.
+		float pageTarget = -1.0f;
 		// The level whose game in progress the profile's save holds; "" when there is none.
 		dstr savedLevelName;
+		// Where that game stands: its score and its level time in seconds.
+		int savedScore = 0;
+		double savedTime = 0.0;
 
 		static constexpr float scrollSpeed = 2500.0f;
 
 		vessaui::Object* createDataset() override;
 		void setup() override;
 		void playSelectedLevel(bool directToGame) override;
+		// The saved game of the selected level discarded, the level played from its start.
+		void startSelectedLevelOver();
 		void onInputModeChanged(const vessa::InputMode& mode) override;
 		void _updateDisplay();
 		void _scrollBy(float delta);
 		vessaui::ScrollArea* getScrollArea() const;
+		MapPages getPages() const;
 
 	protected:
 		void _createMenus() override;
@@ -59,6 +81,7 @@ namespace Menu
 		void _updateArrowVisibility();
 		void _onArrowLeftDown(vessaui::EventArgs* args);
 		void _onArrowRightDown(vessaui::EventArgs* args);
+		void _turnPage(int direction);
 		// At set-up: which level the save holds; a save that cannot be resumed is kept aside and the player
 		// told once, and its level is offered from its start.
 		void _findSavedLevel();

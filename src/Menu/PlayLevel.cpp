@@ -1,6 +1,11 @@
 #include "Menu/PlayLevel.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Menu/Levels.h"
 #include "Menu/TaskIcons.h"
+#include "dorvik/String.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Level.h"
 #include "kelda/kelda.h"
@@ -11,6 +16,7 @@
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 #include "vessaui/ProgressBase.h"
+#include "vessaui/TextImageButton.h"
 
 namespace Menu
 {
@@ -87,6 +93,12 @@ namespace Menu
 			                      this->play();
 			                      return true;
 		                      });
+		this->_registerButton(this->getObject("button_start_over"),
+		                      [this](vessaui::Object*)
+		                      {
+			                      this->startOver();
+			                      return true;
+		                      });
 	}
 
 	void PlayLevel::close()
@@ -106,6 +118,45 @@ namespace Menu
 		if (levels != nullptr)
 		{
 			levels->playSelectedLevel(false);
+		}
+	}
+
+	void PlayLevel::startOver()
+	{
+		Levels* levels = dynamic_cast<Levels*>(this->owner);
+		if (levels != nullptr)
+		{
+			levels->startSelectedLevelOver();
+		}
+	}
+
+	dstr resumeTextKey(int score, double time)
+	{
+		const int seconds = (std::isfinite(time) && time > 0.0 ? (int)std::min(time, 24.0 * 3600.0) : 0);
+		return "{%f} texts.LevelResume {" + dorvik::format("%d:%02d", seconds / 60, seconds % 60) + "} {" + dstr(score) + "}";
+	}
+
+	void PlayLevel::_showResume()
+	{
+		Levels* levels = dynamic_cast<Levels*>(this->owner);
+		const bool resumes = (levels != nullptr && levels->savedLevelName != "" && levels->savedLevelName == levels->selectedLevelName);
+		// The panel is reused: a level without a game in progress shows its best score and Play alone.
+		this->_setVisible("label_best_score", !resumes);
+		this->_setVisible("value_score", !resumes);
+		this->_setVisible("label_resume", resumes);
+		this->_setVisible("button_start_over", resumes);
+		auto* play = this->dataset->getObject<vessaui::TextImageButton>("button_play");
+		vessaui::Object* startOver = this->getObject("button_start_over");
+		const float middle = (this->getObject("background")->getWidth() - play->getWidth()) * 0.5f;
+		play->setX(resumes ? middle - (startOver->getX() - middle) : middle);
+		const dstr playKey = (resumes ? "texts.ButtonContinue" : "texts.LevelPlay");
+		if (play->getTextKey() != playKey)
+		{
+			play->setTextKey(playKey);
+		}
+		if (resumes)
+		{
+			this->dataset->getObject<vessaui::LabelBase>("label_resume")->setTextKey(resumeTextKey(levels->savedScore, levels->savedTime));
 		}
 	}
 
@@ -223,6 +274,7 @@ namespace Menu
 		this->_setVisible("particle_diamond_sparkle", taskDone);
 		this->_setVisible("icon_mouse_missing", !mouseFound);
 		this->_setVisible("icon_mouse", mouseFound);
+		this->_showResume();
 		return result;
 	}
 } // namespace Menu

@@ -19,6 +19,10 @@ namespace Menu
 	// the last one.
 	ScoreBar computeScoreBar(const darray<int>& thresholds, int best);
 
+	// The start panel's line for a level with a game in progress: the level time reached (minutes and
+	// seconds) and the score.
+	dstr resumeTextKey(int score, double time);
+
 	// The speech bubble beside a level button on the level map: the level's number, title, task, best
 	// score on a bar with its star thresholds, and the play and close buttons.
 	class PlayLevel : public vantor::menu::Base
@@ -37,10 +41,14 @@ namespace Menu
 		bool refresh() override;
 		void close();
 		void play();
+		// Discards the level's game in progress and plays it from its start.
+		void startOver();
 
 	protected:
 		void _registerButtons() override;
 		void _setImage(const dstr& name, const dstr& image);
 		void _setVisible(const dstr& name, bool visible);
+		// Resume and start over for the level whose game in progress the save holds.
+		void _showResume();
 	};
 } // namespace Menu

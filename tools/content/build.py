@@ -292,11 +292,14 @@ def image_table():
     for table_name, w, h, seats in (("table_small", 120, 80, 2), ("table_large", 160, 110, 4)):
         add("bertin_restaurant", "tables/%s" % table_name, w, h, "kitchen:table", seats=seats)
     for name, _, _, (w, h), levels in kitchen.UPGRADABLES:
+        shown = kitchen.decoration(name)
         for n, (_, _, pictured) in enumerate(levels):
+            # The offer's picture (the object improved), and the map's where another object marks the level.
             if pictured:
-                add("bertin_restaurant", "upgradables/%s_level_%d" % (name, n), w, h, "kitchen:upgrade", which=name, level=n)
+                for picture in sorted({name, shown}):
+                    add("bertin_restaurant", "upgradables/%s_level_%d" % (picture, n), w, h, "kitchen:upgrade", which=picture, level=n)
             # The shop's preview of the level a purchase brings, shown at the level before it.
-            add("bertin_restaurant", "%s_level_%d_tarvos_border_image" % (name, n), w, h, "kitchen:ghost", which=name,
+            add("bertin_restaurant", "%s_level_%d_tarvos_border_image" % (name, n), w, h, "kitchen:ghost", which=shown,
                 level=min(n + 1, len(levels) - 1))
     add("bertin_restaurant", "mouse", 48, 32, "mouse")
     # The two textures of the particle files (data/graphics/particles/*.particle name them).

@@ -67,3 +67,33 @@ TEST(LevelMapScrollTest, ClampsIntoTheContentAndToZeroWhenTheContentIsNarrower)
 		EXPECT_FLOAT_EQ(c.expected, Menu::clampScroll(c.offset, c.content, c.parent)) << c.offset << " " << c.content;
 	}
 }
+
+TEST(LevelMapScrollTest, APageTurnGoesToTheNextPageOfTheWindowShapeAndStopsAtTheLast)
+{
+	// Three pages of 1366: a 16:9 window is 1820 wide, a 4:3 one 1365, the mobile pages 1152.
+	struct Case
+	{
+		const char* window;
+		float page, parent, from;
+		int direction;
+		float expected;
+	};
+	const Case cases[] = {
+	    {"16:9", 1366.0f, 1820.0f, 0.0f, 1, 1139.0f},    {"16:9", 1366.0f, 1820.0f, 1139.0f, 1, 2278.0f},
+	    {"16:9", 1366.0f, 1820.0f, 2278.0f, 1, 2278.0f}, {"16:9", 1366.0f, 1820.0f, 2278.0f, -1, 1139.0f},
+	    {"16:9", 1366.0f, 1820.0f, 1139.0f, -1, 0.0f},   {"16:9", 1366.0f, 1820.0f, 0.0f, -1, 0.0f},
+	    {"16:9", 1366.0f, 1820.0f, 30.0f, 1, 1139.0f},   {"16:9", 1366.0f, 1820.0f, 1500.0f, -1, 1139.0f},
+	    {"4:3", 1366.0f, 1365.0f, 0.0f, 1, 1366.0f},     {"4:3", 1366.0f, 1365.0f, 1366.0f, 1, 2732.0f},
+	    {"4:3", 1366.0f, 1365.0f, 2732.0f, 1, 2732.0f},  {"4:3", 1366.0f, 1365.0f, 2732.0f, -1, 1366.0f},
+	    {"4:3", 1366.0f, 1365.0f, 30.0f, 1, 1366.0f},    {"4:3", 1366.0f, 1365.0f, 30.0f, -1, 0.0f},
+	    {"4:3", 1366.0f, 1365.0f, 1366.3f, 1, 2732.0f},  {"mobile", 1152.0f, 1365.0f, 0.0f, 1, 1046.0f},
+	};
+	for (const Case& c : cases)
+	{
+		Menu::MapPages pages;
+		pages.pageWidth = c.page;
+		pages.contentWidth = 3.0f * c.page;
+		pages.parentWidth = c.parent;
+		EXPECT_FLOAT_EQ(c.expected, pages.turn(c.from, c.direction)) << c.window << " from " << c.from << " by " << c.direction;
+	}
+}

@@ -23,6 +23,8 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessaui/LabelBase.h"
+#include "vessaui/Object.h"
 
 // The level in progress as a crash or a power cut leaves it: a child process plays it and is killed with
 // SIGKILL; the next start takes it up again from the level map, no older than the autosave interval, in
@@ -264,6 +266,72 @@ TEST(AutosaveTest, ANewPlayerKilledMidLessonIsOfferedTheSaveAndTheLessonGoesOnAt
 	ASSERT_TRUE(game.waitUntil([&] { return temp->selectObjectData.has("checkout"); }, "the register's step", 120));
 	ASSERT_TRUE(game.clickMapObject(play::runningMap()->getMapObject("checkout")));
 	EXPECT_TRUE(game.waitUntil([&] { return !state->tutorialActive; }, "the lesson's end", play::guestFrames));
+}
+
+namespace
+{
+	struct Choice
+	{
+		const char* button;
+		bool resumes;
+	};
+
+	std::string labelText(driver::GameDriver& game, const std::string& dataset, const std::string& name)
+	{
+		auto* label = dynamic_cast<vessaui::LabelBase*>(game.findObject(dataset, name));
+		return (label != nullptr ? std::string(label->getText().c_str()) : std::string("(no label)"));
+	}
+
+	bool shown(driver::GameDriver& game, const std::string& name)
+	{
+		vessaui::Object* object = game.findObject("menu/play_level", name);
+		return object != nullptr && object->isDerivedVisible();
+	}
+} // namespace
+
+// A level killed midway: its start panel says where the saved game stands and offers both ways on.
+// Continue takes the game up there; Start over discards the save and starts the level afresh.
+TEST(AutosaveTest, TheStartPanelOfASavedLevelSaysWhereItStandsAndOffersContinueOrStartOver)
+{
+	for (const Choice& choice : {Choice{"button_play", true}, Choice{"button_start_over", false}})
+	{
+		SCOPED_TRACE(choice.button);
+		driver::GameDriver game;
+		std::vector<Moment> moments;
+		ASSERT_NO_FATAL_FAILURE(playAndKill(game, moments, 17.0));
+		ASSERT_FALSE(play::savedGame(game).empty());
+
+		ASSERT_TRUE(play::reachLevelMap(game));
+		ASSERT_TRUE(play::clickStep(game, "menu/levels", "button_bertin_restaurant_1"));
+		ASSERT_TRUE(game.waitUntil([&] { return shown(game, "button_start_over"); }, "the start over button", 120));
+		EXPECT_TRUE(shown(game, "label_resume"));
+		EXPECT_FALSE(shown(game, "label_best_score"));
+		EXPECT_FALSE(shown(game, "value_score"));
+		EXPECT_EQ("Continue", labelText(game, "menu/play_level", "button_play"));
+		EXPECT_EQ("Start over", labelText(game, "menu/play_level", "button_start_over"));
+		// The last autosave before the kill at 17 s was the one at 15 s.
+		const std::string resume = labelText(game, "menu/play_level", "label_resume");
+		EXPECT_EQ(0u, resume.find("Resume at 0:15 with ")) << resume;
+		ASSERT_TRUE(play::clickStep(game, "menu/play_level", choice.button));
+		if (choice.resumes)
+		{
+			ASSERT_TRUE(game.waitForScene("Scene::Game"));
+			kelda::GameState* state = kelda::currentGameState();
+			EXPECT_GE(state->time, 15.0 - 0.1);
+			EXPECT_EQ("Resume at 0:15 with " + std::to_string(state->score) + " points", resume);
+			EXPECT_GT(state->score, 0);
+			continue;
+		}
+		// Through the shop as any fresh start, the old save already gone.
+		ASSERT_TRUE(game.waitForScene("Scene::Shop"));
+		EXPECT_TRUE(play::saveFiles(game).empty());
+		ASSERT_TRUE(play::clickStep(game, "menu/game/shop", "bottom_button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game"));
+		kelda::GameState* state = kelda::currentGameState();
+		EXPECT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
+		EXPECT_LT(state->time, 1.0);
+		EXPECT_EQ(0, state->score);
+	}
 }
 
 namespace

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -333,6 +334,35 @@ namespace screens
 			        }};
 		}
 
+		// The level's clock past the first autosave.
+		Step levelTimePast(double seconds)
+		{
+			return {"wait for the level's clock to pass " + std::to_string((int)seconds) + " s", [=](driver::GameDriver& game)
+			        {
+				        return game.waitUntil(
+				            [&]
+				            {
+					            kelda::GameState* state = kelda::currentGameState();
+					            return state != nullptr && state->time >= seconds;
+				            },
+				            "the level's clock", (int)(seconds * 60.0) + 1800);
+			        }};
+		}
+
+		// The save folder moved to (or back from) a folder beside it: leaving a level discards its save,
+		// as it should; a save kept through that stands for the one a crash leaves.
+		Step moveSaves(const std::string& from, const std::string& to)
+		{
+			return {"move the save folder " + from + " to " + to, [=](driver::GameDriver& game)
+			        {
+				        const std::filesystem::path user(game.userFolder());
+				        std::error_code failed;
+				        std::filesystem::remove_all(user / to, failed);
+				        std::filesystem::rename(user / from, user / to, failed);
+				        return !failed && game.step(1);
+			        }};
+		}
+
 		// The achievement banner has slid in and out again.
 		Step achievementPassed()
 		{
@@ -555,6 +585,36 @@ namespace screens
 			                     std::vector<Step>{driver::clickMapObject("stove_upgradable"), shown("menu/dialog/buy_upgradable")}),
 			         settled("shop-upgraded", "The pre-level shop: the stove at its next level, bought",
 			                 answer("menu/dialog/buy_upgradable", "button_dialog_1")),
+			     }});
+
+			// A level with a game in progress, as after a crash: its start panel offers to continue or start over.
+			result.push_back(
+			    {"resume",
+			     planted(afterFirstLevel),
+			     {
+			         settled("start-panel-resume", "The start panel of a level with a saved game in progress: continue or start over",
+			                 toTheShop + answer("menu/dialog/use_new_product", "button_dialog_0") +
+			                     std::vector<Step>{click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
+			                                       hidden("menu/overlay/loading"), levelTimePast(16.0), moveSaves("save", "save.kept"),
+			                                       click("menu/game/gui", "bottom_button_pause"), shown(pause),
+			                                       click(pause, "button_exit_level"), click(yesNo, "button_dialog_0"),
+			                                       scene("Scene::Levels"), shown("menu/levels"), moveSaves("save.kept", "save"),
+			                                       click("menu/levels", "button_back"), scene("Scene::Title"), shown("menu/title"),
+			                                       click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels"),
+			                                       click("menu/levels", "button_bertin_restaurant_2"), shown("menu/play_level")}),
+			     }});
+
+			// The level map page by page: its arrows turn a whole page at a time.
+			result.push_back(
+			    {"level-map-pages",
+			     planted(afterFirstLevel),
+			     {
+			         settled("levels-page-2", "The level map's second page, one turn of the right arrow",
+			                 toTheLevelMap + std::vector<Step>{click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-3", "The level map's third page, a second turn of the right arrow",
+			                 {click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-1", "The level map's first page again, two turns of the left arrow",
+			                 {click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left")}),
 			     }});
 
 			// Every upgradable at its top level: the achievement for every kitchen fully upgraded comes with the shop.
