@@ -175,7 +175,7 @@ namespace Menu
 	MapPages Levels::getPages() const
 	{
 		MapPages pages;
-		pages.pageWidth = ((System::global != nullptr && System::global->mobileGui) ? 1152.0f : 1366.0f);
+		pages.pageWidth = (System::isMobileGuiMode() ? 1152.0f : 1366.0f);
 		vessaui::ScrollArea* area = this->getScrollArea();
 		if (area != nullptr)
 		{
