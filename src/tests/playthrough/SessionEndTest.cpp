@@ -140,7 +140,8 @@ namespace
 					    [&]()
 					    {
 						    const std::string onDisk = play::profileValues(game.profileCfg(), "Mira")["StatWalkedTime"];
-						    tell(dorvik::format("level %.6f %.6f %s", kelda::currentGameState()->time, walkedTime(), onDisk.c_str()).c_str());
+						    tell(dorvik::format("level %.6f %.6f %s", kelda::currentGameState()->time, walkedTime(), onDisk.c_str())
+						             .c_str());
 					    });
 					tell("ended " + std::to_string(code));
 				}
