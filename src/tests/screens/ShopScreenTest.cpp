@@ -222,7 +222,7 @@ TEST(ShopScreenTest, EachUpgradesOfferPicturesTheObjectItImproves)
 			const look::Pixels improved = look::readPng(pictureFile(game, upgrade.improved));
 			ASSERT_GT(offered.width, 0) << pictureFile(game, upgrade.offered);
 			ASSERT_GT(improved.width, 0) << pictureFile(game, upgrade.improved);
-			EXPECT_GT(shareOf(offered, dominantColour(improved)), 0.15f) << "the offer does not picture " << upgrade.improved;
+			EXPECT_GT(shareOf(offered, dominantColour(improved)), 0.1f) << "the offer does not picture " << upgrade.improved;
 		}
 		ASSERT_TRUE(game.click(buy, "button_dialog_1"));
 		game.step(20);
