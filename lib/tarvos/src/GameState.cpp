@@ -54,7 +54,10 @@ namespace tarvos
 		}
 	} // namespace
 
-	GameState::GameState() = default;
+	// A game state made while the framework runs (a loaded save) answers from the running temporary state too.
+	GameState::GameState() : mapTempState(tempState)
+	{
+	}
 
 	GameState::~GameState()
 	{

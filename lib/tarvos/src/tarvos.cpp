@@ -121,10 +121,7 @@ namespace tarvos
 		unregisterMapObjectFactory(DataManager::typeInteractable);
 		delete textureUsageTracker;
 		textureUsageTracker = nullptr;
-		if (gameState != nullptr)
-		{
-			gameState->mapTempState = nullptr;
-		}
+		// The game state may already be gone (the application deletes it first): it is not touched here.
 		tempState = nullptr;
 		gameState = nullptr;
 		dataManager = nullptr;

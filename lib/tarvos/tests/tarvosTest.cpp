@@ -277,6 +277,8 @@ namespace tarvos::test
 		EXPECT_EQ(tempState, &temp);
 		// The running map's offset, hover and selection are the temporary state's.
 		EXPECT_EQ(state->mapTempState, &temp);
+		// So is a game state made while the framework runs, as a loaded save is.
+		EXPECT_EQ(GameState().mapTempState, &temp);
 		EXPECT_NE(textureUsageTracker, nullptr);
 		EXPECT_EQ(errorOverlay, nullptr);
 		EXPECT_EQ(consoleOverlay, nullptr);
@@ -385,7 +387,8 @@ namespace tarvos::test
 		EXPECT_EQ(dataManager, nullptr);
 		EXPECT_EQ(gameState, nullptr);
 		EXPECT_EQ(tempState, nullptr);
-		EXPECT_EQ(state->mapTempState, nullptr);
+		// The game state is not touched: the application may have deleted it already.
+		EXPECT_EQ(state->mapTempState, &temp);
 		EXPECT_EQ(support::luaValue(bindra::L, "tarvos.gameState"), "nil");
 		// The Lua classes stay.
 		EXPECT_EQ(support::luaValue(bindra::L, "tarvos.game.Map.__class_name"), "tarvos.game.Map");

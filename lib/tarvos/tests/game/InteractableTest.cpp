@@ -210,10 +210,13 @@ namespace tarvos::test
 		writeFile("maps/kitchen/open_door.lua", "log('opened ' .. tostring(test_marker))");
 		ASSERT_EQ(this->run("test_map.test_marker = 'in map'"), "");
 		auto door = interactable("door");
+		// The sound goes the way of the door's map.
+		door->_setMap(this->running->map);
 		door->activationScript = "open_door.lua";
 		EXPECT_TRUE(door->activate());
 		EXPECT_EQ(calls(), "opened in map");
 		EXPECT_EQ(door->activationLocks, 1);
+		door->_setMap(nullptr);
 		dorvik::Mutex::ScopeLock held(&sonra::manager->getMutex());
 		ASSERT_EQ(sonra::manager->getManagedPlayers().size(), 1);
 		sonra::Player* player = sonra::manager->getManagedPlayers()[0];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -169,9 +170,11 @@ namespace support
 			chunk.push_back((unsigned char)(crc >> (24 - 8 * i)));
 		}
 		// The signature (8 bytes) and IHDR (25) stay in front.
-		Bytes out(png.begin(), png.begin() + 33);
-		out.insert(out.end(), chunk.begin(), chunk.end());
-		out.insert(out.end(), png.begin() + 33, png.end());
+		// Copied into a buffer of the final size: gcc 12 at -O2 warns falsely on an insert that grows a 33-byte one.
+		Bytes out(png.size() + chunk.size());
+		auto at = std::copy(png.begin(), png.begin() + 33, out.begin());
+		at = std::copy(chunk.begin(), chunk.end(), at);
+		std::copy(png.begin() + 33, png.end(), at);
 		return out;
 	}
 
