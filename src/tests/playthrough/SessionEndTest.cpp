@@ -45,7 +45,7 @@ namespace
 	                                                   {"LevelsUnlocked", "bertin_restaurant_1\tbertin_restaurant_2"}};
 
 	// Only a failure guard: the game ends in well under two seconds, a sanitizer build takes longer.
-	constexpr auto endingLimit = std::chrono::seconds(10);
+	constexpr auto endingLimit = std::chrono::seconds(20);
 
 	struct Case
 	{
@@ -126,6 +126,9 @@ namespace
 	[[noreturn]] void runChild(const Case& test)
 	{
 		int code = 1;
+		// The driver removes its folders when it goes; the parent reads this run's files after the child's end
+		// and removes them itself.
+		::setenv("OLVENA_KEEP_RUN", "1", 1);
 		{
 			driver::FailureCapture capture([](const std::string& message) { tell("failure " + message); });
 			{
@@ -293,8 +296,10 @@ TEST_P(SessionEndTest, TheGameInALevelEndsAsTheSessionAsksAndTheNextStartOffersT
 	std::error_code ignored;
 	if (!run.userFolder.empty())
 	{
+		std::error_code copied;
 		fs::create_directories(game.userFolder());
-		fs::copy(run.userFolder, game.userFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+		fs::copy(run.userFolder, game.userFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, copied);
+		EXPECT_FALSE(copied) << "copying " << run.userFolder << ": " << copied.message();
 	}
 	if (!run.root.empty() && run.root.find("olvena-driver-") != std::string::npos)
 	{
