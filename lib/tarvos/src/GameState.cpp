@@ -54,10 +54,16 @@ namespace tarvos
 		}
 	} // namespace
 
-	// A game state made while the framework runs (a loaded save) answers from the running temporary state too.
-	GameState::GameState() : mapTempState(tempState)
+	namespace
 	{
-	}
+		// The given temporary state, or the running framework's: no pointer is kept past its shut-down.
+		TempState* mapTemp(const GameState& state)
+		{
+			return state.mapTempState != nullptr ? state.mapTempState : tempState;
+		}
+	} // namespace
+
+	GameState::GameState() = default;
 
 	GameState::~GameState()
 	{
@@ -120,24 +126,27 @@ namespace tarvos
 
 	mvec2 GameState::getMapOffset() const
 	{
-		return this->mapTempState != nullptr ? this->mapTempState->mapOffset : mvec2();
+		const TempState* temp = mapTemp(*this);
+		return temp != nullptr ? temp->mapOffset : mvec2();
 	}
 
 	game::MapObject* GameState::getHoveredObject() const
 	{
-		return this->mapTempState != nullptr ? this->mapTempState->hovered : nullptr;
+		const TempState* temp = mapTemp(*this);
+		return temp != nullptr ? temp->hovered : nullptr;
 	}
 
 	game::MapObject* GameState::getSelectedObject() const
 	{
-		return this->mapTempState != nullptr ? this->mapTempState->selected : nullptr;
+		const TempState* temp = mapTemp(*this);
+		return temp != nullptr ? temp->selected : nullptr;
 	}
 
 	void GameState::_releasing(game::Map* map, game::MapObject* object)
 	{
-		if (this->mapTempState != nullptr)
+		if (TempState* temp = mapTemp(*this); temp != nullptr)
 		{
-			this->mapTempState->_releasing(map, object);
+			temp->_releasing(map, object);
 			return;
 		}
 		// The views of a running scene still hold the objects.

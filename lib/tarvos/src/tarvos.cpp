@@ -85,12 +85,6 @@ namespace tarvos
 		tempState = dynamic_cast<TempState*>(vantor::tempState);
 		gameState = dynamic_cast<GameState*>(vantor::gameState);
 		dataManager = dynamic_cast<DataManager*>(ludra::dataManager);
-		// The running map asks its owner for the offset, the hover and the selection: the temporary state
-		// holds them, so the map sees what the scenes write.
-		if (gameState != nullptr)
-		{
-			gameState->mapTempState = tempState;
-		}
 		// A second start without shut-down replaces the tracker rather than losing it.
 		delete textureUsageTracker;
 		textureUsageTracker = new TextureUsageTracker();

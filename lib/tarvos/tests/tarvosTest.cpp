@@ -275,10 +275,11 @@ namespace tarvos::test
 		EXPECT_EQ(dataManager, manager.get());
 		EXPECT_EQ(gameState, state.get());
 		EXPECT_EQ(tempState, &temp);
-		// The running map's offset, hover and selection are the temporary state's.
-		EXPECT_EQ(state->mapTempState, &temp);
-		// So is a game state made while the framework runs, as a loaded save is.
-		EXPECT_EQ(GameState().mapTempState, &temp);
+		// The running map's offset, hover and selection are the temporary state's, for any game state
+		// (a loaded save is a new one).
+		temp.mapOffset = mvec2(12.0f, -3.0f);
+		EXPECT_EQ(state->getMapOffset().x, 12.0f);
+		EXPECT_EQ(GameState().getMapOffset().y, -3.0f);
 		EXPECT_NE(textureUsageTracker, nullptr);
 		EXPECT_EQ(errorOverlay, nullptr);
 		EXPECT_EQ(consoleOverlay, nullptr);
@@ -387,8 +388,9 @@ namespace tarvos::test
 		EXPECT_EQ(dataManager, nullptr);
 		EXPECT_EQ(gameState, nullptr);
 		EXPECT_EQ(tempState, nullptr);
-		// The game state is not touched: the application may have deleted it already.
-		EXPECT_EQ(state->mapTempState, &temp);
+		// The game state keeps no pointer to the temporary state past the shut-down.
+		temp.mapOffset = mvec2(12.0f, -3.0f);
+		EXPECT_EQ(state->getMapOffset().x, 0.0f);
 		EXPECT_EQ(support::luaValue(bindra::L, "tarvos.gameState"), "nil");
 		// The Lua classes stay.
 		EXPECT_EQ(support::luaValue(bindra::L, "tarvos.game.Map.__class_name"), "tarvos.game.Map");

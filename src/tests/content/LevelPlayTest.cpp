@@ -237,7 +237,9 @@ namespace olvena::test
 					ASSERT_EQ(objects.size(), each.pictured[other] ? 1 : 0);
 					for (tarvos::game::MapObject* shown : objects)
 					{
-						EXPECT_EQ(shown->imageName, "bertin_restaurant.upgradables/" + name + "_level_" + dstr(other));
+						// On the map the hood over the stove marks the stove's grade; the shop's offer pictures the stove.
+						const dstr pictured = (name == "stove" ? dstr("stove_hood") : name);
+						EXPECT_EQ(shown->imageName, "bertin_restaurant.upgradables/" + pictured + "_level_" + dstr(other));
 						EXPECT_EQ(shown->visible, other == level);
 					}
 				}

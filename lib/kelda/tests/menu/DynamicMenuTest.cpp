@@ -66,8 +66,6 @@ namespace kelda::test
 				ViewTest::SetUp();
 				this->temp = std::make_unique<TempState>();
 				tarvos::tempState = this->temp.get();
-				// The map asks its owner for the offset: the running temporary state answers.
-				this->state->mapTempState = this->temp.get();
 				for (const char* name : {"onion", "salad"})
 				{
 					this->addItem(name);

@@ -31,10 +31,9 @@ namespace tarvos
 		// Owned, in order of creation.
 		darray<Variable*> variables;
 		// Not owned, not saved: the temporary state that answers the running map's offset, hover, selection
-		// and release questions; tarvos::init gives the published game state the published temporary state, and a game state made later
-		// (a loaded save) takes the running one.
-		// Null: the map is shown at (0, 0), nothing on it counts as hovered or selected, and only the release
-		// listeners (the views) are told when its objects go.
+		// and release questions in place of the framework's own (tarvos::tempState, while the framework
+		// runs). With neither the map is shown at (0, 0), nothing on it counts as hovered or selected, and
+		// only the release listeners (the views) are told when its objects go.
 		TempState* mapTempState = nullptr;
 
 		GameState();
