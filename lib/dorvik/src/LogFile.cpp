@@ -131,6 +131,8 @@ namespace dorvik
 		filename = Dir::normalize(path);
 		filenameExtension = File::extensionOf(filename);
 		fileFallback = false;
+		// A new file starts at its first segment, whatever the one before had grown to.
+		segmentIndex = 0;
 		if (filename.empty())
 		{
 			return;

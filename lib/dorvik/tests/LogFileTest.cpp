@@ -105,6 +105,22 @@ namespace
 		EXPECT_EQ(LogFileState::segmentIndex, 0);
 	}
 
+	TEST_F(LogFile, ANewFileAfterOneThatRolledOverStartsAtItsFirstSegment)
+	{
+		dorvik::Log::setFilename("first.txt");
+		const std::string line(1023, 'x');
+		for (int i = 0; i < 130; ++i)
+		{
+			dorvik::Log::write("", line);
+		}
+		ASSERT_EQ(LogFileState::segmentIndex, 1);
+		dorvik::Log::setFilename("second.txt");
+		dorvik::Log::write("", "fresh");
+		EXPECT_EQ(TempDir::read("second.txt.dlog/0.txt"), "fresh\n");
+		dorvik::Log::finalize();
+		EXPECT_EQ(TempDir::read("second.txt"), "fresh\n");
+	}
+
 	TEST_F(LogFile, FinalizeMarksAMissingSegment)
 	{
 		dorvik::Log::setFilename("log.txt");
