@@ -51,6 +51,8 @@ TEST_F(ImageButtonTest, PressAndReleaseFollowTheButtonProtocol)
 	auto down = [](K key) { return [key](ImageButtonTest* t) { t->down(key); }; };
 	auto up = [](K key) { return [key](ImageButtonTest* t) { t->up(key); }; };
 	auto cancel = [](ImageButtonTest* t) { t->root->onMouseCancel(K::MouseL); };
+	// The pointer moved with no motion event: the next press or release is the first to see it there.
+	auto jump = [](mvec2 p) { return [p](ImageButtonTest*) { vessaui::setCursorPosition(p); }; };
 	const Case cases[] = {
 	    {"left press and release inside",
 	     {at(inside), down(K::MouseL), up(K::MouseL)},
@@ -62,6 +64,11 @@ TEST_F(ImageButtonTest, PressAndReleaseFollowTheButtonProtocol)
 	    {"press elsewhere, release inside", {at(outside), down(K::MouseL), at(inside), up(K::MouseL)}, {"HoverStarted", "MouseUp/MouseL"}},
 	    {"press inside, release outside",
 	     {at(inside), down(K::MouseL), at(outside), up(K::MouseL)},
+	     {"HoverStarted", "MouseDown/MouseL", "HoverFinished"}},
+	    {"a press where the pointer jumped to", {at(outside), jump(inside), down(K::MouseL), up(K::MouseL)},
+	     {"HoverStarted", "MouseDown/MouseL", "MouseUp/MouseL", "Click/MouseL"}},
+	    {"a release where the pointer jumped away",
+	     {at(inside), down(K::MouseL), jump(outside), up(K::MouseL)},
 	     {"HoverStarted", "MouseDown/MouseL", "HoverFinished"}},
 	    {"cancel between press and release",
 	     {at(inside), down(K::MouseL), cancel, up(K::MouseL)},

@@ -126,18 +126,6 @@ namespace
 		}
 	}
 
-	std::vector<std::string> logLinesOf(const std::string& path)
-	{
-		std::vector<std::string> lines;
-		std::stringstream stream(driver::GameDriver::readLog(path));
-		std::string line;
-		while (std::getline(stream, line))
-		{
-			lines.push_back(line);
-		}
-		return lines;
-	}
-
 	// One click in a copy of this process; what went wrong, "" when nothing did.
 	std::string clickInACopy(driver::GameDriver& game, const crawl::Target& target, const std::string& childLog)
 	{
@@ -161,7 +149,7 @@ namespace
 				    {
 					    ADD_FAILURE() << "the game ended by itself";
 				    }
-				    for (const std::string& line : game.unexpectedLogLines(logLinesOf(childLog)))
+				    for (const std::string& line : game.unexpectedLogLines(driver::GameDriver::readLog(childLog)))
 				    {
 					    ADD_FAILURE() << "the log has a WARNING or ERROR line: " << line;
 				    }
@@ -183,7 +171,7 @@ namespace
 			bool clicking = std::find(report.lines.begin(), report.lines.end(), "clicking") != report.lines.end();
 			what = "the game's process ended with " + report.ending() + (report.signal == SIGALRM ? " (it hung)" : "") +
 			       (clicking ? "" : " before the click");
-			for (const std::string& line : game.unexpectedLogLines(logLinesOf(childLog)))
+			for (const std::string& line : game.unexpectedLogLines(driver::GameDriver::readLog(childLog)))
 			{
 				what += "\nthe log has: " + line;
 			}

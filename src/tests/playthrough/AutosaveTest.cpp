@@ -373,9 +373,10 @@ namespace
 	driver::Options damagedSaveOptions()
 	{
 		driver::Options options;
-		options.allowedLogLines = {{"Save not possible to load", "the damaged save's own warning"},
-		                           {"could not be read", "the damaged save's own warning"},
-		                           {"The saved level was kept aside", "the damaged save's own warning"}};
+		options.allowedLogLines = {
+		    {"^[ludra] WARNING: Save not possible to load (CRC32 and backup failed): *$", "the damaged save's own warning"},
+		    {"^[olvena] WARNING: The saved level could not be read: *$", "the damaged save's own warning"},
+		    {"[olvena] WARNING: The saved level was kept aside, it starts again from its beginning.", "the damaged save's own warning"}};
 		return options;
 	}
 } // namespace

@@ -178,30 +178,37 @@ TEST(GameDriverTest, OnlyLinesWrittenAtWarningOrErrorCountAsSuch)
 TEST(GameDriverTest, AWarningOrErrorLineFailsTheRunAtItsShutDownUnlessTheRunAllowsItOrItIsAKnownFault)
 {
 	driver::Options options;
-	options.allowedLogLines = {{"the damaged file this test expects", "the test writes it itself"}};
+	options.allowedLogLines = {{"[olvena] WARNING: the damaged file this test expects", "the test writes it itself"}};
 	driver::GameDriver game(options);
 	ASSERT_TRUE(game.start());
 	ASSERT_TRUE(game.step(2));
 	dlog::warn("olvena", "the damaged file this test expects");
+	// The allowed line inside a longer one is another warning.
+	dlog::warn("olvena", "the damaged file this test expects, and another");
 	dlog::error("olvena", "a stray error");
 	dlog::warn("olvena", "a stray warning");
 	dlog::warn("olvena", "a stray warning");
-	// A line of a known fault still on the list (the list only shrinks, so it is taken from there).
+	// A line of a known fault still on the list (the list only shrinks, so it is taken from there), one
+	// given whole as "[tag] WARNING: message".
 	std::string knownLine;
 	for (const driver::KnownFault& fault : driver::knownFaults())
 	{
-		if (knownLine.empty() && std::string(fault.check) == "log")
+		const std::string item = fault.item;
+		const size_t end = item.find("] WARNING: ");
+		if (knownLine.empty() && std::string(fault.check) == "log" && item.rfind("[", 0) == 0 && end != std::string::npos)
 		{
-			knownLine = fault.item;
-			dlog::warn("olvena", knownLine);
+			knownLine = item;
+			dlog::warn(item.substr(1, end - 1).c_str(), item.substr(end + 11).c_str());
 		}
 	}
 	dlog::write("olvena", "an information line that says WARNING: in its middle");
-	EXPECT_EQ((std::vector<std::string>{"[olvena] ERROR: a stray error", "[olvena] WARNING: a stray warning"}), game.unexpectedLogLines());
+	EXPECT_EQ((std::vector<std::string>{"[olvena] WARNING: the damaged file this test expects, and another", "[olvena] ERROR: a stray error",
+	                                    "[olvena] WARNING: a stray warning"}),
+	          game.unexpectedLogLines());
 	std::vector<std::string> known = game.knownFaultLogLines();
 	if (!knownLine.empty())
 	{
-		EXPECT_NE(known.end(), std::find(known.begin(), known.end(), "[olvena] WARNING: " + knownLine));
+		EXPECT_NE(known.end(), std::find(known.begin(), known.end(), knownLine));
 	}
 	// One failure for each distinct line, at the shut-down.
 	::testing::TestPartResultArray failures;
@@ -210,7 +217,134 @@ TEST(GameDriverTest, AWarningOrErrorLineFailsTheRunAtItsShutDownUnlessTheRunAllo
 		                                                     &failures);
 		EXPECT_EQ(0, game.quitThroughOverlay(600));
 	}
-	ASSERT_EQ(2, failures.size());
-	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(0).message()).find("[olvena] ERROR: a stray error"));
-	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(1).message()).find("[olvena] WARNING: a stray warning"));
+	ASSERT_EQ(3, failures.size());
+	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(0).message()).find("expects, and another"));
+	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(1).message()).find("[olvena] ERROR: a stray error"));
+	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(2).message()).find("[olvena] WARNING: a stray warning"));
+}
+
+TEST(GameDriverTest, AnAllowedLogLineMatchesWholeOrByAPatternAnchoredAtBothEnds)
+{
+	struct Case
+	{
+		const char* rule;
+		const char* line;
+		bool matches;
+	};
+	const Case cases[] = {
+	    {"[trofel] WARNING: Achievements could not be saved!", "[trofel] WARNING: Achievements could not be saved!", true},
+	    {"could not be saved!", "[trofel] WARNING: Achievements could not be saved!", false},
+	    {"[trofel] WARNING: Achievements could not be saved", "[trofel] WARNING: Achievements could not be saved!", false},
+	    {"[trofel] WARNING: Achievements could not be saved!", "[trofel] WARNING: Achievements could not be saved! Twice", false},
+	    {"^[ludra] WARNING: Game could not be saved: *$", "[ludra] WARNING: Game could not be saved: '/a/b' is read-only", true},
+	    {"^[ludra] WARNING: Game could not be saved: *$", "[olvena] WARNING: Game could not be saved: '/a/b'", false},
+	    {"^[ludra] WARNING: Game could not be saved: *$", "[ludra] ERROR: [ludra] WARNING: Game could not be saved: x", false},
+	    {"^[ludra] WARNING: Profile file '*' cannot be read (*$", "[ludra] WARNING: Profile file '/p' cannot be read (bad), kept.", true},
+	    {"^[ludra] WARNING: Profile file '*' cannot be read (*$", "[ludra] WARNING: Profile file '/p': 2 lines could not be read", false},
+	    {"^[trofel] ERROR: Achievement store '*', moved aside as '*'.$", "[trofel] ERROR: Achievement store 'a', moved aside as 'b'.", true},
+	    {"^[trofel] ERROR: Achievement store '*', moved aside as '*'.$", "[trofel] ERROR: Achievement store 'a', moved aside as 'b'. No", false},
+	    // Not anchored at its end: a whole line that no log writes.
+	    {"^[ludra] WARNING: Game could not be saved: ", "[ludra] WARNING: Game could not be saved: x", false},
+	};
+	for (const Case& each : cases)
+	{
+		EXPECT_EQ(each.matches, driver::logLineMatches(each.rule, each.line)) << each.rule << " / " << each.line;
+	}
+	struct Rule
+	{
+		const char* rule;
+		bool good;
+	};
+	const Rule rules[] = {
+	    {"[trofel] WARNING: Achievements could not be saved!", true},
+	    {"[trofel] ERROR: Achievement store 'x' is damaged", true},
+	    {"^[ludra] WARNING: *$", true},
+	    {"could not be read", false},
+	    {"^*could not be read*$", false},
+	    {"[ludra] Achievements could not be saved!", false},
+	    {"^[ludra] WARNING: ", false},
+	};
+	for (const Rule& each : rules)
+	{
+		EXPECT_EQ(each.good, driver::logRuleProblem(each.rule).empty()) << each.rule << ": " << driver::logRuleProblem(each.rule);
+	}
+}
+
+// A log read back whole, or with each loss named: the joined file, or the segments of a run that has
+// not joined them yet.
+TEST(GameDriverTest, ALogThatCannotBeReadWholeNamesWhatIsLost)
+{
+	struct Case
+	{
+		const char* name;
+		std::vector<std::pair<std::string, std::string>> files; // relative to the folder, and the text
+		std::string text;
+		std::vector<std::string> lossParts; // one part of each loss, in order
+	};
+	const std::string line0 = "[olvena] first\n";
+	const std::string line1 = "[olvena] second\n";
+	const std::string line2 = "[olvena] third\n";
+	const std::string gap = "\n[ERROR]\n\nLog segment file 'x/log.txt.dlog/1.txt' not found!!\n\n[-----]\n\n";
+	const Case cases[] = {
+	    {"joined", {{"log.txt", line0 + line1}}, line0 + line1, {}},
+	    {"joined with a gap", {{"log.txt", line0 + gap + line2}}, line0 + gap + line2, {"Log segment file 'x/log.txt.dlog/1.txt' not found!!"}},
+	    {"joined and cut", {{"log.txt", line0 + "[olvena] sec"}}, line0 + "[olvena] sec", {"ends inside a line"}},
+	    {"segments", {{"log.txt", ""}, {"log.txt.dlog/0.txt", line0}, {"log.txt.dlog/1.txt", line1}}, line0 + line1, {}},
+	    {"a segment missing",
+	     {{"log.txt", ""}, {"log.txt.dlog/0.txt", line0}, {"log.txt.dlog/2.txt", line2}, {"log.txt.dlog/notes", "x"}},
+	     line0 + line2,
+	     {"1.txt' is missing"}},
+	    {"a segment cut", {{"log.txt.dlog/0.txt", "[olvena] fir"}, {"log.txt.dlog/1.txt", line1}}, "[olvena] fir" + line1, {"0.txt' ends inside a line"}},
+	    {"nothing", {}, "", {"holds no line"}},
+	};
+	for (const Case& each : cases)
+	{
+		SCOPED_TRACE(each.name);
+		std::string pattern = (std::filesystem::temp_directory_path() / "olvena-log-XXXXXX").string();
+		ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+		const std::filesystem::path folder(pattern);
+		for (const auto& [name, text] : each.files)
+		{
+			std::filesystem::create_directories((folder / name).parent_path());
+			std::ofstream(folder / name, std::ios::binary) << text;
+		}
+		driver::LogText log = driver::GameDriver::readLog((folder / "log.txt").string());
+		EXPECT_EQ(each.text, log.text);
+		ASSERT_EQ(each.lossParts.size(), log.losses.size()) << (log.losses.empty() ? "" : log.losses[0]);
+		for (size_t i = 0; i < each.lossParts.size(); ++i)
+		{
+			EXPECT_NE(std::string::npos, log.losses[i].find(each.lossParts[i])) << log.losses[i];
+		}
+		std::filesystem::remove_all(folder);
+	}
+}
+
+// A segment lost while the game runs: the run fails at its shut-down, though no line of it is a warning.
+TEST(GameDriverTest, ARunWhoseLogLostASegmentFailsAtItsShutDown)
+{
+	driver::GameDriver game;
+	ASSERT_TRUE(game.start());
+	ASSERT_TRUE(game.step(2));
+	// Past the size at which the log begins its next segment.
+	const std::string filler(200, 'x');
+	for (int i = 0; i < 1000; ++i)
+	{
+		dlog::write("olvena", filler);
+	}
+	const std::filesystem::path first = std::filesystem::path(game.userFolder()) / "log.txt.dlog" / "0.txt";
+	ASSERT_TRUE(std::filesystem::exists(first));
+	ASSERT_TRUE(std::filesystem::exists(first.parent_path() / "1.txt"));
+	std::filesystem::remove(first);
+	std::vector<std::string> running = game.unexpectedLogLines();
+	ASSERT_EQ(1u, running.size());
+	EXPECT_NE(std::string::npos, running[0].find("the log cannot be read whole: ")) << running[0];
+	::testing::TestPartResultArray failures;
+	{
+		::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+		                                                     &failures);
+		EXPECT_EQ(0, game.quitThroughOverlay(600));
+	}
+	ASSERT_EQ(1, failures.size());
+	EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(0).message()).find("0.txt' not found"))
+	    << failures.GetTestPartResult(0).message();
 }

@@ -208,6 +208,8 @@ namespace
 		std::vector<std::string> notLogged;
 		std::vector<driver::AllowedLogLine> allowed;
 		bool obeyModes = false;
+		// The log file cannot be written: the log falls back to standard error, which the test reads.
+		bool logFallsBack = false;
 	};
 
 	std::ostream& operator<<(std::ostream& stream, const Row& row)
@@ -215,13 +217,16 @@ namespace
 		return stream << row.name;
 	}
 
-	const driver::AllowedLogLine keptAsideLine = {"Profile file '", "the damaged profile file is kept aside and said so on purpose"};
-	const driver::AllowedLogLine profilesNotSavedLine = {"Profiles could not be saved: ",
+	const driver::AllowedLogLine keptAsideLine = {"^[ludra] WARNING: Profile file '*' cannot be read (*$",
+	                                              "the damaged profile file is kept aside and said so on purpose"};
+	const driver::AllowedLogLine profilesNotSavedLine = {"^[ludra] WARNING: Profiles could not be saved: *$",
 	                                                     "the per-user folder cannot be written on purpose"};
-	const driver::AllowedLogLine achievementsNotSavedLine = {"Achievements could not be saved!",
+	const driver::AllowedLogLine achievementsNotSavedLine = {"[trofel] WARNING: Achievements could not be saved!",
 	                                                         "the per-user folder cannot be written on purpose"};
-	const driver::AllowedLogLine gameNotSavedLine = {"Game could not be saved: ", "the per-user folder cannot be written on purpose"};
-	const driver::AllowedLogLine storeKeptAsideLine = {"Achievement store '", "the achievement store is kept aside on purpose"};
+	const driver::AllowedLogLine gameNotSavedLine = {"^[ludra] WARNING: Game could not be saved: *$",
+	                                                 "the per-user folder cannot be written on purpose"};
+	const driver::AllowedLogLine storeKeptAsideLine = {"^[trofel] ERROR: Achievement store '*, moved aside as '*', starting without profiles.$",
+	                                                   "the achievement store is kept aside on purpose"};
 
 	const std::string olderCopyText = "Your progress could not be read; an older copy was loaded.";
 	const std::string keptAsideText =
@@ -414,6 +419,7 @@ namespace
 				EXPECT_FALSE(folder.has("log.txt"));
 			};
 			row.logged = {"the log goes to standard error only."};
+			row.logFallsBack = true;
 			row.allowed = {profilesNotSavedLine, achievementsNotSavedLine};
 			result.push_back(row);
 		}
@@ -451,6 +457,7 @@ namespace
 			if (folderIsAFile)
 			{
 				row.logged = {"the log goes to standard error only."};
+				row.logFallsBack = true;
 			}
 			row.allowed = {profilesNotSavedLine, achievementsNotSavedLine, gameNotSavedLine};
 			result.push_back(row);
@@ -521,6 +528,7 @@ TEST_P(PlayerFilesTest, TheGameStartsKeepsEveryCopyAndTellsThePlayerOnce)
 	const Row& row = GetParam();
 	driver::Options options;
 	options.allowedLogLines = row.allowed;
+	options.logFileUnwritable = row.logFallsBack;
 	driver::GameDriver game(options);
 	Folder folder{std::string(System::Global::makeUserFolderPath().c_str())};
 	while (!folder.path.empty() && folder.path.back() == '/')

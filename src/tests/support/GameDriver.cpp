@@ -149,12 +149,13 @@ namespace driver
 			return nullptr;
 		}
 
-		// The log keeps its file name after the shut-down: a later line would make the per-user folder
-		// again inside the removed run. Lines after the driver's run go to the console only.
-		class LogFileOff : public dorvik::Log
+		// The log's file state, which the driver reads and ends.
+		class LogFile : public dorvik::Log
 		{
 		public:
-			static void apply()
+			// The log keeps its file name after the shut-down: a later line would make the per-user folder
+			// again inside the removed run. Lines after the driver's run go to the console only.
+			static void turnOff()
 			{
 				dorvik::Mutex::ScopeLock lock(&_getMutex());
 				filename = "";
@@ -162,7 +163,18 @@ namespace driver
 				segmentIndex = 0;
 				fileFallback = false;
 			}
+
+			static dorvik::Mutex& mutex() { return _getMutex(); }
+			// Under the mutex.
+			static bool fellBack() { return fileFallback; }
+			// The last segment's index while the log of that file is written, else -1; under the mutex.
+			static int liveLastSegment(const fs::path& path)
+			{
+				return (!filename.empty() && fs::path(filename.c_str()).lexically_normal() == path.lexically_normal() ? segmentIndex : -1);
+			}
 		};
+
+		const char* const fellBackLoss = "the log fell back to standard error";
 	} // namespace
 
 	std::string GameDriver::stagedRunFolder()
@@ -208,7 +220,7 @@ namespace driver
 		const char* video = std::getenv("SDL_VIDEODRIVER");
 		if (video != nullptr && std::string(video) == "offscreen")
 		{
-			this->options.allowedLogLines.push_back({"Could not create cursor: data/cursor.cur, Cursors are not currently supported",
+			this->options.allowedLogLines.push_back({"[vessa] WARNING: Could not create cursor: data/cursor.cur, Cursors are not currently supported",
 			                                         "SDL's off-screen video driver has no cursors"});
 		}
 		fs::current_path(this->runPath);
@@ -519,7 +531,18 @@ namespace driver
 		{
 			return false;
 		}
+		this->clickAt(this->objectCentre(dataset, object));
+		return true;
+	}
+
+	mvec2 GameDriver::objectCentre(const std::string& dataset, const std::string& object) const
+	{
 		vessaui::Object* found = this->findObject(dataset, object);
+		if (found == nullptr)
+		{
+			ADD_FAILURE() << "no object \"" << dataset << ":" << object << "\"";
+			return mvec2();
+		}
 		darray<mvec2> corners = found->getDerivedCorners();
 		mvec2 centre;
 		for (const mvec2& corner : corners)
@@ -530,8 +553,7 @@ namespace driver
 		{
 			centre /= (float)corners.size();
 		}
-		this->clickAt(centre);
-		return true;
+		return centre;
 	}
 
 	void GameDriver::queueMouse(const vessa::Window::MouseInputEvent::Type& type, const mvec2& pixel, const vessa::Key& key)
@@ -648,7 +670,11 @@ namespace driver
 		this->destroyed = true;
 		this->running = false;
 		applicationDestroy();
-		LogFileOff::apply();
+		{
+			dorvik::Mutex::ScopeLock lock(&LogFile::mutex());
+			this->logFellBack = LogFile::fellBack();
+		}
+		LogFile::turnOff();
 		if (this->options.singleInstance)
 		{
 			vessa::closeSingleInstance();
@@ -683,7 +709,7 @@ namespace driver
 		{
 			for (const AllowedLogLine& each : allowed)
 			{
-				if (line.find(each.text) != std::string::npos)
+				if (logLineMatches(each.text, line))
 				{
 					return LineVerdict::Allowed;
 				}
@@ -702,13 +728,25 @@ namespace driver
 
 	std::vector<std::string> GameDriver::unexpectedLogLines() const
 	{
-		return this->unexpectedLogLines(this->logLines());
+		LogText log = readLog(this->userFolder() + "/log.txt");
+		if (this->logFellBack && std::find(log.losses.begin(), log.losses.end(), fellBackLoss) == log.losses.end())
+		{
+			log.losses.push_back(fellBackLoss);
+		}
+		return this->unexpectedLogLines(log);
 	}
 
-	std::vector<std::string> GameDriver::unexpectedLogLines(const std::vector<std::string>& lines) const
+	std::vector<std::string> GameDriver::unexpectedLogLines(const LogText& log) const
 	{
 		std::vector<std::string> result;
-		for (const std::string& line : lines)
+		if (!this->options.logFileUnwritable)
+		{
+			for (const std::string& loss : log.losses)
+			{
+				addOnce(result, "the log cannot be read whole: " + loss);
+			}
+		}
+		for (const std::string& line : splitLines(log.text))
 		{
 			if (isWarningOrError(line) && judgeLine(line, this->options.allowedLogLines) == LineVerdict::Unexpected)
 			{
@@ -733,6 +771,14 @@ namespace driver
 
 	void GameDriver::_checkLog()
 	{
+		for (const AllowedLogLine& each : this->options.allowedLogLines)
+		{
+			std::string problem = logRuleProblem(each.text);
+			if (!problem.empty())
+			{
+				ADD_FAILURE() << "an allowed log line (" << each.reason << "): " << problem;
+			}
+		}
 		for (const std::string& line : this->knownFaultLogLines())
 		{
 			const KnownFault* fault = findKnownFault("log", line);
@@ -740,7 +786,14 @@ namespace driver
 		}
 		for (const std::string& line : this->unexpectedLogLines())
 		{
-			ADD_FAILURE() << "the log has a WARNING or ERROR line: " << line;
+			if (isWarningOrError(line))
+			{
+				ADD_FAILURE() << "the log has a WARNING or ERROR line: " << line;
+			}
+			else
+			{
+				ADD_FAILURE() << line;
+			}
 		}
 	}
 
@@ -807,30 +860,110 @@ namespace driver
 		return (ended ? 0 : -1);
 	}
 
-	std::string GameDriver::readLog(const std::string& path)
+	namespace
 	{
-		std::string joined = readWhole(path);
-		if (!joined.empty())
+		// What readWhole cannot tell apart: a file that is missing or unreadable from an empty one.
+		bool readFile(const fs::path& path, std::string& text)
 		{
-			return joined;
+			std::ifstream stream(path, std::ios::binary);
+			if (!stream)
+			{
+				return false;
+			}
+			std::stringstream result;
+			result << stream.rdbuf();
+			text = result.str();
+			return !stream.bad();
+		}
+
+		// Index of a segment named "<digits>.<extension>", -1 for any other name, as the log names them.
+		int segmentIndexOf(const std::string& name, const std::string& extension)
+		{
+			if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+			{
+				return -1;
+			}
+			std::string digits = name.substr(0, name.size() - extension.size());
+			if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+			{
+				return -1;
+			}
+			return std::stoi(digits);
+		}
+
+		// Each line is written with its end: text that stops inside a line lost the rest.
+		void checkEnd(const std::string& text, const std::string& what, LogText& log)
+		{
+			if (!text.empty() && text.back() != '\n')
+			{
+				log.losses.push_back(what + " ends inside a line");
+			}
+		}
+	} // namespace
+
+	LogText GameDriver::readLog(const std::string& path)
+	{
+		dorvik::Mutex::ScopeLock lock(&LogFile::mutex());
+		LogText log;
+		if (LogFile::fellBack())
+		{
+			log.losses.push_back(fellBackLoss);
 		}
 		const fs::path file(path);
-		std::string result;
-		for (int i = 0;; ++i)
+		std::string joined;
+		if (fs::exists(file) && !readFile(file, joined))
 		{
-			fs::path segment = file.parent_path() / (file.filename().string() + ".dlog") / (std::to_string(i) + file.extension().string());
-			if (!fs::exists(segment))
-			{
-				break;
-			}
-			result += readWhole(segment);
+			log.losses.push_back("'" + path + "' cannot be read");
 		}
-		return result;
+		if (!joined.empty())
+		{
+			// The join marks a segment it did not find with this text instead of its lines.
+			size_t gap = joined.find("\nLog segment file '");
+			if (gap != std::string::npos)
+			{
+				size_t end = joined.find('\n', gap + 1);
+				log.losses.push_back(joined.substr(gap + 1, end == std::string::npos ? std::string::npos : end - gap - 1));
+			}
+			checkEnd(joined, "'" + path + "'", log);
+			log.text = joined;
+			return log;
+		}
+		const fs::path folder = file.parent_path() / (file.filename().string() + ".dlog");
+		const std::string extension = file.extension().string();
+		const int live = LogFile::liveLastSegment(file);
+		int last = live;
+		std::error_code error;
+		for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+		{
+			last = std::max(last, segmentIndexOf(entry.path().filename().string(), extension));
+		}
+		for (int i = 0; i <= last; ++i)
+		{
+			const fs::path segment = folder / (std::to_string(i) + extension);
+			std::string text;
+			if (!readFile(segment, text))
+			{
+				// The first segment is made by the first line: a log being written that has none yet.
+				if (i == 0 && last == 0 && live == 0)
+				{
+					continue;
+				}
+				log.losses.push_back("the segment '" + segment.string() + "' is missing or cannot be read");
+				continue;
+			}
+			checkEnd(text, "the segment '" + segment.string() + "'", log);
+			log.text += text;
+		}
+		if (log.text.empty() && log.losses.empty() && live < 0)
+		{
+			log.losses.push_back("'" + path + "' holds no line");
+		}
+		return log;
 	}
 
 	std::string GameDriver::log() const
 	{
-		return readLog(this->userFolder() + "/log.txt");
+		return readLog(this->userFolder() + "/log.txt").text;
 	}
 
 	std::vector<std::string> GameDriver::logLines() const

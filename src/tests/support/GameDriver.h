@@ -38,10 +38,23 @@ namespace driver
 		bool drawing = true;
 		// Frames per second of game time each step advances: fewer make a long run nobody watches cheaper.
 		int framesPerSecond = 60;
-		// WARNING and ERROR lines this run expects (a damaged-file test's own warning); any other such
-		// line fails the run at its shut-down unless the known-faults list holds it. The log is read
-		// from "log.txt": without "DebugLogging" in config the driver turns it on.
+		// WARNING and ERROR lines this run expects (a damaged-file test's own warning), each whole or by an
+		// anchored pattern; any other such line fails the run at its shut-down unless the known-faults list
+		// holds it, and so does a log that cannot be read whole. The log is read from "log.txt": without
+		// "DebugLogging" in config the driver turns it on.
 		std::vector<AllowedLogLine> allowedLogLines;
+		// The run makes the per-user folder unwritable on purpose: the log falls back to standard error,
+		// which the test reads itself, so a log file missing in part fails nothing here.
+		bool logFileUnwritable = false;
+	};
+
+	// A log read back from its file or from its segments, and what kept it from being read whole: a
+	// segment missing (in the folder or as the gap the join marks), a file that cannot be read, a last
+	// line cut off, the log fallen back to standard error.
+	struct LogText
+	{
+		std::string text;
+		std::vector<std::string> losses;
 	};
 
 	// The real game in this process, headless: a temporary copy of the staged run folder as working
@@ -100,6 +113,8 @@ namespace driver
 		// The object, or null: datasets are found by their own name, or by the name of the scene, overlay,
 		// dialog or menu that owns them ("menu/overlay/quit").
 		vessaui::Object* findObject(const std::string& dataset, const std::string& object) const;
+		// The object's derived centre in view units, where a click aims.
+		mvec2 objectCentre(const std::string& dataset, const std::string& object) const;
 		// The scene manager's current scene name; "" before one runs.
 		std::string sceneName() const;
 		bool isOverlayVisible(const std::string& name) const;
@@ -168,15 +183,17 @@ namespace driver
 		// Index of the first log line at or after from that contains text; -1 when none.
 		int findLogLine(const std::string& text, int from = 0) const;
 		// The log's WARNING and ERROR lines that neither the options allow nor the known-faults list
-		// holds, each distinct line once. The shut-down fails the test once for each of them; a run
-		// that must not end in the test's process (a child that leaves with _exit) asks itself.
+		// holds, each distinct line once, after a "the log cannot be read whole: ..." entry for each loss.
+		// The shut-down fails the test once for each of them; a run that must not end in the test's
+		// process (a child that leaves with _exit) asks itself.
 		std::vector<std::string> unexpectedLogLines() const;
-		// The same of other lines (a log the run moved elsewhere), judged by this run's options.
-		std::vector<std::string> unexpectedLogLines(const std::vector<std::string>& lines) const;
+		// The same of another log (one the run moved elsewhere), judged by this run's options.
+		std::vector<std::string> unexpectedLogLines(const LogText& log) const;
 		// Those the known-faults list holds, each distinct line once.
 		std::vector<std::string> knownFaultLogLines() const;
-		// The log written under that file name: the joined file, else its segments so far.
-		static std::string readLog(const std::string& path);
+		// The log written under that file name: the joined file, else its segments so far, read while no
+		// line is being written.
+		static LogText readLog(const std::string& path);
 		// A WARNING or ERROR line of the log ("[tag] WARNING: ...").
 		static bool isWarningOrError(const std::string& line);
 		std::string profileCfg() const;
@@ -201,6 +218,8 @@ namespace driver
 		// The window's time step limit as the start-up left it; the driver's steps need none.
 		float programTimeDeltaMaxLimit = 0.0f;
 		bool screenshotPending = false;
+		// The log had fallen back to standard error by the shut-down, which forgets it.
+		bool logFellBack = false;
 		std::unique_ptr<vessa::Image> lastScreenshot;
 
 		void _writeLocalConfig();

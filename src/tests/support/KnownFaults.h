@@ -11,7 +11,7 @@ namespace driver
 	// its entry in the same commit.
 	//   check: the check's name ("log", "crawl", "textFit", "names", "gallery", "restaurant",
 	//          "restaurant-competent")
-	//   item:  the case as the check names it (a log line's text, "<screen>/<button>",
+	//   item:  the case as the check names it (a log line as a rule of AllowedLogLine, "<screen>/<button>",
 	//          "<dataset>/<object>/<lang>/<text key>", an asset name)
 	//   fault: what is wrong, and the issue that mends it ("#60")
 	struct KnownFault
@@ -22,14 +22,24 @@ namespace driver
 	};
 
 	const std::vector<KnownFault>& knownFaults();
-	// The entry for that case of that check, or null. For "log" the item is a substring of the line.
+	// The entry for that case of that check, or null. For "log" the item is the line, matched as a rule.
 	const KnownFault* findKnownFault(std::string_view check, std::string_view item);
 
 	// A WARNING or ERROR line a driven run may show on purpose, e.g. a damaged-file test that expects
 	// its own warning. Not a place for faults: those go on the known-faults list.
+	//   text: the whole line ("[trofel] WARNING: Achievements could not be saved!"), or a pattern anchored at
+	//         both ends in which '*' stands for any run of characters ("^[ludra] WARNING: Game could not be
+	//         saved: *$") where the line holds a path or a reason of the system's. Never a part of a line:
+	//         "could not be read" would hide every other such warning of the run.
 	struct AllowedLogLine
 	{
-		std::string text; // substring of the line
+		std::string text;
 		std::string reason;
 	};
+
+	// The line is the rule's whole line, or the rule is an anchored pattern that matches all of it.
+	bool logLineMatches(const std::string& rule, const std::string& line);
+	// What is wrong with a rule ("" when nothing): neither a whole WARNING or ERROR line nor an anchored
+	// pattern of one.
+	std::string logRuleProblem(const std::string& rule);
 } // namespace driver

@@ -707,7 +707,7 @@ namespace screens
 			auto cheating = [&]()
 			{
 				Start start = planted({}, cheats);
-				start.allowedLogLines = {{"Unlocking all levels.", "the cheat profile's level map says that it opens every level"}};
+				start.allowedLogLines = {{"[kelda] WARNING: Unlocking all levels.", "the cheat profile's level map says that it opens every level"}};
 				return start;
 			};
 			auto result_ = [&](const std::string& name, const std::string& caption, const std::vector<std::string>& buttons)
@@ -740,14 +740,14 @@ namespace screens
 			damaged.profile = "\x93\x11\xfe\x02\x7f a damaged profile";
 			damaged.files = {{"profile.cfg.bkp", profile(afterFirstLevel)},
 			                 {"profile.cfg.bkp.crc", shell::crcCompanion(profile(afterFirstLevel))}};
-			damaged.allowedLogLines = {{"Profile file '", "the gallery plants a damaged profile to show the notice"}};
+			damaged.allowedLogLines = {{"^[ludra] WARNING: Profile file '*' cannot be read (*$", "the gallery plants a damaged profile to show the notice"}};
 			result.push_back({"damaged-profile",
 			                  damaged,
 			                  {settled("player-file-notice", "A damaged profile: the player is told that an older copy was loaded",
 			                           {escapeLogos(), scene("Scene::Title"), shown("menu/dialog/ok")})}});
 
 			Start broken = planted(afterFirstLevel);
-			broken.allowedLogLines = {{galleryScriptError, "the gallery reports it to show the script error overlay"}};
+			broken.allowedLogLines = {{std::string("[tarvos] ERROR: ") + galleryScriptError, "the gallery reports it to show the script error overlay"}};
 			result.push_back(
 			    {"script-error",
 			     broken,

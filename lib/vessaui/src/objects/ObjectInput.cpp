@@ -11,6 +11,15 @@ namespace vessaui
 	{
 		const float scaleTolerance = 0.0001f;
 
+		// A pointer event hit-tests where it happens: what a motion found under the cursor is stale once the
+		// pointer moved and pressed at once (a press with no motion before it, or both in one frame). Forgotten
+		// only where the event enters the tree, so the subtree shares one fresh look.
+		bool pointerEntersAt(const Object* object)
+		{
+			const Dataset* dataset = object->getDataset();
+			return (object->getParent() == nullptr || (dataset != nullptr && dataset->getRoot() == object));
+		}
+
 		// Left and top edges inside, right and bottom outside.
 		bool contains(const mrect& rect, const mvec2& point)
 		{
@@ -113,6 +122,10 @@ namespace vessaui
 
 	bool Object::onMouseDown(const vessa::Key& keyCode)
 	{
+		if (pointerEntersAt(this))
+		{
+			this->_clearChildUnderCursorBelow();
+		}
 		if (!this->_acceptsInput() || this->hitTest == HitTest::DisabledRecursive)
 		{
 			return false;
@@ -134,6 +147,10 @@ namespace vessaui
 
 	bool Object::onMouseUp(const vessa::Key& keyCode)
 	{
+		if (pointerEntersAt(this))
+		{
+			this->_clearChildUnderCursorBelow();
+		}
 		if (!this->_acceptsInput() || this->hitTest == HitTest::DisabledRecursive)
 		{
 			return false;
@@ -158,6 +175,10 @@ namespace vessaui
 
 	bool Object::onMouseCancel(const vessa::Key& keyCode)
 	{
+		if (pointerEntersAt(this))
+		{
+			this->_clearChildUnderCursorBelow();
+		}
 		this->_mouseCancel(keyCode);
 		darray<Object*> children = this->childObjects;
 		for (int i = children.size() - 1; i >= 0; --i)
@@ -169,6 +190,10 @@ namespace vessaui
 
 	bool Object::onMouseMove()
 	{
+		if (pointerEntersAt(this))
+		{
+			this->_clearChildUnderCursorBelow();
+		}
 		VESSAUI_ROUTE(onMouseMove(), _mouseMove());
 	}
 

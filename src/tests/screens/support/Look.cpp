@@ -58,7 +58,7 @@ namespace look
 	driver::Options cheatOptions(const Look& look)
 	{
 		driver::Options result = options(look);
-		result.allowedLogLines.push_back({"Unlocking all levels.", "the cheat profile unlocks every level and says so"});
+		result.allowedLogLines.push_back({"[kelda] WARNING: Unlocking all levels.", "the cheat profile unlocks every level and says so"});
 		return result;
 	}
 
