@@ -44,7 +44,34 @@ namespace Menu
 	{
 		// A window narrower than a page shows its middle, a wider one a strip of each neighbour.
 		const int margin = (int)((this->parentWidth - this->pageWidth) * 0.5f);
-		return clampScroll((float)page * this->pageWidth - (float)margin, this->contentWidth, this->parentWidth);
+		float offset = clampScroll((float)page * this->pageWidth - (float)margin, this->contentWidth, this->parentWidth);
+		// Each move can bring another plate to an edge; one move per plate at most.
+		for (int moves = 0; moves <= this->plates.size(); ++moves)
+		{
+			const float right = offset + this->parentWidth;
+			const Span* cut = nullptr;
+			bool atRight = false;
+			for (const Span& plate : this->plates)
+			{
+				if (plate.left < right && right < plate.right)
+				{
+					cut = &plate;
+					atRight = true;
+					break;
+				}
+				if (cut == nullptr && plate.left < offset && offset < plate.right)
+				{
+					cut = &plate;
+				}
+			}
+			if (cut == nullptr)
+			{
+				break;
+			}
+			const float moved = (atRight ? cut->left - plateGap - this->parentWidth : cut->left - plateGap);
+			offset = clampScroll(moved, this->contentWidth, this->parentWidth);
+		}
+		return offset;
 	}
 
 	float MapPages::turn(float offset, int direction) const
@@ -181,6 +208,18 @@ namespace Menu
 		{
 			pages.contentWidth = area->getWidth();
 			pages.parentWidth = (area->getParent() != nullptr ? area->getParent()->getWidth() : pages.pageWidth);
+			// The plates are the scene's, on its scroll area that follows this one.
+			vessaui::Dataset* scene = (this->owner != nullptr ? this->owner->getDataset() : nullptr);
+			if (scene != nullptr && scene->hasObject("scroll_area"))
+			{
+				for (vessaui::Object* child : scene->getObject("scroll_area")->getChildObjects())
+				{
+					if (child->getName().startsWith("plate_"))
+					{
+						pages.plates.add({child->getX(), child->getX() + child->getWidth()});
+					}
+				}
+			}
 		}
 		return pages;
 	}
