@@ -155,6 +155,48 @@ namespace
 		}
 		return (opaque > 0 ? (float)same / (float)opaque : 0.0f);
 	}
+
+	// The map opens on the newest level's page: a level on another page is turned to with the arrows,
+	// each turn waited for to end, as a player would.
+	bool turnToThePageOf(driver::GameDriver& game, const std::string& level)
+	{
+		const char* const levels = "menu/levels";
+		vessaui::Object* area = game.findObject(levels, "scroll_area");
+		const mrect window = look::bounds(game.findObject(levels, "root"));
+		for (int turns = 0; turns < 3; ++turns)
+		{
+			vessaui::Object* button = game.findObject(levels, "button_" + level);
+			if (area == nullptr || button == nullptr)
+			{
+				return false;
+			}
+			const mrect box = look::bounds(button);
+			if (look::inside(box, window))
+			{
+				return true;
+			}
+			if (!game.click(levels, box.x < window.x ? "button_arrow_left" : "button_arrow_right"))
+			{
+				return false;
+			}
+			float last = area->getX();
+			int still = 0;
+			const bool stopped = game.waitUntil(
+			    [&]
+			    {
+				    const float x = area->getX();
+				    still = (x == last ? still + 1 : 0);
+				    last = x;
+				    return still >= 10;
+			    },
+			    "the map still", 240);
+			if (!stopped)
+			{
+				return false;
+			}
+		}
+		return false;
+	}
 } // namespace
 
 // Each upgrade's offer pictures the object it improves at the level offered: the stove's upgrade a stove
@@ -195,6 +237,7 @@ TEST(ShopScreenTest, EachUpgradesOfferPicturesTheObjectItImproves)
 				ASSERT_TRUE(game.click(shop, "bottom_button_back"));
 			}
 			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			ASSERT_TRUE(turnToThePageOf(game, upgrade.level));
 			ASSERT_TRUE(game.waitForStill("menu/levels", std::string("button_") + upgrade.level));
 			ASSERT_TRUE(game.click("menu/levels", std::string("button_") + upgrade.level));
 			ASSERT_TRUE(game.waitForStill("menu/play_level", "button_play"));
