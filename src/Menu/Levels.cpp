@@ -441,6 +441,13 @@ namespace Menu
 	void Levels::_update()
 	{
 		kelda::menu::Levels::_update();
+		// A modal menu stops the framework's update of this one, but the start panel opens beside its level
+		// over a map left in sight: a star's burst held there would hang in mid-air as long as the panel is
+		// open. The map goes on under it; input still goes to the panel alone.
+		if (this->getModalMenu() != nullptr && this->dataset != nullptr && vantor::sceneManager != nullptr)
+		{
+			this->dataset->update(vantor::sceneManager->timeDelta);
+		}
 		vessaui::ScrollArea* area = this->getScrollArea();
 		if (area == nullptr || area->getParent() == nullptr)
 		{

@@ -416,3 +416,39 @@ TEST(LevelMapDrivenTest, AnArrowTurnsOnePageAndCutsNoNamePlate)
 		EXPECT_FALSE(game.findObject(levels, "button_arrow_left")->isEnabled());
 	}
 }
+
+// A finished level's stars burst as the map opens. The start panel opened at once stands over the map:
+// the bursts under it end as on the open map, they do not hang in mid-air while the panel is open.
+TEST(LevelMapDrivenTest, AFinishedLevelsStarBurstsEndUnderTheStartPanel)
+{
+	driver::GameDriver game(look::options(look::firstLook()));
+	ASSERT_TRUE(look::startAtTitle(game, "Mira",
+	                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1",
+	                                "LevelsStars:bertin_restaurant_1\t3"}));
+	auto inFlight = [&]
+	{
+		for (int star = 0; star < 3; ++star)
+		{
+			auto* burst = dynamic_cast<vessauiparticle::Base*>(game.findObject(levels, "particle_star_" + std::to_string(star) + "_bertin_restaurant_1"));
+			if (burst == nullptr || burst->getSystem() == nullptr)
+			{
+				continue;
+			}
+			for (vessaparticle::Emitter* emitter : burst->getSystem()->getEmitters())
+			{
+				if (!emitter->isExpired())
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	ASSERT_TRUE(game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Levels", 3000));
+	ASSERT_TRUE(game.click(levels, "button_bertin_restaurant_2"));
+	vessaui::Object* panel = game.findObject("menu/play_level", "root");
+	ASSERT_TRUE(panel != nullptr && panel->isDerivedVisible());
+	ASSERT_TRUE(inFlight()) << "the bursts ended before the panel opened";
+	EXPECT_TRUE(game.waitUntil([&] { return !inFlight(); }, "the star bursts over", 180));
+	EXPECT_TRUE(panel->isDerivedVisible());
+}
