@@ -429,7 +429,8 @@ TEST(LevelMapDrivenTest, AFinishedLevelsStarBurstsEndUnderTheStartPanel)
 	{
 		for (int star = 0; star < 3; ++star)
 		{
-			auto* burst = dynamic_cast<vessauiparticle::Base*>(game.findObject(levels, "particle_star_" + std::to_string(star) + "_bertin_restaurant_1"));
+			auto* burst = dynamic_cast<vessauiparticle::Base*>(
+			    game.findObject(levels, "particle_star_" + std::to_string(star) + "_bertin_restaurant_1"));
 			if (burst == nullptr || burst->getSystem() == nullptr)
 			{
 				continue;

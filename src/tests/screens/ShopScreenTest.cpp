@@ -222,9 +222,9 @@ TEST(ShopScreenTest, EachUpgradesOfferPicturesTheObjectItImproves)
 	const char* const buy = "menu/dialog/buy_upgradable";
 	const look::Look& view = look::firstLook();
 	driver::GameDriver game(look::options(view));
-	ASSERT_TRUE(look::startAtTitle(game, "Mira",
-	                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tmarisel_restaurant_1",
-	                                "LevelsSolved:bertin_restaurant_1"}));
+	ASSERT_TRUE(look::startAtTitle(
+	    game, "Mira",
+	    {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tmarisel_restaurant_1", "LevelsSolved:bertin_restaurant_1"}));
 	ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 	std::string shopOf;
 	for (const Upgrade& upgrade : upgrades)
