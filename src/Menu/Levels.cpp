@@ -44,7 +44,34 @@ namespace Menu
 	{
 		// A window narrower than a page shows its middle, a wider one a strip of each neighbour.
 		const int margin = (int)((this->parentWidth - this->pageWidth) * 0.5f);
-		return clampScroll((float)page * this->pageWidth - (float)margin, this->contentWidth, this->parentWidth);
+		float offset = clampScroll((float)page * this->pageWidth - (float)margin, this->contentWidth, this->parentWidth);
+		// Each move can bring another plate to an edge; one move per plate at most.
+		for (int moves = 0; moves <= this->plates.size(); ++moves)
+		{
+			const float right = offset + this->parentWidth;
+			const Span* cut = nullptr;
+			bool atRight = false;
+			for (const Span& plate : this->plates)
+			{
+				if (plate.left < right && right < plate.right)
+				{
+					cut = &plate;
+					atRight = true;
+					break;
+				}
+				if (cut == nullptr && plate.left < offset && offset < plate.right)
+				{
+					cut = &plate;
+				}
+			}
+			if (cut == nullptr)
+			{
+				break;
+			}
+			const float moved = (atRight ? cut->left - plateGap - this->parentWidth : cut->left - plateGap);
+			offset = clampScroll(moved, this->contentWidth, this->parentWidth);
+		}
+		return offset;
 	}
 
 	float MapPages::turn(float offset, int direction) const
@@ -181,6 +208,18 @@ namespace Menu
 		{
 			pages.contentWidth = area->getWidth();
 			pages.parentWidth = (area->getParent() != nullptr ? area->getParent()->getWidth() : pages.pageWidth);
+			// The plates are the scene's, on its scroll area that follows this one.
+			vessaui::Dataset* scene = (this->owner != nullptr ? this->owner->getDataset() : nullptr);
+			if (scene != nullptr && scene->hasObject("scroll_area"))
+			{
+				for (vessaui::Object* child : scene->getObject("scroll_area")->getChildObjects())
+				{
+					if (child->getName().startsWith("plate_"))
+					{
+						pages.plates.add({child->getX(), child->getX() + child->getWidth()});
+					}
+				}
+			}
 		}
 		return pages;
 	}
@@ -402,6 +441,13 @@ namespace Menu
 	void Levels::_update()
 	{
 		kelda::menu::Levels::_update();
+		// A modal menu stops the framework's update of this one, but the start panel opens beside its level
+		// over a map left in sight: a star's burst held there would hang in mid-air as long as the panel is
+		// open. The map goes on under it; input still goes to the panel alone.
+		if (this->getModalMenu() != nullptr && this->dataset != nullptr && vantor::sceneManager != nullptr)
+		{
+			this->dataset->update(vantor::sceneManager->timeDelta);
+		}
 		vessaui::ScrollArea* area = this->getScrollArea();
 		if (area == nullptr || area->getParent() == nullptr)
 		{

@@ -20,11 +20,24 @@ namespace Menu
 	// The map's pages, each as wide as the design's screen, stand side by side in the scroll area.
 	struct MapPages
 	{
+		// A stretch of the content across the map, from left to right.
+		struct Span
+		{
+			float left = 0.0f;
+			float right = 0.0f;
+		};
+
 		float pageWidth = 0.0f;
 		float contentWidth = 0.0f;
 		float parentWidth = 0.0f;
+		// The regions' name plates: no page's edge cuts one.
+		darray<Span> plates;
 
-		// The offset that shows the page centred in the window, kept in the scroll range.
+		// Space kept between a page's edge and a name plate it leaves out or starts with.
+		static constexpr float plateGap = 16.0f;
+
+		// The offset that shows the page centred in the window, kept in the scroll range; a plate its right
+		// edge would cut ends the page before it, one its left edge would cut starts the page.
 		float offsetOf(int page) const;
 		// The offset of the next page in the direction (+1 right, -1 left) from where the map stands; the
 		// offset itself when no page is left that way.

@@ -97,3 +97,47 @@ TEST(LevelMapScrollTest, APageTurnGoesToTheNextPageOfTheWindowShapeAndStopsAtThe
 		EXPECT_FLOAT_EQ(c.expected, pages.turn(c.from, c.direction)) << c.window << " from " << c.from << " by " << c.direction;
 	}
 }
+
+TEST(LevelMapScrollTest, APageEndsBeforeANamePlateItsRightEdgeWouldCutAndStartsWithOneItsLeftEdgeWould)
+{
+	// The map's plates: Bertin's, Marisel's, then four on the third page, two of them side by side.
+	const darray<Menu::MapPages::Span> map = {{30.0f, 290.0f},    {1396.0f, 1632.0f}, {2760.0f, 3080.0f},
+	                                          {3020.0f, 3340.0f}, {3280.0f, 3600.0f}, {3540.0f, 3860.0f}};
+	// A plate across the 16:9 window's left edge on the second page, whole on the first.
+	const darray<Menu::MapPages::Span> acrossTheLeft = {{1100.0f, 1200.0f}};
+	struct Case
+	{
+		const char* window;
+		const darray<Menu::MapPages::Span>& plates;
+		float parent, from;
+		int direction;
+		float expected;
+	};
+	const Case cases[] = {
+	    // 16:9: the second page would cut Tomaso's plate; it ends before it, the third page shows it whole.
+	    {"16:9", map, 1820.0f, 0.0f, 1, 2760.0f - 16.0f - 1820.0f},
+	    {"16:9", map, 1820.0f, 924.0f, 1, 2278.0f},
+	    {"16:9", map, 1820.0f, 2278.0f, -1, 924.0f},
+	    {"16:9", map, 1820.0f, 924.0f, -1, 0.0f},
+	    // 4:3: no edge cuts a plate, the pages stay as they were.
+	    {"4:3", map, 1365.0f, 0.0f, 1, 1366.0f},
+	    {"4:3", map, 1365.0f, 1366.0f, 1, 2732.0f},
+	    // 16:10: the second page's right edge also falls on Tomaso's plate.
+	    {"16:10", map, 1638.0f, 0.0f, 1, 2760.0f - 16.0f - 1638.0f},
+	    // Very wide: leaving out the market's plate brings Tomaso's to the edge; the page ends before both.
+	    {"21:9", map, 2427.0f, 0.0f, 1, 2760.0f - 16.0f - 2427.0f},
+	    {"21:9", map, 2427.0f, 317.0f, 1, 4098.0f - 2427.0f},
+	    {"16:9 left", acrossTheLeft, 1820.0f, 0.0f, 1, 1100.0f - 16.0f},
+	    {"16:9 left", acrossTheLeft, 1820.0f, 1084.0f, 1, 2278.0f},
+	    {"16:9 left", acrossTheLeft, 1820.0f, 2278.0f, -1, 1084.0f},
+	};
+	for (const Case& c : cases)
+	{
+		Menu::MapPages pages;
+		pages.pageWidth = 1366.0f;
+		pages.contentWidth = 3.0f * 1366.0f;
+		pages.parentWidth = c.parent;
+		pages.plates = c.plates;
+		EXPECT_FLOAT_EQ(c.expected, pages.turn(c.from, c.direction)) << c.window << " from " << c.from << " by " << c.direction;
+	}
+}

@@ -329,3 +329,127 @@ TEST(LevelMapDrivenTest, ABonusLevelsTrailOpensWithItAndStaysOpenOnceSolved)
 		game.step(30);
 	}
 }
+
+namespace
+{
+	// A region's name plate stands wholly in the window or wholly out of it, and its name whole on it.
+	void expectNoPlateCut(driver::GameDriver& game, const mrect& window)
+	{
+		for (const char* region :
+		     {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market", "dunrow_restaurant", "barbecue"})
+		{
+			SCOPED_TRACE(region);
+			vessaui::Object* plate = game.findObject("scene/levels", std::string("plate_region_") + region);
+			ASSERT_NE(nullptr, plate);
+			const mrect box = look::bounds(plate);
+			if (!plate->isDerivedVisible() || !look::overlap(box, window))
+			{
+				continue;
+			}
+			EXPECT_TRUE(look::inside(box, window)) << "the plate cut by the window's edge";
+			auto* name = dynamic_cast<vessaui::Label*>(game.findObject("scene/levels", std::string("label_region_") + region));
+			if (name != nullptr && name->isDerivedVisible())
+			{
+				EXPECT_TRUE(look::inside(look::textBounds(name), window)) << "the name cut by the window's edge";
+			}
+		}
+	}
+} // namespace
+
+TEST(LevelMapDrivenTest, AnArrowTurnsOnePageAndCutsNoNamePlate)
+{
+	// The pages' offsets follow the window's shape, the plates' names the language.
+	const look::Look views[] = {{"en", 1280, 720}, {"de", 1280, 720}, {"en", 960, 720}, {"de", 960, 720}};
+	const int pages = 3;
+	for (const look::Look& view : views)
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira",
+		                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1"}));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Levels", 3000));
+		game.step(30);
+		vessaui::Object* area = game.findObject(levels, "scroll_area");
+		ASSERT_NE(nullptr, area);
+		const mrect window = look::bounds(game.findObject(levels, "root"));
+		auto pageInView = [&](int page)
+		{
+			vessaui::Object* background = game.findObject("scene/levels", "background_levels_" + std::to_string(page));
+			return background != nullptr && look::inside(look::bounds(background), window, 1.5f);
+		};
+		// Turned there and still: the turn glides through the page's view on its way to the page's offset,
+		// so the map is first waited for to stop, then the page it stopped at must be whole in view.
+		auto turnedTo = [&](int page)
+		{
+			float last = area->getX();
+			int still = 0;
+			const bool stopped = game.waitUntil(
+			    [&]
+			    {
+				    const float x = area->getX();
+				    still = (x == last ? still + 1 : 0);
+				    last = x;
+				    return still >= 10;
+			    },
+			    "the map still", 240);
+			return stopped && pageInView(page);
+		};
+		ASSERT_TRUE(turnedTo(0));
+		expectNoPlateCut(game, window);
+		for (int page = 1; page < pages; ++page)
+		{
+			SCOPED_TRACE("right to page " + std::to_string(page + 1));
+			ASSERT_TRUE(game.click(levels, "button_arrow_right"));
+			ASSERT_TRUE(turnedTo(page));
+			EXPECT_FALSE(pageInView(page - 1));
+			expectNoPlateCut(game, window);
+		}
+		EXPECT_FALSE(game.findObject(levels, "button_arrow_right")->isEnabled()) << "no page left to turn to";
+		for (int page = pages - 2; page >= 0; --page)
+		{
+			SCOPED_TRACE("left to page " + std::to_string(page + 1));
+			ASSERT_TRUE(game.click(levels, "button_arrow_left"));
+			ASSERT_TRUE(turnedTo(page));
+			EXPECT_FALSE(pageInView(page + 1));
+			expectNoPlateCut(game, window);
+		}
+		EXPECT_FALSE(game.findObject(levels, "button_arrow_left")->isEnabled());
+	}
+}
+
+// A finished level's stars burst as the map opens. The start panel opened at once stands over the map:
+// the bursts under it end as on the open map, they do not hang in mid-air while the panel is open.
+TEST(LevelMapDrivenTest, AFinishedLevelsStarBurstsEndUnderTheStartPanel)
+{
+	driver::GameDriver game(look::options(look::firstLook()));
+	ASSERT_TRUE(look::startAtTitle(game, "Mira",
+	                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2", "LevelsSolved:bertin_restaurant_1",
+	                                "LevelsStars:bertin_restaurant_1\t3"}));
+	auto inFlight = [&]
+	{
+		for (int star = 0; star < 3; ++star)
+		{
+			auto* burst = dynamic_cast<vessauiparticle::Base*>(
+			    game.findObject(levels, "particle_star_" + std::to_string(star) + "_bertin_restaurant_1"));
+			if (burst == nullptr || burst->getSystem() == nullptr)
+			{
+				continue;
+			}
+			for (vessaparticle::Emitter* emitter : burst->getSystem()->getEmitters())
+			{
+				if (!emitter->isExpired())
+				{
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	ASSERT_TRUE(game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Levels", 3000));
+	ASSERT_TRUE(game.click(levels, "button_bertin_restaurant_2"));
+	vessaui::Object* panel = game.findObject("menu/play_level", "root");
+	ASSERT_TRUE(panel != nullptr && panel->isDerivedVisible());
+	ASSERT_TRUE(inFlight()) << "the bursts ended before the panel opened";
+	EXPECT_TRUE(game.waitUntil([&] { return !inFlight(); }, "the star bursts over", 180));
+	EXPECT_TRUE(panel->isDerivedVisible());
+}

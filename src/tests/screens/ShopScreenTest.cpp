@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ludra/Profile.h"
 #include "support/Look.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
@@ -105,6 +107,168 @@ TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWho
 		EXPECT_LE(amount.x, coin.x + coin.w * 1.5f) << "beside the coin";
 		EXPECT_NEAR(coin.y + coin.h * 0.5f, amount.y + amount.h * 0.5f, coin.h * 0.25f);
 		look::shoot(game, view, "shop-buy-upgrade");
+	}
+}
+
+namespace
+{
+	// The file of a map's picture in the run folder: "bertin_restaurant.stations/stove" is drawn from
+	// data/graphics/maps/bertin_restaurant/stations/stove.png.
+	std::string pictureFile(driver::GameDriver& game, const std::string& image)
+	{
+		const size_t dot = image.find('.');
+		return game.runFolder() + "/data/graphics/maps/" + image.substr(0, dot) + "/" + image.substr(dot + 1) + ".png";
+	}
+
+	// The colour most of the picture's opaque pixels have, as 0xRRGGBB; -1 for an unreadable picture.
+	long dominantColour(const look::Pixels& picture)
+	{
+		std::map<long, int> counts;
+		for (int y = 0; y < picture.height; ++y)
+		{
+			for (int x = 0; x < picture.width; ++x)
+			{
+				const unsigned char* p = picture.at(x, y);
+				if (p[3] == 255)
+				{
+					++counts[((long)p[0] << 16) | ((long)p[1] << 8) | p[2]];
+				}
+			}
+		}
+		auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+		return (most != counts.end() ? most->first : -1);
+	}
+
+	// The share of the picture's opaque pixels that have the colour.
+	float shareOf(const look::Pixels& picture, long colour)
+	{
+		int opaque = 0;
+		int same = 0;
+		for (int y = 0; y < picture.height; ++y)
+		{
+			for (int x = 0; x < picture.width; ++x)
+			{
+				const unsigned char* p = picture.at(x, y);
+				opaque += (p[3] == 255 ? 1 : 0);
+				same += (p[3] == 255 && (((long)p[0] << 16) | ((long)p[1] << 8) | p[2]) == colour ? 1 : 0);
+			}
+		}
+		return (opaque > 0 ? (float)same / (float)opaque : 0.0f);
+	}
+
+	// The map opens on the newest level's page: a level on another page is turned to with the arrows,
+	// each turn waited for to end, as a player would.
+	bool turnToThePageOf(driver::GameDriver& game, const std::string& level)
+	{
+		const char* const levels = "menu/levels";
+		vessaui::Object* area = game.findObject(levels, "scroll_area");
+		const mrect window = look::bounds(game.findObject(levels, "root"));
+		for (int turns = 0; turns < 3; ++turns)
+		{
+			vessaui::Object* button = game.findObject(levels, "button_" + level);
+			if (area == nullptr || button == nullptr)
+			{
+				return false;
+			}
+			const mrect box = look::bounds(button);
+			if (look::inside(box, window))
+			{
+				return true;
+			}
+			if (!game.click(levels, box.x < window.x ? "button_arrow_left" : "button_arrow_right"))
+			{
+				return false;
+			}
+			float last = area->getX();
+			int still = 0;
+			const bool stopped = game.waitUntil(
+			    [&]
+			    {
+				    const float x = area->getX();
+				    still = (x == last ? still + 1 : 0);
+				    last = x;
+				    return still >= 10;
+			    },
+			    "the map still", 240);
+			if (!stopped)
+			{
+				return false;
+			}
+		}
+		return false;
+	}
+} // namespace
+
+// Each upgrade's offer pictures the object it improves at the level offered: the stove's upgrade a stove
+// in its next grade (its body the station's), every other upgrade the object itself.
+TEST(ShopScreenTest, EachUpgradesOfferPicturesTheObjectItImproves)
+{
+	struct Upgrade
+	{
+		const char* level;
+		const char* upgradable;
+		const char* offered;
+		// The picture of the object improved where it is not the upgrade's own.
+		const char* improved;
+	};
+	const Upgrade upgrades[] = {
+	    {"bertin_restaurant_2", "stove_upgradable", "bertin_restaurant.upgradables/stove_level_1", "bertin_restaurant.stations/stove"},
+	    {"bertin_restaurant_2", "tray_upgradable", "bertin_restaurant.upgradables/tray_level_1", nullptr},
+	    {"bertin_restaurant_2", "flowers_upgradable", "bertin_restaurant.upgradables/flowers_level_1", nullptr},
+	    {"bertin_restaurant_2", "tip_jar_upgradable", "bertin_restaurant.upgradables/tip_jar_level_1", nullptr},
+	    {"marisel_restaurant_1", "grill_hood_upgradable", "marisel_restaurant.upgradables/grill_hood_level_1", nullptr},
+	    {"marisel_restaurant_1", "aquarium_upgradable", "marisel_restaurant.upgradables/aquarium_level_1", nullptr},
+	};
+	const char* const buy = "menu/dialog/buy_upgradable";
+	const look::Look& view = look::firstLook();
+	driver::GameDriver game(look::options(view));
+	ASSERT_TRUE(look::startAtTitle(
+	    game, "Mira",
+	    {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tmarisel_restaurant_1", "LevelsSolved:bertin_restaurant_1"}));
+	ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+	std::string shopOf;
+	for (const Upgrade& upgrade : upgrades)
+	{
+		SCOPED_TRACE(upgrade.upgradable);
+		if (shopOf != upgrade.level)
+		{
+			if (!shopOf.empty())
+			{
+				ASSERT_TRUE(game.click(shop, "bottom_button_back"));
+			}
+			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			ASSERT_TRUE(turnToThePageOf(game, upgrade.level));
+			ASSERT_TRUE(game.waitForStill("menu/levels", std::string("button_") + upgrade.level));
+			ASSERT_TRUE(game.click("menu/levels", std::string("button_") + upgrade.level));
+			ASSERT_TRUE(game.waitForStill("menu/play_level", "button_play"));
+			ASSERT_TRUE(game.click("menu/play_level", "button_play"));
+			ASSERT_TRUE(game.waitForScene("Scene::Shop", 3000));
+			game.step(30);
+			vessaui::Object* offer = game.findObject("menu/dialog/use_new_product", "button_dialog_0");
+			if (offer != nullptr && offer->isDerivedVisible())
+			{
+				ASSERT_TRUE(game.click("menu/dialog/use_new_product", "button_dialog_0"));
+			}
+			ASSERT_TRUE(game.waitForStill(shop, "bottom_button_upgradables"));
+			ASSERT_TRUE(game.click(shop, "bottom_button_upgradables"));
+			game.step(30);
+			shopOf = upgrade.level;
+		}
+		ASSERT_TRUE(game.clickMapObject(upgrade.upgradable));
+		ASSERT_TRUE(game.waitForStill(buy, "button_dialog_1"));
+		auto* picture = dynamic_cast<vessaui::ImageBox*>(game.findObject(buy, "image_dialog_0"));
+		ASSERT_NE(nullptr, picture);
+		EXPECT_EQ(upgrade.offered, std::string(picture->getImageName().c_str()));
+		if (upgrade.improved != nullptr)
+		{
+			const look::Pixels offered = look::readPng(pictureFile(game, upgrade.offered));
+			const look::Pixels improved = look::readPng(pictureFile(game, upgrade.improved));
+			ASSERT_GT(offered.width, 0) << pictureFile(game, upgrade.offered);
+			ASSERT_GT(improved.width, 0) << pictureFile(game, upgrade.improved);
+			EXPECT_GT(shareOf(offered, dominantColour(improved)), 0.1f) << "the offer does not picture " << upgrade.improved;
+		}
+		ASSERT_TRUE(game.click(buy, "button_dialog_1"));
+		game.step(20);
 	}
 }
 

@@ -592,8 +592,7 @@ namespace screens
 			    {"resume",
 			     planted(afterFirstLevel),
 			     {
-			         // Taken at once: the finished level's star bursts on the map behind it are still going.
-			         passing("start-panel-resume", "The start panel of a level with a saved game in progress: continue or start over",
+			         settled("start-panel-resume", "The start panel of a level with a saved game in progress: continue or start over",
 			                 toTheShop + answer("menu/dialog/use_new_product", "button_dialog_0") +
 			                     std::vector<Step>{click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
 			                                       hidden("menu/overlay/loading"), levelTimePast(16.0), moveSaves("save", "save.kept"),
