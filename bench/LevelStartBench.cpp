@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "Scene/Game.h"
 #include "Shell/Application.h"
 #include "Shell/Data.h"
@@ -26,6 +27,7 @@
 #include "ludra/ludra.h"
 #include "sonra/Enumerations.h"
 #include "sonra/sonra.h"
+#include "support/KeepGlLoaded.h"
 #include "support/PixelCounter.h"
 #include "trofel/trofel.h"
 #include "vantor/Input.h"
@@ -40,15 +42,16 @@
 #include "vessaui/vessaui.h"
 #include "vessauiparticle/vessauiparticle.h"
 
-// The starter level in the whole game, as the player gets there: the game's start-up in the staged run
-// folder (a scratch per-user folder, audio off) on a 1280 x 720 window under the render library's GL
+// The starter level in the whole game, as the player gets there: the game's start-up in a scratch copy of
+// the staged run folder (its own per-user folder, audio off) on a 1280 x 720 window under the render library's GL
 // back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, "bertin_restaurant_1" chosen as
 // the title menu does, with its transition, then the frames of the running level with a fixed step once
 // the transition has faded out.
 // Counters: switch_s, the time from the end of the transition's fade-in to the first frame drawn by the
 // level scene (goal 0.2 s); median_ms and p95_ms, the frame times of the running level (goals 8 ms and
 // 16 ms); overdraw, the pixels a level frame writes (draws and clears, inside the window) per window
-// pixel (goal 2.5).
+// pixel (goal 2.5). The game is shut down again before the benchmark returns, as the player's quit does:
+// the benchmarks after it in the same process start the libraries afresh.
 namespace
 {
 	constexpr float step = 1.0f / 60.0f;
@@ -64,14 +67,7 @@ namespace
 
 	bool startGame(std::string& error)
 	{
-		static std::filesystem::path home = std::filesystem::temp_directory_path() / "olvena-level-bench";
-		std::filesystem::remove_all(home);
-		std::filesystem::create_directories(home);
-		std::filesystem::current_path(OLVENA_RUN_DIR);
-		setenv("XDG_DATA_HOME", home.c_str(), 1);
 		setenv("SDL_VIDEODRIVER", "offscreen", 0);
-		setenv("SDL_AUDIODRIVER", "dummy", 0);
-		dorvik::Log::outputEnabled = false;
 		try
 		{
 			trofel::platformInit();
@@ -158,35 +154,30 @@ namespace
 
 static void BM_StarterLevel(benchmark::State& state)
 {
-	// One game for the whole process; a repetition switches to the level again.
-	static bool started = false;
-	static std::string error;
-	if (!started && error.empty())
+	support::keepGlLoaded();
+	bench::ScratchRun run;
+	bool savedOutput = dorvik::Log::outputEnabled;
+	dorvik::Log::outputEnabled = false;
+	// Whatever part of the game started goes again on every way out, before the scratch folder does.
+	struct Quit
 	{
-		started = startGame(error);
-		// The title's first frames: the data and the achievements come in the first frame.
-		for (int i = 0; started && i < 10; ++i)
+		bool savedOutput;
+		~Quit()
 		{
-			frame();
+			applicationDestroy();
+			dorvik::Log::outputEnabled = this->savedOutput;
 		}
-	}
-	if (!started)
+	} quit{savedOutput};
+	std::string error;
+	if (!startGame(error))
 	{
 		state.SkipWithError(("the game did not start: " + error).c_str());
 		return;
 	}
-	// A repetition leaves the level for the title first, as a player does; the state is cleared there.
-	if (levelShown())
+	// The title's first frames: the data and the achievements come in the first frame.
+	for (int i = 0; i < 10; ++i)
 	{
-		vantor::sceneManager->switchScene("Scene::Title");
-		for (int i = 0; i < 600 && (vantor::sceneManager->getNextScene() != nullptr || levelShown()); ++i)
-		{
-			frame();
-		}
-		for (int i = 0; i < 10; ++i)
-		{
-			frame();
-		}
+		frame();
 	}
 	switchToLevel();
 	// The fade-in is the transition's own animation, not work: the clock starts when it has covered the title.

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@
 namespace
 {
 	// Long-lived particles in a box, moved by a force, turned by a rotator with a random factor and faded
-	// by a colour changer; {count} is the emitter's limit, reached in the first update.
+	// by a colour changer; {count} is the emitter's limit, reached in the first updates.
 	const char* const systemText = R"(<Bench>
 		<Space name="main">
 			<Emitter name="many" type="Box" dimensions="800,600,0" position="400,300,0" emission_rate="{rate}" limit="{count}"
@@ -32,7 +33,8 @@ namespace
 	{
 		std::string text(systemText);
 		auto replace = [&text](const std::string& key, const std::string& value) { text.replace(text.find(key), key.size(), value); };
-		replace("{rate}", std::to_string(count * 10));
+		// Loading lowers a rate above the library's highest; the largest counts take a few updates to fill.
+		replace("{rate}", std::to_string(std::min<long long>(count * 10LL, (long long)vessaparticle::Emitter::maxEmissionRate)));
 		replace("{count}", std::to_string(count));
 		return text;
 	}
@@ -70,7 +72,11 @@ namespace
 			this->system = std::make_unique<vessaparticle::System>("", "bench");
 			this->system->load(stream);
 			this->system->getEmitter("many")->texture = this->render.createTexture(2, 2, vessa::Color::White, vessa::Image::Format::RGBA);
-			this->system->update(0.1f);
+			vessaparticle::Space* space = this->system->spaces[0];
+			for (int i = 0; i < 20 && space->aliveCount < count; ++i)
+			{
+				this->system->update(0.1f);
+			}
 		}
 		~Fixture()
 		{
