@@ -287,6 +287,18 @@ namespace
 		vessaui::Object* object = game.findObject("menu/play_level", name);
 		return object != nullptr && object->isDerivedVisible();
 	}
+
+	// A start without a save goes through the shop, into the first level at its beginning.
+	void throughTheShopToTheFirstLevelsStart(driver::GameDriver& game)
+	{
+		ASSERT_TRUE(game.waitForScene("Scene::Shop"));
+		ASSERT_TRUE(play::clickStep(game, "menu/game/shop", "bottom_button_play"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game"));
+		kelda::GameState* state = kelda::currentGameState();
+		EXPECT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
+		EXPECT_LT(state->time, 1.0);
+		EXPECT_EQ(0, state->score);
+	}
 } // namespace
 
 // A level killed midway: its start panel says where the saved game stands and offers both ways on.
@@ -325,12 +337,7 @@ TEST(AutosaveTest, TheStartPanelOfASavedLevelSaysWhereItStandsAndOffersContinueO
 		// Through the shop as any fresh start, the old save already gone.
 		ASSERT_TRUE(game.waitForScene("Scene::Shop"));
 		EXPECT_TRUE(play::saveFiles(game).empty());
-		ASSERT_TRUE(play::clickStep(game, "menu/game/shop", "bottom_button_play"));
-		ASSERT_TRUE(game.waitForScene("Scene::Game"));
-		kelda::GameState* state = kelda::currentGameState();
-		EXPECT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
-		EXPECT_LT(state->time, 1.0);
-		EXPECT_EQ(0, state->score);
+		ASSERT_NO_FATAL_FAILURE(throughTheShopToTheFirstLevelsStart(game));
 	}
 }
 
@@ -407,13 +414,7 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndTheLevelMapOffersTheLevelFromItsStart)
 	// The level from its start, through the shop as always.
 	ASSERT_TRUE(play::clickStep(game, "menu/levels", "button_bertin_restaurant_1"));
 	ASSERT_TRUE(play::clickStep(game, "menu/play_level", "button_play"));
-	ASSERT_TRUE(game.waitForScene("Scene::Shop"));
-	ASSERT_TRUE(play::clickStep(game, "menu/game/shop", "bottom_button_play"));
-	ASSERT_TRUE(game.waitForScene("Scene::Game"));
-	kelda::GameState* state = kelda::currentGameState();
-	EXPECT_EQ("bertin_restaurant_1", std::string(state->levelName.c_str()));
-	EXPECT_LT(state->time, 1.0);
-	EXPECT_EQ(0, state->score);
+	ASSERT_NO_FATAL_FAILURE(throughTheShopToTheFirstLevelsStart(game));
 	ASSERT_TRUE(play::serveNextGuest(game));
 }
 
