@@ -379,21 +379,7 @@ TEST(LevelMapDrivenTest, AnArrowTurnsOnePageAndCutsNoNamePlate)
 		};
 		// Turned there and still: the turn glides through the page's view on its way to the page's offset,
 		// so the map is first waited for to stop, then the page it stopped at must be whole in view.
-		auto turnedTo = [&](int page)
-		{
-			float last = area->getX();
-			int still = 0;
-			const bool stopped = game.waitUntil(
-			    [&]
-			    {
-				    const float x = area->getX();
-				    still = (x == last ? still + 1 : 0);
-				    last = x;
-				    return still >= 10;
-			    },
-			    "the map still", 240);
-			return stopped && pageInView(page);
-		};
+		auto turnedTo = [&](int page) { return look::waitUntilStill(game, area) && pageInView(page); };
 		ASSERT_TRUE(turnedTo(0));
 		expectNoPlateCut(game, window);
 		for (int page = 1; page < pages; ++page)

@@ -179,18 +179,7 @@ namespace
 			{
 				return false;
 			}
-			float last = area->getX();
-			int still = 0;
-			const bool stopped = game.waitUntil(
-			    [&]
-			    {
-				    const float x = area->getX();
-				    still = (x == last ? still + 1 : 0);
-				    last = x;
-				    return still >= 10;
-			    },
-			    "the map still", 240);
-			if (!stopped)
+			if (!look::waitUntilStill(game, area))
 			{
 				return false;
 			}

@@ -145,6 +145,21 @@ namespace look
 		return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 	}
 
+	bool waitUntilStill(driver::GameDriver& game, vessaui::Object* object)
+	{
+		float last = object->getX();
+		int still = 0;
+		return game.waitUntil(
+		    [&]
+		    {
+			    const float x = object->getX();
+			    still = (x == last ? still + 1 : 0);
+			    last = x;
+			    return still >= 10;
+		    },
+		    "the map still", 240);
+	}
+
 	namespace
 	{
 		darray<lettra::RenderLine> linesOf(vessaui::Label* label, dstr& font)

@@ -64,6 +64,9 @@ namespace look
 	// Inner lies inside outer, with a tolerance of slack view units.
 	bool inside(const mrect& inner, const mrect& outer, float slack = 0.5f);
 	bool overlap(const mrect& a, const mrect& b);
+	// The object (the level map's scroll area after a page turn) keeps its x for ten frames in a row,
+	// within 240 frames.
+	bool waitUntilStill(driver::GameDriver& game, vessaui::Object* object);
 
 	// Where the label's text is drawn, in view units: its lines as the renderer lays them out with the
 	// label's (auto-scaled) font, formatting and rectangle. Empty for an empty text.
