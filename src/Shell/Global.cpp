@@ -269,7 +269,10 @@ namespace System
 			}
 			// Only a profile file read as it is tells which profiles are gone: after a damaged file, an
 			// older copy or none, the achievements of the missing profiles stay until a profile is deleted.
-			if (ludra::profileManager != nullptr && ludra::profileManager->loadResult == ludra::ProfileManager::LoadResult::Loaded)
+			// Nor does a file without any profile: deleting the last one in the game has already removed
+			// its achievements.
+			if (ludra::profileManager != nullptr && ludra::profileManager->loadResult == ludra::ProfileManager::LoadResult::Loaded &&
+			    ludra::profileManager->profiles.size() > 0)
 			{
 				darray<dstr> gameProfiles = ludra::ProfileManager::getProfileNames();
 				for (const dstr& name : manager->getProfileNames())

@@ -67,7 +67,29 @@ namespace dorvik
 			return Dir::joinPaths(prefix);
 		}
 
-		String diagnose(const String& fileName, bool resource)
+		// Why a file that is listed could not be opened, from the system's error.
+		String existingFileReason(int error)
+		{
+			switch (error)
+			{
+			case EACCES:
+			case EPERM:
+				return " Permission to open the file was denied.";
+			case EROFS:
+				return " The file is on a disk that cannot be written.";
+			case EBUSY:
+			case ETXTBSY:
+			case EAGAIN:
+				return " File appears to be in use.";
+			case EIO:
+				return " The file or its disk appears to be damaged.";
+			default:
+				// The system's text that follows says it.
+				return String();
+			}
+		}
+
+		String diagnose(const String& fileName, bool resource, int error)
 		{
 			String directory = Dir::baseDir(fileName);
 			String name = Dir::baseName(fileName);
@@ -77,7 +99,7 @@ namespace dorvik
 			{
 				if (entries[i] == name)
 				{
-					return " File appears to be in use.";
+					return existingFileReason(error);
 				}
 				if (entries[i].lowered() == lowerName)
 				{
@@ -212,7 +234,7 @@ namespace dorvik
 		String text = format("'%s' could not be opened!", fileName.c_str());
 		try
 		{
-			text += diagnose(fileName, resource);
+			text += diagnose(fileName, resource, savedErrno);
 		}
 		catch (...)
 		{

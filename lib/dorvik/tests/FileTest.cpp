@@ -7,6 +7,7 @@
 
 #include "dorvik/File.h"
 #include "dorvik/Stream.h"
+#include "support/FileModesObeyed.h"
 #include "support/InjectedFailure.h"
 #include "support/TempDir.h"
 #include "support/ThrownMessage.h"
@@ -232,10 +233,6 @@ TEST(File, CouldNotOpenDiagnosis)
 		{"data/hello.txt", 0,
 		 "[dfbase:148] 'data/hello.txt' could not be opened! But there is a file with a different case: data/Hello.TXT System error: "
 		 "No such file or directory"},
-		{"data/busy.txt", EACCES,
-		 "[dfbase:148] 'data/busy.txt' could not be opened! File appears to be in use. System error: Permission denied"},
-		{"data/busy.txt", ENOSPC,
-		 "[dfbase:148] 'data/busy.txt' could not be opened! File appears to be in use. System error: No space left on device"},
 		{"Assets/sub/x.txt", 0,
 		 "[dfbase:148] 'Assets/sub/x.txt' could not be opened! But part of the path seems to have a different case: Assets/Sub "
 		 "System error: No such file or directory"},
@@ -254,6 +251,42 @@ TEST(File, CouldNotOpenDiagnosis)
 		EXPECT_EQ(couldNotOpen([&] { file.open(c.path); }), c.message) << c.path;
 		EXPECT_FALSE(file.isOpen());
 	}
+}
+
+// A file that is there but does not open: the reason follows from the system's error, so a player
+// (or whoever reads the log) is not sent looking for another program that holds it.
+TEST(File, CouldNotOpenAnExistingFileSaysWhy)
+{
+	TempDir temp;
+	TempDir::write("data/f.txt", "x");
+	const std::string prefix = "[dfbase:148] 'data/f.txt' could not be opened! ";
+	const std::pair<int, std::string> cases[] = {
+		{EACCES, "Permission to open the file was denied. System error: Permission denied"},
+		{EPERM, "Permission to open the file was denied. System error: Operation not permitted"},
+		{EROFS, "The file is on a disk that cannot be written. System error: Read-only file system"},
+		{EBUSY, "File appears to be in use. System error: Device or resource busy"},
+		{ETXTBSY, "File appears to be in use. System error: Text file busy"},
+		{EAGAIN, "File appears to be in use. System error: Resource temporarily unavailable"},
+		{EIO, "The file or its disk appears to be damaged. System error: Input/output error"},
+		{ENOSPC, "System error: No space left on device"},
+		{EMFILE, "System error: Too many open files"},
+	};
+	for (const auto& [error, reason] : cases)
+	{
+		InjectedFailure failure("open", "f.txt", error);
+		File file;
+		EXPECT_EQ(couldNotOpen([&] { file.open("data/f.txt"); }), prefix + reason) << error;
+	}
+	// The real thing: a file of mode 000, with the modes obeyed even by root.
+	fs::permissions("data/f.txt", fs::perms::none);
+	std::string message;
+	{
+		support::FileModesObeyed modes;
+		File file;
+		message = couldNotOpen([&] { file.open("data/f.txt"); });
+	}
+	fs::permissions("data/f.txt", fs::perms::owner_read | fs::perms::owner_write);
+	EXPECT_EQ(message, prefix + "Permission to open the file was denied. System error: Permission denied");
 }
 
 TEST(File, CouldNotOpenType)

@@ -14,6 +14,36 @@ namespace ludra
 {
 	ProfileManager* profileManager = nullptr;
 
+	namespace
+	{
+		// A profile file names the selected profile and holds it: one that names a profile and holds none
+		// was cut off where nothing could tell, and what it lost cannot be told either. "" when it is whole.
+		dstr holdsNoProfileProblem(const dstr& text)
+		{
+			int problems = 0;
+			CfgList* categories = parseCfg(text, &problems);
+			dstr selected;
+			bool holdsProfile = false;
+			for (const CfgCategory* category : *categories)
+			{
+				if (category->name == "Profile" && !category->subName.empty())
+				{
+					holdsProfile = true;
+				}
+				else if (category->name == "Selected" && !category->subName.empty())
+				{
+					selected = category->subName;
+				}
+			}
+			delete categories;
+			if (selected.empty() || holdsProfile)
+			{
+				return "";
+			}
+			return dorvik::format("it names the profile '%s' and holds none", selected.c_str());
+		}
+	} // namespace
+
 	ProfileManager::ProfileManager()
 	{
 		this->fileExtension = "cfg";
@@ -39,8 +69,31 @@ namespace ludra
 	dstr ProfileManager::_chooseFileToLoad()
 	{
 		dstr backup = this->filename + ".bkp";
-		FileCheck main = this->_inspectFile(this->filename);
-		FileCheck older = this->_inspectFile(backup);
+		auto inspect = [this](const dstr& name)
+		{
+			FileCheck check = this->_inspectFile(name);
+			if (check.state != FileState::Verified && check.state != FileState::Unverified)
+			{
+				return check;
+			}
+			try
+			{
+				dorvik::Stream stream;
+				this->_readFile(name, stream);
+				check.problem = holdsNoProfileProblem(stream.read(""));
+			}
+			catch (const dorvik::_Exception& exception)
+			{
+				check.problem = "it cannot be read: " + exception.getMessage();
+			}
+			if (!check.problem.empty())
+			{
+				check.state = FileState::Damaged;
+			}
+			return check;
+		};
+		FileCheck main = inspect(this->filename);
+		FileCheck older = inspect(backup);
 		if (main.state == FileState::Verified || (main.state == FileState::Unverified && older.state != FileState::Verified))
 		{
 			this->loadResult = LoadResult::Loaded;

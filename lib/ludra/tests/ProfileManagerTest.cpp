@@ -390,8 +390,8 @@ TEST_F(ProfileManagerTest, ADamagedProfileFileIsKeptAsideTheBestCopyIsReadAndThe
 	     {".bad", ".bad.crc"},
 	     1,
 	     "its checksum does not match"},
-	    {"main cut in half, no companion",
-	     [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).size() / 2)), dorvik::File::remove(f + ".crc"); },
+	    {"main cut within its profile, no companion",
+	     [](const dstr& f) { writeBytes(f, bytesOf(f).substr(0, bytesOf(f).find("Gold:"))), dorvik::File::remove(f + ".crc"); },
 	     Result::OlderCopy,
 	     "100",
 	     "older copy",
@@ -444,6 +444,31 @@ TEST_F(ProfileManagerTest, ADamagedProfileFileIsKeptAsideTheBestCopyIsReadAndThe
 	     {".bad"},
 	     1,
 	     "it holds a zero byte"},
+	    // Cut off just before the profile it names: what it lost cannot be told, so it is not read.
+	    {"main cut before its profile, with its companion",
+	     [&](const dstr& f)
+	     {
+		     std::string cut = bytesOf(f).substr(0, bytesOf(f).find("[Profile]"));
+		     writeBytes(f, cut), writeBytes(f + ".crc", crcOf(cut));
+	     },
+	     Result::OlderCopy,
+	     "100",
+	     "older copy",
+	     {".bad", ".bad.crc"},
+	     1,
+	     "it names the profile 'Anna' and holds none"},
+	    {"main cut before its profile, no companion, no backup",
+	     [](const dstr& f)
+	     {
+		     writeBytes(f, bytesOf(f).substr(0, bytesOf(f).find("[Profile]"))), dorvik::File::remove(f + ".crc");
+		     dorvik::File::remove(f + ".bkp"), dorvik::File::remove(f + ".bkp.crc");
+	     },
+	     Result::NothingReadable,
+	     "",
+	     "kept aside",
+	     {".bad"},
+	     1,
+	     "it names the profile 'Anna' and holds none"},
 	    {"main without companion, backup damaged",
 	     [](const dstr& f) { dorvik::File::remove(f + ".crc"), writeBytes(f + ".bkp", "y"); },
 	     Result::Loaded,

@@ -225,6 +225,8 @@ namespace
 	                                                         "the per-user folder cannot be written on purpose"};
 	const driver::AllowedLogLine gameNotSavedLine = {"^[ludra] WARNING: Game could not be saved: *$",
 	                                                 "the per-user folder cannot be written on purpose"};
+	const driver::AllowedLogLine historyKeptAsideLine = {"^[tarvos] WARNING: Console history '*' cannot be read (*), kept aside as '*'.$",
+	                                                     "the console history is kept aside on purpose"};
 	const driver::AllowedLogLine storeKeptAsideLine = {"^[trofel] ERROR: Achievement store '*, moved aside as '*', starting without profiles.$",
 	                                                   "the achievement store is kept aside on purpose"};
 
@@ -288,6 +290,8 @@ namespace
 				fs::permissions(folder.file("profile.cfg"), fs::perms::none);
 			};
 			row.obeyModes = true;
+			row.logged = {"kept aside as '", "Permission to open the file was denied. System error: Permission denied"};
+			row.notLogged = {"appears to be in use"};
 			row.checkDisk = [](const Folder& folder)
 			{
 				EXPECT_TRUE(folder.has("profile.cfg.bad"));
@@ -313,6 +317,33 @@ namespace
 			};
 			row.logged = {"it is larger than 1048576 bytes"};
 			row.notLogged = {"this line is no entry", "defined more than once"};
+			result.push_back(row);
+		}
+		{
+			// Cut just before the profile it names, with nothing to check it against: it holds no profile,
+			// so it says nothing about which achievements are gone.
+			const std::string cut = newerProfile.substr(0, newerProfile.find("[Profile]"));
+			Row row;
+			row.name = "ProfileFileCutBeforeItsProfileWithoutCompanionOrBackup";
+			row.prepare = [cut](const Folder& folder)
+			{
+				folder.writeMira();
+				folder.write("profile.cfg", cut);
+				for (const char* name : {"profile.cfg.crc", "profile.cfg.bkp", "profile.cfg.bkp.crc"})
+				{
+					fs::remove(folder.file(name));
+				}
+			};
+			row.scene = "Scene::ProfileNewFirst";
+			row.told = keptAsideText;
+			row.checkDisk = [cut](const Folder& folder)
+			{
+				EXPECT_EQ(folder.read("profile.cfg.bad"), cut);
+				EXPECT_FALSE(folder.has("profile.cfg.bad.crc"));
+				EXPECT_EQ(folder.read("trofel.bin"), achievementStore());
+			};
+			row.logged = {"kept aside as '", "it names the profile 'Mira' and holds none"};
+			row.allowed = {keptAsideLine};
 			result.push_back(row);
 		}
 		for (bool play : {false, true})
@@ -399,7 +430,44 @@ namespace
 			row.allowed = {storeKeptAsideLine};
 			result.push_back(row);
 		}
-		// 3. A per-user folder the game cannot write.
+		// 3. The console's history, read at every start.
+		for (bool unreadable : {true, false})
+		{
+			Row row;
+			row.name = unreadable ? "UnreadableConsoleHistory" : "ConsoleHistoryAboveTheSizeLimit";
+			std::string history = "print(1)\n";
+			while (!unreadable && history.size() <= 1024 * 1024)
+			{
+				history += "print('this line is no entry')\n";
+			}
+			row.prepare = [unreadable, history](const Folder& folder)
+			{
+				folder.writeMira();
+				folder.write("console.dat", history);
+				if (unreadable)
+				{
+					fs::permissions(folder.file("console.dat"), fs::perms::none);
+				}
+			};
+			row.obeyModes = unreadable;
+			row.scene = "Scene::Title";
+			row.currency = "20";
+			row.checkDisk = [history](const Folder& folder)
+			{
+				fs::permissions(folder.file("console.dat.bad"), fs::perms::owner_read | fs::perms::owner_write);
+				EXPECT_EQ(folder.read("console.dat.bad"), history);
+				EXPECT_FALSE(folder.has("console.dat"));
+				EXPECT_EQ(folder.read("profile.cfg.bkp"), newerProfile);
+			};
+			row.logged = {"kept aside as '"};
+			if (!unreadable)
+			{
+				row.logged.push_back("it is larger than 1048576 bytes");
+			}
+			row.allowed = {historyKeptAsideLine};
+			result.push_back(row);
+		}
+		// 4. A per-user folder the game cannot write.
 		for (Place place : {Place::ReadOnlyFolder, Place::ReadOnlyDisk})
 		{
 			Row row;
@@ -462,7 +530,7 @@ namespace
 			row.allowed = {profilesNotSavedLine, achievementsNotSavedLine, gameNotSavedLine};
 			result.push_back(row);
 		}
-		// 4. Files the game creates are the player's alone.
+		// 5. Files the game creates are the player's alone.
 		{
 			Row row;
 			row.name = "PlayerFilesArePrivate";

@@ -15,6 +15,7 @@
 #include "dorvik/Stream.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
+#include "ludra/ProfileManager.h"
 #include "menu/overlay/RawText.h"
 #include "tarvos/menu/overlay/LuaError.h"
 #include "tarvos/tarvos.h"
@@ -34,6 +35,29 @@ namespace tarvos::menu::overlay
 
 	namespace
 	{
+		// Reads the history the way the profiles are read: refused unread above the same size limit.
+		class PlayerFileReader : public ludra::FileManager
+		{
+		public:
+			PlayerFileReader() { this->maxFileSize = ludra::ProfileManager::maxProfileFileSize; }
+
+			bool read(const dstr& filename, dstr& text, dstr& problem)
+			{
+				try
+				{
+					dorvik::Stream stream;
+					this->_readFile(filename, stream);
+					text = stream.read("");
+					return true;
+				}
+				catch (const dorvik::_Exception& exception)
+				{
+					problem = exception.getMessage();
+					return false;
+				}
+			}
+		};
+
 		// Shared by every console and fed from every thread that logs. Made on first use and never
 		// destroyed: lines logged while other statics are torn down still arrive here.
 		// Lock order: the log's mutex, then linesMutex (the log takes its own before its callback; nothing
@@ -246,13 +270,23 @@ namespace tarvos::menu::overlay
 		{
 			history.clear();
 			dstr text;
-			try
+			dstr problem;
+			if (!PlayerFileReader().read(historyFilename, text, problem))
 			{
-				text = dorvik::File::readWhole(historyFilename);
-			}
-			catch (const dorvik::_Exception& e)
-			{
-				dlog::warn(logTag, "Cannot read the console history: " + e.getMessage());
+				// The next save would replace it unseen.
+				dstr aside = ludra::FileManager::keepAside(historyFilename);
+				if (aside.empty())
+				{
+					dlog::warnf(logTag, "Console history '%s' cannot be read (%s) and could not be kept aside; the history is not saved.",
+					            historyFilename.c_str(), problem.c_str());
+					historyFilename = "";
+				}
+				else
+				{
+					dlog::warnf(logTag, "Console history '%s' cannot be read (%s), kept aside as '%s'.", historyFilename.c_str(),
+					            problem.c_str(), aside.c_str());
+				}
+				text = "";
 			}
 			for (dstr entry : text.split("\n", -1, true))
 			{
