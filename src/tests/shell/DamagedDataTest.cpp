@@ -125,7 +125,8 @@ TEST(DamagedDataTest, ALevelNumberOutsideItsBoundsIsNamedWithTheFileAndTheField)
 			const size_t end = text.find("</Object>", first) + 9;
 			ASSERT_NE(std::string::npos, first);
 			const std::string guest = text.substr(first, end - first);
-			const size_t close = text.find("</v>", end);
+			// The array ends where its last guest does.
+			const size_t close = text.find("</Object></v>", first) + 9;
 			std::string crowd;
 			for (int i = 0; i < 501; ++i)
 			{

@@ -176,7 +176,7 @@ namespace
 // per-user folder, its log included, and tells the player once that nothing is saved.
 TEST(GuardsTest, ALockThatCannotBeTakenKeepsTheCopyOffTheFolderAndTellsThePlayerOnce)
 {
-	driver::GameDriver::Options options;
+	driver::Options options;
 	options.allowedLogLines = {{"^[ludra] WARNING: Profiles could not be saved: *$", "the folder's lock cannot be taken on purpose"},
 	                           {"[trofel] WARNING: Achievements could not be saved!", "the folder's lock cannot be taken on purpose"}};
 	options.logFileUnwritable = true;
