@@ -1,5 +1,6 @@
 #include "Shell/Application.h"
 #include "Shell/System.h"
+#include "vessa/Platform.h"
 #include "vessa/vessa.h"
 
 int main(int argc, char** argv)
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
 	{
 		return 0;
 	}
+	System::userFolderLocked = vessa::holdsSingleInstance();
 	return vessa::main(argc, argv, applicationInit, applicationDestroy);
 }

@@ -14,15 +14,18 @@
 #include "bindra/Utility.h"
 #include "dorvik/Dir.h"
 #include "dorvik/Log.h"
+#include "dorvik/Mutex.h"
 #include "kelda/kelda.h"
 #include "ludra/CfgCategory.h"
 #include "ludra/DataManager.h"
+#include "ludra/FileManager.h"
 #include "ludra/GameState.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "ludra/SaveManager.h"
 #include "ludra/TempState.h"
 #include "ludra/ludra.h"
+#include "trofel/Manager.h"
 #include "trofel/trofel.h"
 #include "vantor/Input.h"
 #include "vantor/vantor.h"
@@ -32,6 +35,7 @@ namespace System
 {
 	const dversion gameVersion(1, 4, 0, 78);
 	StartSelection startSelection;
+	bool userFolderLocked = true;
 
 	namespace
 	{
@@ -39,6 +43,18 @@ namespace System
 		System::TempState* tempState = nullptr;
 		System::DataManager* dataManager = nullptr;
 		System::AchievementDelegate* achievementDelegate = nullptr;
+
+		// The log's own fall-back for a file it cannot write, reached as the log's subclasses reach it: the
+		// file is never touched (another copy may be writing it).
+		struct LogWithoutFile : dorvik::Log
+		{
+			static void refuse(const dstr& path, const dstr& reason)
+			{
+				dorvik::Mutex::ScopeLock lock(&_getMutex());
+				filename = path;
+				_fallBackToStandardError(reason);
+			}
+		};
 
 		void createStates()
 		{
@@ -116,7 +132,15 @@ namespace System
 	{
 		createStates();
 		global = new Global(mobileGui);
-		ludra::platformInit(global->getSystemPath(), global->getLogFilename(), global->debugLogging);
+		// Without the lock another copy may be writing the folder: this one keeps its hands off it, its log
+		// included, and the first save that fails tells the player, as in a folder that cannot be written.
+		const dstr refused = (userFolderLocked ? dstr() : dstr("the folder's lock could not be taken"));
+		ludra::platformInit(global->getSystemPath(), refused.empty() ? global->getLogFilename() : dstr(), global->debugLogging);
+		if (!refused.empty())
+		{
+			LogWithoutFile::refuse(dorvik::Dir::joinPath(global->getSystemPath(), global->getLogFilename()), refused);
+		}
+		ludra::FileManager::writesRefused = refused;
 		bindra::init("", "");
 		bindra::maxChunkDescriptionLength = 1000;
 		ludra::init(gameVersion, gameState, tempState, dataManager);
@@ -140,6 +164,7 @@ namespace System
 		achievementDelegate = new System::AchievementDelegate();
 		setAchievementDelegate(achievementDelegate);
 		trofel::init(global->getSystemPath(), achievementDelegate);
+		trofel::getManager()->writesRefused = !userFolderLocked;
 	}
 
 	void destroy()

@@ -26,6 +26,9 @@ namespace System
 	// The per-user folder, created private to the user when missing (before the single-instance lock
 	// that lives in it).
 	dstr prepareUserFolder();
+	// False when the single-instance lock in the per-user folder could not be taken (the lock file is a
+	// folder, the folder is read-only): another copy may write there, so this one writes nothing.
+	extern bool userFolderLocked;
 	// Every file and folder the game creates from now on is the user's alone (mode 0600 and 0700).
 	void makeFilesPrivate();
 

@@ -146,6 +146,16 @@ namespace kelda
 					delete object;
 					continue;
 				}
+				bool binary = false;
+				try
+				{
+					level->checkBounds(this->_findDataFile(dorvik::Dir::joinPath(filepath, "level"), binary));
+				}
+				catch (...)
+				{
+					delete level;
+					throw;
+				}
 				level->filepath = filepath;
 				level->mapName = map->name;
 				level->name = folder;

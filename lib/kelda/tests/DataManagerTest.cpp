@@ -19,6 +19,7 @@
 #include "support/DataFiles.h"
 #include "support/DataLoading.h"
 #include "support/KeldaLua.h"
+#include "support/ThrownMessage.h"
 #include "support/Members.h"
 #include "tarvos/game/Map.h"
 
@@ -345,6 +346,65 @@ namespace kelda::test
 		EXPECT_THAT(levelLines(), ElementsAre("ok @ maps/diner/ok on diner (1 s)"));
 		EXPECT_THAT(mapAndLevelLines(),
 		            ElementsAre("WARNING: Level 'odd' of map 'diner' holds a 'kelda::data::Checkout' instead of a level!"));
+	}
+
+	// Every number of a level file is checked when it is read; the first one outside its bounds stops the
+	// load with the file and the field named.
+	TEST_F(KeldaDataManagerTest, ALevelNumberOutsideItsBoundsIsRefusedNamingTheFileAndTheField)
+	{
+		const dstr spawn = "<Object name=\"kelda::data::Level::CustomerSpawn\">" + xmlMember("name", "81", "regular");
+		auto spawns = [&spawn](const darray<dstr>& times)
+		{
+			dstr text = "<v name=\"customerSpawns\" type=\"A1\" sub_types=\"62\">";
+			for (const dstr& time : times)
+			{
+				text += spawn + xmlMember("time", "21", time) + "</Object>";
+			}
+			return text + "</v>";
+		};
+		darray<dstr> crowd;
+		for (int i = 0; i < 501; ++i)
+		{
+			crowd.add("1");
+		}
+		struct Case
+		{
+			const char* name;
+			dstr members;
+			const char* message;
+		} cases[] = {
+		    {"longest", xmlMember("timeLimit", "5", "2147483647"), "timeLimit 2147483647 is outside 1..3600"},
+		    {"negative", xmlMember("timeLimit", "5", "-60"), "timeLimit -60 is outside 1..3600"},
+		    {"endless", xmlMember("timeLimit", "5", "0"), "timeLimit 0 is outside 1..3600"},
+		    {"tray", xmlMember("inventoryLimit", "5", "1000"), "inventoryLimit 1000 is outside 1..6"},
+		    {"nan", spawns({"4", "nan"}), "customerSpawns[1].time nan is outside 0..3600"},
+		    {"inf", spawns({"inf"}), "customerSpawns[0].time inf is outside 0..3600"},
+		    {"early", spawns({"-1"}), "customerSpawns[0].time -1 is outside 0..3600"},
+		    {"crowd", spawns(crowd), "customerSpawns count 501 is outside 0..500"},
+		    {"score", "<v name=\"scores\" type=\"A1\" sub_types=\"5\"><e value=\"100\"/><e value=\"-5\"/></v>",
+		     "scores[1] -5 is outside 0..10000000"},
+		    {"reward", "<v name=\"scoreRewards\" type=\"A1\" sub_types=\"5\"><e value=\"2000000000\"/></v>",
+		     "scoreRewards[0] 2000000000 is outside 0..1000000"},
+		};
+		data.folder.write("data/maps/diner/map.svx", xmlMap());
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(c.name);
+			const dstr file = dorvik::format("data/maps/diner/%s/level.svx", c.name);
+			data.folder.write(file, xmlObject("kelda::data::Level", c.members));
+			this->manager = std::make_unique<DataManager>("data", "database");
+			const std::string message = support::thrownMessage<dorvik::_Exception>([&] { manager->load(); });
+			EXPECT_NE(message.find(std::string(file.c_str()) + ": " + c.message), std::string::npos) << message;
+			std::filesystem::remove(file.c_str());
+		}
+		// In bounds at both ends: the level loads.
+		data.folder.write("data/maps/diner/edges/level.svx",
+		                  xmlObject("kelda::data::Level", xmlMember("timeLimit", "5", "3600") + xmlMember("inventoryLimit", "5", "6") +
+		                                                      spawns({"0", "3600"})));
+		this->manager = std::make_unique<DataManager>("data", "database");
+		ASSERT_TRUE(manager->load());
+		ASSERT_NE(manager->findLevel("edges"), nullptr);
+		EXPECT_EQ(manager->findLevel("edges")->timeLimit, 3600);
 	}
 
 	TEST_F(KeldaDataManagerTest, MapsInOneFolderHaveNoLevels)

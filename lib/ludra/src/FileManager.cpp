@@ -91,6 +91,7 @@ namespace ludra
 	} // namespace detail
 
 	FileManager::SaveStepHook FileManager::saveStepHook = nullptr;
+	dstr FileManager::writesRefused;
 
 	FileManager::FileManager() : path(getSystemPath()), fileExtension("dat") {}
 
@@ -244,6 +245,11 @@ namespace ludra
 
 	bool FileManager::_backupFile(const dstr& filename)
 	{
+		// Nothing will be written: the files stay as they are, the write that follows fails.
+		if (!FileManager::writesRefused.empty())
+		{
+			return true;
+		}
 		dstr backup = filename + ".bkp";
 		FileCheck main = this->_inspectFile(filename);
 		if (main.state == FileState::Missing)
@@ -284,6 +290,10 @@ namespace ludra
 
 	void FileManager::_writeFile(const dstr& filename, dorvik::Stream& stream)
 	{
+		if (!FileManager::writesRefused.empty())
+		{
+			DORVIK_THROW(dorvik::format("'%s' is not written: %s", filename.c_str(), FileManager::writesRefused.c_str()));
+		}
 		stream.rewind();
 		const unsigned char* bytes = stream.size() > 0 ? &stream[0] : nullptr;
 		int64_t count = stream.size();

@@ -109,6 +109,11 @@ namespace sonra
 			return 0;
 		}
 		dorvik::Mutex::ScopeLock lock(&mutex);
+		if (streamDamaged)
+		{
+			stream.clear();
+			return 0;
+		}
 		if (bufferMode == BufferMode::Streamed && source->isOpen())
 		{
 			stream.clear(streamCapacity);
@@ -119,7 +124,7 @@ namespace sonra
 				stream.seek(read);
 				if (looping)
 				{
-					do
+					while (remaining > 0 && !source->isDamaged())
 					{
 						source->rewind();
 						const int more = source->loadChunk(stream, remaining);
@@ -129,7 +134,7 @@ namespace sonra
 						}
 						remaining -= more;
 						stream.seek(more);
-					} while (remaining > 0);
+					}
 				}
 				else if (stream.size() > 0)
 				{
@@ -140,6 +145,7 @@ namespace sonra
 				stream.rewind();
 			}
 			manager->_convertStream(source, stream);
+			streamDamaged = source->isDamaged();
 		}
 		return (int)stream.size();
 	}

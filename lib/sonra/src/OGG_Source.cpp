@@ -90,7 +90,7 @@ namespace sonra
 	{
 		if (!_startDecoder())
 		{
-			dlog::error(logTag, "OGG: error reading data!");
+			_reportError("OGG: error reading data!");
 			Source::close();
 			return false;
 		}
@@ -101,7 +101,7 @@ namespace sonra
 		const int64_t bytes = counted ? (int64_t)total * info->channels * 2 : -1;
 		if (info == nullptr || info->channels <= 0 || info->rate <= 0 || bytes < 0 || bytes > INT32_MAX)
 		{
-			dlog::error(logTag, "OGG: error reading data!");
+			_reportError("OGG: error reading data!");
 			close();
 			return false;
 		}
@@ -115,7 +115,7 @@ namespace sonra
 		// Each stream of a chained file has its own setup and must share the first one's format.
 		if (!_checkChain() || ov_pcm_seek(vorbis(decoder), 0) != 0)
 		{
-			dlog::error(logTag, "OGG: cannot decode the audio of: " + filename);
+			_reportError("OGG: cannot decode the audio of: " + filename);
 			close();
 			return false;
 		}
@@ -198,6 +198,7 @@ namespace sonra
 			if (got < 0)
 			{
 				damaged = true;
+				_reportError("OGG: damaged data in: " + filename);
 			}
 			if (got <= 0)
 			{

@@ -3,11 +3,35 @@
 #include <cstdint>
 
 #include "dorvik/Log.h"
+#include "dorvik/Map.h"
+#include "dorvik/Mutex.h"
 #include "dorvik/Resource.h"
 #include "sonra/sonra.h"
 
 namespace sonra
 {
+	namespace
+	{
+		// Sources decode on the loader threads too.
+		dorvik::Mutex& reportedMutex()
+		{
+			static dorvik::Mutex mutex;
+			return mutex;
+		}
+
+		dmap<dstr, bool>& reported()
+		{
+			static dmap<dstr, bool> lines;
+			return lines;
+		}
+	} // namespace
+
+	void detail::forgetReportedErrors()
+	{
+		dorvik::Mutex::ScopeLock lock(&reportedMutex());
+		reported().clear();
+	}
+
 	Source::Source(const dstr& filename, SourceMode sourceMode, BufferMode bufferMode)
 	    : filename(filename), sourceMode(sourceMode), bufferMode(bufferMode)
 	{
@@ -63,7 +87,7 @@ namespace sonra
 	{
 		if (!dorvik::Resource::exists(filename))
 		{
-			dlog::error(logTag, "Unable to open: " + filename);
+			_reportError("Unable to open: " + filename);
 			close();
 			return opened;
 		}
@@ -77,7 +101,7 @@ namespace sonra
 			catch (dorvik::_Exception&)
 			{
 				delete resource;
-				dlog::error(logTag, "Unable to open: " + filename);
+				_reportError("Unable to open: " + filename);
 				return false;
 			}
 			// Async buffers are decoded on decoder threads, which must not touch the disk.
@@ -88,7 +112,7 @@ namespace sonra
 				if (bytes > INT32_MAX)
 				{
 					delete resource;
-					dlog::error(logTag, "Unable to open: " + filename);
+					_reportError("Unable to open: " + filename);
 					return false;
 				}
 				dorvik::Stream* memory = new dorvik::Stream();
@@ -145,9 +169,32 @@ namespace sonra
 	{
 		if (!opened)
 		{
-			dlog::error(logTag, "File not open: " + filename);
+			_reportError("File not open: " + filename);
 			return false;
 		}
 		return true;
+	}
+
+	void Source::_reportError(const dstr& line)
+	{
+		bool first = false;
+		{
+			dorvik::Mutex::ScopeLock lock(&reportedMutex());
+			// The file is part of the key: lines that do not name it still count once per file.
+			dstr key = filename + "\n" + line;
+			first = !reported().hasKey(key);
+			if (first)
+			{
+				reported()[key] = true;
+			}
+		}
+		if (first)
+		{
+			dlog::error(logTag, line);
+		}
+		else
+		{
+			dlog::debug(logTag, line);
+		}
 	}
 } // namespace sonra

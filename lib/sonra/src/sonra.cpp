@@ -3,6 +3,7 @@
 #include "ManagerFactory.h"
 #include "dorvik/Log.h"
 #include "sonra/AudioManager.h"
+#include "sonra/Source.h"
 
 namespace sonra
 {
@@ -22,6 +23,7 @@ namespace sonra
 	void init(void* backendId, AudioSystemType type, bool threaded, float updateTime, const dstr& deviceName)
 	{
 		dlog::write(logTag, "Initializing SONRA: " + version.toString(3));
+		detail::forgetReportedErrors();
 		if (type == AudioSystemType::Default)
 		{
 			type = AudioSystemType::SDL;
@@ -56,5 +58,6 @@ namespace sonra
 		manager->_shutdown();
 		delete manager;
 		manager = nullptr;
+		detail::forgetReportedErrors();
 	}
 } // namespace sonra

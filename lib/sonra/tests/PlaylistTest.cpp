@@ -9,6 +9,7 @@
 #include "sonra/Player.h"
 #include "sonra/Playlist.h"
 #include "sonra/Sound.h"
+#include "support/AudioFiles.h"
 #include "support/LogCapture.h"
 #include "support/PulledAudio.h"
 #include "support/TempDir.h"
@@ -181,6 +182,81 @@ namespace
 		EXPECT_TRUE(first->isFadingOut());
 		EXPECT_TRUE(playlist.getCurrentPlayer()->isPlaying());
 	}
+
+	struct DamagedTrack
+	{
+		const char* name;
+		// Sample frames of the clean stereo Ogg at 44.1 kHz, and where one of its bytes is flipped.
+		int frames;
+		size_t (*where)(const std::string& clean);
+		const char* line;
+	};
+
+	// The start of the next page after the one at offset.
+	size_t nextPage(const std::string& ogg, size_t offset)
+	{
+		return ogg.find("OggS", offset + 4);
+	}
+
+	class DamagedTrackTest : public PlaylistTest, public ::testing::WithParamInterface<DamagedTrack>
+	{
+	};
+
+	// A broken file in a repeating playlist is tried again every frame: the player hears of it once.
+	TEST_P(DamagedTrackTest, LogsOneLineAndFallsSilent)
+	{
+		const DamagedTrack& row = GetParam();
+		audio.manager()->createCategory("stream", BufferMode::Streamed, sonra::SourceMode::Disk);
+		std::string bytes = support::encodeOgg(2, 44100, row.frames);
+		const size_t at = row.where(bytes);
+		ASSERT_LT(at, bytes.size());
+		bytes[at] ^= 0x5A;
+		support::TempDir::write("broken.ogg", bytes);
+		{
+			dorvik::Mutex::ScopeLock held(audio.lock());
+			audio.manager()->createSound("broken.ogg", "stream", "");
+		}
+		Playlist playlist;
+		playlist.addSound("broken", false);
+		log.clear();
+		playlist.play();
+		std::vector<float> last;
+		for (int i = 0; i < 700; ++i)
+		{
+			audio.run(1);
+			playlist.update();
+		}
+		for (int i = 0; i < 50; ++i)
+		{
+			std::vector<float> part = audio.run(1);
+			last.insert(last.end(), part.begin(), part.end());
+			playlist.update();
+		}
+		std::vector<std::string> errors;
+		for (const std::string& line : log.lines())
+		{
+			if (line.find("ERROR") != std::string::npos || line.find("WARNING") != std::string::npos)
+			{
+				errors.push_back(line);
+			}
+		}
+		EXPECT_EQ((std::vector<std::string>{row.line}), errors);
+		EXPECT_EQ(std::vector<float>(last.size(), 0.0f), last) << "the sound goes on";
+	}
+
+	INSTANTIATE_TEST_SUITE_P(
+	    Rows, DamagedTrackTest,
+	    ::testing::Values(
+	        // The decoder's setup (the second page) broken: the file is refused at every start.
+	        DamagedTrack{"SetupDamaged", 44100, [](const std::string& ogg) { return (nextPage(ogg, 0) + nextPage(ogg, nextPage(ogg, 0))) / 2; },
+	                     "[sonra] ERROR: OGG: error reading data!"},
+	        // The audio of a short file broken: the decoder's look for the end fails, the file is refused at every start.
+	        DamagedTrack{"ShortAudioDamaged", 44100, [](const std::string& ogg) { return ogg.size() / 2; },
+	                     "[sonra] ERROR: OGG: error reading data!"},
+	        // The audio of a long file broken half-way: it opens, plays up to the hole and stops there for good.
+	        DamagedTrack{"LongAudioDamaged", 441000, [](const std::string& ogg) { return ogg.size() / 2; },
+	                     "[sonra] ERROR: OGG: damaged data in: broken.ogg"}),
+	    [](const ::testing::TestParamInfo<DamagedTrack>& info) { return std::string(info.param.name); });
 
 	TEST_F(PlaylistTest, APlaylistRegisteredTwiceThrows)
 	{

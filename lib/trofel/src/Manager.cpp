@@ -667,6 +667,10 @@ namespace trofel
 
 	bool Manager::_writeStore()
 	{
+		if (this->writesRefused)
+		{
+			return false;
+		}
 		dstr folder = this->_folder();
 		if (!dorvik::Dir::exists(folder))
 		{

@@ -43,6 +43,11 @@ namespace vessa
 		return true;
 	}
 
+	bool holdsSingleInstance()
+	{
+		return heldLocks().size() > 0;
+	}
+
 	void closeSingleInstance()
 	{
 		for (int fd : heldLocks())

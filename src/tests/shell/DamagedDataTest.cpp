@@ -87,3 +87,66 @@ TEST(DamagedDataTest, ABrokenDatabaseFileIsNamedWithTheFaultsPlaceAndNoneOfItsBy
 		EXPECT_EQ(std::string::npos, run.output.find("RAW-BYTES")) << run.output;
 	}
 }
+
+// Absurd numbers in the first level's file: the start-up stops with a box naming the file and the field,
+// never a level that opens as if nothing were wrong.
+TEST(DamagedDataTest, ALevelNumberOutsideItsBoundsIsNamedWithTheFileAndTheField)
+{
+	const std::string file = "data/maps/bertin_restaurant/bertin_restaurant_1/level.svx";
+	const std::string spawnTime = "<v name=\"time\" type=\"21\" value=\"8\"/>";
+	const struct
+	{
+		const char* label;
+		std::string from;
+		std::string to;
+		std::string expected;
+	} cases[] = {
+	    {"a time limit of 2^31-1", "<v name=\"timeLimit\" type=\"5\" value=\"60\"/>", "<v name=\"timeLimit\" type=\"5\" value=\"2147483647\"/>",
+	     "timeLimit 2147483647 is outside 1..3600"},
+	    {"a negative time limit", "<v name=\"timeLimit\" type=\"5\" value=\"60\"/>", "<v name=\"timeLimit\" type=\"5\" value=\"-1\"/>",
+	     "timeLimit -1 is outside 1..3600"},
+	    {"a guest at NaN", spawnTime, "<v name=\"time\" type=\"21\" value=\"nan\"/>", "customerSpawns[1].time nan is outside 0..3600"},
+	    {"a guest at infinity", spawnTime, "<v name=\"time\" type=\"21\" value=\"inf\"/>", "customerSpawns[1].time inf is outside 0..3600"},
+	    {"501 guests", "", "", "customerSpawns count 501 is outside 0..500"},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		driver::GameDriver game;
+		const std::string path = game.runFolder() + "/" + file;
+		std::ifstream stream(path, std::ios::binary);
+		std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+		stream.close();
+		if (c.from.empty())
+		{
+			// The first guest, over and over.
+			const std::string open = "<Object name=\"kelda::data::Level::CustomerSpawn\">";
+			const size_t first = text.find(open);
+			const size_t end = text.find("</Object>", first) + 9;
+			ASSERT_NE(std::string::npos, first);
+			const std::string guest = text.substr(first, end - first);
+			// The array ends where its last guest does.
+			const size_t close = text.find("</Object></v>", first) + 9;
+			std::string crowd;
+			for (int i = 0; i < 501; ++i)
+			{
+				crowd += guest;
+			}
+			text = text.substr(0, first) + crowd + text.substr(close);
+		}
+		else
+		{
+			const size_t at = text.find(c.from);
+			ASSERT_NE(std::string::npos, at) << c.from;
+			text.replace(at, c.from.size(), c.to);
+		}
+		// The file is a link into the staged pack: a new file in its place.
+		std::filesystem::remove(path);
+		overwrite(path, text);
+		const ProgramRun run = runProgram(game);
+		EXPECT_EQ(1, run.exitCode) << run.output.substr(0, 4000);
+		const size_t box = run.output.find("Olvena Kitchen: ERROR!");
+		ASSERT_NE(std::string::npos, box) << run.output.substr(0, 4000);
+		EXPECT_NE(std::string::npos, run.output.find(file + ": " + c.expected, box)) << run.output.substr(box, 2000);
+	}
+}

@@ -28,6 +28,7 @@
 #include "vantor/menu/Overlay.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessa/Platform.h"
 #include "vessa/RenderInterceptor.h"
 #include "vessa/RenderSystem.h"
 #include "vessa/UpdateDelegate.h"
@@ -333,6 +334,7 @@ namespace driver
 			this->destroyed = true;
 			return false;
 		}
+		System::userFolderLocked = (!this->options.singleInstance || vessa::holdsSingleInstance());
 		System::fixedRandomSeed = this->options.seed;
 		// The start-up half of vessa::main; the frames are this driver's.
 		applicationInit(darray<dstr>{"olvena"});

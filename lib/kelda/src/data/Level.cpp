@@ -1,9 +1,11 @@
 #include "kelda/data/Level.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Owned.h"
 #include "Registrar.h"
+#include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "kelda/DataLookup.h"
 #include "kelda/data/Customer.h"
@@ -86,6 +88,43 @@ namespace kelda::data
 		variables.add(STROVA_VARIABLE(scoreRewards));
 		variables.add(STROVA_VARIABLE(unlocks));
 		return variables;
+	}
+
+	void Level::checkBounds(const dstr& filename) const
+	{
+		auto refuse = [&filename](const dstr& field, const dstr& value, const dstr& bounds)
+		{ DORVIK_THROW(dorvik::format("%s: %s %s is outside %s", filename.c_str(), field.c_str(), value.c_str(), bounds.c_str())); };
+		auto checkInt = [&refuse](const dstr& field, int64_t value, int64_t low, int64_t high)
+		{
+			if (value < low || value > high)
+			{
+				refuse(field, dorvik::format("%lld", (long long)value), dorvik::format("%lld..%lld", (long long)low, (long long)high));
+			}
+		};
+		checkInt("timeLimit", this->timeLimit, Bounds::minTimeLimit, Bounds::maxTimeLimit);
+		checkInt("inventoryLimit", this->inventoryLimit, Bounds::minInventoryLimit, Bounds::maxInventoryLimit);
+		checkInt("customerSpawns count", this->customerSpawns.size(), 0, Bounds::maxCustomerSpawns);
+		for (int i = 0; i < this->customerSpawns.size(); ++i)
+		{
+			const CustomerSpawn* spawn = this->customerSpawns[i];
+			const float time = (spawn != nullptr ? spawn->time : 0.0f);
+			// NaN fails every comparison: only a finite time inside passes.
+			if (!(std::isfinite(time) && time >= 0.0f && time <= Bounds::maxSpawnTime))
+			{
+				refuse(dorvik::format("customerSpawns[%d].time", i), dorvik::format("%g", (double)time),
+				       dorvik::format("0..%g", (double)Bounds::maxSpawnTime));
+			}
+		}
+		checkInt("scores count", this->scores.size(), 0, Bounds::maxScores);
+		checkInt("scoreRewards count", this->scoreRewards.size(), 0, Bounds::maxScores);
+		for (int i = 0; i < this->scores.size(); ++i)
+		{
+			checkInt(dorvik::format("scores[%d]", i), this->scores[i], 0, Bounds::maxScore);
+		}
+		for (int i = 0; i < this->scoreRewards.size(); ++i)
+		{
+			checkInt(dorvik::format("scoreRewards[%d]", i), this->scoreRewards[i], 0, Bounds::maxScoreReward);
+		}
 	}
 
 	int32_t Level::getStarCount(int32_t score) const

@@ -60,6 +60,9 @@ namespace ludra
 		// with the set's main file name, so a test can stop the saving process exactly there.
 		using SaveStepHook = void (*)(const dstr& filename, const char* step);
 		static SaveStepHook saveStepHook;
+		// When not empty, why no file may be written in this run (another copy of the game may write the
+		// folder): saves leave the disk alone and fail with this reason.
+		static dstr writesRefused;
 		// The payload is text: an unchecked file holding a zero byte is damaged.
 		bool textPayload = false;
 

@@ -88,6 +88,8 @@ namespace sonra
 		std::condition_variable_any asyncDone;
 		Source* source = nullptr;
 		bool propertiesFetched = false;
+		// The stream met damaged data: it stays silent, a replay would only reach the same hole.
+		bool streamDamaged = false;
 		int size = 0;
 		int channels = 2;
 		int samplingRate = 44100;

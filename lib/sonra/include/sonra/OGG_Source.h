@@ -15,6 +15,7 @@ namespace sonra
 		void rewind() override;
 		bool load(dorvik::Stream& output) override;
 		int loadChunk(dorvik::Stream& output, int count) override;
+		bool isDamaged() const override { return damaged; }
 
 	protected:
 		// libvorbisfile's OggVorbis_File, kept out of the public header.

@@ -33,6 +33,8 @@ namespace sonra
 
 		const dstr& getFilename() const { return filename; }
 		bool isOpen() const { return opened; }
+		// The data broke off while decoding: a looping stream ends there instead of replaying up to it.
+		virtual bool isDamaged() const { return false; }
 		int getSize() const { return size; }
 		int getChannels() const { return channels; }
 		int getSamplingRate() const { return samplingRate; }
@@ -60,5 +62,14 @@ namespace sonra
 		bool _openFile();
 		// The base checks of load and loadChunk.
 		bool _checkOpen();
+		// Logs the error once per file and line while the library runs; a repeat (a playlist trying
+		// the file again every frame) goes to the debug level.
+		void _reportError(const dstr& line);
 	};
+
+	namespace detail
+	{
+		// Forgets which errors were reported (start-up and shut-down of the library).
+		void forgetReportedErrors();
+	} // namespace detail
 } // namespace sonra

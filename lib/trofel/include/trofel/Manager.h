@@ -104,6 +104,10 @@ namespace trofel
 		// The records whose progress moved by at least 0.0001.
 		darray<Achievement*> updateAllAchievements();
 
+		// Set before the store is written: another copy of the game may write the folder, the store is
+		// never written in this run.
+		bool writesRefused = false;
+
 	protected:
 		dstr name = "Default Achievement System";
 		bool loaded = false;

@@ -17,4 +17,7 @@ namespace vessa
 	// Opens an http or https address in the user's browser; false for any other address or when
 	// nothing could open it.
 	bool openUrl(const dstr& url);
+	// True while this process holds a lock of checkSingleInstance; false after a check that could not
+	// take one (the copy runs, but another may be using the same folder).
+	bool holdsSingleInstance();
 } // namespace vessa

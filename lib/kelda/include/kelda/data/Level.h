@@ -43,6 +43,24 @@ namespace kelda::data
 			static strova::Serializable* _create();
 		};
 
+		// What a level file may hold. Each number is checked when the file is read: a value outside is
+		// an error naming the file and the field, never a level that runs for 68 years.
+		struct Bounds
+		{
+			static constexpr int32_t minTimeLimit = 1;
+			static constexpr int32_t maxTimeLimit = 3600;
+			static constexpr int32_t minInventoryLimit = 1;
+			// The tray of the in-level menu has six places.
+			static constexpr int32_t maxInventoryLimit = 6;
+			static constexpr int maxCustomerSpawns = 500;
+			// A spawn may come after the closing time (it still runs until the level finishes), not later
+			// than the longest level.
+			static constexpr float maxSpawnTime = (float)maxTimeLimit;
+			static constexpr int maxScores = 16;
+			static constexpr int32_t maxScore = 10000000;
+			static constexpr int32_t maxScoreReward = 1000000;
+		};
+
 		// Seconds of game time.
 		int32_t timeLimit = 300;
 		int32_t inventoryLimit = 3;
@@ -74,6 +92,8 @@ namespace kelda::data
 		dstr getLuaClassName() const override { return "kelda.data.Level"; }
 		dstr getLuaMetatableName() const override { return "kelda.data.Level.__class_metatable"; }
 
+		// Throws an error naming filename and the first field outside its bounds.
+		void checkBounds(const dstr& filename) const;
 		// Thresholds passed before the first one above the score.
 		int32_t getStarCount(int32_t score) const;
 		// The rewards of the thresholds passed, summed; a threshold without a reward counts 0 (warned once).
