@@ -22,6 +22,7 @@
 #include "ludra/ludra.h"
 #include "support/GameDriver.h"
 #include "support/PlayerFiles.h"
+#include "support/SaveWatch.h"
 #include "vantor/SceneManager.h"
 #include "vantor/menu/Dialog.h"
 #include "vantor/vantor.h"
@@ -37,137 +38,30 @@ namespace
 {
 	namespace fs = std::filesystem;
 
+	using savewatch::readableProfile;
+	using savewatch::valueIn;
 	using shell::crcCompanion;
 	using shell::readBytes;
 	using shell::writeBytes;
 
-	// The cheat profile (its pause menu can win a level at once) before its first level, with coins for
-	// the shop.
-	const std::string startProfile = "[Version]:1.4.0\n\n[Selected]:pelwoxdamu\nFullscreen:0\nLanguage:en\nMusicVolume:0.400000\n"
-	                                 "SoundVolume:0.700000\n\n[Profile]:pelwoxdamu\nCurrency:5000\nDifficulty:Normal\n"
-	                                 "LevelsUnlocked:bertin_restaurant_1\n";
-
-	// The child's side: a line to the test at every step of a profile save, then it waits for the
-	// test's byte. Process-wide, as the save hook is a plain function.
-	int toTest = -1;
-	int fromTest = -1;
-
-	void tell(const std::string& line)
-	{
-		std::string text = line + "\n";
-		(void)!::write(toTest, text.data(), text.size());
-	}
-
-	void holdAtSaveStep(const dstr& filename, const char* step)
-	{
-		if (!filename.endsWith("profile.cfg"))
-		{
-			return;
-		}
-		tell(std::string("S ") + step);
-		char go = 0;
-		(void)!::read(fromTest, &go, 1);
-	}
-
-	driver::Step mark(const std::string& line)
-	{
-		return {"tell the test " + line, [=](driver::GameDriver&)
-		        {
-			        tell(line);
-			        return true;
-		        }};
-	}
-
 	// The three saving actions, each between its markers, as a player does them.
 	std::vector<driver::Step> road()
 	{
-		return {
-		    driver::scene("Scene::Title", 1800),
-		    driver::click("menu/title", "button_navigation"),
-		    driver::click("menu/navigation", "button_settings"),
-		    driver::frames(30),
-		    mark("A settings change"),
-		    driver::click("menu/settings", "MusicVolume_increase"),
-		    driver::frames(10),
-		    mark("E settings change"),
-		    driver::click("menu/settings", "button_back"),
-		    driver::click("menu/navigation", "button_back"),
-		    driver::click("menu/title", "button_play_now"),
-		    driver::scene("Scene::Game", 1800),
-		    driver::click("menu/game/gui", "bottom_button_pause"),
-		    mark("A level's end"),
-		    driver::click("menu/game/pause", "button_cheat_win"),
-		    driver::object("menu/game/finish", "button_ok", 1800),
-		    driver::frames(60),
-		    mark("E level's end"),
-		    driver::click("menu/game/finish", "button_ok", 1800),
-		    driver::scene("Scene::Levels", 1800),
-		    driver::click("menu/levels", "button_bertin_restaurant_2"),
-		    driver::click("menu/play_level", "button_play"),
-		    driver::scene("Scene::Shop", 1800),
-		    {"answer the new-product question when it comes",
-		     [](driver::GameDriver& game)
-		     {
-			     for (int i = 0; i < 120; ++i)
-			     {
-				     vessaui::Object* button = game.findObject("menu/dialog/use_new_product", "button_dialog_0");
-				     if (button != nullptr && button->isDerivedVisible())
-				     {
-					     return game.click("menu/dialog/use_new_product", "button_dialog_0");
-				     }
-				     game.step(1);
-			     }
-			     return true;
-		     }},
-		    driver::click("menu/game/shop", "bottom_button_upgradables"),
-		    driver::frames(30),
-		    driver::clickMapObject("stove_upgradable"),
-		    mark("A shop purchase"),
-		    driver::click("menu/dialog/buy_upgradable", "button_dialog_0"),
-		    driver::frames(60),
-		    mark("E shop purchase"),
-		};
-	}
-
-	// What a start would read from the files as they are now: the bytes of the copy the profile
-	// manager picks, or a description of what went wrong. Read from a copy, so nothing is moved.
-	std::string readableProfile(const std::string& userFolder, const std::string& scratch)
-	{
-		fs::remove_all(scratch);
-		fs::create_directories(scratch);
-		for (const char* suffix : {"", ".crc", ".bkp", ".bkp.crc"})
-		{
-			std::string from = userFolder + "/profile.cfg" + suffix;
-			if (fs::exists(from))
-			{
-				fs::copy_file(from, scratch + "/profile.cfg" + suffix);
-			}
-		}
-		dstr savedPath = ludra::systemPath;
-		ludra::systemPath = dstr(scratch.c_str()) + "/";
-		ludra::profileManager = new ludra::ProfileManager();
-		ludra::ProfileManager::load();
-		ludra::ProfileManager::LoadResult result = ludra::profileManager->loadResult;
-		delete ludra::profileManager;
-		ludra::profileManager = nullptr;
-		ludra::systemPath = savedPath;
-		bool told = (ludra::takeFileNotices().size() > 0);
-		if (told || (result != ludra::ProfileManager::LoadResult::Loaded && result != ludra::ProfileManager::LoadResult::FromBackup))
-		{
-			return "<damaged: the player would be told>";
-		}
-		return readBytes(scratch + "/profile.cfg" + (result == ludra::ProfileManager::LoadResult::Loaded ? "" : ".bkp"));
-	}
-
-	std::string valueIn(const std::string& text, const std::string& key)
-	{
-		size_t at = text.find("\n" + key + ":");
-		if (at == std::string::npos)
-		{
-			return "<missing>";
-		}
-		size_t start = at + key.size() + 2;
-		return text.substr(start, text.find('\n', start) - start);
+		std::vector<driver::Step> steps;
+		auto add = [&steps](const std::vector<driver::Step>& more) { steps.insert(steps.end(), more.begin(), more.end()); };
+		add(savewatch::toSettings());
+		add({savewatch::mark("A settings change")});
+		add(savewatch::settingsChange());
+		add({savewatch::mark("E settings change")});
+		add(savewatch::settingsToLevel());
+		add({savewatch::mark("A level's end")});
+		add(savewatch::levelEnd());
+		add({savewatch::mark("E level's end")});
+		add(savewatch::resultsToShop());
+		add({savewatch::mark("A shop purchase")});
+		add(savewatch::purchase());
+		add({savewatch::mark("E shop purchase")});
+		return steps;
 	}
 
 	// One action as the test saw it.
@@ -186,8 +80,8 @@ TEST(KillDuringSavesTest, ASettingsChangeALevelsEndAndAShopPurchaseLeaveTheProfi
 	std::string userFolder = System::Global::makeUserFolderPath().c_str();
 	userFolder.pop_back();
 	fs::create_directories(userFolder);
-	writeBytes(userFolder + "/profile.cfg", startProfile);
-	writeBytes(userFolder + "/profile.cfg.crc", crcCompanion(startProfile));
+	writeBytes(userFolder + "/profile.cfg", savewatch::cheatProfile);
+	writeBytes(userFolder + "/profile.cfg.crc", crcCompanion(savewatch::cheatProfile));
 	std::string scratch = game.runtimeFolder() + "/inspected";
 
 	int reports[2];
@@ -200,11 +94,9 @@ TEST(KillDuringSavesTest, ASettingsChangeALevelsEndAndAShopPurchaseLeaveTheProfi
 	{
 		::close(reports[0]);
 		::close(replies[1]);
-		toTest = reports[1];
-		fromTest = replies[0];
-		ludra::FileManager::saveStepHook = &holdAtSaveStep;
+		savewatch::attachChild(reports[1], replies[0], true, "profile.cfg");
 		bool played = game.start() && driver::play(game, road());
-		tell(played ? "Q" : "F");
+		savewatch::tell(played ? "Q" : "F");
 		std::_Exit(played ? 0 : 1);
 	}
 	::close(reports[1]);
@@ -253,7 +145,7 @@ TEST(KillDuringSavesTest, ASettingsChangeALevelsEndAndAShopPurchaseLeaveTheProfi
 			if (current.empty())
 			{
 				// The other saves of the road (the start-up's, the level start's): never damaged either.
-				EXPECT_NE(readableProfile(userFolder, scratch), "<damaged: the player would be told>") << line;
+				EXPECT_NE(readableProfile(userFolder, scratch), savewatch::damagedProfile) << line;
 				ASSERT_EQ(::write(replies[1], &go, 1), 1);
 				continue;
 			}
