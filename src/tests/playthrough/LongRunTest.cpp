@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/GameDriver.h"
+#include "support/RestaurantRun.h"
+
+// The game played for a long while (OLVENA_LONG_RUN_MINUTES, a minute by default) by the model's player,
+// drawn and heard: the first restaurant's levels in map order, then played again in turn. Its memory stays
+// flat once every level has been seen, and its log holds no WARNING or ERROR line (the driver's check).
+namespace
+{
+	using Clock = std::chrono::steady_clock;
+
+	// Resident memory of this process in KiB, from the kernel's status: "VmRSS" or "VmHWM".
+	long statusKib(const std::string& key)
+	{
+		std::ifstream status("/proc/self/status");
+		std::string line;
+		while (std::getline(status, line))
+		{
+			if (line.rfind(key + ":", 0) == 0)
+			{
+				return std::atol(line.c_str() + key.size() + 1);
+			}
+		}
+		return -1;
+	}
+
+	double minutesToRun()
+	{
+		const char* value = std::getenv("OLVENA_LONG_RUN_MINUTES");
+		return (value != nullptr && std::atof(value) > 0.0 ? std::atof(value) : 1.0);
+	}
+} // namespace
+
+TEST(LongRun, LevelsPlayedForMinutesHoldTheirMemoryFlatWithoutAWarning)
+{
+	const Clock::time_point began = Clock::now();
+	const double minutes = minutesToRun();
+	driver::Options options = driver::RestaurantRun::options();
+	// Drawn and heard as a player's game is: the memory of textures and sounds counts.
+	options.drawing = true;
+	options.config.erase(std::remove_if(options.config.begin(), options.config.end(),
+	                                    [](const std::pair<std::string, std::string>& entry) { return entry.first == "AudioEnabled"; }),
+	                     options.config.end());
+	driver::GameDriver game(options);
+	driver::RestaurantRun::Rules rules;
+	// A short run sees a few levels; a long one the whole restaurant before it plays them again.
+	rules.levelLimit = (minutes < 10.0 ? 3 : 0);
+	driver::RestaurantRun run(game, rules);
+	ASSERT_TRUE(run.playAll());
+
+	// Every level the run has opened so far, played again in turn until the time is up.
+	std::vector<std::string> open;
+	for (const driver::LevelPlay& play : run.plays())
+	{
+		if (std::find(open.begin(), open.end(), play.facts.name) == open.end())
+		{
+			open.push_back(play.facts.name);
+		}
+	}
+	ASSERT_FALSE(open.empty());
+	std::vector<long> samples = {statusKib("VmRSS")};
+	const auto elapsed = [&] { return std::chrono::duration<double, std::ratio<60>>(Clock::now() - began).count(); };
+	for (size_t next = 0; elapsed() < minutes; next = (next + 1) % open.size())
+	{
+		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+		ASSERT_TRUE(run.enterLevel(open[next]) && run.playLevel() && run.leaveResults()) << open[next];
+		samples.push_back(statusKib("VmRSS"));
+	}
+
+	// Flat: the last third of the samples no higher than the first third's highest, give or take 16 MiB
+	// (the allocator's arenas and the caches settle in steps).
+	const size_t third = std::max<size_t>(1, samples.size() / 3);
+	const long early = *std::max_element(samples.begin(), samples.begin() + (long)third);
+	const long late = *std::max_element(samples.end() - (long)third, samples.end());
+	std::string trace;
+	for (long sample : samples)
+	{
+		trace += " " + std::to_string(sample / 1024);
+	}
+	std::printf("long run: %.1f min, %zu levels played again, RSS MiB after each:%s; peak %ld MiB\n", elapsed(), samples.size() - 1,
+	            trace.c_str(), statusKib("VmHWM") / 1024);
+	EXPECT_LE(late, early + 16 * 1024) << "RSS MiB after each level:" << trace;
+	EXPECT_EQ(0, game.quitThroughOverlay(3000));
+}
