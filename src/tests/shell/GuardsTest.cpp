@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,23 +141,28 @@ namespace
 			return true;
 		}
 
-		// The exit code once the program ended by itself within seconds, else -1.
+		// The exit code once the program ended by itself within seconds, else -1. Waits on a descriptor of
+		// the process, which becomes readable when it ends.
 		int waitForEnd(int seconds)
 		{
-			for (int tenth = 0; tenth < seconds * 10; ++tenth)
+			const int process = (int)::syscall(SYS_pidfd_open, this->pid, 0);
+			if (process < 0)
 			{
-				int status = 0;
-				if (::waitpid(this->pid, &status, WNOHANG) == this->pid)
-				{
-					const pid_t group = this->pid;
-					this->pid = -1;
-					// Nothing of it stays behind: no child in its process group.
-					groupLeft = (::kill(-group, 0) == 0);
-					return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-				}
-				::usleep(100 * 1000);
+				return -1;
 			}
-			return -1;
+			struct pollfd ended = {process, POLLIN, 0};
+			const bool done = (::poll(&ended, 1, seconds * 1000) == 1);
+			::close(process);
+			int status = 0;
+			if (!done || ::waitpid(this->pid, &status, 0) != this->pid)
+			{
+				return -1;
+			}
+			const pid_t group = this->pid;
+			this->pid = -1;
+			// Nothing of it stays behind: no child in its process group.
+			groupLeft = (::kill(-group, 0) == 0);
+			return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 		}
 
 		void kill()
