@@ -175,6 +175,14 @@ namespace ludra
 		dstr companion = this->_makeCompanionName(filename);
 		if (!dorvik::File::exists(companion, true))
 		{
+			// A save moves the companion to the backup's place before the file itself: stopped in between,
+			// the file is whole and that companion still vouches for it.
+			if (!filename.endsWith(".bkp") && this->_companionMatches(this->_makeCompanionName(filename + ".bkp"), bytes))
+			{
+				result.state = FileState::Verified;
+				result.vouchedByBackupCompanion = true;
+				return result;
+			}
 			// Nothing vouches for the bytes; a text that holds a zero byte is plainly not one.
 			if (this->textPayload && bytes.find('\0') != std::string::npos)
 			{
@@ -184,28 +192,39 @@ namespace ludra
 			result.state = FileState::Unverified;
 			return result;
 		}
+		result.problem = this->_companionProblem(companion, bytes);
+		if (result.problem.empty())
+		{
+			result.state = FileState::Verified;
+		}
+		return result;
+	}
+
+	dstr FileManager::_companionProblem(const dstr& companion, const std::string& bytes) const
+	{
 		std::string stored;
 		dstr problem;
 		// A companion longer than 4 bytes counts by its first 4.
 		if (!detail::readBytes(companion, 4096, stored, problem))
 		{
-			result.problem = "its checksum file: " + problem;
-			return result;
+			return "its checksum file: " + problem;
 		}
 		if (stored.size() < 4)
 		{
-			result.problem = "its checksum file is shorter than 4 bytes";
-			return result;
+			return "its checksum file is shorter than 4 bytes";
 		}
 		uint32_t expected = (uint32_t)(unsigned char)stored[0] | ((uint32_t)(unsigned char)stored[1] << 8) |
 		                    ((uint32_t)(unsigned char)stored[2] << 16) | ((uint32_t)(unsigned char)stored[3] << 24);
 		if (dorvik::crc32(bytes.data(), bytes.size()) != expected)
 		{
-			result.problem = "its checksum does not match";
-			return result;
+			return "its checksum does not match";
 		}
-		result.state = FileState::Verified;
-		return result;
+		return "";
+	}
+
+	bool FileManager::_companionMatches(const dstr& companion, const std::string& bytes) const
+	{
+		return dorvik::File::exists(companion, true) && this->_companionProblem(companion, bytes).empty();
 	}
 
 	bool FileManager::_checkFile(const dstr& filename) const
@@ -278,7 +297,8 @@ namespace ludra
 		dstr backupCompanion = this->_makeCompanionName(backup);
 		// The companion goes first: a crash in between leaves a main file without companion, which
 		// still reads, instead of a backup paired with the wrong companion.
-		if (!dorvik::File::move(companion, backupCompanion))
+		// A companion already in the backup's place that vouches for this file stays: it is this file's.
+		if (!main.vouchedByBackupCompanion && !dorvik::File::move(companion, backupCompanion))
 		{
 			dorvik::File::remove(backupCompanion);
 		}

@@ -284,6 +284,37 @@ TEST_F(FileManagerTest, AMainFileWithoutCompanionNeverReplacesAVerifiedBackup)
 	EXPECT_EQ(manager.load(file), "third");
 }
 
+// A save stopped (killed) after moving the main file's companion to the backup's place and before moving the
+// file: the main file is whole and that companion vouches for it, whether its bytes differ from the backup's
+// or not (an autosave of an unchanged profile). It is read without a word, and the next save goes on.
+TEST_F(FileManagerTest, ASaveStoppedBetweenItsTwoMovesLeavesTheMainFileReadable)
+{
+	for (const char* earlier : {"first", "second"})
+	{
+		SCOPED_TRACE(earlier);
+		support::DebugLogCapture log;
+		TestFileManager manager;
+		dstr file = manager._makeFilePath("set");
+		std::filesystem::remove_all(this->folder.path().c_str());
+		std::filesystem::create_directories(this->folder.path().c_str());
+		manager.save(file, earlier);
+		manager.save(file, "second");
+		ASSERT_TRUE(dorvik::File::move(file + ".crc", file + ".bkp.crc"));
+		ludra::FileManager::FileCheck check = manager._inspectFile(file);
+		EXPECT_EQ(check.state, ludra::FileManager::FileState::Verified);
+		EXPECT_EQ(manager.load(file), "second");
+		manager.save(file, "third");
+		EXPECT_EQ(bytesOf(file + ".bkp"), "second");
+		EXPECT_EQ(manager._inspectFile(file + ".bkp").state, ludra::FileManager::FileState::Verified);
+		EXPECT_EQ(manager.load(file), "third");
+		EXPECT_FALSE(exists(file + ".bad"));
+		for (const std::string& line : log.lines())
+		{
+			EXPECT_EQ(line.find("kept aside"), std::string::npos) << line;
+		}
+	}
+}
+
 TEST_F(FileManagerTest, ASetWithoutAnyCompanionsStillReadsAndMovesOn)
 {
 	TestFileManager manager;

@@ -344,6 +344,18 @@ namespace
 			return found;
 		}
 
+		// The per-user folder's files and their sizes, for a failure's message.
+		std::string listing() const
+		{
+			std::string text;
+			for (const fs::directory_entry& entry : fs::recursive_directory_iterator(this->folder))
+			{
+				text += "\n  " + entry.path().lexically_relative(this->folder).string() +
+				        (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : std::string(" (folder)"));
+			}
+			return text;
+		}
+
 		std::string scratch() const { return this->game.runtimeFolder() + "/inspected"; }
 		const std::string& userFolder() const { return this->folder; }
 
@@ -437,7 +449,7 @@ TEST_P(KillLoopTest, EveryKillLeavesTheProgressFromBeforeOrAfterAndTheNextStartR
 		loop.plant();
 		seen = loop.runAndKill(plan);
 		const std::string found = savewatch::readableProfile(loop.userFolder(), loop.scratch());
-		EXPECT_NE(found, savewatch::damagedProfile);
+		EXPECT_NE(found, savewatch::damagedProfile) << "killed at " << seen.stepKilledAt << ", the folder: " << loop.listing();
 		driver::ChildReport next = loop.startAgain();
 		refused += std::any_of(next.failures.begin(), next.failures.end(),
 		                       [](const std::string& failure) { return failure.find("another instance holds the lock") != std::string::npos; });

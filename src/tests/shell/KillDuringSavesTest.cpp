@@ -152,7 +152,7 @@ TEST(KillDuringSavesTest, ASettingsChangeALevelsEndAndAShopPurchaseLeaveTheProfi
 			Action& action = actions[current];
 			++action.stops;
 			std::string found = readableProfile(userFolder, scratch);
-			if (line == "S written")
+			if (line == "S written @ profile.cfg")
 			{
 				action.saves.push_back(readBytes(userFolder + "/profile.cfg"));
 			}
@@ -163,7 +163,7 @@ TEST(KillDuringSavesTest, ASettingsChangeALevelsEndAndAShopPurchaseLeaveTheProfi
 				known = known || (found == saved);
 			}
 			EXPECT_TRUE(known) << current << ", " << line << ": " << found;
-			if (current == "shop purchase" && line == "S moved to backup")
+			if (current == "shop purchase" && line == "S moved to backup @ profile.cfg")
 			{
 				// Mid-save for real: no main file on disk, only the backup.
 				::kill(child, SIGKILL);

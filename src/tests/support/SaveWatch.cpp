@@ -36,7 +36,7 @@ namespace savewatch
 			{
 				return;
 			}
-			tell(std::string("S ") + step);
+			tell(std::string("S ") + step + " @ " + fs::path(filename.c_str()).filename().string());
 			if (holding)
 			{
 				char go = 0;

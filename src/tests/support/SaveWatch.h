@@ -6,7 +6,7 @@
 #include "support/GameDriver.h"
 
 // A game in a child process whose saves its parent watches, for the tests that kill the game in the middle
-// of a save: the child tells every step of a save ("S <step>") and the marks of its road ("A <action>"
+// of a save: the child tells every step of a save ("S <step> @ <file name>") and the marks of its road ("A <action>"
 // before a saving action, "E <action>" after it), and may wait at each step for the parent's byte. The
 // parent reads the files as a kill leaves them, as the next start would.
 namespace savewatch

@@ -43,6 +43,9 @@ namespace ludra
 			FileState state = FileState::Missing;
 			// Why it is damaged, for the log.
 			dstr problem;
+			// A main file whose own companion is missing because a save stopped after moving it to the
+			// backup's place: that companion vouches for it.
+			bool vouchedByBackupCompanion = false;
 		};
 
 		// The folder of the manager's files; the system path at construction.
@@ -89,6 +92,9 @@ namespace ludra
 		dstr _makeFilePath(const dstr& name) const;
 		dstr _makeCompanionName(const dstr& filename) const;
 		FileCheck _inspectFile(const dstr& filename) const;
+		// Why the companion does not vouch for the bytes; "" when it does.
+		dstr _companionProblem(const dstr& companion, const std::string& bytes) const;
+		bool _companionMatches(const dstr& companion, const std::string& bytes) const;
 		// The file exists, can be read, is not too large and its companion is missing or holds the
 		// CRC-32 of its bytes (little-endian).
 		bool _checkFile(const dstr& filename) const;
