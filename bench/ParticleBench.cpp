@@ -106,8 +106,8 @@ namespace
 	}
 	BENCHMARK(particleSteps)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
-	// The quads of a frame built (positions, rotation, colour) for 10,000 to 1,000,000 live particles;
-	// the time per particle stays flat while the build is linear.
+	// The quads of a frame built (positions, rotation, colour) for 10,000 live particles up to the most
+	// a system may hold; the time per particle stays flat while the build is linear.
 	void particleQuadBuild(benchmark::State& state)
 	{
 		int count = (int)state.range(0);
@@ -124,5 +124,10 @@ namespace
 		}
 		state.SetItemsProcessed(fixture.sink->vertices / 6);
 	}
-	BENCHMARK(particleQuadBuild)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+	BENCHMARK(particleQuadBuild)
+	    ->Arg(10000)
+	    ->Arg(100000)
+	    ->Arg(vessaparticle::System::maxParticles / 3)
+	    ->Arg(vessaparticle::System::maxParticles)
+	    ->Unit(benchmark::kMicrosecond);
 } // namespace
