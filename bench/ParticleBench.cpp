@@ -118,6 +118,9 @@ namespace
 			state.SkipWithError("the system does not hold its limit of live particles");
 			return;
 		}
+		// The first frame sizes the draw buffer (its pages faulted in once); the frames after it are measured.
+		space->draw(mvec2(), vessa::Color::White);
+		fixture.sink->vertices = 0;
 		for (auto _ : state)
 		{
 			space->draw(mvec2(), vessa::Color::White);

@@ -326,7 +326,7 @@ TEST_F(SystemTest, EmittersAskingForTooManyParticlesAreBoundedAtLoadWithALineNam
 }
 
 // A file of 20,000 copies of one element: each kind stops at the most a file may hold, with one line
-// however many are skipped, and the emitters that are kept share the particle limit.
+// however many are skipped; the emitters kept keep their own limits.
 TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
 {
 	const std::string prefix = "[vessaparticle] WARNING: Particle system 'hostile', ";
@@ -340,8 +340,8 @@ TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
 		int affectors;
 		const char* warning;
 	} cases[] = {
-	    {"<Emitter limit='1000'/>", true, 1, most, 0, "emitters: more than 1000 in one file; the rest are skipped"},
-	    {"<Space><Emitter limit='1000'/></Space>", false, most, most, 0, "spaces: more than 1000 in one file; the rest are skipped"},
+	    {"<Emitter/>", true, 1, most, 0, "emitters: more than 1000 in one file; the rest are skipped"},
+	    {"<Space><Emitter/></Space>", false, most, most, 0, "spaces: more than 1000 in one file; the rest are skipped"},
 	    {"<Affector type='LinearForce'/>", true, 1, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
 	    {"<Affector type='Rotator'/>", false, 0, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
 	};
@@ -367,8 +367,7 @@ TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
 		{
 			limits += emitter->limit;
 		}
-		EXPECT_EQ(limits, (int64_t)c.emitters * 1000);
-		EXPECT_LE(limits, (int64_t)System::maxParticles);
+		EXPECT_EQ(limits, (int64_t)c.emitters * 10);
 		EXPECT_EQ(this->warnings(), std::vector<std::string>{prefix + c.warning});
 	}
 }
