@@ -392,8 +392,8 @@ TEST_F(EmitterTest, TheDrawBufferHoldsWhatADrawNeedsAndIsReusedNextFrame)
 		size_t vertices;
 		bool sameBuffer;
 	} frames[] = {
-	    {600, 3600, false}, {600, 3600, true}, {300, 3600, true}, {1000, 6000, false}, {1000, 6000, true}, {2000, 12000, false},
-	    {2000, 12000, true},
+	    {600, 3600, false}, {600, 3600, true},    {300, 3600, true},   {1000, 6000, false},
+	    {1000, 6000, true}, {2000, 12000, false}, {2000, 12000, true},
 	};
 	const vessa::ColoredTexturedVertex* previous = nullptr;
 	for (const auto& frame : frames)

@@ -32,9 +32,9 @@ namespace vessaparticle
 	class System : public ActiveObject, public AffectorContainer
 	{
 	public:
-		// The most particles the emitters of one file may hold together (the sum of their limits): the
-		// most one frame builds and draws in a few milliseconds, the largest count the benchmark measures.
-		// A loader lowers the limits of the emitters that come last.
+		// The most particles the emitters of one file may hold together (the sum of their limits): a
+		// million quads are 144 MB of vertices and tens of milliseconds to build, all one frame can take.
+		// A loader lowers the limits of the emitters that come last; the quad build benchmark measures up to it.
 		static constexpr int maxParticles = 1000000;
 		// The most spaces, the most emitters and the most affectors one file may hold, each kind counted
 		// over the whole file: the game's effects use a handful, and each costs a draw or a pass over the
