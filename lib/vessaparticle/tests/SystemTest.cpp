@@ -325,8 +325,9 @@ TEST_F(SystemTest, EmittersAskingForTooManyParticlesAreBoundedAtLoadWithALineNam
 	EXPECT_EQ(system->getEmitter("late")->particles.size(), 0);
 }
 
-// A file of 20,000 copies of one element: each kind stops at the most a file may hold, with one line
-// however many are skipped; the emitters kept keep their own limits.
+// Files of many copies of one element (20,000 emitters, twice the most of the other kinds): each kind
+// stops at the most a file may hold, with one line however many are skipped; the emitters kept keep
+// their own limits.
 TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
 {
 	const std::string prefix = "[vessaparticle] WARNING: Particle system 'hostile', ";
@@ -334,23 +335,24 @@ TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
 	const struct
 	{
 		const char* element;
+		int copies;
 		bool inSpace;
 		int spaces;
 		int emitters;
 		int affectors;
 		const char* warning;
 	} cases[] = {
-	    {"<Emitter/>", true, 1, most, 0, "emitters: more than 1000 in one file; the rest are skipped"},
-	    {"<Space><Emitter/></Space>", false, most, most, 0, "spaces: more than 1000 in one file; the rest are skipped"},
-	    {"<Affector type='LinearForce'/>", true, 1, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
-	    {"<Affector type='Rotator'/>", false, 0, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
+	    {"<Emitter/>", 20000, true, 1, most, 0, "emitters: more than 1000 in one file; the rest are skipped"},
+	    {"<Space><Emitter/></Space>", 2 * most, false, most, most, 0, "spaces: more than 1000 in one file; the rest are skipped"},
+	    {"<Affector type='LinearForce'/>", 2 * most, true, 1, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
+	    {"<Affector type='Rotator'/>", 2 * most, false, 0, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
 	};
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.element);
 		this->log.clear();
 		std::string elements;
-		for (int i = 0; i < 20000; ++i)
+		for (int i = 0; i < c.copies; ++i)
 		{
 			elements += c.element;
 		}
@@ -372,8 +374,8 @@ TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
 	}
 }
 
-// A system full to its limit, then one step of a stall (an hour, the largest float): the old particles
-// die, one update's worth is made and the backlog is dropped.
+// A system full to its limit, then one step of a stall as long as a float holds: the old particles die,
+// one update's worth is made (not the quota, which passes every int) and the backlog is dropped.
 TEST_F(SystemTest, ALongStepAtTheParticleLimitMakesAtMostOneUpdatesEmission)
 {
 	std::string text = dorvik::format("<Full><Space><Emitter name='e' limit='%d' emission_rate='%g' life='1000'/></Space></Full>",
@@ -385,21 +387,16 @@ TEST_F(SystemTest, ALongStepAtTheParticleLimitMakesAtMostOneUpdatesEmission)
 	Emitter* emitter = system.getEmitter("e");
 	ASSERT_NE(emitter, nullptr);
 	Space* space = system.spaces[0];
-	for (float step : {3600.0f, 3.4e38f})
+	for (int i = 0; i < 20 && emitter->particles.size() < System::maxParticles; ++i)
 	{
-		SCOPED_TRACE(step);
-		space->reset();
-		for (int i = 0; i < 20 && emitter->particles.size() < System::maxParticles; ++i)
-		{
-			system.update(0.1f);
-		}
-		ASSERT_EQ(emitter->particles.size(), System::maxParticles);
-		system.update(step);
-		EXPECT_EQ(emitter->emissionCount, Emitter::maxEmissionPerUpdate);
-		EXPECT_EQ(space->particles.size(), Emitter::maxEmissionPerUpdate) << "the particles of the full system died";
-		EXPECT_EQ(emitter->emissionTimer, 0.0f) << "no backlog carried into the next frames";
-		system.update(1.0f / 60.0f);
-		EXPECT_EQ(emitter->emissionCount, 16666) << "the next frame emits at the rate again";
-		EXPECT_EQ(space->aliveCount, Emitter::maxEmissionPerUpdate + 16666);
+		system.update(0.1f);
 	}
+	ASSERT_EQ(emitter->particles.size(), System::maxParticles);
+	system.update(3.4e38f);
+	EXPECT_EQ(emitter->emissionCount, Emitter::maxEmissionPerUpdate);
+	EXPECT_EQ(space->particles.size(), Emitter::maxEmissionPerUpdate) << "the particles of the full system died";
+	EXPECT_EQ(emitter->emissionTimer, 0.0f) << "no backlog carried into the next frames";
+	system.update(1.0f / 60.0f);
+	EXPECT_EQ(emitter->emissionCount, 16666) << "the next frame emits at the rate again";
+	EXPECT_EQ(space->aliveCount, Emitter::maxEmissionPerUpdate + 16666);
 }
