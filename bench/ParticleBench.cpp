@@ -106,8 +106,8 @@ namespace
 	}
 	BENCHMARK(particleSteps)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
-	// The quads of a frame built (positions, rotation, colour) for 10,000 to 1,000,000 live particles;
-	// the time per particle stays flat while the build is linear.
+	// The quads of a frame built (positions, rotation, colour) for 10,000 live particles up to the most
+	// a system may hold; the time per particle stays flat while the build is linear.
 	void particleQuadBuild(benchmark::State& state)
 	{
 		int count = (int)state.range(0);
@@ -118,11 +118,19 @@ namespace
 			state.SkipWithError("the system does not hold its limit of live particles");
 			return;
 		}
+		// The first frame sizes the draw buffer (its pages faulted in once); the frames after it are measured.
+		space->draw(mvec2(), vessa::Color::White);
+		fixture.sink->vertices = 0;
 		for (auto _ : state)
 		{
 			space->draw(mvec2(), vessa::Color::White);
 		}
 		state.SetItemsProcessed(fixture.sink->vertices / 6);
 	}
-	BENCHMARK(particleQuadBuild)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+	BENCHMARK(particleQuadBuild)
+	    ->Arg(10000)
+	    ->Arg(100000)
+	    ->Arg(vessaparticle::System::maxParticles / 3)
+	    ->Arg(vessaparticle::System::maxParticles)
+	    ->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -65,6 +65,26 @@ namespace vessaparticle
 			range.max = max;
 		}
 
+		// Takes the whole periods out of timer, counting them. A frame holds a few, taken one by one; a
+		// stall's long step would take ages that way (and never end past 2^24 periods, where taking one
+		// no longer changes a float), so many go at once. The count stops at the largest int.
+		void countLoops(float& timer, float period, int& loops)
+		{
+			constexpr double fewPeriods = 16.0;
+			const double whole = std::floor((double)timer / (double)period);
+			if (whole > fewPeriods)
+			{
+				timer = (float)std::fmod((double)timer, (double)period);
+				const double counted = (double)loops + whole;
+				loops = (counted >= (double)INT_MAX ? INT_MAX : (int)counted);
+			}
+			while (timer >= period && loops < INT_MAX)
+			{
+				timer -= period;
+				++loops;
+			}
+		}
+
 		float parseFloat(const dstr& text)
 		{
 			return text.toFloat();
@@ -318,20 +338,12 @@ namespace vessaparticle
 				if (this->loopDelay > 0.0f)
 				{
 					float period = this->duration + this->loopDelay;
-					while (this->loopTimer >= period)
-					{
-						this->loopTimer -= period;
-						++this->currentLoop;
-					}
+					countLoops(this->loopTimer, period, this->currentLoop);
 					this->inLoopDelay = (this->loopTimer >= this->duration);
 				}
 				else
 				{
-					while (this->loopTimer >= this->duration)
-					{
-						this->loopTimer -= this->duration;
-						++this->currentLoop;
-					}
+					countLoops(this->loopTimer, this->duration, this->currentLoop);
 				}
 			}
 			if (this->loops > 0 && this->currentLoop >= this->loops)
@@ -354,7 +366,7 @@ namespace vessaparticle
 		this->emissionCount = 0;
 		if (this->aliveCount < this->limit && this->emissionTimer >= this->emissionInterval)
 		{
-			int count = std::min(this->emissionQuota, this->limit - this->aliveCount);
+			int count = std::min({this->emissionQuota, this->limit - this->aliveCount, maxEmissionPerUpdate});
 			this->aliveCount += count;
 			for (int i = 0; i < count; ++i)
 			{
@@ -362,6 +374,11 @@ namespace vessaparticle
 			}
 			this->emissionCount = count;
 			this->emissionTimer -= (float)count * this->emissionInterval;
+			// What one update may not make is dropped, not carried into the frames after a stall.
+			if (count == maxEmissionPerUpdate && this->emissionQuota > count)
+			{
+				this->emissionTimer = 0.0f;
+			}
 		}
 		if (this->aliveCount >= this->limit)
 		{
@@ -486,6 +503,13 @@ namespace vessaparticle
 		}
 		mvec2 textureSize((float)this->texture->getWidth(), (float)this->texture->getHeight());
 		int count = this->particles.size();
+		// Sized once per draw for every particle it may draw: growing by a quad at a time copies the
+		// whole buffer per quad wherever the allocator cannot grow a block in place.
+		const int most = std::min(count, this->limit);
+		if ((size_t)most * 6 > this->vertices.size())
+		{
+			this->_growVertices(most);
+		}
 		int quads = 0;
 		for (int k = 0; k < count && quads < this->limit; ++k)
 		{
@@ -497,10 +521,6 @@ namespace vessaparticle
 			if (this->space != nullptr)
 			{
 				this->space->newParticle = particle;
-			}
-			if ((size_t)(quads + 1) * 6 > this->vertices.size())
-			{
-				this->_growVertices(quads + 1);
 			}
 			vessa::Color shade = (color != nullptr ? particle->color * *color : particle->color);
 			this->_writeQuad(&this->vertices[(size_t)quads * 6], *particle, offset, textureSize,
@@ -519,14 +539,15 @@ namespace vessaparticle
 
 	void Emitter::_growVertices(int quads)
 	{
-		// Doubling keeps the growth to a few steps however many particles come; never past the limit.
+		// The vector's capacity grows geometrically and is kept, so a steady count reuses it every frame.
 		size_t old = this->vertices.size();
-		size_t wanted = std::max((size_t)quads, old / 6 * 2);
-		this->vertices.resize(std::min((size_t)this->limit, std::max(wanted, (size_t)1)) * 6);
+		this->vertices.resize((size_t)quads * 6);
 		for (size_t i = old; i < this->vertices.size(); ++i)
 		{
-			this->vertices[i].u = quadUs[i % 6];
-			this->vertices[i].v = quadVs[i % 6];
+			vessa::ColoredTexturedVertex& vertex = this->vertices[i];
+			vertex.color = 0xFFFFFFFF;
+			vertex.u = quadUs[i % 6];
+			vertex.v = quadVs[i % 6];
 		}
 	}
 

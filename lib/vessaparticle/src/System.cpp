@@ -157,6 +157,7 @@ namespace vessaparticle
 	void System::_load(dorvikxml::Document& document)
 	{
 		dorvikxml::Node* root = document.root();
+		this->_totals = LoadTotals();
 		this->name = "";
 		for (const auto& pair : root->properties)
 		{
@@ -222,25 +223,36 @@ namespace vessaparticle
 			emitter->emissionRate = Emitter::maxEmissionRate;
 		}
 		// The limits of the emitters loaded before this one come first.
-		int64_t others = 0;
-		for (Emitter* other : this->getEmitters())
-		{
-			if (other != emitter)
-			{
-				others += other->limit;
-			}
-		}
-		const int room = (int)std::max<int64_t>(0, (int64_t)maxParticles - others);
+		const int room = (int)std::max<int64_t>(0, (int64_t)maxParticles - this->_totals.limits);
 		if (emitter->limit > room)
 		{
 			this->_warnClamped(object, dorvik::format("limit %d would let the system hold more than %d particles; %d is used",
 			                                          emitter->limit, maxParticles, room));
 			emitter->setProperty("limit", dstr(room));
 		}
+		this->_totals.limits += emitter->limit;
+	}
+
+	bool System::_admit(int held, const char* kinds, bool& refused)
+	{
+		if (held < maxObjectsPerKind)
+		{
+			return true;
+		}
+		if (!refused)
+		{
+			refused = true;
+			this->_warnClamped(kinds, dorvik::format("more than %d in one file; the rest are skipped", maxObjectsPerKind));
+		}
+		return false;
 	}
 
 	void System::_loadSpace(dorvikxml::Node* node)
 	{
+		if (!this->_admit(this->spaces.size(), "spaces", this->_totals.refusedSpaces))
+		{
+			return;
+		}
 		Space* space = new Space("");
 		this->registerSpace(space);
 		for (const auto& pair : node->properties)
@@ -263,6 +275,11 @@ namespace vessaparticle
 
 	void System::_loadEmitter(dorvikxml::Node* node, Space* space)
 	{
+		if (!this->_admit(this->_totals.emitters, "emitters", this->_totals.refusedEmitters))
+		{
+			return;
+		}
+		++this->_totals.emitters;
 		Emitter* emitter = new Emitter("");
 		space->registerEmitter(emitter);
 		for (const auto& pair : node->properties)
@@ -284,6 +301,10 @@ namespace vessaparticle
 		dstr reference;
 		if (node->hasProperty("type"))
 		{
+			if (!this->_admit(this->affectors.size(), "affectors", this->_totals.refusedAffectors))
+			{
+				return;
+			}
 			dmap<dstr, dstr> properties = node->properties.toMap();
 			dstr kind = properties["type"];
 			if (node->hasProperty("timings"))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -92,6 +93,39 @@ TEST_F(EmitterTest, ABurstSharesTheStepAndStopsAtTheLimit)
 	}
 	EXPECT_EQ(this->emitter->emissionTimer, 0.0f) << "no backlog while full";
 	EXPECT_EQ(this->created(1, 1.0f), std::vector<int>{0});
+}
+
+// A stall's long step counts its whole loops at once, to the count one by one would give, and leaves
+// the remainder in the loop; past the largest int the count stays there.
+TEST_F(EmitterTest, ALongStepCountsItsLoopsWithoutSteppingThroughThem)
+{
+	this->set({{"duration", "0.5"}, {"loop_delay", "0.25"}});
+	const struct
+	{
+		float step;
+		int loops;
+		float loopTimer;
+		bool pausing;
+	} cases[] = {
+	    {3600.0f, 4800, 0.0f, false},
+	    {3600.5f, 4800, 0.5f, true},
+	    {1e9f, 1333333333, 0.25f, false},
+	    {3.4e38f, INT_MAX, -1.0f, false},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.step);
+		this->emitter->reset();
+		this->space->update(c.step);
+		EXPECT_EQ(this->emitter->currentLoop, c.loops);
+		EXPECT_GE(this->emitter->loopTimer, 0.0f);
+		EXPECT_LT(this->emitter->loopTimer, 0.75f);
+		if (c.loopTimer >= 0.0f)
+		{
+			EXPECT_NEAR(this->emitter->loopTimer, c.loopTimer, 1e-6f);
+			EXPECT_EQ(this->emitter->inLoopDelay, c.pausing);
+		}
+	}
 }
 
 TEST_F(EmitterTest, ADelayHoldsTheFirstEmission)
@@ -343,6 +377,44 @@ TEST_F(EmitterTest, ALargeLimitGrowsTheDrawBufferOnlyAsNeeded)
 	EXPECT_EQ(this->render->batches[0].size(), 3600u);
 	EXPECT_EQ(this->render->batches[0][3599].u, 1.0f);
 	EXPECT_EQ(this->render->batches[0][3599].v, 1.0f);
+}
+
+// One draw sizes the buffer for its particles and the next frames reuse it: the same count or fewer
+// draw from the same memory, and growing copies the buffer once, not once per quad.
+TEST_F(EmitterTest, TheDrawBufferHoldsWhatADrawNeedsAndIsReusedNextFrame)
+{
+	this->emitter->texture = this->makeTexture(2, 2);
+	this->set({{"limit", "2000"}, {"life", "100"}});
+	ASSERT_EQ(this->emitter->vertices.size(), 256u * 6);
+	const struct
+	{
+		int particles;
+		size_t vertices;
+		bool sameBuffer;
+	} frames[] = {
+	    {600, 3600, false}, {600, 3600, true},    {300, 3600, true},   {1000, 6000, false},
+	    {1000, 6000, true}, {2000, 12000, false}, {2000, 12000, true},
+	};
+	const vessa::ColoredTexturedVertex* previous = nullptr;
+	for (const auto& frame : frames)
+	{
+		SCOPED_TRACE(frame.particles);
+		this->space->reset();
+		this->set({{"emission_rate", std::to_string(frame.particles)}});
+		this->space->update(1.0f);
+		ASSERT_EQ(this->space->particles.size(), frame.particles);
+		this->render->batches.clear();
+		this->emitter->draw(mvec2());
+		ASSERT_EQ(this->render->batches.size(), 1u);
+		EXPECT_EQ(this->render->batches[0].size(), (size_t)frame.particles * 6);
+		EXPECT_EQ(this->render->batches[0].back().u, 1.0f);
+		EXPECT_EQ(this->emitter->vertices.size(), frame.vertices);
+		if (frame.sameBuffer)
+		{
+			EXPECT_EQ(this->emitter->vertices.data(), previous) << "no new buffer for a frame that fits";
+		}
+		previous = this->emitter->vertices.data();
+	}
 }
 
 TEST_F(EmitterTest, WithoutATextureOrALimitThereIsNothingToDraw)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dorvik/Stream.h"
+#include "dorvik/String.h"
 #include "support/ParticleFixture.h"
 #include "support/ThrownMessage.h"
 #include "vessa/Texture.h"
@@ -321,4 +323,80 @@ TEST_F(SystemTest, EmittersAskingForTooManyParticlesAreBoundedAtLoadWithALineNam
 	system->update(1.0f / 60.0f);
 	EXPECT_EQ(system->getEmitter("flood")->particles.size(), 16666);
 	EXPECT_EQ(system->getEmitter("late")->particles.size(), 0);
+}
+
+// Files of many copies of one element (20,000 emitters, twice the most of the other kinds): each kind
+// stops at the most a file may hold, with one line however many are skipped; the emitters kept keep
+// their own limits.
+TEST_F(SystemTest, HostileCountsOfObjectsAreCutAtLoadWithOneLine)
+{
+	const std::string prefix = "[vessaparticle] WARNING: Particle system 'hostile', ";
+	const int most = System::maxObjectsPerKind;
+	const struct
+	{
+		const char* element;
+		int copies;
+		bool inSpace;
+		int spaces;
+		int emitters;
+		int affectors;
+		const char* warning;
+	} cases[] = {
+	    {"<Emitter/>", 20000, true, 1, most, 0, "emitters: more than 1000 in one file; the rest are skipped"},
+	    {"<Space><Emitter/></Space>", 2 * most, false, most, most, 0, "spaces: more than 1000 in one file; the rest are skipped"},
+	    {"<Affector type='LinearForce'/>", 2 * most, true, 1, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
+	    {"<Affector type='Rotator'/>", 2 * most, false, 0, 0, most, "affectors: more than 1000 in one file; the rest are skipped"},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.element);
+		this->log.clear();
+		std::string elements;
+		for (int i = 0; i < c.copies; ++i)
+		{
+			elements += c.element;
+		}
+		std::string text = "<Hostile name='hostile'>" + (c.inSpace ? "<Space>" + elements + "</Space>" : elements) + "</Hostile>";
+		dorvik::Stream stream(text.data(), (int)text.size());
+		stream.rewind();
+		System system("", "");
+		system.load(stream);
+		EXPECT_EQ(system.spaces.size(), c.spaces);
+		EXPECT_EQ(system.getEmitters().size(), c.emitters);
+		EXPECT_EQ(system.affectors.size(), c.affectors);
+		int64_t limits = 0;
+		for (Emitter* emitter : system.getEmitters())
+		{
+			limits += emitter->limit;
+		}
+		EXPECT_EQ(limits, (int64_t)c.emitters * 10);
+		EXPECT_EQ(this->warnings(), std::vector<std::string>{prefix + c.warning});
+	}
+}
+
+// A system full to its limit, then one step of a stall as long as a float holds: the old particles die,
+// one update's worth is made (not the quota, which passes every int) and the backlog is dropped.
+TEST_F(SystemTest, ALongStepAtTheParticleLimitMakesAtMostOneUpdatesEmission)
+{
+	std::string text = dorvik::format("<Full><Space><Emitter name='e' limit='%d' emission_rate='%g' life='1000'/></Space></Full>",
+	                                  System::maxParticles, (double)Emitter::maxEmissionRate);
+	dorvik::Stream stream(text.data(), (int)text.size());
+	stream.rewind();
+	System system("", "");
+	system.load(stream);
+	Emitter* emitter = system.getEmitter("e");
+	ASSERT_NE(emitter, nullptr);
+	Space* space = system.spaces[0];
+	for (int i = 0; i < 20 && emitter->particles.size() < System::maxParticles; ++i)
+	{
+		system.update(0.1f);
+	}
+	ASSERT_EQ(emitter->particles.size(), System::maxParticles);
+	system.update(3.4e38f);
+	EXPECT_EQ(emitter->emissionCount, Emitter::maxEmissionPerUpdate);
+	EXPECT_EQ(space->particles.size(), Emitter::maxEmissionPerUpdate) << "the particles of the full system died";
+	EXPECT_EQ(emitter->emissionTimer, 0.0f) << "no backlog carried into the next frames";
+	system.update(1.0f / 60.0f);
+	EXPECT_EQ(emitter->emissionCount, 16666) << "the next frame emits at the rate again";
+	EXPECT_EQ(space->aliveCount, Emitter::maxEmissionPerUpdate + 16666);
 }

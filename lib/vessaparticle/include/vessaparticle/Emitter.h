@@ -46,6 +46,9 @@ namespace vessaparticle
 
 		// The highest emission rate a system file may ask for (particles per second); a loader lowers others.
 		static constexpr float maxEmissionRate = 1000000.0f;
+		// The most particles one update creates: a tenth of a second at the highest rate. A long step
+		// after a stall fills an emptied emitter over several frames instead of freezing one.
+		static constexpr int maxEmissionPerUpdate = 100000;
 
 		// Emission time not yet turned into particles.
 		float emissionTimer = 0.0f;
@@ -83,7 +86,8 @@ namespace vessaparticle
 		Space* space = nullptr;
 		// The particles this emitter created, in creation order; the space owns them.
 		darray<Particle*> particles;
-		// limit * 6 vertices; only positions and colours change when drawing.
+		// Six vertices per quad of the most a draw has needed (at most limit * 6); only positions and
+		// colours change when drawing.
 		std::vector<vessa::ColoredTexturedVertex> vertices;
 		// Scratch of the particle being created and drawn.
 		mvec3 newPosition;
@@ -123,7 +127,7 @@ namespace vessaparticle
 		void _createParticle(float timeShare);
 		mvec3 _shapeOffset();
 		void _draw(const mvec2& offset, const vessa::Color* color);
-		// Room for at least this many quads in the draw buffer.
+		// Lengthens the draw buffer to exactly this many quads.
 		void _growVertices(int quads);
 		// The six vertices of a particle's two triangles.
 		void _writeQuad(vessa::ColoredTexturedVertex* out, const Particle& particle, const mvec2& offset, const mvec2& textureSize,

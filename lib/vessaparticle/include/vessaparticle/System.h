@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include "dorvik/Array.h"
@@ -31,9 +32,14 @@ namespace vessaparticle
 	class System : public ActiveObject, public AffectorContainer
 	{
 	public:
-		// The most particles the emitters of one file may hold together (the sum of their limits); a
-		// loader lowers the limits of the emitters that come last. The engine's largest tested size.
+		// The most particles the emitters of one file may hold together (the sum of their limits): a
+		// million quads are 144 MB of vertices and tens of milliseconds to build, all one frame can take.
+		// A loader lowers the limits of the emitters that come last; the quad build benchmark measures up to it.
 		static constexpr int maxParticles = 1000000;
+		// The most spaces, the most emitters and the most affectors one file may hold, each kind counted
+		// over the whole file: the game's effects use a handful, and each costs a draw or a pass over the
+		// particles every frame. A loader skips those past it.
+		static constexpr int maxObjectsPerKind = 1000;
 
 		dstr filename;
 		bool loaded = false;
@@ -79,5 +85,20 @@ namespace vessaparticle
 		void _limitSpace(Space* space);
 		void _limitEmitter(Emitter* emitter);
 		void _warnClamped(const dstr& object, const dstr& text);
+		// True while held is below maxObjectsPerKind; the first refusal of a load warns.
+		bool _admit(int held, const char* kinds, bool& refused);
+
+	private:
+		// What the load in progress has made so far, so each new object is checked in constant time.
+		struct LoadTotals
+		{
+			int emitters = 0;
+			// The sum of the emitters' limits.
+			int64_t limits = 0;
+			bool refusedSpaces = false;
+			bool refusedEmitters = false;
+			bool refusedAffectors = false;
+		};
+		LoadTotals _totals;
 	};
 } // namespace vessaparticle
