@@ -172,8 +172,8 @@ namespace
 		state.SetItemsProcessed(state.iterations() * 1000);
 	}
 
-	// The same bound method on several objects in turn, as a script walking a list does: with two objects the
-	// entry still knows each receiver; with sixteen, each call looks its receiver's stamp up.
+	// The same bound method on several objects in turn, as a script walking a list does: the entry keeps each
+	// receiver in the slot its address hashes to, so sixteen should cost what two do.
 	void BM_BindraBoundMethodCallReceiversInTurn(benchmark::State& state)
 	{
 		runCallsInTurn(state, [](lua_State* L, Counter* counter) { bindra::pushObject(L, counter); });

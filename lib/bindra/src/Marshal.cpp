@@ -263,27 +263,35 @@ namespace bindra
 			return stamp;
 		}
 
-		// Upvalue 2 of an entry made by pushEntry: the stamps of its last receivers, which upvalues 3 onwards hold, so
-		// that the stamps stay valid and no other value can take those tables' addresses. A script calling a method on
-		// the same few objects again and again finds their stamps without a table lookup.
-		constexpr int entryReceivers = 4;
+		// Upvalue 2 of an entry made by pushEntry: the stamps of the receivers it met, each in the slot its address
+		// hashes to, so that a script calling a method on the objects of a list finds their stamps without a table
+		// lookup however many there are. Upvalue 3 holds those tables, so that the stamps stay valid and no other value
+		// can take their addresses.
+		constexpr int entryReceiverBits = 6;
+		constexpr int entryReceivers = 1 << entryReceiverBits;
 		// The methods an own "__index" answers by their key's address.
 		constexpr int ownIndexKeys = 4;
+
+		// Made at an entry's first receiver: most bound functions are never called.
+		struct EntrySlots
+		{
+			const void* receivers[entryReceivers];
+			const void* stamps[entryReceivers];
+			// the function took that receiver as its own (its class), while classEpoch was the cache's acceptedEpoch
+			bool accepted[entryReceivers];
+		};
 
 		struct EntryCache
 		{
 			// stampTableKey's address: an entry of ours, whose upvalue 1 is the side table
 			const char* marker;
-			// the slot the next new receiver takes
-			int next;
-			const void* receivers[entryReceivers];
-			const void* stamps[entryReceivers];
+			// null until the first receiver; then the userdata at entryReceivers + 1 in upvalue 3's table
+			EntrySlots* slots;
 			// the slot of the receiver the current call looked at; -1 for none
 			int lastSlot;
-			// per slot: the function took that receiver as its own (its class), while classEpoch was acceptedEpoch
-			bool accepted[entryReceivers];
 			uint64_t acceptedEpoch;
-			// an "__index" of a class's own (pushIndexEntry): upvalue 7 holds the methods it found, valid for methodsEpoch
+			// an "__index" of a class's own (pushIndexEntry): its upvalue ownIndexMethods holds the methods it found,
+			// valid for methodsEpoch
 			bool ownIndex;
 			uint64_t methodsEpoch;
 			// The texts of the keys whose methods the upvalues after its entry hold, and the slot the next takes. Lua
@@ -291,6 +299,13 @@ namespace bindra
 			const char* keys[ownIndexKeys];
 			int nextKey;
 		};
+
+		// Fibonacci hashing: tables made one after another sit at a steady stride, which it spreads over the slots.
+		inline int entrySlotOf(const void* receiver)
+		{
+			const uint64_t address = reinterpret_cast<uintptr_t>(receiver) >> 4;
+			return static_cast<int>((address * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - entryReceiverBits));
+		}
 
 		// Bumped whenever the methods a lookup finds may have changed (refreshMethodTables).
 		uint64_t methodsEpoch = 1;
@@ -301,9 +316,9 @@ namespace bindra
 			return (cache != nullptr && cache->marker == &stampTableKey ? cache : nullptr);
 		}
 
-		// Argument 1, a table not among the entry's last receivers, takes the next slot when it has a stamp; -1 if not.
-		// Apart, so that the common case keeps a small frame.
-		[[gnu::noinline]] int takeEntryReceiver(lua_State* state, EntryCache* cache, const void* receiver)
+		// Argument 1, a table not in its slot, takes the slot when it has a stamp; false if not. Apart, so that the
+		// common case keeps a small frame.
+		[[gnu::noinline]] bool takeEntryReceiver(lua_State* state, EntryCache* cache, const void* receiver, int slot)
 		{
 			// Any table may be a key of the raw read; only object tables have a stamp.
 			lua_pushvalue(state, 1);
@@ -312,16 +327,23 @@ namespace bindra
 			lua_settop(state, -2);
 			if (found == nullptr)
 			{
-				return -1;
+				return false;
 			}
-			int slot = cache->next;
-			cache->next = (slot + 1) % entryReceivers;
+			if (cache->slots == nullptr)
+			{
+				lua_createtable(state, entryReceivers + 1, 0);
+				auto* slots = static_cast<EntrySlots*>(lua_newuserdata(state, sizeof(EntrySlots)));
+				*slots = EntrySlots{};
+				lua_rawseti(state, -2, entryReceivers + 1);
+				lua_replace(state, lua_upvalueindex(3));
+				cache->slots = slots;
+			}
 			lua_pushvalue(state, 1);
-			lua_replace(state, lua_upvalueindex(3 + slot));
-			cache->receivers[slot] = receiver;
-			cache->stamps[slot] = found;
-			cache->accepted[slot] = false;
-			return slot;
+			lua_rawseti(state, lua_upvalueindex(3), slot + 1);
+			cache->slots->receivers[slot] = receiver;
+			cache->slots->stamps[slot] = found;
+			cache->slots->accepted[slot] = false;
+			return true;
 		}
 
 		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
@@ -335,32 +357,23 @@ namespace bindra
 				return nullptr;
 			}
 			cache->lastSlot = -1;
-			// Kept receivers are live tables the upvalues hold, so a value at one's address is that table (only native
+			// Kept receivers are live tables upvalue 3 holds, so a value at one's address is that table (only native
 			// code makes light userdata, and it never names a table); values without an address give null.
 			const void* receiver = lua_topointer(state, 1);
 			if (receiver == nullptr)
 			{
 				return nullptr;
 			}
-			int slot = 0;
-			while (slot < entryReceivers && cache->receivers[slot] != receiver)
+			const int slot = entrySlotOf(receiver);
+			if (cache->slots == nullptr || cache->slots->receivers[slot] != receiver)
 			{
-				++slot;
-			}
-			if (slot == entryReceivers)
-			{
-				if (lua_type(state, 1) != LUA_TTABLE)
-				{
-					return nullptr;
-				}
-				slot = takeEntryReceiver(state, cache, receiver);
-				if (slot < 0)
+				if (lua_type(state, 1) != LUA_TTABLE || !takeEntryReceiver(state, cache, receiver, slot))
 				{
 					return nullptr;
 				}
 			}
 			cache->lastSlot = slot;
-			const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
+			const auto* stamp = static_cast<const Stamp*>(cache->slots->stamps[slot]);
 			if (stamp->pushedClass != nameTag || !stamp->pushedClass->named || stamp->block == nullptr ||
 			    !stamp->block->alive.load(std::memory_order_acquire) ||
 			    (needNative && !stamp->block->native.load(std::memory_order_relaxed)))
@@ -372,9 +385,9 @@ namespace bindra
 
 		// Upvalues of an own "__index" closure after those of every entry: the methods it found, its entry, the methods
 		// of its key slots.
-		constexpr int ownIndexMethods = 3 + entryReceivers;
-		constexpr int ownIndexFunction = 4 + entryReceivers;
-		constexpr int ownIndexKeyMethods = 5 + entryReceivers;
+		constexpr int ownIndexMethods = 4;
+		constexpr int ownIndexFunction = 5;
+		constexpr int ownIndexKeyMethods = 6;
 
 		void newEntryCache(lua_State* state, bool ownIndex)
 		{
@@ -394,17 +407,15 @@ namespace bindra
 			auto* cache = static_cast<EntryCache*>(lua_touserdata(state, lua_upvalueindex(2)));
 			if (lua_gettop(state) == 2 && cache->methodsEpoch == methodsEpoch && cache->acceptedEpoch == detail::classEpoch)
 			{
-				// Receivers are tables the upvalues hold, so no other value has their address; the kept methods are
+				// Receivers are tables upvalue 3 holds, so no other value has their address; the kept methods are
 				// under string keys only, so another key finds nothing.
 				const void* receiver = lua_topointer(state, 1);
-				for (int slot = 0; slot < entryReceivers; ++slot)
+				const int slot = entrySlotOf(receiver);
+				EntrySlots* slots = cache->slots;
+				if (receiver != nullptr && slots != nullptr && slots->receivers[slot] == receiver)
 				{
-					if (cache->receivers[slot] != receiver)
-					{
-						continue;
-					}
-					const auto* stamp = static_cast<const Stamp*>(cache->stamps[slot]);
-					if (cache->accepted[slot] && stamp->block != nullptr && stamp->block->alive.load(std::memory_order_acquire))
+					const auto* stamp = static_cast<const Stamp*>(slots->stamps[slot]);
+					if (slots->accepted[slot] && stamp->block != nullptr && stamp->block->alive.load(std::memory_order_acquire))
 					{
 						// Only a string is read as text: lua_tolstring would turn a number key into a string in place.
 						if (lua_type(state, 2) == LUA_TSTRING)
@@ -427,7 +438,6 @@ namespace bindra
 						}
 						lua_settop(state, 2);
 					}
-					break;
 				}
 			}
 			return lua_tocfunction(state, lua_upvalueindex(ownIndexFunction))(state);
@@ -734,32 +744,26 @@ namespace bindra
 
 		void pushEntry(lua_State* state, lua_CFunction entry)
 		{
-			lua_checkstack(state, 2 + entryReceivers);
+			lua_checkstack(state, 3);
 			pushStampTable(state);
 			newEntryCache(state, false);
-			for (int i = 0; i < entryReceivers; ++i)
-			{
-				lua_pushnil(state);
-			}
-			lua_pushcclosure(state, entry, 2 + entryReceivers);
+			lua_pushnil(state);
+			lua_pushcclosure(state, entry, 3);
 		}
 
 		void pushIndexEntry(lua_State* state, lua_CFunction entry)
 		{
-			lua_checkstack(state, 4 + entryReceivers + ownIndexKeys);
+			lua_checkstack(state, ownIndexKeyMethods + ownIndexKeys);
 			pushStampTable(state);
 			newEntryCache(state, true);
-			for (int i = 0; i < entryReceivers; ++i)
-			{
-				lua_pushnil(state);
-			}
+			lua_pushnil(state);
 			lua_newtable(state);
 			lua_pushcfunction(state, entry);
 			for (int i = 0; i < ownIndexKeys; ++i)
 			{
 				lua_pushnil(state);
 			}
-			lua_pushcclosure(state, &ownIndexEntry, 4 + entryReceivers + ownIndexKeys);
+			lua_pushcclosure(state, &ownIndexEntry, ownIndexKeyMethods - 1 + ownIndexKeys);
 		}
 
 		void keepIndexMethod(lua_State* state, bool inEntry, int keyIndex)
@@ -770,12 +774,14 @@ namespace bindra
 				return;
 			}
 			lua_checkstack(state, 3);
+			// A receiver was taken, so the slots are there.
+			EntrySlots* slots = cache->slots;
 			if (cache->acceptedEpoch != classEpoch)
 			{
-				std::fill(std::begin(cache->accepted), std::end(cache->accepted), false);
+				std::fill(std::begin(slots->accepted), std::end(slots->accepted), false);
 				cache->acceptedEpoch = classEpoch;
 			}
-			cache->accepted[cache->lastSlot] = true;
+			slots->accepted[cache->lastSlot] = true;
 			if (cache->methodsEpoch != methodsEpoch)
 			{
 				lua_newtable(state);

@@ -763,6 +763,40 @@ namespace bindra::test
 		EXPECT_EQ(eval("d:bark()"), "rex barks");
 	}
 
+	// A call site walking a list of many more objects than a bound function keeps at hand, in a class with an "__index" of
+	// its own: each call answers for its own receiver, and one deleted between the walks is refused while its
+	// neighbours are not.
+	TEST_F(ClassTest, ACallSiteWalkingManyReceiversAnswersForEach)
+	{
+		beginTable("zoo.Animal");
+		registerMetaFunction(&entry<Animal____index>, "__index");
+		endTable();
+		const int count = 300;
+		std::vector<std::unique_ptr<Dog>> dogs;
+		lua_createtable(L, count, 0);
+		for (int i = 0; i < count; ++i)
+		{
+			dogs.push_back(std::make_unique<Dog>(dorvik::format("dog%d", i)));
+			pushObject(L, dogs.back().get());
+			lua_rawseti(L, -2, i + 1);
+		}
+		lua_setglobal(L, "dogs");
+		// The walk counts the calls that did not answer as the dog at that place would: a deleted one fails.
+		const dstr check = "(function() local wrong = 0; for round = 1, 2 do for i = 1, #dogs do "
+		                   "local ok, text = pcall(function() return dogs[i]:bark() .. '/' .. dogs[i].name end); "
+		                   "local expected = not (deletedThirds and i % 3 == 0); "
+		                   "if ok ~= expected or (ok and text ~= 'dog' .. (i - 1) .. ' barks/dog' .. (i - 1)) then wrong = wrong + 1 end "
+		                   "end end; return wrong end)()";
+		ASSERT_EQ(run("deletedThirds = false"), "");
+		EXPECT_EQ(eval(check), "0");
+		for (int i = 2; i < count; i += 3)
+		{
+			dogs[i].reset();
+		}
+		ASSERT_EQ(run("deletedThirds = true"), "");
+		EXPECT_EQ(eval(check), "0");
+	}
+
 	TEST_F(ClassTest, ObjectsDeletedAfterTheirMethodsRanAreStale)
 	{
 		auto doomed = std::make_unique<Dog>("ghost");

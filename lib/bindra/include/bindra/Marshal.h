@@ -116,8 +116,8 @@ namespace bindra
 		// The object table's "__class_name" as display text; "" when absent.
 		dstr objectClassName(lua_State* state, int index);
 		void setArrayElement(lua_State* state, int table, int position);
-		// Pushes the entry of a bound function as a closure carrying the side table of the object stamps and its last
-		// receiver, so that its receiver checks skip the registry (and, for the same receiver, the side table).
+		// Pushes the entry of a bound function as a closure carrying the side table of the object stamps and the
+		// receivers it met, so that its receiver checks skip the registry (and, for a receiver met before, the side table).
 		void pushEntry(lua_State* state, lua_CFunction entry);
 		// The same for an "__index" of a class's own: a closure that answers a method key for a receiver the function
 		// took before without the function's dispatch (what the dispatch would answer), and calls the function for
