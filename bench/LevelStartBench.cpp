@@ -109,6 +109,11 @@ namespace
 				error = "no profile";
 				return false;
 			}
+			// As the start decides for a player who has a profile: the title follows the logos.
+			if (auto* temp = dynamic_cast<System::TempState*>(vantor::tempState))
+			{
+				temp->createFirstProfile = false;
+			}
 		}
 		catch (dorvik::_Exception& e)
 		{
@@ -152,33 +157,69 @@ namespace
 	}
 } // namespace
 
-static void BM_StarterLevel(benchmark::State& state)
+static void starterLevel(benchmark::State& state, const char* display)
 {
+	// In a window: the X driver on the given display, the process's own settings back afterwards.
+	std::string savedDisplay = (std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+	std::string savedDriver = (std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER") : "");
+	if (display != nullptr)
+	{
+		setenv("DISPLAY", display, 1);
+		setenv("SDL_VIDEODRIVER", "x11", 1);
+	}
 	support::keepGlLoaded();
+	bench::resetPeakMemory();
 	bench::ScratchRun run;
+	std::filesystem::remove_all("data/graphics/logos");
+	std::filesystem::create_directories("data/graphics/logos");
 	bool savedOutput = dorvik::Log::outputEnabled;
 	dorvik::Log::outputEnabled = false;
 	// Whatever part of the game started goes again on every way out, before the scratch folder does.
 	struct Quit
 	{
 		bool savedOutput;
+		const char* display;
+		std::string savedDisplay;
+		std::string savedDriver;
 		~Quit()
 		{
 			applicationDestroy();
 			dorvik::Log::outputEnabled = this->savedOutput;
+			if (this->display != nullptr)
+			{
+				restore("DISPLAY", this->savedDisplay);
+				restore("SDL_VIDEODRIVER", this->savedDriver);
+			}
 		}
-	} quit{savedOutput};
+		static void restore(const char* name, const std::string& value)
+		{
+			if (value.empty())
+			{
+				unsetenv(name);
+			}
+			else
+			{
+				setenv(name, value.c_str(), 1);
+			}
+		}
+	} quit{savedOutput, display, savedDisplay, savedDriver};
 	std::string error;
 	if (!startGame(error))
 	{
 		state.SkipWithError(("the game did not start: " + error).c_str());
 		return;
 	}
-	// The title's first frames: the data and the achievements come in the first frame.
-	for (int i = 0; i < 10; ++i)
+	// The title, the pack's logos removed: the data and the achievements come in the first frame.
+	for (int i = 0; i < 600 && !bench::titleShown(); ++i)
 	{
 		frame();
 	}
+	if (!bench::titleShown())
+	{
+		state.SkipWithError("the title did not come within 600 frames");
+		return;
+	}
+	bench::Memory title = bench::memory();
 	switchToLevel();
 	// The fade-in is the transition's own animation, not work: the clock starts when it has covered the title.
 	int waited = 0;
@@ -225,6 +266,11 @@ static void BM_StarterLevel(benchmark::State& state)
 	double windowPixels = (double)vessa::window->getWidth() * (double)vessa::window->getHeight();
 	state.counters["overdraw"] = counter->pixels / countedFrames / windowPixels;
 	vessa::renderSystem->setRenderInterceptor(nullptr);
+	bench::Memory played = bench::memory();
+	state.counters["rss_title_MB"] = title.residentMb;
+	state.counters["peak_title_MB"] = title.peakMb;
+	state.counters["rss_level_MB"] = played.residentMb;
+	state.counters["peak_level_MB"] = played.peakMb;
 	state.counters["switch_s"] = switchTime;
 	state.counters["median_ms"] = times[times.size() / 2];
 	state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
@@ -232,4 +278,23 @@ static void BM_StarterLevel(benchmark::State& state)
 	state.SetLabel(
 	    (vessa::renderSystem->getName() + " " + dstr(vessa::window->getWidth()) + "x" + dstr(vessa::window->getHeight())).c_str());
 }
+static void BM_StarterLevel(benchmark::State& state)
+{
+	starterLevel(state, nullptr);
+}
 BENCHMARK(BM_StarterLevel)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same in a window of the X server named by OLVENA_XDISPLAY, where there is one.
+static const bool windowBenchmark = []
+{
+	const char* display = std::getenv("OLVENA_XDISPLAY");
+	if (display == nullptr || *display == '\0')
+	{
+		return false;
+	}
+	static const std::string name = display;
+	benchmark::RegisterBenchmark("BM_StarterLevelInWindow", [](benchmark::State& state) { starterLevel(state, name.c_str()); })
+	    ->Iterations(600)
+	    ->Unit(benchmark::kMillisecond);
+	return true;
+}();
