@@ -19,6 +19,8 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
+#include "kelda/menu/Levels.h"
+#include "kelda/scene/Levels.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "lettrattf/lettrattf.h"
@@ -123,27 +125,27 @@ namespace
 		return true;
 	}
 
-	// As the title menu starts the first level.
-	void switchToLevel()
+	// The level map open and at rest, as the title's play button leaves it.
+	kelda::menu::Levels* openLevelMap()
 	{
-		auto* temp = dynamic_cast<System::TempState*>(vantor::tempState);
-		if (temp != nullptr)
+		vantor::sceneManager->switchScene("Scene::Levels");
+		auto* map = dynamic_cast<kelda::scene::Levels*>(vantor::sceneManager->getScene());
+		for (int i = 0; i < 600 && (map == nullptr || !map->running || vantor::sceneManager->getNextScene() != nullptr ||
+		                            vantor::sceneManager->settingUpScene || vantor::sceneManager->isLoadingThreadRunning());
+		     ++i)
 		{
-			temp->clear();
-			temp->setup();
-			temp->selectedLevelName = level;
+			frame();
+			map = dynamic_cast<kelda::scene::Levels*>(vantor::sceneManager->getScene());
 		}
-		auto* state = dynamic_cast<kelda::GameState*>(vantor::gameState);
-		if (state != nullptr)
+		if (map == nullptr || vantor::sceneManager->getNextScene() != nullptr)
 		{
-			state->_clear();
-			state->levelName = level;
-			state->_clear();
-			state->load();
+			return nullptr;
 		}
-		vantor::sceneManager->activateDataset("game", false);
-		vantor::sceneManager->switchScene("Scene::Game");
-		vantor::transitionManager->activate(0, 2.0f, 2.0f, false);
+		for (int i = 0; i < 60; ++i)
+		{
+			frame();
+		}
+		return map->getLevelsMenu();
 	}
 
 	bool levelShown()
@@ -220,7 +222,16 @@ static void starterLevel(benchmark::State& state, const char* display)
 		return;
 	}
 	bench::Memory title = bench::memory();
-	switchToLevel();
+	kelda::menu::Levels* levelMap = openLevelMap();
+	if (levelMap == nullptr)
+	{
+		state.SkipWithError("the level map never came");
+		return;
+	}
+	// The level's button on the map, then its play button: the level loads and the transition starts.
+	std::chrono::steady_clock::time_point clicked = std::chrono::steady_clock::now();
+	levelMap->selectLevel(level);
+	levelMap->playSelectedLevel(false);
 	// The fade-in is the transition's own animation, not work: the clock starts when it has covered the title.
 	int waited = 0;
 	for (; (vantor::transitionManager->activated || vantor::transitionManager->starting) && waited < 60 * 60; ++waited)
@@ -239,6 +250,7 @@ static void starterLevel(benchmark::State& state, const char* display)
 	}
 	frame();
 	double switchTime = seconds(switched);
+	double mapToLevelTime = seconds(clicked);
 	// The transition fades out over the running level; the player then sees the level alone.
 	for (int i = 0; i < 600 && vantor::transitionManager->running; ++i)
 	{
@@ -256,6 +268,7 @@ static void starterLevel(benchmark::State& state, const char* display)
 		times.push_back(seconds(start) * 1000.0);
 	}
 	std::sort(times.begin(), times.end());
+	const int draws = vessa::renderSystem->getLastFrameRenderCalls();
 	// Counted on frames of their own: the counter's clipping would weigh on the timed ones.
 	support::PixelCounter* counter = support::PixelCounter::install();
 	const int countedFrames = 60;
@@ -272,6 +285,8 @@ static void starterLevel(benchmark::State& state, const char* display)
 	state.counters["rss_level_MB"] = played.residentMb;
 	state.counters["peak_level_MB"] = played.peakMb;
 	state.counters["switch_s"] = switchTime;
+	state.counters["map_to_level_ms"] = mapToLevelTime * 1000.0;
+	state.counters["draws"] = draws;
 	state.counters["median_ms"] = times[times.size() / 2];
 	state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
 	state.counters["level_running"] = (kelda::currentGameState() != nullptr && kelda::currentGameState()->levelStarted ? 1.0 : 0.0);
