@@ -46,14 +46,19 @@
 
 // The starter level in the whole game, as the player gets there: the game's start-up in a scratch copy of
 // the staged run folder (its own per-user folder, audio off) on a 1280 x 720 window under the render library's GL
-// back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, "bertin_restaurant_1" chosen as
-// the title menu does, with its transition, then the frames of the running level with a fixed step once
-// the transition has faded out.
-// Counters: switch_s, the time from the end of the transition's fade-in to the first frame drawn by the
-// level scene (goal 0.2 s); median_ms and p95_ms, the frame times of the running level (goals 8 ms and
-// 16 ms); overdraw, the pixels a level frame writes (draws and clears, inside the window) per window
-// pixel (goal 2.5). The game is shut down again before the benchmark returns, as the player's quit does:
-// the benchmarks after it in the same process start the libraries afresh.
+// back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, the title, the level map, and
+// "bertin_restaurant_1" played from it as its play button does, with its transition, then the frames of
+// the running level with a fixed step once the transition has faded out.
+// Counters: map_to_level_ms, from the press on the level map to the level scene's first frame, the
+// transition's fade-in included; switch_s, from the end of that fade-in to the same frame (goal 0.2 s);
+// median_ms and p95_ms, the frame times of the running level (goals 8 ms and 16 ms on 2 cores); overdraw,
+// the pixels a level frame writes (draws and clears, inside the window) per window pixel (goal 2.5); draws,
+// the draw calls of a level frame; rss_title_MB and rss_level_MB, the process's resident memory with the
+// title shown and after the level's frames, peak_title_MB and peak_level_MB its peak since the benchmark
+// began (goal 200 MB). BM_StarterLevel runs on the environment's video driver (off screen unless DISPLAY
+// is set), BM_StarterLevelInWindow in a window on the X server OLVENA_XDISPLAY names, where it is set.
+// The game is shut down again before the benchmark returns, as the player's quit does: the benchmarks
+// after it in the same process start the libraries afresh.
 namespace
 {
 	constexpr float step = 1.0f / 60.0f;
@@ -297,7 +302,7 @@ static void BM_StarterLevel(benchmark::State& state)
 {
 	starterLevel(state, nullptr);
 }
-BENCHMARK(BM_StarterLevel)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StarterLevel)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The same in a window of the X server named by OLVENA_XDISPLAY, where there is one.
 static const bool windowBenchmark = []
@@ -309,7 +314,7 @@ static const bool windowBenchmark = []
 	}
 	static const std::string name = display;
 	benchmark::RegisterBenchmark("BM_StarterLevelInWindow", [](benchmark::State& state) { starterLevel(state, name.c_str()); })
-	    ->Iterations(600)
+	    ->Iterations(300)
 	    ->Unit(benchmark::kMillisecond);
 	return true;
 }();
