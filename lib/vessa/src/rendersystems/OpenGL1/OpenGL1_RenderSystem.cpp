@@ -395,8 +395,8 @@ namespace vessa
 	{
 		// A swap that shows nothing (an off-screen surface) need not flush, and llvmpipe then bins frame
 		// after frame into one ever growing scene: the frame goes to the device here, as Direct3D's
-		// Present sends it. Nor does such a swap wait: the frames ran ahead of the rasteriser, and each
-		// queued frame's scene held its memory (some 100 MB more in a level). One frame in flight
+		// Present sends it. Nor does such a swap wait: frames would run ahead of the rasteriser, each
+		// queued frame's scene holding its memory (some 100 MB more in a level). One frame in flight
 		// keeps the rasteriser busy while the next is prepared.
 		detail::GlFunctions& f = detail::gl();
 		if (!f.hasSync())
