@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "vantor/SceneManager.h"
@@ -55,6 +56,35 @@ namespace bench
 		std::filesystem::path previous;
 		std::filesystem::path root;
 	};
+
+	// The process's resident memory now and at its peak, in MB (the kernel's VmRSS and VmHWM).
+	struct Memory
+	{
+		double residentMb = 0.0;
+		double peakMb = 0.0;
+	};
+
+	inline Memory memory()
+	{
+		Memory result;
+		std::ifstream status("/proc/self/status");
+		std::string line;
+		while (std::getline(status, line))
+		{
+			double* field = (line.rfind("VmRSS:", 0) == 0 ? &result.residentMb : line.rfind("VmHWM:", 0) == 0 ? &result.peakMb : nullptr);
+			if (field != nullptr)
+			{
+				*field = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+			}
+		}
+		return result;
+	}
+
+	// The peak starts again from the resident memory now: the benchmarks before in the same process do not count.
+	inline void resetPeakMemory()
+	{
+		std::ofstream("/proc/self/clear_refs") << "5";
+	}
 
 	// One frame as the driven runs step it: a fixed 1/60 s.
 	inline void frame()

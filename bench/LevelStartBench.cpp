@@ -19,6 +19,8 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "kelda/GameState.h"
+#include "kelda/menu/Levels.h"
+#include "kelda/scene/Levels.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
 #include "lettrattf/lettrattf.h"
@@ -44,14 +46,19 @@
 
 // The starter level in the whole game, as the player gets there: the game's start-up in a scratch copy of
 // the staged run folder (its own per-user folder, audio off) on a 1280 x 720 window under the render library's GL
-// back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, "bertin_restaurant_1" chosen as
-// the title menu does, with its transition, then the frames of the running level with a fixed step once
-// the transition has faded out.
-// Counters: switch_s, the time from the end of the transition's fade-in to the first frame drawn by the
-// level scene (goal 0.2 s); median_ms and p95_ms, the frame times of the running level (goals 8 ms and
-// 16 ms); overdraw, the pixels a level frame writes (draws and clears, inside the window) per window
-// pixel (goal 2.5). The game is shut down again before the benchmark returns, as the player's quit does:
-// the benchmarks after it in the same process start the libraries afresh.
+// back-end (Mesa llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), a fresh profile, the title, the level map, and
+// "bertin_restaurant_1" played from it as its play button does, with its transition, then the frames of
+// the running level with a fixed step once the transition has faded out.
+// Counters: map_to_level_ms, from the press on the level map to the level scene's first frame, the
+// transition's fade-in included; switch_s, from the end of that fade-in to the same frame (goal 0.2 s);
+// median_ms and p95_ms, the frame times of the running level (goals 8 ms and 16 ms on 2 cores); overdraw,
+// the pixels a level frame writes (draws and clears, inside the window) per window pixel (goal 2.5); draws,
+// the draw calls of a level frame; rss_title_MB and rss_level_MB, the process's resident memory with the
+// title shown and after the level's frames, peak_title_MB and peak_level_MB its peak since the benchmark
+// began (goal 200 MB). BM_StarterLevel runs on the environment's video driver (off screen unless DISPLAY
+// is set), BM_StarterLevelInWindow in a window on the X server OLVENA_XDISPLAY names, where it is set.
+// The game is shut down again before the benchmark returns, as the player's quit does: the benchmarks
+// after it in the same process start the libraries afresh.
 namespace
 {
 	constexpr float step = 1.0f / 60.0f;
@@ -109,6 +116,11 @@ namespace
 				error = "no profile";
 				return false;
 			}
+			// As the start decides for a player who has a profile: the title follows the logos.
+			if (auto* temp = dynamic_cast<System::TempState*>(vantor::tempState))
+			{
+				temp->createFirstProfile = false;
+			}
 		}
 		catch (dorvik::_Exception& e)
 		{
@@ -118,27 +130,27 @@ namespace
 		return true;
 	}
 
-	// As the title menu starts the first level.
-	void switchToLevel()
+	// The level map open and at rest, as the title's play button leaves it.
+	kelda::menu::Levels* openLevelMap()
 	{
-		auto* temp = dynamic_cast<System::TempState*>(vantor::tempState);
-		if (temp != nullptr)
+		vantor::sceneManager->switchScene("Scene::Levels");
+		auto* map = dynamic_cast<kelda::scene::Levels*>(vantor::sceneManager->getScene());
+		for (int i = 0; i < 600 && (map == nullptr || !map->running || vantor::sceneManager->getNextScene() != nullptr ||
+		                            vantor::sceneManager->settingUpScene || vantor::sceneManager->isLoadingThreadRunning());
+		     ++i)
 		{
-			temp->clear();
-			temp->setup();
-			temp->selectedLevelName = level;
+			frame();
+			map = dynamic_cast<kelda::scene::Levels*>(vantor::sceneManager->getScene());
 		}
-		auto* state = dynamic_cast<kelda::GameState*>(vantor::gameState);
-		if (state != nullptr)
+		if (map == nullptr || vantor::sceneManager->getNextScene() != nullptr)
 		{
-			state->_clear();
-			state->levelName = level;
-			state->_clear();
-			state->load();
+			return nullptr;
 		}
-		vantor::sceneManager->activateDataset("game", false);
-		vantor::sceneManager->switchScene("Scene::Game");
-		vantor::transitionManager->activate(0, 2.0f, 2.0f, false);
+		for (int i = 0; i < 60; ++i)
+		{
+			frame();
+		}
+		return map->getLevelsMenu();
 	}
 
 	bool levelShown()
@@ -152,34 +164,79 @@ namespace
 	}
 } // namespace
 
-static void BM_StarterLevel(benchmark::State& state)
+static void starterLevel(benchmark::State& state, const char* display)
 {
+	// In a window: the X driver on the given display, the process's own settings back afterwards.
+	std::string savedDisplay = (std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+	std::string savedDriver = (std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER") : "");
+	if (display != nullptr)
+	{
+		setenv("DISPLAY", display, 1);
+		setenv("SDL_VIDEODRIVER", "x11", 1);
+	}
 	support::keepGlLoaded();
+	bench::resetPeakMemory();
 	bench::ScratchRun run;
+	std::filesystem::remove_all("data/graphics/logos");
+	std::filesystem::create_directories("data/graphics/logos");
 	bool savedOutput = dorvik::Log::outputEnabled;
 	dorvik::Log::outputEnabled = false;
 	// Whatever part of the game started goes again on every way out, before the scratch folder does.
 	struct Quit
 	{
 		bool savedOutput;
+		const char* display;
+		std::string savedDisplay;
+		std::string savedDriver;
 		~Quit()
 		{
 			applicationDestroy();
 			dorvik::Log::outputEnabled = this->savedOutput;
+			if (this->display != nullptr)
+			{
+				restore("DISPLAY", this->savedDisplay);
+				restore("SDL_VIDEODRIVER", this->savedDriver);
+			}
 		}
-	} quit{savedOutput};
+		static void restore(const char* name, const std::string& value)
+		{
+			if (value.empty())
+			{
+				unsetenv(name);
+			}
+			else
+			{
+				setenv(name, value.c_str(), 1);
+			}
+		}
+	} quit{savedOutput, display, savedDisplay, savedDriver};
 	std::string error;
 	if (!startGame(error))
 	{
 		state.SkipWithError(("the game did not start: " + error).c_str());
 		return;
 	}
-	// The title's first frames: the data and the achievements come in the first frame.
-	for (int i = 0; i < 10; ++i)
+	// The title, the pack's logos removed: the data and the achievements come in the first frame.
+	for (int i = 0; i < 600 && !bench::titleShown(); ++i)
 	{
 		frame();
 	}
-	switchToLevel();
+	if (!bench::titleShown())
+	{
+		state.SkipWithError("the title did not come within 600 frames");
+		return;
+	}
+	bench::Memory title = bench::memory();
+	kelda::menu::Levels* levelMap = openLevelMap();
+	if (levelMap == nullptr)
+	{
+		state.SkipWithError("the level map never came");
+		return;
+	}
+	// The level's button on the map, then its play button: the level loads and the transition starts.
+	std::chrono::steady_clock::time_point clicked = std::chrono::steady_clock::now();
+	levelMap->selectLevel(level);
+	levelMap->playSelectedLevel(false);
 	// The fade-in is the transition's own animation, not work: the clock starts when it has covered the title.
 	int waited = 0;
 	for (; (vantor::transitionManager->activated || vantor::transitionManager->starting) && waited < 60 * 60; ++waited)
@@ -198,6 +255,7 @@ static void BM_StarterLevel(benchmark::State& state)
 	}
 	frame();
 	double switchTime = seconds(switched);
+	double mapToLevelTime = seconds(clicked);
 	// The transition fades out over the running level; the player then sees the level alone.
 	for (int i = 0; i < 600 && vantor::transitionManager->running; ++i)
 	{
@@ -215,6 +273,7 @@ static void BM_StarterLevel(benchmark::State& state)
 		times.push_back(seconds(start) * 1000.0);
 	}
 	std::sort(times.begin(), times.end());
+	const int draws = vessa::renderSystem->getLastFrameRenderCalls();
 	// Counted on frames of their own: the counter's clipping would weigh on the timed ones.
 	support::PixelCounter* counter = support::PixelCounter::install();
 	const int countedFrames = 60;
@@ -225,11 +284,37 @@ static void BM_StarterLevel(benchmark::State& state)
 	double windowPixels = (double)vessa::window->getWidth() * (double)vessa::window->getHeight();
 	state.counters["overdraw"] = counter->pixels / countedFrames / windowPixels;
 	vessa::renderSystem->setRenderInterceptor(nullptr);
+	bench::Memory played = bench::memory();
+	state.counters["rss_title_MB"] = title.residentMb;
+	state.counters["peak_title_MB"] = title.peakMb;
+	state.counters["rss_level_MB"] = played.residentMb;
+	state.counters["peak_level_MB"] = played.peakMb;
 	state.counters["switch_s"] = switchTime;
+	state.counters["map_to_level_ms"] = mapToLevelTime * 1000.0;
+	state.counters["draws"] = draws;
 	state.counters["median_ms"] = times[times.size() / 2];
 	state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
 	state.counters["level_running"] = (kelda::currentGameState() != nullptr && kelda::currentGameState()->levelStarted ? 1.0 : 0.0);
 	state.SetLabel(
 	    (vessa::renderSystem->getName() + " " + dstr(vessa::window->getWidth()) + "x" + dstr(vessa::window->getHeight())).c_str());
 }
-BENCHMARK(BM_StarterLevel)->Iterations(600)->Unit(benchmark::kMillisecond);
+static void BM_StarterLevel(benchmark::State& state)
+{
+	starterLevel(state, nullptr);
+}
+BENCHMARK(BM_StarterLevel)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The same in a window of the X server named by OLVENA_XDISPLAY, where there is one.
+static const bool windowBenchmark = []
+{
+	const char* display = std::getenv("OLVENA_XDISPLAY");
+	if (display == nullptr || *display == '\0')
+	{
+		return false;
+	}
+	static const std::string name = display;
+	benchmark::RegisterBenchmark("BM_StarterLevelInWindow", [](benchmark::State& state) { starterLevel(state, name.c_str()); })
+	    ->Iterations(300)
+	    ->Unit(benchmark::kMillisecond);
+	return true;
+}();

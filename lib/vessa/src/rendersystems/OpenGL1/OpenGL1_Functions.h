@@ -43,8 +43,12 @@ namespace vessa::detail
 		PFNGLBUFFERDATAPROC bufferData = nullptr;
 		PFNGLMAPBUFFERRANGEPROC mapBufferRange = nullptr;
 		PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
+		PFNGLFENCESYNCPROC fenceSync = nullptr;
+		PFNGLCLIENTWAITSYNCPROC clientWaitSync = nullptr;
+		PFNGLDELETESYNCPROC deleteSync = nullptr;
 
 		bool hasShaders() const { return this->createShader != nullptr && this->linkProgram != nullptr && this->uniform1i != nullptr; }
+		bool hasSync() const { return this->fenceSync != nullptr && this->clientWaitSync != nullptr && this->deleteSync != nullptr; }
 		bool hasBufferObjects() const
 		{
 			return this->genBuffers != nullptr && this->deleteBuffers != nullptr && this->bindBuffer != nullptr &&

@@ -59,6 +59,9 @@ namespace vessa
 			load(f.bufferData, "glBufferData");
 			load(f.mapBufferRange, "glMapBufferRange");
 			load(f.unmapBuffer, "glUnmapBuffer");
+			load(f.fenceSync, "glFenceSync");
+			load(f.clientWaitSync, "glClientWaitSync");
+			load(f.deleteSync, "glDeleteSync");
 		}
 	} // namespace detail
 
@@ -110,6 +113,7 @@ namespace vessa
 		this->repeatedFramesSkipped = true;
 		this->skippedFrames = 0;
 		this->lastDrawnPresent = 0;
+		this->frameFence = nullptr;
 	}
 
 	OpenGL1_RenderSystem::~OpenGL1_RenderSystem()
@@ -134,6 +138,7 @@ namespace vessa
 		this->blendEnabled = true;
 		this->holding = false;
 		this->shownKnown = false;
+		this->frameFence = nullptr;
 	}
 
 	bool OpenGL1_RenderSystem::_deviceCreate(Options options)
@@ -167,6 +172,10 @@ namespace vessa
 		{
 			this->batch.close();
 			this->scaledCopies.clear();
+			if (this->frameFence != nullptr)
+			{
+				detail::gl().deleteSync(this->frameFence);
+			}
 			if (this->blackTexture != 0)
 			{
 				glDeleteTextures(1, &this->blackTexture);
@@ -180,6 +189,7 @@ namespace vessa
 			this->pixelShader = nullptr;
 			this->vertexShader = nullptr;
 		}
+		this->frameFence = nullptr;
 		if (this->context != nullptr)
 		{
 			this->context->release();
@@ -208,6 +218,8 @@ namespace vessa
 		this->modelviewSent = false;
 		this->context->setSwapInterval(this->options.vSync ? 1 : 0);
 		detail::loadGlFunctions(*this->context);
+		// A fence of an earlier context is not this one's.
+		this->frameFence = nullptr;
 		this->scaledCopies.abandon();
 		this->batch.open(true);
 		this->_deviceSetup();
@@ -379,6 +391,29 @@ namespace vessa
 		}
 	}
 
+	void OpenGL1_RenderSystem::_submitFrame()
+	{
+		// A swap that shows nothing (an off-screen surface) need not flush, and llvmpipe then bins frame
+		// after frame into one ever growing scene: the frame goes to the device here, as Direct3D's
+		// Present sends it. Nor does such a swap wait: frames would run ahead of the rasteriser, each
+		// queued frame's scene holding its memory (some 100 MB more in a level). One frame in flight
+		// keeps the rasteriser busy while the next is prepared.
+		detail::GlFunctions& f = detail::gl();
+		if (!f.hasSync())
+		{
+			glFlush();
+			return;
+		}
+		GLsync previous = this->frameFence;
+		this->frameFence = f.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+		glFlush();
+		if (previous != nullptr)
+		{
+			f.clientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
+			f.deleteSync(previous);
+		}
+	}
+
 	void OpenGL1_RenderSystem::_setBatching(bool value)
 	{
 		this->_submitBatch();
@@ -409,10 +444,7 @@ namespace vessa
 			RenderSystem::presentFrame();
 			if (this->contextCreated)
 			{
-				// A swap that shows nothing (an off-screen surface) need not flush, and llvmpipe then bins
-				// frame after frame into one ever growing scene: the frame goes to the device here, as
-				// Direct3D's Present sends it.
-				glFlush();
+				this->_submitFrame();
 				// Unlike Direct3D's copy swap the back buffer is undefined afterwards; frames start with a clear.
 				this->context->swap();
 			}

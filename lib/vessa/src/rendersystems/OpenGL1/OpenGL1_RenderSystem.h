@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OpenGL1_Batch.h"
+#include "OpenGL1_Functions.h"
 #include "OpenGL1_ScaledCopies.h"
 #include "vessa/RenderSystem.h"
 
@@ -161,6 +162,11 @@ namespace vessa
 		bool repeatedFramesSkipped;
 		int64_t skippedFrames;
 		int64_t lastDrawnPresent;
+		// Set when the last drawn frame went to the device; the next present waits for it.
+		GLsync frameFence;
+
+		// Sends the frame to the device, then waits until the one before it is drawn.
+		void _submitFrame();
 		std::vector<HeldCommand> heldCommands;
 		std::vector<unsigned char> heldBytes;
 		std::vector<HeldCommand> shownCommands;
