@@ -17,6 +17,7 @@
 
 #include "Shell/Global.h"
 #include "support/GameDriver.h"
+#include "support/PlayerFiles.h"
 #include "vantor/SceneManager.h"
 #include "vantor/menu/Dialog.h"
 #include "vantor/vantor.h"
@@ -26,9 +27,10 @@ extern char** environ;
 
 namespace
 {
+	using shell::dialogText;
+	using shell::dialogVisible;
+	using shell::okDialog;
 	namespace fs = std::filesystem;
-
-	const char* const okDialog = "menu/dialog/ok";
 
 	std::string userFolder()
 	{
@@ -38,30 +40,6 @@ namespace
 			folder.pop_back();
 		}
 		return folder;
-	}
-
-	std::string dialogText(const driver::GameDriver& game)
-	{
-		vessaui::Label* label = dynamic_cast<vessaui::Label*>(game.findObject(okDialog, "text_dialog_0"));
-		if (label == nullptr)
-		{
-			return "<no label>";
-		}
-		std::string text = label->getText().c_str();
-		for (const char* tag : {"[-]", "[/-]"})
-		{
-			for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag))
-			{
-				text.erase(at, std::strlen(tag));
-			}
-		}
-		return text;
-	}
-
-	bool dialogVisible()
-	{
-		vantor::menu::Dialog* dialog = (vantor::sceneManager != nullptr ? vantor::sceneManager->findDialog(okDialog) : nullptr);
-		return (dialog != nullptr && dialog->isVisible());
 	}
 
 	int countOf(const std::string& text, const std::string& part)

@@ -33,9 +33,11 @@
 // were told. Every row is its own test (one game per process).
 namespace
 {
+	using shell::dialogText;
+	using shell::dialogVisible;
+	using shell::okDialog;
 	namespace fs = std::filesystem;
 
-	const char* const okDialog = "menu/dialog/ok";
 	const char* const firstRun = "menu/profile_new_first";
 
 	using shell::crcCompanion;
@@ -146,31 +148,6 @@ namespace
 			return true;
 		}
 	};
-
-	// What the Ok dialog says, without the formatting tags around a folder name.
-	std::string dialogText(const driver::GameDriver& game)
-	{
-		vessaui::Label* label = dynamic_cast<vessaui::Label*>(game.findObject(okDialog, "text_dialog_0"));
-		if (label == nullptr)
-		{
-			return "<no label>";
-		}
-		std::string text = label->getText().c_str();
-		for (const char* tag : {"[-]", "[/-]"})
-		{
-			for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag))
-			{
-				text.erase(at, std::strlen(tag));
-			}
-		}
-		return text;
-	}
-
-	bool dialogVisible()
-	{
-		vantor::menu::Dialog* dialog = (vantor::sceneManager != nullptr ? vantor::sceneManager->findDialog(okDialog) : nullptr);
-		return (dialog != nullptr && dialog->isVisible());
-	}
 
 	std::string activeCurrency()
 	{
