@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <malloc.h>
 
 #include "FileSystem.h"
 #include "dorvik/Array.h"
@@ -101,6 +102,13 @@ namespace dorvik
 			result += parts[i];
 		}
 		return result;
+	}
+
+	void returnFreedMemory()
+	{
+#if defined(__GLIBC__)
+		malloc_trim(0);
+#endif
 	}
 
 	String getEnvironmentVariable(const String& name)

@@ -5,6 +5,7 @@
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
+#include "dorvik/Util.h"
 #include "sonra/AudioManager.h"
 #include "sonra/MultiPlaylist.h"
 #include "sonra/Playlist.h"
@@ -426,6 +427,8 @@ namespace vantor
 		input->resetState();
 		scene->setup();
 		settingUpScene = false;
+		// The last scene's pictures and data are freed by now; what the new one took is in place.
+		dorvik::returnFreedMemory();
 	}
 
 	void SceneManager::_loadSceneAsyncRoutine(dorvik::Thread* thread)
