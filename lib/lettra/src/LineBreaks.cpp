@@ -84,7 +84,7 @@ namespace lettra::detail
 			}
 		}
 		// Checked last: no rule above may part a mark from its base.
-		for (size_t k = 0; k < count && !this->starts.empty(); ++k)
+		for (size_t k = 0; k < count && positions[k] < (int)this->starts.size(); ++k)
 		{
 			if (isCombiningMark(codes[k]))
 			{

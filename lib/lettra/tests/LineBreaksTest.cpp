@@ -44,6 +44,7 @@ TEST(LineBreaksTest, EachScriptBreaksWhereItsReadersExpect)
 	    {"zh-HANT", true, "請把湯端給客人，謝謝。", "請|把|湯|端|給|客|人，|謝|謝。"},
 	    // Latin words inside Chinese text stay whole; a line may begin at either end of them.
 	    {"zh", true, "升级到Level 5吧", "升|级|到|Level 5|吧"},
+	    {"zh", true, "咖啡cafe\u0301", "咖|啡|cafe\u0301"},
 	    // Korean breaks at its spaces only.
 	    {"ko", false, "오늘의 특별 요리를 만들어 보세요.", "오늘의 특별 요리를 만들어 보세요."},
 	    // Thai, without spaces, breaks between dictionary words and never inside one.
