@@ -21,8 +21,31 @@ namespace System
 		// This edition's files for the roles' typefaces.
 		const dstr roundFace = "Comfortaa-Bold.ttf";
 		const dstr scriptFace = "Lobster.otf";
-		const dstr cjkFace = "NotoSansCJK-Bold.ttc";
 		const dstr plainFace = "DejaVuSans.ttf";
+		const dstr thaiFace = "Loma-Bold.otf";
+
+		// The CJK collection holds one face per written standard: the same character takes the shape its
+		// readers learnt ("#N" picks face N of the file).
+		dstr cjkFace(const dstr& localization)
+		{
+			const dstr collection = "NotoSansCJK-Bold.ttc";
+			dstr language = localization.subString(0, 2);
+			if (language == "ja")
+			{
+				return collection + "#0";
+			}
+			if (language == "ko")
+			{
+				return collection + "#1";
+			}
+			// Traditional Chinese: "zh-HANT" and the regions that write it.
+			if (localization.startsWith("zh-HANT") || localization.startsWith("zh-Hant") || localization == "zh-TW" ||
+			    localization == "zh-HK" || localization == "zh-MO")
+			{
+				return collection + "#3";
+			}
+			return collection + "#2";
+		}
 
 		FontRow font(const dstr& name, const dstr& file, float height, float lineHeight, float descender, bool preload)
 		{
@@ -71,8 +94,7 @@ namespace System
 		darray<FontRow> rows;
 		if (language == "zh" || language == "ko" || language == "ja" || language == "vi" || language == "th")
 		{
-			bool cjk = (language != "vi" && language != "th");
-			dstr face = (cjk ? cjkFace : plainFace);
+			dstr face = (language == "vi" ? plainFace : language == "th" ? thaiFace : cjkFace(localization));
 			float descender = (language == "th" ? 6.0f : 0.0f);
 			if (language == "th")
 			{

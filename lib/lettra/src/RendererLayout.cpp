@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "LineBreaks.h"
 #include "dorvik/Log.h"
 #include "lettra/FontIconMap.h"
 #include "lettra/Renderer.h"
@@ -16,14 +17,7 @@ namespace lettra
 			return (code == 0x20 || code == 0x200B);
 		}
 
-		bool isIdeograph(CharCode code)
-		{
-			return (code >= 0x3040 && code <= 0x309F) || (code >= 0x30A0 && code <= 0x30FF) || (code >= 0x3400 && code <= 0x4DFF) ||
-			       (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) || (code >= 0x20000 && code <= 0x2A6DF) ||
-			       (code >= 0x2F800 && code <= 0x2FA1F);
-		}
-
-		// Characters that never start a line: closing punctuation and marks of CJK text.
+		// Without ideographic breaking, a word of CJK text still ends after one of these (but its first).
 		bool isBreakCharacter(CharCode code)
 		{
 			static const CharCode codes[] = {0x2015, 0x2025, 0x2026, 0x3000, 0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F,
@@ -106,6 +100,7 @@ namespace lettra
 		{
 			return result;
 		}
+		detail::LineBreaks breaks(text, size, this->useIdeographWords);
 		WordState state;
 		auto emit = [&](int end, bool icon)
 		{
@@ -267,15 +262,10 @@ namespace lettra
 			i += length;
 			if (!whitespace && i < size)
 			{
-				CharCode next = text.decodeCodePoint(i, nullptr);
-				bool split = false;
-				if (this->useIdeographWords)
+				bool split = breaks.before(i);
+				if (!this->useIdeographWords)
 				{
-					split = ((isIdeograph(code) || isBreakCharacter(code)) && !isBreakCharacter(next));
-				}
-				else
-				{
-					split = (isBreakCharacter(code) && state.charXs.size() > 1);
+					split = split || (isBreakCharacter(code) && state.charXs.size() > 1);
 				}
 				if (split)
 				{

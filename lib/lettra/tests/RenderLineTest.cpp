@@ -30,6 +30,7 @@ namespace
 			this->font->add(U'W', 200.0f, 200.0f);
 			this->font->add(U'j', 8.0f, 8.0f, -2.0f);
 			this->font->addAll(U"\u3042\u3002", 10.0f, 10.0f);
+			this->font->addAll(U"ร้านอาหารของเ", 10.0f, 10.0f);
 			this->renderer->registerFont(this->font);
 		}
 		void TearDown() override
@@ -156,6 +157,16 @@ TEST_F(RenderLineTest, IdeographWordsWrapOneCharacterAtATime)
 	this->renderer->setUseIdeographWords(true);
 	darray<RenderLine> lines = this->lay("\u3042\u3042\u3042\u3002\u3042", mrect(0.0f, 0.0f, 25.0f, 100.0f), Horizontal::LeftWrapped);
 	EXPECT_EQ(texts(lines), (std::vector<std::string>{"\u3042\u3042", "\u3042\u3002", "\u3042"}));
+}
+
+TEST_F(RenderLineTest, ThaiWrapsBetweenItsWordsThoughItHasNoSpaces)
+{
+	// Words of 4, 5, 3 and 3 characters (the tone mark counts as one here).
+	darray<RenderLine> lines = this->lay("ร้านอาหารของเรา", mrect(0.0f, 0.0f, 95.0f, 100.0f), Horizontal::LeftWrapped);
+	EXPECT_EQ(texts(lines), (std::vector<std::string>{"ร้านอาหาร", "ของเรา"}));
+	// Narrower than a word: the word is cut where it overflows, as any too-long word is.
+	lines = this->lay("ร้านอาหารของเรา", mrect(0.0f, 0.0f, 35.0f, 100.0f), Horizontal::LeftWrapped);
+	EXPECT_EQ(texts(lines), (std::vector<std::string>{"ร้า", "น", "อาห", "าร", "ของ", "เรา"}));
 }
 
 TEST_F(RenderLineTest, WrappingTrimsOrKeepsTheSpacesAtTheBreak)

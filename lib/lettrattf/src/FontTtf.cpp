@@ -34,6 +34,37 @@ namespace lettrattf
 			}
 			return FT_Get_Char_Index(face, code == 0xA0 ? 0x20 : code);
 		}
+
+		// A collection's face other than the first is named "file#index"; a name without such an
+		// ending is all file. Four digits cover every face a collection's header can count.
+		void _splitFaceIndex(const dstr& name, dstr& file, FT_Long& index)
+		{
+			file = name;
+			index = 0;
+			int hash = (int)name.rfind('#');
+			int digits = (int)name.size() - hash - 1;
+			if (hash <= 0 || digits < 1 || digits > 4)
+			{
+				return;
+			}
+			FT_Long value = 0;
+			for (int i = hash + 1; i < (int)name.size(); ++i)
+			{
+				char c = name[i];
+				if (c < '0' || c > '9')
+				{
+					return;
+				}
+				value = value * 10 + (c - '0');
+			}
+			file = name.subString(0, hash);
+			index = value;
+		}
+
+		dstr _faceText(const char* text)
+		{
+			return (text != nullptr ? dstr(text) : dstr());
+		}
 	} // namespace
 
 	FontTtf::FontTtf(const dstr& definitionFilename) : lettra::FontDynamic(definitionFilename)
@@ -97,6 +128,23 @@ namespace lettrattf
 		this->_setBorderMode(value);
 	}
 
+	dstr FontTtf::getFamilyName() const
+	{
+		FT_Face face = getFace(const_cast<FontTtf*>(this));
+		return (face != nullptr ? _faceText(face->family_name) : dstr());
+	}
+
+	dstr FontTtf::getStyleName() const
+	{
+		FT_Face face = getFace(const_cast<FontTtf*>(this));
+		return (face != nullptr ? _faceText(face->style_name) : dstr());
+	}
+
+	bool FontTtf::hasGlyph(lettra::CharCode code) const
+	{
+		return (_glyphIndex(getFace(const_cast<FontTtf*>(this)), code) != 0);
+	}
+
 	bool FontTtf::_load()
 	{
 		// Reported when the definition was read; such a font never loads.
@@ -105,20 +153,23 @@ namespace lettrattf
 			return false;
 		}
 		bool fromResource = false;
-		if (this->fontData.size() == 0)
+		if (this->fontFilename.empty() && this->fontData.size() == 0)
 		{
+			this->fontFilename = findSystemFontFilename(this->name);
 			if (this->fontFilename.empty())
 			{
-				this->fontFilename = findSystemFontFilename(this->name);
-				if (this->fontFilename.empty())
-				{
-					return false;
-				}
+				return false;
 			}
-			fromResource = dorvik::File::exists(dorvik::Resource::mapPath(this->fontFilename));
-			if (!fromResource && !dorvik::File::exists(this->fontFilename))
+		}
+		dstr filename;
+		FT_Long faceIndex = 0;
+		_splitFaceIndex(this->fontFilename, filename, faceIndex);
+		if (this->fontData.size() == 0)
+		{
+			fromResource = dorvik::File::exists(dorvik::Resource::mapPath(filename));
+			if (!fromResource && !dorvik::File::exists(filename))
 			{
-				dlog::error(logTag, "Could not find: " + this->fontFilename);
+				dlog::error(logTag, "Could not find: " + filename);
 				return false;
 			}
 		}
@@ -131,29 +182,29 @@ namespace lettrattf
 			if (fromResource)
 			{
 				dorvik::Resource resource;
-				resource.open(this->fontFilename);
+				resource.open(filename);
 				this->fontData.writeFrom(resource);
 			}
 			else
 			{
 				dorvik::File file;
-				file.open(this->fontFilename);
+				file.open(filename);
 				this->fontData.writeFrom(file);
 			}
 		}
 		FT_Face face = nullptr;
 		// An empty file leaves the stream without a buffer to point into.
 		const FT_Byte* bytes = (this->fontData.size() > 0 ? &this->fontData[0] : nullptr);
-		FT_Error error = FT_New_Memory_Face(getLibrary(), bytes, (FT_Long)this->fontData.size(), 0, &face);
+		FT_Error error = FT_New_Memory_Face(getLibrary(), bytes, (FT_Long)this->fontData.size(), faceIndex, &face);
 		if (error != 0)
 		{
 			if (error == FT_Err_Unknown_File_Format)
 			{
-				dlog::error(logTag, "Format not supported in: " + this->fontFilename);
+				dlog::error(logTag, "Format not supported in: " + filename);
 			}
 			else
 			{
-				dlog::error(logTag, "Could not read face 0 in: " + this->fontFilename + "; Error code: " + dorvik::format("%d", error));
+				dlog::error(logTag, dorvik::format("Could not read face %ld in: %s; Error code: %d", (long)faceIndex, filename.c_str(), error));
 			}
 			this->fontData.clear();
 			return false;

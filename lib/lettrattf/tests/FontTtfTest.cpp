@@ -24,6 +24,8 @@ namespace
 	const dstr dejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 	const dstr sans = dejaVuFolder + "DejaVuSans.ttf";
 	const dstr mono = dejaVuFolder + "DejaVuSansMono.ttf";
+	// One face per written standard, in this order: JP, KR, SC, TC, HK, then their monospaced faces.
+	const dstr cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
 	// Opens the protected state of a font to the tests.
 	struct ProbeFont : lettrattf::FontTtf
@@ -265,6 +267,78 @@ namespace
 		size_t before = log.lines().size();
 		EXPECT_FALSE(unnamed.load());
 		EXPECT_EQ(log.lines().size(), before);
+	}
+
+	TEST_F(FontTtf, AnIndexAfterTheFileNameOpensThatFaceOfTheCollection)
+	{
+		struct Case
+		{
+			dstr file;
+			const char* family;
+			const char* style;
+		};
+		const Case cases[] = {
+		    {cjk, "Noto Sans CJK JP", "Bold"},
+		    {cjk + "#3", "Noto Sans CJK TC", "Bold"},
+		    {cjk + "#9", "Noto Sans Mono CJK HK", "Bold"},
+		    {sans + "#0", "DejaVu Sans", "Book"},
+		};
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(c.file.c_str());
+			ProbeFont font(c.file, "Body", 16.0f, 1.0f, 0.0f);
+			font.preloadBasicCharacters = false;
+			EXPECT_EQ(font.getFamilyName(), "");
+			ASSERT_TRUE(font.load());
+			EXPECT_EQ(font.getFamilyName(), c.family);
+			EXPECT_EQ(font.getStyleName(), c.style);
+			EXPECT_EQ(font.getFontFilename(), c.file);
+		}
+		// The faces differ where the standards do: the Korean face has Hangul, DejaVu Sans no ideographs.
+		ProbeFont korean(cjk + "#1", "Korean", 16.0f, 1.0f, 0.0f);
+		ProbeFont latin(sans, "Latin", 16.0f, 1.0f, 0.0f);
+		ASSERT_TRUE(korean.load());
+		ASSERT_TRUE(latin.load());
+		EXPECT_TRUE(korean.hasGlyph(0xD55C));
+		EXPECT_FALSE(latin.hasGlyph(0xD55C));
+		EXPECT_TRUE(latin.hasGlyph('A'));
+		EXPECT_TRUE(latin.hasGlyph(0xA0));
+	}
+
+	TEST_F(FontTtf, AFaceTheCollectionLacksOrAHashThatNamesNoFaceIsAFailure)
+	{
+		support::TempDir folder;
+		std::filesystem::copy_file(std::string(sans), "menu#en.ttf");
+		std::filesystem::copy_file(std::string(sans), "menu#12345.ttf");
+		struct Case
+		{
+			dstr file;
+			bool loads;
+			std::string line;
+		};
+		const Case cases[] = {
+		    {cjk + "#10", false, "[lettrattf] ERROR: Could not read face 10 in: " + cjk + "; Error code: 6"},
+		    {sans + "#1", false, "[lettrattf] ERROR: Could not read face 1 in: " + sans + "; Error code: 6"},
+		    // Not "#" and up to four digits at the end: all of it is the file's name.
+		    {"menu#en.ttf", true, ""},
+		    {"menu#12345.ttf", true, ""},
+		    {sans + "#12345", false, "[lettrattf] ERROR: Could not find: " + sans + "#12345"},
+		    {sans + "#", false, "[lettrattf] ERROR: Could not find: " + sans + "#"},
+		    {"#1", false, "[lettrattf] ERROR: Could not find: #1"},
+		};
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(c.file.c_str());
+			ProbeFont font(c.file, "Body", 16.0f, 1.0f, 0.0f);
+			font.preloadBasicCharacters = false;
+			EXPECT_EQ(font.load(), c.loads);
+			if (!c.loads)
+			{
+				EXPECT_EQ(log.lines().back(), c.line);
+				EXPECT_EQ(font.fontData.size(), 0);
+				EXPECT_FALSE(font.hasGlyph('A'));
+			}
+		}
 	}
 
 	TEST_F(FontTtf, GlyphImageAndResultsComeFromTheSizedFace)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "System/Fonts.h"
@@ -56,7 +57,7 @@ namespace
 		darray<dstr> load(const dstr& localization, int windowHeight)
 		{
 			window->height = windowHeight;
-			vessaui::setSupportedLocalizations(darray<dstr>{"en", "ru", "ja", "ko", "zh", "zh-TW", "th", "vi", "de"});
+			vessaui::setSupportedLocalizations(darray<dstr>{"en", "de", "es", "fr", "id", "it", "ja", "ko", "nl", "pl", "pt-BR", "ru", "sv", "th", "tl", "vi", "zh", "zh-HANT", "zh-TW"});
 			vessaui::setLocalization(localization);
 			lettra::renderer->destroyAllFonts();
 			return System::loadFonts();
@@ -121,24 +122,34 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 	{
 		const char* localization;
 		const char* face;
+		// As FreeType reads them from the face that was opened.
+		const char* family;
+		const char* style;
 		float defaultHeight;
 		float descender;
 		bool ideographs;
 		bool leftWrapped;
 	};
 	const Case cases[] = {
-	    {"zh", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, true, true}, {"zh-TW", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, true, true},
-	    {"ja", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, true, true}, {"ko", "NotoSansCJK-Bold.ttc", 24.0f, 0.0f, false, true},
-	    {"vi", "DejaVuSans.ttf", 26.0f, 0.0f, false, false},     {"th", "DejaVuSans.ttf", 32.0f, 6.0f, false, false},
-	    {"de", "Comfortaa-Bold.ttf", 24.0f, 0.0f, false, false},
+	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 24.0f, 0.0f, true, true},
+	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true},
+	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true},
+	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true},
+	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true},
+	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 26.0f, 0.0f, false, false},
+	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false},
+	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 24.0f, 0.0f, false, false},
 	};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.localization);
-		load(c.localization, 1080);
+		EXPECT_EQ(darray<dstr>(), load(c.localization, 1080));
 		lettrattf::FontTtf* normal = font("default");
 		ASSERT_NE(nullptr, normal);
-		EXPECT_TRUE(normal->getFontFilename().endsWith(c.face));
+		EXPECT_TRUE(normal->getFontFilename().endsWith(c.face)) << normal->getFontFilename();
+		EXPECT_EQ(c.family, normal->getFamilyName());
+		EXPECT_EQ(c.style, normal->getStyleName());
+		EXPECT_EQ(c.family, font("score")->getFamilyName());
 		EXPECT_FLOAT_EQ(c.defaultHeight, normal->getHeight());
 		EXPECT_FLOAT_EQ(c.descender, normal->getDescender());
 		EXPECT_FLOAT_EQ(c.descender, font("score")->getDescender());
@@ -153,6 +164,59 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 			EXPECT_FLOAT_EQ(0.0f, font("credits")->getDescender());
 			EXPECT_FLOAT_EQ(44.0f, font("levels")->getHeight());
 			EXPECT_FLOAT_EQ(40.0f, font("levels")->getLineHeight());
+		}
+	}
+}
+
+// Every character of a few of each language's game sentences has a glyph in every face that draws the
+// language's texts ("credits" and "levels" show names and numbers).
+TEST_F(LoadFontsTest, EachLanguagesFacesHoldEveryCharacterOfItsSampleSentences)
+{
+	struct Case
+	{
+		const char* localization;
+		const char* sample;
+	};
+	const Case cases[] = {
+	    {"en", "Welcome back, chef! Serve 12 happy customers before the bell rings."},
+	    {"de", "Willkommen zurück! Die Gäste lieben deine Pfannkuchen – großartig, Küchenchefin!"},
+	    {"es", "¡Bienvenida, chef! ¿Puedes servir la paella a tiempo? Añade más limón."},
+	    {"fr", "Bravo ! Votre crème brûlée a conquis la cliente. Prochaine étape : le gâteau à l’œuf."},
+	    {"id", "Selamat datang, koki! Sajikan nasi goreng sebelum pelanggan pergi."},
+	    {"it", "Benvenuta, chef! Il caffè è pronto: servilo subito, perché il cliente più esigente aspetta."},
+	    {"ja", "いらっしゃいませ！本日のおすすめは「特製カレー」です。お客様を待たせないでね。"},
+	    {"ko", "어서 오세요! 오늘의 특별 요리는 김치찌개입니다. 손님을 기다리게 하지 마세요."},
+	    {"nl", "Welkom terug, chef! Dankzij jou is het café weer één van de beste. Goed gedaan!"},
+	    {"pl", "Świetna robota! Gość zamówił żurek, pączki i dwa dania dnia. Podaj źródlaną wodę, zanim się zdenerwuje, bo zmiana "
+	           "kończy się o północy."},
+	    {"pt-BR", "Parabéns, chef! A refeição está pronta: sirva o pão e as porções de feijão antes que o cliente vá embora."},
+	    {"ru", "Добро пожаловать, шеф! Гости ждут борщ и блины. Успейте обслужить всех до закрытия — ещё немного!"},
+	    {"sv", "Välkommen tillbaka, kocken! Gästerna väntar på köttbullar och våfflor."},
+	    {"th", "ยินดีต้อนรับกลับมา เชฟ! ลูกค้ากำลังรอต้มยำกุ้งอยู่ รีบเสิร์ฟก่อนหมดเวลานะ"},
+	    {"tl", "Magaling, kusinero! Naghihintay ang kostumer ng piña juice at adobo."},
+	    {"vi", "Chào mừng bếp trưởng trở lại! Món chả giò đặc biệt của bạn thật tuyệt vời, khách hàng rất hài lòng."},
+	    {"zh", "欢迎回来，厨师！今天的特色菜是番茄炒蛋。请在顾客离开之前上菜。"},
+	    {"zh-HANT", "歡迎回來，廚師！今天的招牌菜是牛肉麵。請在客人離開之前上菜。"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.localization);
+		EXPECT_EQ(darray<dstr>(), load(c.localization, 720));
+		const dstr sample = c.sample;
+		for (const char* role : {"default", "big", "score", "script"})
+		{
+			lettrattf::FontTtf* face = font(role);
+			ASSERT_NE(nullptr, face) << role;
+			std::string missing;
+			int length = 0;
+			for (int i = 0; i < (int)sample.size(); i += std::max(length, 1))
+			{
+				if (!face->hasGlyph(sample.decodeCodePoint(i, &length)))
+				{
+					missing += sample.subString(i, length);
+				}
+			}
+			EXPECT_EQ("", missing) << role << " (" << face->getFamilyName() << ")";
 		}
 	}
 }

@@ -11,7 +11,8 @@
 namespace lettrattf
 {
 	// A TrueType or OpenType font drawn through FreeType: anti-aliased glyphs, outline-stroked
-	// native borders and kerning. The file is kept in memory while its face exists.
+	// native borders and kerning. The file is kept in memory while its face exists. A file name ending
+	// in "#N" opens face N of a font collection (".ttc"), else the first face.
 	class FontTtf : public lettra::FontDynamic
 	{
 	public:
@@ -24,6 +25,11 @@ namespace lettrattf
 		~FontTtf() override;
 
 		const dstr& getFontFilename() const { return this->fontFilename; }
+		// As the face names itself ("" while no face is loaded).
+		dstr getFamilyName() const;
+		dstr getStyleName() const;
+		// Whether the face maps the character to a glyph of its own (false while no face is loaded).
+		bool hasGlyph(lettra::CharCode code) const;
 
 		// Accepts every mode; FontNative strokes the outlines.
 		void setBorderMode(const BorderMode& value) override;
