@@ -202,6 +202,8 @@ def image_table():
     for drawing in sorted(os.listdir(os.path.join(HERE, "..", "..", "content", "art", "flags"))):
         if drawing.endswith(".svg"):
             add("gui", "flags/" + drawing[:-4], 176, 120, "svg:flags/" + drawing)
+    # Behind the current language's card: a frame that shows around it.
+    add("gui", "gui/flag_selected", 192, 136, "panel", fill="butter", stroke="tomato", radius=18, stroke_width=4)
     # Backgrounds, panels and buttons of the front end.
     add("gui", "gui/background_title", 1820, 1024, "kitchen_backdrop")
     add("gui", "gui/background_profile", 1820, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter", accent="mint")
