@@ -73,8 +73,10 @@ namespace vantor::menu
 			throw;
 		}
 		language_buttons.add(language);
-		button->setImageByName(image_prefix + codeOf(language));
+		// Sized first: a missing flag throws, and the button still takes its whole cell.
 		button->setSize((float)cell_width, (float)cell_height);
+		button->setPivot((float)cell_width * 0.5f, (float)cell_height * 0.5f);
+		button->setImageByName(image_prefix + codeOf(language));
 	}
 
 	void Localization::_layOutGrid(vessaui::Object* container)
