@@ -260,31 +260,6 @@ def banner(w, h, value, fill="butter", stroke="chocolate", glow_only=False):
     return document(w, h, text(w / 2.0, h * 0.66, value, h * 0.5, fill, stroke))
 
 
-def flag(w, h, stripes, vertical=False):
-    body = ""
-    n = len(stripes)
-    for i, fill in enumerate(stripes):
-        if vertical:
-            body += '<rect x="%.2f" y="0" width="%.2f" height="%d" fill="%s"/>' % (w * i / n, w / n + 0.5, h, fill)
-        else:
-            body += '<rect x="0" y="%.2f" width="%d" height="%.2f" fill="%s"/>' % (h * i / n, w, h / n + 0.5, fill)
-    body += '<rect x="1" y="1" width="%d" height="%d" rx="4" fill="none" stroke="%s" stroke-width="2"/>' % (w - 2, h - 2, colour("chocolate"))
-    return document(w, h, body)
-
-
-def union_flag(w, h):
-    """A simple blue field with a white and red cross: the English-language flag of the picker."""
-    body = '<rect width="%d" height="%d" fill="#2B4C9B"/>' % (w, h)
-    body += '<path d="M 0 0 L %d %d M %d 0 L 0 %d" stroke="#FFFFFF" stroke-width="%.1f"/>' % (w, h, w, h, h * 0.2)
-    body += '<path d="M 0 0 L %d %d M %d 0 L 0 %d" stroke="#D22F27" stroke-width="%.1f"/>' % (w, h, w, h, h * 0.07)
-    body += '<path d="M %.1f 0 L %.1f %d M 0 %.1f L %d %.1f" stroke="#FFFFFF" stroke-width="%.1f"/>' % (
-        w / 2.0, w / 2.0, h, h / 2.0, w, h / 2.0, h * 0.33)
-    body += '<path d="M %.1f 0 L %.1f %d M 0 %.1f L %d %.1f" stroke="#D22F27" stroke-width="%.1f"/>' % (
-        w / 2.0, w / 2.0, h, h / 2.0, w, h / 2.0, h * 0.18)
-    body += '<rect x="1" y="1" width="%d" height="%d" rx="4" fill="none" stroke="%s" stroke-width="2"/>' % (w - 2, h - 2, colour("chocolate"))
-    return document(w, h, body)
-
-
 def gauge(w, h, part="dial"):
     cx, cy, r = w / 2.0, h * 0.9, min(w / 2.0, h * 0.85) - 2
     if part == "hand":

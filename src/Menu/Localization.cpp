@@ -19,6 +19,7 @@ namespace Menu
 		cancelButtonName = "button_cancel";
 		image_prefix = "gui.flags/";
 		container_name = "container";
+		marker_name = "marker_current";
 		cell_width = 176;
 		cell_height = 120;
 		cell_gap = 20;

@@ -19,11 +19,16 @@ namespace System
 		}
 	} // namespace
 
+	darray<dstr> shippedLocalizations()
+	{
+		return dstr(supportedLocalizations).split(",");
+	}
+
 	void writeLocalizationDefaults(ludra::CfgCategory* system)
 	{
 		if (!system->has("SupportedLocalizations"))
 		{
-			system->setArray("SupportedLocalizations", dstr(supportedLocalizations).split(","));
+			system->setArray("SupportedLocalizations", shippedLocalizations());
 		}
 		if (!system->has("DefaultLocalization"))
 		{

@@ -15,6 +15,8 @@ namespace System
 {
 	// The start-up's decisions, each from the configuration section "System" and the facts it names.
 
+	// The languages the game ships, in the picker's order: the default of "SupportedLocalizations".
+	darray<dstr> shippedLocalizations();
 	// Writes the localisation keys' defaults where they are missing.
 	void writeLocalizationDefaults(ludra::CfgCategory* system);
 	// "normal", "mobile", else mobile on a display whose diagonal is below 7.5 inches.

@@ -197,8 +197,13 @@ def image_table():
             square=True)
         add("gui", "achievements/%s_off" % name, 96, 96, "badge", fill="grey", stroke="grey_dark", glyph=glyph, glyph_colour="white",
             square=True)
-    add("gui", "flags/en", 96, 64, "union_flag")
-    add("gui", "flags/de", 96, 64, "flag", stripes=["#1A1A1A", "#D22F27", "#F7C600"])
+    # The language picker's cards, one per drawing in content/art/flags: the flag (or sign) and the
+    # language's own name, drawn here because the game's fonts cover one script family at a time.
+    for drawing in sorted(os.listdir(os.path.join(HERE, "..", "..", "content", "art", "flags"))):
+        if drawing.endswith(".svg"):
+            add("gui", "flags/" + drawing[:-4], 176, 120, "svg:flags/" + drawing)
+    # Behind the current language's card: a frame that shows around it.
+    add("gui", "gui/flag_selected", 192, 136, "panel", fill="butter", stroke="tomato", radius=18, stroke_width=4)
     # Backgrounds, panels and buttons of the front end.
     add("gui", "gui/background_title", 1820, 1024, "kitchen_backdrop")
     add("gui", "gui/background_profile", 1820, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter", accent="mint")

@@ -77,20 +77,24 @@ namespace
 	};
 } // namespace
 
-TEST_F(LocalizationMenuTest, TheFlagsFormAGridInTheContainer)
+TEST_F(LocalizationMenuTest, TheFlagsFormAGridCentredInTheContainer)
 {
+	// The container is 760 x 500; seven flags of 176 x 120, each row centred on its own.
 	struct Case
 	{
 		int columns;
 		int gap;
+		mvec2 first;
 		mvec2 sixth;
 		mvec2 seventh;
 	};
 	const Case cases[] = {
-	    {4, 10, mvec2(186.0f, 130.0f), mvec2(372.0f, 130.0f)},
-	    {5, 20, mvec2(0.0f, 140.0f), mvec2(196.0f, 140.0f)},
-	    // No columns would divide by zero: one column.
-	    {0, 10, mvec2(0.0f, 650.0f), mvec2(0.0f, 780.0f)},
+	    // Rows of four (734 wide) and three (548), 250 high.
+	    {4, 10, mvec2(13.0f, 125.0f), mvec2(292.0f, 255.0f), mvec2(478.0f, 255.0f)},
+	    // A row of five is wider than the container: it starts at its left edge; the row of two is centred.
+	    {5, 20, mvec2(0.0f, 120.0f), mvec2(194.0f, 260.0f), mvec2(390.0f, 260.0f)},
+	    // No columns would divide by zero: one column, taller than the container, from its top.
+	    {0, 10, mvec2(292.0f, 0.0f), mvec2(292.0f, 650.0f), mvec2(292.0f, 780.0f)},
 	};
 	for (const Case& c : cases)
 	{
@@ -102,8 +106,9 @@ TEST_F(LocalizationMenuTest, TheFlagsFormAGridInTheContainer)
 		EXPECT_FALSE(menu.isVisible());
 		EXPECT_EQ(languages, menu.getLanguageButtons());
 		vessaui::Object* container = menu.getObject("container");
-		ASSERT_EQ(languages.size(), container->getChildren().size());
-		EXPECT_EQ(mvec2(0.0f, 0.0f), menu.button("en")->getPosition());
+		// The buttons after the dataset's own marker.
+		ASSERT_EQ(languages.size() + 1, container->getChildren().size());
+		EXPECT_EQ(c.first, menu.button("en")->getPosition());
 		EXPECT_EQ(c.sixth, menu.button("en_GB")->getPosition());
 		EXPECT_EQ(c.seventh, menu.button("es")->getPosition());
 		EXPECT_EQ(mvec2(176.0f, 120.0f), menu.button("de")->getSize());
@@ -113,6 +118,39 @@ TEST_F(LocalizationMenuTest, TheFlagsFormAGridInTheContainer)
 		EXPECT_EQ(english, menu.button("en_GB")->getImage());
 		EXPECT_EQ(menu.getDataset()->getImage("flags/de"), menu.button("de_AT")->getImage());
 	}
+}
+
+TEST_F(LocalizationMenuTest, TheMarkerStandsCentredBehindTheCurrentLanguageOnEachRefresh)
+{
+	Languages* menu = shownMenu();
+	vessaui::Object* marker = menu->getObject("marker");
+	// Without a marker name the dataset's object is left as it is.
+	EXPECT_EQ(mvec2(0.0f, 0.0f), marker->getPosition());
+	menu->marker_name = "marker";
+	struct Case
+	{
+		const char* current;
+		bool shown;
+	};
+	// "es_MX" is not offered: no button to mark.
+	const Case cases[] = {{"en", true}, {"de_AT", true}, {"es", true}, {"es_MX", false}, {"it", true}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.current);
+		menu->current = c.current;
+		menu->refresh();
+		EXPECT_EQ(c.shown, marker->isVisible());
+		if (c.shown)
+		{
+			// The marker is 196 x 140: ten units round the button.
+			EXPECT_EQ(menu->button(c.current)->getPosition() - mvec2(10.0f, 10.0f), marker->getPosition());
+		}
+	}
+	// A pick hides the menu; the next show frames the new language.
+	click(menu->button("fr"));
+	menu->show();
+	frame();
+	EXPECT_EQ(menu->button("fr")->getPosition() - mvec2(10.0f, 10.0f), marker->getPosition());
 }
 
 TEST_F(LocalizationMenuTest, AMissingFlagIsAWarningAndTheGridGoesOn)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Shell/Startup.h"
 #include "support/ContentFixture.h"
 #include "support/ScreenTable.h"
 #include "vessaui/BaseImage.h"
@@ -144,7 +145,7 @@ namespace
 		                                                                     {"Audio_option_Off", "OptionButton"},
 		                                                                     {"button_localization", "ImageButton"}}},
 		    {"menu/profile_new", profileMenu() + std::vector<Expected>{{"button_cancel", "ImageButton"}}},
-		    {"menu/localization", {{"root", "Object"}, {"container", "Object"}, {"button_cancel", "ImageButton"}}},
+		    {"menu/localization", {{"root", "Object"}, {"container", "Object"}, {"marker_current", "Object"}, {"button_cancel", "ImageButton"}}},
 		    {"scene/title", {{"root", "Object"}}},
 		    {"menu/title",
 		     {{"root", "Object"},
@@ -387,9 +388,12 @@ namespace
 		                                  "gui/icon_store_disabled",
 		                                  "gui/icon_menu",
 		                                  "gui/icon_menu_disabled",
-		                                  "gui/sparkle",
-		                                  "flags/en",
-		                                  "flags/de"};
+		                                  "gui/sparkle"};
+		// Every shipped language's card, whether or not the configuration offers it yet.
+		for (const dstr& language : System::shippedLocalizations())
+		{
+			names.push_back(std::string("flags/") + language.c_str());
+		}
 		for (int i = 1; i <= 3; ++i)
 		{
 			names.push_back("texts/text_" + std::to_string(i) + "_stars_reached");

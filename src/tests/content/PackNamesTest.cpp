@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Shell/Global.h"
+#include "Shell/Startup.h"
 #include "kelda/data/Level.h"
 #include "support/AskedNames.h"
 #include "support/Findings.h"
@@ -435,9 +436,9 @@ namespace
 			{
 				this->ask(NameKind::Image, "gui.gui/thinking_" + std::to_string(i), "", "code: System::loadData thinking");
 			}
-			for (const char* language : {"en", "de"})
+			for (const dstr& language : System::shippedLocalizations())
 			{
-				this->ask(NameKind::Image, std::string("gui.flags/") + language, "", "code: Menu::Localization flag");
+				this->ask(NameKind::Image, std::string("gui.flags/") + language.c_str(), "", "code: Menu::Localization flag");
 			}
 			// The coin sounds climb a ladder of steps (Menu::Game::Dynamic::nextCoinSound); a score coin spins
 			// through its frames (Menu::Game::Gui::_launchScoreCoin).

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Shell/Startup.h"
 #include "System/DataManager.h"
 #include "kelda/data/Level.h"
 #include "support/ContentFixture.h"
@@ -334,11 +335,13 @@ namespace content
 			                          "gui/speech_bubble_tooth_8x",
 			                          "gui/speech_bubble_tooth_16x",
 			                          "gui/button_profile",
-			                          "gui/button_profile_selected",
-			                          "flags/en",
-			                          "flags/de"})
+			                          "gui/button_profile_selected"})
 			{
 				add("image", std::string("gui.") + image);
+			}
+			for (const dstr& language : System::shippedLocalizations())
+			{
+				add("image", std::string("gui.flags/") + language.c_str());
 			}
 			for (int i = 0; i < 10; ++i)
 			{

@@ -38,6 +38,7 @@ TEST_F(LocalizationTest, TheGridUsesTheGameLayoutAndTheCurrentLanguageFallsBackT
 	EXPECT_EQ(5, picker->columns);
 	EXPECT_EQ(20, picker->cell_gap);
 	EXPECT_EQ("gui.flags/", picker->image_prefix);
+	EXPECT_EQ("marker_current", picker->marker_name);
 	EXPECT_EQ((darray<dstr>{"en", "de"}), picker->getLanguageButtons());
 	EXPECT_EQ("en", picker->getCurrentLanguage());
 	vessaui::setLocalization("de");

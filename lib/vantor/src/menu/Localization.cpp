@@ -48,17 +48,18 @@ namespace vantor::menu
 		{
 			try
 			{
-				_createLanguageButton(container, i, languages[i]);
+				_createLanguageButton(container, languages[i]);
 			}
 			catch (dorvik::_Exception& e)
 			{
 				dlog::warn(logTag, e.getMessage());
 			}
 		}
+		_layOutGrid(container);
 		return result;
 	}
 
-	void Localization::_createLanguageButton(vessaui::Object* container, int index, const dstr& language)
+	void Localization::_createLanguageButton(vessaui::Object* container, const dstr& language)
 	{
 		auto* button = new vessaui::ImageButton(language);
 		try
@@ -72,11 +73,56 @@ namespace vantor::menu
 			throw;
 		}
 		language_buttons.add(language);
+		// Sized first: a missing flag throws, and the button still takes its whole cell.
+		button->setSize((float)cell_width, (float)cell_height);
+		button->setPivot((float)cell_width * 0.5f, (float)cell_height * 0.5f);
+		button->setImageByName(image_prefix + codeOf(language));
+	}
+
+	void Localization::_layOutGrid(vessaui::Object* container)
+	{
+		// Laid out once all buttons exist: a refused language leaves no hole, and the row count is known.
 		// A column count below one would divide by zero: the grid is then one column wide.
 		int perRow = std::max(columns, 1);
-		button->setPosition((float)((index % perRow) * (cell_width + cell_gap)), (float)((index / perRow) * (cell_height + cell_gap)));
-		button->setImageByName(image_prefix + codeOf(language));
-		button->setSize((float)cell_width, (float)cell_height);
+		int count = language_buttons.size();
+		int rows = (count + perRow - 1) / perRow;
+		float gridHeight = (float)(rows * cell_height + std::max(rows - 1, 0) * cell_gap);
+		// A grid larger than its container starts at its corner rather than above or left of it.
+		float top = std::max(0.0f, (container->getHeight() - gridHeight) * 0.5f);
+		for (int i = 0; i < count; ++i)
+		{
+			int row = i / perRow;
+			int inRow = std::min(perRow, count - row * perRow);
+			float rowWidth = (float)(inRow * cell_width + (inRow - 1) * cell_gap);
+			float left = std::max(0.0f, (container->getWidth() - rowWidth) * 0.5f);
+			vessaui::Object* button = requiredObject(dataset, language_buttons[i]);
+			button->setPosition(left + (float)((i % perRow) * (cell_width + cell_gap)), top + (float)(row * (cell_height + cell_gap)));
+		}
+	}
+
+	bool Localization::refresh()
+	{
+		bool result = Base::refresh();
+		_placeMarker();
+		return result;
+	}
+
+	void Localization::_placeMarker()
+	{
+		if (marker_name == "" || dataset == nullptr)
+		{
+			return;
+		}
+		vessaui::Object* marker = requiredObject(dataset, marker_name);
+		dstr current = getCurrentLanguage();
+		if (!language_buttons.has(current))
+		{
+			marker->setVisible(false);
+			return;
+		}
+		vessaui::Object* button = requiredObject(dataset, current);
+		marker->setPosition(button->getPosition() + (button->getSize() - marker->getSize()) * 0.5f);
+		marker->setVisible(true);
 	}
 
 	void Localization::_registerButtons()

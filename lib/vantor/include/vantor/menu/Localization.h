@@ -25,8 +25,11 @@ namespace vantor::menu
 		int cell_gap = 10;
 		// Flag images are named this prefix followed by the language code.
 		dstr image_prefix;
-		// The dataset object that receives the buttons.
+		// The dataset object that receives the buttons; the grid, each row on its own, is centred in it.
 		dstr container_name;
+		// A dataset object (empty: none) centred on the current language's button on each refresh, hidden
+		// when no button is the current language's. Put it first in the container to draw it behind.
+		dstr marker_name;
 		// A button's language to the localization to set; a language without an entry is set as it is.
 		dmap<dstr, dstr> localization_map;
 
@@ -34,6 +37,7 @@ namespace vantor::menu
 		const darray<dstr>& getLanguageButtons() const { return language_buttons; }
 
 		vessaui::Object* createDataset() override;
+		bool refresh() override;
 		virtual dstr getCurrentLanguage() = 0;
 		// The flag of the current language; the default localization's, else "en", when it has no code.
 		dstr getCurrentLanguageImage();
@@ -48,6 +52,8 @@ namespace vantor::menu
 		// Called after the UI localization has been switched to the pressed button's language.
 		virtual void _onLanguageChanged(const dstr& language) = 0;
 		bool _onLanguageButton(vessaui::Object* object);
-		void _createLanguageButton(vessaui::Object* container, int index, const dstr& language);
+		void _createLanguageButton(vessaui::Object* container, const dstr& language);
+		void _layOutGrid(vessaui::Object* container);
+		void _placeMarker();
 	};
 } // namespace vantor::menu
