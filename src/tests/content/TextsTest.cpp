@@ -39,10 +39,39 @@ namespace
 		return keys;
 	}
 
-	// Texts that read the same as English where a language takes the English word as it is: a name or an
-	// international word ("OK", "Smartphone", "Bonus", "Level", "Version", "Normal").
-	const std::set<std::string> sameAsEnglishAllowed = {"ButtonOk", "GiftName_smartphone", "ScoreAnimationBonus", "BonusNum", "LevelNum",
-	                                                    "Version",  "SettingsNormal"};
+	// Texts that read the same as English: names and international words in every language (""), and
+	// where a language's own word is spelt as the English one, or its glossary keeps the English word.
+	const std::map<std::string, std::set<std::string>> sameAsEnglishAllowed = {
+	    {"",
+	     {"ButtonOk", "GiftName_smartphone", "ScoreAnimationBonus", "ScoreAnimationCombo", "BonusNum", "LevelNum", "Version",
+	      "SettingsNormal", "Menu"}},
+	    // "Score" is the French and Dutch word too (the cheat panel's buttons).
+	    {"fr", {"AchievementName_blender", "AchievementName_roses", "CheatScorePlus", "CheatScoreMinus"}},
+	    {"nl",
+	     {"AchievementName_blender", "CheatScorePlus", "CheatScoreMinus", "RestaurantOpened", "ShopUpgrades",
+	      "UpgradableTitle_grill_hood_level_0", "Region_tomaso_restaurant"}},
+	    {"es", {"ButtonNo"}},
+	    {"it", {"ButtonNo"}},
+	    {"id", {"AchievementName_blender"}},
+	    {"pl", {"AchievementName_blender"}},
+	    // Filipino keeps English for dishes as menus write them, for upgrades and tips, and the inn's name.
+	    {"tl",
+	     {"ItemSetGroup_rye_bread", "ItemSetGroup_soups_onion", "ShopUpgrades", "UpgradableTitle_tip_jar_level_1",
+	      "Region_dunrow_restaurant", "CheatScorePlus", "CheatScoreMinus"}},
+	};
+
+	bool mayReadAsEnglish(const std::string& language, const std::string& key)
+	{
+		for (const std::string& which : {std::string(), language})
+		{
+			auto found = sameAsEnglishAllowed.find(which);
+			if (found != sameAsEnglishAllowed.end() && found->second.count(key) > 0)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 
 	bool hasLetter(const dstr& text)
 	{
@@ -100,7 +129,7 @@ namespace
 				{
 					faults.push_back(at + "the formatting tags differ from English's");
 				}
-				if (translated == value && hasLetter(value) && sameAsEnglishAllowed.count(key.c_str()) == 0)
+				if (translated == value && hasLetter(value) && !mayReadAsEnglish(language, key.c_str()))
 				{
 					faults.push_back(at + "the text is English: \"" + value.c_str() + "\"");
 				}

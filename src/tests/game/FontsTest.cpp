@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "System/Fonts.h"
@@ -131,16 +133,18 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 		float descender;
 		bool ideographs;
 		bool leftWrapped;
+		// The face of the translated credits: the round one where it has the language's letters.
+		const char* credits;
 	};
 	const Case cases[] = {
-	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 24.0f, 0.0f, true, true},
-	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true},
-	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true},
-	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true},
-	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true},
-	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 26.0f, 0.0f, false, false},
-	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false},
-	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 24.0f, 0.0f, false, false},
+	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#2"},
+	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
+	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
+	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#0"},
+	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true, "NotoSansCJK-Bold.ttc#1"},
+	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 26.0f, 0.0f, false, false, "Comfortaa-Bold.ttf"},
+	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false, "Loma-Bold.otf"},
+	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 24.0f, 0.0f, false, false, nullptr},
 	};
 	for (const Case& c : cases)
 	{
@@ -162,7 +166,7 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 		if (!others)
 		{
 			EXPECT_EQ(font("score"), lettra::renderer->getFont("script"));
-			EXPECT_TRUE(font("credits")->getFontFilename().endsWith("Comfortaa-Bold.ttf"));
+			EXPECT_TRUE(font("credits")->getFontFilename().endsWith(c.credits)) << font("credits")->getFontFilename();
 			EXPECT_FLOAT_EQ(0.0f, font("credits")->getDescender());
 			EXPECT_FLOAT_EQ(44.0f, font("levels")->getHeight());
 			EXPECT_FLOAT_EQ(40.0f, font("levels")->getLineHeight());
@@ -204,18 +208,25 @@ TEST_F(LoadFontsTest, EachShippedLanguagesFacesHoldEveryCharacterOfItsTexts)
 			}
 			lettrattf::FontTtf* face = font(role.name);
 			ASSERT_NE(nullptr, face) << role.name;
+			// The characters the face lacks, each once, as code points ("U+0142").
 			auto missingIn = [&](const dstr& text)
 			{
-				std::string missing;
+				std::set<unsigned int> codes;
 				int length = 0;
 				for (int i = 0; i < (int)text.size(); i += std::max(length, 1))
 				{
 					const unsigned int code = text.decodeCodePoint(i, &length);
-					if (code != '\n' && code != '\r' && code != '\t' && !face->hasGlyph(code) &&
-					    missing.find(text.subString(i, length).c_str()) == std::string::npos)
+					if (code != '\n' && code != '\r' && code != '\t' && !face->hasGlyph(code))
 					{
-						missing += text.subString(i, length).c_str();
+						codes.insert(code);
 					}
+				}
+				std::string missing;
+				for (unsigned int code : codes)
+				{
+					char name[16];
+					std::snprintf(name, sizeof(name), "%sU+%04X", missing.empty() ? "" : " ", code);
+					missing += name;
 				}
 				return missing;
 			};
