@@ -114,7 +114,9 @@ namespace System
 			rows.add(alias("buttons", "big"));
 			rows.add(font("score", face, 40.0f, 36.0f, descender, false));
 			rows.add(alias("script", "score"));
-			rows.add(font("credits", roundFace, 24.0f, 28.0f, 0.0f, true));
+			// The credits are translated: the round face has no CJK, Hangul or Thai letters, so those
+			// languages read them in their own face (the round one covers Vietnamese).
+			rows.add(font("credits", language == "vi" ? roundFace : face, 24.0f, 28.0f, 0.0f, true));
 			rows.add(font("levels", roundFace, 44.0f, 40.0f, 0.0f, false));
 		}
 		else
@@ -170,9 +172,9 @@ namespace System
 		if (missing.size() > 0)
 		{
 			// Thrown on the start-up path, whose error box is the platform's own: it needs none of these fonts.
-			throw dorvik::_Exception(dorvik::format("The font file '%s' could not be loaded! The game cannot show any text without it.",
-			                                        missing[0].c_str()),
-			                         "Fonts", __LINE__);
+			throw dorvik::_Exception(
+			    dorvik::format("The font file '%s' could not be loaded! The game cannot show any text without it.", missing[0].c_str()),
+			    "Fonts", __LINE__);
 		}
 	}
 } // namespace System

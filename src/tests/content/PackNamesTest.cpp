@@ -11,6 +11,7 @@
 #include "kelda/data/Level.h"
 #include "support/AskedNames.h"
 #include "support/Findings.h"
+#include "support/Languages.h"
 #include "support/PackFixture.h"
 #include "support/RunFolder.h"
 #include "support/ShownTexts.h"
@@ -19,7 +20,7 @@
 #include "vessaui/ImageBox.h"
 #include "vessaui/Texture.h"
 
-// Every name the pack is asked for exists in the staged run folder, in both shipped languages: the
+// Every name the pack is asked for exists in the staged run folder, in every shipped language: the
 // names the datasets, the texture and particle definitions, the definition files, the maps, the levels
 // and the scripts ask for, and the names the code composes from them (each composition once, as a rule
 // over the data, named after the code that composes it).
@@ -436,9 +437,9 @@ namespace
 			{
 				this->ask(NameKind::Image, "gui.gui/thinking_" + std::to_string(i), "", "code: System::loadData thinking");
 			}
-			for (const dstr& language : System::shippedLocalizations())
+			for (const std::string& language : content::shippedLanguages())
 			{
-				this->ask(NameKind::Image, std::string("gui.flags/") + language.c_str(), "", "code: Menu::Localization flag");
+				this->ask(NameKind::Image, "gui.flags/" + language, "", "code: Menu::Localization flag");
 			}
 			// The coin sounds climb a ladder of steps (Menu::Game::Dynamic::nextCoinSound); a score coin spins
 			// through its frames (Menu::Game::Gui::_launchScoreCoin).
@@ -532,7 +533,7 @@ namespace
 	}
 } // namespace
 
-TEST_F(ContentNames, EveryNameThePackIsAskedForExistsInBothLanguages)
+TEST_F(ContentNames, EveryNameThePackIsAskedForExistsInEveryShippedLanguage)
 {
 	this->collectDatasets();
 	this->collectDefinitions();
@@ -550,7 +551,7 @@ TEST_F(ContentNames, EveryNameThePackIsAskedForExistsInBothLanguages)
 		std::string where;
 	};
 	std::map<std::string, Missing> missing;
-	auto note = [&](const std::string& item, const std::string& problem, const char* language, const std::string& where)
+	auto note = [&](const std::string& item, const std::string& problem, const std::string& language, const std::string& where)
 	{
 		Missing& entry = missing[item];
 		entry.problem = problem;
@@ -560,9 +561,9 @@ TEST_F(ContentNames, EveryNameThePackIsAskedForExistsInBothLanguages)
 		}
 	};
 	std::map<NameKind, int> counted;
-	for (const char* language : {"en", "de"})
+	for (const std::string& language : content::shippedLanguages())
 	{
-		this->setLanguage(language);
+		this->setLanguage(language.c_str());
 		const std::map<std::string, vessaui::Dataset*> datasets = this->datasetsByName();
 		for (const AskedName& asked : this->names)
 		{
@@ -717,8 +718,8 @@ TEST(ContentNameCollectors, TheWalksFindEveryNameOfADatasetADefinitionFileAndASc
 		literals.insert(std::string(content::kindName(name.kind)) + " " + name.name);
 	}
 	EXPECT_EQ(literals, (std::set<std::string>{"sound coin_9", "text texts.Title", "image gui.gui/star",
-	                                           "file data/gui/definitions/normal/menu/dialog/ok.gui", "text texts.Hint",
-	                                           "text texts.Hello", "text texts.Step", "text texts.Done"}));
+	                                           "file data/gui/definitions/normal/menu/dialog/ok.gui", "text texts.Hint", "text texts.Hello",
+	                                           "text texts.Step", "text texts.Done"}));
 	EXPECT_EQ(content::keysOf("texts.Plain"), (std::vector<std::string>{"texts.Plain"}));
 	EXPECT_EQ(content::keysOf("{%s: %s} title  name "), (std::vector<std::string>{"title", "name"}));
 	EXPECT_EQ(content::keysOf("{%f} texts.LevelNum {12}"), (std::vector<std::string>{"texts.LevelNum"}));

@@ -5,6 +5,7 @@
 
 #include "support/AskedNames.h"
 #include "support/Findings.h"
+#include "support/Languages.h"
 #include "support/PackFixture.h"
 #include "support/ShownTexts.h"
 #include "support/TextFit.h"
@@ -172,25 +173,27 @@ namespace
 	}
 } // namespace
 
-TEST_F(ContentTextFit, EveryTextOfEveryLabelButtonAndTextBoxFitsItsBoxInBothLanguages)
+TEST_F(ContentTextFit, EveryTextOfEveryLabelButtonAndTextBoxFitsItsBoxInEveryShippedLanguage)
 {
 	std::vector<content::ShownText> shown = content::textsTheCodeShows(this->manager.get());
 	const std::vector<content::ShownText> messages = scriptedMessages();
 	// The first level teaches with bubbles: the scan finds them.
 	EXPECT_GE(messages.size(), 5u);
 	shown.insert(shown.end(), messages.begin(), messages.end());
-	for (const char* language : {"en", "de"})
+	const std::vector<std::string> languages = content::shippedLanguages();
+	for (const std::string& language : languages)
 	{
-		this->setLanguage(language);
+		// With the language's fonts and line breaking (System::loadFonts).
+		this->setLanguage(language.c_str());
 		for (const auto& [name, dataset] : this->definitions)
 		{
-			this->checkDataTexts(name, dataset, language);
+			this->checkDataTexts(name, dataset, language.c_str());
 		}
-		this->checkCodeTexts(shown, language);
+		this->checkCodeTexts(shown, language.c_str());
 	}
 	this->findings.report();
 	// Every definition's texts and the code's were laid out, not a few.
-	EXPECT_GT(this->laidOut, 2 * 400);
+	EXPECT_GT(this->laidOut, (int)languages.size() * 400);
 }
 
 namespace
@@ -220,6 +223,7 @@ TEST_F(ContentTextFitMeasure, ATextTooWideTooHighOrCutMidWordIsAMisfitAndTheAuto
 	    {"wrapped onto a second line with room for one", "Hot soup", lettra::Horizontal::CenterWrapped, 0.8f, 1, 1.0f, "px high in a box"},
 	    {"wrapped onto a second line with room for two", "Hot soup", lettra::Horizontal::LeftWrapped, 0.8f, 2, 1.0f, ""},
 	    {"a word wider than the line", "Küchenwaagenhersteller", lettra::Horizontal::CenterWrapped, 0.6f, 3, 1.0f, "is cut after"},
+	    {"a break after a breaking sign, no word cut", "Hot\u2026soup", lettra::Horizontal::CenterWrapped, 0.8f, 2, 1.0f, ""},
 	    {"a line break in unwrapped text", "Hot\nsoup", lettra::Horizontal::Center, 1.0f, 1, 1.0f, "px high in a box"},
 	    {"too narrow, but the auto-scale may shrink it", "Hot soup", lettra::Horizontal::Center, 0.8f, 1, 0.5f, ""},
 	    {"too narrow for the smallest auto-scale", "Hot soup", lettra::Horizontal::Center, 0.3f, 1, 0.5f, "px wide in a box"},

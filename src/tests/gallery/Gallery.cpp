@@ -1,8 +1,9 @@
 // olvena_gallery: a picture of every screen of the screen table, in each language at each window size,
 // and an index.html that shows them side by side.
 //
-//   olvena_gallery [--out DIR] [--languages en,de] [--sizes 1280x720,960x720] [--jobs N] [--roads a,b]
+//   olvena_gallery [--out DIR] [--languages en,de|all] [--sizes 1280x720,960x720] [--jobs N] [--roads a,b]
 //
+// "all" is every language the staged configuration supports (the driven runs start from its default.cfg).
 // Each road runs in a process of its own (the game keeps process-wide singletons), this program started
 // again with --run; its console output goes to <out>/<language>/<size>/<road>.log. The run fails when a
 // road could not be played to its end (a step, a WARNING or ERROR log line, a crash) or a screen did not
@@ -21,12 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "gallery/Report.h"
+#include "ludra/CfgCategory.h"
 #include "support/ChildRun.h"
 #include "support/GameDriver.h"
 #include "support/ImageEncoders.h"
@@ -61,6 +64,27 @@ namespace
 			if (!part.empty())
 			{
 				result.push_back(part);
+			}
+		}
+		return result;
+	}
+
+	std::vector<std::string> supportedLanguages()
+	{
+		std::ifstream file(driver::GameDriver::stagedRunFolder() + "/cfg/default.cfg", std::ios::binary);
+		std::stringstream text;
+		text << file.rdbuf();
+		std::unique_ptr<ludra::CfgList> list(ludra::parseCfg(text.str().c_str()));
+		std::vector<std::string> result;
+		for (ludra::CfgCategory* category : *list)
+		{
+			if (category->name == "System")
+			{
+				for (const dstr& language : category->getArray("SupportedLocalizations"))
+				{
+					result.push_back(language.c_str());
+				}
+				break;
 			}
 		}
 		return result;
@@ -305,7 +329,12 @@ int main(int argc, char** argv)
 		}
 		else if (option == "--languages")
 		{
-			arguments.languages = split(value, ',');
+			arguments.languages = (value == "all" ? supportedLanguages() : split(value, ','));
+			if (arguments.languages.empty())
+			{
+				std::fprintf(stderr, "no languages in '%s'\n", value.c_str());
+				return 2;
+			}
 		}
 		else if (option == "--sizes")
 		{

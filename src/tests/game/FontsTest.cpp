@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "System/Fonts.h"
@@ -10,6 +12,7 @@
 #include "lettra/lettra.h"
 #include "lettrattf/FontTtf.h"
 #include "lettrattf/lettrattf.h"
+#include "support/Languages.h"
 #include "support/RunFolder.h"
 #include "support/UiFixture.h"
 
@@ -57,7 +60,8 @@ namespace
 		darray<dstr> load(const dstr& localization, int windowHeight)
 		{
 			window->height = windowHeight;
-			vessaui::setSupportedLocalizations(darray<dstr>{"en", "de", "es", "fr", "id", "it", "ja", "ko", "nl", "pl", "pt-BR", "ru", "sv", "th", "tl", "vi", "zh", "zh-HANT", "zh-TW"});
+			vessaui::setSupportedLocalizations(darray<dstr>{"en", "de", "es", "fr", "id", "it", "ja", "ko", "nl", "pl", "pt-BR", "ru", "sv",
+			                                                "th", "tl", "vi", "zh", "zh-HANT", "zh-TW"});
 			vessaui::setLocalization(localization);
 			lettra::renderer->destroyAllFonts();
 			return System::loadFonts();
@@ -129,16 +133,18 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 		float descender;
 		bool ideographs;
 		bool leftWrapped;
+		// The face of the translated credits: the round one where it has the language's letters.
+		const char* credits;
 	};
 	const Case cases[] = {
-	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 24.0f, 0.0f, true, true},
-	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true},
-	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true},
-	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true},
-	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true},
-	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 26.0f, 0.0f, false, false},
-	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false},
-	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 24.0f, 0.0f, false, false},
+	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#2"},
+	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
+	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
+	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#0"},
+	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true, "NotoSansCJK-Bold.ttc#1"},
+	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 26.0f, 0.0f, false, false, "Comfortaa-Bold.ttf"},
+	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false, "Loma-Bold.otf"},
+	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 24.0f, 0.0f, false, false, nullptr},
 	};
 	for (const Case& c : cases)
 	{
@@ -160,7 +166,7 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 		if (!others)
 		{
 			EXPECT_EQ(font("score"), lettra::renderer->getFont("script"));
-			EXPECT_TRUE(font("credits")->getFontFilename().endsWith("Comfortaa-Bold.ttf"));
+			EXPECT_TRUE(font("credits")->getFontFilename().endsWith(c.credits)) << font("credits")->getFontFilename();
 			EXPECT_FLOAT_EQ(0.0f, font("credits")->getDescender());
 			EXPECT_FLOAT_EQ(44.0f, font("levels")->getHeight());
 			EXPECT_FLOAT_EQ(40.0f, font("levels")->getLineHeight());
@@ -168,57 +174,85 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 	}
 }
 
-// Every character of a few of each language's game sentences has a glyph in every face that draws the
-// language's texts ("credits" and "levels" show names and numbers).
-TEST_F(LoadFontsTest, EachLanguagesFacesHoldEveryCharacterOfItsSampleSentences)
+// Every character of every text of each shipped language, and of the numbers the code writes into them, has
+// a glyph in every face that draws it for that language: the text roles may draw any text, "credits" draws
+// the credits and "levels" the level numbers. A missing glyph would show as a box.
+TEST_F(LoadFontsTest, EachShippedLanguagesFacesHoldEveryCharacterOfItsTexts)
 {
-	struct Case
+	struct Role
 	{
-		const char* localization;
-		const char* sample;
+		const char* name;
+		// The texts file the role draws, "" for every file, null for none.
+		const char* file;
 	};
-	const Case cases[] = {
-	    {"en", "Welcome back, chef! Serve 12 happy customers before the bell rings."},
-	    {"de", "Willkommen zurück! Die Gäste lieben deine Pfannkuchen – großartig, Küchenchefin!"},
-	    {"es", "¡Bienvenida, chef! ¿Puedes servir la paella a tiempo? Añade más limón."},
-	    {"fr", "Bravo ! Votre crème brûlée a conquis la cliente. Prochaine étape : le gâteau à l’œuf."},
-	    {"id", "Selamat datang, koki! Sajikan nasi goreng sebelum pelanggan pergi."},
-	    {"it", "Benvenuta, chef! Il caffè è pronto: servilo subito, perché il cliente più esigente aspetta."},
-	    {"ja", "いらっしゃいませ！本日のおすすめは「特製カレー」です。お客様を待たせないでね。"},
-	    {"ko", "어서 오세요! 오늘의 특별 요리는 김치찌개입니다. 손님을 기다리게 하지 마세요."},
-	    {"nl", "Welkom terug, chef! Dankzij jou is het café weer één van de beste. Goed gedaan!"},
-	    {"pl", "Świetna robota! Gość zamówił żurek, pączki i dwa dania dnia. Podaj źródlaną wodę, zanim się zdenerwuje, bo zmiana "
-	           "kończy się o północy."},
-	    {"pt-BR", "Parabéns, chef! A refeição está pronta: sirva o pão e as porções de feijão antes que o cliente vá embora."},
-	    {"ru", "Добро пожаловать, шеф! Гости ждут борщ и блины. Успейте обслужить всех до закрытия — ещё немного!"},
-	    {"sv", "Välkommen tillbaka, kocken! Gästerna väntar på köttbullar och våfflor."},
-	    {"th", "ยินดีต้อนรับกลับมา เชฟ! ลูกค้ากำลังรอต้มยำกุ้งอยู่ รีบเสิร์ฟก่อนหมดเวลานะ"},
-	    {"tl", "Magaling, kusinero! Naghihintay ang kostumer ng piña juice at adobo."},
-	    {"vi", "Chào mừng bếp trưởng trở lại! Món chả giò đặc biệt của bạn thật tuyệt vời, khách hàng rất hài lòng."},
-	    {"zh", "欢迎回来，厨师！今天的特色菜是番茄炒蛋。请在顾客离开之前上菜。"},
-	    {"zh-HANT", "歡迎回來，廚師！今天的招牌菜是牛肉麵。請在客人離開之前上菜。"},
-	};
-	for (const Case& c : cases)
+	const Role roles[] = {{"default", ""},    {"big", ""}, {"score", ""}, {"script", ""}, {"credits", "global/credits.txt"},
+	                      {"levels", nullptr}};
+	const dstr numbers = "0123456789 +-%.,:/";
+	int checked = 0;
+	for (const std::string& language : content::shippedLanguages())
 	{
-		SCOPED_TRACE(c.localization);
-		EXPECT_EQ(darray<dstr>(), load(c.localization, 720));
-		const dstr sample = c.sample;
-		for (const char* role : {"default", "big", "score", "script"})
+		SCOPED_TRACE(language);
+		// A language without texts is the texts test's finding.
+		const std::vector<content::TextsFile> files = content::textsFiles(language);
+		if (files.empty())
 		{
-			lettrattf::FontTtf* face = font(role);
-			ASSERT_NE(nullptr, face) << role;
-			std::string missing;
-			int length = 0;
-			for (int i = 0; i < (int)sample.size(); i += std::max(length, 1))
+			continue;
+		}
+		EXPECT_EQ(darray<dstr>(), load(language.c_str(), 720));
+		for (const Role& role : roles)
+		{
+			// A language without a credits font reads the credits in the default font.
+			if (!lettra::renderer->hasFont(role.name))
 			{
-				if (!face->hasGlyph(sample.decodeCodePoint(i, &length)))
+				continue;
+			}
+			lettrattf::FontTtf* face = font(role.name);
+			ASSERT_NE(nullptr, face) << role.name;
+			// The characters the face lacks, each once, as code points ("U+0142").
+			auto missingIn = [&](const dstr& text)
+			{
+				std::set<unsigned int> codes;
+				int length = 0;
+				for (int i = 0; i < (int)text.size(); i += std::max(length, 1))
 				{
-					missing += sample.subString(i, length);
+					const unsigned int code = text.decodeCodePoint(i, &length);
+					if (code != '\n' && code != '\r' && code != '\t' && !face->hasGlyph(code))
+					{
+						codes.insert(code);
+					}
+				}
+				std::string missing;
+				for (unsigned int code : codes)
+				{
+					char name[16];
+					std::snprintf(name, sizeof(name), "%sU+%04X", missing.empty() ? "" : " ", code);
+					missing += name;
+				}
+				return missing;
+			};
+			EXPECT_EQ("", missingIn(numbers)) << language << " " << role.name << " (" << face->getFamilyName() << ") lacks digits or signs";
+			if (role.file == nullptr)
+			{
+				continue;
+			}
+			for (const content::TextsFile& file : files)
+			{
+				if (std::string(role.file) != "" && file.name != role.file)
+				{
+					continue;
+				}
+				for (const auto& [key, value] : file.texts)
+				{
+					++checked;
+					const std::string missing = missingIn(content::withoutFormatTags(value.c_str()).c_str());
+					EXPECT_EQ("", missing) << language << " " << file.name << " " << key.c_str() << ": the font '" << role.name << "' ("
+					                       << face->getFamilyName() << ") has no glyph for these characters";
 				}
 			}
-			EXPECT_EQ("", missing) << role << " (" << face->getFamilyName() << ")";
 		}
 	}
+	// English and German at least, each with every role that draws texts.
+	EXPECT_GT(checked, 2 * 4 * 300);
 }
 
 TEST_F(LoadFontsTest, SwitchingTheLanguageTwiceRecreatesEveryFont)
@@ -249,9 +283,9 @@ TEST(RequireFontsTest, NothingMissingPassesAndAMissingFileIsNamed)
 	}
 	catch (const dorvik::_Exception& e)
 	{
-		EXPECT_NE(std::string::npos,
-		          std::string(e.getMessage()).find("The font file 'data/gui/fonts/Lobster.otf' could not be loaded! The game cannot show any "
-		                                           "text without it."))
+		EXPECT_NE(std::string::npos, std::string(e.getMessage())
+		                                 .find("The font file 'data/gui/fonts/Lobster.otf' could not be loaded! The game cannot show any "
+		                                       "text without it."))
 		    << e.getMessage();
 	}
 }

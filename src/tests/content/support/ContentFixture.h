@@ -16,6 +16,7 @@
 #include "lettrattf/FontTtf.h"
 #include "lettrattf/lettrattf.h"
 #include "support/KeepGlLoaded.h"
+#include "support/Languages.h"
 #include "support/LogCapture.h"
 #include "support/RequireDisplay.h"
 #include "support/RunFolder.h"
@@ -108,7 +109,8 @@ namespace content
 			vessauiparticle::setDefaultPath("../../../graphics/particles");
 			this->uiStarted = true;
 			vessaui::setDebugExceptionsEnabled(true, true, true, true, true);
-			vessaui::setSupportedLocalizations(darray<dstr>{"en", "de"});
+			// The languages the game offers, so that every one of them can be switched to.
+			vessaui::setSupportedLocalizations(shippedLocalizations());
 			vessaui::setDefaultLocalization("en");
 			vessaui::setLocalization("en");
 			registerGameFonts();

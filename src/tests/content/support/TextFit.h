@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,19 @@ namespace content
 		{
 			result.misfits.push_back(detail::formatted("%.1f px high in a box %.1f px high", result.height, boxHeight));
 		}
-		// A word wider than a line is split where the line ends: its parts follow each other without a space.
+		// A word wider than a line is split where the line ends. Where the text may break without a space
+		// (after ideographs, between Thai words, after breaking signs), the renderer makes separate words
+		// whatever the width: a line end that is no word start of the unlimited layout cuts a word.
+		std::set<int> wordStarts;
+		const darray<lettra::RenderLine> unlimited = lettra::renderer->createRenderLines(
+		    result.font, mrect(0.0f, 0.0f, unbounded, unbounded), text, vessa::Color(), mvec2(), horizontal, lettra::Vertical::Top);
+		for (const lettra::RenderLine& line : unlimited)
+		{
+			for (const lettra::RenderWord& word : line.words)
+			{
+				wordStarts.insert(word.start);
+			}
+		}
 		for (int i = 0; i + 1 < lines.size(); ++i)
 		{
 			if (lines[i].terminated || lines[i].words.size() == 0 || lines[i + 1].words.size() == 0)
@@ -85,7 +98,8 @@ namespace content
 			}
 			const lettra::RenderWord& last = lines[i].words.back();
 			const lettra::RenderWord& next = lines[i + 1].words.front();
-			if (!last.icon && !next.icon && last.spaces == 0 && next.spaces == 0 && last.start + last.count == next.start)
+			if (!last.icon && !next.icon && last.spaces == 0 && next.spaces == 0 && last.start + last.count == next.start &&
+			    wordStarts.count(next.start) == 0)
 			{
 				result.misfits.push_back("the word '" + std::string(last.text.c_str()) + std::string(next.text.c_str()) +
 				                         "' is cut after '" + std::string(last.text.c_str()) + "'");
