@@ -31,10 +31,20 @@ TEST(GameDriverTest, TheLocalConfigurationIsTheDefaultOneWithTheChosenKeysReplac
 	driver::GameDriver game(options);
 	std::ifstream stream(game.runFolder() + "/cfg/local.cfg");
 	std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-	const char* const expected[] = {
-	    "[System]\n",        "\nGUI:mobile\n", "\nDebugLogging:1\n", "\nForceTouch:1\n", "\nSupportedLocalizations:en\tde\n",
-	    "\nAudioEnabled:1\n"};
-	for (const char* line : expected)
+	// The shipped languages are the default configuration's line, kept as it stands.
+	std::ifstream defaults(game.runFolder() + "/cfg/default.cfg");
+	std::string languages;
+	for (std::string line; std::getline(defaults, line);)
+	{
+		if (line.rfind("SupportedLocalizations:", 0) == 0)
+		{
+			languages = "\n" + line + "\n";
+		}
+	}
+	ASSERT_NE("", languages);
+	const std::string expected[] = {"[System]\n",       "\nGUI:mobile\n", "\nDebugLogging:1\n",
+	                                "\nForceTouch:1\n", languages,        "\nAudioEnabled:1\n"};
+	for (const std::string& line : expected)
 	{
 		EXPECT_NE(std::string::npos, text.find(line)) << line;
 	}
