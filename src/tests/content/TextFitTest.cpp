@@ -253,6 +253,32 @@ TEST_F(ContentTextFitMeasure, ATextTooWideTooHighOrCutMidWordIsAMisfitAndTheAuto
 		// The auto-scale's smaller font is the one laid out.
 		EXPECT_EQ(fit.font.contains(":"), c.minAutoScale < 1.0f) << fit.font.c_str();
 	}
+	// What counts is where the glyphs are drawn, not the room the font keeps below a line for its deepest
+	// marks: letters on the baseline fit a box of the line's height, a lower box cuts them, and a
+	// descending letter needs room below the line.
+	{
+		lettra::Font* font = lettra::renderer->getFont("default");
+		ASSERT_NE(font, nullptr);
+		ASSERT_GT(font->getInternalOffset(), 2.0f);
+		struct Drawn
+		{
+			const char* text;
+			float height;
+			bool fits;
+		};
+		const float line = font->getLineHeight();
+		for (const Drawn& d : {Drawn{"HOT", line, true}, Drawn{"HOT", line * 0.6f, false}, Drawn{"HOT", oneLine, true},
+		                       Drawn{"gyp", line * 0.75f, false}})
+		{
+			SCOPED_TRACE(std::string(d.text) + " in a box " + std::to_string(d.height) + " px high");
+			vessaui::Label label("label");
+			label.setFont("default");
+			label.setText(d.text);
+			label.setSize(1000.0f, d.height);
+			const content::TextFit fit = content::fitText(&label, label.getWidth(), label.getHeight());
+			EXPECT_EQ(fit.misfits.empty(), d.fits) << (fit.misfits.empty() ? "" : fit.misfits[0]);
+		}
+	}
 	// A box that follows its text's height has no height to overflow; an unknown font draws nothing.
 	vessaui::Label label("label");
 	label.setFont("default");

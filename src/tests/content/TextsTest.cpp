@@ -54,10 +54,11 @@ namespace
 	    {"it", {"ButtonNo"}},
 	    {"id", {"AchievementName_blender"}},
 	    {"pl", {"AchievementName_blender"}},
-	    // Filipino keeps English for dishes as menus write them, for upgrades and tips, and the inn's name.
+	    // Filipino keeps English for dishes as menus write them, for upgrades, tips and the day's task, the
+	    // inn's name, and the kitchen appliance Filipino homes call a blender.
 	    {"tl",
 	     {"ItemSetGroup_rye_bread", "ItemSetGroup_soups_onion", "ShopUpgrades", "UpgradableTitle_tip_jar_level_1",
-	      "Region_dunrow_restaurant", "CheatScorePlus", "CheatScoreMinus"}},
+	      "Region_dunrow_restaurant", "CheatScorePlus", "CheatScoreMinus", "AchievementName_blender", "LevelTask"}},
 	};
 
 	bool mayReadAsEnglish(const std::string& language, const std::string& key)
