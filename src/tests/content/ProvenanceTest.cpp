@@ -157,7 +157,7 @@ TEST(ContentProvenance, TheDefaultConfigurationHoldsTheSystemValuesTheGameStarts
 	    {"SocialLikeEnabled", "0"},
 	    {"DebugLogging", "0"},
 	    {"FrameRateLimit", "display"},
-	    {"SupportedLocalizations", "en\tde\tes\tfr\tid\tit\tja\tko\tnl\tpl\tpt-BR\tsv\tzh\tzh-HANT"},
+	    {"SupportedLocalizations", "en\tde\tes\tfr\tid\tit\tja\tko\tnl\tpl\tpt-BR\tru\tsv\tth\ttl\tvi\tzh\tzh-HANT"},
 	    {"DefaultLocalization", "en"},
 	    {"LocalizationSwitcher", "1"},
 	};

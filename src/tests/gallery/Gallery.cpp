@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "gallery/Report.h"
-#include "ludra/CfgCategory.h"
 #include "support/ChildRun.h"
 #include "support/GameDriver.h"
 #include "support/ImageEncoders.h"
@@ -71,23 +70,7 @@ namespace
 
 	std::vector<std::string> supportedLanguages()
 	{
-		std::ifstream file(driver::GameDriver::stagedRunFolder() + "/cfg/default.cfg", std::ios::binary);
-		std::stringstream text;
-		text << file.rdbuf();
-		std::unique_ptr<ludra::CfgList> list(ludra::parseCfg(text.str().c_str()));
-		std::vector<std::string> result;
-		for (ludra::CfgCategory* category : *list)
-		{
-			if (category->name == "System")
-			{
-				for (const dstr& language : category->getArray("SupportedLocalizations"))
-				{
-					result.push_back(language.c_str());
-				}
-				break;
-			}
-		}
-		return result;
+		return driver::GameDriver::supportedLanguages(driver::GameDriver::stagedRunFolder() + "/cfg/default.cfg");
 	}
 
 	bool parseSize(const std::string& size, int& width, int& height)

@@ -8,7 +8,7 @@
 
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
-#include "ludra/CfgCategory.h"
+#include "support/GameDriver.h"
 #include "support/RunFolder.h"
 #include "vessaui/Dataset.h"
 
@@ -19,21 +19,7 @@ namespace content
 	inline std::vector<std::string> shippedLanguages()
 	{
 		enterRunFolder();
-		const std::string file = (std::filesystem::exists("cfg/local.cfg") ? "cfg/local.cfg" : "cfg/default.cfg");
-		std::unique_ptr<ludra::CfgList> list(ludra::parseCfg(dstr(readFile(file).c_str())));
-		std::vector<std::string> result;
-		for (ludra::CfgCategory* category : *list)
-		{
-			if (category->name == "System")
-			{
-				for (const dstr& language : category->getArray("SupportedLocalizations"))
-				{
-					result.push_back(language.c_str());
-				}
-				break;
-			}
-		}
-		return result;
+		return driver::GameDriver::supportedLanguages(std::filesystem::exists("cfg/local.cfg") ? "cfg/local.cfg" : "cfg/default.cfg");
 	}
 
 	inline darray<dstr> shippedLocalizations()
