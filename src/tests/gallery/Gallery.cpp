@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "content/support/SupportedLanguages.h"
 #include "gallery/Report.h"
 #include "support/ChildRun.h"
 #include "support/GameDriver.h"
@@ -70,7 +71,10 @@ namespace
 
 	std::vector<std::string> supportedLanguages()
 	{
-		return driver::GameDriver::supportedLanguages(driver::GameDriver::stagedRunFolder() + "/cfg/default.cfg");
+		std::ifstream file(driver::GameDriver::stagedRunFolder() + "/cfg/default.cfg", std::ios::binary);
+		std::stringstream text;
+		text << file.rdbuf();
+		return content::supportedLanguages(text.str());
 	}
 
 	bool parseSize(const std::string& size, int& width, int& height)

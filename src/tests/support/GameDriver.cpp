@@ -18,7 +18,6 @@
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "kelda/GameState.h"
-#include "ludra/CfgCategory.h"
 #include "support/BackendEvents.h"
 #include "support/KeepGlLoaded.h"
 #include "tarvos/game/Map.h"
@@ -182,27 +181,6 @@ namespace driver
 	std::string GameDriver::stagedRunFolder()
 	{
 		return OLVENA_RUN_DIR;
-	}
-
-	std::vector<std::string> GameDriver::supportedLanguages(const std::string& cfgPath)
-	{
-		std::ifstream file(cfgPath, std::ios::binary);
-		std::stringstream text;
-		text << file.rdbuf();
-		std::unique_ptr<ludra::CfgList> list(ludra::parseCfg(text.str().c_str()));
-		std::vector<std::string> result;
-		for (ludra::CfgCategory* category : *list)
-		{
-			if (category->name == "System")
-			{
-				for (const dstr& language : category->getArray("SupportedLocalizations"))
-				{
-					result.push_back(language.c_str());
-				}
-				break;
-			}
-		}
-		return result;
 	}
 
 	GameDriver::GameDriver(const Options& options) : options(options)

@@ -202,8 +202,6 @@ namespace driver
 
 		// Path of the staged tree this copies (build/<tree>/run).
 		static std::string stagedRunFolder();
-		// "SupportedLocalizations" of the [System] category of a configuration file, as start-up reads it.
-		static std::vector<std::string> supportedLanguages(const std::string& cfgPath);
 
 	protected:
 		Options options;

@@ -8,8 +8,8 @@
 
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
-#include "support/GameDriver.h"
 #include "support/RunFolder.h"
+#include "support/SupportedLanguages.h"
 #include "vessaui/Dataset.h"
 
 namespace content
@@ -19,7 +19,7 @@ namespace content
 	inline std::vector<std::string> shippedLanguages()
 	{
 		enterRunFolder();
-		return driver::GameDriver::supportedLanguages(std::filesystem::exists("cfg/local.cfg") ? "cfg/local.cfg" : "cfg/default.cfg");
+		return supportedLanguages(readFile(std::filesystem::exists("cfg/local.cfg") ? "cfg/local.cfg" : "cfg/default.cfg"));
 	}
 
 	inline darray<dstr> shippedLocalizations()
