@@ -29,8 +29,9 @@
 // profile, in English; each iteration goes en -> ja -> th -> en. Counters: ja_ms, th_ms, en_ms, from the
 // flag's click to the end of the first title frame drawn in that language (the menu's show animation before
 // it is not counted); rss_en_MB and rss_ja_MB, the process's resident memory with the English title and with
-// the Japanese one drawn, peak_en_MB and peak_ja_MB its peak since the benchmark began; rss_back_MB, with
-// English back. The manual time is the sum of the three switches.
+// the Japanese one drawn, ja_over_en_MB the difference, peak_en_MB and peak_ja_MB its peak since the benchmark
+// began; rss_back_MB, with English back (the allocator keeps some of what the Japanese fonts freed). The manual
+// time is the sum of the three switches.
 namespace
 {
 	using bench::frame;
@@ -162,6 +163,8 @@ namespace
 		state.counters["rss_en_MB"] = english.residentMb;
 		state.counters["peak_en_MB"] = english.peakMb;
 		state.counters["rss_ja_MB"] = japanese.residentMb;
+		// What Japanese holds above English, free of what benchmarks before it in the process left behind.
+		state.counters["ja_over_en_MB"] = japanese.residentMb - english.residentMb;
 		state.counters["peak_ja_MB"] = japanese.peakMb;
 		state.counters["rss_back_MB"] = back.residentMb;
 	}
