@@ -1,6 +1,14 @@
 #include "lettrattf/FontTtf.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_GLYPH_H
@@ -65,6 +73,52 @@ namespace lettrattf
 		{
 			return (text != nullptr ? dstr(text) : dstr());
 		}
+
+		using FileBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+		// The files' bytes held by some font, by the path read: a language's roles and sizes open the same
+		// file (a CJK collection is 20 MB), which is read and held once while any of them lives.
+		std::mutex sharedFilesMutex;
+		std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> sharedFiles;
+
+		FileBytes _findSharedFile(const std::string& path)
+		{
+			std::lock_guard<std::mutex> lock(sharedFilesMutex);
+			auto it = sharedFiles.find(path);
+			return (it != sharedFiles.end() ? it->second.lock() : nullptr);
+		}
+
+		// The first copy kept wins: a font that read the file at the same time drops its own.
+		FileBytes _shareFile(const std::string& path, FileBytes bytes)
+		{
+			std::lock_guard<std::mutex> lock(sharedFilesMutex);
+			std::erase_if(sharedFiles, [](const auto& entry) { return entry.second.expired(); });
+			auto [it, added] = sharedFiles.try_emplace(path, bytes);
+			if (!added)
+			{
+				if (FileBytes kept = it->second.lock())
+				{
+					return kept;
+				}
+				it->second = bytes;
+			}
+			return bytes;
+		}
+
+		// The whole file, or null (logged) when it is too large to hand to FreeType.
+		FileBytes _readWhole(dorvik::FileBase& file, const dstr& filename)
+		{
+			int64_t size = file.size();
+			if (size < 0 || size > INT_MAX)
+			{
+				dlog::error(logTag, "File too large: " + filename);
+				return nullptr;
+			}
+			auto bytes = std::make_shared<std::vector<unsigned char>>((size_t)size);
+			int got = (size > 0 ? std::max(0, file.readRaw(bytes->data(), (int)size)) : 0);
+			bytes->resize((size_t)got);
+			return bytes;
+		}
 	} // namespace
 
 	FontTtf::FontTtf(const dstr& definitionFilename) : lettra::FontDynamic(definitionFilename)
@@ -110,7 +164,7 @@ namespace lettrattf
 			destroyFace(this);
 		}
 		this->kerningCache.clear();
-		this->fontData.clear();
+		this->fontData.reset();
 	}
 
 	bool FontTtf::_readFileParameter(const dstr& line, const dstr& definitionFilename)
@@ -153,7 +207,7 @@ namespace lettrattf
 			return false;
 		}
 		bool fromResource = false;
-		if (this->fontFilename.empty() && this->fontData.size() == 0)
+		if (this->fontFilename.empty() && this->fontData == nullptr)
 		{
 			this->fontFilename = findSystemFontFilename(this->name);
 			if (this->fontFilename.empty())
@@ -164,7 +218,7 @@ namespace lettrattf
 		dstr filename;
 		FT_Long faceIndex = 0;
 		_splitFaceIndex(this->fontFilename, filename, faceIndex);
-		if (this->fontData.size() == 0)
+		if (this->fontData == nullptr)
 		{
 			fromResource = dorvik::File::exists(dorvik::Resource::mapPath(filename));
 			if (!fromResource && !dorvik::File::exists(filename))
@@ -177,25 +231,41 @@ namespace lettrattf
 		{
 			this->lineHeight = this->height;
 		}
-		if (this->fontData.size() == 0)
+		if (this->fontData == nullptr)
 		{
-			if (fromResource)
+			// A resource is a file below the resource folder: both ways name the file read, from wherever the
+			// working folder is.
+			std::string path = (fromResource ? dorvik::Resource::mapPath(filename) : filename).c_str();
+			std::error_code ignored;
+			std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+			path = (absolute.empty() ? path : absolute.lexically_normal().string());
+			this->fontData = _findSharedFile(path);
+			if (this->fontData == nullptr)
 			{
-				dorvik::Resource resource;
-				resource.open(filename);
-				this->fontData.writeFrom(resource);
-			}
-			else
-			{
-				dorvik::File file;
-				file.open(filename);
-				this->fontData.writeFrom(file);
+				FileBytes bytes;
+				if (fromResource)
+				{
+					dorvik::Resource resource;
+					resource.open(filename);
+					bytes = _readWhole(resource, filename);
+				}
+				else
+				{
+					dorvik::File file;
+					file.open(filename);
+					bytes = _readWhole(file, filename);
+				}
+				if (bytes == nullptr)
+				{
+					return false;
+				}
+				this->fontData = _shareFile(path, std::move(bytes));
 			}
 		}
 		FT_Face face = nullptr;
-		// An empty file leaves the stream without a buffer to point into.
-		const FT_Byte* bytes = (this->fontData.size() > 0 ? &this->fontData[0] : nullptr);
-		FT_Error error = FT_New_Memory_Face(getLibrary(), bytes, (FT_Long)this->fontData.size(), faceIndex, &face);
+		// An empty file has no byte to point at.
+		const FT_Byte* bytes = (this->fontData->size() > 0 ? this->fontData->data() : nullptr);
+		FT_Error error = FT_New_Memory_Face(getLibrary(), bytes, (FT_Long)this->fontData->size(), faceIndex, &face);
 		if (error != 0)
 		{
 			if (error == FT_Err_Unknown_File_Format)
@@ -206,7 +276,7 @@ namespace lettrattf
 			{
 				dlog::error(logTag, dorvik::format("Could not read face %ld in: %s; Error code: %d", (long)faceIndex, filename.c_str(), error));
 			}
-			this->fontData.clear();
+			this->fontData.reset();
 			return false;
 		}
 		FT_Size_RequestRec request;
@@ -220,7 +290,7 @@ namespace lettrattf
 		if (!(std::fabs(this->height) <= maxPixelHeight) || FT_Request_Size(face, &request) != 0)
 		{
 			dlog::error(logTag, "Could not set font size in: " + this->fontFilename);
-			this->fontData.clear();
+			this->fontData.reset();
 			FT_Done_Face(face);
 			return false;
 		}

@@ -260,7 +260,7 @@ namespace
 			ProbeFont font(c.file, "Body", 16.0f, 1.0f, 0.0f);
 			EXPECT_FALSE(font.load());
 			EXPECT_EQ(log.lines().back(), c.line);
-			EXPECT_EQ(font.fontData.size(), 0);
+			EXPECT_EQ(font.fontData, nullptr);
 			EXPECT_EQ(lettrattf::getFace(&font), nullptr);
 		}
 		ProbeFont unnamed("", "No Such Font", 16.0f, 1.0f, 0.0f);
@@ -335,7 +335,7 @@ namespace
 			if (!c.loads)
 			{
 				EXPECT_EQ(log.lines().back(), c.line);
-				EXPECT_EQ(font.fontData.size(), 0);
+				EXPECT_EQ(font.fontData, nullptr);
 				EXPECT_FALSE(font.hasGlyph('A'));
 			}
 		}
@@ -370,8 +370,60 @@ namespace
 		ProbeFont font(sans, "Body", 0.0f, 1.0f, 0.0f);
 		EXPECT_FALSE(font.load());
 		EXPECT_EQ(log.lines().back(), "[lettrattf] ERROR: Could not set font size in: " + sans);
-		EXPECT_EQ(font.fontData.size(), 0);
+		EXPECT_EQ(font.fontData, nullptr);
 		EXPECT_EQ(lettrattf::getFace(&font), nullptr);
+	}
+
+	TEST_F(FontTtf, FontsOnOneFileShareOneCopyOfItWhileAnyOfThemLives)
+	{
+		support::TempDir folder;
+		std::filesystem::copy_file(std::string(sans), "face.ttf");
+		auto small = std::make_unique<ProbeFont>("face.ttf", "Small", 16.0f, 1.0f, 0.0f);
+		ProbeFont big("face.ttf", "Big", 40.0f, 1.0f, 0.0f);
+		ASSERT_TRUE(small->load());
+		ASSERT_TRUE(big.load());
+		ASSERT_NE(big.fontData, nullptr);
+		EXPECT_EQ(small->fontData, big.fontData);
+		EXPECT_EQ(big.fontData->size(), std::filesystem::file_size(std::string(sans)));
+		// The faces of a collection are one file; another file has its own bytes.
+		ProbeFont japanese(cjk, "Japanese", 24.0f, 1.0f, 0.0f);
+		ProbeFont korean(cjk + "#1", "Korean", 36.0f, 1.0f, 0.0f);
+		ASSERT_TRUE(japanese.load());
+		ASSERT_TRUE(korean.load());
+		EXPECT_EQ(japanese.fontData, korean.fontData);
+		EXPECT_NE(japanese.fontData, big.fontData);
+		EXPECT_EQ(japanese.getFamilyName(), "Noto Sans CJK JP");
+		EXPECT_EQ(korean.getFamilyName(), "Noto Sans CJK KR");
+		// A font that fails, or goes, leaves the bytes to the others: their faces still read them.
+		ProbeFont failed("face.ttf", "Failed", 0.0f, 1.0f, 0.0f);
+		EXPECT_FALSE(failed.load());
+		small.reset();
+		EXPECT_NE(big.glyphImage('g'), nullptr);
+		EXPECT_TRUE(korean.hasGlyph(0xD55C));
+		EXPECT_EQ(big.getFamilyName(), "DejaVu Sans");
+	}
+
+	TEST_F(FontTtf, AFileNoFontHoldsAnyMoreIsReadAgainAndANameIsTakenInItsFolder)
+	{
+		support::TempDir folder;
+		std::filesystem::copy_file(std::string(sans), "face.ttf");
+		{
+			ProbeFont first("face.ttf", "First", 16.0f, 1.0f, 0.0f);
+			ASSERT_TRUE(first.load());
+			EXPECT_EQ(first.getFamilyName(), "DejaVu Sans");
+		}
+		std::filesystem::copy_file(std::string(mono), "face.ttf", std::filesystem::copy_options::overwrite_existing);
+		ProbeFont second("face.ttf", "Second", 16.0f, 1.0f, 0.0f);
+		ASSERT_TRUE(second.load());
+		EXPECT_EQ(second.getFamilyName(), "DejaVu Sans Mono");
+		EXPECT_EQ(second.fontData->size(), std::filesystem::file_size(std::string(mono)));
+		// The same name in another working folder is another file, though a font holds the first.
+		support::TempDir other;
+		std::filesystem::copy_file(std::string(sans), "face.ttf");
+		ProbeFont third("face.ttf", "Third", 16.0f, 1.0f, 0.0f);
+		ASSERT_TRUE(third.load());
+		EXPECT_EQ(third.getFamilyName(), "DejaVu Sans");
+		EXPECT_NE(third.fontData, second.fontData);
 	}
 
 	TEST_F(FontTtf, DefinitionFileNamesTheFontBesideIt)

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "dorvik/Map.h"
-#include "dorvik/Stream.h"
 #include "dorvik/String.h"
 #include "lettra/FontDynamic.h"
 
 namespace lettrattf
 {
 	// A TrueType or OpenType font drawn through FreeType: anti-aliased glyphs, outline-stroked
-	// native borders and kerning. The file is kept in memory while its face exists. A file name ending
-	// in "#N" opens face N of a font collection (".ttc"), else the first face.
+	// native borders and kerning. The file is kept in memory while its face exists, one copy for all the
+	// fonts (sizes, faces of a collection) open on the same file. A file name ending in "#N" opens face N
+	// of a font collection (".ttc"), else the first face.
 	class FontTtf : public lettra::FontDynamic
 	{
 	public:
@@ -41,7 +43,8 @@ namespace lettrattf
 	protected:
 		bool customDescender = false;
 		dstr fontFilename;
-		dorvik::Stream fontData;
+		// The file's bytes, read-only: shared with every other font loaded from the same file.
+		std::shared_ptr<const std::vector<unsigned char>> fontData;
 		bool preloadBasicCharacters = true;
 		dmap<std::pair<lettra::CharCode, lettra::CharCode>, float> kerningCache;
 
