@@ -55,8 +55,10 @@
 // the pixels a level frame writes (draws and clears, inside the window) per window pixel (goal 2.5); draws,
 // the draw calls of a level frame; rss_title_MB and rss_level_MB, the process's resident memory with the
 // title shown and after the level's frames, peak_title_MB and peak_level_MB its peak since the benchmark
-// began (goal 200 MB). BM_StarterLevel runs on the environment's video driver (off screen unless DISPLAY
-// is set), BM_StarterLevelInWindow in a window on the X server OLVENA_XDISPLAY names, where it is set.
+// began (goal 200 MB); textures_title_MB and textures_level_MB, the loaded textures' pixels then, which the
+// driver holds (llvmpipe: in the process's own memory). BM_StarterLevel runs on the environment's video
+// driver (off screen unless DISPLAY is set), BM_StarterLevelInWindow in a window on the X server
+// OLVENA_XDISPLAY names, where it is set.
 // The game is shut down again before the benchmark returns, as the player's quit does: the benchmarks
 // after it in the same process start the libraries afresh.
 namespace
@@ -227,6 +229,7 @@ static void starterLevel(benchmark::State& state, const char* display)
 		return;
 	}
 	bench::Memory title = bench::memory();
+	const double titleTextures = (double)vessa::renderSystem->getVRamSize() / 1048576.0;
 	kelda::menu::Levels* levelMap = openLevelMap();
 	if (levelMap == nullptr)
 	{
@@ -289,6 +292,8 @@ static void starterLevel(benchmark::State& state, const char* display)
 	state.counters["peak_title_MB"] = title.peakMb;
 	state.counters["rss_level_MB"] = played.residentMb;
 	state.counters["peak_level_MB"] = played.peakMb;
+	state.counters["textures_title_MB"] = titleTextures;
+	state.counters["textures_level_MB"] = (double)vessa::renderSystem->getVRamSize() / 1048576.0;
 	state.counters["switch_s"] = switchTime;
 	state.counters["map_to_level_ms"] = mapToLevelTime * 1000.0;
 	state.counters["draws"] = draws;

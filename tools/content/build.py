@@ -386,6 +386,9 @@ def localized_path(dataset, name, lang):
     return os.path.join(FOLDERS[dataset], folder, lang, base + ".png")
 
 
+MANAGED_BYTES = 1 << 20
+
+
 def dataset_text(dataset, table):
     """The image dataset as XML: one texture per file, its one image named like the file."""
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
@@ -401,7 +404,9 @@ def dataset_text(dataset, table):
         if texture in textures:
             raise SystemExit("content: two images of dataset '%s' share the texture name '%s'" % (dataset, texture))
         textures.add(texture)
-        lines.append('\t<Texture filename="%s" prefix_images="0">' % (name if folder == "." else folder + "/" + name))
+        # A picture of a megabyte or more goes from memory once no screen has drawn it for a while.
+        managed = ' managed="1"' if w * h * 4 >= MANAGED_BYTES else ""
+        lines.append('\t<Texture filename="%s" prefix_images="0"%s>' % (name if folder == "." else folder + "/" + name, managed))
         lines.append('\t\t<Image name="%s" rect="0,0,%d,%d"/>' % (name, w, h))
         lines.append("\t</Texture>")
     for entry_dataset, name, w, h, parts in composites():

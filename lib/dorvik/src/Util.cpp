@@ -8,6 +8,9 @@
 #include "dorvik/Array.h"
 #include "dorvik/Random.h"
 
+// mimalloc's, where the program links it; the library itself does not.
+extern "C" void mi_collect(bool force) __attribute__((weak));
+
 namespace dorvik
 {
 	namespace
@@ -106,6 +109,13 @@ namespace dorvik
 
 	void returnFreedMemory()
 	{
+		// A program that runs on mimalloc has it take malloc for the whole process; its freed pages wait for a
+		// delay (or for the owning thread's next allocation) before they go back, so it is asked directly.
+		if (mi_collect != nullptr)
+		{
+			mi_collect(true);
+			return;
+		}
 #if defined(__GLIBC__)
 		malloc_trim(0);
 #endif

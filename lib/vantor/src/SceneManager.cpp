@@ -414,6 +414,8 @@ namespace vantor
 	void SceneManager::_setupScene()
 	{
 		settingUpScene = true;
+		// The big pictures the last scene alone drew go before the new scene's come in.
+		vessaui::unloadUnusedResources();
 		for (const dstr& name : activeDatasets)
 		{
 			vessaui::Dataset* dataset = findDataset(name);
@@ -429,6 +431,7 @@ namespace vantor
 		settingUpScene = false;
 		// The last scene's pictures and data are freed by now; what the new one took is in place.
 		dorvik::returnFreedMemory();
+		setUpAt = time;
 	}
 
 	void SceneManager::_loadSceneAsyncRoutine(dorvik::Thread* thread)

@@ -1,6 +1,7 @@
 // The scene manager's frame, its event pass and its system events.
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
+#include "dorvik/Util.h"
 #include "lettra/Font.h"
 #include "lettra/Renderer.h"
 #include "lettra/Text.h"
@@ -313,6 +314,15 @@ namespace vantor
 		{
 			input->resetInput();
 			blockInput();
+		}
+		// A second into the new scene, the managed pictures the last one drew until the transition covered it
+		// go as well. The decoded pictures of the new scene were freed on upload, mostly on the reader's
+		// thread, which has ended: left alone the allocator keeps their pages for good.
+		else if (setUpAt >= 0.0f && time - setUpAt > 1.0f && !transitionManager->running && !vessa::isAsyncTextureLoaderRunning())
+		{
+			setUpAt = -1.0f;
+			vessaui::unloadUnusedResources();
+			dorvik::returnFreedMemory();
 		}
 	}
 

@@ -37,9 +37,10 @@ namespace dorvik
 
 	// "" when the variable is not set.
 	String getEnvironmentVariable(const String& name);
-	// Gives memory that is free inside the C library's heap back to the system. Big buffers freed between
-	// long-lived blocks stay resident otherwise, and the heap's resident size climbs screen after screen;
-	// called where a pause of a few milliseconds does not show (a scene that has just been set up).
+	// Gives memory that is free inside the allocator's heap back to the system (glibc's, or mimalloc's where the
+	// program runs on it). Big buffers freed between long-lived blocks stay resident otherwise, and the heap's
+	// resident size climbs screen after screen; called where a pause of a few milliseconds does not show (a
+	// scene that has just been set up, and again once its transition is over).
 	void returnFreedMemory();
 
 	// The window layer reaches the system clipboard and installs these; without them the

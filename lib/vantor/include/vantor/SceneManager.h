@@ -67,6 +67,9 @@ namespace vantor
 		// The configured limits a setup frame lowered, restored the frame after: -1 when none was lowered.
 		int savedUploadLimit = -1;
 		int savedWaitingLimit = -1;
+		// When the last scene was set up (scene time); -1 once its transition is over, its textures are in and
+		// what the scenes before left has gone.
+		float setUpAt = -1.0f;
 
 		scene::Base* getScene() const { return scene; }
 		scene::Base* getNextScene() const { return nextScene; }
