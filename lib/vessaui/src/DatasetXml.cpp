@@ -530,7 +530,7 @@ namespace vessaui
 		{
 			Object* object = static_cast<Object*>(created);
 			// Set over an object of this name that a notification or a setter above registered meanwhile.
-			this->objects.insert_or_assign(std::move(name), object);
+			this->objects.set(std::move(name), object);
 			if (this->root == nullptr)
 			{
 				this->root = object;
