@@ -68,13 +68,26 @@ namespace dorvik
 			this->ordered = true;
 			++this->version;
 		}
-		// Room for count pairs without growing the table on the way.
+		// Room for count pairs without growing the table on the way; grows at least twofold, so that many small
+		// reservations one after the other stay linear.
 		void reserve(size_t count)
 		{
-			this->pairs.reserve(count);
+			if (count > this->pairs.capacity())
+			{
+				this->pairs.reserve(std::max(count, this->pairs.capacity() * 2));
+			}
 			if (count * 2 > this->slots.size())
 			{
 				this->_rehash(count * 2);
+			}
+		}
+		// Asks the processor for the key's first slot ahead of a lookup or an addition of it: with many keys the
+		// table is larger than the caches, and the slot a miss.
+		void prefetch(std::string_view key) const
+		{
+			if (!this->slots.empty())
+			{
+				__builtin_prefetch(&this->slots[NameMap::_hash(key) & (this->slots.size() - 1)]);
 			}
 		}
 
