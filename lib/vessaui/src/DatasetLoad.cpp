@@ -328,9 +328,25 @@ namespace vessaui
 				last->placeInParent = place;
 			}
 		};
-		// In name order, as the notifications and destructors have always seen it.
+		// In name order, as the notifications and destructors have always seen it. That order jumps about the heap:
+		// the objects a few places ahead are asked for early, or each would be a wait on memory for many objects.
+		constexpr int AHEAD = 8;
+		auto ahead = objects.begin();
+		for (int i = 0; i < AHEAD && ahead != objects.end(); ++i)
+		{
+			++ahead;
+		}
 		for (auto& pair : objects)
 		{
+			if (ahead != objects.end())
+			{
+				const char* next = reinterpret_cast<const char*>(ahead->second);
+				for (size_t offset = 0; offset < sizeof(Object); offset += 64)
+				{
+					__builtin_prefetch(next + offset);
+				}
+				++ahead;
+			}
 			Object* object = pair.second;
 			Object* parent = object->getParent();
 			if (parent != nullptr)
