@@ -85,10 +85,7 @@ namespace vessaui
 
 	void Dataset::notifyEvent(const dstr& type, EventArgs* args)
 	{
-		for (auto& pair : this->objects)
-		{
-			pair.second->notifyEvent(type, args);
-		}
+		this->objects.forEachInKeyOrder([&](const dstr&, Object* object) { object->notifyEvent(type, args); });
 		for (auto& pair : this->animators)
 		{
 			pair.second->notifyEvent(type, args);
@@ -105,7 +102,8 @@ namespace vessaui
 		{
 			this->root->update(timeDelta);
 		}
-		for (auto& pair : this->objects)
+		// In the order they are held: the one that costs the fewest misses for many objects.
+		for (auto& pair : this->objects.unordered())
 		{
 			pair.second->clearChildUnderCursor();
 		}
@@ -114,8 +112,8 @@ namespace vessaui
 	namespace
 	{
 		// Resolves "dataset.rest" in the named dataset, or the plain name in this map.
-		template <class T, class Lookup>
-		T* resolve(Dataset* self, const dmap<dstr, T*>& map, const char* typeWord, const dstr& name, Lookup lookup, bool report)
+		template <class T, class Map, class Lookup>
+		T* resolve(Dataset* self, const Map& map, const char* typeWord, const dstr& name, Lookup lookup, bool report)
 		{
 			int dot = name.indexOf('.');
 			if (dot < 0)
@@ -179,19 +177,19 @@ namespace vessaui
 
 	Object* Dataset::getObject(const dstr& name)
 	{
-		return resolve(
+		return resolve<Object>(
 		    this, this->objects, "Object", name, [](Dataset* other, const dstr& rest) { return other->getObject(rest); }, true);
 	}
 
 	Animator* Dataset::getAnimator(const dstr& name)
 	{
-		return resolve(
+		return resolve<Animator>(
 		    this, this->animators, "Animator", name, [](Dataset* other, const dstr& rest) { return other->getAnimator(rest); }, true);
 	}
 
 	bool Dataset::hasObject(const dstr& name)
 	{
-		return resolve(
+		return resolve<Object>(
 		           this, this->objects, "Object", name,
 		           [](Dataset* other, const dstr& rest) { return other->hasObject(rest) ? other->getObject(rest) : nullptr; },
 		           false) != nullptr;
@@ -199,7 +197,7 @@ namespace vessaui
 
 	bool Dataset::hasAnimator(const dstr& name)
 	{
-		return resolve(
+		return resolve<Animator>(
 		           this, this->animators, "Animator", name,
 		           [](Dataset* other, const dstr& rest) { return other->hasAnimator(rest) ? other->getAnimator(rest) : nullptr; },
 		           false) != nullptr;
@@ -216,7 +214,7 @@ namespace vessaui
 		{
 			return style;
 		}
-		return resolve(
+		return resolve<Style>(
 		    this, this->styles, "Style", name, [](Dataset* other, const dstr& rest) { return other->getStyle(rest); }, true);
 	}
 
@@ -227,11 +225,18 @@ namespace vessaui
 		{
 			result[pair.first] = pair.second;
 		}
-		for (auto& pair : this->objects)
+		for (auto& pair : this->objects.unordered())
 		{
 			result[pair.first] = pair.second;
 		}
 		return result;
+	}
+
+	dorvik::NameMap<Object*> Dataset::getObjects() const
+	{
+		// Sorted before the copy, which takes the order along: the next copy or walk finds it made.
+		this->objects.sortKeys();
+		return this->objects;
 	}
 
 	bool Dataset::isLoaded() const
@@ -242,7 +247,7 @@ namespace vessaui
 
 	bool Dataset::isAnimated() const
 	{
-		for (auto& pair : this->objects)
+		for (auto& pair : this->objects.unordered())
 		{
 			if (pair.second->isAnimated())
 			{
@@ -261,7 +266,7 @@ namespace vessaui
 
 	bool Dataset::isWaitingAnimation() const
 	{
-		for (auto& pair : this->objects)
+		for (auto& pair : this->objects.unordered())
 		{
 			if (pair.second->isWaitingAnimation())
 			{
@@ -402,7 +407,7 @@ namespace vessaui
 			}
 			if (Object* asObject = dynamic_cast<Object*>(entry))
 			{
-				this->objects[entry->getName()] = asObject;
+				this->objects.set(entry->getName(), asObject);
 			}
 			else if (Animator* asAnimator = dynamic_cast<Animator*>(entry))
 			{
@@ -443,7 +448,7 @@ namespace vessaui
 		}
 		if (this->objects.hasKey(object->getName()))
 		{
-			Object* asObject = this->objects[object->getName()];
+			Object* asObject = *this->objects.find(object->getName());
 			if (asObject == this->focusedObject)
 			{
 				asObject->setFocused(false);
@@ -482,7 +487,7 @@ namespace vessaui
 		}
 		if (this->objects.hasKey(object->getName()))
 		{
-			Object* asObject = this->objects[object->getName()];
+			Object* asObject = *this->objects.find(object->getName());
 			if (asObject == this->focusedObject)
 			{
 				asObject->setFocused(false);
@@ -558,15 +563,21 @@ namespace vessaui
 			this->removeFocus();
 			return true;
 		}
+		Object* found = nullptr;
 		for (auto& pair : this->objects)
 		{
 			if (pair.second->getFocusIndex() == index && canTakeFocus(pair.second, strict))
 			{
-				this->focus(pair.second);
-				return true;
+				found = pair.second;
+				break;
 			}
 		}
-		return false;
+		if (found == nullptr)
+		{
+			return false;
+		}
+		this->focus(found);
+		return true;
 	}
 
 	darray<int> Dataset::findPossibleFocusIndices(bool strict)

@@ -198,7 +198,7 @@ namespace vessaui
 			}
 			delete pair.second;
 		}
-		dmap<dstr, Object*> ownedObjects = std::move(this->objects);
+		dorvik::NameMap<Object*> ownedObjects = std::move(this->objects);
 		this->objects.clear();
 		Dataset::_deleteObjects(ownedObjects);
 		// Images before the textures they are cut from.
@@ -259,31 +259,55 @@ namespace vessaui
 		this->triggerEvent(Event::DatasetUnloaded, (void*)nullptr);
 	}
 
-	void Dataset::_deleteObjects(const dmap<dstr, Object*>& objects)
+	void Dataset::_deleteObjects(const dorvik::NameMap<Object*>& objects)
 	{
 		// A parent that goes too loses its children by swapping each with its last entry: its order no longer
 		// matters, and a flat tree of N objects is not shifted N times. Places are taken once, up front.
-		// Whether a parent goes is asked of every child: by address, not by name, in a list on the stack for the
-		// usual sizes (a large block asked of the heap here would first have it gather the blocks just freed).
-		const Object* few[256];
+		// Whether a parent goes is asked of every child: by address, not by name, in a table of addresses (on the
+		// stack for the usual sizes: a large block asked of the heap here would first have it gather the blocks
+		// just freed).
+		size_t tableSize = 16;
+		int shift = 60;
+		while (tableSize < objects.size() * 2)
+		{
+			tableSize *= 2;
+			--shift;
+		}
+		const Object* few[512] = {};
 		std::vector<const Object*> many;
 		const Object** going = few;
-		if (objects.size() > std::size(few))
+		if (tableSize > std::size(few))
 		{
-			many.resize(objects.size());
+			many.resize(tableSize, nullptr);
 			going = many.data();
 		}
-		int goingCount = 0;
-		for (auto& pair : objects)
+		const size_t mask = tableSize - 1;
+		auto home = [shift](const Object* object) { return (size_t)(((uintptr_t)object * 0x9E3779B97F4A7C15ull) >> shift); };
+		for (auto& pair : objects.unordered())
 		{
-			going[goingCount++] = pair.second;
+			size_t place = home(pair.second);
+			while (going[place] != nullptr)
+			{
+				place = (place + 1) & mask;
+			}
+			going[place] = pair.second;
 			darray<Object*>& list = pair.second->childObjects;
 			for (int i = 0; i < list.size(); ++i)
 			{
 				list[i]->placeInParent = i;
 			}
 		}
-		std::sort(going, going + goingCount, std::less<const Object*>());
+		auto goes = [&](const Object* object)
+		{
+			for (size_t place = home(object); going[place] != nullptr; place = (place + 1) & mask)
+			{
+				if (going[place] == object)
+				{
+					return true;
+				}
+			}
+			return false;
+		};
 		auto unlist = [](Object* parent, Object* child)
 		{
 			darray<Object*>& list = parent->childObjects;
@@ -304,13 +328,30 @@ namespace vessaui
 				last->placeInParent = place;
 			}
 		};
+		// In name order, as the notifications and destructors have always seen it. That order jumps about the heap:
+		// the objects a few places ahead are asked for early, or each would be a wait on memory for many objects.
+		constexpr int AHEAD = 8;
+		auto ahead = objects.begin();
+		for (int i = 0; i < AHEAD && ahead != objects.end(); ++i)
+		{
+			++ahead;
+		}
 		for (auto& pair : objects)
 		{
+			if (ahead != objects.end())
+			{
+				const char* next = reinterpret_cast<const char*>(ahead->second);
+				for (size_t offset = 0; offset < sizeof(Object); offset += 64)
+				{
+					__builtin_prefetch(next + offset);
+				}
+				++ahead;
+			}
 			Object* object = pair.second;
 			Object* parent = object->getParent();
 			if (parent != nullptr)
 			{
-				bool parentGoes = std::binary_search(going, going + goingCount, parent, std::less<const Object*>());
+				bool parentGoes = goes(parent);
 				parent->_detachChild(object, !parentGoes);
 				if (parentGoes)
 				{

@@ -52,6 +52,9 @@ namespace vessaui
 		// An element's own attributes found in one pass over them; the first of a repeated name counts, as
 		// a look-up by name finds it. Which of the first 64 attributes are own is kept, so that the pass
 		// setting the others as properties does not tell them apart again.
+		// Looked up in the next sibling's attributes ahead of its turn.
+		const dstr nameAttribute = "name";
+
 		struct OwnAttributes
 		{
 			const dstr* values[(int)Own::Style + 1] = {};
@@ -530,7 +533,7 @@ namespace vessaui
 		{
 			Object* object = static_cast<Object*>(created);
 			// Set over an object of this name that a notification or a setter above registered meanwhile.
-			this->objects.insert_or_assign(std::move(name), object);
+			this->objects.set(std::move(name), object);
 			if (this->root == nullptr)
 			{
 				this->root = object;
@@ -554,18 +557,29 @@ namespace vessaui
 		}
 		if (kind == Kind::Object)
 		{
-			// Room for the children's objects at once instead of growing the list one doubling at a time.
-			int elements = 0;
-			for (const dorvikxml::Node* child : node->children)
-			{
-				elements += (isSkippedChild(child) ? 0 : 1);
-			}
+			// Room for the children's objects at once instead of growing the list one doubling at a time. Comments and
+			// texts are counted too: leaving them out would take a pass of its own over thousands of children.
+			const int elements = node->children.size();
 			if (elements > 1)
 			{
 				created->childObjects.reserve(created->childObjects.size() + elements);
+				this->objects.reserve(this->objects.size() + elements);
 			}
-			for (dorvikxml::Node* child : node->children)
+			// With many objects the name table outgrows the caches: the next child's slot is asked for while this
+			// one is read (for names written as they are).
+			const bool plainNames = (elements > 1 && namePrefix.empty() && nameSuffix.empty());
+			for (auto it = node->children.begin(); it != node->children.end(); ++it)
 			{
+				dorvikxml::Node* child = *it;
+				if (plainNames && it + 1 != node->children.end())
+				{
+					const dorvikxml::Attributes& next = (*(it + 1))->properties;
+					auto written = next.find(nameAttribute);
+					if (written != next.end())
+					{
+						this->objects.prefetch(written->second);
+					}
+				}
 				if (!isSkippedChild(child))
 				{
 					this->_parseObject(child, created, chosen, namePrefix, nameSuffix, mvec2());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "vessaui/Animator.h"
 #include "vessaui/CompositeImage.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/DestructionHook.h"
 #include "vessaui/Exception.h"
 #include "vessaui/Image.h"
 #include "vessaui/Object.h"
@@ -833,4 +835,79 @@ TEST_F(DatasetLoadTest, AnElementsOwnAttributesAreToldApartAtAnyPlaceAmongManyOt
 		EXPECT_EQ(this->count(std::string("Could not set property ") + own), 0) << own;
 	}
 	delete dataset;
+}
+
+namespace
+{
+	std::vector<const void*> destroyedInOrder;
+
+	void recordDestroyed(const void* object)
+	{
+		destroyedInOrder.push_back(object);
+	}
+} // namespace
+
+// Thousands of objects under one parent, named so that their file order is not their name order: each is found by
+// name, a second use of a name is refused with the first object kept, walks and the unload go in name order, and
+// removals leave the rest found and in order.
+TEST_F(DatasetLoadTest, AFlatLoadOfManyObjectsKeepsLookupsDuplicatesAndNameOrder)
+{
+	const int count = 5000;
+	std::string xml = "<D><Container name=\"root\">";
+	std::vector<std::string> names = {"root"};
+	for (int i = 0; i < count; ++i)
+	{
+		names.push_back("r" + std::to_string(i));
+		xml += "<Rect name=\"" + names.back() + "\" rect=\"" + std::to_string(i) + ",0,1,1\"/>";
+	}
+	xml += "<Rect name=\"r17\" rect=\"-1,0,1,1\"/></Container></D>";
+	support::TempDir::write("gui/flat.gui", xml);
+	vessaui::Dataset dataset("gui/flat.gui");
+	std::string message = thrownMessage<dorvik::_Exception>([&] { dataset.load(); });
+	EXPECT_NE(message.find("Object already exists: r17"), std::string::npos) << message;
+	auto walked = [&]
+	{
+		std::vector<std::string> result;
+		for (const auto& [name, object] : dataset.getObjects())
+		{
+			EXPECT_EQ(object->getName(), name);
+			result.push_back(name);
+		}
+		return result;
+	};
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ(walked(), names);
+	for (int i = 0; i < count; ++i)
+	{
+		ASSERT_TRUE(dataset.hasObject("r" + std::to_string(i))) << i;
+		EXPECT_EQ(dataset.getObject("r" + std::to_string(i))->getRect().x, (float)i) << i;
+	}
+	EXPECT_FALSE(dataset.hasObject("r" + std::to_string(count)));
+	EXPECT_FALSE(dataset.hasObject("r"));
+	for (int i = 0; i < count; i += 3)
+	{
+		dataset.destroyObjects(dataset.getObject("r" + std::to_string(i)));
+	}
+	std::vector<std::string> kept;
+	for (const std::string& name : names)
+	{
+		const bool removed = (name != "root" && std::stoi(name.substr(1)) % 3 == 0);
+		EXPECT_EQ(dataset.hasObject(name), !removed) << name;
+		if (!removed)
+		{
+			kept.push_back(name);
+		}
+	}
+	EXPECT_EQ(walked(), kept);
+	std::vector<const void*> expected;
+	for (const auto& pair : dataset.getObjects())
+	{
+		expected.push_back(static_cast<const vessaui::BaseObject*>(pair.second));
+	}
+	destroyedInOrder.clear();
+	vessaui::DestructionHook saved = vessaui::getDestructionHook();
+	vessaui::setDestructionHook(&recordDestroyed);
+	dataset.unload();
+	vessaui::setDestructionHook(saved);
+	EXPECT_EQ(destroyedInOrder, expected);
 }

@@ -8,6 +8,7 @@
 
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
+#include "dorvik/NameMap.h"
 #include "dorvik/Rectangle.h"
 #include "dorvik/String.h"
 #include "dorvik/Thread.h"
@@ -126,7 +127,8 @@ namespace vessaui
 		Object* getRoot() const { return this->root; }
 		void setRoot(Object* value) { this->root = value; }
 		Object* getFocusedObject() const { return this->focusedObject; }
-		dmap<dstr, Object*> getObjects() const { return this->objects; }
+		// A copy, walked in name order.
+		dorvik::NameMap<Object*> getObjects() const;
 		dmap<dstr, Animator*> getAnimators() const { return this->animators; }
 		dmap<dstr, Texture*> getTextures() const { return this->textures; }
 		dmap<dstr, BaseImage*> getImages() const { return dmap<dstr, BaseImage*>(this->images.begin(), this->images.end()); }
@@ -230,7 +232,8 @@ namespace vessaui
 		bool loaded = false;
 		Object* focusedObject = nullptr;
 		Object* root = nullptr;
-		dmap<dstr, Object*> objects;
+		// Many objects are found by name while a file loads: hashed, not a tree.
+		dorvik::NameMap<Object*> objects;
 		dmap<dstr, Animator*> animators;
 		dmap<dstr, Texture*> textures;
 		// Found by parts of longer names ("dataset.image") without copying them.
@@ -284,8 +287,8 @@ namespace vessaui
 		void _parseIncludeFiles(const darray<dstr>& files);
 		// Moves a loaded temporary dataset's entries here; entries refused here stay with it.
 		void _mergeDataset(Dataset* other);
-		// Detaches (with the notifications of removeChild) and deletes the objects, in the map's order.
-		static void _deleteObjects(const dmap<dstr, Object*>& objects);
+		// Detaches (with the notifications of removeChild) and deletes the objects, in name order.
+		static void _deleteObjects(const dorvik::NameMap<Object*>& objects);
 		// The text of one entry; false, with the missing-entry text, when it is missing.
 		bool _findTextEntry(const dstr& key, dstr* text);
 		dstr _getFormattedText(const dstr& key);

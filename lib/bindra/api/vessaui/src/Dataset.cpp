@@ -19,7 +19,7 @@ namespace vessaui::api
 
 		const char* const className = datasetClass;
 
-		template <class T> void pushRegistry(C& c, const dmap<dstr, T*>& registry, const char* pushedClass)
+		template <class Registry> void pushRegistry(C& c, const Registry& registry, const char* pushedClass)
 		{
 			lua_State* state = c.lua();
 			lua_newtable(state);

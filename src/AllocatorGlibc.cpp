@@ -1,0 +1,24 @@
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace
+{
+	// glibc's allocator gives the top of its heap back to the system as soon as a free leaves more than 128 KiB
+	// there, and maps large blocks of their own until its threshold has risen: a screen or dataset loaded after
+	// another's unload takes every page back with a fault. Both thresholds start where glibc's own raising of them
+	// ends (32 MiB for a mapped block, twice that kept on top), unless the environment sets them.
+	const bool tuned = []
+	{
+#ifdef __GLIBC__
+		if (std::getenv("MALLOC_TRIM_THRESHOLD_") == nullptr && std::getenv("MALLOC_MMAP_THRESHOLD_") == nullptr &&
+		    std::getenv("GLIBC_TUNABLES") == nullptr)
+		{
+			mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+			mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+		}
+#endif
+		return true;
+	}();
+} // namespace
