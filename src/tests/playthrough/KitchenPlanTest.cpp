@@ -207,7 +207,7 @@ namespace
 		add("a lone payer waits for the guest who finishes eating before it loses a heart", payers, "");
 		payers.arriving = 1;
 		add("a payer whose place a guest coming in needs pays alone", payers, "checkout");
-		payers.comboTask = true;
+		payers.task = kitchen::Task::Combos;
 		payers.payerPatience = 20.0f;
 		add("a task of payments together holds the payer all the same", payers, "");
 		payers.nextPayer = 12.0f;
@@ -221,14 +221,14 @@ namespace
 		add("that task holds a payer for a guest at the counter still to be served", payers, "");
 		payers.payerPatience = 5.0f;
 		add("that task lets a held payer go before its patience runs out", payers, "checkout");
-		payers.comboTask = false;
+		payers.task = kitchen::Task::None;
 		payers.payerPatience = 20.0f;
 		add("a level without that task holds no payer for a guest still to be served", payers, "checkout");
-		payers.comboTask = true;
+		payers.task = kitchen::Task::Combos;
 		payers.toServe = 0;
 		payers.eating = 1;
 		payers.nextPayer = 3.0f;
-		payers.comboTask = false;
+		payers.task = kitchen::Task::None;
 		payers.arriving = 0;
 		payers.nextPayer = 7.5f;
 		add("a payer who would lose a heart first pays alone", payers, "checkout");

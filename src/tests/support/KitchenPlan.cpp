@@ -25,6 +25,12 @@ namespace kitchen
 		// Seconds of walking and waiting worth one place in the guests' order of patience: an item at hand
 		// for the next guest goes before a far one for the first.
 		constexpr float rankSeconds = 1.5f;
+		// Seconds of patience a guest who counts for the task is served ahead by, while nobody else is about
+		// to leave.
+		constexpr float countLead = 10.0f;
+		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
+		// may be busy with a click elsewhere when it is due.
+		constexpr float burnLead = 3.0f;
 
 		// Higher goes first.
 		enum Priority
@@ -37,6 +43,7 @@ namespace kitchen
 			Pay = 70,
 			Serve = 80,
 			PartialUrgent = 82,
+			QuickServe = 84,
 			CuriousLate = 85,
 			Rescue = 90
 		};
@@ -116,6 +123,8 @@ namespace kitchen
 			// The combination being assembled and whether a guest still wants what it makes.
 			std::string combination;
 			bool keepCombination = false;
+			// A dish about to burn that the full tray cannot take.
+			bool rescueBlocked = false;
 			std::vector<Candidate> candidates;
 
 			bool _isFinal(const std::string& name) const { return contains(this->view.finals, name); }
@@ -154,7 +163,26 @@ namespace kitchen
 				}
 			}
 
-			// The most impatient guest claims what the tray holds first.
+			// Which guest goes first, lowest first: the most impatient, unless the task looks at something else
+			// (a guest who counts for it, the quick window still open, the next heart lost).
+			float _urgency(const Guest& guest) const
+			{
+				switch (this->view.task)
+				{
+				case Task::Served:
+				case Task::ServedTo:
+				case Task::Tables:
+					return (guest.counts ? guest.patience - countLead : guest.patience);
+				case Task::Quick:
+					return (guest.quickLeft > 0.0f ? guest.quickLeft - never / 2.0f : guest.patience);
+				case Task::Happy:
+					return guest.calm;
+				default:
+					return guest.patience;
+				}
+			}
+
+			// The most urgent guest claims what the tray holds first.
 			void _gatherNeeds()
 			{
 				std::vector<const Guest*> guests;
@@ -162,7 +190,9 @@ namespace kitchen
 				{
 					guests.push_back(&guest);
 				}
-				std::stable_sort(guests.begin(), guests.end(), [](const Guest* a, const Guest* b) { return a->patience < b->patience; });
+				// A guest about to leave goes first whatever the task.
+				auto key = [&](const Guest* guest) { return (guest->patience < lowPatience ? guest->patience - never / 4.0f : this->_urgency(*guest)); };
+				std::stable_sort(guests.begin(), guests.end(), [&](const Guest* a, const Guest* b) { return key(a) < key(b); });
 				Counts held;
 				for (const std::string& name : this->view.inventory)
 				{
@@ -314,7 +344,9 @@ namespace kitchen
 				{
 					if (need.missing.empty() && !need.held.empty())
 					{
-						this->_add(Serve, need.guest->patience, need.guest->clickId, "serve " + need.guest->id);
+						const bool quick = (this->view.task == Task::Quick && need.guest->quickLeft > 0.0f);
+						this->_add(quick ? QuickServe : Serve, this->_urgency(*need.guest), need.guest->clickId,
+						           (quick ? "serve quickly " : "serve ") + need.guest->id);
 					}
 					else if (!need.held.empty())
 					{
@@ -328,12 +360,14 @@ namespace kitchen
 				// together, as long as it stays.
 				const View& view = this->view;
 				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
-				const bool patient = (view.comboTask && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
+				const bool patient = (view.task == Task::Combos && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
 				                                                                 : view.toServe > 0 && comboReserve < view.payerPatience));
 				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient));
+				// A payer about to lose a heart is cashed first when the task counts happy guests.
+				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
 				if (view.payable > 0 && !hold)
 				{
-					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
+					this->_add(soon ? Serve + 1 : Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
 
@@ -345,15 +379,22 @@ namespace kitchen
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
+					// With nothing to burn, a dish is saved even at the cost of the combination under way.
+					const bool careful = (this->view.task == Task::BurnNothing);
+					if (careful && (cooker || processor) && station.processed && !station.burnt && station.check == Check::InventoryFull &&
+					    station.untilBurnt < this->_travel(station) + station.workTime + burnMargin + burnLead)
+					{
+						this->rescueBlocked = true;
+					}
 					if (!(cooker || processor) || !station.processed || station.burnt || station.check != Check::Ok ||
-					    this->_breaksCombination(station, station.item))
+					    (!careful && this->_breaksCombination(station, station.item)))
 					{
 						continue;
 					}
-					const float reach = this->_travel(station) + station.workTime + burnMargin;
+					const float reach = this->_travel(station) + station.workTime + burnMargin + (careful ? burnLead : 0.0f);
 					const bool wanted = contains(this->useful, station.item);
 					const bool burning = (station.untilBurnt < reach);
-					if (burning && (wanted || this->_freeSlots() >= 2 || !this->_isFinal(station.item)))
+					if (burning && (careful || wanted || this->_freeSlots() >= 2 || !this->_isFinal(station.item)))
 					{
 						this->_add(Rescue, station.untilBurnt, station.id, "save " + station.item + " from burning");
 					}
@@ -624,7 +665,7 @@ namespace kitchen
 				{
 					blocked = blocked || !need.open.empty();
 				}
-				if (this->_freeSlots() > 0 || !blocked || this->view.tutorial)
+				if (this->_freeSlots() > 0 || !(blocked || this->rescueBlocked) || this->view.tutorial)
 				{
 					return {};
 				}
@@ -665,7 +706,7 @@ namespace kitchen
 						best = &candidate;
 					}
 				}
-				if (best == nullptr || best->priority < Produce)
+				if (best == nullptr || best->priority < (this->rescueBlocked ? Serve : Produce))
 				{
 					const Decision discard = this->_discard();
 					if (discard.discard >= 0)

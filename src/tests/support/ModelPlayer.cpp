@@ -31,6 +31,7 @@
 #include "support/RestaurantRun.h"
 #include "support/RunningLevel.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/Variable.h"
 #include "tarvos/game/Interactable.h"
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
@@ -210,9 +211,8 @@ namespace driver
 	{
 		kelda::GameState* state = kelda::currentGameState();
 		this->levelName = (state != nullptr ? state->levelName.c_str() : "");
-		// The task as a player reads it at the day's start.
-		const std::vector<std::string> mechanics = levelFacts(this->levelName).mechanics;
-		this->comboTask = std::any_of(mechanics.begin(), mechanics.end(), [](const std::string& each) { return each.rfind("task: combos", 0) == 0; });
+		this->dayLength = (state != nullptr && state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
+		this->lastBusy = 0.0f;
 		this->looked.clear();
 		this->seenGuests.clear();
 		this->ordered.clear();
@@ -244,6 +244,94 @@ namespace driver
 		}
 	}
 
+	namespace
+	{
+		tarvos::Variable* taskVariable(const char* name)
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			return (state != nullptr ? state->getVariable(name) : nullptr);
+		}
+
+		std::string taskText(const char* name)
+		{
+			tarvos::Variable* variable = taskVariable(name);
+			dstr value;
+			return (variable != nullptr && variable->getString(value) ? value.c_str() : "");
+		}
+
+		bool taskFlag(const char* name)
+		{
+			tarvos::Variable* variable = taskVariable(name);
+			bool value = false;
+			return (variable != nullptr && variable->getBool(value, true) && value);
+		}
+	} // namespace
+
+	// The task as the game state holds it (data/lib/tasks.lua): settled, it asks nothing more.
+	kitchen::Task ModelPlayer::_task() const
+	{
+		if (taskFlag("task_completed") || taskFlag("task_failed"))
+		{
+			return kitchen::Task::None;
+		}
+		static const std::map<std::string, kitchen::Task> kinds = {
+		    {"served", kitchen::Task::Served}, {"servedTo", kitchen::Task::ServedTo}, {"quick", kitchen::Task::Quick},
+		    {"happy", kitchen::Task::Happy},   {"combos", kitchen::Task::Combos},     {"tables", kitchen::Task::Tables},
+		    {"keep", kitchen::Task::KeepEveryGuest}, {"burn", kitchen::Task::BurnNothing}};
+		auto found = kinds.find(taskText("task_kind"));
+		return (found != kinds.end() ? found->second : kitchen::Task::None);
+	}
+
+	bool ModelPlayer::_counts(kitchen::Task task, const kelda::game::Customer* customer) const
+	{
+		const std::string target = taskText("task_item");
+		switch (task)
+		{
+		case kitchen::Task::Served:
+			// The dish itself, or a dish of the category.
+			for (const dstr& name : customer->getCurrentOrderNames())
+			{
+				const kelda::data::Item* item = (kelda::dataManager != nullptr ? kelda::dataManager->findItem(name) : nullptr);
+				if (name.c_str() == target || (item != nullptr && item->categories.has(target.c_str())))
+				{
+					return true;
+				}
+			}
+			return false;
+		case kitchen::Task::ServedTo:
+			return customer->id.c_str() == target;
+		case kitchen::Task::Tables:
+			return customer->isLeader();
+		default:
+			return false;
+		}
+	}
+
+	void ModelPlayer::_noteBusy()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		kelda::game::Map* map = runningMap();
+		if (state->level == nullptr)
+		{
+			return;
+		}
+		bool busy = false;
+		for (const kelda::data::Level::CustomerSpawn* spawn : state->level->customerSpawns)
+		{
+			busy = busy || (spawn != nullptr && spawn->time > (float)state->time);
+		}
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			// The regular sits all day: waiting only while it wants its order.
+			const State now = customer->getCurrentState();
+			busy = busy || (customer->permanent ? now == State::WaitingForServe : now != State::Leaving && !customer->checkedOut);
+		}
+		if (busy)
+		{
+			this->lastBusy = (float)state->time;
+		}
+	}
+
 	kitchen::View ModelPlayer::look() const
 	{
 		kitchen::View view;
@@ -255,6 +343,7 @@ namespace driver
 			return view;
 		}
 		view.time = (float)state->time;
+		view.task = this->_task();
 		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
 		for (const kelda::game::Item* item : state->items)
 		{
@@ -283,8 +372,10 @@ namespace driver
 		{
 			if (customer->getCurrentState() == State::WaitingForServe && !customer->isFollower())
 			{
-				view.guests.push_back(
-				    {customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()), patienceLeft(customer)});
+				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
+				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
+				view.guests.push_back({customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
+				                       patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, customer)});
 			}
 			else if (arriving(customer))
 			{
@@ -356,7 +447,6 @@ namespace driver
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
-				view.comboTask = this->comboTask;
 				view.payerCalm = std::numeric_limits<float>::max();
 				view.payerPatience = std::numeric_limits<float>::max();
 				for (kelda::game::Customer* customer : checkout->customerSingleQueue->getFrontCustomers())
@@ -505,6 +595,7 @@ namespace driver
 		}
 		this->lastTime = (float)state->time;
 		this->_noteOrders();
+		this->_noteBusy();
 		if (this->_clickBubble())
 		{
 			return;
