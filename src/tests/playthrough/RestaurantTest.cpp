@@ -375,7 +375,10 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	driver::Options options = driver::RestaurantRun::options();
 	options.drawing = false;
 	driver::GameDriver game(options);
-	play::plantProfile(game, "Mira", firstRestaurantDone());
+	// The fish house still closed: the level map opens on the first restaurant's page.
+	std::map<std::string, std::string> profile = firstRestaurantDone();
+	profile["LevelsUnlocked"] = profile["LevelsSolved"];
+	play::plantProfile(game, "Mira", profile);
 	ASSERT_TRUE(play::reachLevelMap(game));
 	ASSERT_TRUE(play::bannersPassed(game));
 	driver::RestaurantRun run(game);

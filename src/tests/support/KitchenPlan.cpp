@@ -31,6 +31,8 @@ namespace kitchen
 		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
 		// may be busy with a click elsewhere when it is due.
 		constexpr float burnLead = 3.0f;
+		// Seconds the cook takes from a station to a guest, about.
+		constexpr float quickWalk = 2.0f;
 
 		// Higher goes first.
 		enum Priority
@@ -174,7 +176,8 @@ namespace kitchen
 				case Task::Tables:
 					return (guest.counts ? guest.patience - countLead : guest.patience);
 				case Task::Quick:
-					return (guest.quickLeft > 0.0f ? guest.quickLeft - never / 2.0f : guest.patience);
+					// Only while a quick serve can still reach the guest.
+					return (guest.quickLeft > quickWalk ? guest.quickLeft - never / 2.0f : guest.patience);
 				case Task::Happy:
 					return guest.calm;
 				default:
@@ -605,7 +608,11 @@ namespace kitchen
 						Step step = this->_obtain(name, 0);
 						if (step.kind == Step::Kind::Click)
 						{
-							this->_add(Produce, rank * rankSeconds + step.eta, step.station->id, "make " + name + " for " + need.guest->id);
+							// A dish at hand still reaches a guest who has just ordered within the quick window.
+							const bool quick = (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
+							                    step.eta + quickWalk < need.guest->quickLeft);
+							this->_add(quick ? QuickServe - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
+							           "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}
@@ -620,9 +627,12 @@ namespace kitchen
 				{
 					return;
 				}
+				// Quick serves are made with the dish in hand as the guest orders: worth making ready while the
+				// open orders wait for their stations.
+				const bool quick = (this->view.task == Task::Quick);
 				for (const Need& need : this->needs)
 				{
-					if (!need.open.empty())
+					if (!need.open.empty() && !quick)
 					{
 						return;
 					}
@@ -643,7 +653,7 @@ namespace kitchen
 				Step step = this->_obtain(item, 0);
 				if (step.kind == Step::Kind::Click)
 				{
-					this->_add(Prepare, 0.0f, step.station->id, "make " + item + " ready for the next guest");
+					this->_add(quick ? Partial + 1 : Prepare, 0.0f, step.station->id, "make " + item + " ready for the next guest");
 				}
 			}
 

@@ -215,6 +215,8 @@ namespace driver
 		this->lastBusy = 0.0f;
 		this->looked.clear();
 		this->seenGuests.clear();
+		this->gone.clear();
+		this->moods.clear();
 		this->ordered.clear();
 		this->idleSince = -1;
 		this->lastActionFrames = 0;
@@ -325,6 +327,23 @@ namespace driver
 			// The regular sits all day: waiting only while it wants its order.
 			const State now = customer->getCurrentState();
 			busy = busy || (customer->permanent ? now == State::WaitingForServe : now != State::Leaving && !customer->checkedOut);
+			// How each party ends its visit, for tuning a day by what its guests felt: its mood as it last
+			// waited, before paying.
+			if (now != State::Leaving && !customer->checkedOut)
+			{
+				this->moods[customer] = customer->getMood();
+			}
+			if (now == State::Leaving && !customer->isFollower() && this->gone.insert(customer).second)
+			{
+				char line[160];
+				std::snprintf(line, sizeof(line), "%6.1f s  %s  leaves %s, mood %d", state->time, customer->id.c_str(),
+				              customer->checkedOut ? "paid" : "unpaid", this->moods[customer]);
+				this->decisions.push_back(line);
+				if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+				{
+					std::printf("bot %s\n", line);
+				}
+			}
 		}
 		if (busy)
 		{
@@ -344,6 +363,11 @@ namespace driver
 		}
 		view.time = (float)state->time;
 		view.task = this->_task();
+		// The slow player plays for payments together alone, as it always has.
+		if (this->pace == Pace::Slow && view.task != kitchen::Task::Combos)
+		{
+			view.task = kitchen::Task::None;
+		}
 		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
 		for (const kelda::game::Item* item : state->items)
 		{

@@ -43,7 +43,9 @@ namespace driver
 	//
 	// The slow pace lets after each action as much time pass as the action took before it clicks again:
 	// half the clicks of the competent pace. Either pace takes a reaction time before each click once the
-	// cook is free, drawn from the seed: two seeds play the same level differently.
+	// cook is free, drawn from the seed: two seeds play the same level differently. The competent pace
+	// plays for the level's task as the game state holds it (what it counts, whom it watches); the slow
+	// one only holds a payer for a combo.
 	class ModelPlayer
 	{
 	public:
@@ -89,6 +91,8 @@ namespace driver
 		float lastBusy = 0.0f;
 		std::set<std::string> looked;
 		std::set<tarvos::game::MapObject*> seenGuests;
+		std::set<tarvos::game::MapObject*> gone;
+		std::map<tarvos::game::MapObject*, int> moods;
 		std::map<std::string, int> ordered;
 		int idleSince = -1;
 		int lastActionFrames = 0;
