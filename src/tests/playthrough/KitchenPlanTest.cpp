@@ -266,6 +266,7 @@ namespace
 		View quick = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 10.0f), guest("bob", {"soup"}, 30.0f)});
 		quick.inventory = {"soup"};
 		quick.guests[1].quickLeft = 4.0f;
+		quick.guests[1].x = 300.0f;
 		add("without a task the dish goes to the more impatient guest", quick, "ann");
 		quick.task = Task::Quick;
 		add("quick serves: the dish goes to the guest who has just ordered", quick, "bob");
@@ -276,7 +277,7 @@ namespace
 		add("without a task the first guest's dish is fetched first", quick, "pot");
 		quick.task = Task::Quick;
 		add("quick serves: a dish at hand is fetched while the quick window is open", quick, "pastry_shelf");
-		quick.guests[1].quickLeft = 1.5f;
+		quick.guests[1].quickLeft = 1.0f;
 		add("but not once the walk would close it", quick, "pot");
 
 		View happy = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 10.0f), guest("bob", {"soup"}, 20.0f)});

@@ -31,8 +31,6 @@ namespace kitchen
 		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
 		// may be busy with a click elsewhere when it is due.
 		constexpr float burnLead = 3.0f;
-		// Seconds the cook takes from a station to a guest, about.
-		constexpr float quickWalk = 2.0f;
 
 		// Higher goes first.
 		enum Priority
@@ -138,6 +136,13 @@ namespace kitchen
 				return std::sqrt(dx * dx + dy * dy) / std::max(this->view.cookSpeed, 1.0f);
 			}
 
+			float _walk(float fromX, float fromY, float toX, float toY) const
+			{
+				const float dx = toX - fromX;
+				const float dy = toY - fromY;
+				return std::sqrt(dx * dx + dy * dy) / std::max(this->view.cookSpeed, 1.0f);
+			}
+
 			const Station* _station(const std::string& id) const
 			{
 				for (const Station& station : this->view.stations)
@@ -177,7 +182,8 @@ namespace kitchen
 					return (guest.counts ? guest.patience - countLead : guest.patience);
 				case Task::Quick:
 					// Only while a quick serve can still reach the guest.
-					return (guest.quickLeft > quickWalk ? guest.quickLeft - never / 2.0f : guest.patience);
+					return (this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft ? guest.quickLeft - never / 2.0f
+					                                                                                         : guest.patience);
 				case Task::Happy:
 					return guest.calm;
 				default:
@@ -347,7 +353,9 @@ namespace kitchen
 				{
 					if (need.missing.empty() && !need.held.empty())
 					{
-						const bool quick = (this->view.task == Task::Quick && need.guest->quickLeft > 0.0f);
+						const Guest& guest = *need.guest;
+						const bool quick = (this->view.task == Task::Quick &&
+						                    this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft);
 						this->_add(quick ? QuickServe : Serve, this->_urgency(*need.guest), need.guest->clickId,
 						           (quick ? "serve quickly " : "serve ") + need.guest->id);
 					}
@@ -600,7 +608,11 @@ namespace kitchen
 						this->_add(Produce + 5, 0.0f, step.station->id, "go on with " + this->combination);
 					}
 				}
+				// When the task watches the guests' patience, a guest's dishes that cook are started first, the
+				// ones at hand fetched while they cook: the whole order is ready soonest.
+				const bool soonest = (this->view.task == Task::KeepEveryGuest || this->view.task == Task::Happy);
 				float rank = 0.0f;
+				float guestRank = 0.0f;
 				for (const Need& need : this->needs)
 				{
 					for (const std::string& name : need.open)
@@ -609,13 +621,16 @@ namespace kitchen
 						if (step.kind == Step::Kind::Click)
 						{
 							// A dish at hand still reaches a guest who has just ordered within the quick window.
-							const bool quick = (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
-							                    step.eta + quickWalk < need.guest->quickLeft);
-							this->_add(quick ? QuickServe - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
-							           "make " + name + " for " + need.guest->id);
+							const Guest& guest = *need.guest;
+							const bool quick =
+							    (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
+							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
+							const float cost = (soonest ? guestRank * rankSeconds + (step.takes ? step.eta : 0.0f) : rank * rankSeconds + step.eta);
+							this->_add(quick ? QuickServe - 1 : Produce, cost, step.station->id, "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}
+					guestRank += (need.open.empty() ? 0.0f : 1.0f);
 				}
 			}
 

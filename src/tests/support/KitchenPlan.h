@@ -35,6 +35,9 @@ namespace kitchen
 		float quickLeft = 0.0f;
 		// Serving the guest counts for the level's task (its dish, the regular, a table).
 		bool counts = false;
+		// Where the cook stands to serve the guest, map units.
+		float x = 0.0f;
+		float y = 0.0f;
 	};
 
 	// What the level's task counts or watches, as tasks.lua names the kinds.

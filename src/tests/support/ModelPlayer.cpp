@@ -217,6 +217,7 @@ namespace driver
 		this->seenGuests.clear();
 		this->gone.clear();
 		this->moods.clear();
+		this->taskFailed = false;
 		this->ordered.clear();
 		this->idleSince = -1;
 		this->lastActionFrames = 0;
@@ -331,13 +332,13 @@ namespace driver
 			// waited, before paying.
 			if (now != State::Leaving && !customer->checkedOut)
 			{
-				this->moods[customer] = customer->getMood();
+				this->moods[customer->id.c_str()] = customer->getMood();
 			}
-			if (now == State::Leaving && !customer->isFollower() && this->gone.insert(customer).second)
+			if (now == State::Leaving && !customer->isFollower() && this->gone.insert(customer->id.c_str()).second)
 			{
 				char line[160];
 				std::snprintf(line, sizeof(line), "%6.1f s  %s  leaves %s, mood %d", state->time, customer->id.c_str(),
-				              customer->checkedOut ? "paid" : "unpaid", this->moods[customer]);
+				              customer->checkedOut ? "paid" : "unpaid", this->moods[customer->id.c_str()]);
 				this->decisions.push_back(line);
 				if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
 				{
@@ -349,6 +350,26 @@ namespace driver
 		{
 			this->lastBusy = (float)state->time;
 		}
+		const bool failed = taskFlag("task_failed");
+		if (failed && !this->taskFailed)
+		{
+			std::string leaving;
+			for (kelda::game::Customer* customer : map->getCustomers())
+			{
+				if (customer->getCurrentState() == State::Leaving && !customer->checkedOut)
+				{
+					leaving += std::string(" ") + customer->id.c_str() + (customer->isFollower() ? " (follower)" : "");
+				}
+			}
+			char line[256];
+			std::snprintf(line, sizeof(line), "%6.1f s  task failed; leaving unpaid:%s", state->time, leaving.c_str());
+			this->decisions.push_back(line);
+			if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+			{
+				std::printf("bot %s\n", line);
+			}
+		}
+		this->taskFailed = failed;
 	}
 
 	kitchen::View ModelPlayer::look() const
@@ -398,8 +419,14 @@ namespace driver
 			{
 				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
 				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
-				view.guests.push_back({customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
-				                       patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, customer)});
+				kitchen::Guest guest{customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
+				                     patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, customer)};
+				tarvos::game::MapObject* served = map->getMapObject(guest.clickId.c_str());
+				auto* spot = dynamic_cast<tarvos::game::Interactable*>(served != nullptr ? served : customer);
+				const ludra::Position2 at = (spot != nullptr ? spot->getActivationMapPosition() : customer->getActivationMapPosition());
+				guest.x = (float)at.x;
+				guest.y = (float)at.y;
+				view.guests.push_back(guest);
 			}
 			else if (arriving(customer))
 			{

@@ -91,8 +91,10 @@ namespace driver
 		float lastBusy = 0.0f;
 		std::set<std::string> looked;
 		std::set<tarvos::game::MapObject*> seenGuests;
-		std::set<tarvos::game::MapObject*> gone;
-		std::map<tarvos::game::MapObject*, int> moods;
+		// By id: a guest who has gone leaves its memory to the next.
+		std::set<std::string> gone;
+		std::map<std::string, int> moods;
+		bool taskFailed = false;
 		std::map<std::string, int> ordered;
 		int idleSince = -1;
 		int lastActionFrames = 0;
