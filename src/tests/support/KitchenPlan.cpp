@@ -608,11 +608,7 @@ namespace kitchen
 						this->_add(Produce + 5, 0.0f, step.station->id, "go on with " + this->combination);
 					}
 				}
-				// When the task watches the guests' patience, a guest's dishes that cook are started first, the
-				// ones at hand fetched while they cook: the whole order is ready soonest.
-				const bool soonest = (this->view.task == Task::KeepEveryGuest || this->view.task == Task::Happy);
 				float rank = 0.0f;
-				float guestRank = 0.0f;
 				for (const Need& need : this->needs)
 				{
 					for (const std::string& name : need.open)
@@ -625,12 +621,11 @@ namespace kitchen
 							const bool quick =
 							    (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
 							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
-							const float cost = (soonest ? guestRank * rankSeconds + (step.takes ? step.eta : 0.0f) : rank * rankSeconds + step.eta);
-							this->_add(quick ? QuickServe - 1 : Produce, cost, step.station->id, "make " + name + " for " + need.guest->id);
+							this->_add(quick ? QuickServe - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
+							           "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}
-					guestRank += (need.open.empty() ? 0.0f : 1.0f);
 				}
 			}
 
