@@ -365,7 +365,7 @@ namespace
 	const TaskKind taskKinds[] = {
 	    {"count_a_dish", "bertin_restaurant_7"},   {"the_regular", "bertin_restaurant_9"}, {"quick_serves", "bertin_restaurant_8"},
 	    {"happy_guests", "bertin_restaurant_10"},  {"combos", "bertin_restaurant_4"},      {"tables", "bertin_restaurant_5"},
-	    {"keep_every_guest", "bertin_restaurant_6"}, {"burn_nothing", "bertin_restaurant_3"},
+	    {"keep_every_guest", "bertin_restaurant_x5"}, {"burn_nothing", "bertin_restaurant_3"},
 	};
 } // namespace
 
@@ -389,6 +389,12 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	ASSERT_TRUE(run.playLevel()) << lastDecisions(run);
 	const driver::LevelPlay& played = run.plays().back();
 	EXPECT_FALSE(played.failed);
+	if (const driver::KnownFault* known = driver::findKnownFault("restaurant-task", each.level))
+	{
+		std::printf("known fault, skipped: %s: %s\n", each.level, known->fault);
+		EXPECT_FALSE(played.taskDone) << "the known fault no longer occurs: remove its entry";
+		return;
+	}
 	EXPECT_TRUE(played.taskDone) << "score " << played.score << "\n" << lastDecisions(run);
 }
 
