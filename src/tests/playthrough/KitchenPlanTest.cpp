@@ -270,6 +270,9 @@ namespace
 		add("without a task the dish goes to the more impatient guest", quick, "ann");
 		quick.task = Task::Quick;
 		add("quick serves: the dish goes to the guest who has just ordered", quick, "bob");
+		quick.guests[0].patience = 4.0f;
+		add("quick serves: unless the other guest is about to leave", quick, "ann");
+		quick.guests[0].patience = 10.0f;
 		quick.inventory.clear();
 		quick.stations.push_back(shelf("pastry_shelf", "croissant", 300.0f));
 		quick.guests[1].wants = {"croissant"};

@@ -129,19 +129,14 @@ namespace kitchen
 
 			bool _isFinal(const std::string& name) const { return contains(this->view.finals, name); }
 
-			float _travel(const Station& station) const
-			{
-				const float dx = station.x - this->view.cookX;
-				const float dy = station.y - this->view.cookY;
-				return std::sqrt(dx * dx + dy * dy) / std::max(this->view.cookSpeed, 1.0f);
-			}
-
 			float _walk(float fromX, float fromY, float toX, float toY) const
 			{
 				const float dx = toX - fromX;
 				const float dy = toY - fromY;
 				return std::sqrt(dx * dx + dy * dy) / std::max(this->view.cookSpeed, 1.0f);
 			}
+
+			float _travel(const Station& station) const { return this->_walk(this->view.cookX, this->view.cookY, station.x, station.y); }
 
 			const Station* _station(const std::string& id) const
 			{
@@ -170,24 +165,30 @@ namespace kitchen
 				}
 			}
 
-			// Which guest goes first, lowest first: the most impatient, unless the task looks at something else
-			// (a guest who counts for it, the quick window still open, the next heart lost).
+			// Which guest goes first, lowest first: a guest about to leave, whatever the task; then the most
+			// impatient, unless the task looks at something else (a guest who counts for it, the quick window
+			// still open, the next heart lost). Tiers a thousand seconds apart.
 			float _urgency(const Guest& guest) const
 			{
+				constexpr float tier = 1000.0f;
+				if (guest.patience < lowPatience)
+				{
+					return guest.patience;
+				}
 				switch (this->view.task)
 				{
 				case Task::Served:
 				case Task::ServedTo:
 				case Task::Tables:
-					return (guest.counts ? guest.patience - countLead : guest.patience);
+					return 2.0f * tier + (guest.counts ? guest.patience - countLead : guest.patience);
 				case Task::Quick:
 					// Only while a quick serve can still reach the guest.
-					return (this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft ? guest.quickLeft - never / 2.0f
-					                                                                                         : guest.patience);
+					return (this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft ? tier + guest.quickLeft
+					                                                                                         : 2.0f * tier + guest.patience);
 				case Task::Happy:
-					return guest.calm;
+					return 2.0f * tier + guest.calm;
 				default:
-					return guest.patience;
+					return 2.0f * tier + guest.patience;
 				}
 			}
 
@@ -199,9 +200,7 @@ namespace kitchen
 				{
 					guests.push_back(&guest);
 				}
-				// A guest about to leave goes first whatever the task.
-				auto key = [&](const Guest* guest) { return (guest->patience < lowPatience ? guest->patience - never / 4.0f : this->_urgency(*guest)); };
-				std::stable_sort(guests.begin(), guests.end(), [&](const Guest* a, const Guest* b) { return key(a) < key(b); });
+				std::stable_sort(guests.begin(), guests.end(), [&](const Guest* a, const Guest* b) { return this->_urgency(*a) < this->_urgency(*b); });
 				Counts held;
 				for (const std::string& name : this->view.inventory)
 				{
