@@ -615,12 +615,13 @@ namespace kitchen
 						Step step = this->_obtain(name, 0);
 						if (step.kind == Step::Kind::Click)
 						{
-							// A dish at hand still reaches a guest who has just ordered within the quick window.
+							// A dish at hand still reaches a guest who has just ordered within the quick window: fetched
+							// before anything but a serve.
 							const Guest& guest = *need.guest;
 							const bool quick =
 							    (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
 							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
-							this->_add(quick ? QuickServe - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
+							this->_add(quick ? Serve - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
 							           "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
