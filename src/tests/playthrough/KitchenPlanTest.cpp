@@ -251,17 +251,19 @@ namespace
 		counted.inventory = {"soup"};
 		add("without a task the more impatient guest is served first", counted, "ann");
 		counted.guests[1].counts = true;
-		for (Task task : {Task::Served, Task::ServedTo, Task::Tables})
+		for (Task task : {Task::Served, Task::ServedTo})
 		{
 			counted.task = task;
-			add("a guest who counts for the task (the dish, the regular, a table) is served first", counted, "bob");
+			add("a guest who counts for the task (the dish, the regular) is served first", counted, "bob");
 		}
 		counted.guests[0].patience = 4.0f;
 		add("unless the other is about to leave", counted, "ann");
 		counted.guests[0].patience = 20.0f;
 		counted.guests[1].clickId = "table_small";
 		counted.task = Task::Tables;
-		add("a table is served where it sits", counted, "table_small");
+		add("a table waits its turn in patience order", counted, "ann");
+		counted.guests[1].patience = 15.0f;
+		add("and is served where it sits", counted, "table_small");
 
 		View quick = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 10.0f), guest("bob", {"soup"}, 30.0f)});
 		quick.inventory = {"soup"};

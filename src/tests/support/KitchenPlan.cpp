@@ -177,9 +177,10 @@ namespace kitchen
 				}
 				switch (this->view.task)
 				{
+				// Tables are not put first: the groups' long orders cost more of the others' patience than the
+				// task pays (the tables come by themselves in patience order).
 				case Task::Served:
 				case Task::ServedTo:
-				case Task::Tables:
 					return 2.0f * tier + (guest.counts ? guest.patience - countLead : guest.patience);
 				case Task::Quick:
 					// Only while a quick serve can still reach the guest.
