@@ -251,17 +251,17 @@ namespace
 		counted.inventory = {"soup"};
 		add("without a task the more impatient guest is served first", counted, "ann");
 		counted.guests[1].counts = true;
-		for (Task task : {Task::Served, Task::ServedTo})
-		{
-			counted.task = task;
-			add("a guest who counts for the task (the dish, the regular) is served first", counted, "bob");
-		}
+		counted.task = Task::ServedTo;
+		add("the regular the task counts servings to is served first", counted, "bob");
 		counted.guests[0].patience = 4.0f;
 		add("unless the other is about to leave", counted, "ann");
 		counted.guests[0].patience = 20.0f;
 		counted.guests[1].clickId = "table_small";
-		counted.task = Task::Tables;
-		add("a table waits its turn in patience order", counted, "ann");
+		for (Task task : {Task::Served, Task::Tables})
+		{
+			counted.task = task;
+			add("a guest with the task's dish, or a table, waits its turn in patience order", counted, "ann");
+		}
 		counted.guests[1].patience = 15.0f;
 		add("and is served where it sits", counted, "table_small");
 

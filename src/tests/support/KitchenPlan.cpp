@@ -177,9 +177,8 @@ namespace kitchen
 				}
 				switch (this->view.task)
 				{
-				// Tables are not put first: the groups' long orders cost more of the others' patience than the
-				// task pays (the tables come by themselves in patience order).
-				case Task::Served:
+				// Only the regular is put first: dishes and tables come by themselves in patience order, and
+				// serving them ahead cost more of the others' patience than the task pays.
 				case Task::ServedTo:
 					return 2.0f * tier + (guest.counts ? guest.patience - countLead : guest.patience);
 				case Task::Quick:

@@ -270,10 +270,12 @@ namespace driver
 		}
 	} // namespace
 
-	// The task as the game state holds it (data/lib/tasks.lua): settled, it asks nothing more.
+	// The task as the game state holds it (data/lib/tasks.lua): settled, it asks nothing more, but payments
+	// taken together still pay their bonus.
 	kitchen::Task ModelPlayer::_task() const
 	{
-		if (taskFlag("task_completed") || taskFlag("task_failed"))
+		const std::string kind = taskText("task_kind");
+		if (kind != "combos" && (taskFlag("task_completed") || taskFlag("task_failed")))
 		{
 			return kitchen::Task::None;
 		}
@@ -281,7 +283,7 @@ namespace driver
 		    {"served", kitchen::Task::Served}, {"servedTo", kitchen::Task::ServedTo}, {"quick", kitchen::Task::Quick},
 		    {"happy", kitchen::Task::Happy},   {"combos", kitchen::Task::Combos},     {"tables", kitchen::Task::Tables},
 		    {"keep", kitchen::Task::KeepEveryGuest}, {"burn", kitchen::Task::BurnNothing}};
-		auto found = kinds.find(taskText("task_kind"));
+		auto found = kinds.find(kind);
 		return (found != kinds.end() ? found->second : kitchen::Task::None);
 	}
 
