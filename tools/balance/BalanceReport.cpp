@@ -1,6 +1,7 @@
 #include "BalanceReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -67,11 +68,12 @@ namespace balance
 		{
 			std::stringstream out;
 			out << facts.name << '\t' << facts.number << '\t' << (facts.bonus ? 1 : 0) << '\t' << facts.length << '\t' << facts.guests
-			    << '\t' << joined(facts.thresholds, "|") << '\t' << joined(facts.rewards, "|") << '\t' << joined(facts.mechanics, "|");
+			    << '\t' << joined(facts.thresholds, "|") << '\t' << joined(facts.rewards, "|") << '\t' << joined(facts.mechanics, "|") << '\t'
+			    << facts.parties << '\t' << facts.dishes;
 			return out.str();
 		}
 
-		// Fields from first on: name, number, bonus, length, guests, thresholds, rewards, mechanics.
+		// Fields from first on: name, number, bonus, length, guests, thresholds, rewards, mechanics, parties, dishes.
 		driver::LevelFacts decodeFacts(const std::vector<std::string>& fields, size_t first)
 		{
 			driver::LevelFacts facts;
@@ -84,10 +86,12 @@ namespace balance
 			facts.thresholds = numbers(field(5));
 			facts.rewards = numbers(field(6));
 			facts.mechanics = words(field(7));
+			facts.parties = std::atoi(field(8).c_str());
+			facts.dishes = std::atoi(field(9).c_str());
 			return facts;
 		}
 
-		constexpr size_t factsFields = 8;
+		constexpr size_t factsFields = 10;
 
 		double median(std::vector<int> values)
 		{
@@ -120,6 +124,9 @@ namespace balance
 			// The run's totals after its last attempt, one per run.
 			std::vector<int> coinsTotal;
 			std::vector<int> upgradePrices;
+			// First attempts: the task done, the quiet tail in seconds.
+			std::vector<int> tasks;
+			std::vector<int> quietTails;
 			int runs = 0;
 		};
 
@@ -147,6 +154,8 @@ namespace balance
 						result.scores.push_back(play.score);
 						result.stars.push_back(play.stars);
 						result.failures.push_back(play.failed ? 1 : 0);
+						result.tasks.push_back(play.taskDone ? 1 : 0);
+						result.quietTails.push_back((int)(play.quietTail + 0.5f));
 					}
 					coins += play.coins;
 					diamonds += play.diamonds;
@@ -293,16 +302,96 @@ namespace balance
 			return (end == std::string::npos ? level : level.substr(0, end));
 		}
 
-		void writeTable(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
+		bool hasTask(const driver::LevelFacts& facts)
 		{
-			out << "| # | level | length s | guests | thresholds | competent best / median | slow median | stars competent / slow "
-			       "| coins | diamonds | coins so far competent / slow | coins so far at two stars | upgrades so far "
-			       "| bought before (competent) | mechanics |\n";
-			out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-			const Run* shopper = firstRun(runs, Pace::Competent);
-			int twoStars = 0;
+			return std::any_of(facts.mechanics.begin(), facts.mechanics.end(),
+			                   [](const std::string& each) { return each.rfind("task: ", 0) == 0; });
+		}
+
+		// One mark a run's first try, in the runs' order: done or not.
+		std::string taskCell(const std::vector<int>& done)
+		{
+			if (done.empty())
+			{
+				return "–";
+			}
+			std::string cell;
+			for (size_t i = 0; i < done.size(); ++i)
+			{
+				cell += (i > 0 ? " " : "") + std::string(done[i] != 0 ? "✓" : "✗");
+			}
+			return cell;
+		}
+
+		Marks marksOf(const std::vector<Run>& runs, const std::string& level)
+		{
+			const driver::LevelFacts facts = factsOf(runs, level);
+			Marks marks;
+			marks.level = level;
+			marks.number = facts.number;
+			marks.bonus = facts.bonus;
+			marks.thresholds = facts.thresholds;
+			marks.parties = facts.parties;
+			marks.task = hasTask(facts);
+			for (int done : outcome(runs, Pace::Competent, level).tasks)
+			{
+				marks.competentDone.push_back(done != 0);
+			}
+			return marks;
+		}
+
+		std::vector<Marks> marksOf(const std::vector<Run>& runs, const std::vector<std::string>& order)
+		{
+			std::vector<Marks> result;
 			for (const std::string& level : order)
 			{
+				result.push_back(marksOf(runs, level));
+			}
+			return result;
+		}
+
+		std::string perPartyCell(const Marks& marks)
+		{
+			if (marks.parties <= 0)
+			{
+				return "–";
+			}
+			std::vector<std::string> cells;
+			for (int threshold : marks.thresholds)
+			{
+				cells.push_back(number(std::round(10.0 * threshold / marks.parties) / 10.0));
+			}
+			return joined(cells, " / ");
+		}
+
+		std::string gapsCell(const std::vector<int>& thresholds)
+		{
+			std::vector<std::string> cells;
+			for (double gap : gaps(thresholds))
+			{
+				cells.push_back(number(std::round(gap)));
+			}
+			return cells.empty() ? "–" : joined(cells, " / ");
+		}
+
+		std::string dishesCell(const driver::LevelFacts& facts)
+		{
+			return facts.length > 0 ? number(std::round(600.0 * facts.dishes / facts.length) / 10.0) : "–";
+		}
+
+		void writeTable(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
+		{
+			out << "| # | level | length s | guests | parties | thresholds | marks per party | gaps % | dishes / min | quiet tail s "
+			       "| competent best / median | slow median | stars competent / slow | task competent / slow | coins | diamonds "
+			       "| coins so far competent / slow | coins so far at two stars | upgrades so far | bought before (competent) | mechanics "
+			       "| flags |\n";
+			out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+			const Run* shopper = firstRun(runs, Pace::Competent);
+			const std::vector<Marks> marks = marksOf(runs, order);
+			int twoStars = 0;
+			for (size_t index = 0; index < order.size(); ++index)
+			{
+				const std::string& level = order[index];
 				const driver::LevelFacts facts = factsOf(runs, level);
 				const Outcome competent = outcome(runs, Pace::Competent, level);
 				const Outcome slow = outcome(runs, Pace::Slow, level);
@@ -319,13 +408,31 @@ namespace balance
 				twoStars += (lost ? 0 : twoStarCoins(facts));
 				const std::string stars =
 				    fewest(competent.stars) + " / " + fewest(slow.stars) + " of " + std::to_string(facts.thresholds.size());
-				out << "| " << levelLabel(facts) << " | " << name << " | " << facts.length << " | " << facts.guests << " | "
-				    << joined(facts.thresholds, " / ") << " | " << most(competent.scores) << " / " << middle(competent.scores) << " | "
-				    << middle(slow.scores) << " | " << stars << " | " << middle(competent.coins) << " | " << middle(competent.diamonds)
-				    << " | " << fewest(competent.coinsTotal) << " / " << fewest(slow.coinsTotal) << " | "
-				    << (lost ? std::string("–") : std::to_string(twoStars)) << " | " << most(competent.upgradePrices) << " | " << bought
-				    << " | " << joined(facts.mechanics, ", ") << " |\n";
+				const std::string task =
+				    (marks[index].task ? taskCell(competent.tasks) + " / " + taskCell(slow.tasks) : std::string("no task"));
+				out << "| " << levelLabel(facts) << " | " << name << " | " << facts.length << " | " << facts.guests << " | " << facts.parties
+				    << " | " << joined(facts.thresholds, " / ") << " | " << perPartyCell(marks[index]) << " | " << gapsCell(facts.thresholds)
+				    << " | " << dishesCell(facts) << " | " << middle(competent.quietTails) << " | " << most(competent.scores) << " / "
+				    << middle(competent.scores) << " | " << middle(slow.scores) << " | " << stars << " | " << task << " | "
+				    << middle(competent.coins) << " | " << middle(competent.diamonds) << " | " << fewest(competent.coinsTotal) << " / "
+				    << fewest(slow.coinsTotal) << " | " << (lost ? std::string("–") : std::to_string(twoStars)) << " | "
+				    << most(competent.upgradePrices) << " | " << bought << " | " << joined(facts.mechanics, ", ") << " | "
+				    << joined(flags(marks, index), "; ") << " |\n";
 			}
+		}
+
+		void writeFlags(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
+		{
+			const std::vector<Marks> marks = marksOf(runs, order);
+			std::vector<std::string> lines;
+			for (size_t index = 0; index < marks.size(); ++index)
+			{
+				for (const std::string& flag : flags(marks, index))
+				{
+					lines.push_back("- " + marks[index].level + ": " + flag);
+				}
+			}
+			out << "\n## Flags\n\n" << (lines.empty() ? std::string("None raised.") : joined(lines, "\n")) << "\n";
 		}
 
 		void writeTargets(std::stringstream& out, const std::vector<Run>& runs, const std::vector<std::string>& order)
@@ -432,6 +539,68 @@ namespace balance
 		}
 	} // namespace
 
+	double topPerParty(const Marks& marks)
+	{
+		return (marks.parties > 0 && !marks.thresholds.empty() ? (double)marks.thresholds.back() / marks.parties : 0.0);
+	}
+
+	std::vector<double> gaps(const std::vector<int>& thresholds)
+	{
+		std::vector<double> result;
+		for (size_t i = 1; i < thresholds.size(); ++i)
+		{
+			result.push_back(thresholds[i - 1] > 0 ? 100.0 * (thresholds[i] - thresholds[i - 1]) / thresholds[i - 1] : 0.0);
+		}
+		return result;
+	}
+
+	std::vector<std::string> flags(const std::vector<Marks>& levels, size_t index)
+	{
+		std::vector<std::string> raised;
+		if (index >= levels.size())
+		{
+			return raised;
+		}
+		const Marks& marks = levels[index];
+		const double top = topPerParty(marks);
+		std::vector<double> earlier;
+		for (const Marks& other : levels)
+		{
+			if (restaurantOf(other.level) == restaurantOf(marks.level) && other.bonus == marks.bonus && other.number < marks.number &&
+			    topPerParty(other) > 0.0)
+			{
+				earlier.push_back(topPerParty(other));
+			}
+		}
+		if (top > 0.0 && !earlier.empty())
+		{
+			std::sort(earlier.begin(), earlier.end());
+			const size_t n = earlier.size();
+			const double middle = (n % 2 == 1 ? earlier[n / 2] : (earlier[n / 2 - 1] + earlier[n / 2]) / 2.0);
+			if (top < middle * (1.0 - markFall))
+			{
+				raised.push_back("top mark " + number(std::round(top)) + " a party, more than a third below the earlier " +
+				                 (marks.bonus ? "bonus" : "regular") + " levels' " + number(std::round(middle)));
+			}
+		}
+		const std::vector<double> between = gaps(marks.thresholds);
+		for (size_t i = 0; i < between.size(); ++i)
+		{
+			if (between[i] < leastGap * 100.0)
+			{
+				raised.push_back("marks " + std::to_string(marks.thresholds[i]) + " and " + std::to_string(marks.thresholds[i + 1]) + " " +
+				                 number(std::round(between[i])) + " % apart");
+			}
+		}
+		const long missed = std::count(marks.competentDone.begin(), marks.competentDone.end(), false);
+		if (marks.task && missed > 0)
+		{
+			raised.push_back("task missed by the competent player in " + std::to_string(missed) + " of " +
+			                 std::to_string(marks.competentDone.size()) + " runs");
+		}
+		return raised;
+	}
+
 	const char* paceName(Pace pace)
 	{
 		return (pace == Pace::Slow ? "slow" : "competent");
@@ -452,7 +621,7 @@ namespace balance
 			out << "play\t" << play.attempt << '\t' << play.score << '\t' << play.stars << '\t' << (play.failed ? 1 : 0) << '\t'
 			    << (play.taskDone ? 1 : 0) << '\t' << play.coins << '\t' << play.diamonds << '\t' << play.coinsTotal << '\t'
 			    << play.upgradePrices << '\t' << play.spent << '\t' << play.clicks << '\t' << play.refused << '\t' << play.seconds << '\t'
-			    << joined(play.bought, "|") << '\t' << encodeFacts(play.facts) << '\n';
+			    << joined(play.bought, "|") << '\t' << play.quietTail << '\t' << encodeFacts(play.facts) << '\n';
 		}
 		out << "end\t" << (run.completed ? 1 : 0) << '\t' << run.failure << '\n';
 		return out.str();
@@ -487,7 +656,7 @@ namespace balance
 			{
 				run.facts.push_back(decodeFacts(fields, 1));
 			}
-			else if (kind == "play" && fields.size() >= 15 + factsFields)
+			else if (kind == "play" && fields.size() >= 16 + factsFields)
 			{
 				driver::LevelPlay play;
 				play.attempt = std::atoi(fields[1].c_str());
@@ -504,7 +673,8 @@ namespace balance
 				play.refused = std::atoi(fields[12].c_str());
 				play.seconds = (float)std::atof(fields[13].c_str());
 				play.bought = words(fields[14]);
-				play.facts = decodeFacts(fields, 15);
+				play.quietTail = (float)std::atof(fields[15].c_str());
+				play.facts = decodeFacts(fields, 16);
 				run.plays.push_back(play);
 			}
 			else if (kind == "end" && fields.size() >= 2)
@@ -526,10 +696,17 @@ namespace balance
 		}
 		out << "# Balance of the pack\n\n";
 		out << "The restaurant played to its end by the model: " << competent << " competent and " << runs.size() - competent
-		    << " slow runs (fixed seeds), each from a new profile, buying the cheapest affordable upgrade level in each shop. Scores "
-		       "and stars are of the first try; coins and diamonds of every try.\n\n";
+		    << " slow runs (fixed seeds), each from a new profile, buying the cheapest affordable upgrade level in each shop. Scores, "
+		       "stars and tasks are of the first try (the task one mark a run, by seed); coins and diamonds of every try.\n\n"
+		       "Parties are those who come in and pay (a group is one); marks per party divide each mark by them; gaps are "
+		       "between one mark and the next, percent of the lower. Dishes per minute: what the parties order over the day's "
+		       "length. Quiet tail: seconds at the end of the day with no guest waiting and none still to come (the competent "
+		       "runs' median). A level is flagged when its top mark per party falls more than a third below the median of its "
+		       "restaurant's earlier levels of its kind (regular with regular, bonus with bonus), when two of its marks are "
+		       "less than 15 % apart, or when a competent run missed its task.\n\n";
 		const std::vector<std::string> order = levelOrder(runs);
 		writeTable(out, runs, order);
+		writeFlags(out, runs, order);
 		writeTargets(out, runs, order);
 		writeRuns(out, runs);
 		return out.str();

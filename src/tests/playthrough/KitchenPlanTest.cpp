@@ -207,7 +207,7 @@ namespace
 		add("a lone payer waits for the guest who finishes eating before it loses a heart", payers, "");
 		payers.arriving = 1;
 		add("a payer whose place a guest coming in needs pays alone", payers, "checkout");
-		payers.comboTask = true;
+		payers.task = kitchen::Task::Combos;
 		payers.payerPatience = 20.0f;
 		add("a task of payments together holds the payer all the same", payers, "");
 		payers.nextPayer = 12.0f;
@@ -221,14 +221,14 @@ namespace
 		add("that task holds a payer for a guest at the counter still to be served", payers, "");
 		payers.payerPatience = 5.0f;
 		add("that task lets a held payer go before its patience runs out", payers, "checkout");
-		payers.comboTask = false;
+		payers.task = kitchen::Task::None;
 		payers.payerPatience = 20.0f;
 		add("a level without that task holds no payer for a guest still to be served", payers, "checkout");
-		payers.comboTask = true;
+		payers.task = kitchen::Task::Combos;
 		payers.toServe = 0;
 		payers.eating = 1;
 		payers.nextPayer = 3.0f;
-		payers.comboTask = false;
+		payers.task = kitchen::Task::None;
 		payers.arriving = 0;
 		payers.nextPayer = 7.5f;
 		add("a payer who would lose a heart first pays alone", payers, "checkout");
@@ -244,6 +244,70 @@ namespace
 		add("a quiet moment makes the most asked-for item ready for guests coming in", ready, "pot");
 		ready.inventory = {"soup", "soup"};
 		add("no more is made than the guests coming in will eat", ready, "");
+
+		// Each task kind as the player plays for it: two guests want what the tray holds.
+		using kitchen::Task;
+		View counted = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 20.0f), guest("bob", {"soup"}, 25.0f)});
+		counted.inventory = {"soup"};
+		add("without a task the more impatient guest is served first", counted, "ann");
+		counted.guests[1].counts = true;
+		counted.task = Task::ServedTo;
+		add("the regular the task counts servings to is served first", counted, "bob");
+		counted.guests[0].patience = 4.0f;
+		add("unless the other is about to leave", counted, "ann");
+		counted.guests[0].patience = 20.0f;
+		counted.guests[1].clickId = "table_small";
+		for (Task task : {Task::Served, Task::Tables})
+		{
+			counted.task = task;
+			add("a guest with the task's dish, or a table, waits its turn in patience order", counted, "ann");
+		}
+		counted.guests[1].patience = 15.0f;
+		add("and is served where it sits", counted, "table_small");
+
+		View quick = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 10.0f), guest("bob", {"soup"}, 30.0f)});
+		quick.inventory = {"soup"};
+		quick.guests[1].quickLeft = 4.0f;
+		quick.guests[1].x = 300.0f;
+		add("without a task the dish goes to the more impatient guest", quick, "ann");
+		quick.task = Task::Quick;
+		add("quick serves: the dish goes to the guest who has just ordered", quick, "bob");
+		quick.guests[0].patience = 4.0f;
+		add("quick serves: unless the other guest is about to leave", quick, "ann");
+		quick.guests[0].patience = 10.0f;
+		quick.inventory.clear();
+		quick.stations.push_back(shelf("pastry_shelf", "croissant", 300.0f));
+		quick.guests[1].wants = {"croissant"};
+		quick.task = Task::None;
+		add("without a task the first guest's dish is fetched first", quick, "pot");
+		quick.task = Task::Quick;
+		add("quick serves: a dish at hand is fetched while the quick window is open", quick, "pastry_shelf");
+		quick.guests[1].quickLeft = 1.0f;
+		add("but not once the walk would close it", quick, "pot");
+
+		View happy = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 10.0f), guest("bob", {"soup"}, 20.0f)});
+		happy.inventory = {"soup"};
+		happy.guests[0].calm = 8.0f;
+		happy.guests[1].calm = 2.0f;
+		add("without a task the more impatient guest is served", happy, "ann");
+		happy.task = Task::Happy;
+		add("happy guests: the guest about to lose a heart is served", happy, "bob");
+		happy.guests.pop_back();
+		happy.payable = 1;
+		happy.payerCalm = 3.0f;
+		add("happy guests: a payer about to lose a heart is cashed before a serve", happy, "checkout");
+		happy.task = Task::None;
+		add("without that task serving goes first", happy, "ann");
+
+		View careful = kitchenOf({stove("stove", "tomato_soup", "done")}, {});
+		add("without a task a dish nobody wants is left while it has time", careful, "");
+		careful.task = Task::BurnNothing;
+		add("burn nothing: a done dish is fetched well before it would burn", careful, "stove");
+		careful.inventory = {"bread", "bread", "bread"};
+		careful.stations[0].check = Check::InventoryFull;
+		add("burn nothing: a full tray throws away what nobody wants to make room", careful, "tray 0");
+		careful.task = Task::None;
+		add("without that task a full tray is kept", careful, "");
 		return result;
 	}
 } // namespace

@@ -342,3 +342,61 @@ TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheF
 	report(run, game, began);
 	expectAStarOnEveryLevel(run);
 }
+
+namespace
+{
+	// A level whose task is of the kind, played once by the competent player from a profile that has
+	// finished the first restaurant (its kitchen upgraded to the top, every level open).
+	struct TaskKind
+	{
+		const char* kind;
+		const char* level;
+	};
+
+	void PrintTo(const TaskKind& each, std::ostream* out)
+	{
+		*out << each.kind << " on " << each.level;
+	}
+
+	class RestaurantTask : public ::testing::TestWithParam<TaskKind>
+	{
+	};
+
+	const TaskKind taskKinds[] = {
+	    {"count_a_dish", "bertin_restaurant_7"},   {"the_regular", "bertin_restaurant_9"}, {"quick_serves", "bertin_restaurant_8"},
+	    {"happy_guests", "bertin_restaurant_10"},  {"combos", "bertin_restaurant_4"},      {"tables", "bertin_restaurant_5"},
+	    {"keep_every_guest", "bertin_restaurant_x5"}, {"burn_nothing", "bertin_restaurant_3"},
+	};
+} // namespace
+
+TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
+{
+	const TaskKind& each = GetParam();
+	driver::Options options = driver::RestaurantRun::options();
+	options.drawing = false;
+	driver::GameDriver game(options);
+	// The fish house still closed: the level map opens on the first restaurant's page.
+	std::map<std::string, std::string> profile = firstRestaurantDone();
+	profile["LevelsUnlocked"] = profile["LevelsSolved"];
+	play::plantProfile(game, "Mira", profile);
+	ASSERT_TRUE(play::reachLevelMap(game));
+	ASSERT_TRUE(play::bannersPassed(game));
+	driver::RestaurantRun run(game);
+	ASSERT_TRUE(run.enterLevel(each.level));
+	const std::vector<std::string> mechanics = driver::levelFacts(each.level).mechanics;
+	ASSERT_TRUE(std::any_of(mechanics.begin(), mechanics.end(), [](const std::string& m) { return m.rfind("task: ", 0) == 0; }))
+	    << each.level << " has a task";
+	ASSERT_TRUE(run.playLevel()) << lastDecisions(run);
+	const driver::LevelPlay& played = run.plays().back();
+	EXPECT_FALSE(played.failed);
+	if (const driver::KnownFault* known = driver::findKnownFault("restaurant-task", each.level))
+	{
+		std::printf("known fault, skipped: %s: %s\n", each.level, known->fault);
+		EXPECT_FALSE(played.taskDone) << "the known fault no longer occurs: remove its entry";
+		return;
+	}
+	EXPECT_TRUE(played.taskDone) << "score " << played.score << "\n" << lastDecisions(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restaurant, RestaurantTask, ::testing::ValuesIn(taskKinds),
+                         [](const ::testing::TestParamInfo<TaskKind>& info) { return std::string(info.param.kind); });

@@ -25,6 +25,12 @@ namespace kitchen
 		// Seconds of walking and waiting worth one place in the guests' order of patience: an item at hand
 		// for the next guest goes before a far one for the first.
 		constexpr float rankSeconds = 1.5f;
+		// Seconds of patience a guest who counts for the task is served ahead by, while nobody else is about
+		// to leave.
+		constexpr float countLead = 10.0f;
+		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
+		// may be busy with a click elsewhere when it is due.
+		constexpr float burnLead = 3.0f;
 
 		// Higher goes first.
 		enum Priority
@@ -37,6 +43,7 @@ namespace kitchen
 			Pay = 70,
 			Serve = 80,
 			PartialUrgent = 82,
+			QuickServe = 84,
 			CuriousLate = 85,
 			Rescue = 90
 		};
@@ -116,16 +123,20 @@ namespace kitchen
 			// The combination being assembled and whether a guest still wants what it makes.
 			std::string combination;
 			bool keepCombination = false;
+			// A dish about to burn that the full tray cannot take.
+			bool rescueBlocked = false;
 			std::vector<Candidate> candidates;
 
 			bool _isFinal(const std::string& name) const { return contains(this->view.finals, name); }
 
-			float _travel(const Station& station) const
+			float _walk(float fromX, float fromY, float toX, float toY) const
 			{
-				const float dx = station.x - this->view.cookX;
-				const float dy = station.y - this->view.cookY;
+				const float dx = toX - fromX;
+				const float dy = toY - fromY;
 				return std::sqrt(dx * dx + dy * dy) / std::max(this->view.cookSpeed, 1.0f);
 			}
+
+			float _travel(const Station& station) const { return this->_walk(this->view.cookX, this->view.cookY, station.x, station.y); }
 
 			const Station* _station(const std::string& id) const
 			{
@@ -154,7 +165,34 @@ namespace kitchen
 				}
 			}
 
-			// The most impatient guest claims what the tray holds first.
+			// Which guest goes first, lowest first: a guest about to leave, whatever the task; then the most
+			// impatient, unless the task looks at something else (a guest who counts for it, the quick window
+			// still open, the next heart lost). Tiers a thousand seconds apart.
+			float _urgency(const Guest& guest) const
+			{
+				constexpr float tier = 1000.0f;
+				if (guest.patience < lowPatience)
+				{
+					return guest.patience;
+				}
+				switch (this->view.task)
+				{
+				// Only the regular is put first: dishes and tables come by themselves in patience order, and
+				// serving them ahead cost more of the others' patience than the task pays.
+				case Task::ServedTo:
+					return 2.0f * tier + (guest.counts ? guest.patience - countLead : guest.patience);
+				case Task::Quick:
+					// Only while a quick serve can still reach the guest.
+					return (this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft ? tier + guest.quickLeft
+					                                                                                         : 2.0f * tier + guest.patience);
+				case Task::Happy:
+					return 2.0f * tier + guest.calm;
+				default:
+					return 2.0f * tier + guest.patience;
+				}
+			}
+
+			// The most urgent guest claims what the tray holds first.
 			void _gatherNeeds()
 			{
 				std::vector<const Guest*> guests;
@@ -162,7 +200,7 @@ namespace kitchen
 				{
 					guests.push_back(&guest);
 				}
-				std::stable_sort(guests.begin(), guests.end(), [](const Guest* a, const Guest* b) { return a->patience < b->patience; });
+				std::stable_sort(guests.begin(), guests.end(), [&](const Guest* a, const Guest* b) { return this->_urgency(*a) < this->_urgency(*b); });
 				Counts held;
 				for (const std::string& name : this->view.inventory)
 				{
@@ -314,7 +352,11 @@ namespace kitchen
 				{
 					if (need.missing.empty() && !need.held.empty())
 					{
-						this->_add(Serve, need.guest->patience, need.guest->clickId, "serve " + need.guest->id);
+						const Guest& guest = *need.guest;
+						const bool quick = (this->view.task == Task::Quick &&
+						                    this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft);
+						this->_add(quick ? QuickServe : Serve, this->_urgency(*need.guest), need.guest->clickId,
+						           (quick ? "serve quickly " : "serve ") + need.guest->id);
 					}
 					else if (!need.held.empty())
 					{
@@ -328,12 +370,14 @@ namespace kitchen
 				// together, as long as it stays.
 				const View& view = this->view;
 				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
-				const bool patient = (view.comboTask && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
+				const bool patient = (view.task == Task::Combos && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
 				                                                                 : view.toServe > 0 && comboReserve < view.payerPatience));
 				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient));
+				// A payer about to lose a heart is cashed first when the task counts happy guests.
+				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
 				if (view.payable > 0 && !hold)
 				{
-					this->_add(Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
+					this->_add(soon ? Serve + 1 : Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
 
@@ -345,15 +389,22 @@ namespace kitchen
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
+					// With nothing to burn, a dish is saved even at the cost of the combination under way.
+					const bool careful = (this->view.task == Task::BurnNothing);
+					if (careful && (cooker || processor) && station.processed && !station.burnt && station.check == Check::InventoryFull &&
+					    station.untilBurnt < this->_travel(station) + station.workTime + burnMargin + burnLead)
+					{
+						this->rescueBlocked = true;
+					}
 					if (!(cooker || processor) || !station.processed || station.burnt || station.check != Check::Ok ||
-					    this->_breaksCombination(station, station.item))
+					    (!careful && this->_breaksCombination(station, station.item)))
 					{
 						continue;
 					}
-					const float reach = this->_travel(station) + station.workTime + burnMargin;
+					const float reach = this->_travel(station) + station.workTime + burnMargin + (careful ? burnLead : 0.0f);
 					const bool wanted = contains(this->useful, station.item);
 					const bool burning = (station.untilBurnt < reach);
-					if (burning && (wanted || this->_freeSlots() >= 2 || !this->_isFinal(station.item)))
+					if (burning && (careful || wanted || this->_freeSlots() >= 2 || !this->_isFinal(station.item)))
 					{
 						this->_add(Rescue, station.untilBurnt, station.id, "save " + station.item + " from burning");
 					}
@@ -564,7 +615,14 @@ namespace kitchen
 						Step step = this->_obtain(name, 0);
 						if (step.kind == Step::Kind::Click)
 						{
-							this->_add(Produce, rank * rankSeconds + step.eta, step.station->id, "make " + name + " for " + need.guest->id);
+							// A dish at hand still reaches a guest who has just ordered within the quick window: fetched
+							// before anything but a serve.
+							const Guest& guest = *need.guest;
+							const bool quick =
+							    (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
+							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
+							this->_add(quick ? Serve - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
+							           "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}
@@ -579,9 +637,12 @@ namespace kitchen
 				{
 					return;
 				}
+				// Quick serves are made with the dish in hand as the guest orders: worth making ready while the
+				// open orders wait for their stations.
+				const bool quick = (this->view.task == Task::Quick);
 				for (const Need& need : this->needs)
 				{
-					if (!need.open.empty())
+					if (!need.open.empty() && !quick)
 					{
 						return;
 					}
@@ -602,7 +663,7 @@ namespace kitchen
 				Step step = this->_obtain(item, 0);
 				if (step.kind == Step::Kind::Click)
 				{
-					this->_add(Prepare, 0.0f, step.station->id, "make " + item + " ready for the next guest");
+					this->_add(quick ? Partial + 1 : Prepare, 0.0f, step.station->id, "make " + item + " ready for the next guest");
 				}
 			}
 
@@ -624,7 +685,7 @@ namespace kitchen
 				{
 					blocked = blocked || !need.open.empty();
 				}
-				if (this->_freeSlots() > 0 || !blocked || this->view.tutorial)
+				if (this->_freeSlots() > 0 || !(blocked || this->rescueBlocked) || this->view.tutorial)
 				{
 					return {};
 				}
@@ -665,7 +726,7 @@ namespace kitchen
 						best = &candidate;
 					}
 				}
-				if (best == nullptr || best->priority < Produce)
+				if (best == nullptr || best->priority < (this->rescueBlocked ? Serve : Produce))
 				{
 					const Decision discard = this->_discard();
 					if (discard.discard >= 0)

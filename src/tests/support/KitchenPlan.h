@@ -30,6 +30,37 @@ namespace kitchen
 		std::vector<std::string> wants;
 		// Seconds of patience left before the guest gives up.
 		float patience = 0.0f;
+		// Seconds before the guest loses a heart, and left for a quick serve (0: too late for one).
+		float calm = 0.0f;
+		float quickLeft = 0.0f;
+		// Serving the guest counts for the level's task (its dish, the regular, a table).
+		bool counts = false;
+		// Where the cook stands to serve the guest, map units.
+		float x = 0.0f;
+		float y = 0.0f;
+	};
+
+	// What the level's task counts or watches, as tasks.lua names the kinds.
+	enum class Task
+	{
+		None,
+		// A number of one dish (or of a category's dishes) served; the dishes that count are the guests'
+		// counts marks.
+		Served,
+		// A number of servings to one guest (the regular).
+		ServedTo,
+		// Orders served before the guest has waited long.
+		Quick,
+		// Guests who pay in a good mood.
+		Happy,
+		// Payments taken together.
+		Combos,
+		// Seated groups served at their table.
+		Tables,
+		// No guest leaves unpaid.
+		KeepEveryGuest,
+		// No station burns a dish or lets it go cold.
+		BurnNothing
 	};
 
 	struct Station
@@ -103,8 +134,9 @@ namespace kitchen
 		float nextPayer = -1.0f;
 		// Seconds before the first of those waiting to pay gives up and leaves unpaid.
 		float payerPatience = 0.0f;
-		// The level's task counts payments taken together: worth holding a payer while others queue.
-		bool comboTask = false;
+		// The level's task, still to do (None once done, failed, or without one). When it counts payments
+		// taken together, a payer is worth holding while others queue.
+		Task task = Task::None;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
 		// most asked for first: what a player keeps ready for the next orders.
 		int arriving = 0;

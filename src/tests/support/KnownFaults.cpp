@@ -17,6 +17,13 @@ namespace driver
 		    // screens that do not settle (the item is the screen's name).
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
+		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
+		    {"restaurant-task", "bertin_restaurant_8",
+		     "six quick serves on a day this crowded: the player is busy with the guests already waiting whenever a new one "
+		     "orders; the day is to be thinned or the task given slack"},
+		    {"restaurant-task", "bertin_restaurant_10",
+		     "fifteen happy guests of twenty-two on the exam: guests wait long enough to lose their hearts whatever is served "
+		     "first; the day or the task is to be given slack"},
 		};
 		return faults;
 	}

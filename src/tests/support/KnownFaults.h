@@ -10,7 +10,7 @@ namespace driver
 	// says so in its output); every other case of it still fails. The list only shrinks: a mend removes
 	// its entry in the same commit.
 	//   check: the check's name ("log", "crawl", "textFit", "names", "gallery", "restaurant",
-	//          "restaurant-competent")
+	//          "restaurant-competent", "restaurant-task")
 	//   item:  the case as the check names it (a log line as a rule of AllowedLogLine, "<screen>/<button>",
 	//          "<dataset>/<object>/<lang>/<text key>", an asset name)
 	//   fault: what is wrong, and the issue that mends it ("#60")

@@ -31,6 +31,7 @@
 #include "support/RestaurantRun.h"
 #include "support/RunningLevel.h"
 #include "tarvos/Interpreter.h"
+#include "tarvos/Variable.h"
 #include "tarvos/game/Interactable.h"
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
@@ -210,11 +211,13 @@ namespace driver
 	{
 		kelda::GameState* state = kelda::currentGameState();
 		this->levelName = (state != nullptr ? state->levelName.c_str() : "");
-		// The task as a player reads it at the day's start.
-		const std::vector<std::string> mechanics = levelFacts(this->levelName).mechanics;
-		this->comboTask = std::any_of(mechanics.begin(), mechanics.end(), [](const std::string& each) { return each.rfind("task: combos", 0) == 0; });
+		this->dayLength = (state != nullptr && state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
+		this->lastBusy = 0.0f;
 		this->looked.clear();
 		this->seenGuests.clear();
+		this->gone.clear();
+		this->moods.clear();
+		this->taskFailed = false;
 		this->ordered.clear();
 		this->idleSince = -1;
 		this->lastActionFrames = 0;
@@ -244,6 +247,133 @@ namespace driver
 		}
 	}
 
+	namespace
+	{
+		tarvos::Variable* taskVariable(const char* name)
+		{
+			kelda::GameState* state = kelda::currentGameState();
+			return (state != nullptr ? state->getVariable(name) : nullptr);
+		}
+
+		std::string taskText(const char* name)
+		{
+			tarvos::Variable* variable = taskVariable(name);
+			dstr value;
+			return (variable != nullptr && variable->getString(value) ? value.c_str() : "");
+		}
+
+		bool taskFlag(const char* name)
+		{
+			tarvos::Variable* variable = taskVariable(name);
+			bool value = false;
+			return (variable != nullptr && variable->getBool(value, true) && value);
+		}
+	} // namespace
+
+	// The task as the game state holds it (data/lib/tasks.lua): settled, it asks nothing more, but payments
+	// taken together still pay their bonus.
+	kitchen::Task ModelPlayer::_task() const
+	{
+		const std::string kind = taskText("task_kind");
+		if (kind != "combos" && (taskFlag("task_completed") || taskFlag("task_failed")))
+		{
+			return kitchen::Task::None;
+		}
+		static const std::map<std::string, kitchen::Task> kinds = {
+		    {"served", kitchen::Task::Served}, {"servedTo", kitchen::Task::ServedTo}, {"quick", kitchen::Task::Quick},
+		    {"happy", kitchen::Task::Happy},   {"combos", kitchen::Task::Combos},     {"tables", kitchen::Task::Tables},
+		    {"keep", kitchen::Task::KeepEveryGuest}, {"burn", kitchen::Task::BurnNothing}};
+		auto found = kinds.find(kind);
+		return (found != kinds.end() ? found->second : kitchen::Task::None);
+	}
+
+	bool ModelPlayer::_counts(kitchen::Task task, const kelda::game::Customer* customer) const
+	{
+		const std::string target = taskText("task_item");
+		switch (task)
+		{
+		case kitchen::Task::Served:
+			// The dish itself, or a dish of the category.
+			for (const dstr& name : customer->getCurrentOrderNames())
+			{
+				const kelda::data::Item* item = (kelda::dataManager != nullptr ? kelda::dataManager->findItem(name) : nullptr);
+				if (name.c_str() == target || (item != nullptr && item->categories.has(target.c_str())))
+				{
+					return true;
+				}
+			}
+			return false;
+		case kitchen::Task::ServedTo:
+			return customer->id.c_str() == target;
+		case kitchen::Task::Tables:
+			return customer->isLeader();
+		default:
+			return false;
+		}
+	}
+
+	void ModelPlayer::_noteBusy()
+	{
+		kelda::GameState* state = kelda::currentGameState();
+		kelda::game::Map* map = runningMap();
+		if (state->level == nullptr)
+		{
+			return;
+		}
+		bool busy = false;
+		for (const kelda::data::Level::CustomerSpawn* spawn : state->level->customerSpawns)
+		{
+			busy = busy || (spawn != nullptr && spawn->time > (float)state->time);
+		}
+		for (kelda::game::Customer* customer : map->getCustomers())
+		{
+			// The regular sits all day: waiting only while it wants its order.
+			const State now = customer->getCurrentState();
+			busy = busy || (customer->permanent ? now == State::WaitingForServe : now != State::Leaving && !customer->checkedOut);
+			// How each party ends its visit, for tuning a day by what its guests felt: its mood as it last
+			// waited, before paying.
+			if (now != State::Leaving && !customer->checkedOut)
+			{
+				this->moods[customer->id.c_str()] = customer->getMood();
+			}
+			if (now == State::Leaving && !customer->isFollower() && this->gone.insert(customer->id.c_str()).second)
+			{
+				char line[160];
+				std::snprintf(line, sizeof(line), "%6.1f s  %s  leaves %s, mood %d", state->time, customer->id.c_str(),
+				              customer->checkedOut ? "paid" : "unpaid", this->moods[customer->id.c_str()]);
+				this->decisions.push_back(line);
+				if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+				{
+					std::printf("bot %s\n", line);
+				}
+			}
+		}
+		if (busy)
+		{
+			this->lastBusy = (float)state->time;
+		}
+		const bool failed = taskFlag("task_failed");
+		if (failed && !this->taskFailed)
+		{
+			std::string leaving;
+			for (kelda::game::Customer* customer : map->getCustomers())
+			{
+				if (customer->getCurrentState() == State::Leaving && !customer->checkedOut)
+				{
+					leaving += std::string(" ") + customer->id.c_str() + (customer->isFollower() ? " (follower)" : "");
+				}
+			}
+			char line[256];
+			std::snprintf(line, sizeof(line), "%6.1f s  task failed; leaving unpaid:%s", state->time, leaving.c_str());
+			this->decisions.push_back(line);
+			if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+			{
+				std::printf("bot %s\n", line);
+			}
+		}
+		this->taskFailed = failed;
+	}
+
 	kitchen::View ModelPlayer::look() const
 	{
 		kitchen::View view;
@@ -255,6 +385,12 @@ namespace driver
 			return view;
 		}
 		view.time = (float)state->time;
+		view.task = this->_task();
+		// The slow player plays for payments together alone, as it always has.
+		if (this->pace == Pace::Slow && view.task != kitchen::Task::Combos)
+		{
+			view.task = kitchen::Task::None;
+		}
 		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
 		for (const kelda::game::Item* item : state->items)
 		{
@@ -283,8 +419,16 @@ namespace driver
 		{
 			if (customer->getCurrentState() == State::WaitingForServe && !customer->isFollower())
 			{
-				view.guests.push_back(
-				    {customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()), patienceLeft(customer)});
+				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
+				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
+				kitchen::Guest guest{customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
+				                     patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, customer)};
+				tarvos::game::MapObject* served = map->getMapObject(guest.clickId.c_str());
+				auto* spot = dynamic_cast<tarvos::game::Interactable*>(served != nullptr ? served : customer);
+				const ludra::Position2 at = (spot != nullptr ? spot->getActivationMapPosition() : customer->getActivationMapPosition());
+				guest.x = (float)at.x;
+				guest.y = (float)at.y;
+				view.guests.push_back(guest);
 			}
 			else if (arriving(customer))
 			{
@@ -356,7 +500,6 @@ namespace driver
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
-				view.comboTask = this->comboTask;
 				view.payerCalm = std::numeric_limits<float>::max();
 				view.payerPatience = std::numeric_limits<float>::max();
 				for (kelda::game::Customer* customer : checkout->customerSingleQueue->getFrontCustomers())
@@ -505,6 +648,7 @@ namespace driver
 		}
 		this->lastTime = (float)state->time;
 		this->_noteOrders();
+		this->_noteBusy();
 		if (this->_clickBubble())
 		{
 			return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -12,6 +13,10 @@
 namespace tarvos::game
 {
 	class MapObject;
+}
+namespace kelda::game
+{
+	class Customer;
 }
 namespace vessaui
 {
@@ -38,7 +43,9 @@ namespace driver
 	//
 	// The slow pace lets after each action as much time pass as the action took before it clicks again:
 	// half the clicks of the competent pace. Either pace takes a reaction time before each click once the
-	// cook is free, drawn from the seed: two seeds play the same level differently.
+	// cook is free, drawn from the seed: two seeds play the same level differently. The competent pace
+	// plays for the level's task as the game state holds it (what it counts, whom it watches); the slow
+	// one only holds a payer for a combo.
 	class ModelPlayer
 	{
 	public:
@@ -66,6 +73,9 @@ namespace driver
 		static bool resultsShown();
 
 		const Counts& counts() const { return this->numbers; }
+		// Seconds at the end of the day just played with no guest waiting and none still to come: after
+		// the last moment a guest was still to arrive or in the restaurant before paying.
+		float quietTail() const { return std::max(0.0f, this->dayLength - this->lastBusy); }
 		// The decisions taken, one a line ("12.3 s  pot  make soup for generated_customer_0").
 		const std::vector<std::string>& log() const { return this->decisions; }
 
@@ -76,10 +86,15 @@ namespace driver
 		std::vector<std::string> decisions;
 		// Per level: what has been clicked once out of curiosity, the orders seen, when the cook fell idle.
 		std::string levelName;
-		bool comboTask = false;
 		float lastTime = 0.0f;
+		float dayLength = 0.0f;
+		float lastBusy = 0.0f;
 		std::set<std::string> looked;
 		std::set<tarvos::game::MapObject*> seenGuests;
+		// By id: a guest who has gone leaves its memory to the next.
+		std::set<std::string> gone;
+		std::map<std::string, int> moods;
+		bool taskFailed = false;
 		std::map<std::string, int> ordered;
 		int idleSince = -1;
 		int lastActionFrames = 0;
@@ -101,5 +116,9 @@ namespace driver
 		// clickMapObjectOnTop, and whether the map selected it and the cook or the object took the activation.
 		bool _clickMapObject(tarvos::game::MapObject* object);
 		void _noteOrders();
+		void _noteBusy();
+		// The task still to do, and whether serving the guest counts for it.
+		kitchen::Task _task() const;
+		bool _counts(kitchen::Task task, const kelda::game::Customer* customer) const;
 	};
 } // namespace driver

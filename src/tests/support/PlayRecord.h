@@ -24,6 +24,10 @@ namespace driver
 		bool bonus = false;
 		int length = 0;
 		int guests = 0;
+		// The parties that come in and pay (a group is one; a guest who stays all day is none), and the
+		// dishes they order between them.
+		int parties = 0;
+		int dishes = 0;
 		std::vector<int> thresholds;
 		std::vector<int> rewards;
 		std::vector<std::string> mechanics;
@@ -50,6 +54,8 @@ namespace driver
 		int clicks = 0;
 		int refused = 0;
 		float seconds = 0.0f;
+		// Seconds at the end of the day with no guest waiting and none still to come.
+		float quietTail = 0.0f;
 	};
 
 } // namespace driver

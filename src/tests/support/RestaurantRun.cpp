@@ -122,6 +122,8 @@ namespace driver
 				if (spawn->id.empty())
 				{
 					facts.guests += names.size();
+					++facts.parties;
+					facts.dishes += spawn->order.size();
 				}
 				if (map != nullptr && map->findCustomerMultiQueue(spawn->queueName) != nullptr)
 				{
@@ -554,6 +556,7 @@ namespace driver
 		play.clicks = cook.counts().clicks;
 		play.refused = cook.counts().refused;
 		play.seconds = (float)state->time;
+		play.quietTail = cook.quietTail();
 		this->played.push_back(play);
 		return true;
 	}

@@ -20,6 +20,8 @@ namespace
 		result.bonus = bonus;
 		result.length = 90;
 		result.guests = 7;
+		result.parties = 5;
+		result.dishes = 6;
 		result.thresholds = thresholds;
 		result.rewards = std::vector<int>(thresholds.size(), 10);
 		result.mechanics = {"line", "task: serve soup x3"};
@@ -36,6 +38,7 @@ namespace
 		result.coins = coins;
 		result.coinsTotal = coinsTotal;
 		result.upgradePrices = 130;
+		result.quietTail = 20.0f;
 		return result;
 	}
 
@@ -70,17 +73,24 @@ namespace
 		Level,
 		Length,
 		Guests,
+		Parties,
 		Thresholds,
+		PerParty,
+		Gaps,
+		DishesPerMinute,
+		QuietTail,
 		CompetentScores,
 		SlowScore,
 		Stars,
+		Task,
 		Coins,
 		Diamonds,
 		CoinsSoFar,
 		TwoStarCoinsSoFar,
 		UpgradesSoFar,
 		Bought,
-		Mechanics
+		Mechanics,
+		Flags
 	};
 
 	// Two competent runs and one slow run of a regular level, a bonus level and a level no unlock reaches.
@@ -99,6 +109,7 @@ namespace
 		runs[0].plays[1].bought = {"stove_upgradable 1"};
 		runs[0].plays[1].diamonds = 1;
 		runs[0].plays[1].spent = 40;
+		runs[0].plays[1].taskDone = true;
 		runs[1] = runs[0];
 		runs[1].seed = 2;
 		runs[1].plays = {play(first, 1, 305, 3, 40, 40), play(bonus, 1, 100, 0, 0, 40), play(bonus, 2, 200, 1, 20, 60)};
@@ -124,6 +135,9 @@ TEST(BalanceReport, ARunWrittenAsTextReadsBackWithEveryField)
 	run.plays[2].clicks = 17;
 	run.plays[2].refused = 2;
 	run.plays[2].seconds = 91.5f;
+	run.plays[2].quietTail = 12.5f;
+	run.plays[2].facts.parties = 4;
+	run.plays[2].facts.dishes = 9;
 	run.plays[2].bought = {"stove_upgradable 1", "pot_upgradable 2"};
 	run.plays[2].facts.mechanics = {};
 
@@ -145,6 +159,8 @@ TEST(BalanceReport, ARunWrittenAsTextReadsBackWithEveryField)
 		EXPECT_EQ(run.facts[i].bonus, back.facts[i].bonus);
 		EXPECT_EQ(run.facts[i].length, back.facts[i].length);
 		EXPECT_EQ(run.facts[i].guests, back.facts[i].guests);
+		EXPECT_EQ(run.facts[i].parties, back.facts[i].parties);
+		EXPECT_EQ(run.facts[i].dishes, back.facts[i].dishes);
 		EXPECT_EQ(run.facts[i].thresholds, back.facts[i].thresholds);
 		EXPECT_EQ(run.facts[i].rewards, back.facts[i].rewards);
 		EXPECT_EQ(run.facts[i].mechanics, back.facts[i].mechanics);
@@ -171,6 +187,9 @@ TEST(BalanceReport, ARunWrittenAsTextReadsBackWithEveryField)
 		EXPECT_EQ(a.clicks, b.clicks);
 		EXPECT_EQ(a.refused, b.refused);
 		EXPECT_FLOAT_EQ(a.seconds, b.seconds);
+		EXPECT_FLOAT_EQ(a.quietTail, b.quietTail);
+		EXPECT_EQ(a.facts.parties, b.facts.parties);
+		EXPECT_EQ(a.facts.dishes, b.facts.dishes);
 	}
 }
 
@@ -199,6 +218,15 @@ TEST(BalanceReport, EachLevelRowSumsUpTheRunsOfBothPaces)
 	    {"bertin_restaurant_1", Length, "90"},
 	    {"bertin_restaurant_1", Guests, "7"},
 	    {"bertin_restaurant_1", Thresholds, "100 / 200 / 300"},
+	    {"bertin_restaurant_1", Parties, "5"},
+	    {"bertin_restaurant_1", PerParty, "20 / 40 / 60"},
+	    {"bertin_restaurant_1", Gaps, "100 / 50"},
+	    // Six dishes in ninety seconds.
+	    {"bertin_restaurant_1", DishesPerMinute, "4"},
+	    {"bertin_restaurant_1", QuietTail, "20"},
+	    // One mark a run's first try, the competent runs' then the slow one's.
+	    {"bertin_restaurant_1", Task, "✗ ✗ / ✗"},
+	    {"bertin_restaurant_1", Flags, "task missed by the competent player in 2 of 2 runs"},
 	    // Best and median of the competent first tries; the slow run's median.
 	    {"bertin_restaurant_1", CompetentScores, "465 / 385"},
 	    {"bertin_restaurant_1", SlowScore, "150"},
@@ -219,6 +247,8 @@ TEST(BalanceReport, EachLevelRowSumsUpTheRunsOfBothPaces)
 	    // A bonus level's one mark.
 	    {"bertin_restaurant_x1", TwoStarCoinsSoFar, "30"},
 	    {"bertin_restaurant_x1", Bought, "stove_upgradable 1"},
+	    {"bertin_restaurant_x1", Gaps, "–"},
+	    {"bertin_restaurant_x1", Task, "✓ ✗ / ✗"},
 	    // A level no run reached keeps its data and shows no scores.
 	    {"bertin_restaurant_9", Level, "bertin_restaurant_9 (unreachable)"},
 	    {"bertin_restaurant_9", Thresholds, "100 / 200 / 300"},
@@ -250,6 +280,71 @@ TEST(BalanceReport, TheTargetsNameTheLevelsThatMissThem)
 	    << report;
 	EXPECT_NE(std::string::npos, report.find("- competent, seed 1: to the end; 2 plays, 1 diamonds, 40 coins spent on stove_upgradable 1"))
 	    << report;
+}
+
+namespace
+{
+	balance::Marks marks(const std::string& level, int number, bool bonus, std::vector<int> thresholds, int parties)
+	{
+		balance::Marks result;
+		result.level = level;
+		result.number = number;
+		result.bonus = bonus;
+		result.thresholds = thresholds;
+		result.parties = parties;
+		return result;
+	}
+} // namespace
+
+// The flags a designer would raise, on made-up levels: the top mark per paying party against the median of
+// the earlier levels of the same restaurant and kind, the gaps between marks, the task the competent
+// player missed.
+TEST(BalanceReport, FlagsAMarkThatFallsAThirdBelowTheEarlierLevelsMarksTooCloseAndAMissedTask)
+{
+	std::vector<balance::Marks> levels = {
+	    // Top marks per party 60, 75, 90: a median of 75 for what follows them.
+	    marks("bertin_restaurant_1", 1, false, {100, 200, 300}, 5),
+	    marks("bertin_restaurant_2", 2, false, {300, 450, 600}, 8),
+	    marks("bertin_restaurant_3", 3, false, {400, 600, 900}, 10),
+	    // 51 a party: above two thirds of 75 (50).
+	    marks("bertin_restaurant_4", 4, false, {500, 700, 1020}, 20),
+	    // 44 a party, under two thirds of the median of 51, 60, 75 and 90 (45), and two marks 7 % apart.
+	    marks("bertin_restaurant_5", 5, false, {600, 820, 880}, 20),
+	    // A bonus level weighs against bonus levels alone: the first has none before it.
+	    marks("bertin_restaurant_x1", 1, true, {200}, 10),
+	    marks("bertin_restaurant_x2", 2, true, {120}, 10),
+	    // Another restaurant starts afresh; a gap of exactly 15 % is enough.
+	    marks("marisel_restaurant_1", 11, false, {100, 200, 230}, 10),
+	    // No parties counted: no mark per party to weigh.
+	    marks("marisel_restaurant_2", 12, false, {100, 200, 300}, 0),
+	};
+	levels[2].task = true;
+	levels[2].competentDone = {true, true, true};
+	levels[3].task = true;
+	levels[3].competentDone = {true, false, false};
+	// Without a task, nothing done is nothing missed.
+	levels[4].competentDone = {false, false, false};
+
+	const std::vector<std::string> none;
+	const std::vector<std::vector<std::string>> expected = {
+	    none,
+	    none,
+	    none,
+	    {"task missed by the competent player in 2 of 3 runs"},
+	    {"top mark 44 a party, more than a third below the earlier regular levels' 68", "marks 820 and 880 7 % apart"},
+	    none,
+	    {"top mark 12 a party, more than a third below the earlier bonus levels' 20"},
+	    none,
+	    none,
+	};
+	for (size_t index = 0; index < levels.size(); ++index)
+	{
+		SCOPED_TRACE(levels[index].level);
+		EXPECT_EQ(expected[index], balance::flags(levels, index));
+	}
+	// Earlier means a lower number, not an earlier place in the list.
+	std::vector<balance::Marks> reversed(levels.rbegin(), levels.rend());
+	EXPECT_EQ(expected[4], balance::flags(reversed, levels.size() - 1 - 4));
 }
 
 // A second restaurant's line counts on from the first's coins and names what was earned in it.
