@@ -288,11 +288,12 @@ LEVELS = [
      [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
       counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
      [160, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
-    # Larger groups: four at the round table, six at the long one.
+    # Larger groups: four at the round table, six at the long one. The tables fill the day, so the pass and
+    # the bar stay quiet between them: no denser than the exams, one level after the bar opens.
     ("marisel_restaurant_5", 120, 3,
-     [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
-      counter(28, "F"), bar(34, "L"), counter(44, "GC"), table(58, "elder guest kid guest", "table_round", "BFCL"), counter(70, "B"),
-      bar(78, "LL"), table(86, "guest guest guest guest kid kid", "table_long", "GGFFCB"), counter(96, "C"), bar(102, "L"), counter(108, "F")],
+     [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(18, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
+      counter(32, "F"), bar(40, "L"), table(54, "elder guest kid guest", "table_round", "BFCL"), counter(66, "GC"), bar(74, "L"),
+      table(84, "guest guest kid guest", "table_long", "GFCB"), counter(98, "C")],
      [160, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in all at once, then the day calms down.
     ("marisel_restaurant_6", 130, 3,
