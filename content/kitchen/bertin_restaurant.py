@@ -565,7 +565,7 @@ LEVELS = [
       counter(58, "C", "hurried"), counter(64, "TC"), counter(72, "S"), counter(80, "W", "hurried"), table(88, "elder elder", "table_small", "CT"),
       counter(98, "WC")],
      [550, 850, 1120], [25, 25, 30], ["bertin_restaurant_8", "bertin_restaurant_x4"]),
-    ("bertin_restaurant_8", 135, 3,
+    ("bertin_restaurant_8", 140, 3,
      [counter(0, "K"), counter(5, "KC"), counter(10, "S"), counter(16, "K", "hurried"), table(22, "guest guest", "table_small", "KW"),
       counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
       counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(92, "guest guest", "table_small", "CS"),
