@@ -29,8 +29,8 @@ tasks.levelKinds = {
 	marisel_restaurant_10 = "happy",
 	marisel_restaurant_x1 = "",
 	marisel_restaurant_x2 = "burn",
-	marisel_restaurant_x3 = "happy",
-	marisel_restaurant_x4 = "quick",
+	marisel_restaurant_x3 = "tables",
+	marisel_restaurant_x4 = "combos",
 	marisel_restaurant_x5 = "keep",
 }
 
