@@ -349,7 +349,8 @@ LEVELS = [
     # ten served before they wait long make the day.
     ("marisel_restaurant_x4", 100, 3,
      rush(0, 12, ["L", "LS", "S", "L", "L"], where=bar) + rush(6, 14, ["B", "S", "GF", "S", "C"], who="elder"),
-     [400], [50], []),
+     # The mark counts the guests alone: the combos, like every bonus level's task, pay nothing.
+     [320], [50], []),
     # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net
     # with a chowder from the pot beside it.
     ("marisel_restaurant_x5", 120, 3,
