@@ -535,7 +535,8 @@ LEVELS = [
     # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
     # The thresholds follow the balance run's model players: a competent one reaches the third mark a little
     # above it, one with half the clicks the first.
-    ("bertin_restaurant_1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S")],
+    # The first day's three guests come through its whole minute, the last one close to closing time.
+    ("bertin_restaurant_1", 60, 3, [counter(0, "S"), counter(16, "S"), counter(32, "S")],
      [100, 200, 300], [15, 15, 15], ["bertin_restaurant_2", "bertin_restaurant_x1"]),
     ("bertin_restaurant_2", 80, 3, [counter(0, "W"), counter(9, "S"), counter(18, "W"), counter(28, "S"), counter(38, "W"), counter(50, "S")],
      [250, 400, 550], [15, 15, 20], ["bertin_restaurant_3"]),
@@ -564,11 +565,11 @@ LEVELS = [
       counter(58, "C", "hurried"), counter(64, "TC"), counter(72, "S"), counter(80, "W", "hurried"), table(88, "elder elder", "table_small", "CT"),
       counter(98, "WC")],
      [550, 850, 1120], [25, 25, 30], ["bertin_restaurant_8", "bertin_restaurant_x4"]),
-    ("bertin_restaurant_8", 150, 3,
+    ("bertin_restaurant_8", 140, 3,
      [counter(0, "K"), counter(5, "KC"), counter(10, "S"), counter(16, "K", "hurried"), table(22, "guest guest", "table_small", "KW"),
       counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
-      counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(88, "guest guest", "table_small", "CS"),
-      counter(96, "K", "hurried")],
+      counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(92, "guest guest", "table_small", "CS"),
+      counter(104, "K", "hurried")],
      [400, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(6, "KW"), counter(12, "C", "hurried"), table(16, "guest guest", "table_small", "ST"),
@@ -580,13 +581,13 @@ LEVELS = [
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
     # also tells the level map that the recipe book has a new recipe.
-    ("bertin_restaurant_10", 180, 3,
+    ("bertin_restaurant_10", 165, 3,
      [counter(0, "SW"), counter(5, "K", "hurried"), regular(10), table(12, "guest guest", "table_small", "TC"), counter(18, "C"),
       counter(24, "TS", "elder"), table(28, "guest kid kid kid", "table_large", "SWKC"), counter(34, "W", "hurried"), counter(40, "KC"),
       counter(46, "S"), counter(52, "T", "hurried"), table(58, "elder elder", "table_small", "SK"), counter(64, "WC"), regular(70),
       counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
-      counter(98, "KW", "elder"), counter(104, "C"), table(110, "guest guest", "table_small", "WT"), counter(116, "K", "hurried"),
-      counter(122, "SC"), regular(130), counter(128, "T")],
+      counter(98, "KW", "elder"), counter(104, "C"), table(114, "guest guest", "table_small", "WT"), counter(122, "K", "hurried"),
+      counter(128, "SC"), regular(134), counter(136, "T")],
      [370, 620, 880], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],

@@ -288,11 +288,12 @@ LEVELS = [
      [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
       counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
      [160, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
-    # Larger groups: four at the round table, six at the long one.
-    ("marisel_restaurant_5", 120, 3,
-     [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(16, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
-      counter(28, "F"), bar(34, "L"), counter(44, "GC"), table(58, "elder guest kid guest", "table_round", "BFCL"), counter(70, "B"),
-      bar(78, "LL"), table(86, "guest guest guest guest kid kid", "table_long", "GGFFCB"), counter(96, "C"), bar(102, "L"), counter(108, "F")],
+    # Larger groups: four at the round table, six at the long one. Single dishes at the pass and the bar
+    # between them keep the day thinner than the exams, one level after the bar opens.
+    ("marisel_restaurant_5", 125, 3,
+     [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(18, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
+      counter(30, "F"), bar(38, "L"), counter(46, "G"), table(56, "elder guest kid guest", "table_round", "BFCL"), counter(68, "B"),
+      bar(76, "L"), table(84, "guest kid", "table_long", "CB"), counter(94, "C"), bar(100, "L"), counter(106, "F")],
      [160, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in all at once, then the day calms down.
     ("marisel_restaurant_6", 130, 3,
@@ -339,16 +340,17 @@ LEVELS = [
     ("marisel_restaurant_x2", 100, 3,
      [counter(0, "C", "elder"), counter(20, "G", "elder"), counter(40, "C", "elder"), counter(60, "G", "elder"), counter(78, "C", "elder")],
      [300], [45], []),
-    # Five families of two, nobody at the pass: three of them served make the day.
+    # Five families of two, nobody at the pass: four of them paying in a good mood make the day.
     ("marisel_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_round", "GC"), table(14, "guest kid", "table_long", "CF"), table(34, "elder guest", "table_round", "GC"),
       table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
      [280], [50], []),
-    # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass, so a cook can
-    # let two pay together.
+    # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass; seven of the
+    # ten served before they wait long make the day.
     ("marisel_restaurant_x4", 100, 3,
      rush(0, 12, ["L", "LS", "S", "L", "L"], where=bar) + rush(6, 14, ["B", "S", "GF", "S", "C"], who="elder"),
-     [400], [50], []),
+     # The mark counts the guests alone: the combos, like every bonus level's task, pay nothing.
+     [320], [50], []),
     # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net
     # with a chowder from the pot beside it.
     ("marisel_restaurant_x5", 120, 3,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Menu/TaskIcons.h"
+#include "Scene/Game.h"
 #include "bindra/State.h"
 #include "dorvik/Stream.h"
 #include "kelda/data/Checkout.h"
@@ -1186,7 +1187,7 @@ namespace olvena::test
 		    {"marisel_restaurant_1", "false", "false"}, {"marisel_restaurant_2", "true", "false"},
 		    {"marisel_restaurant_3", "false", "false"}, {"marisel_restaurant_4", "false", "false"},
 		    {"marisel_restaurant_5", "false", "false"}, {"marisel_restaurant_6", "false", "false"},
-		    {"marisel_restaurant_7", "false", "false"}, {"marisel_restaurant_8", "true", "false"},
+		    {"marisel_restaurant_7", "false", "false"}, {"marisel_restaurant_8", "false", "false"},
 		    {"marisel_restaurant_9", "false", "false"}, {"marisel_restaurant_10", "false", "false"},
 		    {"marisel_restaurant_x1", "false", "true"}, {"marisel_restaurant_x2", "true", "false"},
 		    {"marisel_restaurant_x3", "false", "false"}, {"marisel_restaurant_x4", "false", "false"},
@@ -1208,6 +1209,15 @@ namespace olvena::test
 				EXPECT_TRUE(started->getString(kind));
 			}
 			EXPECT_EQ(Menu::levelTaskKind(each.level), kind);
+			// One rule for what a task pays: a regular level's counted task what the day's end pays a watching
+			// one, a bonus level's task nothing (doing it is the day's condition).
+			const bool bonus = (level.find("_x") != std::string::npos);
+			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn");
+			if (!kind.empty())
+			{
+				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),
+				          counted && !bonus ? std::to_string(::Scene::Game::taskBonus) : "0");
+			}
 			const dstr icon = Menu::taskIconName(kind).replace("gui.gui/", "data/graphics/gui/") + ".png";
 			EXPECT_TRUE(fs::exists(fs::path(OLVENA_RUN_DIR) / icon.c_str())) << icon.c_str();
 			EXPECT_EQ(this->flag("task_completed"), "false");

@@ -1,4 +1,5 @@
-tasks.begin(true, "keep_every_guest")
-tasks.keepEveryGuest()
+-- Eleven of the sixteen parties pay in a good mood: the evening rush leaves a casual cook some slack.
+tasks.begin(false, "happy_guests")
+tasks.countHappy(11, 200)
 -- The mouse hides between the long table and the round one.
 kitchen_mouse.place(300, 890)
