@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Shell/Startup.h"
 #include "ludra/ProfileManager.h"
 #include "support/Look.h"
+#include "vessa/Image.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 #include "vessaui/vessaui.h"
@@ -132,6 +136,64 @@ TEST(LanguageMenuTest, EveryShippedLanguageHasACardOnScreenThatPicksIt)
 			EXPECT_EQ(language, ludra::profileManager->getGlobal("Language"));
 			ASSERT_TRUE(openPicker(game));
 			expectMarked(game, language.c_str());
+		}
+	}
+}
+
+// The language button stays the current language's flag while the picker it opened is up, the cursor
+// still on it: pressed or hovered, darker or brighter, never the globe it shows before the title sets it.
+TEST(LanguageMenuTest, TheLanguageButtonKeepsItsFlagWhileThePickerIsOpen)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(openPicker(game));
+		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, "language-menu-flag-button");
+		ASSERT_NE(nullptr, picture);
+		const mrect box = look::bounds(game.findObject("menu/title", "button_localization"));
+		const std::string folder = driver::GameDriver::stagedRunFolder() + "/data/graphics/";
+		// How far the drawn button is from a picture, after the best brightness for it (the picker's shade
+		// and the button's own hover or press change that): a grid of points inside the button.
+		auto misfit = [&](const look::Pixels& candidate)
+		{
+			std::vector<std::pair<float, float>> pairs;
+			for (int j = 1; j < 10; ++j)
+			{
+				for (int i = 1; i < 10; ++i)
+				{
+					const mvec2 at = game.viewToWindow(mvec2(box.x + box.w * i / 10.0f, box.y + box.h * j / 10.0f));
+					const unsigned char* drawn = picture->data + ((size_t)at.y * picture->width + (size_t)at.x) * 4;
+					const unsigned char* source = candidate.at(candidate.width * i / 10, candidate.height * j / 10);
+					for (int k = 0; k < 3; ++k)
+					{
+						pairs.push_back({(float)drawn[k], (float)source[k] * source[3] / 255.0f});
+					}
+				}
+			}
+			float dot = 0.0f, norm = 0.0f;
+			for (const auto& [d, c] : pairs)
+			{
+				dot += d * c;
+				norm += c * c;
+			}
+			const float scale = (norm > 0.0f ? dot / norm : 0.0f);
+			float residual = 0.0f;
+			for (const auto& [d, c] : pairs)
+			{
+				residual += (d - scale * c) * (d - scale * c);
+			}
+			return residual;
+		};
+		look::Pixels flag = look::readPng(folder + "flags/" + view.language + ".png");
+		ASSERT_GT(flag.width, 0);
+		const float toFlag = misfit(flag);
+		for (const char* globe : {"gui/button_icon_localization", "gui/button_icon_localization_hover"})
+		{
+			look::Pixels other = look::readPng(folder + globe + ".png");
+			ASSERT_GT(other.width, 0) << globe;
+			EXPECT_LT(toFlag, misfit(other)) << "drawn as " << globe;
 		}
 	}
 }
