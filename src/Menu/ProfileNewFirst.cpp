@@ -52,7 +52,9 @@ namespace Menu
 		vessaui::Object* result = Bound<ProfileNewBase>::createDataset();
 		vessaui::EditBox* entry = dataset->getObject<vessaui::EditBox>("editbox_entry");
 		entry->setText(defaultName);
+		// The caret after the name and the name selected: the first key typed replaces it, an arrow key keeps it.
 		entry->setCaretIndex(defaultName.utf8Size());
+		entry->setSelectionCount(-defaultName.utf8Size());
 		profile_name = defaultName;
 		// This screen appears without the panel's show, which would turn the options on: the described
 		// difficulty and the sound as it plays now start chosen.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "ludra/ludra.h"
 #include "support/Look.h"
+#include "vessa/Image.h"
 #include "vessa/Key.h"
 #include "vessa/Window.h"
 #include "vessa/vessa.h"
@@ -79,6 +82,86 @@ TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDiffic
 		EXPECT_EQ("Normal", std::string(ludra::profile->get("Difficulty").c_str()));
 		EXPECT_EQ("0.400000", std::string(ludra::profile->get("MusicVolume").c_str()));
 		EXPECT_EQ("0.700000", std::string(ludra::profile->get("SoundVolume").c_str()));
+	}
+}
+
+// The default name reads as one to type over: the box has the keys, the caret blinks after the name
+// and the name is drawn selected, so the first key typed replaces it; emptied, OK still takes the default.
+TEST(ProfileScreensTest, TheFirstRunNameIsADefaultToTypeOver)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(game.start());
+		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
+		ASSERT_TRUE(game.waitForStill(firstRun, "button_ok"));
+		ASSERT_TRUE(game.waitUntil(
+		    [&]
+		    {
+			    vessaui::Object* notice = game.findObject("menu/overlay/loading", "root");
+			    return notice == nullptr || !notice->isDerivedVisible();
+		    },
+		    "the loading notice gone", 300));
+		auto* box = dynamic_cast<vessaui::EditBox*>(game.findObject(firstRun, "editbox_entry"));
+		ASSERT_NE(nullptr, box);
+		EXPECT_TRUE(box->isFocused());
+		EXPECT_EQ(6, box->getCaretIndex());
+		EXPECT_EQ("Olvena", std::string(box->getSelectedText().c_str()));
+		// Two pictures, the caret shown and hidden; each frame moves the blink on by a fifteenth.
+		auto shootAtBlink = [&](float from, float to, const std::string& name)
+		{
+			EXPECT_TRUE(game.waitUntil([&] { return box->getBlinkTime() >= from && box->getBlinkTime() < to; }, name, 120));
+			return look::shoot(game, view, name);
+		};
+		std::unique_ptr<vessa::Image> on = shootAtBlink(0.05f, 0.3f, "first-run-name-caret");
+		std::unique_ptr<vessa::Image> off = shootAtBlink(0.55f, 0.8f, "first-run-name-no-caret");
+		ASSERT_TRUE(on != nullptr && off != nullptr);
+		const mrect bounds = look::bounds(box);
+		const mvec2 topLeft = game.viewToWindow(mvec2(bounds.x, bounds.y));
+		const mvec2 bottomRight = game.viewToWindow(mvec2(bounds.x + bounds.w, bounds.y + bounds.h));
+		const mrect caret = box->getCaretRect();
+		const mvec2 caretTop = game.viewToWindow(mvec2(bounds.x + caret.x, bounds.y + caret.y));
+		const mvec2 caretBottom = game.viewToWindow(mvec2(bounds.x + caret.x, bounds.y + caret.y + caret.h));
+		auto pixel = [](const vessa::Image& picture, int x, int y) { return picture.data + ((size_t)y * picture.width + (size_t)x) * 4; };
+		// The selection's fill behind the name, and the caret's dark line after it where the blink shows it.
+		int selected = 0;
+		for (int y = (int)topLeft.y; y < (int)bottomRight.y; ++y)
+		{
+			for (int x = (int)topLeft.x; x < (int)bottomRight.x; ++x)
+			{
+				const unsigned char* p = pixel(*off, x, y);
+				selected += (std::abs(p[0] - 0xFF) + std::abs(p[1] - 0xC8) + std::abs(p[2] - 0x57) < 40 ? 1 : 0);
+			}
+		}
+		EXPECT_GT(selected, (int)((bottomRight.y - topLeft.y) * 20)) << "no selection drawn behind the name";
+		int caretRows = 0;
+		for (int y = (int)caretTop.y; y < (int)caretBottom.y; ++y)
+		{
+			bool dark = false;
+			for (int x = (int)caretTop.x - 2; x <= (int)caretTop.x + 2; ++x)
+			{
+				const unsigned char* a = pixel(*on, x, y);
+				const unsigned char* b = pixel(*off, x, y);
+				dark = dark || (a[0] + a[1] + a[2] + 120 < b[0] + b[1] + b[2]);
+			}
+			caretRows += (dark ? 1 : 0);
+		}
+		EXPECT_GT(caretRows, (int)((caretBottom.y - caretTop.y) * 0.6f)) << "no caret drawn after the name";
+		// The first key typed replaces the name.
+		game.typeText("Ann");
+		game.step(2);
+		EXPECT_EQ("Ann", textOf(game, firstRun, "editbox_entry"));
+		for (int i = 0; i < 3; ++i)
+		{
+			game.pressKey(vessa::Key::Backspace);
+		}
+		game.step(2);
+		EXPECT_EQ("", textOf(game, firstRun, "editbox_entry"));
+		ASSERT_TRUE(game.click(firstRun, "button_ok"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
+		ASSERT_NE(nullptr, ludra::profile);
+		EXPECT_EQ("Olvena", std::string(ludra::profile->getName().c_str()));
 	}
 }
 
