@@ -75,14 +75,6 @@ def restaurant(w, h, wall="cream", roof="tomato", locked=False):
     return document(w, h, body)
 
 
-def flag(w, h, fill="tomato"):
-    """The checkpoint flag of a finished level."""
-    body = '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>' % (w * 0.2, h * 0.05, w * 0.08, h * 0.9, colour("chocolate"))
-    body += '<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s" stroke="%s" stroke-width="2"/>' % (
-        w * 0.28, h * 0.08, w * 0.95, h * 0.25, w * 0.28, h * 0.45, colour(fill), colour("tomato_dark"))
-    return document(w, h, body)
-
-
 def ring(w, h, fill="butter", width=6):
     """A selection ring around a round button."""
     r = min(w, h) / 2.0 - width

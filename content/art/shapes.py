@@ -412,6 +412,11 @@ def _kitchen_glyph(glyph, cx, cy, r, fill):
         return ellipse(0, -0.35, 0.4, 0.65, stroke=0.14) + ellipse(0, -0.35, 0.15, 0.65, stroke=0.1) + line(0, 0.3, 0, 1.0, 0.22)
     if glyph == "box":
         return rect(-0.8, -0.55, 1.6, 0.3, 0.05) + rect(-0.7, -0.2, 1.4, 1.1, 0.1)
+    if glyph == "cloche":
+        # The covered dish of a special day: a dome with its knob on a plate.
+        dome = '<path d="M %.1f %.1f A %.1f %.1f 0 0 1 %.1f %.1f Z" fill="%s"/>' % (
+            cx - 0.85 * r, cy + 0.35 * r, 0.85 * r, 0.85 * r, cx + 0.85 * r, cy + 0.35 * r, fill)
+        return ellipse(0, -0.62, 0.17, 0.14) + dome + rect(-1.0, 0.45, 2.0, 0.24, 0.12)
     if glyph == "scale":
         return rect(-0.75, 0.35, 1.5, 0.6, 0.15) + ellipse(0, 0.65, 0.25, 0.2) + rect(-0.1, -0.3, 0.2, 0.7) + ellipse(0, -0.45, 0.85, 0.18)
     if glyph == "kettle":

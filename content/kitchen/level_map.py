@@ -17,11 +17,11 @@
 The result has `scene` and `menu` (the texts of the region's parts of scene/levels.gui and menu/levels.gui),
 `trails` ([(level id, box, cubic bends as fractions of the box)], the art of each trail), `trees` (for the
 page's background) and what the next page checks against (`page`, `buttons`, `pieces`, `paths`). Around each
-button: three stars above it (regular levels), the flag of a finished level at its upper right, the mouse and
-task marks below it, a selector ring around a bonus level's button.
+button: three stars above it (regular levels), the mouse and task marks below it, a selector ring around a
+bonus level's button. A finished level says so on its button alone (its finished picture): no flag beside it.
 
 The layout is checked where a player would see it, at both window shapes (4:3 shows 1365 units of the map,
-16:9 1820): every piece inside the page; buttons, marks, flags, trees and the hand-written objects of both
+16:9 1820): every piece inside the page; buttons, marks, trees and the hand-written objects of both
 GUI files (restaurant, name plates, arrows, navigation buttons) clear of each other; each trail clear of all
 of them but its two buttons and of the other trails; the pieces and trails clear of the arrows and the
 navigation buttons with each page of the map in view as the map opens it (at 16:9 a neighbouring page shows
@@ -112,16 +112,6 @@ def stars(x, y):
     return [(x + 4 + 30 * i, y - 32, 28, 28) for i in range(3)]
 
 
-def flag(x, y):
-    """The checkpoint's box; its pole and cloth take the middle of it (see screens.flag)."""
-    return (x + 92, y - 60, 48, 60)
-
-
-def flag_drawn(x, y):
-    fx, fy, fw, fh = flag(x, y)
-    return (fx + fw * 0.2, fy + fh * 0.05, fw * 0.75, fh * 0.9)
-
-
 def mouse_mark(x, y):
     return (x + 50, y + 100, 48, 32)
 
@@ -142,7 +132,6 @@ def _level_shapes(level, x, y, bonus):
         result.append(rect("checkmark_mouse_" + level, *mouse_mark(x, y)))
     tx, ty, tw, _ = task_mark(x, y, bonus)
     result.append(circle("checkmark_task_" + level, tx + tw / 2.0, ty + tw / 2.0, tw / 2.0))
-    result.append(rect("flag of " + level, *flag_drawn(x, y)))
     return result
 
 
@@ -416,10 +405,6 @@ def _scene_part(region, buttons, trails, page):
         lines.append('\t\t\t\t<ImageBox name="path_%s" rect="%d,%d,%d,%d" image="trail_locked_%s" hit_test="disabled"/>' % (
             level, x, y, w, h, level))
     lines.append("\t\t\t</Container>")
-    for level, x, y, _ in buttons:
-        fx, fy, fw, fh = flag(x + page * PAGE, y)
-        lines.append('\t\t\t<ImageBox name="region_%s_checkpoint" rect="%d,%d,%d,%d" image="checkpoint" visible="0" hit_test="disabled"/>' % (
-            level, fx, fy, fw, fh))
     return "\n".join(lines) + "\n"
 
 
@@ -436,7 +421,8 @@ def _menu_part(region, buttons, page):
                      'pivot="80,80" enabled="0"/>' % (level, x - 32, y - 32))
         # No hover picture: the map swaps a finished level's picture, and hovering brightens whichever it shows.
         lines.append('\t\t\t\t<ImageButton name="button_%s" rect="%d,%d,96,96" image="gui.gui/button_%s" '
-                     'pushed_image="gui.gui/button_%s_selected" disabled_image="button_locked"/>' % (level, x, y, kind, kind))
+                     'pushed_image="gui.gui/button_%s_selected" disabled_image="%s"/>' % (
+                         level, x, y, kind, kind, "button_bonus_locked" if bonus else "button_locked"))
         if not bonus:
             number = level[level.rindex("_") + 1:]
             lines.append('\t\t\t\t<Label name="label_%s" rect="%d,%d,96,96" font="levels" text_color="FFF4DC" text="%s" horz_formatting="center" '

@@ -101,11 +101,56 @@ namespace Menu
 		return offset;
 	}
 
+	void MapElements::add(const darray<vessaui::Object*>& parts, vessaui::Object* area)
+	{
+		Element element;
+		bool any = false;
+		for (vessaui::Object* part : parts)
+		{
+			element.parts.add({part, part->getAlpha()});
+			if (part->getName().startsWith("particle_"))
+			{
+				continue;
+			}
+			const mrect rect = part->getBoundingRect(area);
+			element.left = (any ? std::min(element.left, rect.x) : rect.x);
+			element.right = (any ? std::max(element.right, rect.x + rect.w) : rect.x + rect.w);
+			any = true;
+		}
+		if (any)
+		{
+			this->elements.add(element);
+		}
+	}
+
+	void MapElements::show(float left, float width)
+	{
+		// Half a unit of slack: a piece flush with the window's edge is whole.
+		const float slack = 0.5f;
+		for (const Element& element : this->elements)
+		{
+			const bool whole = (element.left >= left - slack && element.right <= left + width + slack);
+			for (const auto& [part, alpha] : element.parts)
+			{
+				part->setAlpha(whole ? alpha : 0);
+			}
+		}
+	}
+
 	namespace
 	{
 		System::TempState* gameTempState()
 		{
 			return dynamic_cast<System::TempState*>(kelda::tempState);
+		}
+
+		// The names of a level's pieces on the map, each prefix followed by the level's id.
+		const darray<dstr>& levelPartPrefixes()
+		{
+			static const darray<dstr> prefixes = {"button_",   "label_",           "star_0_",          "star_1_",
+			                                      "star_2_",   "particle_star_0_", "particle_star_1_", "particle_star_2_",
+			                                      "selector_", "checkmark_mouse_", "checkmark_task_",  "particle_unlocked_"};
+			return prefixes;
 		}
 
 		bool isRegular(kelda::data::Level* level)
@@ -309,10 +354,24 @@ namespace Menu
 			taskCompleted = ludra::profile->getArray("LevelsTaskCompleted");
 			mouseFound = ludra::profile->getArray("LevelsMouseFound");
 		}
+		this->wholeElements.clear();
+		vessaui::ScrollArea* area = this->getScrollArea();
 		for (kelda::data::Level* level : kelda::dataLookup->getLevels())
 		{
 			const dstr& id = level->name;
 			vessaui::ImageBox* button = this->dataset->getObject<vessaui::ImageBox>(_getLevelButtonName(id));
+			if (area != nullptr)
+			{
+				darray<vessaui::Object*> parts;
+				for (const dstr& prefix : levelPartPrefixes())
+				{
+					if (this->dataset->hasObject(prefix + id))
+					{
+						parts.add(this->getObject(prefix + id));
+					}
+				}
+				this->wholeElements.add(parts, area);
+			}
 			bool solved = this->solvedLevels.has(id);
 			if (isRegular(level))
 			{
@@ -507,6 +566,7 @@ namespace Menu
 		}
 		// The scroll area's x shifts its children onto the window; the window is its parent's width wide.
 		this->cullTouchAreas(area->getX(), area->getParent()->getWidth());
+		this->wholeElements.show(-area->getX(), area->getParent()->getWidth());
 	}
 
 	bool Levels::_onLevelClicked(vessaui::Object* button)

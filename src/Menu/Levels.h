@@ -1,11 +1,14 @@
 #pragma once
 
+#include <utility>
+
 #include "dorvik/String.h"
 #include "kelda/menu/Levels.h"
 
 namespace vessaui
 {
 	class EventArgs;
+	class Object;
 	class ScrollArea;
 } // namespace vessaui
 
@@ -44,6 +47,31 @@ namespace Menu
 		float turn(float offset, int direction) const;
 	};
 
+	// The map's pieces that stand or go together at the window's edge: a level's button with its number,
+	// stars and marks, a region's house with its name plate, a trail. Wider than a page, the window shows a
+	// strip of each neighbour page; there a piece is shown whole or not at all.
+	class MapElements
+	{
+	public:
+		// The parts' extent across the scroll area, taken now (the map never moves its pieces); a particle
+		// system goes with its piece but its emitter's box does not widen it.
+		void add(const darray<vessaui::Object*>& parts, vessaui::Object* area);
+		void clear() { this->elements.clear(); }
+		// Each piece wholly inside the window's stretch of the content at its own alpha, any other at 0:
+		// not drawn and not clickable, its own visibility left as the screen set it.
+		void show(float left, float width);
+
+	private:
+		struct Element
+		{
+			darray<std::pair<vessaui::Object*, unsigned char>> parts;
+			float left = 0.0f;
+			float right = 0.0f;
+		};
+
+		darray<Element> elements;
+	};
+
 	// Whether any file of the current slot's save set is there, readable or not: the level map decides
 	// what becomes of it (offered, or kept aside with the player told).
 	bool hasSaveFiles();
@@ -69,6 +97,7 @@ namespace Menu
 		double savedTime = 0.0;
 
 		static constexpr float scrollSpeed = 2500.0f;
+		MapElements wholeElements;
 
 		vessaui::Object* createDataset() override;
 		void setup() override;

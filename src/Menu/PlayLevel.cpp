@@ -174,6 +174,15 @@ namespace Menu
 		this->getObject(name)->setVisible(visible);
 	}
 
+	void PlayLevel::_setTextKey(const dstr& name, const dstr& key)
+	{
+		vessaui::LabelBase* label = this->dataset->getObject<vessaui::LabelBase>(name);
+		if (label->getTextKey() != key)
+		{
+			label->setTextKey(key);
+		}
+	}
+
 	bool PlayLevel::refresh()
 	{
 		bool result = vantor::menu::Base::refresh();
@@ -274,6 +283,10 @@ namespace Menu
 		this->_setVisible("particle_diamond_sparkle", taskDone);
 		this->_setVisible("icon_mouse_missing", !mouseFound);
 		this->_setVisible("icon_mouse", mouseFound);
+		// Won, a slot says so in the words the level said it with: the map's diamond and mouse beside a
+		// level's button are these.
+		this->_setTextKey("label_task", taskDone ? "texts.ScoreAnimationTask" : "texts.LevelTask");
+		this->_setTextKey("label_mouse", mouseFound ? "texts.ScoreAnimationMouse" : "texts.LevelMouse");
 		this->_showResume();
 		return result;
 	}

@@ -48,6 +48,7 @@ namespace Menu
 		void _registerButtons() override;
 		void _setImage(const dstr& name, const dstr& image);
 		void _setVisible(const dstr& name, bool visible);
+		void _setTextKey(const dstr& name, const dstr& key);
 		// Resume and start over for the level whose game in progress the save holds.
 		void _showResume();
 	};

@@ -78,6 +78,8 @@ namespace Scene
 				this->registerTouchArea(this->getObject(name));
 			}
 		}
+		this->wholeElements.clear();
+		vessaui::Object* area = this->getObject("scroll_area");
 		for (const dstr& region : System::regionList.split(","))
 		{
 			dstr name = "container_paths_" + region;
@@ -86,8 +88,18 @@ namespace Scene
 				for (vessaui::Object* child : this->getObject(name)->getChildObjects())
 				{
 					this->registerTouchArea(child);
+					this->wholeElements.add({child}, area);
 				}
 			}
+			darray<vessaui::Object*> house;
+			for (const char* prefix : {"image_region_", "plate_region_", "label_region_", "label_region_locked_"})
+			{
+				if (this->dataset->hasObject(prefix + region))
+				{
+					house.add(this->getObject(prefix + region));
+				}
+			}
+			this->wholeElements.add(house, area);
 		}
 		if (ludra::profile != nullptr && kelda::dataLookup != nullptr)
 		{
@@ -135,7 +147,7 @@ namespace Scene
 		}
 	}
 
-		void Levels::setup()
+	void Levels::setup()
 	{
 		kelda::scene::Levels::setup();
 		this->_updateDisplay();
@@ -165,6 +177,7 @@ namespace Scene
 		own->setX(-Menu::clampScroll(-source->getX(), own->getWidth(), parentWidth));
 		own->setY(-Menu::clampScroll(-source->getY(), own->getHeight(), parentHeight));
 		this->cullTouchAreas(own->getX(), parentWidth);
+		this->wholeElements.show(-own->getX(), parentWidth);
 		menu->_updateDisplay();
 	}
 } // namespace Scene

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Menu/Levels.h"
 #include "kelda/scene/Levels.h"
 
 namespace vessa
@@ -17,8 +18,8 @@ namespace Scene
 	// The check on this machine; tests replace it.
 	extern std::function<bool()> shortOfMemory;
 
-	// The level map's background: pages, paths to the unlocked levels and region checkpoints, scrolled
-	// together with the menu's buttons.
+	// The level map's background: pages, paths to the unlocked levels and the regions' houses and names,
+	// scrolled together with the menu's buttons.
 	class Levels : public kelda::scene::Levels
 	{
 	public:
@@ -29,6 +30,8 @@ namespace Scene
 		vessaui::Object* createDataset() override;
 		void setup() override;
 		void _updateDisplay();
+
+		Menu::MapElements wholeElements;
 
 	protected:
 		void _update() override;

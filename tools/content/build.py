@@ -175,11 +175,13 @@ def image_table():
     add("gui", "gui/star_level_on", 28, 28, "star")
     add("gui", "gui/star_level_off", 28, 28, "star", fill="grey", stroke="grey_dark")
     add("gui", "gui/star_level_selected", 28, 28, "star", glow="white")
-    for kind, fill, dark in (("level", "tomato", "tomato_dark"), ("bonus", "plum", "chocolate")):
-        add("gui", "gui/button_%s" % kind, 72, 72, "badge", fill=fill, stroke=dark)
-        add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark)
-        # Finished: the level's number stays readable in the middle, the check sits at the corner.
-        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint_dark", stroke="chocolate", corner="check")
+    # A regular level's number is drawn over its badge; a bonus level has no number and carries its own mark,
+    # the covered dish, in every state.
+    for kind, fill, dark, glyph in (("level", "tomato", "tomato_dark", None), ("bonus", "plum", "chocolate", "cloche")):
+        add("gui", "gui/button_%s" % kind, 72, 72, "badge", fill=fill, stroke=dark, glyph=glyph)
+        add("gui", "gui/button_%s_selected" % kind, 72, 72, "badge", fill="butter", stroke=dark, glyph=glyph, glyph_colour="chocolate")
+        # Finished: the middle keeps the number or the mark, the check sits at the corner.
+        add("gui", "gui/button_%s_finished" % kind, 72, 72, "badge", fill="mint_dark", stroke="chocolate", glyph=glyph, corner="check")
     # The map highlights a finished level with its finished picture's "_selected" form.
     add("gui", "gui/button_level_finished_selected", 72, 72, "badge", fill="butter", stroke="chocolate", corner="check")
     for boost, glyph in (("quick", "clock"), ("slow_burn", "flame"), ("tip", "coin"), ("mood", "heart")):
@@ -328,16 +330,17 @@ def image_table():
     # The other restaurants draw their own map datasets and pages (laid out after the first page).
     for module in restaurants()[1:]:
         module.images(add)
-    add("levels_map", "checkpoint", 64, 80, "screens:flag")
     add("levels_map", "restaurant_open", 240, 200, "screens:restaurant")
     add("levels_map", "restaurant_locked", 240, 200, "screens:restaurant", locked=True)
     add("levels_menu", "selector", 112, 112, "screens:ring")
     add("levels_menu", "button_locked", 96, 96, "badge", fill="grey", stroke="grey_dark")
+    add("levels_menu", "button_bonus_locked", 96, 96, "badge", fill="grey", stroke="grey_dark", glyph="cloche", glyph_colour="cream")
     add("levels_menu", "button_achievements", 96, 96, "badge", fill="butter", stroke="gold_dark", glyph="trophy", glyph_colour="chocolate")
     add("levels_menu", "button_gifts", 96, 96, "badge", fill="plum", stroke="chocolate", glyph="box")
     add("levels_menu", "glow_recipes", 160, 160, "glow")
     add("levels_menu", "icon_mouse", 48, 32, "mouse")
-    add("levels_menu", "icon_task", 40, 40, "badge", fill="mint", stroke="mint_dark", glyph="check")
+    # A level's task done: the diamond it earned, as the start panel and the results show it.
+    add("levels_menu", "icon_task", 40, 40, "diamond")
     add("play_level", "tooth_left", 128, 104, "screens:tooth", side="left")
     add("play_level", "tooth_right", 72, 104, "screens:tooth", side="right")
     add("shop", "lock", 48, 48, "screens:lock")

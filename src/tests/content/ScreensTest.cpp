@@ -72,14 +72,13 @@ namespace content
 			                  {"scroll_area", "ScrollArea"},
 			                  {"container_paths_bertin_restaurant", "Object"},
 			                  {"container_paths_marisel_restaurant", "Object"}};
-			// Each level but the first has a trail from the level that opens it, and each a flag once solved.
+			// Each level but the first has a trail from the level that opens it.
 			for (const MapLevel& level : mapLevels())
 			{
 				if (level.id != "bertin_restaurant_1")
 				{
 					result.push_back({"path_" + level.id, "ImageBox"});
 				}
-				result.push_back({"region_" + level.id + "_checkpoint", "Object"});
 			}
 			return result + numbered("background_levels_", 3, "Object");
 		}
@@ -604,7 +603,6 @@ namespace content
 				pieces.push_back({id, "checkmark_mouse_" + id, onMap(menu, "checkmark_mouse_" + id), true});
 			}
 			pieces.push_back({id, "checkmark_task_" + id, onMap(menu, "checkmark_task_" + id), true});
-			pieces.push_back({id, "region_" + id + "_checkpoint", onMap(map, "region_" + id + "_checkpoint"), true});
 		}
 		// A 4:3 window shows 1365 units of the map: a page's last column is never seen. Each restaurant has a
 		// page of its own, in map order.
@@ -853,7 +851,7 @@ namespace olvena::test
 				EXPECT_NE(name, "path_bertin_restaurant_1");
 			}
 		}
-		// A trail to each level but the first, a flag for each.
-		EXPECT_EQ(named, 29 + 30);
+		// A trail to each level but the first, and no flag: a finished level says so on its button alone.
+		EXPECT_EQ(named, 29);
 	}
 } // namespace olvena::test

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kelda/GameState.h"
 #include "kelda/kelda.h"
@@ -162,13 +165,26 @@ TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 	}
 }
 
-TEST(LevelMapDrivenTest, AFinishedLevelsBadgeLeavesItsMiddleToTheNumber)
+TEST(LevelMapDrivenTest, ALevelsBadgeLeavesItsMiddleToTheNumberABonusLevelsCarriesItsMark)
 {
-	// The badge as the pack stages it: the middle, where the number is drawn, one plain colour.
-	for (const char* name : {"button_level_finished", "button_bonus_finished"})
+	// The badge as the pack stages it: a regular level's middle, where the number is drawn, one plain
+	// colour; a bonus level has no number and shows its mark there in every state, locked too.
+	struct Badge
 	{
-		SCOPED_TRACE(name);
-		look::Pixels badge = look::readPng(driver::GameDriver::stagedRunFolder() + "/data/graphics/gui/" + name + ".png");
+		const char* file;
+		bool marked;
+	};
+	const Badge badges[] = {{"gui/button_level", false},
+	                        {"gui/button_level_finished", false},
+	                        {"screens/levels_menu/button_locked", false},
+	                        {"gui/button_bonus", true},
+	                        {"gui/button_bonus_selected", true},
+	                        {"gui/button_bonus_finished", true},
+	                        {"screens/levels_menu/button_bonus_locked", true}};
+	for (const Badge& each : badges)
+	{
+		SCOPED_TRACE(each.file);
+		look::Pixels badge = look::readPng(driver::GameDriver::stagedRunFolder() + "/data/graphics/" + each.file + ".png");
 		ASSERT_GT(badge.width, 0);
 		const int cx = badge.width / 2;
 		const int cy = badge.height / 2;
@@ -188,7 +204,14 @@ TEST(LevelMapDrivenTest, AFinishedLevelsBadgeLeavesItsMiddleToTheNumber)
 				    (std::abs(pixel[0] - middle[0]) + std::abs(pixel[1] - middle[1]) + std::abs(pixel[2] - middle[2]) > 30 ? 1 : 0);
 			}
 		}
-		EXPECT_EQ(0, differing) << "a mark in the middle of the badge";
+		if (each.marked)
+		{
+			EXPECT_GT(differing, r * r / 2) << "no mark in the middle of the badge";
+		}
+		else
+		{
+			EXPECT_EQ(0, differing) << "a mark in the middle of the badge";
+		}
 	}
 }
 
@@ -241,7 +264,7 @@ namespace
 	}
 
 	// Which of two badge pictures the button is drawn with on screen, judged at a point of its face left
-	// of the middle (clear of its number and its corner mark): "first", "second" or "unseen".
+	// near its rim (clear of its number or mark and its corner check): "first", "second" or "unseen".
 	std::string drawnBadge(driver::GameDriver& game, const vessa::Image& picture, const std::string& button, const std::string& first,
 	                       const std::string& second)
 	{
@@ -254,7 +277,7 @@ namespace
 			ADD_FAILURE() << "the badges of " << button;
 			return "unseen";
 		}
-		const int px = a.width * 3 / 10;
+		const int px = a.width * 3 / 20;
 		const int py = a.height / 2;
 		mrect bounds = look::bounds(object);
 		mvec2 at = game.viewToWindow(mvec2(bounds.x + (px + 0.5f) * bounds.w / a.width, bounds.y + (py + 0.5f) * bounds.h / a.height));
@@ -295,9 +318,6 @@ TEST(LevelMapDrivenTest, ABonusLevelsTrailOpensWithItAndStaysOpenOnceSolved)
 		ASSERT_NE(nullptr, picture);
 		EXPECT_EQ("open", drawnTrail(game, *picture, bonusTrail));
 		EXPECT_EQ("locked", drawnTrail(game, *picture, nextTrail));
-		vessaui::Object* flag = game.findObject("scene/levels", "region_bertin_restaurant_x1_checkpoint");
-		ASSERT_NE(nullptr, flag);
-		EXPECT_EQ(seen.bonusSolved, flag->isDerivedVisible());
 		EXPECT_EQ(seen.bonusSolved ? "gui.gui/button_bonus_finished" : "gui.gui/button_bonus",
 		          imageOf(game, levels, "button_bertin_restaurant_x1"));
 		if (seen.bonusSolved)
@@ -438,4 +458,183 @@ TEST(LevelMapDrivenTest, AFinishedLevelsStarBurstsEndUnderTheStartPanel)
 	ASSERT_TRUE(inFlight()) << "the bursts ended before the panel opened";
 	EXPECT_TRUE(game.waitUntil([&] { return !inFlight(); }, "the star bursts over", 180));
 	EXPECT_TRUE(panel->isDerivedVisible());
+}
+
+namespace
+{
+	// Every level of both restaurants, regular and bonus, in the profile's list form.
+	std::string everyLevel(const std::string& each = "")
+	{
+		std::string list;
+		for (const char* region : {"bertin_restaurant_", "marisel_restaurant_"})
+		{
+			for (const char* level : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"})
+			{
+				list += (list.empty() ? "" : "\t") + std::string(region) + level + each;
+			}
+		}
+		return list;
+	}
+
+	// Each piece of the map that is drawn and reaches into the window lies wholly inside it; each level
+	// button wholly inside is drawn. The pages' backgrounds run on under the edge, as a map does; particles
+	// are not pieces of their own. The number of level buttons drawn.
+	int expectNothingCut(driver::GameDriver& game, const mrect& window)
+	{
+		int buttons = 0;
+		for (const char* dataset : {"menu/levels", "scene/levels"})
+		{
+			vessaui::Object* area = game.findObject(dataset, "scroll_area");
+			if (area == nullptr)
+			{
+				ADD_FAILURE() << "no scroll area in " << dataset;
+				continue;
+			}
+			for (vessaui::BaseObject* each : area->getDescendants())
+			{
+				auto* object = dynamic_cast<vessaui::Object*>(each);
+				const std::string name = (object != nullptr ? object->getName().c_str() : "");
+				if (object == nullptr || name.rfind("background_levels_", 0) == 0 || name.rfind("container_", 0) == 0 ||
+				    name.rfind("particle_", 0) == 0)
+				{
+					continue;
+				}
+				const mrect box = look::bounds(object);
+				const bool button = (name.rfind("button_", 0) == 0);
+				if (button && look::inside(box, window))
+				{
+					EXPECT_TRUE(object->isDerivedVisible()) << name << " whole in the window but not drawn";
+				}
+				if (!object->isDerivedVisible() || !look::overlap(box, window))
+				{
+					continue;
+				}
+				EXPECT_TRUE(look::inside(box, window)) << dataset << " " << name << " cut by the window's edge";
+				buttons += (button ? 1 : 0);
+			}
+		}
+		return buttons;
+	}
+} // namespace
+
+// A window wider than a page shows a strip of each neighbour page: there a level, a trail, a region's
+// house and name are shown whole or not at all, on every page the arrows turn to, in both shapes.
+TEST(LevelMapDrivenTest, NoPieceOfTheMapIsCutByTheWindowsEdge)
+{
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::cheatOptions(view));
+		// Every level open and won with every mark: the most pieces there are.
+		ASSERT_TRUE(
+		    look::startAtTitle(game, look::cheatProfile,
+		                       {"LevelsUnlocked:" + everyLevel(), "LevelsSolved:" + everyLevel(), "LevelsTaskCompleted:" + everyLevel(),
+		                        "LevelsMouseFound:" + everyLevel(), "LevelsStars:" + everyLevel("\t3")}));
+		ASSERT_TRUE(game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Levels", 3000));
+		vessaui::Object* area = game.findObject(levels, "scroll_area");
+		ASSERT_NE(nullptr, area);
+		const mrect window = look::bounds(game.findObject(levels, "root"));
+		// The map opens on the page of the last level; from the first page on, the right arrow turns them all.
+		while (look::waitUntilStill(game, area) && game.findObject(levels, "button_arrow_left")->isEnabled())
+		{
+			ASSERT_TRUE(game.click(levels, "button_arrow_left"));
+			game.step(2);
+		}
+		float before = -1.0f;
+		for (int page = 1; page <= 4; ++page)
+		{
+			SCOPED_TRACE("page " + std::to_string(page));
+			// Turned: moved off the page before, then still.
+			ASSERT_TRUE(game.waitUntil([&] { return area->getX() != before; }, "the turn begun", 120));
+			ASSERT_TRUE(look::waitUntilStill(game, area));
+			game.step(2);
+			before = area->getX();
+			const int drawn = expectNothingCut(game, window);
+			if (page <= 2)
+			{
+				EXPECT_GE(drawn, 15) << "the restaurant's own levels";
+			}
+			look::shoot(game, view, "map-whole-pieces-" + std::to_string(page));
+			vessaui::Object* right = game.findObject(levels, "button_arrow_right");
+			if (!right->isEnabled())
+			{
+				break;
+			}
+			ASSERT_TRUE(game.click(levels, "button_arrow_right"));
+		}
+	}
+}
+
+// A finished level carries one mark per thing won: its finished badge, its stars, the diamond of its
+// task and the mouse found, each once and none over the stars. The start panel names the won ones in
+// the words the level said them with; a level not won yet names what its slots wait for.
+TEST(LevelMapDrivenTest, AFinishedLevelsMarksEachSayOneThingThatTheStartPanelNames)
+{
+	const look::Look& view = look::firstLook();
+	driver::GameDriver game(look::options(view));
+	ASSERT_TRUE(look::startAtTitle(game, "Mira",
+	                               {"LevelsUnlocked:bertin_restaurant_1\tbertin_restaurant_2\tbertin_restaurant_x1",
+	                                "LevelsSolved:bertin_restaurant_1", "LevelsStars:bertin_restaurant_1\t3",
+	                                "LevelsTaskCompleted:bertin_restaurant_1", "LevelsMouseFound:bertin_restaurant_1"}));
+	ASSERT_TRUE(game.click("menu/title", "button_play_now") && game.waitForScene("Scene::Levels", 3000));
+	game.step(30);
+	const std::string first = "bertin_restaurant_1";
+	EXPECT_EQ("gui.gui/button_level_finished", imageOf(game, levels, "button_" + first));
+	const mrect button = look::bounds(game.findObject(levels, "button_" + first));
+	mrect stars = look::bounds(game.findObject(levels, "star_0_" + first));
+	for (int i = 1; i < 3; ++i)
+	{
+		const mrect star = look::bounds(game.findObject(levels, "star_" + std::to_string(i) + "_" + first));
+		const float right = std::max(stars.x + stars.w, star.x + star.w);
+		stars = mrect(std::min(stars.x, star.x), stars.y, right - std::min(stars.x, star.x), stars.h);
+	}
+	// Every mark drawn near the button: the task's and the mouse's, apart from each other and the stars.
+	std::vector<std::string> marks;
+	for (const std::string& dataset : {std::string(levels), std::string("scene/levels")})
+	{
+		for (vessaui::BaseObject* each : game.findObject(dataset, "scroll_area")->getDescendants())
+		{
+			auto* object = dynamic_cast<vessaui::Object*>(each);
+			if (object == nullptr || !object->isDerivedVisible())
+			{
+				continue;
+			}
+			const std::string name = object->getName().c_str();
+			const mrect box = look::bounds(object);
+			const bool near = look::overlap(box, mrect(button.x - 48.0f, button.y - 80.0f, button.w + 96.0f, button.h + 160.0f));
+			if (!near || name.rfind("background_", 0) == 0 || name.rfind("container_", 0) == 0 || name.rfind("particle_", 0) == 0 ||
+			    name.rfind("path_", 0) == 0 || name.rfind("star_", 0) == 0 || name == "button_" + first || name == "label_" + first)
+			{
+				continue;
+			}
+			marks.push_back(name);
+			EXPECT_FALSE(look::overlap(box, stars)) << name << " over the stars";
+		}
+	}
+	std::sort(marks.begin(), marks.end());
+	EXPECT_EQ((std::vector<std::string>{"checkmark_mouse_" + first, "checkmark_task_" + first}), marks);
+	look::shoot(game, view, "map-finished-level-marks");
+	struct Panel
+	{
+		std::string level;
+		const char* task;
+		const char* mouse;
+	};
+	for (const Panel& panel : {Panel{first, "texts.ScoreAnimationTask", "texts.ScoreAnimationMouse"},
+	                           Panel{"bertin_restaurant_2", "texts.LevelTask", "texts.LevelMouse"}})
+	{
+		SCOPED_TRACE(panel.level);
+		ASSERT_TRUE(game.click(levels, "button_" + panel.level));
+		ASSERT_TRUE(game.waitForStill("menu/play_level", "button_play"));
+		for (const auto& [slot, key] : {std::pair<const char*, const char*>{"label_task", panel.task}, {"label_mouse", panel.mouse}})
+		{
+			auto* label = dynamic_cast<vessaui::Label*>(game.findObject("menu/play_level", slot));
+			ASSERT_NE(nullptr, label);
+			// How each text fits its slot in every language is the content's text-fit check.
+			EXPECT_EQ(key, std::string(label->getTextKey().c_str())) << slot;
+		}
+		look::shoot(game, view, "start-panel-names-" + panel.level);
+		ASSERT_TRUE(game.click("menu/play_level", "button_exit"));
+		game.step(30);
+	}
 }

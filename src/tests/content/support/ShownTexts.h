@@ -197,6 +197,9 @@ namespace content
 			// The results' task row (Menu::Game::Finish::refresh).
 			key("menu/game/finish", "label_task", "texts.TaskDescription_" + id);
 		}
+		// The start panel's slots once their task is done and their mouse found (Menu::PlayLevel::refresh).
+		key("menu/play_level", "label_task", "texts.ScoreAnimationTask");
+		key("menu/play_level", "label_mouse", "texts.ScoreAnimationMouse");
 		key("menu/game/finish", "label_completed", "texts.LevelWin");
 		key("menu/game/finish", "label_completed", "texts.LevelLose");
 
