@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -114,4 +115,29 @@ TEST(NameMapTest, ManyKeysRemovedAndLookedUp)
 		ASSERT_EQ(map.tryGet("r" + std::to_string(i), -1), i % 5 == 0 ? i : -1) << i;
 	}
 	EXPECT_FALSE(map.hasKey("r"));
+}
+
+// The key order for counts on both sides of where the sort changes its method, with keys of random bytes (zero bytes,
+// bytes above 127, lengths about eight, many sharing their first bytes), against an ordered tree.
+TEST(NameMapTest, KeyOrderOfRandomBytesAtManySizes)
+{
+	std::mt19937 random(11);
+	for (int count : {1, 2, 200, 255, 256, 257, 1000, 20000})
+	{
+		dorvik::NameMap<int> map;
+		std::map<std::string, int> model;
+		for (int i = 0; i < count; ++i)
+		{
+			std::string key(random() % 12, '\0');
+			for (char& byte : key)
+			{
+				// A small alphabet makes shared beginnings common.
+				const unsigned char alphabet[] = {0, 1, 'a', 'b', 0x7F, 0x80, 0xC3, 0xFF};
+				byte = (char)alphabet[random() % std::size(alphabet)];
+			}
+			map.set(dstr(key), i);
+			model[key] = i;
+		}
+		ASSERT_EQ(walked(map), walked(model)) << count;
+	}
 }

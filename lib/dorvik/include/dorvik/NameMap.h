@@ -236,6 +236,22 @@ namespace dorvik
 
 		static uint32_t _hash(std::string_view key) { return (uint32_t)std::hash<std::string_view>()(key); }
 
+		// Fewer keys than this are sorted by comparison: a radix pass costs its histogram whatever the count.
+		static constexpr size_t RADIX_FROM = 256;
+
+		// The key's first eight bytes as one number, the first the highest, zeros after a shorter key's end.
+		static uint64_t _head(std::string_view key)
+		{
+			unsigned char bytes[8] = {};
+			std::memcpy(bytes, key.data(), std::min<size_t>(key.size(), 8));
+			uint64_t head = 0;
+			for (unsigned char byte : bytes)
+			{
+				head = (head << 8) | byte;
+			}
+			return head;
+		}
+
 		size_t _slotOf(std::string_view key, uint32_t hash) const
 		{
 			const size_t mask = this->slots.size() - 1;
@@ -283,8 +299,10 @@ namespace dorvik
 		}
 
 	public:
-		// Makes the key order now (a copy takes it along). Sorted by the first eight bytes read as one number, then
-		// by the whole key where those agree: the keys' order, mostly without reaching into the pairs.
+		// Makes the key order now (a copy takes it along). Ordered by the first eight bytes read as one number, a
+		// radix sort of a byte a pass (passes where every key has the same byte skipped), then by the whole key
+		// within a run of equal heads: linear in the number of keys, where a comparison sort's log factor shows at a
+		// hundred thousand names.
 		void sortKeys() const
 		{
 			if (this->ordered)
@@ -296,31 +314,73 @@ namespace dorvik
 				uint64_t head;
 				uint32_t index;
 			};
-			std::vector<Entry> entries(this->pairs.size());
-			for (size_t i = 0; i < this->pairs.size(); ++i)
+			const size_t count = this->pairs.size();
+			std::vector<Entry> entries(count);
+			for (size_t i = 0; i < count; ++i)
 			{
-				const String& key = this->pairs[i].first;
-				unsigned char bytes[8] = {};
-				std::memcpy(bytes, key.data(), std::min<size_t>(key.size(), 8));
-				uint64_t head = 0;
-				for (unsigned char byte : bytes)
-				{
-					head = (head << 8) | byte;
-				}
-				entries[i] = Entry{head, (uint32_t)i};
+				entries[i] = Entry{NameMap::_head(this->pairs[i].first), (uint32_t)i};
 			}
-			std::sort(entries.begin(), entries.end(),
-			          [this](const Entry& a, const Entry& b)
-			          {
-				          if (a.head != b.head)
-				          {
-					          return a.head < b.head;
-				          }
-				          return static_cast<const std::string&>(this->pairs[a.index].first) <
-				                 static_cast<const std::string&>(this->pairs[b.index].first);
-			          });
-			this->order.resize(entries.size());
-			for (size_t i = 0; i < entries.size(); ++i)
+			auto byKey = [this](const Entry& a, const Entry& b)
+			{
+				if (a.head != b.head)
+				{
+					return a.head < b.head;
+				}
+				return static_cast<const std::string&>(this->pairs[a.index].first) <
+				       static_cast<const std::string&>(this->pairs[b.index].first);
+			};
+			if (count < RADIX_FROM)
+			{
+				std::sort(entries.begin(), entries.end(), byKey);
+			}
+			else
+			{
+				std::vector<Entry> spare(count);
+				size_t counts[8][256] = {};
+				for (const Entry& entry : entries)
+				{
+					for (int digit = 0; digit < 8; ++digit)
+					{
+						++counts[digit][(entry.head >> (digit * 8)) & 0xFF];
+					}
+				}
+				for (int digit = 0; digit < 8; ++digit)
+				{
+					size_t* bucket = counts[digit];
+					if (bucket[(entries[0].head >> (digit * 8)) & 0xFF] == count)
+					{
+						continue;
+					}
+					size_t start = 0;
+					for (int value = 0; value < 256; ++value)
+					{
+						const size_t size = bucket[value];
+						bucket[value] = start;
+						start += size;
+					}
+					for (const Entry& entry : entries)
+					{
+						spare[bucket[(entry.head >> (digit * 8)) & 0xFF]++] = entry;
+					}
+					entries.swap(spare);
+				}
+				// Keys of equal heads: longer than eight bytes, or holding zero bytes there.
+				for (size_t first = 0; first < count;)
+				{
+					size_t last = first + 1;
+					while (last < count && entries[last].head == entries[first].head)
+					{
+						++last;
+					}
+					if (last - first > 1)
+					{
+						std::sort(entries.begin() + first, entries.begin() + last, byKey);
+					}
+					first = last;
+				}
+			}
+			this->order.resize(count);
+			for (size_t i = 0; i < count; ++i)
 			{
 				this->order[i] = entries[i].index;
 			}
