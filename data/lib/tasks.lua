@@ -342,3 +342,154 @@ end
 
 -- Serving is listened to from the start, before any init script asks for it.
 listenToServing()
+
+-- ---------------------------------------------------------------------------------------------------
+-- The bonus days' kinds, each a rule of its own day:
+--   tasks.countServedWithin(item, n, seconds, reward)  n servings of an item before the clock shows seconds
+--   tasks.countServedClean(item, n, reward)            n servings of an item, and nothing burnt before them
+--   tasks.countWholeOrders(n, reward)                  n orders of two or more dishes served in one go
+--   tasks.countQuickStreak(n, reward)                  n quick serves in a row: a slow one starts it over
+--   tasks.keepCalm()                                   fails when a guest sinks below three hearts
+--   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
+--   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind, each paid in a good mood;
+--                                                      fails when such a guest pays unhappy or leaves unpaid
+local deadlineName = "task_deadline"
+
+function tasks.countServedWithin(itemName, count, seconds, reward)
+	want("servedWithin", count, reward, itemName)
+	if tarvos.gameState ~= nil then
+		typedVariable(deadlineName, tarvos.Variable.Type.Int, 0, true).value = seconds or 0
+	end
+end
+
+function tasks.countServedClean(itemName, count, reward)
+	want("servedClean", count, reward, itemName)
+end
+
+function tasks.countWholeOrders(count, reward)
+	want("whole", count, reward)
+end
+
+function tasks.countQuickStreak(count, reward)
+	want("streak", count, reward)
+end
+
+function tasks.keepCalm()
+	want("calm")
+end
+
+function tasks.countPaidTogether(size, count, reward)
+	want("together", count, reward, tostring(size))
+end
+
+function tasks.pleaseVisitor(kind, count, reward)
+	want("visitor", count, reward, kind)
+end
+
+local function deadline()
+	local found = typedVariable(deadlineName, tarvos.Variable.Type.Int, 0, false)
+	return found ~= nil and found.value or 0
+end
+
+local function dayTime()
+	local state = kelda ~= nil and kelda.gameState or nil
+	return state ~= nil and (state.time or 0) or 0
+end
+
+local countingServed = tasks.onItemServed
+
+function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
+	if wanted ~= nil and (wanted.kind == "servedWithin" or wanted.kind == "servedClean") then
+		local late = (wanted.kind == "servedWithin" and dayTime() > deadline())
+		if not late and (itemName == wanted.item or hasCategory(itemName, wanted.item)) then
+			addCount(wanted, 1)
+		end
+		return
+	end
+	countingServed(customer, itemName)
+end
+
+local function restartCount()
+	local found = countVariable(true)
+	if found ~= nil and not tasks.isCompleted() then
+		found.value = 0
+	end
+end
+
+local function watchBonusGuests(wanted, map)
+	local State = kelda.game.Customer.State
+	local paidNow = 0
+	for _, customer in ipairs(map.customers) do
+		if ordering(customer) and not customer.permanent and not seen(customer) then
+			local state = customer:getCurrentState()
+			local kind = wanted.kind
+			local served = customer:isOrderServed() and state ~= State.WaitingForServe
+			if kind == "whole" and served then
+				markSeen(customer, true)
+				if #customer.order_names >= 2 and customer:isOrderServedFull() then
+					addCount(wanted, 1)
+				end
+			elseif kind == "streak" and served then
+				markSeen(customer, true)
+				if customer:isOrderServedQuick() then
+					addCount(wanted, 1)
+				else
+					restartCount()
+				end
+			elseif kind == "streak" and state == State.Leaving then
+				markSeen(customer, true)
+				restartCount()
+			elseif kind == "calm" and state ~= State.Leaving and customer.mood < 3 then
+				markSeen(customer, true)
+				tasks.fail()
+			elseif kind == "together" and customer:isCheckedOut() then
+				markSeen(customer, true)
+				paidNow = paidNow + 1
+			elseif kind == "visitor" and customer.data_name == wanted.item then
+				if customer:isCheckedOut() then
+					markSeen(customer, true)
+					if customer.mood > 3 then
+						addCount(wanted, 1)
+					else
+						tasks.fail()
+					end
+				elseif state == State.Leaving then
+					markSeen(customer, true)
+					tasks.fail()
+				end
+			end
+		end
+	end
+	if wanted.kind == "together" and paidNow >= (tonumber(wanted.item) or 2) then
+		addCount(wanted, 1)
+	end
+end
+
+local bonusKinds = {servedWithin = true, servedClean = true, whole = true, streak = true, calm = true, together = true, visitor = true}
+local watchingDay = tasks.update
+
+function tasks.update()
+	local state = kelda ~= nil and kelda.gameState or nil
+	local wanted = currentTask()
+	if wanted == nil or not bonusKinds[wanted.kind] then
+		watchingDay()
+		return
+	end
+	if state == nil or state.map == nil or not state:isLevelStarted() then
+		return
+	end
+	if wanted.kind == "servedWithin" then
+		if dayTime() > deadline() and not tasks.isCompleted() then
+			tasks.fail()
+		end
+	elseif wanted.kind == "servedClean" then
+		if not tasks.isCompleted() then
+			watchStations(state.map)
+		end
+	else
+		watchBonusGuests(wanted, state.map)
+	end
+end
+
+listenToServing()
