@@ -167,8 +167,9 @@ namespace olvena::test
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
 		}
-		// Five kinds of guest, each with a mood's wait time for each of the five moods.
-		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular"));
+		// Five kinds of guest and a bonus day's visitor in each restaurant, each with a mood's wait time for
+		// each of the five moods.
+		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master"));
 		for (const kelda::data::Customer* customer : data->customers)
 		{
 			EXPECT_EQ(customer->waitTimes.size(), 5) << customer->name.c_str();
@@ -1304,15 +1305,15 @@ namespace olvena::test
 		    {"bertin_restaurant_9", "false", "false"},  {"bertin_restaurant_10", "false", "false"},
 		    {"bertin_restaurant_x1", "false", "true"},  {"bertin_restaurant_x2", "false", "false"},
 		    {"bertin_restaurant_x3", "false", "false"}, {"bertin_restaurant_x4", "false", "false"},
-		    {"bertin_restaurant_x5", "true", "false"},
+		    {"bertin_restaurant_x5", "false", "false"},
 		    {"marisel_restaurant_1", "false", "false"}, {"marisel_restaurant_2", "true", "false"},
 		    {"marisel_restaurant_3", "false", "false"}, {"marisel_restaurant_4", "false", "false"},
 		    {"marisel_restaurant_5", "false", "false"}, {"marisel_restaurant_6", "false", "false"},
 		    {"marisel_restaurant_7", "false", "false"}, {"marisel_restaurant_8", "false", "false"},
 		    {"marisel_restaurant_9", "false", "false"}, {"marisel_restaurant_10", "false", "false"},
-		    {"marisel_restaurant_x1", "false", "true"}, {"marisel_restaurant_x2", "true", "false"},
+		    {"marisel_restaurant_x1", "true", "false"}, {"marisel_restaurant_x2", "false", "false"},
 		    {"marisel_restaurant_x3", "false", "false"}, {"marisel_restaurant_x4", "false", "false"},
-		    {"marisel_restaurant_x5", "true", "false"},
+		    {"marisel_restaurant_x5", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{
@@ -1333,7 +1334,7 @@ namespace olvena::test
 			// One rule for what a task pays: a regular level's counted task what the day's end pays a watching
 			// one, a bonus level's task nothing (doing it is the day's condition).
 			const bool bonus = (level.find("_x") != std::string::npos);
-			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn");
+			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm");
 			if (!kind.empty())
 			{
 				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),
