@@ -599,30 +599,29 @@ LEVELS = [
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),
-    # A race against the clock: the tomato soups come first and must be out in the first minute (five of
+    # A race against the clock: the tomato soups come first and must be out in the first minute (four of
     # seven), plain soups keep the afternoon going.
     ("bertin_restaurant_x2", 90, 3,
      [counter(0, "T"), counter(5, "T"), counter(10, "T"), counter(16, "T"), counter(22, "T"), counter(30, "T"), counter(38, "T"),
       counter(48, "S"), counter(58, "S"), counter(66, "TS"), counter(76, "S")],
      [320], [30], []),
-    # Only tables: each family wants its whole order brought at once (four of five), never a dish at a time.
+    # Only tables: each family wants its whole order brought at once (three of five), never a dish at a time.
     ("bertin_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_small", "SW"), table(10, "guest kid kid", "table_large", "WSS"),
       table(36, "elder guest", "table_small", "TS"), table(52, "guest guest kid", "table_large", "SWT"),
       table(74, "guest guest", "table_small", "WW")],
      [220], [35], []),
-    # A run of quick serves at the bakery counter: croissants wait on the shelf, sandwiches are quick to
-    # make; a guest left waiting long starts the run over.
+    # A run of quick serves at the bakery counter: croissants wait on the shelf, so a cook standing ready
+    # serves them at once; a guest left waiting long starts the run over.
     ("bertin_restaurant_x4", 100, 3,
-     [counter(0, "C"), counter(6, "W"), counter(12, "C"), counter(18, "C", "hurried"), counter(26, "W"), counter(34, "CW"),
-      counter(42, "C", "hurried"), counter(50, "W"), counter(58, "CC"), counter(66, "W", "hurried"), counter(74, "C"), counter(82, "WC")],
+     [counter(0, "C"), counter(8, "C"), counter(16, "W"), counter(26, "C", "hurried"), counter(34, "C"), counter(42, "CW"),
+      counter(52, "C", "hurried"), counter(60, "C"), counter(68, "W"), counter(78, "C"), counter(86, "CC")],
      [450], [35], []),
-    # The food critic comes to lunch on an ordinary busy day: he sits alone at the small table, orders two
-    # dishes and must pay in a good mood.
+    # The food critic comes to lunch on a quiet day: he sits alone at the small table, orders two dishes
+    # and must pay in a good mood.
     ("bertin_restaurant_x5", 120, 3,
-     [regular(5), counter(0, "S"), counter(8, "W"), counter(16, "KC", "hurried"), counter(24, "S", "elder"),
-      table(32, "critic", "table_small", "TW"), counter(42, "C"), counter(52, "SW", "elder"), counter(62, "K", "hurried"),
-      table(72, "guest guest", "table_large", "ST"), counter(84, "W"), counter(96, "CK", "elder")],
+     [regular(5), counter(0, "S"), counter(10, "W", "elder"), table(24, "critic", "table_small", "TW"), counter(44, "C"),
+      counter(56, "SK", "elder"), counter(70, "K", "hurried"), table(82, "guest guest", "table_large", "ST"), counter(98, "C")],
      [260], [40], []),
 ]
 
