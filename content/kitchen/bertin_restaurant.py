@@ -605,11 +605,12 @@ LEVELS = [
      [counter(0, "T"), counter(5, "T"), counter(10, "T"), counter(16, "T"), counter(22, "T"), counter(30, "T"), counter(38, "T"),
       counter(48, "S"), counter(58, "S"), counter(66, "TS"), counter(76, "S")],
      [320], [30], []),
-    # Only tables: each family wants its whole order brought at once (three of five), never a dish at a time.
+    # Only tables: each family wants its whole order brought at once (three of five), never a dish at a time;
+    # nothing that cooks long, so a tray can carry a whole order.
     ("bertin_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_small", "SW"), table(10, "guest kid kid", "table_large", "WSS"),
-      table(36, "elder guest", "table_small", "TS"), table(52, "guest guest kid", "table_large", "SWT"),
-      table(74, "guest guest", "table_small", "WW")],
+      table(36, "elder guest", "table_small", "SS"), table(52, "guest guest kid", "table_large", "SWS"),
+      table(66, "guest guest", "table_small", "WW")],
      [220], [35], []),
     # A run of quick serves at the bakery counter: croissants wait on the shelf, so a cook standing ready
     # serves them at once; a guest left waiting long starts the run over.

@@ -347,7 +347,7 @@ listenToServing()
 -- The bonus days' kinds, each a rule of its own day:
 --   tasks.countServedWithin(item, n, seconds, reward)  n servings of an item before the clock shows seconds
 --   tasks.countServedClean(item, n, reward)            n servings of an item, and nothing burnt before them
---   tasks.countWholeOrders(n, reward)                  n orders of two or more dishes served in one go
+--   tasks.countWholeOrders(n, reward)                  n orders of two or more dishes brought at once
 --   tasks.countQuickStreak(n, reward)                  n quick serves in a row: a slow one starts it over
 --   tasks.keepCalm()                                   fails when a guest sinks below three hearts
 --   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
@@ -417,6 +417,33 @@ local function restartCount()
 	end
 end
 
+-- A mark on a guest whose order was brought in parts: a save keeps it with the guest.
+local partName = "task_part"
+
+local function markPart(customer)
+	local mark = customer:getVariable(partName)
+	if mark == nil then
+		mark = customer:createVariable(partName, tarvos.Variable.Type.Bool)
+	end
+	mark.value = true
+end
+
+local function partlyServed(customer)
+	local mark = customer:getVariable(partName)
+	return mark ~= nil and mark.value == true
+end
+
+-- The dishes a guest ordered for itself and its group, those still wanted, and whether all are served.
+local function groupOrder(customer)
+	local ordered, left, done = #customer.order_names, #customer.current_order_names, customer:isOrderServed()
+	for _, follower in ipairs(customer.followers or {}) do
+		ordered = ordered + #follower.order_names
+		left = left + #follower.current_order_names
+		done = done and follower:isOrderServed()
+	end
+	return ordered, left, done
+end
+
 local function watchBonusGuests(wanted, map)
 	local State = kelda.game.Customer.State
 	local paidNow = 0
@@ -425,10 +452,17 @@ local function watchBonusGuests(wanted, map)
 			local state = customer:getCurrentState()
 			local kind = wanted.kind
 			local served = customer:isOrderServed() and state ~= State.WaitingForServe
-			if kind == "whole" and served then
-				markSeen(customer, true)
-				if #customer.order_names >= 2 and customer:isOrderServedFull() then
-					addCount(wanted, 1)
+			if kind == "whole" then
+				-- A group's order is its guests' orders together; some of it brought while the rest is still
+				-- wanted is an order served a dish at a time.
+				local ordered, left, done = groupOrder(customer)
+				if done then
+					markSeen(customer, true)
+					if ordered >= 2 and not partlyServed(customer) then
+						addCount(wanted, 1)
+					end
+				elseif left > 0 and left < ordered then
+					markPart(customer)
 				end
 			elseif kind == "streak" and served then
 				markSeen(customer, true)

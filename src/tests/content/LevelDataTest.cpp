@@ -1175,15 +1175,14 @@ namespace olvena::test
 		ASSERT_EQ(this->run(R"(
 			State = {WaitingNeutral = 1, WaitingThinking = 2, WaitingForServe = 3, Consuming = 4, WaitingForCheckout = 5, Leaving = 6}
 			function guest(values)
-				local g = {vars = {}, permanent = false, follower = false, leader = false, served = false, quick = false, whole = false,
-				           paid = false, mood = 4, state = State.WaitingForServe, order_names = {"a"}, data_name = "guest"}
+				local g = {vars = {}, permanent = false, follower = false, leader = false, served = false, quick = false, paid = false,
+				           mood = 4, state = State.WaitingForServe, order_names = {"a"}, current_order_names = {"a"}, data_name = "guest"}
 				for k, v in pairs(values) do g[k] = v end
 				g.getCurrentState = function(self) return self.state end
 				g.isFollower = function(self) return self.follower end
 				g.isLeader = function(self) return self.leader end
 				g.isOrderServed = function(self) return self.served end
 				g.isOrderServedQuick = function(self) return self.quick end
-				g.isOrderServedFull = function(self) return self.whole end
 				g.isCheckedOut = function(self) return self.paid end
 				g.getVariable = function(self, name) return self.vars[name] end
 				g.createVariable = function(self, name) local v = {value = false}; self.vars[name] = v; return v end
@@ -1236,11 +1235,14 @@ namespace olvena::test
 		    {"tasks.countServedClean('fish', 1, 0)",
 		     {{"serve('fish')", "1", "true", "false"},
 		      {"day.map_item_processors = {station{burnt = true}}", "1", "true", "false"}}},
-		    // Only orders of two or more dishes brought whole count.
+		    // Only orders of two or more dishes brought at once count: one seen waiting for the rest of its order
+		    // was brought a dish at a time.
 		    {"tasks.countWholeOrders(2, 0)",
-		     {{"served{order_names = {'a', 'b'}, whole = true, leader = true}", "1", "false", "false"},
-		      {"served{order_names = {'a'}, whole = true} served{order_names = {'a', 'b'}}", "1", "false", "false"},
-		      {"served{order_names = {'a', 'b', 'c'}, whole = true}", "2", "true", "false"}}},
+		     {{"served{order_names = {'a', 'b'}, leader = true}", "1", "false", "false"},
+		      {"served{order_names = {'a'}} p = guest{order_names = {'a', 'b'}, current_order_names = {'b'}} table.insert(day.customers, p)",
+		       "1", "false", "false"},
+		      {"p.served = true p.state = State.Consuming", "1", "false", "false"},
+		      {"served{order_names = {'a', 'b', 'c'}}", "2", "true", "false"}}},
 		    // A slow serve or a guest gone unserved starts the run over.
 		    {"tasks.countQuickStreak(3, 0)",
 		     {{"served{quick = true} served{quick = true}", "2", "false", "false"},
