@@ -138,7 +138,7 @@ MOUSE = "marisel_mouse"
 
 # The fish house's own guest: the harbour master looks in between his rounds of the quay, knows what he
 # wants and has no time to wait for it (bertin_restaurant.CUSTOMERS reads the columns).
-CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [11, 6, 5, 4, 3], 1.5, 70)]
+CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [13, 7, 5, 4, 3], 1.5, 70)]
 
 
 def definitions():
@@ -346,10 +346,12 @@ LEVELS = [
      [counter(0, "G", "elder"), counter(10, "C"), counter(20, "GF", "elder"), counter(32, "G"), counter(44, "FC", "elder"),
       counter(56, "G"), counter(68, "GF", "elder"), counter(80, "C"), counter(88, "G")],
      [300], [45], []),
-    # Big tables only: four families of four to six, nobody at the pass, and every table served whole.
+    # Big tables only: five families of four and five, nobody at the pass; three tables served make the day.
+    # Chowder from the pot is most of what they want.
     ("marisel_restaurant_x3", 120, 3,
-     [table(0, "guest guest kid guest", "table_round", "GCFC"), table(14, "guest guest kid kid guest", "table_long", "CGFCB"),
-      table(58, "elder guest kid guest", "table_round", "BCGF"), table(72, "guest guest kid kid guest guest", "table_long", "CFGCBC")],
+     [table(0, "guest guest kid guest", "table_round", "GCCF"), table(10, "guest guest kid kid guest", "table_long", "CCGCF"),
+      table(48, "elder guest kid guest", "table_round", "CCGC"), table(62, "guest guest kid guest guest", "table_long", "CGCCF"),
+      table(92, "guest kid guest guest", "table_round", "CCFC")],
      [280], [50], []),
     # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass, all paying at
     # the till; three or more paying together twice make the day.
@@ -357,8 +359,9 @@ LEVELS = [
      rush(0, 12, ["L", "LS", "S", "L", "L"], where=bar) + rush(6, 14, ["B", "S", "GF", "S", "C"], who="elder"),
      # The mark counts the guests alone: the combos, like every bonus level's task, pay nothing.
      [320], [50], []),
-    # The harbour master looks in three times between his rounds of the quay, each time at the pass; an
-    # ordinary day goes on around him and the regular sits at the net.
+    # The harbour master looks in three times between his rounds of the quay, each time at the pass (two
+    # of them paid in a good mood make the day); an ordinary day goes on around him and the regular sits at
+    # the net.
     ("marisel_restaurant_x5", 120, 3,
      [regular(5, "C"), counter(0, "C"), counter(6, "GL", "harbour_master"), bar(14, "L"), counter(22, "F", "elder"), bar(32, "LS"),
       counter(42, "BF", "harbour_master"), counter(52, "C"), bar(60, "L", "hurried"), counter(70, "G", "elder"),

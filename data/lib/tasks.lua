@@ -349,10 +349,9 @@ listenToServing()
 --   tasks.countServedClean(item, n, reward)            n servings of an item, and nothing burnt before them
 --   tasks.countWholeOrders(n, reward)                  n orders of two or more dishes brought at once
 --   tasks.countQuickStreak(n, reward)                  n quick serves in a row: a slow one starts it over
---   tasks.keepCalm()                                   fails when a guest sinks below three hearts
+--   tasks.keepCalm()                                   fails when a guest sinks below two hearts
 --   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
---   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind, each paid in a good mood;
---                                                      fails when such a guest pays unhappy or leaves unpaid
+--   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind paid in a good mood
 local deadlineName = "task_deadline"
 
 function tasks.countServedWithin(itemName, count, seconds, reward)
@@ -474,23 +473,16 @@ local function watchBonusGuests(wanted, map)
 			elseif kind == "streak" and state == State.Leaving then
 				markSeen(customer, true)
 				restartCount()
-			elseif kind == "calm" and state ~= State.Leaving and customer.mood < 3 then
+			elseif kind == "calm" and state ~= State.Leaving and customer.mood < 2 then
 				markSeen(customer, true)
 				tasks.fail()
 			elseif kind == "together" and customer:isCheckedOut() then
 				markSeen(customer, true)
 				paidNow = paidNow + 1
-			elseif kind == "visitor" and customer.data_name == wanted.item then
-				if customer:isCheckedOut() then
-					markSeen(customer, true)
-					if customer.mood > 3 then
-						addCount(wanted, 1)
-					else
-						tasks.fail()
-					end
-				elseif state == State.Leaving then
-					markSeen(customer, true)
-					tasks.fail()
+			elseif kind == "visitor" and customer.data_name == wanted.item and customer:isCheckedOut() then
+				markSeen(customer, true)
+				if customer.mood > 3 then
+					addCount(wanted, 1)
 				end
 			end
 		end

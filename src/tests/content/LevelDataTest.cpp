@@ -1249,28 +1249,27 @@ namespace olvena::test
 		      {"served{}", "0", "false", "false"},
 		      {"served{quick = true} table.insert(day.customers, guest{state = State.Leaving})", "0", "false", "false"},
 		      {"for i = 1, 3 do served{quick = true} end", "3", "true", "false"}}},
-		    // Calm: two hearts or fewer on a waiting guest fails; the regular and a leaving guest are not looked at.
+		    // Calm: a waiting guest below two hearts fails; the regular and a leaving guest are not looked at.
 		    {"tasks.keepCalm()",
-		     {{"day.customers = {guest{mood = 3}, guest{permanent = true, mood = 1}, guest{paid = true, mood = 2, state = State.Leaving}}", "0",
+		     {{"day.customers = {guest{mood = 2}, guest{permanent = true, mood = 0}, guest{paid = true, mood = 1, state = State.Leaving}}", "0",
 		       "false", "false"},
-		      {"day.customers[1].mood = 2", "0", "false", "true"}}},
+		      {"day.customers[1].mood = 1", "0", "false", "true"}}},
 		    // Payments together count from the size up.
 		    {"tasks.countPaidTogether(3, 2, 0)",
 		     {{"for i = 1, 2 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "0", "false", "false"},
 		      {"for i = 1, 3 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "1", "false", "false"},
 		      {"for i = 1, 4 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "2", "true", "false"}}},
-		    // The visitor counts each visit paid in a good mood; any other guest is not looked at.
+		    // The visitor counts each visit paid in a good mood, and only those; any other guest is not looked at.
 		    {"tasks.pleaseVisitor('critic', 2, 0)",
 		     {{"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 4, state = State.Leaving})", "1", "false",
 		       "false"},
 		      {"table.insert(day.customers, guest{paid = true, mood = 1, state = State.Leaving})", "1", "false", "false"},
 		      {"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 5, state = State.Leaving})", "2", "true",
 		       "false"}}},
-		    {"tasks.pleaseVisitor('critic', 2, 0)",
-		     {{"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 3, state = State.Leaving})", "0", "false",
-		       "true"}}},
 		    {"tasks.pleaseVisitor('critic', 1, 0)",
-		     {{"table.insert(day.customers, guest{data_name = 'critic', state = State.Leaving})", "0", "false", "true"}}},
+		     {{"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 3, state = State.Leaving})", "0", "false",
+		       "false"},
+		      {"table.insert(day.customers, guest{data_name = 'critic', state = State.Leaving})", "0", "false", "false"}}},
 		};
 		for (const Case& each : cases)
 		{

@@ -1,4 +1,4 @@
--- Calm waters: no guest may sink below three hearts, or the bonus level fails.
+-- Calm waters: no guest may sink below two hearts, or the bonus level fails.
 tasks.begin(true, "keep_calm")
 tasks.keepCalm()
 -- The mouse hides under the porthole.

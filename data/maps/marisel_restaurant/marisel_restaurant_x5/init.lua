@@ -1,7 +1,7 @@
--- The harbour master looks in three times: each time he must pay in a good mood, or the bonus level
--- fails. The regular is at the net.
+-- The harbour master looks in three times: twice he must pay in a good mood, or the bonus level fails.
+-- The regular is at the net.
 tasks.begin(false, "please_the_harbour_master")
-tasks.pleaseVisitor("harbour_master", 3, 0)
+tasks.pleaseVisitor("harbour_master", 2, 0)
 kitchen.seatRegular()
 -- The mouse hides behind the pass.
 kitchen_mouse.place(900, 580)
