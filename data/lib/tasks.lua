@@ -352,13 +352,24 @@ listenToServing()
 --   tasks.keepCalm()                                   fails when a guest sinks below two hearts
 --   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
 --   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind paid in a good mood
-local deadlineName = "task_deadline"
+-- The number a kind is bounded by (the deadline's second, the size of a payment together): an Int, as
+-- a numeric string does not keep in a String variable.
+local limitName = "task_limit"
+
+local function setLimit(value)
+	if tarvos.gameState ~= nil then
+		typedVariable(limitName, tarvos.Variable.Type.Int, 0, true).value = value or 0
+	end
+end
+
+local function limit()
+	local found = typedVariable(limitName, tarvos.Variable.Type.Int, 0, false)
+	return found ~= nil and found.value or 0
+end
 
 function tasks.countServedWithin(itemName, count, seconds, reward)
 	want("servedWithin", count, reward, itemName)
-	if tarvos.gameState ~= nil then
-		typedVariable(deadlineName, tarvos.Variable.Type.Int, 0, true).value = seconds or 0
-	end
+	setLimit(seconds)
 end
 
 function tasks.countServedClean(itemName, count, reward)
@@ -378,16 +389,12 @@ function tasks.keepCalm()
 end
 
 function tasks.countPaidTogether(size, count, reward)
-	want("together", count, reward, tostring(size))
+	want("together", count, reward)
+	setLimit(size)
 end
 
 function tasks.pleaseVisitor(kind, count, reward)
 	want("visitor", count, reward, kind)
-end
-
-local function deadline()
-	local found = typedVariable(deadlineName, tarvos.Variable.Type.Int, 0, false)
-	return found ~= nil and found.value or 0
 end
 
 local function dayTime()
@@ -400,7 +407,7 @@ local countingServed = tasks.onItemServed
 function tasks.onItemServed(customer, itemName)
 	local wanted = currentTask()
 	if wanted ~= nil and (wanted.kind == "servedWithin" or wanted.kind == "servedClean") then
-		local late = (wanted.kind == "servedWithin" and dayTime() > deadline())
+		local late = (wanted.kind == "servedWithin" and dayTime() > limit())
 		if not late and (itemName == wanted.item or hasCategory(itemName, wanted.item)) then
 			addCount(wanted, 1)
 		end
@@ -487,7 +494,7 @@ local function watchBonusGuests(wanted, map)
 			end
 		end
 	end
-	if wanted.kind == "together" and paidNow >= (tonumber(wanted.item) or 2) then
+	if wanted.kind == "together" and paidNow >= math.max(limit(), 2) then
 		addCount(wanted, 1)
 	end
 end
@@ -506,7 +513,7 @@ function tasks.update()
 		return
 	end
 	if wanted.kind == "servedWithin" then
-		if dayTime() > deadline() and not tasks.isCompleted() then
+		if dayTime() > limit() and not tasks.isCompleted() then
 			tasks.fail()
 		end
 	elseif wanted.kind == "servedClean" then
