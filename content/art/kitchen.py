@@ -403,6 +403,10 @@ PEOPLE = {
     "elder": {"body": "mint", "extra": "grey_hair"},
     "kid": {"body": "butter", "extra": "cap"},
     "regular": {"body": "tomato", "extra": "beret"},
+    # The bonus days' visitors: the food critic in a dark suit with round glasses and a bow tie, the
+    # harbour master in a navy coat with brass buttons, a peaked cap and a white beard.
+    "critic": {"body": "grey_dark", "extra": "glasses"},
+    "harbour_master": {"body": "#34506E", "extra": "captain"},
 }
 
 
@@ -428,6 +432,30 @@ def person(w, h, kind="hurried", phase=0.0, arms="down"):
     elif extra == "beret":
         body += _ellipse(cx + head_r * 0.2, top + head_r * 0.2, head_r * 1.1, head_r * 0.45, "#2E2A28", width=1.5)
         body += _path("M %.1f %.1f L %.1f %.1f" % (cx - w * 0.22, top + head_r * 2.3, cx + w * 0.22, top + head_r * 2.3), stroke="butter", width=5)
+    elif extra == "glasses":
+        # A black bowler hat, round glasses over the eyes and a red bow tie at the collar.
+        body += _path("M %.1f %.1f A %.1f %.1f 0 0 1 %.1f %.1f Z" % (cx - head_r * 0.8, top + head_r * 0.35, head_r * 0.8, head_r * 0.85,
+                                                                   cx + head_r * 0.8, top + head_r * 0.35), fill="#2E2A28", width=1.5)
+        body += _ellipse(cx, top + head_r * 0.35, head_r * 1.3, head_r * 0.2, "#2E2A28", width=1.5)
+        for side in (-1, 1):
+            body += _ellipse(cx + side * head_r * 0.45, top + head_r * 1.1, head_r * 0.36, head_r * 0.36, "#FFFFFF", width=1.5, opacity=0.6)
+        body += _path("M %.1f %.1f L %.1f %.1f" % (cx - head_r * 0.1, top + head_r * 1.1, cx + head_r * 0.1, top + head_r * 1.1), width=1.5)
+        knot = top + head_r * 2.25
+        body += _poly([(cx, knot), (cx - 7, knot - 4), (cx - 7, knot + 4)], "tomato", width=1.2)
+        body += _poly([(cx, knot), (cx + 7, knot - 4), (cx + 7, knot + 4)], "tomato", width=1.2)
+        body += _ellipse(cx, knot, 2, 2, "tomato_dark", width=1)
+    elif extra == "captain":
+        # A full white beard below the moustache, brass buttons down the coat and a white cap with a black peak.
+        body += _path("M %.1f %.1f Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f Z" % (
+            cx - head_r * 0.98, top + head_r * 1.05, cx - head_r * 0.9, top + head_r * 2.3, cx, top + head_r * 2.45, cx + head_r * 0.9,
+            top + head_r * 2.3, cx + head_r * 0.98, top + head_r * 1.05, cx, top + head_r * 1.35, cx - head_r * 0.98, top + head_r * 1.05),
+            fill="#E6E6E6", width=1.5)
+        body += _ellipse(cx, top + head_r * 1.4, head_r * 0.5, head_r * 0.16, "#D0D0CC", width=1.2)
+        for step in range(3):
+            body += _ellipse(cx, top + head_r * 2.7 + step * h * 0.1, 2.2, 2.2, "gold", stroke="gold_dark", width=1)
+        body += _rect(cx - head_r * 1.05, top - head_r * 0.35, head_r * 2.1, head_r * 0.75, "#FFFFFF", rx=3, width=1.5)
+        body += _rect(cx - head_r * 0.85, top + head_r * 0.35, head_r * 1.7, head_r * 0.3, "#2E2A28", rx=2, width=1)
+        body += _ellipse(cx, top + head_r * 0.05, 2.6, 2.6, "gold", stroke="gold_dark", width=1)
     return document(w, h, body)
 
 

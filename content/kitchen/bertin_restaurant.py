@@ -139,6 +139,9 @@ FIGURES = {
     "elder": ("mint", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
     "kid": ("butter", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
     "regular": ("tomato", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    # The visitors of a bonus day each: the food critic here, the harbour master at the fish house.
+    "critic": ("grey_dark", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    "harbour_master": ("sky", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
 }
 ANIMATION_TIMES = {"idle": (1.2, -1), "walk": (0.6, -1), "work": (0.5, -1), "fail": (0.8, 1), "inventory_full": (0.8, 1),
                    "order": (0.6, -1), "happy": (0.8, -1), "angry": (0.8, -1)}
@@ -153,6 +156,9 @@ CUSTOMERS = [
     ("kid", "kid", 1.0, 0.8, 1.0, [12, 10, 8, 6, 4], 2.0, 20),
     # Stays the whole day at the window and orders again and again; pays nothing at the register.
     ("regular", "regular", 0.9, 1.0, 1.0, [8, 7, 6, 5, 4], 2.0, 0),
+    # The food critic reads the menu at length, tastes slowly and pays well; the first wait is a fair
+    # chance, after it his patience runs short.
+    ("critic", "critic", 0.8, 1.0, 3.0, [14, 7, 6, 5, 4], 3.0, 80),
 ]
 
 
@@ -166,9 +172,10 @@ def frame_animations():
     return result
 
 
-def customers():
+def customers(table=None):
+    """The guest kinds of a restaurant's table (this one's by default)."""
     result = []
-    for name, figure, speed, scale, think, waits, consume, score in CUSTOMERS:
+    for name, figure, speed, scale, think, waits, consume, score in table or CUSTOMERS:
         def display(pose, animation, figure=figure):
             return objects(make("kelda::data::Customer::StateDisplay", pose=pose, frameAnimationName="%s_%s" % (figure, animation)))
 
@@ -589,29 +596,33 @@ LEVELS = [
       counter(98, "KW", "elder"), counter(104, "C"), table(114, "guest guest", "table_small", "WT"), counter(122, "K", "hurried"),
       counter(128, "SC"), regular(134), counter(136, "T")],
      [370, 620, 880], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
-    # Bonus levels: one mark, and the task must be done.
+    # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),
-    # Every guest of the tomato day wants tomato soup: a player who serves two of three still makes the five.
-    ("bertin_restaurant_x2", 80, 3,
-     [counter(0, "T"), counter(6, "T"), counter(12, "T"), counter(20, "T"), counter(28, "T"), counter(36, "T"), counter(46, "T"),
-      counter(56, "T")],
+    # A race against the clock: the tomato soups come first and must be out in the first minute (four of
+    # seven), plain soups keep the afternoon going.
+    ("bertin_restaurant_x2", 90, 3,
+     [counter(0, "T"), counter(5, "T"), counter(10, "T"), counter(16, "T"), counter(22, "T"), counter(30, "T"), counter(38, "T"),
+      counter(48, "S"), counter(58, "S"), counter(66, "TS"), counter(76, "S")],
      [320], [30], []),
-    # Only tables: nothing at the counter draws the cook away from the families.
+    # Only tables: each family wants its whole order brought at once (three of five), never a dish at a time;
+    # nothing that cooks long, so a tray can carry a whole order.
     ("bertin_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_small", "SW"), table(10, "guest kid kid", "table_large", "WSS"),
       table(36, "elder guest", "table_small", "SS"), table(52, "guest guest kid", "table_large", "SWS"),
-      table(74, "guest guest", "table_small", "WW")],
+      table(66, "guest guest", "table_small", "WW")],
      [220], [35], []),
+    # A run of quick serves at the bakery counter: croissants wait on the shelf, so a cook standing ready
+    # serves them at once; a guest left waiting long starts the run over.
     ("bertin_restaurant_x4", 100, 3,
-     [counter(0, "CW"), counter(4, "C"), counter(10, "WC"), counter(16, "C", "hurried"), counter(22, "CC"), counter(28, "W"),
-      counter(34, "CW"), counter(40, "C", "hurried"), counter(46, "WW"), counter(54, "C"), counter(62, "CW"), counter(70, "C", "hurried")],
+     [counter(0, "C"), counter(8, "C"), counter(16, "W"), counter(26, "C", "hurried"), counter(34, "C"), counter(42, "CW"),
+      counter(52, "C", "hurried"), counter(60, "C"), counter(68, "W"), counter(78, "C"), counter(86, "CC")],
      [450], [35], []),
-    # Every guest must pay: a guest every twenty seconds, most of them patient elders, and the regular;
-    # nothing for the stove.
+    # The food critic comes to lunch on a quiet day: he sits alone at the small table, orders two dishes
+    # and must pay in a good mood.
     ("bertin_restaurant_x5", 120, 3,
-     [regular(5), counter(0, "S"), counter(20, "W", "elder"), counter(40, "KS", "elder"), counter(62, "C", "elder"),
-      counter(84, "S", "elder")],
+     [regular(5), counter(0, "S"), counter(10, "W", "elder"), table(24, "critic", "table_small", "TW"), counter(44, "C"),
+      counter(56, "SK", "elder"), counter(70, "K", "hurried"), table(82, "guest guest", "table_large", "ST"), counter(98, "C")],
      [260], [40], []),
 ]
 

@@ -136,6 +136,10 @@ def interactables():
 
 MOUSE = "marisel_mouse"
 
+# The fish house's own guest: the harbour master looks in between his rounds of the quay, knows what he
+# wants and has no time to wait for it (bertin_restaurant.CUSTOMERS reads the columns).
+CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [13, 7, 5, 4, 3], 1.5, 70)]
+
 
 def definitions():
     """This restaurant's definitions, by the shared definition file they join."""
@@ -144,6 +148,7 @@ def definitions():
                                          recipe=strings(*recipe)) for name, picture, categories, recipe in ITEMS],
         "data/database/map_items.svx": map_items(),
         "data/database/map_item_processors.svx": map_item_processors(),
+        "data/database/customers.svx": first.customers(CUSTOMERS),
         "data/database/checkouts.svx": checkouts(),
         "data/database/upgradables.svx": upgradables(),
         "data/database/map_objects.svx": map_objects(),
@@ -331,31 +336,36 @@ LEVELS = [
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
      [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
      [240, 370, 400], [45, 45, 50], ["marisel_restaurant_x5"]),
-    # Bonus levels: one mark, and the task must be done.
+    # Bonus levels: one mark, and the task must be done. Each day has a rule of its own, none the diner's.
+    # Calm waters: nobody may sink below three hearts, so every guest is served while still content.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
      [240], [45], []),
-    # Nothing may burn: patient guests one at a time wanting fish from the forgiving grill, so a cook who
-    # comes back to it in time keeps every fish. Chowder is asked for most (from the first guest on), so a
-    # cook who gets dishes ready before the guests order fills bowls, which never burn.
+    # The hot counter: five grilled fish out before anything burns on the grill or in the fryer; patient
+    # guests, one or two dishes each.
     ("marisel_restaurant_x2", 100, 3,
-     [counter(0, "C", "elder"), counter(20, "G", "elder"), counter(40, "C", "elder"), counter(60, "G", "elder"), counter(78, "C", "elder")],
+     [counter(0, "G", "elder"), counter(10, "C"), counter(20, "GF", "elder"), counter(32, "G"), counter(44, "FC", "elder"),
+      counter(56, "G"), counter(68, "GF", "elder"), counter(80, "C"), counter(88, "G")],
      [300], [45], []),
-    # Five families of two, nobody at the pass: four of them paying in a good mood make the day.
-    ("marisel_restaurant_x3", 100, 3,
-     [table(0, "guest guest", "table_round", "GC"), table(14, "guest kid", "table_long", "CF"), table(34, "elder guest", "table_round", "GC"),
-      table(54, "guest kid", "table_long", "CC"), table(74, "guest guest", "table_round", "GC")],
+    # Big tables only: five families of four and five, nobody at the pass; three tables served make the day.
+    # Chowder from the pot is most of what they want.
+    ("marisel_restaurant_x3", 120, 3,
+     [table(0, "guest guest kid guest", "table_round", "GCCF"), table(10, "guest guest kid kid guest", "table_long", "CCGCF"),
+      table(48, "elder guest kid guest", "table_round", "CCGC"), table(62, "guest guest kid guest guest", "table_long", "CGCCF"),
+      table(92, "guest kid guest guest", "table_round", "CCFC")],
      [280], [50], []),
-    # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass; seven of the
-    # ten served before they wait long make the day.
+    # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass, all paying at
+    # the till; three or more paying together twice make the day.
     ("marisel_restaurant_x4", 100, 3,
      rush(0, 12, ["L", "LS", "S", "L", "L"], where=bar) + rush(6, 14, ["B", "S", "GF", "S", "C"], who="elder"),
      # The mark counts the guests alone: the combos, like every bonus level's task, pay nothing.
      [320], [50], []),
-    # Every guest must pay: one guest at a time, patient elders at the pass and the bar, the regular at the net
-    # with a chowder from the pot beside it.
+    # The harbour master looks in three times between his rounds of the quay, each time at the pass (two
+    # of them paid in a good mood make the day); an ordinary day goes on around him and the regular sits at
+    # the net.
     ("marisel_restaurant_x5", 120, 3,
-     [regular(5, "C"), counter(0, "C", "elder"), bar(18, "L", "elder"), counter(36, "G", "elder"), bar(54, "L", "elder"), counter(72, "B", "elder"),
-      bar(90, "L", "elder")],
+     [regular(5, "C"), counter(0, "C"), counter(6, "GL", "harbour_master"), bar(14, "L"), counter(22, "F", "elder"), bar(32, "LS"),
+      counter(42, "BF", "harbour_master"), counter(52, "C"), bar(60, "L", "hurried"), counter(70, "G", "elder"),
+      counter(82, "CG", "harbour_master"), bar(92, "L"), counter(100, "S")],
      [280], [55], []),
 ]
 

@@ -342,3 +342,187 @@ end
 
 -- Serving is listened to from the start, before any init script asks for it.
 listenToServing()
+
+-- ---------------------------------------------------------------------------------------------------
+-- The bonus days' kinds, each a rule of its own day:
+--   tasks.countServedWithin(item, n, seconds, reward)  n servings of an item before the clock shows seconds
+--   tasks.countServedClean(item, n, reward)            n servings of an item, and nothing burnt before them
+--   tasks.countWholeOrders(n, reward)                  n orders of two or more dishes brought at once
+--   tasks.countQuickStreak(n, reward)                  n quick serves in a row: a slow one starts it over
+--   tasks.keepCalm()                                   fails when a guest sinks below two hearts
+--   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
+--   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind paid in a good mood
+-- The number a kind is bounded by (the deadline's second, the size of a payment together): an Int, as
+-- a numeric string does not keep in a String variable.
+local limitName = "task_limit"
+
+local function setLimit(value)
+	if tarvos.gameState ~= nil then
+		typedVariable(limitName, tarvos.Variable.Type.Int, 0, true).value = value or 0
+	end
+end
+
+local function limit()
+	local found = typedVariable(limitName, tarvos.Variable.Type.Int, 0, false)
+	return found ~= nil and found.value or 0
+end
+
+function tasks.countServedWithin(itemName, count, seconds, reward)
+	want("servedWithin", count, reward, itemName)
+	setLimit(seconds)
+end
+
+function tasks.countServedClean(itemName, count, reward)
+	want("servedClean", count, reward, itemName)
+end
+
+function tasks.countWholeOrders(count, reward)
+	want("whole", count, reward)
+end
+
+function tasks.countQuickStreak(count, reward)
+	want("streak", count, reward)
+end
+
+function tasks.keepCalm()
+	want("calm")
+end
+
+function tasks.countPaidTogether(size, count, reward)
+	want("together", count, reward)
+	setLimit(size)
+end
+
+function tasks.pleaseVisitor(kind, count, reward)
+	want("visitor", count, reward, kind)
+end
+
+local function dayTime()
+	local state = kelda ~= nil and kelda.gameState or nil
+	return state ~= nil and (state.time or 0) or 0
+end
+
+local countingServed = tasks.onItemServed
+
+function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
+	if wanted ~= nil and (wanted.kind == "servedWithin" or wanted.kind == "servedClean") then
+		local late = (wanted.kind == "servedWithin" and dayTime() > limit())
+		if not late and (itemName == wanted.item or hasCategory(itemName, wanted.item)) then
+			addCount(wanted, 1)
+		end
+		return
+	end
+	countingServed(customer, itemName)
+end
+
+local function restartCount()
+	local found = countVariable(true)
+	if found ~= nil and not tasks.isCompleted() then
+		found.value = 0
+	end
+end
+
+-- A mark on a guest whose order was brought in parts: a save keeps it with the guest.
+local partName = "task_part"
+
+local function markPart(customer)
+	local mark = customer:getVariable(partName)
+	if mark == nil then
+		mark = customer:createVariable(partName, tarvos.Variable.Type.Bool)
+	end
+	mark.value = true
+end
+
+local function partlyServed(customer)
+	local mark = customer:getVariable(partName)
+	return mark ~= nil and mark.value == true
+end
+
+-- The dishes a guest ordered for itself and its group, those still wanted, and whether all are served.
+local function groupOrder(customer)
+	local ordered, left, done = #customer.order_names, #customer.current_order_names, customer:isOrderServed()
+	for _, follower in ipairs(customer.followers or {}) do
+		ordered = ordered + #follower.order_names
+		left = left + #follower.current_order_names
+		done = done and follower:isOrderServed()
+	end
+	return ordered, left, done
+end
+
+local function watchBonusGuests(wanted, map)
+	local State = kelda.game.Customer.State
+	local paidNow = 0
+	for _, customer in ipairs(map.customers) do
+		if ordering(customer) and not customer.permanent and not seen(customer) then
+			local state = customer:getCurrentState()
+			local kind = wanted.kind
+			local served = customer:isOrderServed() and state ~= State.WaitingForServe
+			if kind == "whole" then
+				-- A group's order is its guests' orders together; some of it brought while the rest is still
+				-- wanted is an order served a dish at a time.
+				local ordered, left, done = groupOrder(customer)
+				if done then
+					markSeen(customer, true)
+					if ordered >= 2 and not partlyServed(customer) then
+						addCount(wanted, 1)
+					end
+				elseif left > 0 and left < ordered then
+					markPart(customer)
+				end
+			elseif kind == "streak" and served then
+				markSeen(customer, true)
+				if customer:isOrderServedQuick() then
+					addCount(wanted, 1)
+				else
+					restartCount()
+				end
+			elseif kind == "streak" and state == State.Leaving then
+				markSeen(customer, true)
+				restartCount()
+			elseif kind == "calm" and state ~= State.Leaving and customer.mood < 2 then
+				markSeen(customer, true)
+				tasks.fail()
+			elseif kind == "together" and customer:isCheckedOut() then
+				markSeen(customer, true)
+				paidNow = paidNow + 1
+			elseif kind == "visitor" and customer.data_name == wanted.item and customer:isCheckedOut() then
+				markSeen(customer, true)
+				if customer.mood > 3 then
+					addCount(wanted, 1)
+				end
+			end
+		end
+	end
+	if wanted.kind == "together" and paidNow >= math.max(limit(), 2) then
+		addCount(wanted, 1)
+	end
+end
+
+local bonusKinds = {servedWithin = true, servedClean = true, whole = true, streak = true, calm = true, together = true, visitor = true}
+local watchingDay = tasks.update
+
+function tasks.update()
+	local state = kelda ~= nil and kelda.gameState or nil
+	local wanted = currentTask()
+	if wanted == nil or not bonusKinds[wanted.kind] then
+		watchingDay()
+		return
+	end
+	if state == nil or state.map == nil or not state:isLevelStarted() then
+		return
+	end
+	if wanted.kind == "servedWithin" then
+		if dayTime() > limit() and not tasks.isCompleted() then
+			tasks.fail()
+		end
+	elseif wanted.kind == "servedClean" then
+		if not tasks.isCompleted() then
+			watchStations(state.map)
+		end
+	else
+		watchBonusGuests(wanted, state.map)
+	end
+end
+
+listenToServing()

@@ -35,6 +35,14 @@ TASK_ICONS = [
     ("tables", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "plates", "glyph_colour": "chocolate"}),
     ("keep", {"fill": "mint", "stroke": "mint_dark", "glyph": "thumb"}),
     ("burn", {"fill": "grey", "stroke": "grey_dark", "glyph": "flame", "corner": "cross"}),
+    # The bonus days' kinds.
+    ("servedWithin", {"fill": "tomato", "stroke": "tomato_dark", "glyph": "spoon", "corner": "clock"}),
+    ("servedClean", {"fill": "grey", "stroke": "grey_dark", "glyph": "pan", "corner": "check"}),
+    ("whole", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "plates", "glyph_colour": "chocolate", "corner": "check"}),
+    ("streak", {"fill": "sky", "stroke": "chocolate", "glyph": "clock", "corner": "plus"}),
+    ("calm", {"fill": "sky", "stroke": "chocolate", "glyph": "heart"}),
+    ("together", {"fill": "plum", "stroke": "chocolate", "glyph": "coin", "glyph_colour": "butter", "corner": "plus"}),
+    ("visitor", {"fill": "butter", "stroke": "butter_dark", "glyph": "trophy", "glyph_colour": "chocolate"}),
 ]
 
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their

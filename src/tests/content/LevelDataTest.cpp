@@ -167,8 +167,9 @@ namespace olvena::test
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
 		}
-		// Five kinds of guest, each with a mood's wait time for each of the five moods.
-		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular"));
+		// Five kinds of guest and a bonus day's visitor in each restaurant, each with a mood's wait time for
+		// each of the five moods.
+		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master"));
 		for (const kelda::data::Customer* customer : data->customers)
 		{
 			EXPECT_EQ(customer->waitTimes.size(), 5) << customer->name.c_str();
@@ -1167,6 +1168,128 @@ namespace olvena::test
 		EXPECT_EQ(this->eval("tasks.count()"), "1");
 	}
 
+	TEST_F(TasksLuaTest, TheBonusDaysKindsEachKeepTheirOwnRule)
+	{
+		// Stand-in guests and stations as the watching kinds' test has them, with what the bonus kinds read
+		// besides: the order, whether it was served whole, the guest's kind, the day's clock.
+		ASSERT_EQ(this->run(R"(
+			State = {WaitingNeutral = 1, WaitingThinking = 2, WaitingForServe = 3, Consuming = 4, WaitingForCheckout = 5, Leaving = 6}
+			function guest(values)
+				local g = {vars = {}, permanent = false, follower = false, leader = false, served = false, quick = false, paid = false,
+				           mood = 4, state = State.WaitingForServe, order_names = {"a"}, current_order_names = {"a"}, data_name = "guest"}
+				for k, v in pairs(values) do g[k] = v end
+				g.getCurrentState = function(self) return self.state end
+				g.isFollower = function(self) return self.follower end
+				g.isLeader = function(self) return self.leader end
+				g.isOrderServed = function(self) return self.served end
+				g.isOrderServedQuick = function(self) return self.quick end
+				g.isCheckedOut = function(self) return self.paid end
+				g.getVariable = function(self, name) return self.vars[name] end
+				g.createVariable = function(self, name) local v = {value = false}; self.vars[name] = v; return v end
+				return g
+			end
+			function station(values)
+				local s = {visible = true, burnt = false}
+				for k, v in pairs(values) do s[k] = v end
+				s.isOverprocessed = function(self) return self.burnt end
+				return s
+			end
+			function served(values)
+				values.served = true
+				values.state = State.Consuming
+				table.insert(day.customers, guest(values))
+			end
+			function serve(item) kelda.game.Customer.on_item_served(nil, item) end
+			day = {customers = {}, map_item_processors = {}, map_items = {}}
+			kelda = {game = {Customer = {State = State}},
+			         dataManager = {findItem = function(self, name) return {categories = {}} end},
+			         gameState = {map = day, time = 0, score = 0, addScore = function(self, n) self.score = self.score + n end,
+			                      isLevelStarted = function(self) return true end}}
+		)"),
+		          "");
+		struct Frame
+		{
+			// Lua run before the frame's update.
+			const char* change;
+			const char* count;
+			const char* completed;
+			const char* failed;
+		};
+		struct Case
+		{
+			const char* kind;
+			std::vector<Frame> frames;
+		};
+		const Case cases[] = {
+		    // Servings count until the deadline; the clock past it with the goal not reached fails the day.
+		    {"tasks.countServedWithin('soup', 2, 60, 0)",
+		     {{"serve('soup') serve('bread')", "1", "false", "false"},
+		      {"kelda.gameState.time = 61 serve('soup')", "1", "false", "true"}}},
+		    {"tasks.countServedWithin('soup', 2, 60, 0)",
+		     {{"serve('soup') kelda.gameState.time = 59 serve('soup')", "2", "true", "false"},
+		      {"kelda.gameState.time = 90", "2", "true", "false"}}},
+		    // A burn before the goal fails the day; once the goal is reached a burn changes nothing.
+		    {"tasks.countServedClean('fish', 2, 0)",
+		     {{"serve('fish') day.map_item_processors = {station{}}", "1", "false", "false"},
+		      {"day.map_item_processors[1].burnt = true", "1", "false", "true"}}},
+		    {"tasks.countServedClean('fish', 1, 0)",
+		     {{"serve('fish')", "1", "true", "false"},
+		      {"day.map_item_processors = {station{burnt = true}}", "1", "true", "false"}}},
+		    // Only orders of two or more dishes brought at once count: one seen waiting for the rest of its order
+		    // was brought a dish at a time.
+		    {"tasks.countWholeOrders(2, 0)",
+		     {{"served{order_names = {'a', 'b'}, leader = true}", "1", "false", "false"},
+		      {"served{order_names = {'a'}} p = guest{order_names = {'a', 'b'}, current_order_names = {'b'}} table.insert(day.customers, p)",
+		       "1", "false", "false"},
+		      {"p.served = true p.state = State.Consuming", "1", "false", "false"},
+		      {"served{order_names = {'a', 'b', 'c'}}", "2", "true", "false"}}},
+		    // A slow serve or a guest gone unserved starts the run over.
+		    {"tasks.countQuickStreak(3, 0)",
+		     {{"served{quick = true} served{quick = true}", "2", "false", "false"},
+		      {"served{}", "0", "false", "false"},
+		      {"served{quick = true} table.insert(day.customers, guest{state = State.Leaving})", "0", "false", "false"},
+		      {"for i = 1, 3 do served{quick = true} end", "3", "true", "false"}}},
+		    // Calm: a waiting guest below two hearts fails; the regular and a leaving guest are not looked at.
+		    {"tasks.keepCalm()",
+		     {{"day.customers = {guest{mood = 2}, guest{permanent = true, mood = 0}, guest{paid = true, mood = 1, state = State.Leaving}}", "0",
+		       "false", "false"},
+		      {"day.customers[1].mood = 1", "0", "false", "true"}}},
+		    // Payments together count from the size up.
+		    {"tasks.countPaidTogether(3, 2, 0)",
+		     {{"for i = 1, 2 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "0", "false", "false"},
+		      {"for i = 1, 3 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "1", "false", "false"},
+		      {"for i = 1, 4 do table.insert(day.customers, guest{paid = true, state = State.Leaving}) end", "2", "true", "false"}}},
+		    // The visitor counts each visit paid in a good mood, and only those; any other guest is not looked at.
+		    {"tasks.pleaseVisitor('critic', 2, 0)",
+		     {{"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 4, state = State.Leaving})", "1", "false",
+		       "false"},
+		      {"table.insert(day.customers, guest{paid = true, mood = 1, state = State.Leaving})", "1", "false", "false"},
+		      {"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 5, state = State.Leaving})", "2", "true",
+		       "false"}}},
+		    {"tasks.pleaseVisitor('critic', 1, 0)",
+		     {{"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 3, state = State.Leaving})", "0", "false",
+		       "false"},
+		      {"table.insert(day.customers, guest{data_name = 'critic', state = State.Leaving})", "0", "false", "false"}}},
+		};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.kind);
+			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 day.customers = {} day.map_item_processors = {} day.map_items = {}"
+			                         " tasks.begin(false) ") +
+			                    each.kind),
+			          "");
+			int frame = 0;
+			for (const Frame& step : each.frames)
+			{
+				SCOPED_TRACE(frame++);
+				ASSERT_EQ(this->run(dstr(step.change) + " tasks.update()"), "");
+				EXPECT_EQ(this->eval("tasks.count()"), step.count);
+				EXPECT_EQ(this->flag("task_completed"), step.completed);
+				EXPECT_EQ(this->flag("task_failed"), step.failed);
+			}
+		}
+	}
+
 	TEST_F(TasksLuaTest, TheLevelScriptsSetUpTheirTaskAndTheMouseCompletesOnlyTheBonusLevels)
 	{
 		struct Case
@@ -1183,15 +1306,15 @@ namespace olvena::test
 		    {"bertin_restaurant_9", "false", "false"},  {"bertin_restaurant_10", "false", "false"},
 		    {"bertin_restaurant_x1", "false", "true"},  {"bertin_restaurant_x2", "false", "false"},
 		    {"bertin_restaurant_x3", "false", "false"}, {"bertin_restaurant_x4", "false", "false"},
-		    {"bertin_restaurant_x5", "true", "false"},
+		    {"bertin_restaurant_x5", "false", "false"},
 		    {"marisel_restaurant_1", "false", "false"}, {"marisel_restaurant_2", "true", "false"},
 		    {"marisel_restaurant_3", "false", "false"}, {"marisel_restaurant_4", "false", "false"},
 		    {"marisel_restaurant_5", "false", "false"}, {"marisel_restaurant_6", "false", "false"},
 		    {"marisel_restaurant_7", "false", "false"}, {"marisel_restaurant_8", "false", "false"},
 		    {"marisel_restaurant_9", "false", "false"}, {"marisel_restaurant_10", "false", "false"},
-		    {"marisel_restaurant_x1", "false", "true"}, {"marisel_restaurant_x2", "true", "false"},
+		    {"marisel_restaurant_x1", "true", "false"}, {"marisel_restaurant_x2", "false", "false"},
 		    {"marisel_restaurant_x3", "false", "false"}, {"marisel_restaurant_x4", "false", "false"},
-		    {"marisel_restaurant_x5", "true", "false"},
+		    {"marisel_restaurant_x5", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{
@@ -1212,7 +1335,7 @@ namespace olvena::test
 			// One rule for what a task pays: a regular level's counted task what the day's end pays a watching
 			// one, a bonus level's task nothing (doing it is the day's condition).
 			const bool bonus = (level.find("_x") != std::string::npos);
-			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn");
+			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm");
 			if (!kind.empty())
 			{
 				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),

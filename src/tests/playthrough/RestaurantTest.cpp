@@ -365,7 +365,10 @@ namespace
 	const TaskKind taskKinds[] = {
 	    {"count_a_dish", "bertin_restaurant_7"},   {"the_regular", "bertin_restaurant_9"}, {"quick_serves", "bertin_restaurant_8"},
 	    {"happy_guests", "bertin_restaurant_10"},  {"combos", "bertin_restaurant_4"},      {"tables", "bertin_restaurant_5"},
-	    {"keep_every_guest", "bertin_restaurant_x5"}, {"burn_nothing", "bertin_restaurant_3"},
+	    {"keep_every_guest", "bertin_restaurant_6"}, {"burn_nothing", "bertin_restaurant_3"},
+	    // The diner's bonus days, each a kind of its own.
+	    {"a_dish_in_time", "bertin_restaurant_x2"}, {"whole_orders", "bertin_restaurant_x3"}, {"quick_serves_in_a_row", "bertin_restaurant_x4"},
+	    {"the_visitor", "bertin_restaurant_x5"},
 	};
 } // namespace
 

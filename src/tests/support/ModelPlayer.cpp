@@ -270,14 +270,40 @@ namespace driver
 		}
 	} // namespace
 
+	namespace
+	{
+		// A bonus day's kind played as the kind of a regular day it asks the same care of: its dish first, a
+		// visitor first like the regular, the quick window, hearts kept, payments held for others.
+		kitchen::Task bonusTask(const std::string& kind)
+		{
+			static const std::map<std::string, kitchen::Task> kinds = {
+			    {"servedWithin", kitchen::Task::Served}, {"servedClean", kitchen::Task::Served}, {"whole", kitchen::Task::Tables},
+			    {"streak", kitchen::Task::Quick},        {"calm", kitchen::Task::Happy},         {"together", kitchen::Task::Combos},
+			    {"visitor", kitchen::Task::ServedTo}};
+			auto found = kinds.find(kind);
+			return (found != kinds.end() ? found->second : kitchen::Task::None);
+		}
+
+		// The guest a bonus day's task looks at: its visitor by kind, a table's leader for whole orders.
+		bool countsForBonus(const std::string& kind, const std::string& target, const kelda::game::Customer* customer)
+		{
+			return (kind == "visitor" ? customer->dataName.c_str() == target : kind == "whole" && customer->isLeader());
+		}
+	} // namespace
+
 	// The task as the game state holds it (data/lib/tasks.lua): settled, it asks nothing more, but payments
 	// taken together still pay their bonus.
 	kitchen::Task ModelPlayer::_task() const
 	{
 		const std::string kind = taskText("task_kind");
-		if (kind != "combos" && (taskFlag("task_completed") || taskFlag("task_failed")))
+		const kitchen::Task bonus = bonusTask(kind);
+		if (kind != "combos" && bonus != kitchen::Task::Combos && (taskFlag("task_completed") || taskFlag("task_failed")))
 		{
 			return kitchen::Task::None;
+		}
+		if (bonus != kitchen::Task::None)
+		{
+			return bonus;
 		}
 		static const std::map<std::string, kitchen::Task> kinds = {
 		    {"served", kitchen::Task::Served}, {"servedTo", kitchen::Task::ServedTo}, {"quick", kitchen::Task::Quick},
@@ -290,6 +316,11 @@ namespace driver
 	bool ModelPlayer::_counts(kitchen::Task task, const kelda::game::Customer* customer) const
 	{
 		const std::string target = taskText("task_item");
+		const std::string kind = taskText("task_kind");
+		if (bonusTask(kind) != kitchen::Task::None && kind != "servedWithin" && kind != "servedClean")
+		{
+			return countsForBonus(kind, target, customer);
+		}
 		switch (task)
 		{
 		case kitchen::Task::Served:

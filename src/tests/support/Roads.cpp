@@ -699,6 +699,38 @@ namespace screens
 			                                   hidden("menu/overlay/loading"), frames(900)}),
 			     }});
 
+			// The bonus days' visitors: each one's start panel, then the day played up to the visitor's order.
+			auto playedTo = [&](double seconds)
+			{
+				return std::vector<Step>{click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/game/shop"),
+				                         click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
+				                         hidden("menu/overlay/loading"), levelTimePast(seconds)};
+			};
+			result.push_back(
+			    {"bonus-critic",
+			     planted(everyLevelFinished()),
+			     {
+			         settled("start-panel-critic", "The critic's bonus day's start panel",
+			                 afterTheBanners + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"),
+			                                                     shown("menu/levels"), click("menu/levels", "button_bertin_restaurant_x5"),
+			                                                     shown("menu/play_level")}),
+			         now("critic-ordering", "The critic's bonus day, forty seconds in: the food critic alone at the small table, ordering",
+			             playedTo(40.0)),
+			     }});
+			Values harbourMasterOpen = fishHouseOpen(10);
+			harbourMasterOpen["LevelsUnlocked"] += "\tmarisel_restaurant_x5";
+			result.push_back(
+			    {"bonus-harbour-master",
+			     planted(harbourMasterOpen),
+			     {
+			         settled("start-panel-harbour-master", "The harbour master's bonus day's start panel",
+			                 afterTheBanners + std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"),
+			                                                     shown("menu/levels"), click("menu/levels", "button_marisel_restaurant_x5"),
+			                                                     shown("menu/play_level")}),
+			         now("harbour-master-ordering", "The harbour master's bonus day, twelve seconds in: the harbour master at the pass",
+			             playedTo(12.0)),
+			     }});
+
 			// The built-in cheats of the pause menu (the profile named as the cheat profile) end a level at once
 			// with the score and task wanted; without them each result would take a minute of play. One road
 			// each: the crawl plays a screen's road again for every button.

@@ -1,6 +1,8 @@
--- The bonus level's task must be done on the way: find the mouse, hiding under the porthole, or the level fails.
-tasks.begin(false, "find_mouse")
+-- Calm waters: no guest may sink below two hearts, or the bonus level fails.
+tasks.begin(true, "keep_calm")
+tasks.keepCalm()
+-- The mouse hides under the porthole.
 kitchen_mouse.place(1700, 620)
 
--- The cook says what is new in the kitchen.
+-- The cook says what the day asks.
 tutorial.greet("texts.LevelStart_marisel_restaurant_x1", "cook", 6, -60)

@@ -1,5 +1,5 @@
--- Two combos at the till, or the bonus level fails; like every bonus level's task it pays nothing.
-tasks.begin(false, "combos")
-tasks.countCombos(2, 0)
+-- Twice three guests or more paying together at the till, or the bonus level fails.
+tasks.begin(false, "pay_together")
+tasks.countPaidTogether(3, 2, 0)
 -- The mouse hides behind the bar.
 kitchen_mouse.place(1420, 560)
