@@ -33,7 +33,7 @@ namespace kitchen
 		// Seconds before the guest loses a heart, and left for a quick serve (0: too late for one).
 		float calm = 0.0f;
 		float quickLeft = 0.0f;
-		// Serving the guest counts for the level's task (its dish, the regular, a table).
+		// Serving the guest counts for the level's task (its dish, the regular, a table, its line).
 		bool counts = false;
 		// Where the cook stands to serve the guest, map units.
 		float x = 0.0f;
@@ -57,6 +57,8 @@ namespace kitchen
 		Combos,
 		// Seated groups served at their table.
 		Tables,
+		// Guests of one line (the bar) served their whole order.
+		ServedAt,
 		// No guest leaves unpaid.
 		KeepEveryGuest,
 		// No station burns a dish or lets it go cold.

@@ -212,7 +212,8 @@ namespace driver
 		const TaskCall calls[] = {{"tasks.countServed(", "serve %1 x%2"},   {"tasks.countServedTo(", "serve one guest x%2"},
 		                          {"tasks.countQuick(", "quick serves x%1"}, {"tasks.countHappy(", "happy guests x%1"},
 		                          {"tasks.countCombos(", "combos x%1"},      {"tasks.countTables(", "tables served x%1"},
-		                          {"tasks.keepEveryGuest(", "keep every guest"}, {"tasks.burnNothing(", "burn nothing"}};
+		                          {"tasks.countServedAt(", "serve at the %1 x%2"}, {"tasks.keepEveryGuest(", "keep every guest"},
+		                          {"tasks.burnNothing(", "burn nothing"}};
 		for (const TaskCall& call : calls)
 		{
 			const size_t at = text.find(call.call);
