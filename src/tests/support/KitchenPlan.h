@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -134,8 +135,8 @@ namespace kitchen
 		// and two or more together pay a bonus. A payer held keeps its counter place from the line.
 		float payerCalm = 0.0f;
 		float nextPayer = -1.0f;
-		// Seconds before the first of those waiting to pay gives up and leaves unpaid.
-		float payerPatience = 0.0f;
+		// Seconds before the first of those waiting to pay gives up and leaves unpaid (nobody waiting: never).
+		float payerPatience = std::numeric_limits<float>::max();
 		// The level's task, still to do (None once done, failed, or without one). When it counts payments
 		// taken together, a payer is worth holding while others queue.
 		Task task = Task::None;
