@@ -454,11 +454,9 @@ namespace olvena::test
 		{
 			EXPECT_EQ(item, "lemonade") << "the bar serves drinks";
 		}
-		EXPECT_EQ(this->count("task_count"), 0) << "the day's task counts the bar's guests, not the pass's";
 		// Served from behind the bar: the cook walks to the bar's side, not the pass.
 		ASSERT_TRUE(this->serveOrder(guest));
 		EXPECT_TRUE(this->map->player->getMapPosition().x > 1200) << "the cook serves from the bar";
-		EXPECT_TRUE(this->until([&] { return this->count("task_count") == 1; }, 2.0f)) << "the bar guest served counts for the task";
 		const int score = this->state->score;
 		ASSERT_TRUE(this->until([&] { return guest->queue == till && guest->getCurrentState() == State::WaitingForCheckout; }, 30.0f))
 		    << "the bar guest pays at the till";

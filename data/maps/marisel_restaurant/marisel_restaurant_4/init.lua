@@ -1,6 +1,5 @@
--- The bar's first day: five of its six guests served, so one lemonade may go flat.
-tasks.begin(false, "serve_bar")
-tasks.countServedAt("bar", 5, 200)
+tasks.begin(false, "combos")
+tasks.countCombos(2, 200)
 -- The mouse hides by the dining room's door, below the pass.
 kitchen_mouse.place(600, 770)
 
