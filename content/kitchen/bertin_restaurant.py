@@ -577,7 +577,7 @@ LEVELS = [
       counter(46, "SK"), counter(52, "C"), counter(58, "W", "hurried"), regular(65), table(70, "guest guest", "table_small", "KC"),
       counter(76, "TS"), counter(82, "K", "hurried"), counter(88, "W", "elder"), table(96, "guest guest kid", "table_large", "CTS"),
       counter(104, "SK"), regular(125)],
-     [300, 600, 850], [30, 30, 35], ["bertin_restaurant_10"]),
+     [300, 500, 700], [30, 30, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
     # also tells the level map that the recipe book has a new recipe.
