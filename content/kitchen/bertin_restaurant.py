@@ -584,7 +584,7 @@ LEVELS = [
       counter(46, "SK"), counter(52, "C"), counter(58, "W", "hurried"), regular(65), table(70, "guest guest", "table_small", "KC"),
       counter(76, "TS"), counter(82, "K", "hurried"), counter(88, "W", "elder"), table(96, "guest guest kid", "table_large", "CTS"),
       counter(104, "SK"), regular(125)],
-     [300, 470, 640], [30, 30, 35], ["bertin_restaurant_10"]),
+     [300, 500, 700], [30, 30, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
     # also tells the level map that the recipe book has a new recipe.
@@ -595,7 +595,7 @@ LEVELS = [
       counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
       counter(98, "KW", "elder"), counter(104, "C"), table(114, "guest guest", "table_small", "WT"), counter(122, "K", "hurried"),
       counter(128, "SC"), regular(134), counter(136, "T")],
-     [370, 620, 880], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
+     [370, 700, 1100], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [30], []),

@@ -299,7 +299,7 @@ LEVELS = [
      [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(18, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
       counter(30, "F"), bar(38, "L"), counter(46, "G"), table(56, "elder guest kid guest", "table_round", "BFCL"), counter(68, "B"),
       bar(76, "L"), table(84, "guest kid", "table_long", "CB"), counter(94, "C"), bar(100, "L"), counter(106, "F")],
-     [160, 280, 400], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+     [160, 480, 800], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in all at once, then the day calms down.
     ("marisel_restaurant_6", 130, 3,
      rush(0, 3, ["C", "G", "CF", "B", "L", "GF", "C", "B"], who="hurried")[:2] + rush(6, 3, ["CF", "B", "GF", "C"]) +
@@ -325,7 +325,7 @@ LEVELS = [
      [regular(5), counter(10, "G"), bar(16, "L"), counter(24, "BF"), table(32, "guest guest kid guest", "table_round", "CSGF"), counter(44, "S"),
       bar(50, "LS"), regular(58, "S"), table(66, "guest kid kid guest guest guest", "table_long", "BFLSCG"), counter(80, "B"), bar(88, "LL"),
       counter(98, "FS", "elder"), regular(108, "L"), counter(116, "C", "hurried"), counter(126, "GB"), counter(138, "GF"), bar(146, "L")],
-     [150, 230, 280], [40, 45, 45], ["marisel_restaurant_10"]),
+     [150, 300, 440], [40, 45, 45], ["marisel_restaurant_10"]),
     # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
     # bonus level, so its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
@@ -335,7 +335,7 @@ LEVELS = [
                                                          counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
      rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
      [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
-     [240, 370, 400], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [240, 290, 340], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own, none the diner's.
     # Calm waters: nobody may sink below three hearts, so every guest is served while still content.
     ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],

@@ -9,6 +9,7 @@
 --   tasks.countHappy(n, reward)          n guests who paid in a good mood (four hearts or more)
 --   tasks.countCombos(n, reward)         n times two or more guests paid together at the register
 --   tasks.countTables(n, reward)         n seated groups served at their table
+--   tasks.countServedAt(line, n, reward) n guests of one line served their whole order ("bar")
 --   tasks.keepEveryGuest()               fails when a guest leaves without paying
 --   tasks.burnNothing()                  fails when a station burns a dish or lets it go cold
 -- A counted task is done the moment its count is reached and pays its reward points then; the two
@@ -216,6 +217,10 @@ function tasks.countTables(count, reward)
 	want("tables", count, reward)
 end
 
+function tasks.countServedAt(queueName, count, reward)
+	want("servedAt", count, reward, queueName)
+end
+
 function tasks.keepEveryGuest()
 	want("keep")
 end
@@ -242,6 +247,20 @@ local function markSeen(customer, value)
 	mark.value = value
 end
 
+-- Whether the guest stands, or stood before walking on to pay, in the line of that name.
+local function inLine(customer, name)
+	local queue = customer.queue
+	if queue ~= nil and queue.data_name == name then
+		return true
+	end
+	for _, each in ipairs(customer.previous_queue_names or {}) do
+		if each == name then
+			return true
+		end
+	end
+	return false
+end
+
 local function watchGuests(wanted, map)
 	local State = kelda.game.Customer.State
 	local paidNow = 0
@@ -262,6 +281,9 @@ local function watchGuests(wanted, map)
 						addCount(wanted, 1)
 					end
 				elseif kind == "tables" and customer:isLeader() and customer:isOrderServed() then
+					markSeen(customer, true)
+					addCount(wanted, 1)
+				elseif kind == "servedAt" and #customer.order_names > 0 and customer:isOrderServed() and inLine(customer, wanted.item) then
 					markSeen(customer, true)
 					addCount(wanted, 1)
 				elseif (kind == "happy" or kind == "combos") and customer:isCheckedOut() then

@@ -33,6 +33,7 @@ TASK_ICONS = [
     ("happy", {"fill": "mint", "stroke": "mint_dark", "glyph": "heart"}),
     ("combos", {"fill": "butter", "stroke": "butter_dark", "glyph": "coin", "glyph_colour": "chocolate"}),
     ("tables", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "plates", "glyph_colour": "chocolate"}),
+    ("servedAt", {"fill": "cream", "stroke": "sky", "glyph": "bottle", "glyph_colour": "sky"}),
     ("keep", {"fill": "mint", "stroke": "mint_dark", "glyph": "thumb"}),
     ("burn", {"fill": "grey", "stroke": "grey_dark", "glyph": "flame", "corner": "cross"}),
     # The bonus days' kinds.

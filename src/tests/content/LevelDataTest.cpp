@@ -1133,6 +1133,19 @@ namespace olvena::test
 		     {{"a = guest{leader = true} b = guest{} day.customers = {a, b}", "0", "false"},
 		      {"a.served = true a.state = State.Consuming b.served = true b.state = State.Consuming", "1", "false"},
 		      {"a.state = State.WaitingForCheckout", "1", "false"}}},
+		    // The bar's guests count once their whole order is served, and once only when they walk on to the till's
+		    // line; the pass's guests and a guest who has not ordered yet do not.
+		    {"tasks.countServedAt('bar', 9, 0)",
+		     {{"a = guest{order_names = {'lemonade'}, queue = {data_name = 'bar'}} p = guest{order_names = {'chowder'},"
+		       " queue = {data_name = 'register'}} day.customers = {a, p}",
+		       "0", "false"},
+		      {"a.served = true a.state = State.Consuming p.served = true p.state = State.Consuming", "1", "false"},
+		      {"a.queue = {data_name = 'register'} a.previous_queue_names = {'bar'} a.state = State.WaitingForCheckout", "1", "false"},
+		      {"w = guest{served = true, order_names = {}, queue = {data_name = 'bar'}, state = State.WaitingNeutral}"
+		       " table.insert(day.customers, w)",
+		       "1", "false"},
+		      {"w.order_names = {'lemonade', 'sundae'} w.served = false w.state = State.WaitingForServe", "1", "false"},
+		      {"w.served = true w.state = State.Consuming", "2", "false"}}},
 		    {"tasks.keepEveryGuest()",
 		     {{"a = guest{paid = true, state = State.Leaving} r = guest{permanent = true, state = State.WaitingNeutral} day.customers = "
 		       "{a, r}",

@@ -298,6 +298,8 @@ namespace
 		add("happy guests: a payer about to lose a heart is cashed before a serve", happy, "checkout");
 		happy.task = Task::None;
 		add("without that task serving goes first", happy, "ann");
+		happy.payerPatience = 3.0f;
+		add("a payer about to walk out unpaid is cashed before a serve, whatever the task", happy, "checkout");
 
 		View careful = kitchenOf({stove("stove", "tomato_soup", "done")}, {});
 		add("without a task a dish nobody wants is left while it has time", careful, "");

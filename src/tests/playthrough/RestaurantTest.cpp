@@ -97,7 +97,12 @@ namespace
 		const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
 		std::printf("restaurant played in %d frames, %.1f s\n", game.frameCount(), seconds);
 	}
-	// Every level of the run solved, every threshold reached on the first try.
+	bool hasTask(const driver::LevelFacts& facts)
+	{
+		return std::any_of(facts.mechanics.begin(), facts.mechanics.end(), [](const std::string& m) { return m.rfind("task: ", 0) == 0; });
+	}
+
+	// Every level of the run solved, every threshold reached and every task done on the first try.
 	void expectEveryStarOnTheFirstTry(const driver::RestaurantRun& run)
 	{
 		EXPECT_TRUE(run.unreachable().empty()) << "no unlock leads to " << run.unreachable().front();
@@ -118,6 +123,16 @@ namespace
 			EXPECT_EQ((int)play->facts.thresholds.size(), play->stars) << "score " << play->score;
 			// The level-end writes it to the profile.
 			EXPECT_TRUE(solvedLevels.has(level.c_str()));
+			if (!hasTask(play->facts))
+			{
+				continue;
+			}
+			if (const driver::KnownFault* known = driver::findKnownFault("restaurant-task", level))
+			{
+				std::printf("known fault, skipped: %s: %s\n", level.c_str(), known->fault);
+				continue;
+			}
+			EXPECT_TRUE(play->taskDone) << "the task on the first try";
 		}
 	}
 
@@ -386,9 +401,7 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	ASSERT_TRUE(play::bannersPassed(game));
 	driver::RestaurantRun run(game);
 	ASSERT_TRUE(run.enterLevel(each.level));
-	const std::vector<std::string> mechanics = driver::levelFacts(each.level).mechanics;
-	ASSERT_TRUE(std::any_of(mechanics.begin(), mechanics.end(), [](const std::string& m) { return m.rfind("task: ", 0) == 0; }))
-	    << each.level << " has a task";
+	ASSERT_TRUE(hasTask(driver::levelFacts(each.level))) << each.level << " has a task";
 	ASSERT_TRUE(run.playLevel()) << lastDecisions(run);
 	const driver::LevelPlay& played = run.plays().back();
 	EXPECT_FALSE(played.failed);

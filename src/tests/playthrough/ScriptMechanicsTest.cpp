@@ -21,6 +21,7 @@ TEST(ScriptMechanics, EachTaskCallOfAnInitScriptIsNamedWithItsNumbers)
 	    {"tasks.countHappy(15, 200)", {"task: happy guests x15"}},
 	    {"tasks.countCombos(2, 0)", {"task: combos x2"}},
 	    {"tasks.countTables(4, 0)", {"task: tables served x4"}},
+	    {"tasks.countServedAt(\"bar\", 5, 200)", {"task: serve at the bar x5"}},
 	    {"tasks.begin(true)\ntasks.keepEveryGuest()\n", {"task: keep every guest"}},
 	    {"tasks.begin(true)\ntasks.burnNothing()\n", {"task: burn nothing"}},
 	    {"level_task = \"find_mouse\"\ntasks.begin(false)\n", {"task: find the mouse"}},

@@ -45,6 +45,7 @@ namespace kitchen
 			PartialUrgent = 82,
 			QuickServe = 84,
 			CuriousLate = 85,
+			PayUrgent = 88,
 			Rescue = 90
 		};
 
@@ -373,11 +374,14 @@ namespace kitchen
 				const bool patient = (view.task == Task::Combos && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
 				                                                                 : view.toServe > 0 && comboReserve < view.payerPatience));
 				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient));
-				// A payer about to lose a heart is cashed first when the task counts happy guests.
+				// A payer about to lose a heart is cashed first when the task counts happy guests; one about to
+				// walk out unpaid before anything but a dish about to burn.
 				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
-				if (view.payable > 0 && !hold)
+				const bool leaving = (view.payerPatience < lowPatience);
+				if (view.payable > 0 && (!hold || leaving))
 				{
-					this->_add(soon ? Serve + 1 : Pay, 0.0f, view.checkoutId, view.payable > 1 ? "take the payments together" : "take the payment");
+					this->_add(leaving ? PayUrgent : (soon ? Serve + 1 : Pay), 0.0f, view.checkoutId,
+					           view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
 

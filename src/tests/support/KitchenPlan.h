@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ namespace kitchen
 		// Seconds before the guest loses a heart, and left for a quick serve (0: too late for one).
 		float calm = 0.0f;
 		float quickLeft = 0.0f;
-		// Serving the guest counts for the level's task (its dish, the regular, a table).
+		// Serving the guest counts for the level's task (its dish, the regular, a table, its line).
 		bool counts = false;
 		// Where the cook stands to serve the guest, map units.
 		float x = 0.0f;
@@ -57,6 +58,8 @@ namespace kitchen
 		Combos,
 		// Seated groups served at their table.
 		Tables,
+		// Guests of one line (the bar) served their whole order.
+		ServedAt,
 		// No guest leaves unpaid.
 		KeepEveryGuest,
 		// No station burns a dish or lets it go cold.
@@ -132,8 +135,8 @@ namespace kitchen
 		// and two or more together pay a bonus. A payer held keeps its counter place from the line.
 		float payerCalm = 0.0f;
 		float nextPayer = -1.0f;
-		// Seconds before the first of those waiting to pay gives up and leaves unpaid.
-		float payerPatience = 0.0f;
+		// Seconds before the first of those waiting to pay gives up and leaves unpaid (nobody waiting: never).
+		float payerPatience = std::numeric_limits<float>::max();
 		// The level's task, still to do (None once done, failed, or without one). When it counts payments
 		// taken together, a payer is worth holding while others queue.
 		Task task = Task::None;

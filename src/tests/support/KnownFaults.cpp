@@ -24,6 +24,25 @@ namespace driver
 		    {"restaurant-task", "bertin_restaurant_10",
 		     "fifteen happy guests of twenty-two on the exam: guests wait long enough to lose their hearts whatever is served "
 		     "first; the day or the task is to be given slack"},
+		    {"restaurant-task", "bertin_restaurant_6",
+		     "every guest kept on the day of hurried guests: one or two of its fourteen parties wait out their patience while the "
+		     "cook serves the others"},
+		    {"restaurant-task", "marisel_restaurant_6",
+		     "six quick serves in the morning rush: three are made, and six of fourteen parties leave unpaid; the day is more than "
+		     "the player manages"},
+		    {"restaurant-task", "marisel_restaurant_8",
+		     "eleven happy guests in the evening rush: five to seven of sixteen parties leave unpaid, nine to eleven pay"},
+		    {"restaurant-task", "marisel_restaurant_9",
+		     "three servings to the regular: seven of the day's parties leave unpaid and the regular's orders wait behind them"},
+		    {"restaurant-task", "marisel_restaurant_10",
+		     "four combos on the festival: most guests of the two rushes leave unpaid, and a bar guest who comes while another waits "
+		     "there turns away at once"},
+		    {"restaurant-task", "marisel_restaurant_x3",
+		     "three big tables served on the big-tables day: the five tables' orders of four and five dishes keep the cook at "
+		     "the hot counter while the first tables' hearts run out"},
+		    {"restaurant-task", "marisel_restaurant_x5",
+		     "the harbour master pleased on two of his three visits: his short patience runs out while the cook serves the "
+		     "tables already waiting"},
 		};
 		return faults;
 	}

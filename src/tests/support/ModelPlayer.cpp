@@ -308,7 +308,7 @@ namespace driver
 		static const std::map<std::string, kitchen::Task> kinds = {
 		    {"served", kitchen::Task::Served}, {"servedTo", kitchen::Task::ServedTo}, {"quick", kitchen::Task::Quick},
 		    {"happy", kitchen::Task::Happy},   {"combos", kitchen::Task::Combos},     {"tables", kitchen::Task::Tables},
-		    {"keep", kitchen::Task::KeepEveryGuest}, {"burn", kitchen::Task::BurnNothing}};
+		    {"servedAt", kitchen::Task::ServedAt}, {"keep", kitchen::Task::KeepEveryGuest}, {"burn", kitchen::Task::BurnNothing}};
 		auto found = kinds.find(kind);
 		return (found != kinds.end() ? found->second : kitchen::Task::None);
 	}
@@ -338,6 +338,8 @@ namespace driver
 			return customer->id.c_str() == target;
 		case kitchen::Task::Tables:
 			return customer->isLeader();
+		case kitchen::Task::ServedAt:
+			return customer->queue != nullptr && customer->queue->dataName.c_str() == target;
 		default:
 			return false;
 		}

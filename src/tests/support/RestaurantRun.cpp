@@ -212,7 +212,7 @@ namespace driver
 		const TaskCall calls[] = {{"tasks.countServed(", "serve %1 x%2"},   {"tasks.countServedTo(", "serve one guest x%2"},
 		                          {"tasks.countQuick(", "quick serves x%1"}, {"tasks.countHappy(", "happy guests x%1"},
 		                          {"tasks.countCombos(", "combos x%1"},      {"tasks.countTables(", "tables served x%1"},
-		                          {"tasks.keepEveryGuest(", "keep every guest"}, {"tasks.burnNothing(", "burn nothing"},
+		                          {"tasks.countServedAt(", "serve at the %1 x%2"}, {"tasks.keepEveryGuest(", "keep every guest"}, {"tasks.burnNothing(", "burn nothing"},
 		                          {"tasks.countServedWithin(", "serve %1 x%2 in time"}, {"tasks.countServedClean(", "serve %1 x%2 unburnt"},
 		                          {"tasks.countWholeOrders(", "whole orders x%1"}, {"tasks.countQuickStreak(", "quick serves in a row x%1"},
 		                          {"tasks.keepCalm(", "keep every guest calm"}, {"tasks.countPaidTogether(", "%1 paying together x%2"},
