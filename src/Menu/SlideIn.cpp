@@ -90,7 +90,8 @@ namespace Menu::SlideIn
 			panel->setPivot(0.0f, 0.0f);
 			panel->setScale(scale, scale);
 			panel->setX(x);
-			panel->setY((root->getHeight() - panel->getHeight() * scale) * 0.5f);
+			// Made smaller, it keeps to the top: the title's banner above its middle would peek out over it.
+			panel->setY(scale < 1.0f ? roomMargin : (root->getHeight() - panel->getHeight() * scale) * 0.5f);
 		}
 	} // namespace
 
