@@ -437,6 +437,9 @@ TEST(MenuPanelsTest, EveryPanelClosesOneWayAndItsButtonsLeaveNoHoleWhereMoreGame
 {
 	const std::vector<std::string> navigationColumn = {"button_how_to_play", "button_settings", "button_more_games",
 	                                                   "button_credits",     "button_exit",     "button_ok"};
+	const std::vector<std::string> settingsColumn = {"MusicVolume_container", "SoundVolume_container", "container_screen_options",
+	                                                 "divider",               "container_difficulty",  "label_version",
+	                                                 "button_ok"};
 	const std::vector<std::string> pauseColumn = {"button_continue",    "button_restart_level", "button_settings",
 	                                              "button_how_to_play", "button_more_games",    "button_exit_level",
 	                                              "container_social_like"};
@@ -453,7 +456,7 @@ TEST(MenuPanelsTest, EveryPanelClosesOneWayAndItsButtonsLeaveNoHoleWhereMoreGame
 		ASSERT_TRUE(game.click(navigation, "button_settings"));
 		ASSERT_TRUE(settled(game, settings, "button_ok"));
 		EXPECT_EQ(std::vector<std::string>{"button_ok"}, shownClosers(game, settings));
-		expectNoHole(game, settings, {"container_difficulty", "label_version", "button_ok"}, 24.0f);
+		expectNoHole(game, settings, settingsColumn, 24.0f);
 		ASSERT_TRUE(game.click(settings, "button_ok"));
 		ASSERT_TRUE(settled(game, navigation, "button_ok"));
 		ASSERT_TRUE(game.click(navigation, "button_how_to_play"));
@@ -479,8 +482,7 @@ TEST(MenuPanelsTest, EveryPanelClosesOneWayAndItsButtonsLeaveNoHoleWhereMoreGame
 		ASSERT_TRUE(game.click(pauseMenu, "button_settings"));
 		ASSERT_TRUE(settled(game, settings, "button_ok"));
 		EXPECT_EQ(std::vector<std::string>{"button_ok"}, shownClosers(game, settings));
-		// Without the difficulty the volumes, the version and OK close up.
-		expectNoHole(game, settings, {"SoundVolume_container", "divider", "label_version", "button_ok"}, 24.0f);
+		expectNoHole(game, settings, settingsColumn, 24.0f);
 		look::shoot(game, view, "pause-settings-column");
 	}
 }
