@@ -27,7 +27,7 @@ namespace
 	    {"first-start", {"profile-new-first", "difficulty-hard-warning", "level-full-tray"}},
 	    {"level", {"pause", "pause-restart-question", "pause-exit-question", "settings-level", "start-panel"}},
 	    {"players", {"profiles", "profile-new", "profile-delete-question"}},
-	    {"shop", {"start-panel-bonus", "start-panel-second", "shop-upgrades"}},
+	    {"shop", {"start-panel-bonus", "start-panel-second"}},
 	    {"damaged-profile", {"player-file-notice"}},
 	};
 
