@@ -321,18 +321,84 @@ def shadow(w, h):
 
 
 def kitchen_backdrop(w, h, wall="cream", floor="cream_dark", accent="tomato"):
-    """A wide background: a tiled wall, a counter and a checked floor strip."""
+    """A wide background: a tiled wall and a counter with cupboard doors, and on the counter's two ends
+    (beside the middle, where menus stand) a pot, a jar of spoons, plates, a loaf and a herb pot."""
     tile = max(16, h // 16)
     defs = ('<pattern id="tiles" width="%d" height="%d" patternUnits="userSpaceOnUse">'
             '<rect width="%d" height="%d" fill="%s"/><rect x="1" y="1" width="%d" height="%d" rx="3" fill="%s"/></pattern>' % (
                 tile, tile, tile, tile, colour(floor), tile - 2, tile - 2, colour(wall)))
     counter = h * 0.68
+    top = h * 0.06
     body = '<rect width="%d" height="%d" fill="url(#tiles)"/>' % (w, h)
-    body += '<rect y="%.1f" width="%d" height="%.1f" fill="%s"/>' % (counter, w, h * 0.06, colour(accent))
-    body += '<rect y="%.1f" width="%d" height="%.1f" fill="%s"/>' % (counter + h * 0.06, w, h - counter, colour("chocolate"))
-    for i in range(0, w, tile * 2):
-        body += '<rect x="%d" y="%.1f" width="%d" height="%.1f" fill="%s" fill-opacity="0.5"/>' % (
-            i, counter + h * 0.12, tile, h * 0.2, colour("cream_dark"))
+    body += '<rect y="%.1f" width="%d" height="%.1f" fill="%s"/>' % (counter, w, top, colour(accent))
+    body += '<rect y="%.1f" width="%d" height="%.1f" fill="%s"/>' % (counter + top, w, h - counter, colour("chocolate"))
+    # Cupboard doors under the counter top, each with a knob.
+    door_w = h * 0.22
+    gap = h * 0.02
+    door_y = counter + top + gap
+    door_h = h - door_y - gap
+    x = gap - (door_w + gap) * 0.5
+    while x < w:
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" fill-opacity="0.45"/>' % (
+            x, door_y, door_w, door_h, h * 0.012, colour("tomato_dark"))
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="none" stroke="%s" stroke-opacity="0.5" stroke-width="%.1f"/>' % (
+            x + door_w * 0.12, door_y + door_h * 0.1, door_w * 0.76, door_h * 0.8, h * 0.008, colour("butter"), h * 0.004)
+        body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (x + door_w * 0.5, door_y + door_h * 0.18, h * 0.009, colour("butter"))
+        x += door_w + gap
+    u = h / 1024.0
+    base = counter
+
+    def pot(cx):
+        b = '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            cx - 80 * u, base - 110 * u, 160 * u, 110 * u, 18 * u, colour("grey_dark"))
+        b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            cx - 92 * u, base - 124 * u, 184 * u, 22 * u, 11 * u, colour("grey"))
+        b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            cx - 14 * u, base - 144 * u, 28 * u, 22 * u, 8 * u, colour("grey_dark"))
+        for side in (-1, 1):
+            b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+                cx + side * 100 * u - 14 * u, base - 96 * u, 28 * u, 16 * u, 8 * u, colour("grey_dark"))
+        return b
+
+    def jar(cx):
+        b = ''
+        for i, angle in enumerate((-14, 0, 12)):
+            b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" transform="rotate(%d %.1f %.1f)"/>' % (
+                cx - 6 * u + (i - 1) * 14 * u, base - 170 * u, 12 * u, 110 * u, 6 * u, colour("butter_dark"), angle, cx, base - 60 * u)
+        b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            cx - 40 * u, base - 90 * u, 80 * u, 90 * u, 14 * u, colour("sky"))
+        b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" fill-opacity="0.35"/>' % (
+            cx - 28 * u, base - 78 * u, 14 * u, 60 * u, 7 * u, colour("white"))
+        return b
+
+    def plates(cx):
+        b = ''
+        for i in range(4):
+            b += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" stroke="%s" stroke-width="%.1f"/>' % (
+                cx, base - 12 * u - i * 18 * u, 86 * u, 14 * u, colour("white"), colour("grey"), 3 * u)
+        return b
+
+    def loaf(cx):
+        b = '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (cx, base - 40 * u, 96 * u, 44 * u, colour("butter_dark"))
+        for i in (-1, 0, 1):
+            b += '<path d="M%.1f %.1f l%.1f %.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+                cx + i * 36 * u - 10 * u, base - 66 * u, 22 * u, 30 * u, colour("cream"), 6 * u)
+        b += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"/>' % (cx - 110 * u, base - 6 * u, 220 * u, 6 * u, colour("chocolate"))
+        return b
+
+    def herbs(cx):
+        b = ''
+        for i, (dx, dy) in enumerate(((-30, -150), (0, -175), (30, -150), (-16, -125), (18, -128))):
+            b += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (
+                cx + dx * u, base + dy * u, 24 * u, 34 * u, colour("mint_dark" if i % 2 else "mint"))
+        b += '<path d="M%.1f %.1f L%.1f %.1f L%.1f %.1f L%.1f %.1f Z" fill="%s"/>' % (
+            cx - 46 * u, base - 96 * u, cx + 46 * u, base - 96 * u, cx + 34 * u, base, cx - 34 * u, base, colour("tomato_dark"))
+        return b
+
+    # The layout's 1365 units stand in the middle of the picture; its middle third holds the menus.
+    middle = w / 2.0
+    for offset, draw in ((-630 * u, herbs), (-460 * u, pot), (-290 * u, jar), (300 * u, plates), (490 * u, loaf), (640 * u, jar)):
+        body += draw(middle + offset)
     return document(w, h, body, defs)
 
 

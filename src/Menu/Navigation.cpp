@@ -2,6 +2,7 @@
 
 #include "Menu/HowToPlay.h"
 #include "Menu/MoreGames.h"
+#include "Menu/PanelColumn.h"
 #include "Menu/Settings.h"
 #include "Menu/Title.h"
 #include "vantor/SceneManager.h"
@@ -13,6 +14,13 @@
 namespace Menu
 {
 	const float Navigation::creditsDelay = 0.33333334f;
+
+	namespace
+	{
+		const float buttonGap = 20.0f;
+		// The button that closes the panel stands apart from the ones that lead on.
+		const float closeGap = 44.0f;
+	} // namespace
 
 	Navigation::Navigation(vantor::Context* owner) : Bound<vantor::menu::Base>(owner, "menu/navigation")
 	{
@@ -42,14 +50,13 @@ namespace Menu
 		getObject("button_exit")->setVisible(true);
 		if (isSystemKeyOff("MoreGamesEnabled"))
 		{
-			vessaui::Object* moreGamesButton = getObject("button_more_games");
-			moreGamesButton->setVisible(false);
-			vessaui::Object* credits = getObject("button_credits");
-			const float freed = credits->getY();
-			credits->setY(moreGamesButton->getY());
-			// Quit closes up too: the column keeps no gap where a button was.
-			getObject("button_exit")->setY(freed);
+			getObject("button_more_games")->setVisible(false);
 		}
+		// The credits take the place of a hidden More Games, Quit and OK close up under them: the panel keeps
+		// no gap and ends under its last button.
+		PanelColumn::fit(*dataset, {{"button_how_to_play", 0.0f}, {"button_settings", buttonGap}, {"button_more_games", buttonGap},
+		                            {"button_credits", buttonGap}, {"button_exit", buttonGap}, {"button_ok", closeGap}},
+		                 130.0f, 50.0f);
 		return result;
 	}
 

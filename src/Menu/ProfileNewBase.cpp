@@ -1,5 +1,6 @@
 #include "Menu/ProfileNewBase.h"
 
+#include "Menu/OptionCaption.h"
 #include "Menu/Title.h"
 #include "System/TempState.h"
 #include "dorvik/Log.h"
@@ -135,12 +136,12 @@ namespace Menu
 			vessaui::Label* text = dataset->getObject<vessaui::Label>("Difficulty_text_" + difficulty);
 			if (dataset->getObject<vessaui::OptionButton>("Difficulty_option_" + difficulty)->isToggled())
 			{
-				text->setTextColor(vessa::Color("FF002F"));
+				colourOptionCaption(text, true);
 				dataset->getObject<vessaui::Label>("Difficulty_description")->setTextKey("texts.Description" + difficulty);
 			}
 			else
 			{
-				text->setTextColor(vessa::Color("4F0000"));
+				colourOptionCaption(text, false);
 			}
 		}
 		return true;

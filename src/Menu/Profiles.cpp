@@ -38,6 +38,8 @@ namespace Menu
 			vessaui::TextImageButton* slot = dataset->getObject<vessaui::TextImageButton>("button_select_" + dstr(i));
 			slot->setText("");
 			slot->setImageByName("gui.gui/button_profile");
+			// An empty slot is no choice: it does not light up under the pointer.
+			slot->trySetHoverImageByName("gui.gui/button_profile");
 			getObject("checkmark_select_" + dstr(i))->setVisible(false);
 		}
 		dstr current = (ludra::profile != nullptr ? ludra::profile->getName() : dstr(""));
@@ -46,6 +48,7 @@ namespace Menu
 		{
 			vessaui::TextImageButton* slot = dataset->getObject<vessaui::TextImageButton>("button_select_" + dstr(j));
 			slot->setText(names[j]);
+			slot->trySetHoverImageByName("gui.gui/button_profile_hover");
 			if (names[j] == current)
 			{
 				slot->setImageByName("gui.gui/button_profile_selected");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Menu/OptionCaption.h"
+#include "Menu/PanelColumn.h"
 #include "Menu/Title.h"
 #include "System/Configuration.h"
 #include "System/Volumes.h"
@@ -28,8 +30,6 @@ namespace Menu
 	namespace
 	{
 		const dstr setterSuffix = "_progress_setter";
-		const dstr chosenColour = "FF002F";
-		const dstr otherColour = "4F0000";
 		const char* const volumeKeys[] = {"MusicVolume", "SoundVolume"};
 	} // namespace
 
@@ -96,7 +96,16 @@ namespace Menu
 		dataset->getObject<vessaui::Label>("label_version")
 		    ->setTextKey(
 		        dorvik::format("{%%f} texts.Version {%u.%u.%u.%u}", version.major, version.minor, version.revision, version.build));
+		_fitPanel();
 		return result;
+	}
+
+	void SettingsBase::_fitPanel()
+	{
+		PanelColumn::fit(*dataset,
+		                 {{"MusicVolume_container", 0.0f}, {"SoundVolume_container", 10.0f}, {"container_screen_options", 10.0f},
+		                  {"divider", 10.0f}, {"container_difficulty", 14.0f}, {"label_version", 10.0f}, {"button_ok", 14.0f}},
+		                 120.0f, 20.0f);
 	}
 
 	void SettingsBase::_registerButtons()
@@ -170,7 +179,7 @@ namespace Menu
 			return;
 		}
 		bool on = dataset->getObject<vessaui::ToggleButton>("Fullscreen_value")->isToggled();
-		dataset->getObject<vessaui::Label>("Fullscreen_text")->setTextColor(vessa::Color(on ? chosenColour : otherColour));
+		colourOptionCaption(dataset->getObject<vessaui::Label>("Fullscreen_text"), on);
 	}
 
 	void SettingsBase::_refreshValues()
@@ -238,6 +247,7 @@ namespace Menu
 	{
 		vessaui::Object* result = Bound<SettingsBase>::createDataset();
 		getObject("container_difficulty")->setVisible(true);
+		_fitPanel();
 		return result;
 	}
 
@@ -271,8 +281,7 @@ namespace Menu
 		for (const dstr& difficulty : difficulties)
 		{
 			bool on = dataset->getObject<vessaui::ToggleButton>("Difficulty_option_" + difficulty)->isToggled();
-			dataset->getObject<vessaui::Label>("Difficulty_text_" + difficulty)
-			    ->setTextColor(vessa::Color(on ? chosenColour : otherColour));
+			colourOptionCaption(dataset->getObject<vessaui::Label>("Difficulty_text_" + difficulty), on);
 		}
 	}
 

@@ -38,6 +38,8 @@ namespace Menu
 		// The knob over the bar's level.
 		void _placeKnob(const dstr& key, float width, float level);
 		void _colourFullscreen();
+		// The shown rows close up and the panel ends under OK; again after a row is shown.
+		void _fitPanel();
 		bool _close();
 		OLVENA_SLIDE_IN_HOOKS
 	};

@@ -60,8 +60,9 @@ namespace Menu::SlideIn
 			return edge;
 		}
 
-		// A menu's centred panel opened over a side panel stands beside it, smaller when the window is too
-		// narrow for it at its size; elsewhere it stands whole in the middle.
+		// A menu's centred panel opened over a side panel stands right beside it, smaller when the window is
+		// too narrow for it at its size; elsewhere it stands whole in the middle. Beside, not in the middle of
+		// the room left: a gap between the two panels would show a slice of the screen below.
 		void _fitBeside(vantor::menu::Base& menu)
 		{
 			vessaui::Object* root = menu.getRoot();
@@ -84,12 +85,13 @@ namespace Menu::SlideIn
 			{
 				const float room = windowWidth - edge - roomMargin * 2.0f;
 				scale = std::min(1.0f, room / width);
-				x = edge + roomMargin + (room - width * scale) * 0.5f;
+				x = edge + roomMargin;
 			}
 			panel->setPivot(0.0f, 0.0f);
 			panel->setScale(scale, scale);
 			panel->setX(x);
-			panel->setY((root->getHeight() - panel->getHeight() * scale) * 0.5f);
+			// Made smaller, it keeps to the top: the title's banner above its middle would peek out over it.
+			panel->setY(scale < 1.0f ? roomMargin : (root->getHeight() - panel->getHeight() * scale) * 0.5f);
 		}
 	} // namespace
 

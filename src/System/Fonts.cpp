@@ -103,7 +103,7 @@ namespace System
 			}
 			else if (language == "vi")
 			{
-				rows.add(font("default", face, 26.0f, 30.0f, descender, true));
+				rows.add(font("default", face, 28.0f, 32.0f, descender, true));
 				rows.add(font("big", face, 38.0f, 40.0f, descender, true));
 			}
 			else
@@ -122,7 +122,8 @@ namespace System
 		else
 		{
 			bool russian = (language == "ru");
-			rows.add(font("default", roundFace, 24.0f, 28.0f, 0.0f, true));
+			// Body text: 26 units are 16 pixels to the em at 1280 x 720 in the round face.
+			rows.add(font("default", roundFace, 26.0f, 30.0f, 0.0f, true));
 			rows.add(font("big", roundFace, russian ? 32.0f : 36.0f, russian ? 32.0f : 38.0f, 0.0f, true));
 			rows.add(alias("buttons", "big"));
 			rows.add(font("score", roundFace, 40.0f, 36.0f, 0.0f, false));

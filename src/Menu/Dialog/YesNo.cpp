@@ -14,6 +14,7 @@ namespace Menu::Dialog
 	void YesNo::show(vantor::Context* caller, vantor::Context* owner, const darray<dstr>& texts, const dstr& inputStateName)
 	{
 		setTextKeys(*this, texts);
+		fitToText(*this);
 		vantor::menu::Dialog::show(caller, owner, darray<dstr>(), inputStateName);
 	}
 

@@ -2,6 +2,7 @@
 
 #include "Menu/HowToPlay.h"
 #include "Menu/MoreGames.h"
+#include "Menu/PanelColumn.h"
 #include "Menu/Settings.h"
 #include "Menu/Title.h"
 #include "System/CheatProfile.h"
@@ -111,6 +112,17 @@ namespace Menu::Game
 				like->setVisible(false);
 			}
 		}
+		// The like button's row goes with it.
+		vessaui::Object* like = this->_getLikeButton();
+		if (like != nullptr && this->dataset->hasObject("container_social_like"))
+		{
+			this->dataset->getObject("container_social_like")->setVisible(like->isVisible());
+		}
+		PanelColumn::fit(*this->dataset,
+		                 {{"button_continue", 0.0f}, {"button_restart_level", 12.0f}, {"button_settings", 12.0f},
+		                  {"button_how_to_play", 12.0f}, {"button_more_games", 12.0f}, {"button_exit_level", 12.0f},
+		                  {"container_social_like", 20.0f}},
+		                 130.0f, 30.0f);
 		return root;
 	}
 

@@ -77,9 +77,9 @@ TEST_F(LoadFontsTest, AFullHdWindowRendersTheEnglishFontsTwiceAsFine)
 	EXPECT_EQ(darray<dstr>(), load("en", 1080));
 	lettrattf::FontTtf* normal = font("default");
 	ASSERT_NE(nullptr, normal);
-	EXPECT_FLOAT_EQ(48.0f, rendered(normal->getHeight(), normal));
+	EXPECT_FLOAT_EQ(52.0f, rendered(normal->getHeight(), normal));
 	EXPECT_FLOAT_EQ(0.5f, normal->getScale());
-	EXPECT_FLOAT_EQ(56.0f, rendered(normal->getLineHeight(), normal));
+	EXPECT_FLOAT_EQ(60.0f, rendered(normal->getLineHeight(), normal));
 	EXPECT_TRUE(normal->getFontFilename().endsWith("data/gui/fonts/Comfortaa-Bold.ttf"));
 	lettrattf::FontTtf* script = font("script");
 	ASSERT_NE(nullptr, script);
@@ -103,11 +103,11 @@ TEST_F(LoadFontsTest, AWindowBelowFullHdUsesOneAndAHalf)
 {
 	load("en", 1079);
 	lettrattf::FontTtf* normal = font("default");
-	EXPECT_FLOAT_EQ(36.0f, rendered(normal->getHeight(), normal));
-	EXPECT_FLOAT_EQ(42.0f, rendered(normal->getLineHeight(), normal));
+	EXPECT_FLOAT_EQ(39.0f, rendered(normal->getHeight(), normal));
+	EXPECT_FLOAT_EQ(45.0f, rendered(normal->getLineHeight(), normal));
 	EXPECT_NEAR(0.6667f, normal->getScale(), 0.0001f);
 	// Drawn at the nominal size whatever the factor.
-	EXPECT_FLOAT_EQ(24.0f, normal->getHeight());
+	EXPECT_FLOAT_EQ(26.0f, normal->getHeight());
 }
 
 TEST_F(LoadFontsTest, RussianHasASmallerBigFontAndNoScriptFace)
@@ -142,9 +142,9 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
 	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#0"},
 	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true, "NotoSansCJK-Bold.ttc#1"},
-	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 26.0f, 0.0f, false, false, "Comfortaa-Bold.ttf"},
+	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 28.0f, 0.0f, false, false, "Comfortaa-Bold.ttf"},
 	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false, "Loma-Bold.otf"},
-	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 24.0f, 0.0f, false, false, nullptr},
+	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 26.0f, 0.0f, false, false, nullptr},
 	};
 	for (const Case& c : cases)
 	{

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Menu/Navigation.h"
+#include "Menu/OptionCaption.h"
 #include "Menu/Settings.h"
 #include "sonra/AudioManager.h"
 #include "sonra/Category.h"
@@ -202,7 +203,7 @@ TEST_F(SettingsTest, ApplyingSwitchesTheWindowToTheStoredScreenMode)
 	frames(20);
 	EXPECT_EQ(before ? "0" : "1", ludra::profile->get("Fullscreen"));
 	EXPECT_EQ(!before, window->isFullscreen());
-	vessa::Color expected(window->isFullscreen() ? "FF002F" : "4F0000");
+	vessa::Color expected(window->isFullscreen() ? Menu::optionChosenColour : Menu::optionOtherColour);
 	EXPECT_EQ(expected, settings->getDataset()->getObject<vessaui::Label>("Fullscreen_text")->getTextColor());
 }
 

@@ -107,7 +107,7 @@ TEST_F(TitleTest, ConfigurationKeysShowOrHideTheButtons)
 		vantor::Context* navigation = menu->getNavigation();
 		EXPECT_EQ(c.moreGames, navigation->getObject("button_more_games")->isVisible()) << c.key;
 		// Without More Games the credits take its place right under the settings: no gap in the column.
-		float expectedY = (c.moreGames ? 458.0f : 362.0f);
+		float expectedY = navigation->getObject("button_more_games")->getY() + (c.moreGames ? 96.0f : 0.0f);
 		EXPECT_EQ(expectedY, navigation->getObject("button_credits")->getY()) << c.key;
 		EXPECT_EQ(navigation->getObject("button_settings")->getY() + 96.0f, (c.moreGames ? navigation->getObject("button_more_games")
 		                                                                                  : navigation->getObject("button_credits"))

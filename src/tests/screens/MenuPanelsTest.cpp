@@ -389,3 +389,125 @@ TEST(MenuPanelsTest, HowToPlayStandsBesideTheNavigationAndClosesByAClickOnItsBut
 		ASSERT_TRUE(settled(game, navigation, "button_ok"));
 	}
 }
+
+namespace
+{
+	// The panel's buttons that close it, as drawn now.
+	std::vector<std::string> shownClosers(driver::GameDriver& game, const std::string& dataset)
+	{
+		std::vector<std::string> shown;
+		for (const char* name : {"button_ok", "button_back"})
+		{
+			vessaui::Object* button = game.findObject(dataset, name);
+			if (button != nullptr && button->isDerivedVisible())
+			{
+				shown.push_back(name);
+			}
+		}
+		return shown;
+	}
+
+	// The shown buttons stand one under another no farther apart than the widest gap the panel means, and
+	// the panel ends a margin under its last one.
+	void expectNoHole(driver::GameDriver& game, const std::string& dataset, const std::vector<std::string>& column, float widestGap)
+	{
+		std::vector<mrect> shown;
+		for (const std::string& name : column)
+		{
+			vessaui::Object* button = game.findObject(dataset, name);
+			ASSERT_NE(nullptr, button) << dataset << " " << name;
+			if (button->isDerivedVisible())
+			{
+				shown.push_back(look::bounds(button));
+			}
+		}
+		ASSERT_FALSE(shown.empty()) << dataset;
+		for (size_t i = 1; i < shown.size(); ++i)
+		{
+			const float gap = shown[i].y - (shown[i - 1].y + shown[i - 1].h);
+			EXPECT_GE(gap, 0.0f) << dataset << " " << column[i];
+			EXPECT_LE(gap, widestGap) << dataset << ": a hole above its row " << i;
+		}
+		const mrect panel = panelOf(game, dataset);
+		EXPECT_LE(panel.y + panel.h - (shown.back().y + shown.back().h), margin) << dataset << ": an empty band under the last row";
+	}
+} // namespace
+
+TEST(MenuPanelsTest, EveryPanelClosesOneWayAndItsButtonsLeaveNoHoleWhereMoreGamesIsOff)
+{
+	const std::vector<std::string> navigationColumn = {"button_how_to_play", "button_settings", "button_more_games",
+	                                                   "button_credits",     "button_exit",     "button_ok"};
+	const std::vector<std::string> settingsColumn = {"MusicVolume_container", "SoundVolume_container", "container_screen_options",
+	                                                 "divider",               "container_difficulty",  "label_version",
+	                                                 "button_ok"};
+	const std::vector<std::string> pauseColumn = {"button_continue",    "button_restart_level", "button_settings",
+	                                              "button_how_to_play", "button_more_games",    "button_exit_level",
+	                                              "container_social_like"};
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
+		ASSERT_TRUE(settled(game, navigation, "button_ok"));
+		EXPECT_EQ(std::vector<std::string>{"button_ok"}, shownClosers(game, navigation));
+		EXPECT_FALSE(game.findObject(navigation, "button_more_games")->isDerivedVisible());
+		expectNoHole(game, navigation, navigationColumn, 48.0f);
+		ASSERT_TRUE(game.click(navigation, "button_settings"));
+		ASSERT_TRUE(settled(game, settings, "button_ok"));
+		EXPECT_EQ(std::vector<std::string>{"button_ok"}, shownClosers(game, settings));
+		expectNoHole(game, settings, settingsColumn, 24.0f);
+		ASSERT_TRUE(game.click(settings, "button_ok"));
+		ASSERT_TRUE(settled(game, navigation, "button_ok"));
+		ASSERT_TRUE(game.click(navigation, "button_how_to_play"));
+		ASSERT_TRUE(settled(game, "menu/how_to_play", "button_ok"));
+		EXPECT_EQ(std::vector<std::string>{"button_ok"}, shownClosers(game, "menu/how_to_play"));
+		ASSERT_TRUE(game.click("menu/how_to_play", "button_ok"));
+		ASSERT_TRUE(settled(game, navigation, "button_ok"));
+		ASSERT_TRUE(game.click(navigation, "button_ok"));
+		ASSERT_TRUE(settled(game, "menu/title", "button_play_now"));
+
+		// The pause menu over the first level: the thumb says what it is for.
+		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+		ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));
+		ASSERT_TRUE(game.click("menu/game/gui", "bottom_button_pause"));
+		ASSERT_TRUE(game.waitForStill(pauseMenu, "button_continue"));
+		expectNoHole(game, pauseMenu, pauseColumn, 24.0f);
+		auto* like = dynamic_cast<vessaui::Label*>(game.findObject(pauseMenu, "label_social_like"));
+		ASSERT_NE(nullptr, like);
+		EXPECT_TRUE(like->isDerivedVisible());
+		std::string why;
+		EXPECT_TRUE(look::textFits(like, &why)) << why;
+		look::shoot(game, view, "pause-column");
+		ASSERT_TRUE(game.click(pauseMenu, "button_settings"));
+		ASSERT_TRUE(settled(game, settings, "button_ok"));
+		EXPECT_EQ(std::vector<std::string>{"button_ok"}, shownClosers(game, settings));
+		expectNoHole(game, settings, settingsColumn, 24.0f);
+		look::shoot(game, view, "pause-settings-column");
+	}
+}
+
+TEST(MenuPanelsTest, HowToPlayShowsItsScrollBarBeforeAnyScroll)
+{
+	const char* const howToPlay = "menu/how_to_play";
+	for (const look::Look& view : look::looks())
+	{
+		SCOPED_TRACE(view.name());
+		driver::GameDriver game(look::options(view));
+		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
+		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
+		ASSERT_TRUE(game.click(navigation, "button_how_to_play"));
+		ASSERT_TRUE(settled(game, howToPlay, "button_ok"));
+		// Long after the panel came in, with nothing scrolled: the bar is still drawn at the top of its track.
+		game.step(120);
+		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, "how-to-play-scroll-bar");
+		ASSERT_NE(nullptr, picture);
+		const mrect bar = look::bounds(game.findObject(howToPlay, "scroll_bar"));
+		const mrect top(bar.x, bar.y, bar.w, 12.0f);
+		const mrect bottom(bar.x, bar.y + bar.h - 12.0f, bar.w, 12.0f);
+		const std::vector<int> tomato = {0xE4, 0x57, 0x2E};
+		EXPECT_LT(difference(colourAt(game, *picture, top), tomato), 40) << "no bar at the top of the track";
+		// The bar is shorter than its track: the pages go on below.
+		EXPECT_GT(difference(colourAt(game, *picture, bottom), tomato), 80) << "the bar fills its whole track";
+	}
+}

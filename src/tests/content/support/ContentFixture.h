@@ -41,7 +41,7 @@ namespace content
 			float lineHeight;
 			float descender;
 		};
-		const Row rows[] = {{"default", "Comfortaa-Bold.ttf", 24, 28, 0}, {"big", "Comfortaa-Bold.ttf", 36, 38, 0},
+		const Row rows[] = {{"default", "Comfortaa-Bold.ttf", 26, 30, 0}, {"big", "Comfortaa-Bold.ttf", 36, 38, 0},
 		                    {"score", "Comfortaa-Bold.ttf", 40, 36, 0},   {"script", "Lobster.otf", 60, 48, 6},
 		                    {"levels", "Comfortaa-Bold.ttf", 40, 36, 0},  {"credits", "Comfortaa-Bold.ttf", 24, 28, 0}};
 		for (const Row& row : rows)
