@@ -21,6 +21,18 @@ namespace Menu
 		{
 			return "texts.Recipe_" + recipe + "_" + dstr(index);
 		}
+
+		// A recipe's id is the level that opens it.
+		dstr lockedHintKey(const dstr& recipe)
+		{
+			return "{%f} texts.RecipeLocked texts.LevelTitle_" + recipe;
+		}
+
+		// The left pages carry the hint under their lock.
+		dstr hintName(const dstr& lockName)
+		{
+			return dstr(lockName).replace("lock_", "hint_");
+		}
 	} // namespace
 
 	Recipes::Recipes(vantor::Context* owner) : vantor::menu::Base(owner, "menu/recipes")
@@ -73,6 +85,7 @@ namespace Menu
 			{
 				this->getObject(lock)->setVisible(true);
 			}
+			this->_showHint(this->currentRecipe, "lock_left_dynamic", true);
 		}
 		else
 		{
@@ -127,6 +140,22 @@ namespace Menu
 			label->setText("");
 		}
 		this->getObject(lockName)->setVisible(!unlocked);
+		this->_showHint(recipe, lockName, !unlocked);
+	}
+
+	void Recipes::_showHint(const dstr& recipe, const dstr& lockName, bool locked)
+	{
+		dstr name = hintName(lockName);
+		if (!this->dataset->hasObject(name))
+		{
+			return;
+		}
+		vessaui::LabelBase* hint = this->dataset->getObject<vessaui::LabelBase>(name);
+		if (locked)
+		{
+			hint->setTextKey(lockedHintKey(recipe));
+		}
+		this->getObject(name)->setVisible(locked);
 	}
 
 	bool Recipes::_turnToNextPage(vessaui::Object*)
