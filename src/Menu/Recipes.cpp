@@ -1,5 +1,6 @@
 #include "Menu/Recipes.h"
 
+#include "System/DataManager.h"
 #include "System/Game.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
@@ -150,12 +151,15 @@ namespace Menu
 		{
 			return;
 		}
+		// A restaurant still to come has no level to name yet: its recipe shows the lock alone.
+		System::DataManager* data = System::getDataManager();
+		bool playable = (data != nullptr && data->findLevel(recipe) != nullptr);
 		vessaui::LabelBase* hint = this->dataset->getObject<vessaui::LabelBase>(name);
-		if (locked)
+		if (locked && playable)
 		{
 			hint->setTextKey(lockedHintKey(recipe));
 		}
-		this->getObject(name)->setVisible(locked);
+		this->getObject(name)->setVisible(locked && playable);
 	}
 
 	bool Recipes::_turnToNextPage(vessaui::Object*)
