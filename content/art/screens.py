@@ -104,14 +104,17 @@ def book(w, h):
     return document(w, h, body)
 
 
-def page(w, h, side="left", lines=14):
-    """One page of the book with faint ruled lines; the fold lies on the inner side."""
+def page(w, h, side="left", first=60.0, spacing=42.0):
+    """One page of the book with faint ruled lines, the first at `first` and then every `spacing` (the
+    text's baselines); the fold lies on the inner side."""
     shade = ('<linearGradient id="fold" x1="%d" x2="%d" y1="0" y2="0" gradientUnits="userSpaceOnUse">'
              '<stop offset="0" stop-color="#6B3B1F" stop-opacity="0.25"/><stop offset="1" stop-color="#6B3B1F" stop-opacity="0"/>'
              '</linearGradient>' % ((w, w - 60) if side == "left" else (0, 60)))
     body = '<rect width="%d" height="%d" rx="8" fill="%s"/>' % (w, h, colour("cream"))
-    for i in range(1, lines):
-        body += '<rect x="%d" y="%.1f" width="%d" height="1.5" fill="%s" fill-opacity="0.25"/>' % (30, h * i / lines, w - 60, colour("sky"))
+    y = first
+    while y < h - 24:
+        body += '<rect x="%d" y="%.1f" width="%d" height="1.5" fill="%s" fill-opacity="0.35"/>' % (30, y, w - 60, colour("sky"))
+        y += spacing
     body += '<rect width="%d" height="%d" fill="url(#fold)"/>' % (w, h)
     return document(w, h, body, shade)
 
@@ -132,7 +135,9 @@ def room(w, h):
     for y in (0.3, 0.52, 0.74):
         body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (
             w * 0.1, h * y, w * 0.8, h * 0.025, colour("chocolate"), colour("chocolate"))
-    body += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (w / 2.0, h * 0.92, w * 0.3, h * 0.05, colour("tomato"))
+    # The rug lies under the gifts' panel; the room stretches with a wide window and the panel does not,
+    # so the rug keeps well inside the panel's width.
+    body += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>' % (w / 2.0, h * 0.92, w * 0.24, h * 0.05, colour("tomato"))
     return document(w, h, body, stripes)
 
 

@@ -54,10 +54,19 @@ def panel(w, h, fill="cream", stroke="chocolate", radius=12, stroke_width=3, inn
     return document(w, h, body)
 
 
-def button(w, h, fill="tomato", dark="tomato_dark", radius=None, label=None, label_colour="white"):
-    """A pill button with a darker lower lip and a light shine on top."""
+def button(w, h, fill="tomato", dark="tomato_dark", radius=None, label=None, label_colour="white", ring=None):
+    """A pill button with a darker lower lip and a light shine on top; `ring` draws it pressed in (no lip)
+    inside a ring of that colour."""
     r = _radius(w, h, radius if radius is not None else h / 2.0)
     lip = max(2.0, h * 0.08)
+    if ring is not None:
+        inset = max(3.0, h * 0.07)
+        body = '<rect x="1" y="1" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (w - 2, h - 2, r, colour(ring))
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            inset, inset, w - 2 * inset, h - 2 * inset, max(0.0, r - inset), colour(dark))
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (
+            inset, inset + lip * 0.6, w - 2 * inset, h - 2 * inset - lip * 0.6, max(0.0, r - inset), colour(fill))
+        return document(w, h, body)
     body = '<rect x="1" y="1" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (w - 2, h - 2, r, colour(dark))
     body += '<rect x="1" y="1" width="%.1f" height="%.1f" rx="%.1f" fill="%s"/>' % (w - 2, h - 2 - lip, r, colour(fill))
     body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="#FFFFFF" fill-opacity="0.25"/>' % (
@@ -93,6 +102,37 @@ def star(w, h, fill="gold", stroke="gold_dark", glow=None, scale=1.0):
         body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" fill-opacity="0.35"/>' % (cx, cy, min(w, h) * 0.5, colour(glow))
     body += '<polygon points="%s" fill="%s" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>' % (
         star_points(cx, cy, outer, outer * 0.45), colour(fill), colour(stroke), max(1.0, outer * 0.08))
+    return document(w, h, body)
+
+
+def result_star(w, h, count):
+    """The results' big star for a count of stars won: it grows and warms from a pale outline (none yet) to
+    bronze, gold, and gold with rays, and a ribbon under it carries that many small stars."""
+    looks = {0: ("cream", "butter_dark", 0.62), 1: ("#D9894A", "#8A4B1E", 0.72), 2: ("gold", "gold_dark", 0.8),
+             3: ("gold", "tomato", 0.86)}
+    fill, stroke, scale = looks[min(count, 3)]
+    cx, cy = w / 2.0, h * 0.42
+    outer = min(w, h) * 0.42 * scale
+    body = ""
+    if count >= 3:
+        for i in range(12):
+            angle = math.radians(i * 30.0 + 15.0)
+            body += '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>' % (
+                cx + math.cos(angle) * outer * 0.95, cy + math.sin(angle) * outer * 0.95, cx + math.cos(angle) * outer * 1.32,
+                cy + math.sin(angle) * outer * 1.32, colour("butter_dark"), w * 0.025)
+    if count >= 2:
+        body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" fill-opacity="0.3"/>' % (cx, cy, outer * 1.05, colour("butter"))
+    body += '<polygon points="%s" fill="%s" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>' % (
+        star_points(cx, cy, outer, outer * 0.47), colour(fill), colour(stroke), max(1.5, outer * 0.08))
+    if count >= 1:
+        ribbon_w, ribbon_h, ribbon_y = w * (0.34 + 0.16 * min(count, 3)), h * 0.2, h * 0.76
+        body += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" stroke="%s" stroke-width="%.1f"/>' % (
+            cx - ribbon_w / 2.0, ribbon_y, ribbon_w, ribbon_h, ribbon_h / 2.0, colour("tomato"), colour("tomato_dark"), w * 0.02)
+        pip = ribbon_h * 0.42
+        for i in range(min(count, 3)):
+            x = cx + (i - (min(count, 3) - 1) / 2.0) * pip * 2.3
+            body += '<polygon points="%s" fill="%s"/>' % (star_points(x, ribbon_y + ribbon_h / 2.0 + pip * 0.08, pip, pip * 0.45),
+                                                          colour("butter"))
     return document(w, h, body)
 
 
@@ -400,15 +440,6 @@ def kitchen_backdrop(w, h, wall="cream", floor="cream_dark", accent="tomato"):
     for offset, draw in ((-630 * u, herbs), (-460 * u, pot), (-290 * u, jar), (300 * u, plates), (490 * u, loaf), (640 * u, jar)):
         body += draw(middle + offset)
     return document(w, h, body, defs)
-
-
-def logo(w, h, title, subtitle, fill="tomato"):
-    body = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, colour("cream"))
-    body += '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (w / 2.0, h * 0.38, min(w, h) * 0.22, colour(fill))
-    body += '<polygon points="%s" fill="%s"/>' % (star_points(w / 2.0, h * 0.38, min(w, h) * 0.15, min(w, h) * 0.07), colour("butter"))
-    body += text(w / 2.0, h * 0.78, title, h * 0.1, "chocolate")
-    body += text(w / 2.0, h * 0.9, subtitle, h * 0.05, "chocolate")
-    return document(w, h, body)
 
 
 def cursor(w, h):

@@ -1,6 +1,8 @@
 #include "Menu/Achievements.h"
 
+#include "Menu/SelectionFrame.h"
 #include "System/DataManager.h"
+#include "ludra/Profile.h"
 #include "trofel/Achievement.h"
 #include "trofel/Manager.h"
 #include "trofel/trofel.h"
@@ -23,6 +25,8 @@ namespace Menu
 			System::DataManager* data = System::getDataManager();
 			return (data != nullptr ? data->achievementIds : darray<dstr>());
 		}
+
+		const dstr seenKey = "AchievementsSeen";
 
 		float progressOf(const dstr& id)
 		{
@@ -75,9 +79,18 @@ namespace Menu
 		{
 			return result;
 		}
+		// Only a tile won since this screen last showed it celebrates, and only once: the ids already shown
+		// lit are kept with the player. A visit refreshes more than once; what it found seen holds.
+		if (!this->seenRead)
+		{
+			this->seenBefore = (ludra::profile != nullptr ? ludra::profile->getArray(seenKey) : darray<dstr>());
+			this->seenRead = true;
+		}
+		darray<dstr> seen = this->seenBefore;
 		for (const dstr& id : this->achievement_ids)
 		{
 			bool achieved = this->shown_ids.has(id);
+			bool fresh = (achieved && !this->seenBefore.has(id));
 			vessaui::ImageBox* button = this->dataset->getObject<vessaui::ImageBox>("button_achievement_" + id);
 			vessaui::Object* particle = this->getObject("particle_" + id);
 			vessaui::Animator* green = this->dataset->getAnimator("animator_" + id + "_green");
@@ -87,14 +100,27 @@ namespace Menu
 			{
 				button->setGreen(255);
 			}
-			particle->setEnabled(achieved);
-			particle->setVisible(achieved);
+			if (fresh && !particle->isEnabled())
+			{
+				button->animateScale(1.0f, 0.18f, 2.0f, vessaui::Animator::AnimationFunction::Sine, 0.0f, 0.5f, 0.2f);
+			}
+			particle->setEnabled(fresh);
+			particle->setVisible(fresh);
+			if (fresh && !seen.has(id))
+			{
+				seen.add(id);
+			}
+		}
+		if (ludra::profile != nullptr)
+		{
+			ludra::profile->setArray(seenKey, seen);
 		}
 		return result;
 	}
 
 	bool Achievements::_onClearClicked(vessaui::Object*)
 	{
+		this->getObject("frame_selected")->setVisible(false);
 		this->getObject("label_description")->setVisible(true);
 		this->getObject("label_achievement_description")->setVisible(false);
 		this->getObject("progress_back")->setVisible(false);
@@ -105,6 +131,7 @@ namespace Menu
 	bool Achievements::_onAchievementClicked(vessaui::Object* button)
 	{
 		dstr id = button->getName().replace("button_achievement_", "");
+		frameTile(this->getObject("frame_selected"), button);
 		this->getObject("label_achievement_description")->setVisible(true);
 		this->getObject("label_description")->setVisible(false);
 		this->getObject("progress_back")->setVisible(true);

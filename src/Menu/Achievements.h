@@ -19,6 +19,10 @@ namespace Menu
 		bool _onAchievementClicked(vessaui::Object* button);
 
 	protected:
+		// The achievements this visit found already shown lit (the profile's list when it first refreshed).
+		darray<dstr> seenBefore;
+		bool seenRead = false;
+
 		void _registerButtons() override;
 		bool _isShown(const dstr& identifier) override;
 	};

@@ -1,5 +1,6 @@
 #include "Menu/Gifts.h"
 
+#include "Menu/SelectionFrame.h"
 #include "System/Achievements.h"
 #include "System/DataManager.h"
 #include "ludra/Profile.h"
@@ -118,6 +119,7 @@ namespace Menu
 
 	bool Gifts::_onClearClicked(vessaui::Object*)
 	{
+		this->getObject("frame_selected")->setVisible(false);
 		this->_describe("");
 		this->_clearSelection();
 		return true;
@@ -126,6 +128,7 @@ namespace Menu
 	bool Gifts::_onLockedGiftClicked(vessaui::Object* button)
 	{
 		dstr gift = button->getName().replace("button_", "").replace("_locked", "");
+		frameTile(this->getObject("frame_selected"), button);
 		// What the gift is shows before it is bought, beside its price.
 		this->_describe(gift);
 		this->getObject("container_price")->setVisible(true);
@@ -139,6 +142,7 @@ namespace Menu
 	{
 		this->_clearSelection();
 		this->_describe(button->getName().replace("button_", "").replace("_unlocked", ""));
+		frameTile(this->getObject("frame_selected"), button);
 		return true;
 	}
 

@@ -107,6 +107,7 @@ namespace Menu
 		description->setVisible(false);
 		description->setAlpha(0);
 		getObject("label_pick")->setVisible(true);
+		getObject("button_play")->setEnabled(false);
 		selectedGameId = "";
 	}
 
@@ -136,6 +137,7 @@ namespace Menu
 		dataset->getObject<vessaui::ImageBox>("image_game")->setImageByName("gui.gui/game_thumbnail_" + dstr(index));
 		selectedGameId = gameIds[index];
 		getObject("label_pick")->setVisible(false);
+		getObject("button_play")->setEnabled(true);
 		vessaui::Object* description = getObject("container_description");
 		if (!description->isVisible() || description->getAlpha() == 0)
 		{

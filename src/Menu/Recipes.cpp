@@ -1,5 +1,6 @@
 #include "Menu/Recipes.h"
 
+#include "System/DataManager.h"
 #include "System/Game.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
@@ -20,6 +21,18 @@ namespace Menu
 		dstr recipeKey(const dstr& recipe, int index)
 		{
 			return "texts.Recipe_" + recipe + "_" + dstr(index);
+		}
+
+		// A recipe's id is the level that opens it.
+		dstr lockedHintKey(const dstr& recipe)
+		{
+			return "{%f} texts.RecipeLocked texts.LevelTitle_" + recipe;
+		}
+
+		// The left pages carry the hint under their lock.
+		dstr hintName(const dstr& lockName)
+		{
+			return dstr(lockName).replace("lock_", "hint_");
 		}
 	} // namespace
 
@@ -73,6 +86,7 @@ namespace Menu
 			{
 				this->getObject(lock)->setVisible(true);
 			}
+			this->_showHint(this->currentRecipe, "lock_left_dynamic", true);
 		}
 		else
 		{
@@ -127,6 +141,25 @@ namespace Menu
 			label->setText("");
 		}
 		this->getObject(lockName)->setVisible(!unlocked);
+		this->_showHint(recipe, lockName, !unlocked);
+	}
+
+	void Recipes::_showHint(const dstr& recipe, const dstr& lockName, bool locked)
+	{
+		dstr name = hintName(lockName);
+		if (!this->dataset->hasObject(name))
+		{
+			return;
+		}
+		// A restaurant still to come has no level to name yet: its recipe shows the lock alone.
+		System::DataManager* data = System::getDataManager();
+		bool playable = (data != nullptr && data->findLevel(recipe) != nullptr);
+		vessaui::LabelBase* hint = this->dataset->getObject<vessaui::LabelBase>(name);
+		if (locked && playable)
+		{
+			hint->setTextKey(lockedHintKey(recipe));
+		}
+		this->getObject(name)->setVisible(locked && playable);
 	}
 
 	bool Recipes::_turnToNextPage(vessaui::Object*)

@@ -30,6 +30,8 @@ namespace Menu
 		void _registerButtons() override;
 		void _update() override;
 		void _fitPage(const dstr& labelName, const dstr& scrollAreaName);
+		// The line under a left page's lock that names the level opening the recipe.
+		void _showHint(const dstr& recipe, const dstr& lockName, bool locked);
 		// One side of the book: the title (empty for none), the text label with its key suffix, the lock.
 		void _fillSide(const dstr& recipe, const dstr& titleName, const dstr& labelName, int textIndex, const dstr& lockName);
 		void _turn(int direction);

@@ -103,7 +103,7 @@ namespace System
 		ludra::Profile::setDefault("MetaDifficulty", dorvik::format("%d", 2));
 		ludra::Profile::setDefault("IntroSeen", "0");
 		for (const char* key : {"LevelsTaskCompleted", "LevelsMouseFound", "LevelsCompletedNoUpgrades", "LevelsSecretsFound",
-		                        "UnlockedGifts", "MapsNewMapItems"})
+		                        "UnlockedGifts", "MapsNewMapItems", "AchievementsSeen"})
 		{
 			ludra::Profile::setDefaultArray(key, darray<dstr>());
 		}

@@ -114,6 +114,7 @@ namespace System
 			rows.add(alias("buttons", "big"));
 			rows.add(font("score", face, 40.0f, 36.0f, descender, false));
 			rows.add(alias("script", "score"));
+			rows.add(font("recipe", face, language == "th" ? 30.0f : 26.0f, recipeLineHeight, descender, false));
 			// The credits are translated: the round face has no CJK, Hangul or Thai letters, so those
 			// languages read them in their own face (the round one covers Vietnamese).
 			rows.add(font("credits", language == "vi" ? roundFace : face, 24.0f, 28.0f, 0.0f, true));
@@ -129,6 +130,7 @@ namespace System
 			rows.add(font("score", roundFace, 40.0f, 36.0f, 0.0f, false));
 			rows.add(russian ? alias("script", "score") : font("script", scriptFace, 60.0f, 48.0f, 6.0f, false));
 			rows.add(font("levels", roundFace, 40.0f, 36.0f, 0.0f, false));
+			rows.add(font("recipe", roundFace, 26.0f, recipeLineHeight, 0.0f, false));
 		}
 		rows.add(alias("log", "default"));
 		rows.add(alias("editor", "default"));

@@ -19,6 +19,10 @@ namespace System
 		bool preload = false;
 	};
 
+	// The line height of the recipe book's text in every language: the pages' ruled lines
+	// (content/art/screens.py, page) are drawn this far apart, so the text sits on them.
+	constexpr float recipeLineHeight = 42.0f;
+
 	// How many times finer than their nominal size the fonts are rendered: 1 for the mobile GUI on a
 	// tiny display in a non-Asian language, else 2 from a window 1080 pixels high, else 1.5.
 	float fontResolutionFactor(bool mobileGui, bool tinyDisplay, bool asianLanguage, int windowHeight);

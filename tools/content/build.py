@@ -91,6 +91,9 @@ def nine_patch_size(rect):
     return (2 * x + w, 2 * y + h)
 
 
+# Where the first line of the recipe font's text sits under its box's top edge, ink on the line.
+RECIPE_BASELINE = 33
+
 ACHIEVEMENT_IDS = ["mill", "spoon", "pan", "oil", "knife_holder", "jar_spice", "trophy", "blender", "milk", "egg_timer",
                    "pot", "plates", "viola_flowers", "balsam_flowers", "roses", "mixer", "tea_box", "jam", "jar_mint",
                    "scale", "kettle"]
@@ -178,7 +181,7 @@ def image_table():
         add("gui", "gui/icon_task_%s" % kind, 64, 64, "badge", **look)
     add("gui", "gui/star_score_off", 64, 64, "star", fill="grey", stroke="grey_dark")
     for i in range(5):
-        add("gui", "gui/olvena_star_%d" % i, 128, 128, "star", glow="butter", scale=0.6 + 0.1 * i)
+        add("gui", "gui/olvena_star_%d" % i, 128, 128, "result_star", count=i)
     add("gui", "gui/olvena_star_failed", 128, 128, "star", fill="grey", stroke="grey_dark", scale=0.6)
     # Level map and shop.
     add("gui", "gui/star_level_on", 28, 28, "star")
@@ -198,16 +201,23 @@ def image_table():
     add("gui", "gui/price_tag", 96, 40, "button", fill="butter", dark="butter_dark", radius=10)
     add("gui", "gui/price_tag_disabled", 96, 40, "button", fill="grey", dark="grey_dark", radius=10)
     add("gui", "gui/icon_store", 56, 56, "badge", fill="mint", stroke="mint_dark", glyph="cart")
-    add("gui", "gui/icon_store_disabled", 56, 56, "badge", fill="grey", stroke="grey_dark", glyph="cart")
+    # The shop's bar puts the "_disabled" icons over the mode it is in: they show that mode as the chosen
+    # one (a check on the icon), not as one that is off.
+    add("gui", "gui/icon_store_disabled", 56, 56, "badge", fill="mint", stroke="mint_dark", glyph="cart", corner="check")
     add("gui", "gui/icon_menu", 56, 56, "badge", fill="tomato", stroke="tomato_dark", glyph="menu")
-    add("gui", "gui/icon_menu_disabled", 56, 56, "badge", fill="grey", stroke="grey_dark", glyph="menu")
-    # Collections: each achievement shows its kitchen thing, bright when won and greyed before.
-    for name in ACHIEVEMENT_IDS:
+    add("gui", "gui/icon_menu_disabled", 56, 56, "badge", fill="tomato", stroke="tomato_dark", glyph="menu", corner="check")
+    # Collections: each achievement shows its kitchen thing, in its own colour when won and muted before;
+    # a frame stands behind the chosen one.
+    won = [("tomato", "tomato_dark"), ("mint", "mint_dark"), ("sky", "social"), ("plum", "chocolate"), ("butter", "gold_dark")]
+    for i, name in enumerate(ACHIEVEMENT_IDS):
         glyph = ACHIEVEMENT_GLYPHS[name]
-        add("gui", "achievements/%s_on" % name, 96, 96, "badge", fill="butter", stroke="gold_dark", glyph=glyph, glyph_colour="chocolate",
+        fill, stroke = won[i % len(won)]
+        add("gui", "achievements/%s_on" % name, 96, 96, "badge", fill=fill, stroke=stroke, glyph=glyph,
+            glyph_colour="chocolate" if fill == "butter" else "white", square=True)
+        add("gui", "achievements/%s_off" % name, 96, 96, "badge", fill="cream_dark", stroke="grey", glyph=glyph, glyph_colour="grey",
             square=True)
-        add("gui", "achievements/%s_off" % name, 96, 96, "badge", fill="grey", stroke="grey_dark", glyph=glyph, glyph_colour="white",
-            square=True)
+    add("gui", "gui/achievement_selected", 120, 120, "panel", fill="butter", stroke="tomato", radius=22, stroke_width=5)
+    add("gui", "gui/gift_selected", 188, 188, "panel", fill="butter", stroke="tomato", radius=30, stroke_width=5)
     # The language picker's cards, one per drawing in content/art/flags: the flag (or sign) and the
     # language's own name, drawn here because the game's fonts cover one script family at a time.
     for drawing in sorted(os.listdir(os.path.join(HERE, "..", "..", "content", "art", "flags"))):
@@ -230,6 +240,8 @@ def image_table():
     add("gui", "gui/button_menu_pushed", 320, 76, "button", fill="tomato_dark", dark="chocolate")
     add("gui", "gui/button_menu_disabled", 320, 76, "button", fill="grey", dark="grey_dark")
     add("gui", "gui/button_yellow", 320, 76, "button", fill="butter", dark="butter_dark")
+    # The shop's current mode: its button is off but reads as the chosen one, pressed in and ringed.
+    add("gui", "gui/button_mode_chosen", 320, 76, "button", fill="tomato", dark="tomato_dark", ring="butter")
     add("gui", "gui/button_yellow_hover", 320, 76, "button", fill="#FFD57A", dark="butter_dark")
     add("gui", "gui/button_yellow_pushed", 320, 76, "button", fill="butter_dark", dark="chocolate")
     add("gui", "gui/button_social", 320, 76, "button", fill="social", dark="plum")
@@ -262,10 +274,11 @@ def image_table():
     add("game", "objects/shadow", 96, 32, "shadow")
     for i in range(10):
         add("game", "flame/flame.%d" % i, 48, 64, "flame", phase=i / 10.0)
-    # Logos: one whole image and one split into a left and a right half.
+    # Logos: the maker's as one whole image (the scene shows its top 1024x576), the game's split into a left
+    # and a right half.
     # The texture definitions that the game includes into "gui" after loading it.
     add("additional", "sparkle", 64, 64, "star", glow="butter", fill="white", stroke="butter")
-    add("logos", "a_korvanta", 1024, 576, "logo", title="Korvanta Games", subtitle="presents")
+    add("logos", "a_korvanta", 1024, 1024, "svg:logo_korvanta.svg")
     add("logos", "b_olvena_l", 512, 576, "svg:logo_olvena_l.svg")
     add("logos", "b_olvena_r", 512, 576, "svg:logo_olvena_r.svg")
     # The cook's and the guests' frames (the frame animations of data/database/frame_animations.svx).
@@ -356,8 +369,11 @@ def image_table():
     add("shop", "glow_store", 120, 120, "glow")
     add("recipes_book", "table", 1366, 1024, "kitchen_backdrop", wall="cream_dark", floor="butter_dark", accent="tomato")
     add("recipes_book", "book", 1200, 820, "screens:book")
-    add("recipes_pages", "page_left", 560, 760, "screens:page", side="left")
-    add("recipes_pages", "page_right", 560, 760, "screens:page", side="right")
+    # The ruling lies under the recipe text's baselines: its lines start where the text boxes of
+    # menu/recipes.gui start (110 on the left page, 40 on the right), RECIPE_BASELINE below, and are the
+    # "recipe" font's line height apart (System::recipeLineHeight).
+    add("recipes_pages", "page_left", 560, 760, "screens:page", side="left", first=110 + RECIPE_BASELINE, spacing=42)
+    add("recipes_pages", "page_right", 560, 760, "screens:page", side="right", first=40 + RECIPE_BASELINE, spacing=42)
     add("recipes_pages", "page_edge", 24, 760, "screens:page_edge")
     add("recipes_pages", "lock", 120, 120, "screens:lock", fill="chocolate")
     add("gifts_room", "room", 1366, 1024, "screens:room")

@@ -21,4 +21,14 @@ namespace Menu::Dialog
 	{
 		return vantor::menu::Dialog::_onButtonClick(object);
 	}
+
+	void BuyUpgradable::_update()
+	{
+		vantor::menu::Dialog::_update();
+		if (dataset == nullptr)
+		{
+			return;
+		}
+		getObject("text_not_enough")->setVisible(!getObject("button_dialog_0")->isEnabled());
+	}
 } // namespace Menu::Dialog

@@ -17,5 +17,8 @@ namespace Menu::Dialog
 
 	protected:
 		bool _onButtonClick(vessaui::Object* object) override;
+		// The shop turns Buy off after showing the dialog when the money is short; the line that says so
+		// follows the button.
+		void _update() override;
 	};
 } // namespace Menu::Dialog

@@ -136,6 +136,10 @@ TEST_F(AchievementsScreenTest, APickedAchievementShowsItsTextsAndProgressUntilCl
 		EXPECT_FALSE(menu->getObject("label_description")->isVisible());
 		EXPECT_TRUE(menu->getObject("progress_back")->isVisible());
 		EXPECT_NEAR(c.progress, menu->getDataset()->getObject<vessaui::ProgressBase>("progress_achievement")->getProgress(), 1e-5f);
+		// The chosen tile, won or not, stands in the frame.
+		EXPECT_TRUE(menu->getObject("frame_selected")->isVisible());
+		EXPECT_EQ(menu->getObject("button_achievement_" + dstr(c.id))->getRect().getCenter(),
+		          menu->getObject("frame_selected")->getRect().getCenter());
 	}
 	// The pack's clear button is the screen's nearly transparent background (alpha 1: a fully transparent
 	// object takes no hits).
@@ -145,6 +149,37 @@ TEST_F(AchievementsScreenTest, APickedAchievementShowsItsTextsAndProgressUntilCl
 	EXPECT_TRUE(menu->getObject("label_description")->isVisible());
 	EXPECT_FALSE(menu->getObject("label_achievement_description")->isVisible());
 	EXPECT_FALSE(menu->getObject("progress_back")->isVisible());
+	EXPECT_FALSE(menu->getObject("frame_selected")->isVisible());
+}
+
+TEST_F(AchievementsScreenTest, OnlyATileWonSinceTheLastVisitCelebratesAndOnlyOnce)
+{
+	ludra::profile = &player;
+	player.setArray("AchievementsSeen", {"kettle"});
+	struct Visit
+	{
+		dmap<dstr, float> progress;
+		darray<dstr> celebrating;
+		darray<dstr> seenAfter;
+	};
+	// Locked tiles never move; the kettle was shown lit before; the blender is won for the first time,
+	// then the trophy on a later visit.
+	const Visit visits[] = {{{{"blender", 1.0f}, {"kettle", 1.0f}}, {"blender"}, {"kettle", "blender"}},
+	                        {{{"blender", 1.0f}, {"kettle", 1.0f}}, {}, {"kettle", "blender"}},
+	                        {{{"blender", 1.0f}, {"kettle", 1.0f}, {"trophy", 1.0f}}, {"trophy"}, {"kettle", "blender", "trophy"}}};
+	int number = 0;
+	for (const Visit& visit : visits)
+	{
+		SCOPED_TRACE(++number);
+		ASSERT_NO_FATAL_FAILURE(enter(visit.progress));
+		for (const dstr& id : ids)
+		{
+			SCOPED_TRACE(id.c_str());
+			bool celebrating = visit.celebrating.has(id);
+			EXPECT_EQ(celebrating, menu->getObject("particle_" + id)->isVisible());
+		}
+		EXPECT_EQ(visit.seenAfter, player.getArray("AchievementsSeen"));
+	}
 }
 
 TEST_F(AchievementsScreenTest, EnteringBringsTheAchievementsUpToDateBeforeTheButtonsAreLit)

@@ -89,6 +89,21 @@ TEST_F(DialogsTest, EachDialogOpensByItsDatasetNameAndFillsOnlyTheFirstText)
 	EXPECT_EQ("texts.DialogBalance", textKey(buy, "text_dialog_2"));
 }
 
+TEST_F(DialogsTest, TheUpgradeDialogSaysWhyBuyIsOff)
+{
+	vantor::menu::Dialog* buy = open("menu/dialog/buy_upgradable", "kelda:scene:Shop:Upgrades");
+	vessaui::Object* reason = buy->getObject("text_not_enough");
+	EXPECT_FALSE(reason->isVisible());
+	// The shop turns Buy off when the money is short, after the dialog is shown.
+	buy->getObject("button_dialog_0")->setEnabled(false);
+	frames(2);
+	EXPECT_TRUE(reason->isVisible());
+	EXPECT_EQ("texts.DialogNotEnoughCoins", textKey(buy, "text_not_enough"));
+	buy->getObject("button_dialog_0")->setEnabled(true);
+	frames(2);
+	EXPECT_FALSE(reason->isVisible());
+}
+
 TEST_F(DialogsTest, TheConfirmAndCancelKeysAnswerWithTheirButtons)
 {
 	struct Case

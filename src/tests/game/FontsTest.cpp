@@ -186,7 +186,7 @@ TEST_F(LoadFontsTest, EachShippedLanguagesFacesHoldEveryCharacterOfItsTexts)
 		const char* file;
 	};
 	const Role roles[] = {{"default", ""},    {"big", ""}, {"score", ""}, {"script", ""}, {"credits", "global/credits.txt"},
-	                      {"levels", nullptr}};
+	                      {"levels", nullptr}, {"recipe", "global/collections.txt"}};
 	const dstr numbers = "0123456789 +-%.,:/";
 	int checked = 0;
 	for (const std::string& language : content::shippedLanguages())

@@ -120,6 +120,26 @@ TEST_F(GiftsScreenTest, FiveDiamondsBuyTheLampButNotTheMirror)
 	EXPECT_EQ(darray<dstr>{"lamp"}, player.getArray("UnlockedGifts"));
 }
 
+TEST_F(GiftsScreenTest, TheChosenGiftIsFramedUntilTheRoomIsClicked)
+{
+	ASSERT_NO_FATAL_FAILURE(enter(3, {"smartphone"}));
+	vessaui::Object* frame = menu->getObject("frame_selected");
+	EXPECT_FALSE(frame->isVisible());
+	// A gift still to buy and one bought: the frame moves to each, centred on it.
+	for (const char* button : {"button_lamp_locked", "button_smartphone_unlocked"})
+	{
+		SCOPED_TRACE(button);
+		vessaui::Object* gift = menu->getObject(button);
+		click(gift);
+		frames(3);
+		EXPECT_TRUE(frame->isVisible());
+		EXPECT_EQ(gift->getRect().getCenter(), frame->getRect().getCenter());
+	}
+	click(menu->getObject("button_clear"));
+	frames(3);
+	EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(GiftsScreenTest, AnUnlockedGiftShowsItsDescriptionAndNoUnlockButton)
 {
 	ASSERT_NO_FATAL_FAILURE(enter(3, {"smartphone"}));

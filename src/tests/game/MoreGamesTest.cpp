@@ -80,6 +80,25 @@ TEST_F(MoreGamesTest, PlayOpensThePartnerPageForTheChosenGame)
 	vessaui::setLocalization("en");
 }
 
+TEST_F(MoreGamesTest, PlayWaitsForAGameToBeChosen)
+{
+	openPanel();
+	vessaui::Object* play = panel->getObject("button_play");
+	EXPECT_FALSE(play->isEnabled());
+	click(play);
+	frames(10);
+	EXPECT_TRUE(openedPages.empty());
+	click(panel->getObject("button_game_0"));
+	frames(10);
+	EXPECT_TRUE(play->isEnabled());
+	// Shown again, the panel has nothing chosen.
+	panel->hide();
+	frames(40);
+	panel->show();
+	frames(40);
+	EXPECT_FALSE(play->isEnabled());
+}
+
 TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts)
 {
 	openPanel();

@@ -89,6 +89,12 @@ TEST(ShopScreenTest, TheStartPanelTheHintTheLevelsNameAndTheUpgradeOfferStandWho
 		game.step(30);
 		ASSERT_NO_FATAL_FAILURE(checkTexts(game, "label_shop_hint"));
 		look::shoot(game, view, "shop-upgrades");
+		// The bar is used end to end in both window shapes: the level at its left, play at its right.
+		mrect bar = look::bounds(game.findObject(shop, "bottom_background"));
+		mrect level = look::bounds(game.findObject(shop, "bottom_label_level_num"));
+		mrect play = look::bounds(game.findObject(shop, "bottom_button_play"));
+		EXPECT_LE(level.x, bar.x + bar.w * 0.05f) << "the level at the bar's left end";
+		EXPECT_GE(play.x + play.w, bar.x + bar.w * 0.95f) << "play at the bar's right end";
 		// The stove's next level offered: its name, what it does beside its picture, the price.
 		ASSERT_TRUE(game.clickMapObject("stove_upgradable"));
 		const char* const buy = "menu/dialog/buy_upgradable";

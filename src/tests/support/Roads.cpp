@@ -470,7 +470,8 @@ namespace screens
 			    {"first-start",
 			     Start{},
 			     {
-			         withoutButtons(settled("logos", "The logos (a click anywhere skips one)", {scene("Scene::Logos", 120)})),
+			         withoutButtons(settled("logos", "The maker's logo, the first of the logos (a click anywhere skips one)",
+			                                 {scene("Scene::Logos", 120), opaque("scene/logos", "image_16_9", 600)})),
 			         settled("profile-new-first", "A first start: the new player's name, difficulty and sound",
 			                 {escapeLogos(), scene("Scene::ProfileNewFirst"), shown("menu/profile_new_first")}),
 			         settled("difficulty-hard-warning", "The first-start screen's warning on choosing Hard",

@@ -250,7 +250,8 @@ namespace content
 		}
 
 		// The collections: achievements (Menu::Achievements, Menu::Overlay::AchievementUnlocked), gifts
-		// (Menu::Gifts) and recipes (Menu::Recipes: one recipe per restaurant of the region list).
+		// (Menu::Gifts) and recipes (Menu::Recipes: one recipe per restaurant of the region list, a locked one
+		// of a playable restaurant with the hint that names its level).
 		key("menu/achievements", "label_title", "texts.AchievementsTitle");
 		for (const dstr& id : data->achievementIds)
 		{
@@ -275,6 +276,10 @@ namespace content
 				key("menu/recipes", std::string("label_title_") + side, recipe + "0");
 				key("menu/recipes", std::string("label_ingredients_") + side, recipe + "1");
 				key("menu/recipes", std::string("label_directions_") + side, recipe + "2");
+				if (data->findLevel(region + "_10") != nullptr)
+				{
+					key("menu/recipes", std::string("hint_left_") + side, "{%f} texts.RecipeLocked texts.LevelTitle_" + str(region) + "_10");
+				}
 			}
 		}
 
