@@ -24,8 +24,8 @@ namespace Scene
 {
 	namespace
 	{
-		// A guest standing at a place, as tall as the figures are drawn.
-		const mvec2 guestSize(48.0f, 88.0f);
+		// A guest standing at a place, as tall as the figures are drawn and as wide as a one-dish bubble over it.
+		const mvec2 guestSize(112.0f, 88.0f);
 
 		// Grows the box to hold the rectangle; an empty box (zero size) takes it whole.
 		void include(mrect& box, const mrect& rect)
@@ -62,10 +62,10 @@ namespace Scene
 		}
 
 		// Keeps the shift within [low, high]; when the range is empty (the map is smaller than the view) the
-		// map stays centred on the range.
+		// map keeps to the view's top and left, and the backdrop in its floor's colour goes on below it.
 		float clampShift(float shift, float low, float high)
 		{
-			return (low <= high ? std::clamp(shift, low, high) : (low + high) * 0.5f);
+			return (low <= high ? std::clamp(shift, low, high) : high);
 		}
 	} // namespace
 
