@@ -180,17 +180,18 @@ namespace
 	}
 
 	// The kitchen's picture covers the window across and down to the bar: no band of bare backdrop beside
-	// or below it, at most a sliver where the map is drawn smaller than the window is high.
+	// it, and below it at most a strip of its floor's colour (a twentieth of the height) where the whole
+	// kitchen only fits drawn smaller than the window is high.
 	void expectFilled(kelda::game::Map* map, const mrect& window, float barTop)
 	{
 		kelda::game::Checkout* checkout = map->getCheckout();
 		ASSERT_NE(nullptr, checkout);
 		const mrect whole =
 		    System::convertScreenRectToView(checkout->mapLayer, mrect(0.0f, 0.0f, (float)map->getSize().x, (float)map->getSize().y));
-		const float sliver = 16.0f;
+		const float sliver = 48.0f;
 		EXPECT_LE(whole.x, window.x + 0.5f);
 		EXPECT_GE(whole.right(), window.right() - 0.5f);
-		EXPECT_LE(whole.y, window.y + sliver);
+		EXPECT_LE(whole.y, window.y + 0.5f);
 		EXPECT_GE(whole.bottom(), barTop - sliver) << "a band of " << barTop - whole.bottom() << " below the kitchen";
 	}
 
