@@ -24,8 +24,8 @@ namespace Scene
 {
 	namespace
 	{
-		// A guest standing at a place, as tall as the figures are drawn and as wide as a one-dish bubble over it.
-		const mvec2 guestSize(112.0f, 88.0f);
+		// A guest standing at a place, as tall and wide as the figures are drawn.
+		const mvec2 guestSize(48.0f, 88.0f);
 
 		// Grows the box to hold the rectangle; an empty box (zero size) takes it whole.
 		void include(mrect& box, const mrect& rect)
