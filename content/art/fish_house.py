@@ -101,7 +101,35 @@ def floor(w, h):
         body += _ellipse(x, 700, 12, 12, "coral", width=2)
     body += _rect(1600, 840, 170, 90, "teal_dark", rx=10, width=3) + _rect(1614, 852, 142, 66, "teal", rx=6, stroke=None)
     body += _rect(1770, 620, 50, 330, "sea_dark", rx=6, width=3)
+    body += _bar_shelf() + _catch_corner()
     return document(w, h, body, defs)
+
+
+# The bar's shelf on the wall over its counter: bottles and glasses, so the wall there belongs to the bar.
+def _bar_shelf():
+    body = _rect(1210, 236, 370, 14, "board_dark", rx=3, width=2.5)
+    for x in (1240, 1550):
+        body += _rect(x - 5, 250, 10, 22, "steel_dark", rx=2, width=2)
+    for x, fill, height in ((1240, "teal_dark", 62), (1282, "lemon", 50), (1322, "coral", 58), (1362, "sea", 66), (1402, "teal", 48)):
+        top = 236 - height
+        body += _rect(x - 13, top + 18, 26, height - 18, fill, rx=6, width=2, opacity=0.9)
+        body += _rect(x - 5, top, 10, 20, fill, rx=3, width=2, opacity=0.9)
+    for x in (1450, 1494, 1538):
+        body += _path("M %d 196 L %d 236 L %d 236 L %d 196 Z" % (x - 14, x - 10, x + 10, x + 14), fill="#EAF6F8", stroke="navy", width=2)
+    return body
+
+
+# The morning's catch waiting beyond the bar: a barrel and a crate of fish on ice.
+def _catch_corner():
+    body = _shadow(1706, 588, 96)
+    body += _rect(1616, 500, 84, 86, "#B9895A", rx=14, width=3)
+    for y in (520, 564):
+        body += _rect(1612, y, 92, 8, "steel_dark", rx=3, width=2)
+    body += _rect(1710, 526, 90, 60, "#C9A26B", rx=5, width=3)
+    body += _rect(1716, 516, 78, 16, "foam", rx=6, width=2)
+    for x in (1730, 1756, 1782):
+        body += _ellipse(x, 518, 12, 6, "steel", width=1.5)
+    return body
 
 
 # ---------------------------------------------------------------------------------------------------

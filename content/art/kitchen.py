@@ -74,6 +74,8 @@ def floor(w, h):
     # A window on the wall and a clock between the stations' places.
     body += _rect(1660, 60, 120, 150, "sky", rx=8, width=4) + _path("M 1720 60 L 1720 210 M 1660 135 L 1780 135", width=4)
     body += _ellipse(120, 140, 46, 46, "white", width=4) + _path("M 120 140 L 120 108 M 120 140 L 142 150", width=4)
+    body += _wall_shelves()
+    body += _storeroom_corner()
     # The dining room starts left of the pass; the pass counter with its wooden top.
     body += '<rect x="0" y="655" width="760" height="%d" fill="url(#planks)"/>' % (h - 655)
     body += _rect(750, 650, 740, 44, "butter_dark", rx=8, width=3) + _rect(750, 690, 740, 36, "#8A5530", rx=4, width=3)
@@ -85,6 +87,40 @@ def floor(w, h):
     body += _rect(1600, 840, 170, 90, "mint_dark", rx=10, width=3) + _rect(1614, 852, 142, 66, "mint", rx=6, stroke=None)
     body += _rect(1770, 620, 50, 330, "#8A5530", rx=6, width=3)
     return document(w, h, body, defs)
+
+
+# Two shelves over the right part of the counter, jars and crockery on them, so the wall there is the
+# kitchen's too; low enough that a window cut at the top still shows them, left of the tray's price tag.
+def _wall_shelves():
+    body = ""
+    for y in (170, 262):
+        body += _rect(1190, y, 270, 14, "#A8703F", rx=3, width=2.5)
+        for x in (1214, 1436):
+            body += _poly([(x - 8, y + 14), (x + 8, y + 14), (x, y + 32)], "#8A5530", width=2)
+    # Upper shelf: plates on edge and cups.
+    for i, x in enumerate(range(1218, 1340, 30)):
+        body += _ellipse(x, 170 - 26, 14, 26, "white" if i % 2 == 0 else "sky", width=2)
+    for x in (1370, 1420):
+        body += _rect(x - 16, 142, 32, 28, "tomato", rx=5, width=2) + _path("M %d 150 q 12 6 0 14" % (x + 16), width=2.5)
+    # Lower shelf: jars of flour, beans, tomatoes and herbs.
+    for x, fill, height in ((1226, "cream", 54), (1286, "butter_dark", 44), (1346, "tomato", 50), (1406, "mint_dark", 40)):
+        top = 262 - height
+        body += _rect(x - 22, top, 44, height, fill, rx=8, width=2, opacity=0.9)
+        body += _rect(x - 24, top - 8, 48, 10, "grey_dark", rx=3, width=2)
+        body += _rect(x - 12, top + height * 0.4, 24, height * 0.3, "white", rx=3, width=1.5, opacity=0.8)
+    return body
+
+
+# Sacks and a crate in the corner beyond the counter's end, where the kitchen floor meets the wall.
+def _storeroom_corner():
+    body = _shadow(1690, 648, 100)
+    body += _rect(1664, 560, 96, 84, "#C9A26B", rx=6, width=3) + _path("M 1664 602 L 1760 602 M 1712 560 L 1712 644", width=2.5)
+    # One sack on the crate, one on the floor beside it.
+    for cx, cy in ((1712, 522), (1630, 610)):
+        body += _path("M %d %d q -34 4 -32 46 q 2 30 32 30 q 30 0 32 -30 q 2 -42 -32 -46 z" % (cx, cy - 38), fill=colour("cream"))
+        body += _path("M %d %d l -12 -14 M %d %d l 12 -14" % (cx, cy - 38, cx, cy - 38), width=2.5)
+        body += _rect(cx - 14, cy - 4, 28, 16, "butter_dark", rx=3, stroke=None, opacity=0.6)
+    return body
 
 
 # ---------------------------------------------------------------------------------------------------

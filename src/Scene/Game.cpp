@@ -26,6 +26,7 @@
 #include "kelda/game/Customer.h"
 #include "kelda/game/Map.h"
 #include "kelda/kelda.h"
+#include "kelda/observer/Customer.h"
 #include "ludra/Profile.h"
 #include "ludra/ProfileManager.h"
 #include "ludra/SaveManager.h"
@@ -551,7 +552,7 @@ namespace Scene
 
 	void Game::_update()
 	{
-		fitRunningMapToView(this->dataset, this->mainObjectName);
+		this->_fitMap();
 		kelda::scene::Game::_update();
 		this->_updateMusicGain();
 		if (this->dayOver)
@@ -559,6 +560,25 @@ namespace Scene
 			// A lesson step or a script may still queue one.
 			this->_dropMessages();
 		}
+	}
+
+	void Game::fitRoot()
+	{
+		kelda::scene::Game::fitRoot();
+		this->_fitMap();
+	}
+
+	void Game::_fitMap()
+	{
+		auto* map = dynamic_cast<kelda::game::Map*>(tarvos::gameState != nullptr ? tarvos::gameState->map : nullptr);
+		vessaui::Dataset* hud = (this->guiMenu != nullptr ? this->guiMenu->getDataset() : nullptr);
+		if (map == nullptr || this->dataset == nullptr || hud == nullptr || !hud->hasObject("bottom"))
+		{
+			return;
+		}
+		// The bar's place also while the HUD is hidden: the kitchen does not move when it comes.
+		const MapFit fit = fitRunningMap(this, kitchenBounds(map, true), 0.0f, hud->getObject("bottom")->getY());
+		kelda::observer::Customer::bubbleScale = 1.0f / fit.scale;
 	}
 
 	void Game::_dropMessages()

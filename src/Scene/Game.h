@@ -41,6 +41,8 @@ namespace Scene
 
 		vantor::scene::Base* recreate() override { return new Game(); }
 		void setup() override;
+		// The map offset the framework takes from the main object, with the kitchen's own place in it.
+		void fitRoot() override;
 		void onFocusChanged(bool focused) override;
 		// Ends the working day at once: the debug panel's win.
 		void finishLevelNow() override;
@@ -81,6 +83,8 @@ namespace Scene
 		void _updateNewProducts();
 		void _showNewProduct(const dstr& boostName, const dstr& imageName);
 		void _updateMusicGain();
+		// The kitchen with its guests' places above the HUD's bar, their bubbles at full size.
+		void _fitMap();
 		// The customers leave at once and the day ends.
 		void _dismissCustomers();
 

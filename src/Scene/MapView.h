@@ -1,8 +1,21 @@
 #pragma once
 
+#include "dorvik/Array.h"
+#include "dorvik/Rectangle.h"
 #include "dorvik/String.h"
+#include "dorvik/Vector2.h"
+
+namespace kelda::game
+{
+	class Map;
+}
 
 namespace tarvos::game
+{
+	class MapObject;
+}
+
+namespace tarvos::scene
 {
 	class Map;
 }
@@ -14,13 +27,28 @@ namespace vessaui
 
 namespace Scene
 {
-	// The kitchen is laid out for a wide window. A narrower one sees the whole of it, smaller and from its
-	// top-left corner, instead of losing the right side with the waiting line and the door. The map's own
-	// scale and pivot carry it: the map scene applies them to its layers, and the input, the bubbles and
-	// the price tags read them back. The band the smaller map leaves uncovered shows the kitchen's own
-	// backdrop, its dining room's floor colour: the dataset's "backdrop_<map name>", the others hidden.
-	void fitMapToView(tarvos::game::Map* map, float viewWidth);
-	// The running map fitted to the scene's main object, which is as wide as the window's view, over its backdrop.
-	void fitRunningMapToView(vessaui::Dataset* dataset, const dstr& mainObjectName);
+	// Where the running map is drawn: a map point p shows at p × scale + shift in the scene's main object.
+	struct MapFit
+	{
+		float scale = 1.0f;
+		mvec2 shift;
+	};
+
+	// The part of the kitchen a player must see and reach: its stations, registers and upgradables, the
+	// mouse where the day's script hid it, the further objects given, and with guests the tables and every
+	// place a guest stands at, a guest's height above it.
+	mrect kitchenBounds(kelda::game::Map* map, bool guests, const darray<tarvos::game::MapObject*>& more = {});
+
+	// The kitchen is laid out for the widest window. The box keeps its full size where it fits the area and
+	// is scaled down only as far as it must; it is centred in the area, then moved as little as needed for
+	// the map's picture to cover the view's width and its height down to the area's bottom.
+	MapFit fitBox(const mrect& box, const mrect& area, const mvec2& mapSize, float viewWidth);
+
+	// The running map fitted with its box between top and bottom of the scene's main object, and shown so:
+	// a smaller map through its scale and pivot, a full-size one by moving the layers, with the map offset
+	// that input, bubbles and score texts add. Where the map leaves a band uncovered the kitchen's own
+	// backdrop, its dining room's floor colour, shows.
+	MapFit fitRunningMap(tarvos::scene::Map* scene, const mrect& box, float top, float bottom);
+	// The dataset's "backdrop_<map name>" shown, the other backdrops hidden.
 	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName);
 } // namespace Scene

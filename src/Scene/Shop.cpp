@@ -63,9 +63,35 @@ namespace Scene
 
 	void Shop::_update()
 	{
-		fitRunningMapToView(this->dataset, this->mainObjectName);
+		this->_fitMap();
 		kelda::scene::Shop::_update();
 		this->_updatePriceLabels();
+		this->_keepTagsReadable();
+	}
+
+	void Shop::fitRoot()
+	{
+		kelda::scene::Shop::fitRoot();
+		this->_fitMap();
+	}
+
+	void Shop::_fitMap()
+	{
+		auto* map = dynamic_cast<kelda::game::Map*>(tarvos::gameState != nullptr ? tarvos::gameState->map : nullptr);
+		vessaui::Dataset* bar = (this->shopMenu != nullptr ? this->shopMenu->getDataset() : nullptr);
+		if (map == nullptr || this->dataset == nullptr || bar == nullptr || !bar->hasObject("label_shop_hint") ||
+		    !bar->hasObject("bottom_container_shop_root"))
+		{
+			return;
+		}
+		// Every tag, shown or not: the kitchen does not move as they come and go.
+		darray<tarvos::game::MapObject*> tags;
+		for (kelda::game::Upgradable* upgradable : map->getUpgradables())
+		{
+			tags.add(map->getMapObject(this->_getPriceTagName(upgradable->id)));
+		}
+		const mrect hint = bar->getObject("label_shop_hint")->getRect();
+		fitRunningMap(this, kitchenBounds(map, false, tags), hint.bottom(), bar->getObject("bottom_container_shop_root")->getY());
 	}
 
 	namespace
@@ -120,6 +146,27 @@ namespace Scene
 			label->setText(dstr(price));
 			label->setTextColor(currency >= price ? priceColor : priceDisabledColor);
 			label->setVisible(tag->visible);
+		}
+	}
+
+	void Shop::_keepTagsReadable()
+	{
+		auto* map = dynamic_cast<kelda::game::Map*>(tarvos::gameState != nullptr ? tarvos::gameState->map : nullptr);
+		if (map == nullptr || map->scale <= 0.0f || map->scale >= 1.0f)
+		{
+			return;
+		}
+		// After the observers, which give each view its object's scale every frame; each tag grows
+		// about its middle: tags stand above or below their upgradables.
+		for (kelda::game::Upgradable* upgradable : map->getUpgradables())
+		{
+			tarvos::game::MapObject* tag = map->getMapObject(this->_getPriceTagName(upgradable->id));
+			tarvos::observer::MapObject* view = (tag != nullptr ? this->getObserver(tag) : nullptr);
+			if (view != nullptr && view->container != nullptr)
+			{
+				view->container->setPivot(view->container->getWidth() * 0.5f, view->container->getHeight() * 0.5f);
+				view->container->setScale(1.0f / map->scale, 1.0f / map->scale);
+			}
 		}
 	}
 

@@ -19,6 +19,8 @@ namespace Scene
 
 		vantor::scene::Base* recreate() override { return new Shop(); }
 		void onDialogResult(const dstr& dialogName, int buttonIndex, const dstr& inputContext) override;
+		// The map offset the framework takes from the main object, with the kitchen's own place in it.
+		void fitRoot() override;
 		mrect getMapArea() { return this->_getMapArea(); }
 		// The label that writes the price on an upgradable's tag; null while the tag has no view.
 		vessaui::Label* findPriceLabel(const dstr& upgradableId);
@@ -33,8 +35,12 @@ namespace Scene
 		dstr _getPriceTagName(const dstr& upgradableId) override { return upgradableId + "_price_tag"; }
 		mrect _getMapArea() override;
 		void _update() override;
+		// The kitchen with its upgradables and their tags between the hint line and the bar.
+		void _fitMap();
 		// Each visible price tag carries the price of its upgradable's next level.
 		void _updatePriceLabels();
+		// The price tags keep their size on screen when the map is drawn smaller.
+		void _keepTagsReadable();
 		kelda::menu::game::Shop* _createShopMenu() override;
 	};
 } // namespace Scene

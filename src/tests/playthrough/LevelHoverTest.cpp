@@ -151,11 +151,13 @@ TEST(LevelHoverTest, AClickOnAScrolledMapLandsOnTheObjectDrawnUnderTheMouse)
 	tarvos::scene::Map* scene = mapScene();
 	ASSERT_NE(scene, nullptr);
 	vessaui::Object* main = scene->getDataset()->getObject(scene->mainObjectName);
+	// The kitchen's own place in the window is part of the offset: the scroll adds to it.
+	const mvec2 offsetBefore = play::runningMap()->getMapOffset();
 	main->setPosition(main->getPosition() + offset);
 	scene->fitRoot();
 	game.step(2);
-	EXPECT_FLOAT_EQ(play::runningMap()->getMapOffset().x, offset.x);
-	EXPECT_FLOAT_EQ(play::runningMap()->getMapOffset().y, offset.y);
+	EXPECT_FLOAT_EQ(play::runningMap()->getMapOffset().x, offsetBefore.x + offset.x);
+	EXPECT_FLOAT_EQ(play::runningMap()->getMapOffset().y, offsetBefore.y + offset.y);
 	const mrect drawn = play::drawnRect(station);
 	EXPECT_FLOAT_EQ(drawn.x, before.x + offset.x);
 	EXPECT_FLOAT_EQ(drawn.y, before.y + offset.y);

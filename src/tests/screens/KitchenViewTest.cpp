@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
+#include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,13 +28,16 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
 
 // The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
 // station, waiting place, table, serve spot, register and upgradable inside the window, no guest over
 // another group's table or the cook's serve spot, each price tag with its price, and the rightmost of
-// them taking a click; at 4:3 the band below the smaller kitchen in its floor's colour.
+// them taking a click; the kitchen's picture filling the window above the bar, and at 4:3 the guests'
+// hearts and the price tags as large as at 16:9.
 namespace
 {
 	const char* const shop = "menu/game/shop";
@@ -178,20 +179,46 @@ namespace
 		}
 	}
 
-	// The whole map, left to right, is in view: nothing of the kitchen is cut at the window's edge.
-	void expectWholeWidth(kelda::game::Map* map, const mrect& window)
+	// The kitchen's picture covers the window across and down to the bar: no band of bare backdrop beside
+	// it, and below it at most a strip of its floor's colour (a twentieth of the height) where the whole
+	// kitchen only fits drawn smaller than the window is high.
+	void expectFilled(kelda::game::Map* map, const mrect& window, float barTop)
 	{
 		kelda::game::Checkout* checkout = map->getCheckout();
 		ASSERT_NE(nullptr, checkout);
 		const mrect whole =
 		    System::convertScreenRectToView(checkout->mapLayer, mrect(0.0f, 0.0f, (float)map->getSize().x, (float)map->getSize().y));
-		EXPECT_GE(whole.x, window.x - 0.5f);
-		EXPECT_LE(whole.x + whole.w, window.x + window.w + 0.5f);
+		const float sliver = 48.0f;
+		EXPECT_LE(whole.x, window.x + 0.5f);
+		EXPECT_GE(whole.right(), window.right() - 0.5f);
+		EXPECT_LE(whole.y, window.y + 0.5f);
+		EXPECT_GE(whole.bottom(), barTop - sliver) << "a band of " << barTop - whole.bottom() << " below the kitchen";
 	}
 
-	// Each upgradable that can still be bought carries a tag with its next level's price, clear of the hint line.
-	void checkPriceTags(driver::GameDriver& game, kelda::game::Map* map)
+	// The tallest mood heart drawn over a guest, in view units; 0 while none shows.
+	float heartHeight(driver::GameDriver& game)
 	{
+		vessaui::Dataset* dataset = game.findObject("scene/game", "overlays")->getDataset();
+		float tallest = 0.0f;
+		for (const auto& [name, object] : dataset->getObjects())
+		{
+			auto* heart = dynamic_cast<vessaui::ImageBox*>(object);
+			if (heart != nullptr && heart->getImageName() == "gui.gui/heart_mood" && heart->isDerivedVisible())
+			{
+				tallest = std::max(tallest, look::bounds(heart).h);
+			}
+		}
+		return tallest;
+	}
+
+	// 16:9 against 4:3: the window's height is the view's in both, so view units compare as pixels do.
+	bool wide(const look::Look& view) { return view.width * 3 > view.height * 4; }
+
+	// Each upgradable that can still be bought carries a tag with its next level's price, clear of the hint line.
+	// tallest: the tallest tag's height in view units.
+	void checkPriceTags(driver::GameDriver& game, kelda::game::Map* map, float& tallest)
+	{
+		tallest = 0.0f;
 		auto* scene = dynamic_cast<Scene::Shop*>(vantor::sceneManager->getScene());
 		ASSERT_NE(nullptr, scene);
 		auto* hint = dynamic_cast<vessaui::Label*>(game.findObject(shop, "label_shop_hint"));
@@ -215,6 +242,7 @@ namespace
 			tarvos::observer::MapObject* tagView = scene->getObserver(tag);
 			ASSERT_TRUE(tagView != nullptr && tagView->imageBox != nullptr) << id;
 			const mrect tagRect = look::bounds(tagView->imageBox);
+			tallest = std::max(tallest, tagRect.h);
 			EXPECT_GT(label->getZOrder(), tagView->imageBox->getZOrder()) << id << " price drawn over its tag";
 			std::string why;
 			EXPECT_TRUE(look::textFits(label, &why)) << id << ": " << why;
@@ -222,34 +250,6 @@ namespace
 			EXPECT_FALSE(look::overlap(tagRect, hintText)) << id << " tag over the hint line";
 		}
 		EXPECT_GT(tags, 0);
-	}
-
-	// The colour the staged floor picture of the map shows most along its bottom edge: the dining room's
-	// floor where the band below the smaller map begins.
-	std::array<int, 3> floorEdgeColour(const std::string& map)
-	{
-		const look::Pixels floor =
-		    look::readPng(driver::GameDriver::stagedRunFolder() + "/data/graphics/maps/" + map + "/background_floor.png");
-		std::map<std::array<int, 3>, int> counts;
-		for (int y = floor.height - 8; y >= 0 && y < floor.height; ++y)
-		{
-			for (int x = 0; x < floor.width; ++x)
-			{
-				const unsigned char* pixel = floor.at(x, y);
-				++counts[{pixel[0], pixel[1], pixel[2]}];
-			}
-		}
-		std::array<int, 3> result{-1, -1, -1};
-		int most = 0;
-		for (const auto& [colour, count] : counts)
-		{
-			if (count > most)
-			{
-				most = count;
-				result = colour;
-			}
-		}
-		return result;
 	}
 
 	struct Kitchen
@@ -287,6 +287,7 @@ namespace
 
 TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRightmostThingsTakeAClick)
 {
+	std::map<bool, float> tagHeights;
 	for (const look::Look& view : look::looks())
 	{
 		SCOPED_TRACE(view.name());
@@ -309,8 +310,9 @@ TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRi
 		// Above the shop's bar, which covers the bottom of the window.
 		const mrect area = scene->getMapArea();
 		ASSERT_NO_FATAL_FAILURE(expectInside(kitchenPlaces(map, true), area, "the shop's map area"));
-		ASSERT_NO_FATAL_FAILURE(expectWholeWidth(map, look::bounds(game.findObject(shop, "root"))));
-		ASSERT_NO_FATAL_FAILURE(checkPriceTags(game, map));
+		ASSERT_NO_FATAL_FAILURE(
+		    expectFilled(map, look::bounds(game.findObject(shop, "root")), look::bounds(game.findObject(shop, "bottom_container_shop_root")).y));
+		ASSERT_NO_FATAL_FAILURE(checkPriceTags(game, map, tagHeights[wide(view)]));
 		look::shoot(game, view, "kitchen-shop-upgrades");
 
 		// The rightmost upgradable offers its next level.
@@ -339,7 +341,7 @@ TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRi
 		mrect hud = look::bounds(game.findObject("menu/game/gui", "bottom_background"));
 		const mrect aboveHud(window.x, window.y, window.w, hud.y - window.y);
 		ASSERT_NO_FATAL_FAILURE(expectInside(kitchenPlaces(map, false), aboveHud, "the window above the HUD"));
-		ASSERT_NO_FATAL_FAILURE(expectWholeWidth(map, window));
+		ASSERT_NO_FATAL_FAILURE(expectFilled(map, window, hud.y));
 		look::shoot(game, view, "kitchen-level");
 
 		// The rightmost station the cook can work at takes a click: the cook walks to it.
@@ -356,6 +358,10 @@ TEST(KitchenViewTest, TheWholeKitchenIsInViewItsPriceTagsShowTheirPricesAndItsRi
 		ASSERT_TRUE(game.clickMapObject(station));
 		EXPECT_TRUE(game.waitUntil([&] { return kelda::currentTempState()->selected == station || !driver::cookIdle(); },
 		                           std::string("the cook sent to ") + station->getId().c_str(), 60));
+	}
+	if (tagHeights.size() == 2)
+	{
+		EXPECT_GE(tagHeights[false], tagHeights[true] - 0.5f) << "the price tags at 4:3 against 16:9";
 	}
 }
 
@@ -379,35 +385,29 @@ TEST(KitchenViewTest, EachKitchensTablesSeatsAndServeSpotsStandAboveTheHudUncrow
 	}
 }
 
-TEST(KitchenViewTest, AtFourByThreeTheBandBelowEachKitchenShowsThatKitchensOwnFloorColour)
+TEST(KitchenViewTest, EachKitchenFillsTheWindowAboveTheHudAndItsHeartsAreAtLeastAsLargeAtFourByThreeAsAtSixteenByNine)
 {
-	const look::Look view{"en", 960, 720};
+	const look::Look views[] = {{"en", 1280, 720}, {"en", 960, 720}};
 	for (const Kitchen& kitchen : kitchens)
 	{
-		SCOPED_TRACE(kitchen.map);
-		const std::array<int, 3> floor = floorEdgeColour(kitchen.map);
-		ASSERT_GE(floor[0], 0) << "the staged floor picture of " << kitchen.map;
-		driver::GameDriver game(look::options(view));
-		kelda::game::Map* map = enterKitchen(game, kitchen);
-		ASSERT_NE(nullptr, map);
-		kelda::game::Checkout* checkout = map->getCheckout();
-		ASSERT_NE(nullptr, checkout);
-		// Between the smaller map's bottom edge and the HUD's bar.
-		const mrect window = look::bounds(game.findObject("scene/game", "main"));
-		const mrect whole =
-		    System::convertScreenRectToView(checkout->mapLayer, mrect(0.0f, 0.0f, (float)map->getSize().x, (float)map->getSize().y));
-		const float top = whole.y + whole.h;
-		const float bottom = look::bounds(game.findObject("menu/game/gui", "bottom_background")).y;
-		ASSERT_GT(bottom - top, 40.0f) << "a band below the kitchen at 4:3";
-		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, std::string("kitchen-band-") + kitchen.map);
-		ASSERT_NE(nullptr, picture);
-		for (float across : {0.04f, 0.5f, 0.96f})
+		std::map<bool, float> hearts;
+		for (const look::Look& view : views)
 		{
-			const mvec2 at = game.viewToWindow(mvec2(window.x + window.w * across, (top + bottom) * 0.5f));
-			const unsigned char* shown = picture->data + ((size_t)at.y * picture->width + (size_t)at.x) * 4;
-			EXPECT_LE(std::abs(shown[0] - floor[0]) + std::abs(shown[1] - floor[1]) + std::abs(shown[2] - floor[2]), 6)
-			    << "at " << (int)(across * 100.0f) << "% of the width: " << (int)shown[0] << "," << (int)shown[1] << "," << (int)shown[2]
-			    << " for the floor's " << floor[0] << "," << floor[1] << "," << floor[2];
+			SCOPED_TRACE(view.name() + " " + kitchen.map);
+			driver::GameDriver game(look::options(view));
+			kelda::game::Map* map = enterKitchen(game, kitchen);
+			ASSERT_NE(nullptr, map);
+			const mrect window = look::bounds(game.findObject("scene/game", "main"));
+			const float barTop = look::bounds(game.findObject("menu/game/gui", "bottom_background")).y;
+			ASSERT_NO_FATAL_FAILURE(expectFilled(map, window, barTop));
+			// A guest waiting for the order shows its hearts once its bubble has come in.
+			ASSERT_TRUE(game.waitUntil([&] { return driver::guestIn(kelda::game::Customer::State::WaitingForServe) != nullptr; },
+			                           "a guest waiting for the order", 3600));
+			game.step(60);
+			hearts[wide(view)] = heartHeight(game);
+			EXPECT_GT(hearts[wide(view)], 0.0f) << "no heart drawn";
+			look::shoot(game, view, std::string("kitchen-hearts-") + kitchen.map);
 		}
+		EXPECT_GE(hearts[false], hearts[true] - 0.5f) << kitchen.map << ": the hearts at 4:3 against 16:9";
 	}
 }

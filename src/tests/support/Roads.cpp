@@ -787,6 +787,18 @@ namespace screens
 			         settled("script-error", "A script error: the error overlay",
 			                 {escapeLogos(), scene("Scene::Title"), shown("menu/title"), scriptError(), shown("menu/overlay/lua_error")}),
 			     }});
+
+			// The diner's kitchen in the middle of a day, as the fish house's above: guests at the tables and in
+			// the line with their orders and hearts, the whole kitchen in each window shape.
+			result.push_back(
+			    {"diner-kitchen",
+			     planted(afterFirstLevel),
+			     {
+			         now("diner-kitchen", "The diner's second day, fifteen seconds in: guests at the tables and in the line with their orders and hearts",
+			             toTheShop + answer("menu/dialog/use_new_product", "button_dialog_0") +
+			                 std::vector<Step>{click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
+			                                   hidden("menu/overlay/loading"), frames(900)}),
+			     }});
 			return result;
 		}
 	} // namespace

@@ -31,6 +31,7 @@ namespace kelda::observer
 	float Customer::bubbleWidth = 120.0f;
 	float Customer::bubbleHeight = 140.0f;
 	float Customer::heartsOffsetY = 4.0f;
+	float Customer::bubbleScale = 1.0f;
 
 	namespace
 	{
@@ -60,13 +61,14 @@ namespace kelda::observer
 		    {0.5f, 0.3f, 0.175f, -0.20f},
 		};
 
-		void startRows(vessaui::Object* object, const ScaleRow* rows, int count)
+		// Each row swings about the given scale and ends on it.
+		void startRows(vessaui::Object* object, const ScaleRow* rows, int count, float scale)
 		{
 			const auto& sine = vessaui::Animator::AnimationFunction::Sine;
 			for (int i = 0; i < count; ++i)
 			{
-				object->animateScaleX(1.0f, rows[i].x, 10.0f, sine, rows[i].start, 0.5f, rows[i].delay);
-				object->animateScaleY(1.0f, rows[i].y, 10.0f, sine, rows[i].start, 0.5f, rows[i].delay);
+				object->animateScaleX(scale, rows[i].x * scale, 10.0f, sine, rows[i].start, 0.5f, rows[i].delay);
+				object->animateScaleY(scale, rows[i].y * scale, 10.0f, sine, rows[i].start, 0.5f, rows[i].delay);
 			}
 		}
 
@@ -152,12 +154,12 @@ namespace kelda::observer
 
 	void Customer::_startWobble()
 	{
-		startRows(this->bubble, wobbleRows, (int)(sizeof(wobbleRows) / sizeof(wobbleRows[0])));
+		startRows(this->bubble, wobbleRows, (int)(sizeof(wobbleRows) / sizeof(wobbleRows[0])), bubbleScale);
 	}
 
 	void Customer::_startPulse()
 	{
-		startRows(this->bubble, pulseRows, (int)(sizeof(pulseRows) / sizeof(pulseRows[0])));
+		startRows(this->bubble, pulseRows, (int)(sizeof(pulseRows) / sizeof(pulseRows[0])), bubbleScale);
 	}
 
 	void Customer::update()
@@ -181,6 +183,10 @@ namespace kelda::observer
 			this->_takeOrderItems(content);
 		}
 		this->_fadeInOrOut(content);
+		if (!this->bubble->hasDynamicAnimation())
+		{
+			this->bubble->setScale(bubbleScale, bubbleScale);
+		}
 		this->_placeBubble(footprint);
 		this->_updateEntries(this->_entryImageNames(content));
 		this->_updateHearts(this->itemImages.size());

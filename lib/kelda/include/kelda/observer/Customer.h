@@ -45,6 +45,9 @@ namespace kelda
 			static float bubbleWidth;
 			static float bubbleHeight;
 			static float heartsOffsetY;
+			// The bubble's own scale about its foot: a scene that draws its map smaller sets the inverse, so
+			// that orders and hearts keep their size on screen. Read every frame; 1 by default.
+			static float bubbleScale;
 
 			// Not owned.
 			game::Customer* customer = nullptr;
