@@ -45,20 +45,20 @@ namespace
 	    {"",
 	     {"ButtonOk", "GiftName_smartphone", "ScoreAnimationBonus", "ScoreAnimationCombo", "BonusNum", "LevelNum", "Version",
 	      "SettingsNormal", "Menu"}},
-	    // "Score" is the French and Dutch word too (the cheat panel's buttons).
-	    {"fr", {"AchievementName_blender", "AchievementName_roses", "CheatScorePlus", "CheatScoreMinus"}},
+	    // "Score" is the French and Dutch word too (the cheat panel's buttons, the results' label).
+	    {"fr", {"AchievementName_blender", "AchievementName_roses", "CheatScorePlus", "CheatScoreMinus", "ResultsScore"}},
 	    {"nl",
 	     {"AchievementName_blender", "CheatScorePlus", "CheatScoreMinus", "RestaurantOpened", "ShopUpgrades",
-	      "UpgradableTitle_grill_hood_level_0", "Region_tomaso_restaurant"}},
+	      "UpgradableTitle_grill_hood_level_0", "Region_tomaso_restaurant", "ResultsScore"}},
 	    {"es", {"ButtonNo"}},
 	    {"it", {"ButtonNo"}},
 	    {"id", {"AchievementName_blender"}},
 	    {"pl", {"AchievementName_blender"}},
-	    // Filipino keeps English for dishes as menus write them, for upgrades, tips and the day's task, the
-	    // inn's name, and the kitchen appliance Filipino homes call a blender.
+	    // Filipino keeps English for dishes as menus write them, for upgrades, tips, coins and the day's task,
+	    // the inn's name, and the kitchen appliance Filipino homes call a blender.
 	    {"tl",
 	     {"ItemSetGroup_rye_bread", "ItemSetGroup_soups_onion", "ShopUpgrades", "UpgradableTitle_tip_jar_level_1",
-	      "Region_dunrow_restaurant", "CheatScorePlus", "CheatScoreMinus", "AchievementName_blender", "LevelTask"}},
+	      "Region_dunrow_restaurant", "CheatScorePlus", "CheatScoreMinus", "AchievementName_blender", "LevelTask", "ResultsCoins"}},
 	};
 
 	bool mayReadAsEnglish(const std::string& language, const std::string& key)

@@ -111,7 +111,21 @@ TEST_F(SettingsTest, TheFullscreenRowExistsOnlyWhenTheConfigurationAllowsTheChan
 		EXPECT_EQ(c.row, settings->toggle_options.hasKey("Fullscreen"));
 		EXPECT_EQ(c.row, settings->getObject("container_screen_options")->isVisible());
 		EXPECT_TRUE(settings->getObject("container_difficulty")->isVisible());
-		EXPECT_EQ(c.row ? 580.0f : 460.0f, settings->getObject("container_difficulty")->getY());
+		// Without the row the column closes up over its place: no hole between the volumes and the difficulty.
+		const vessaui::Object* sound = settings->getObject("SoundVolume_container");
+		const vessaui::Object* screen = settings->getObject("container_screen_options");
+		const vessaui::Object* divider = settings->getObject("divider");
+		const float afterVolumes = sound->getY() + sound->getHeight();
+		if (c.row)
+		{
+			EXPECT_FLOAT_EQ(afterVolumes + 10.0f, screen->getY());
+			EXPECT_FLOAT_EQ(screen->getY() + screen->getHeight() + 10.0f, divider->getY());
+		}
+		else
+		{
+			EXPECT_FLOAT_EQ(afterVolumes + 10.0f, divider->getY());
+		}
+		EXPECT_FLOAT_EQ(divider->getY() + divider->getHeight() + 14.0f, settings->getObject("container_difficulty")->getY());
 		manager()->switchScene("Scene::Levels");
 		frames(30);
 	}
