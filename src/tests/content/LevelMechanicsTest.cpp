@@ -22,6 +22,9 @@ namespace olvena::test
 			const char* name;
 			// The optional stations and tables the level opens (the pot, the stove and the register always are).
 			std::vector<std::string> open;
+			// The first parties served one at a time; on a day of big tables only the first, as the next
+			// table's hearts run out while a cook this slow serves a whole table.
+			int parties = 3;
 		};
 
 		const std::vector<std::string> everything = {"bread_box",   "cheese_box", "tomato_box",   "table_small",
@@ -74,7 +77,7 @@ namespace olvena::test
 		    {"marisel_restaurant_10", fishHouse},
 		    {"marisel_restaurant_x1", {"fish_crate", "grill"}},
 		    {"marisel_restaurant_x2", hotCounter},
-		    {"marisel_restaurant_x3", withTables},
+		    {"marisel_restaurant_x3", withTables, 1},
 		    {"marisel_restaurant_x4", fishHouse},
 		    {"marisel_restaurant_x5", fishHouse},
 		};
@@ -127,7 +130,7 @@ namespace olvena::test
 		// The first parties served in turn as they order, each paid for at the register; a cook this slow
 		// (one party at a time) may see a guest run out of patience, who is not counted.
 		const int logged = this->logLines().size();
-		const int parties = std::min(3, (int)this->state->level->customerSpawns.size());
+		const int parties = std::min(level.parties, (int)this->state->level->customerSpawns.size());
 		int served = 0;
 		while (served < parties && !this->state->isLevelCompleted())
 		{

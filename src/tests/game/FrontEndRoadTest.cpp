@@ -98,7 +98,7 @@ TEST_F(FrontEndRoadTest, APlayerVisitsTheSettingsAndTheCreditsAndQuitsFromTheTit
 	setter->triggerEvent("SetProgressValue", (void*)nullptr);
 	frames(5);
 	EXPECT_EQ("0.500000", ludra::profile->get("MusicVolume"));
-	click(settings->getObject("button_back"));
+	click(settings->getObject("button_ok"));
 	frames(40);
 	EXPECT_FALSE(settings->isVisible());
 	click(navigation->getObject("button_credits"));

@@ -318,7 +318,7 @@ TEST(FrontEndDrivenTest, MiraVisitsTheSettingsAndTheCreditsAndQuitsFromTheNaviga
 		                      return !vessa::window->isFullscreen() && toggle != nullptr && !toggle->isToggled() &&
 		                             cfgValue(g.profileCfg(), "[Selected]:Mira", "Fullscreen") == "0";
 	                      }),
-	        driver::click("menu/settings", "button_back"),
+	        driver::click("menu/settings", "button_ok"),
 	        driver::click("menu/navigation", "button_credits"),
 	        driver::scene("Scene::Credits", 600),
 	        driver::frames(30),

@@ -82,7 +82,7 @@ namespace savewatch
 
 	std::vector<driver::Step> settingsToLevel()
 	{
-		return {driver::click("menu/settings", "button_back"), driver::click("menu/navigation", "button_back"),
+		return {driver::click("menu/settings", "button_ok"), driver::click("menu/navigation", "button_ok"),
 		        driver::click("menu/title", "button_play_now"), driver::scene("Scene::Game", 1800),
 		        driver::click("menu/game/gui", "bottom_button_pause")};
 	}
