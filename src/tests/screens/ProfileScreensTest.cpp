@@ -40,6 +40,18 @@ namespace
 		auto* label = dynamic_cast<vessaui::LabelBase*>(game.findObject(dataset, name));
 		return (label != nullptr ? std::string(label->getTextKey().c_str()) : "<none>");
 	}
+	// A first start up to the first-run screen standing still, the loading notice gone.
+	bool openFirstRun(driver::GameDriver& game)
+	{
+		return game.start() && game.waitForScene("Scene::ProfileNewFirst", 3000) && game.waitForStill(firstRun, "button_ok") &&
+		       game.waitUntil(
+		           [&]
+		           {
+			           vessaui::Object* notice = game.findObject("menu/overlay/loading", "root");
+			           return notice == nullptr || !notice->isDerivedVisible();
+		           },
+		           "the loading notice gone", 300);
+	}
 } // namespace
 
 TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDifficultyAndTheSoundAsItPlays)
@@ -48,16 +60,7 @@ TEST(ProfileScreensTest, TheFirstRunScreenOffersTheDefaultNameTheDescribedDiffic
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
-		ASSERT_TRUE(game.waitForStill(firstRun, "button_ok"));
-		ASSERT_TRUE(game.waitUntil(
-		    [&]
-		    {
-			    vessaui::Object* notice = game.findObject("menu/overlay/loading", "root");
-			    return notice == nullptr || !notice->isDerivedVisible();
-		    },
-		    "the loading notice gone", 300));
+		ASSERT_TRUE(openFirstRun(game));
 		look::shoot(game, view, "first-run");
 		// The default name is the cook's; the text under the options describes the option that is on.
 		EXPECT_EQ("Olvena", textOf(game, firstRun, "editbox_entry"));
@@ -93,16 +96,7 @@ TEST(ProfileScreensTest, TheFirstRunNameIsADefaultToTypeOver)
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		ASSERT_TRUE(game.start());
-		ASSERT_TRUE(game.waitForScene("Scene::ProfileNewFirst", 3000));
-		ASSERT_TRUE(game.waitForStill(firstRun, "button_ok"));
-		ASSERT_TRUE(game.waitUntil(
-		    [&]
-		    {
-			    vessaui::Object* notice = game.findObject("menu/overlay/loading", "root");
-			    return notice == nullptr || !notice->isDerivedVisible();
-		    },
-		    "the loading notice gone", 300));
+		ASSERT_TRUE(openFirstRun(game));
 		auto* box = dynamic_cast<vessaui::EditBox*>(game.findObject(firstRun, "editbox_entry"));
 		ASSERT_NE(nullptr, box);
 		EXPECT_TRUE(box->isFocused());
