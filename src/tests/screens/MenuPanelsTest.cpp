@@ -360,6 +360,13 @@ TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsI
 	}
 }
 
+// Mira's title, the navigation and How to Play opened from it, standing still.
+static bool openHowToPlay(driver::GameDriver& game)
+{
+	return look::startAtTitle(game, "Mira") && game.click("menu/title", "button_navigation") &&
+	       game.click(navigation, "button_how_to_play") && settled(game, "menu/how_to_play", "button_ok");
+}
+
 TEST(MenuPanelsTest, HowToPlayStandsBesideTheNavigationAndClosesByAClickOnItsButton)
 {
 	const char* const howToPlay = "menu/how_to_play";
@@ -367,10 +374,7 @@ TEST(MenuPanelsTest, HowToPlayStandsBesideTheNavigationAndClosesByAClickOnItsBut
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
-		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
-		ASSERT_TRUE(game.click(navigation, "button_how_to_play"));
-		ASSERT_TRUE(settled(game, howToPlay, "button_ok"));
+		ASSERT_TRUE(openHowToPlay(game));
 		const mrect panel = panelOf(game, howToPlay);
 		EXPECT_FALSE(look::overlap(panel, panelOf(game, navigation))) << "over the navigation";
 		EXPECT_LE(panel.x + panel.w, game.findObject(howToPlay, "root")->getWidth() + 0.5f) << "past the window";
@@ -494,10 +498,7 @@ TEST(MenuPanelsTest, HowToPlayShowsItsScrollBarBeforeAnyScroll)
 	{
 		SCOPED_TRACE(view.name());
 		driver::GameDriver game(look::options(view));
-		ASSERT_TRUE(look::startAtTitle(game, "Mira"));
-		ASSERT_TRUE(game.click("menu/title", "button_navigation"));
-		ASSERT_TRUE(game.click(navigation, "button_how_to_play"));
-		ASSERT_TRUE(settled(game, howToPlay, "button_ok"));
+		ASSERT_TRUE(openHowToPlay(game));
 		// Long after the panel came in, with nothing scrolled: the bar is still drawn at the top of its track.
 		game.step(120);
 		std::unique_ptr<vessa::Image> picture = look::shoot(game, view, "how-to-play-scroll-bar");
