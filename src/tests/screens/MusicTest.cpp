@@ -95,7 +95,7 @@ TEST(MusicTest, TheTitleAndTheLevelPlayTheirMusicAtTheSettingsVolume)
 	ASSERT_TRUE(game.click("menu/settings", "MusicVolume_increase"));
 	EXPECT_NEAR(0.45f, musicGain(), 0.001f);
 	ASSERT_TRUE(game.click("menu/settings", "button_ok"));
-	ASSERT_TRUE(game.click("menu/navigation", "button_back"));
+	ASSERT_TRUE(game.click("menu/navigation", "button_ok"));
 	// Into the first level: its music plays on, one song at a time.
 	ASSERT_TRUE(game.click("menu/title", "button_play_now"));
 	ASSERT_TRUE(game.waitForScene("Scene::Game", 3000));

@@ -154,7 +154,7 @@ TEST(SettingsScreenTest, TheDifficultyIsChosenOnceFromTheTitleAndAlsoFromAPaused
 		EXPECT_EQ(nullptr, game.findObject(settings, "Difficulty_value"));
 		look::shoot(game, view, "settings-title");
 		ASSERT_TRUE(game.click(settings, "button_ok"));
-		ASSERT_TRUE(game.click("menu/navigation", "button_back"));
+		ASSERT_TRUE(game.click("menu/navigation", "button_ok"));
 		// Into the first level and its pause menu.
 		// Mira has not played yet: "Play" starts her first level at once.
 		ASSERT_TRUE(game.click("menu/title", "button_play_now"));
