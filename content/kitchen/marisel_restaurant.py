@@ -138,7 +138,7 @@ MOUSE = "marisel_mouse"
 
 # The fish house's own guest: the harbour master looks in between his rounds of the quay, knows what he
 # wants and has no time to wait for it (bertin_restaurant.CUSTOMERS reads the columns).
-CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [13, 7, 5, 4, 3], 1.5, 70)]
+CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [15, 8, 5, 4, 3], 1.5, 70)]
 
 
 def definitions():
@@ -338,7 +338,7 @@ LEVELS = [
      [240, 290, 340], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own, none the diner's.
     # Calm waters: nobody may sink below three hearts, so every guest is served while still content.
-    ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(8, "C"), counter(16, "G"), counter(26, "CG"), counter(38, "G")],
+    ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(10, "C"), counter(20, "G"), counter(32, "CG"), counter(46, "G")],
      [240], [45], []),
     # The hot counter: five grilled fish out before anything burns on the grill or in the fryer; patient
     # guests, one or two dishes each.
@@ -363,9 +363,9 @@ LEVELS = [
     # of them paid in a good mood make the day); an ordinary day goes on around him and the regular sits at
     # the net.
     ("marisel_restaurant_x5", 120, 3,
-     [regular(5, "C"), counter(0, "C"), counter(6, "GL", "harbour_master"), bar(14, "L"), counter(22, "F", "elder"), bar(32, "LS"),
-      counter(42, "BF", "harbour_master"), counter(52, "C"), bar(60, "L", "hurried"), counter(70, "G", "elder"),
-      counter(82, "CG", "harbour_master"), bar(92, "L"), counter(100, "S")],
+     [regular(5, "C"), counter(0, "C"), counter(6, "L", "harbour_master"), bar(16, "L"), counter(24, "F", "elder"),
+      counter(40, "G", "harbour_master"), bar(50, "LS"), counter(58, "C"), counter(72, "C", "harbour_master"),
+      counter(84, "G", "elder"), bar(96, "L")],
      [280], [55], []),
 ]
 

@@ -315,12 +315,18 @@ local function watchStations(map)
 	end
 end
 
+-- The day is open from its start until its last guest has gone: after closing time the guests still
+-- inside are served and pay, and the task counts them as the score does.
+local function dayOpen(state)
+	return state:isLevelStarted() or state:isLevelCompleted()
+end
+
 -- Once per frame while the day runs (the kitchen library calls it): the watching and counting kinds
 -- look at the guests and stations.
 function tasks.update()
 	local state = kelda ~= nil and kelda.gameState or nil
 	local wanted = currentTask()
-	if wanted == nil or state == nil or state.map == nil or not state:isLevelStarted() then
+	if wanted == nil or state == nil or state.map == nil or not dayOpen(state) then
 		return
 	end
 	if wanted.kind == "burn" then
@@ -531,7 +537,7 @@ function tasks.update()
 		watchingDay()
 		return
 	end
-	if state == nil or state.map == nil or not state:isLevelStarted() then
+	if state == nil or state.map == nil or not dayOpen(state) then
 		return
 	end
 	if wanted.kind == "servedWithin" then

@@ -1093,7 +1093,7 @@ namespace olvena::test
 			day = {customers = {}, map_item_processors = {}, map_items = {}}
 			kelda = {game = {Customer = {State = State}},
 			         gameState = {map = day, time = 0, score = 0, addScore = function(self, n) self.score = self.score + n end,
-			                      isLevelStarted = function(self) return true end}}
+			                      isLevelStarted = function(self) return true end, isLevelCompleted = function(self) return false end}}
 		)"),
 		          "");
 		struct Frame
@@ -1169,11 +1169,15 @@ namespace olvena::test
 				EXPECT_EQ(this->flag("task_failed"), step.failed);
 			}
 		}
-		// Nothing is looked at before the day has started or after it is over.
+		// Nothing is looked at before the day has started; after closing time the guests still inside count.
 		ASSERT_EQ(this->run("tasks.begin(false) tasks.countHappy(9, 0) kelda.gameState.isLevelStarted = function() return false end"
 		                    " day.customers = {guest{paid = true, mood = 5, state = State.Leaving}} tasks.update()"),
 		          "");
 		EXPECT_EQ(this->eval("tasks.count()"), "0");
+		ASSERT_EQ(this->run("kelda.gameState.isLevelCompleted = function() return true end tasks.update()"
+		                    " kelda.gameState.isLevelCompleted = function() return false end"),
+		          "");
+		EXPECT_EQ(this->eval("tasks.count()"), "1");
 		// A day resumed from a save keeps what its task counted and settled.
 		ASSERT_EQ(this->run("kelda.gameState.isLevelStarted = function() return true end tasks.update() kelda.gameState.time = 30"
 		                    " tasks.begin(false) tasks.countHappy(9, 0)"),
@@ -1217,7 +1221,7 @@ namespace olvena::test
 			kelda = {game = {Customer = {State = State}},
 			         dataManager = {findItem = function(self, name) return {categories = {}} end},
 			         gameState = {map = day, time = 0, score = 0, addScore = function(self, n) self.score = self.score + n end,
-			                      isLevelStarted = function(self) return true end}}
+			                      isLevelStarted = function(self) return true end, isLevelCompleted = function(self) return false end}}
 		)"),
 		          "");
 		struct Frame

@@ -361,7 +361,8 @@ TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheF
 namespace
 {
 	// A level whose task is of the kind, played once by the competent player from a profile that has
-	// finished the first restaurant (its kitchen upgraded to the top, every level open).
+	// finished the first restaurant (its kitchen upgraded to the top, every level open; the fish house's
+	// levels open too, its kitchen at the top).
 	struct TaskKind
 	{
 		const char* kind;
@@ -384,7 +385,25 @@ namespace
 	    // The diner's bonus days, each a kind of its own.
 	    {"a_dish_in_time", "bertin_restaurant_x2"}, {"whole_orders", "bertin_restaurant_x3"}, {"quick_serves_in_a_row", "bertin_restaurant_x4"},
 	    {"the_visitor", "bertin_restaurant_x5"},
+	    // The fish house's bonus days.
+	    {"calm_waters", "marisel_restaurant_x1"}, {"a_dish_before_anything_burns", "marisel_restaurant_x2"},
+	    {"big_tables", "marisel_restaurant_x3"}, {"paying_together", "marisel_restaurant_x4"},
+	    {"the_harbour_master", "marisel_restaurant_x5"},
 	};
+
+	// A player who has finished the first restaurant and opened every level of the fish house, its kitchen
+	// upgraded to the top too.
+	std::map<std::string, std::string> fishHouseOpen()
+	{
+		std::map<std::string, std::string> profile = firstRestaurantDone();
+		// Its first level is open already.
+		for (const char* level : firstRestaurantLevels)
+		{
+			profile["LevelsUnlocked"] += (std::string(level) == "1" ? std::string() : std::string("\tmarisel_restaurant_") + level);
+		}
+		profile["UpgradableLevels"] += "\tmarisel_restaurant|grill_hood_upgradable\t2\tmarisel_restaurant|aquarium_upgradable\t2";
+		return profile;
+	}
 } // namespace
 
 TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
@@ -393,9 +412,16 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	driver::Options options = driver::RestaurantRun::options();
 	options.drawing = false;
 	driver::GameDriver game(options);
-	// The fish house still closed: the level map opens on the first restaurant's page.
+	// A diner's day with the fish house still closed: the level map opens on the first restaurant's page.
 	std::map<std::string, std::string> profile = firstRestaurantDone();
-	profile["LevelsUnlocked"] = profile["LevelsSolved"];
+	if (regionOf(each.level) == "marisel_restaurant")
+	{
+		profile = fishHouseOpen();
+	}
+	else
+	{
+		profile["LevelsUnlocked"] = profile["LevelsSolved"];
+	}
 	play::plantProfile(game, "Mira", profile);
 	ASSERT_TRUE(play::reachLevelMap(game));
 	ASSERT_TRUE(play::bannersPassed(game));

@@ -373,7 +373,8 @@ namespace kitchen
 				const bool calm = (view.nextPayer + payMargin < view.payerCalm && view.arriving == 0);
 				const bool patient = (view.task == Task::Combos && (view.nextPayer >= 0.0f ? view.nextPayer + payMargin < view.payerPatience
 				                                                                 : view.toServe > 0 && comboReserve < view.payerPatience));
-				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient));
+				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient)) ||
+				                  (view.task == Task::Combos && view.payable > 1 && view.payable < view.together && patient);
 				// A payer about to lose a heart is cashed first when the task counts happy guests; one about to
 				// walk out unpaid before anything but a dish about to burn.
 				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
@@ -394,7 +395,7 @@ namespace kitchen
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
 					// With nothing to burn, a dish is saved even at the cost of the combination under way.
-					const bool careful = (this->view.task == Task::BurnNothing);
+					const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
 					if (careful && (cooker || processor) && station.processed && !station.burnt && station.check == Check::InventoryFull &&
 					    station.untilBurnt < this->_travel(station) + station.workTime + burnMargin + burnLead)
 					{

@@ -140,6 +140,10 @@ namespace kitchen
 		// The level's task, still to do (None once done, failed, or without one). When it counts payments
 		// taken together, a payer is worth holding while others queue.
 		Task task = Task::None;
+		// Payments the task counts as taken together: held for until that many wait at the till.
+		int together = 2;
+		// Nothing may burn while the task is under way (it asks for it alone, or beside a dish served).
+		bool careful = false;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
 		// most asked for first: what a player keeps ready for the next orders.
 		int arriving = 0;

@@ -18,6 +18,23 @@ namespace driver
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
+		    // A bonus day's one star asks for its rule kept; the half-click player keeps it on two of the ten.
+		    {"restaurant", "bertin_restaurant_x2",
+		     "four tomato soups out in the first minute: the half-click player serves three before the minute is up"},
+		    {"restaurant", "bertin_restaurant_x4",
+		     "three quick serves in a row: every second guest waits past the quick window while the player rests"},
+		    {"restaurant", "bertin_restaurant_x5",
+		     "the food critic paying in a good mood: his short second patience runs out behind the guests served first"},
+		    {"restaurant", "marisel_restaurant_x1",
+		     "nobody below two hearts on calm waters: the guest with the double order waits more than half a minute"},
+		    {"restaurant", "marisel_restaurant_x2",
+		     "five grilled fish before anything burns: fries or fish burn while the player rests between clicks"},
+		    {"restaurant", "marisel_restaurant_x3",
+		     "three big tables served whole: the tables' orders of four and five dishes outlast their hearts"},
+		    {"restaurant", "marisel_restaurant_x4",
+		     "three paying together twice: the player cannot keep three guests content at the till at once"},
+		    {"restaurant", "marisel_restaurant_x5",
+		     "the harbour master pleased twice: served between the other guests, he pays with three hearts or fewer"},
 		    {"restaurant-task", "bertin_restaurant_8",
 		     "six quick serves on a day this crowded: the player is busy with the guests already waiting whenever a new one "
 		     "orders; the day is to be thinned or the task given slack"},
@@ -37,12 +54,6 @@ namespace driver
 		    {"restaurant-task", "marisel_restaurant_10",
 		     "four combos on the festival: most guests of the two rushes leave unpaid, and a bar guest who comes while another waits "
 		     "there turns away at once"},
-		    {"restaurant-task", "marisel_restaurant_x3",
-		     "three big tables served on the big-tables day: the five tables' orders of four and five dishes keep the cook at "
-		     "the hot counter while the first tables' hearts run out"},
-		    {"restaurant-task", "marisel_restaurant_x5",
-		     "the harbour master pleased on two of his three visits: his short patience runs out while the cook serves the "
-		     "tables already waiting"},
 		};
 		return faults;
 	}

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Menu/Game/Finish.h"
+#include "System/DataManager.h"
 #include "System/ViewCoordinates.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
@@ -372,8 +373,8 @@ namespace driver
 			if (now == State::Leaving && !customer->isFollower() && this->gone.insert(customer->id.c_str()).second)
 			{
 				char line[160];
-				std::snprintf(line, sizeof(line), "%6.1f s  %s  leaves %s, mood %d", state->time, customer->id.c_str(),
-				              customer->checkedOut ? "paid" : "unpaid", this->moods[customer->id.c_str()]);
+				std::snprintf(line, sizeof(line), "%6.1f s  %s (%s)  leaves %s, mood %d", state->time, customer->id.c_str(),
+				              customer->dataName.c_str(), customer->checkedOut ? "paid" : "unpaid", this->moods[customer->id.c_str()]);
 				this->decisions.push_back(line);
 				if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
 				{
@@ -419,11 +420,19 @@ namespace driver
 		}
 		view.time = (float)state->time;
 		view.task = this->_task();
-		// The slow player plays for payments together alone, as it always has.
-		if (this->pace == Pace::Slow && view.task != kitchen::Task::Combos)
+		// The slow player plays for payments together and for a bonus day's one rule (its only star asks
+		// for it, and the start panel says it), never for a regular day's task.
+		const bool bonusDay = (state->level != nullptr && System::DataManager::getSpecialLevels().has(state->level));
+		if (this->pace == Pace::Slow && view.task != kitchen::Task::Combos && !bonusDay)
 		{
 			view.task = kitchen::Task::None;
 		}
+		if (taskText("task_kind") == "together")
+		{
+			tarvos::Variable* size = taskVariable("task_limit");
+			view.together = std::max(2, (size != nullptr && size->getType() == tarvos::Variable::Type::Int ? size->valueInt : 2));
+		}
+		view.careful = (view.task != kitchen::Task::None && taskText("task_kind") == "servedClean");
 		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
 		for (const kelda::game::Item* item : state->items)
 		{
