@@ -158,7 +158,7 @@ CUSTOMERS = [
     ("regular", "regular", 0.9, 1.0, 1.0, [8, 7, 6, 5, 4], 2.0, 0),
     # The food critic reads the menu at length, tastes slowly and pays well; the first wait is a fair
     # chance, after it his patience runs short.
-    ("critic", "critic", 0.8, 1.0, 3.0, [14, 7, 6, 5, 4], 3.0, 80),
+    ("critic", "critic", 0.8, 1.0, 3.0, [20, 7, 6, 5, 4], 3.0, 80),
 ]
 
 

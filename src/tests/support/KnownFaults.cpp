@@ -18,13 +18,11 @@ namespace driver
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
-		    // A bonus day's one star asks for its rule kept; the half-click player keeps it on two of the ten.
+		    // A bonus day's one star asks for its rule kept; the half-click player keeps it on three of the ten.
 		    {"restaurant", "bertin_restaurant_x2",
 		     "four tomato soups out in the first minute: the half-click player serves three before the minute is up"},
 		    {"restaurant", "bertin_restaurant_x4",
 		     "three quick serves in a row: every second guest waits past the quick window while the player rests"},
-		    {"restaurant", "bertin_restaurant_x5",
-		     "the food critic paying in a good mood: his short second patience runs out behind the guests served first"},
 		    {"restaurant", "marisel_restaurant_x1",
 		     "nobody below two hearts on calm waters: the guest with the double order waits more than half a minute"},
 		    {"restaurant", "marisel_restaurant_x2",
