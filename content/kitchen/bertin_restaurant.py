@@ -627,6 +627,10 @@ LEVELS = [
 ]
 
 
+# The exams whose first win closes with a story beat: their folders hold a finish.lua that says it.
+CLOSING_WORDS = {"bertin_restaurant_10", "marisel_restaurant_10"}
+
+
 def level(name, seconds, inventory, rows, scores, rewards, unlocks, order_names=None):
     """A level of a restaurant's table; its orders' letters read with the restaurant's names (this one's by default)."""
     entries = []
@@ -637,7 +641,8 @@ def level(name, seconds, inventory, rows, scores, rewards, unlocks, order_names=
         else:
             entries.append(make("kelda::data::Level::CustomerSpawn", name=who, queueName=where, time=time, order=strings(*names)))
     return make("kelda::data::Level", timeLimit=seconds, inventoryLimit=inventory, customerSpawns=objects(*entries),
-                defaultScript="default.lua", initScript="init.lua", playlistName="title", scores=ints(*scores),
+                defaultScript="default.lua", initScript="init.lua", finishScript="finish.lua" if name in CLOSING_WORDS else "",
+                playlistName="title", scores=ints(*scores),
                 scoreRewards=ints(*rewards), unlocks=strings(*unlocks))
 
 

@@ -203,3 +203,33 @@ function tutorial.begin(steps)
 	run = {level = current.level_name, steps = steps, started = current.tutorial_active}
 	return true
 end
+
+-- A story beat after the day: words said once, when the level is won for the first time. The level's init
+-- script names them (tutorial.afterFirstWin); its finish script says them (tutorial.closingWords), and the
+-- results wait until the player has read them. What is said lives in the game state, so a saved day
+-- keeps it; a profile that has solved the level before gets none.
+local closingName = "closing_words"
+
+function tutorial.afterFirstWin(text, at, offset)
+	local current = state()
+	if current == nil or solved(current.level_name) then
+		return false
+	end
+	local words = current:getVariable(closingName)
+	if words == nil then
+		words = current:createVariable(closingName, tarvos.Variable.Type.StringArray)
+	end
+	words.value = {text, at or "", tostring(offset or 0)}
+	return true
+end
+
+-- An action of the level's finish script.
+function tutorial.closingWords()
+	local current = state()
+	local words = current ~= nil and current:getVariable(closingName) or nil
+	if words == nil or #words.value < 3 then
+		return
+	end
+	local text, at, offset = words.value[1], words.value[2], tonumber(words.value[3]) or 0
+	kelda.actions.showMessage(at ~= "" and find(at) or nil, text, offset)
+end

@@ -555,7 +555,10 @@ namespace Scene
 		this->_fitMap();
 		kelda::scene::Game::_update();
 		this->_updateMusicGain();
-		if (this->dayOver)
+		kelda::GameState* state = kelda::currentGameState();
+		// A won day's finish script may have words for the player: they stay until read.
+		const bool closingWords = (state != nullptr && state->finished && state->interpreter != nullptr);
+		if (this->dayOver && !closingWords)
 		{
 			// A lesson step or a script may still queue one.
 			this->_dropMessages();

@@ -680,6 +680,11 @@ namespace driver
 		if (state == nullptr || map == nullptr || scene == nullptr || this->game.sceneName() != "Scene::Game" || !scene->running ||
 		    state->finished)
 		{
+			// A won day's closing words wait for their click before the results.
+			if (state != nullptr && state->finished && this->_clickBubble())
+			{
+				return;
+			}
 			this->game.step(1);
 			return;
 		}

@@ -767,6 +767,49 @@ namespace screens
 			                  toTheFirstLevel + std::vector<Step>{click("menu/game/gui", "bottom_button_pause"), shown(pause),
 			                                                      click(pause, "button_cheat_lose"), shown("menu/game/finish", 3000)})}});
 
+			// An exam won for the first time: its owner's line over the day, before the results. The cheats end
+			// the day; the profile has both exams open and unsolved.
+			Values examsOpen = fishHouseOpen(10);
+			std::vector<std::string> solvedBeforeExams;
+			for (const Finished& finished : finishedLevels)
+			{
+				if (std::string(finished.level) != "bertin_restaurant_10")
+				{
+					solvedBeforeExams.emplace_back(finished.level);
+				}
+			}
+			for (int n = 1; n < 10; ++n)
+			{
+				solvedBeforeExams.push_back("marisel_restaurant_" + std::to_string(n));
+			}
+			examsOpen["LevelsSolved"] = list(solvedBeforeExams);
+			struct Exam
+			{
+				std::string region, level, caption;
+			};
+			for (const Exam& exam : {Exam{"diner", "bertin_restaurant_10", "The diner's exam won the first time: Bertin sends the cook to the fish house"},
+			                         Exam{"fish-house", "marisel_restaurant_10",
+			                              "The fish house's exam won the first time: Marisel's word of her friend in the hills"}})
+			{
+				// The map opens on the fish house's page.
+				const std::vector<Step> toTheExamsPage =
+				    exam.region == "diner" ? std::vector<Step>{click("menu/levels", "button_arrow_left")} : std::vector<Step>{};
+				Start start = planted(examsOpen, cheats);
+				start.allowedLogLines = {{"[kelda] WARNING: Unlocking all levels.", "the cheat profile's level map says that it opens every level"}};
+				result.push_back(
+				    {"exam-won-" + exam.region,
+				     start,
+				     {now("exam-won-" + exam.region, exam.caption,
+				          afterTheBanners +
+				              std::vector<Step>{click("menu/title", "button_play_now"), scene("Scene::Levels"), shown("menu/levels")} +
+				              toTheExamsPage +
+				              std::vector<Step>{click("menu/levels", "button_" + exam.level), shown("menu/play_level"),
+				                                click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/game/shop"),
+				                                click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
+				                                hidden("menu/overlay/loading"), frames(60), click("menu/game/gui", "bottom_button_pause"),
+				                                shown(pause), click(pause, "button_cheat_win"), message("texts.LevelEnd_" + exam.level)})}});
+			}
+
 			// The profile damaged, its checked backup whole: the game loads the backup and says so once.
 			Start damaged;
 			damaged.profile = "\x93\x11\xfe\x02\x7f a damaged profile";

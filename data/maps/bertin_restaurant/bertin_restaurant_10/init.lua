@@ -4,3 +4,5 @@ tasks.countHappy(15, 200)
 kitchen.seatRegular()
 -- The mouse hides below the pass counter's left end.
 kitchen_mouse.place(830, 762)
+-- The exam won for the first time: Bertin sends the cook on to Marisel's fish house.
+tutorial.afterFirstWin("texts.LevelEnd_bertin_restaurant_10", "cook", -60)

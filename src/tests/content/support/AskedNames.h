@@ -245,7 +245,7 @@ namespace content
 	{
 		static const std::regex patterns[] = {
 		    std::regex(R"(\bshowMessage\s*\(\s*(?:[^,()]|\([^()]*\))*,\s*["']([^"']+)["'])"),
-		    std::regex(R"(\b(?:say|greet)\s*\(\s*["']([^"']+)["'])"),
+		    std::regex(R"(\b(?:say|greet|afterFirstWin)\s*\(\s*["']([^"']+)["'])"),
 		    std::regex(R"(\btext\s*=\s*["']([^"']+)["'])"),
 		};
 		std::vector<std::string> result;
