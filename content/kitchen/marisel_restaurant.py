@@ -296,22 +296,22 @@ LEVELS = [
     ("marisel_restaurant_4", 110, 3,
      [counter(0, "G"), bar(5, "L"), counter(14, "BF"), bar(22, "L"), counter(30, "C"), bar(38, "LC"), counter(48, "GF", "elder"),
       bar(58, "L"), counter(68, "B"), counter(80, "FC", "elder"), bar(88, "L")],
-     [300, 720, 980], [35, 35, 40], ["marisel_restaurant_5"]),
+     [200, 520, 700], [35, 35, 40], ["marisel_restaurant_5"]),
     # Larger groups: four at the round table, four and two at the long one, single dishes at the pass and
     # the bar between them. Chowder from the pot is most of what the families want, so the day is thinner
     # than the exams, one level after the bar opens.
     ("marisel_restaurant_5", 125, 3,
      [table(0, "guest guest guest", "table_round", "CGC"), counter(10, "C"), table(22, "guest guest kid guest", "table_long", "CBCF"),
       bar(36, "L"), counter(46, "G", "elder"), table(58, "elder guest kid", "table_round", "CCL"), counter(72, "B"), bar(82, "L"),
-      table(92, "guest kid", "table_long", "CF"), counter(104, "C")],
-     [200, 660, 900], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+      table(92, "guest kid", "table_long", "CF"), counter(104, "C"), counter(114, "G", "elder")],
+     [200, 560, 800], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
     # The morning rush: the fishermen come in one after the other for the chowder a cook can have ready
     # before they ask; then the day calms down.
     ("marisel_restaurant_6", 130, 3,
      [counter(0, "C", "hurried"), counter(9, "C"), counter(18, "C", "hurried"), counter(27, "C"), counter(36, "C"), counter(45, "C", "hurried"),
       bar(50, "L"), counter(58, "G", "elder"), table(68, "guest guest kid", "table_round", "GFC"), counter(82, "B", "elder"), bar(90, "L"),
       counter(100, "C"), counter(110, "GB", "elder"), bar(118, "L")],
-     [300, 740, 1000], [40, 40, 40], ["marisel_restaurant_7"]),
+     [300, 640, 880], [40, 40, 40], ["marisel_restaurant_7"]),
     # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
     # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
@@ -323,10 +323,10 @@ LEVELS = [
     # first in the line and the thirsty at the bar. Nine of the fifteen parties paying in a good mood make
     # the task.
     ("marisel_restaurant_8", 150, 3,
-     [counter(0, "C"), counter(12, "G"), bar(22, "L"), counter(32, "B", "elder"), table(44, "guest guest kid", "table_round", "CFS"),
+     [counter(0, "C"), counter(12, "G"), bar(22, "L"), counter(32, "B", "elder"), table(44, "guest guest kid", "table_round", "CCS"),
       counter(62, "F")] +
      rush(76, 8, ["G", "B", "C", "S", "F"], who="elder") + rush(84, 14, ["L", "L"], where=bar) +
-     [table(112, "guest guest kid guest", "table_long", "CCBL"), counter(128, "C")],
+     [table(116, "guest guest kid", "table_long", "CCL"), counter(130, "C")],
      [300, 680, 900], [40, 40, 45], ["marisel_restaurant_9"]),
     # The regular is back: at the net all day, ordering lemonade after lemonade; four orders, three to
     # serve for the task.
@@ -344,7 +344,7 @@ LEVELS = [
       table(60, "guest kid guest", "table_long", "CFC"), counter(76, "GF"), regular(86, "S"), counter(96, "S")] +
      rush(108, 6, ["C", "F", "G", "B"], who="elder") + rush(111, 8, ["L", "LS"], where=bar) +
      [table(130, "guest guest kid", "table_round", "BSF"), regular(140, "L"), counter(150, "C")],
-     [360, 680, 880], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [300, 680, 880], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own, none the diner's.
     # Calm waters: nobody may sink below two hearts, so every guest is served while still content; one dish
     # each, twelve seconds apart.
@@ -369,7 +369,7 @@ LEVELS = [
      rush(0, 2, ["L", "S", "L"], who="elder") + rush(30, 2, ["S", "L", "L"], who="elder") + rush(60, 2, ["L", "L", "S"], who="elder") +
      [bar(16, "L"), bar(46, "L"), bar(76, "L")],
      # The mark counts the guests alone: the combos, like every bonus level's task, pay nothing.
-     [320], [50], []),
+     [360], [50], []),
     # The harbour master looks in three times between his rounds of the quay, each time at the pass (two
     # of them paid in a good mood make the day) for a dish quick to pour or ladle; an ordinary day goes on
     # around him and the regular sits at the net.
