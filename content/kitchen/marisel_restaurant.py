@@ -137,8 +137,9 @@ def interactables():
 MOUSE = "marisel_mouse"
 
 # The fish house's own guest: the harbour master looks in between his rounds of the quay, knows what he
-# wants and has no time to wait for it (bertin_restaurant.CUSTOMERS reads the columns).
-CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [15, 8, 5, 4, 3], 1.5, 70)]
+# wants and has no time to wait for it once his first twenty seconds are up (bertin_restaurant.CUSTOMERS
+# reads the columns).
+CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [20, 8, 5, 4, 3], 1.5, 70)]
 
 
 def definitions():
@@ -244,8 +245,11 @@ def build_map():
     objects_list += first.placed_upgradables(UPGRADABLES, work_nodes, node, stage, image)
     markers = first.door_markers(node, stage)
     spot = first.spots(node)
+    # The bar's line: its two spots, a place to wait by them, the door last. A line lets a guest in only
+    # while the place before its door is free, so that place is the waiting one, not a spot at the bar.
     bar = make("kelda::game::CustomerSingleQueue", dataName="bar",
-               positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] + [spot("bar_wait", None, "Left")])))
+               positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] +
+                                   [spot("bar_wait", None, "Left"), spot("entrance", None, "Left")])))
     return first.kitchen_map(MAP, graph, floor, stage, objects_list, markers,
                              [first.register_line(spot, PASS_SPOTS, WAITING_PLACES), bar, first.window_line(spot)],
                              first.table_lines(spot, TABLES, tables))
@@ -290,22 +294,24 @@ LEVELS = [
      [320, 560, 760], [35, 35, 40], ["marisel_restaurant_4", "marisel_restaurant_x2"]),
     # The bar opens with its own line: lemonade for the thirsty, the pass for the hungry.
     ("marisel_restaurant_4", 110, 3,
-     [counter(0, "G"), bar(4, "L"), counter(12, "BF"), bar(16, "LL"), counter(24, "C"), bar(30, "L"), counter(36, "GF"), bar(44, "LC"),
-      counter(52, "B"), bar(60, "L"), counter(68, "FC"), bar(76, "LB")],
-     [160, 400, 640], [35, 35, 40], ["marisel_restaurant_5"]),
-    # Larger groups: four at the round table, six at the long one. Single dishes at the pass and the bar
-    # between them keep the day thinner than the exams, one level after the bar opens.
+     [counter(0, "G"), bar(5, "L"), counter(14, "BF"), bar(22, "L"), counter(30, "C"), bar(38, "LC"), counter(48, "GF", "elder"),
+      bar(58, "L"), counter(68, "B"), counter(80, "FC", "elder"), bar(88, "L")],
+     [200, 520, 700], [35, 35, 40], ["marisel_restaurant_5"]),
+    # Larger groups: four at the round table, four and two at the long one, single dishes at the pass and
+    # the bar between them. Chowder from the pot is most of what the families want, so the day is thinner
+    # than the exams, one level after the bar opens.
     ("marisel_restaurant_5", 125, 3,
-     [table(0, "guest guest guest", "table_round", "GFC"), counter(8, "B"), table(18, "guest guest kid guest kid guest", "table_long", "CBCFCB"),
-      counter(30, "F"), bar(38, "L"), counter(46, "G"), table(56, "elder guest kid guest", "table_round", "BFCL"), counter(68, "B"),
-      bar(76, "L"), table(84, "guest kid", "table_long", "CB"), counter(94, "C"), bar(100, "L"), counter(106, "F")],
-     [160, 480, 800], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
-    # The morning rush: the fishermen come in all at once, then the day calms down.
+     [table(0, "guest guest guest", "table_round", "CGC"), counter(10, "C"), table(22, "guest guest kid guest", "table_long", "CBCF"),
+      bar(36, "L"), counter(46, "G", "elder"), table(58, "elder guest kid", "table_round", "CCL"), counter(72, "B"), bar(82, "L"),
+      table(92, "guest kid", "table_long", "CF"), counter(104, "C"), counter(114, "G", "elder")],
+     [200, 560, 800], [35, 35, 40], ["marisel_restaurant_6", "marisel_restaurant_x3"]),
+    # The morning rush: the fishermen come in one after the other for the chowder a cook can have ready
+    # before they ask; then the day calms down.
     ("marisel_restaurant_6", 130, 3,
-     rush(0, 3, ["C", "G", "CF", "B", "L", "GF", "C", "B"], who="hurried")[:2] + rush(6, 3, ["CF", "B", "GF", "C"]) +
-     [bar(3, "L"), bar(12, "LC"), counter(48, "B", "elder"), table(56, "guest guest kid guest", "table_round", "GFBC"), counter(70, "F"),
-      bar(80, "L"), counter(92, "GB", "elder"), bar(104, "LC")],
-     [240, 460, 620], [40, 40, 40], ["marisel_restaurant_7"]),
+     [counter(0, "C", "hurried"), counter(9, "C"), counter(18, "C", "hurried"), counter(27, "C"), counter(36, "C"), counter(45, "C", "hurried"),
+      bar(50, "L"), counter(58, "G", "elder"), table(68, "guest guest kid", "table_round", "GFC"), counter(82, "B", "elder"), bar(90, "L"),
+      counter(100, "C"), counter(110, "GB", "elder"), bar(118, "L")],
+     [300, 640, 880], [40, 40, 40], ["marisel_restaurant_7"]),
     # Desserts: a sundae of ice cream from the freezer with berries on top (the ice cream alone goes into it,
     # so it is never ordered on its own).
     ("marisel_restaurant_7", 140, 3,
@@ -313,59 +319,64 @@ LEVELS = [
       counter(44, "C"), bar(50, "LS"), counter(58, "S", "hurried"), table(66, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
       counter(76, "FB"), bar(86, "LS"), counter(96, "GC", "elder"), counter(108, "S"), counter(118, "B"), bar(128, "L")],
      [420, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
-    # The evening rush: a calm afternoon, then the whole harbour comes for supper.
+    # The evening rush: a calm afternoon, then the harbour comes for supper, the patient old fishermen
+    # first in the line and the thirsty at the bar. Nine of the fifteen parties paying in a good mood make
+    # the task.
     ("marisel_restaurant_8", 150, 3,
-     [counter(0, "C"), counter(12, "G"), bar(20, "L"), counter(30, "B", "elder"), table(40, "guest guest kid guest", "table_round", "CFSS"),
-      counter(60, "F")] +
-     rush(82, 4, ["GF", "B", "S", "CG", "F", "BS"]) + rush(86, 6, ["L", "LS", "LC"], where=bar, who="hurried") +
-     [table(90, "guest guest guest kid kid guest", "table_long", "GGBFSL")],
-     [420, 620, 800], [40, 40, 45], ["marisel_restaurant_9"]),
-    # The regular is back: at the net all day, ordering lemonade after lemonade.
+     [counter(0, "C"), counter(12, "G"), bar(22, "L"), counter(32, "B", "elder"), table(44, "guest guest kid", "table_round", "CCS"),
+      counter(62, "F")] +
+     rush(76, 8, ["G", "B", "C", "S", "F"], who="elder") + rush(84, 14, ["L", "L"], where=bar) +
+     [table(116, "guest guest kid", "table_long", "CCL"), counter(130, "C")],
+     [300, 680, 900], [40, 40, 45], ["marisel_restaurant_9"]),
+    # The regular is back: at the net all day, ordering lemonade after lemonade; four orders, three to
+    # serve for the task.
     ("marisel_restaurant_9", 160, 3,
-     [regular(5), counter(10, "G"), bar(16, "L"), counter(24, "BF"), table(32, "guest guest kid guest", "table_round", "CSGF"), counter(44, "S"),
-      bar(50, "LS"), regular(58, "S"), table(66, "guest kid kid guest guest guest", "table_long", "BFLSCG"), counter(80, "B"), bar(88, "LL"),
-      counter(98, "FS", "elder"), regular(108, "L"), counter(116, "C", "hurried"), counter(126, "GB"), counter(138, "GF"), bar(146, "L")],
-     [150, 300, 440], [40, 45, 45], ["marisel_restaurant_10"]),
-    # The fish house's exam: both rushes, both lines, both tables and the regular. It opens the last
-    # bonus level, so its first win tells the level map that the recipe book has a new recipe.
+     [regular(5), counter(10, "G"), bar(18, "L"), counter(28, "BF", "elder"), table(38, "guest guest kid", "table_round", "CSG"),
+      regular(46, "S"), bar(60, "L"), counter(70, "S"), table(80, "guest kid guest guest", "table_long", "BFLC"), regular(88, "L"),
+      counter(104, "C", "hurried"), bar(112, "LS"), counter(122, "G", "elder"), regular(130, "L"), counter(138, "F")],
+     [180, 560, 720], [40, 45, 45], ["marisel_restaurant_10"]),
+    # The fish house's exam: both rushes, both lines, both tables and the regular. Every rush guest who pays
+    # while another does makes a combo, so the two lines meet at the till. It opens the last bonus level, so
+    # its first win tells the level map that the recipe book has a new recipe.
     ("marisel_restaurant_10", 180, 3,
-     rush(0, 4, ["CG", "F", "BL", "S"]) + [bar(24, "L"), bar(30, "LS"), regular(14, "L"),
-                                                         table(20, "guest guest kid guest", "table_round", "GFCS"), counter(34, "B", "elder"),
-                                                         table(44, "guest guest kid kid guest guest", "table_long", "CCFGBS"), bar(56, "L"),
-                                                         counter(66, "GF"), regular(80, "S"), counter(90, "S")] +
-     rush(120, 4, ["BF", "GC", "S", "FB", "G"]) + rush(124, 7, ["L", "LS"], where=bar, who="hurried") +
-     [table(130, "guest guest kid guest", "table_round", "BGSF"), regular(140, "L")],
-     [240, 290, 340], [45, 45, 50], ["marisel_restaurant_x5"]),
+     rush(0, 6, ["C", "G", "B"], who="elder") + rush(3, 8, ["L", "LS"], where=bar) +
+     [regular(14, "L"), table(24, "guest guest kid guest", "table_round", "GFCS"), counter(40, "B", "elder"), bar(50, "L"),
+      table(60, "guest kid guest", "table_long", "CFC"), counter(76, "GF"), regular(86, "S"), counter(96, "S")] +
+     rush(108, 6, ["C", "F", "G", "B"], who="elder") + rush(111, 8, ["L", "LS"], where=bar) +
+     [table(130, "guest guest kid", "table_round", "BSF"), regular(140, "L"), counter(150, "C")],
+     [300, 680, 880], [45, 45, 50], ["marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own, none the diner's.
-    # Calm waters: nobody may sink below three hearts, so every guest is served while still content.
-    ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(10, "C"), counter(20, "G"), counter(32, "CG"), counter(46, "G")],
+    # Calm waters: nobody may sink below two hearts, so every guest is served while still content; one dish
+    # each, twelve seconds apart.
+    ("marisel_restaurant_x1", 60, 3, [counter(0, "G"), counter(12, "C"), counter(24, "G"), counter(36, "C"), counter(46, "G")],
      [240], [45], []),
-    # The hot counter: five grilled fish out before anything burns on the grill or in the fryer; patient
-    # guests, one or two dishes each.
+    # The hot counter: five grilled fish of six out before anything burns on the grill, one at a time for
+    # guests most of them patient, a chowder from the pot between; the fryer stays cold all day.
     ("marisel_restaurant_x2", 100, 3,
-     [counter(0, "G", "elder"), counter(10, "C"), counter(20, "GF", "elder"), counter(32, "G"), counter(44, "FC", "elder"),
-      counter(56, "G"), counter(68, "GF", "elder"), counter(80, "C"), counter(88, "G")],
+     [counter(0, "G", "elder"), counter(12, "G"), counter(26, "C"), counter(36, "G", "elder"), counter(50, "G", "elder"),
+      counter(64, "G"), counter(78, "G", "elder")],
      [300], [45], []),
     # Big tables only: five families of four and five, nobody at the pass; three tables served make the day.
     # Chowder from the pot is most of what they want.
     ("marisel_restaurant_x3", 120, 3,
-     [table(0, "guest guest kid guest", "table_round", "GCCF"), table(10, "guest guest kid kid guest", "table_long", "CCGCF"),
-      table(48, "elder guest kid guest", "table_round", "CCGC"), table(62, "guest guest kid guest guest", "table_long", "CGCCF"),
+     [table(0, "guest guest kid guest", "table_round", "GCCC"), table(14, "guest guest kid kid guest", "table_long", "CCGCC"),
+      table(48, "elder guest kid guest", "table_round", "CCGC"), table(64, "guest guest kid guest guest", "table_long", "CGCCC"),
       table(92, "guest kid guest guest", "table_round", "CCFC")],
-     [280], [50], []),
-    # A hot day at the bar: the thirsty in a line of their own, patient elders at the pass, all paying at
-    # the till; three or more paying together twice make the day.
+     [200], [50], []),
+    # A hot day at the bar: patient elders come to the pass three at a time for lemonade and sundaes and pay
+    # together, the thirsty at the bar between them; three or more paying together twice make the day.
     ("marisel_restaurant_x4", 100, 3,
-     rush(0, 12, ["L", "LS", "S", "L", "L"], where=bar) + rush(6, 14, ["B", "S", "GF", "S", "C"], who="elder"),
+     rush(0, 2, ["L", "S", "L"], who="elder") + rush(30, 2, ["S", "L", "L"], who="elder") + rush(60, 2, ["L", "L", "S"], who="elder") +
+     [bar(16, "L"), bar(46, "L"), bar(76, "L")],
      # The mark counts the guests alone: the combos, like every bonus level's task, pay nothing.
-     [320], [50], []),
+     [360], [50], []),
     # The harbour master looks in three times between his rounds of the quay, each time at the pass (two
-    # of them paid in a good mood make the day); an ordinary day goes on around him and the regular sits at
-    # the net.
+    # of them paid in a good mood make the day) for a dish quick to pour or ladle; an ordinary day goes on
+    # around him and the regular sits at the net.
     ("marisel_restaurant_x5", 120, 3,
-     [regular(5, "C"), counter(0, "C"), counter(6, "L", "harbour_master"), bar(16, "L"), counter(24, "F", "elder"),
-      counter(40, "G", "harbour_master"), bar(50, "LS"), counter(58, "C"), counter(72, "C", "harbour_master"),
-      counter(84, "G", "elder"), bar(96, "L")],
+     [regular(5, "C"), counter(0, "C"), counter(6, "L", "harbour_master"), bar(20, "L"), counter(28, "F", "elder"),
+      counter(44, "C", "harbour_master"), bar(56, "LS"), counter(64, "C"), counter(78, "L", "harbour_master"),
+      counter(90, "G", "elder"), bar(100, "L")],
      [280], [55], []),
 ]
 

@@ -23,16 +23,6 @@ namespace driver
 		     "four tomato soups out in the first minute: the half-click player serves three before the minute is up"},
 		    {"restaurant", "bertin_restaurant_x4",
 		     "three quick serves in a row: every second guest waits past the quick window while the player rests"},
-		    {"restaurant", "marisel_restaurant_x1",
-		     "nobody below two hearts on calm waters: the guest with the double order waits more than half a minute"},
-		    {"restaurant", "marisel_restaurant_x2",
-		     "five grilled fish before anything burns: fries or fish burn while the player rests between clicks"},
-		    {"restaurant", "marisel_restaurant_x3",
-		     "three big tables served whole: the tables' orders of four and five dishes outlast their hearts"},
-		    {"restaurant", "marisel_restaurant_x4",
-		     "three paying together twice: the player cannot keep three guests content at the till at once"},
-		    {"restaurant", "marisel_restaurant_x5",
-		     "the harbour master pleased twice: served between the other guests, he pays with three hearts or fewer"},
 		    {"restaurant-task", "bertin_restaurant_8",
 		     "six quick serves on a day this crowded: the player is busy with the guests already waiting whenever a new one "
 		     "orders; the day is to be thinned or the task given slack"},
@@ -42,16 +32,6 @@ namespace driver
 		    {"restaurant-task", "bertin_restaurant_6",
 		     "every guest kept on the day of hurried guests: one or two of its fourteen parties wait out their patience while the "
 		     "cook serves the others"},
-		    {"restaurant-task", "marisel_restaurant_6",
-		     "six quick serves in the morning rush: three are made, and six of fourteen parties leave unpaid; the day is more than "
-		     "the player manages"},
-		    {"restaurant-task", "marisel_restaurant_8",
-		     "eleven happy guests in the evening rush: five to seven of sixteen parties leave unpaid, nine to eleven pay"},
-		    {"restaurant-task", "marisel_restaurant_9",
-		     "three servings to the regular: seven of the day's parties leave unpaid and the regular's orders wait behind them"},
-		    {"restaurant-task", "marisel_restaurant_10",
-		     "four combos on the festival: most guests of the two rushes leave unpaid, and a bar guest who comes while another waits "
-		     "there turns away at once"},
 		};
 		return faults;
 	}
