@@ -20,7 +20,8 @@ namespace driver
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
 		    // A bonus day's one star asks for its rule kept; the half-click player keeps it on three of the ten.
 		    {"restaurant", "bertin_restaurant_x2",
-		     "four tomato soups out in the first minute: the half-click player serves three before the minute is up"},
+		     "three tomato soups out in the first minute: the half-click player makes it with one seed of three, the third soup "
+		     "a few seconds late with the others"},
 		    {"restaurant", "bertin_restaurant_x4",
 		     "three quick serves in a row: every second guest waits past the quick window while the player rests"},
 		    {"restaurant", "marisel_restaurant_x1",
@@ -34,14 +35,11 @@ namespace driver
 		    {"restaurant", "marisel_restaurant_x5",
 		     "the harbour master pleased twice: served between the other guests, he pays with three hearts or fewer"},
 		    {"restaurant-task", "bertin_restaurant_8",
-		     "six quick serves on a day this crowded: the player is busy with the guests already waiting whenever a new one "
-		     "orders; the day is to be thinned or the task given slack"},
+		     "six quick serves: with its sixteen parties spaced and light the player makes four, serving a guest in the quick "
+		     "window only when a croissant or a cup waits ready as the guest orders"},
 		    {"restaurant-task", "bertin_restaurant_10",
-		     "fifteen happy guests of twenty-two on the exam: guests wait long enough to lose their hearts whatever is served "
-		     "first; the day or the task is to be given slack"},
-		    {"restaurant-task", "bertin_restaurant_6",
-		     "every guest kept on the day of hurried guests: one or two of its fourteen parties wait out their patience while the "
-		     "cook serves the others"},
+		     "fifteen happy guests of twenty-two on the exam: with light orders over three minutes the player sends seven to ten "
+		     "home happy; tables and coffees wait behind the counter guests and lose their hearts"},
 		    {"restaurant-task", "marisel_restaurant_6",
 		     "six quick serves in the morning rush: three are made, and six of fourteen parties leave unpaid; the day is more than "
 		     "the player manages"},
