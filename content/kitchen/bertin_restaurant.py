@@ -584,9 +584,9 @@ LEVELS = [
      [400, 700, 880], [30, 70, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(11, "KW"), counter(22, "C", "hurried"), table(33, "guest guest", "table_small", "ST"),
-      regular(35), counter(46, "K"), counter(60, "W", "elder"), regular(65), table(72, "guest kid kid", "table_large", "KSC"),
-      counter(85, "T", "hurried"), regular(95), counter(97, "SK"), table(112, "guest guest", "table_small", "KC"), regular(125),
-      counter(125, "W", "hurried"), counter(137, "S")],
+      counter(46, "K"), regular(55), counter(60, "W", "elder"), table(72, "guest kid kid", "table_large", "KSC"),
+      counter(85, "T", "hurried"), counter(97, "SK"), regular(105), table(112, "guest guest", "table_small", "KC"),
+      counter(125, "W", "hurried"), counter(137, "S"), counter(147, "C"), regular(155)],
      [300, 480, 650], [30, 75, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
