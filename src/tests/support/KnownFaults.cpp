@@ -38,7 +38,7 @@ namespace driver
 		     "six quick serves: with its sixteen parties spaced and light the player makes four, serving a guest in the quick "
 		     "window only when a croissant or a cup waits ready as the guest orders"},
 		    {"restaurant-task", "bertin_restaurant_10",
-		     "fifteen happy guests of twenty-two on the exam: with light orders over three minutes the player sends seven to ten "
+		     "fifteen happy guests of twenty-two on the exam: with light orders over three minutes the player sends about half "
 		     "home happy; tables and coffees wait behind the counter guests and lose their hearts"},
 		    {"restaurant-task", "marisel_restaurant_6",
 		     "six quick serves in the morning rush: three are made, and six of fourteen parties leave unpaid; the day is more than "
