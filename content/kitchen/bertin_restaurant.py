@@ -587,7 +587,7 @@ LEVELS = [
       counter(46, "K"), regular(55), counter(60, "W", "elder"), table(72, "guest kid kid", "table_large", "KSC"),
       counter(85, "T", "hurried"), counter(97, "SK"), regular(105), table(112, "guest guest", "table_small", "KC"),
       counter(125, "W", "hurried"), counter(137, "S"), counter(147, "C"), regular(155)],
-     [300, 480, 650], [30, 75, 35], ["bertin_restaurant_10"]),
+     [350, 700, 1000], [30, 75, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
     # also tells the level map that the recipe book has a new recipe.
