@@ -542,88 +542,91 @@ LEVELS = [
     # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
     # The thresholds follow the balance run's model players: a competent one reaches the third mark a little
     # above it, one with half the clicks the first.
+    # From the sixth day on the parties come spaced and order light dishes through the whole day, the last
+    # one close to closing time; each day still brings more parties than the one before.
+    # The second mark pays the most: a good day everywhere buys the kitchen's upgrades and the fish house's
+    # first ones by the end of the restaurant, one mark everywhere does not.
     # The first day's three guests come through its whole minute, the last one close to closing time.
-    ("bertin_restaurant_1", 60, 3, [counter(0, "S"), counter(16, "S"), counter(32, "S")],
-     [100, 200, 300], [15, 15, 15], ["bertin_restaurant_2", "bertin_restaurant_x1"]),
+    ("bertin_restaurant_1", 60, 3, [counter(0, "S"), counter(20, "S"), counter(38, "S")],
+     [100, 200, 300], [15, 30, 15], ["bertin_restaurant_2", "bertin_restaurant_x1"]),
     ("bertin_restaurant_2", 80, 3, [counter(0, "W"), counter(9, "S"), counter(18, "W"), counter(28, "S"), counter(38, "W"), counter(50, "S")],
-     [250, 400, 550], [15, 15, 20], ["bertin_restaurant_3"]),
+     [250, 400, 550], [15, 35, 20], ["bertin_restaurant_3"]),
     ("bertin_restaurant_3", 100, 3,
      [counter(0, "T"), counter(8, "S"), counter(16, "W"), counter(24, "T"), counter(33, "S"), counter(42, "T"), counter(52, "W"),
       counter(62, "T")],
-     [300, 450, 600], [20, 20, 20], ["bertin_restaurant_4", "bertin_restaurant_x2"]),
+     [300, 450, 600], [20, 40, 20], ["bertin_restaurant_4", "bertin_restaurant_x2"]),
     ("bertin_restaurant_4", 110, 3,
      [counter(0, "SW"), counter(4, "S"), counter(12, "T"), counter(20, "TS"), counter(26, "W"), counter(34, "WW"), counter(42, "S"),
       counter(50, "ST"), counter(58, "T"), counter(68, "WS")],
-     [350, 600, 800], [20, 20, 20], ["bertin_restaurant_5"]),
+     [350, 600, 800], [20, 45, 20], ["bertin_restaurant_5"]),
     ("bertin_restaurant_5", 120, 3,
      [table(0, "guest guest", "table_small", "SW"), counter(6, "S"), counter(14, "T"), table(20, "guest kid kid", "table_large", "SWS"),
       counter(28, "W"), counter(36, "TS"), table(50, "guest guest", "table_small", "TW"), counter(58, "S"), counter(66, "W"),
       table(74, "guest guest kid", "table_large", "STW"), counter(84, "S"), counter(92, "T")],
-     [360, 650, 880], [20, 20, 25], ["bertin_restaurant_6", "bertin_restaurant_x3"]),
+     [300, 650, 880], [20, 50, 25], ["bertin_restaurant_6", "bertin_restaurant_x3"]),
     ("bertin_restaurant_6", 130, 3,
-     [counter(0, "S", "hurried"), counter(6, "W"), counter(12, "TS", "elder"), counter(20, "W", "hurried"),
-      table(26, "guest guest", "table_small", "SS"), counter(34, "T"), counter(40, "S", "hurried"), counter(48, "W", "elder"),
-      table(54, "elder guest kid", "table_large", "TWS"), counter(62, "T", "hurried"), counter(70, "SW"), counter(78, "S", "hurried"),
-      counter(88, "T", "elder"), counter(96, "W")],
-     [450, 750, 1050], [25, 25, 25], ["bertin_restaurant_7"]),
+     [counter(0, "S", "hurried"), counter(9, "W"), counter(18, "T", "elder"), counter(27, "W", "hurried"),
+      table(36, "guest guest", "table_small", "SS"), counter(45, "T"), counter(54, "S", "hurried"), counter(63, "W", "elder"),
+      table(72, "elder guest kid", "table_large", "SWS"), counter(83, "S", "hurried"), counter(93, "W"), counter(103, "S", "hurried"),
+      counter(113, "W")],
+     [450, 800, 1150], [25, 55, 25], ["bertin_restaurant_7"]),
     ("bertin_restaurant_7", 140, 3,
      [counter(0, "C"), counter(6, "CS"), counter(12, "W"), counter(18, "C", "hurried"), table(24, "guest guest", "table_small", "CC"),
       counter(30, "T"), counter(36, "SC"), counter(44, "W", "elder"), table(50, "guest kid kid", "table_large", "CSW"),
       counter(58, "C", "hurried"), counter(64, "TC"), counter(72, "S"), counter(80, "W", "hurried"), table(88, "elder elder", "table_small", "CT"),
       counter(98, "WC")],
-     [550, 850, 1120], [25, 25, 30], ["bertin_restaurant_8", "bertin_restaurant_x4"]),
+     [550, 850, 1120], [25, 60, 30], ["bertin_restaurant_8", "bertin_restaurant_x4"]),
     ("bertin_restaurant_8", 140, 3,
-     [counter(0, "K"), counter(5, "KC"), counter(10, "S"), counter(16, "K", "hurried"), table(22, "guest guest", "table_small", "KW"),
-      counter(28, "T"), counter(34, "SK"), counter(40, "C", "elder"), counter(46, "W", "hurried"), table(52, "guest guest kid", "table_large", "KST"),
-      counter(60, "KC"), counter(66, "S", "hurried"), counter(72, "W"), counter(80, "TK", "elder"), table(92, "guest guest", "table_small", "CS"),
-      counter(104, "K", "hurried")],
-     [400, 700, 880], [30, 30, 30], ["bertin_restaurant_9"]),
+     [counter(0, "K"), counter(8, "C"), counter(16, "S"), counter(24, "C", "hurried"), table(32, "guest guest", "table_small", "KW"),
+      counter(41, "C"), counter(49, "K", "elder"), counter(57, "C", "hurried"), counter(65, "S"), table(73, "guest kid", "table_large", "SC"),
+      counter(82, "C"), counter(90, "K", "hurried"), counter(98, "S"), counter(106, "C", "elder"), table(114, "guest guest", "table_small", "CS"),
+      counter(123, "K", "hurried")],
+     [400, 700, 880], [30, 70, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
-     [regular(5), counter(0, "S"), counter(6, "KW"), counter(12, "C", "hurried"), table(16, "guest guest", "table_small", "ST"),
-      counter(22, "K"), counter(28, "WC", "elder"), table(34, "guest kid kid", "table_large", "KSW"), counter(40, "T", "hurried"),
-      counter(46, "SK"), counter(52, "C"), counter(58, "W", "hurried"), regular(65), table(70, "guest guest", "table_small", "KC"),
-      counter(76, "TS"), counter(82, "K", "hurried"), counter(88, "W", "elder"), table(96, "guest guest kid", "table_large", "CTS"),
-      counter(104, "SK"), regular(125)],
-     [300, 500, 700], [30, 30, 35], ["bertin_restaurant_10"]),
+     [regular(5), counter(0, "S"), counter(11, "KW"), counter(22, "C", "hurried"), table(33, "guest guest", "table_small", "ST"),
+      counter(46, "K"), regular(55), counter(60, "W", "elder"), table(72, "guest kid kid", "table_large", "KSC"),
+      counter(85, "T", "hurried"), counter(97, "SK"), regular(105), table(112, "guest guest", "table_small", "KC"),
+      counter(125, "W", "hurried"), counter(137, "S"), counter(147, "C"), regular(155)],
+     [350, 700, 1000], [30, 75, 35], ["bertin_restaurant_10"]),
     # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
     # also tells the level map that the recipe book has a new recipe.
-    ("bertin_restaurant_10", 165, 3,
-     [counter(0, "SW"), counter(5, "K", "hurried"), regular(10), table(12, "guest guest", "table_small", "TC"), counter(18, "C"),
-      counter(24, "TS", "elder"), table(28, "guest kid kid kid", "table_large", "SWKC"), counter(34, "W", "hurried"), counter(40, "KC"),
-      counter(46, "S"), counter(52, "T", "hurried"), table(58, "elder elder", "table_small", "SK"), counter(64, "WC"), regular(70),
-      counter(72, "K", "hurried"), counter(78, "ST"), table(86, "guest guest kid", "table_large", "CTW"), counter(92, "S", "hurried"),
-      counter(98, "KW", "elder"), counter(104, "C"), table(114, "guest guest", "table_small", "WT"), counter(122, "K", "hurried"),
-      counter(128, "SC"), regular(134), counter(136, "T")],
-     [370, 700, 1100], [35, 35, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
+    ("bertin_restaurant_10", 180, 3,
+     [counter(0, "S"), counter(6, "K"), regular(9), table(14, "guest guest", "table_small", "TC"), counter(22, "C"),
+      counter(29, "W", "elder"), table(37, "guest kid", "table_large", "SK"), counter(45, "W"), counter(52, "K"), counter(60, "S", "hurried"),
+      counter(67, "T", "elder"), table(75, "elder elder", "table_small", "SK"), counter(83, "C"), regular(86), counter(90, "K"),
+      counter(98, "S", "hurried"), table(105, "guest guest kid", "table_large", "CTW"), counter(114, "S"), counter(122, "W", "elder"),
+      counter(129, "C"), table(137, "guest guest", "table_small", "WS"), counter(145, "K", "hurried"), regular(148), counter(152, "C"),
+      counter(160, "T")],
+     [450, 850, 1250], [35, 90, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
-     [200], [30], []),
-    # A race against the clock: the tomato soups come first and must be out in the first minute (four of
-    # seven), plain soups keep the afternoon going.
+     [200], [40], []),
+    # A race against the clock: the tomato soups come first and three must be out in the first minute (of
+    # six), plain soups keep the afternoon going.
     ("bertin_restaurant_x2", 90, 3,
-     [counter(0, "T"), counter(5, "T"), counter(10, "T"), counter(16, "T"), counter(22, "T"), counter(30, "T"), counter(38, "T"),
+     [counter(0, "T"), counter(6, "T"), counter(12, "T"), counter(20, "T"), counter(28, "T"), counter(38, "T"),
       counter(48, "S"), counter(58, "S"), counter(66, "TS"), counter(76, "S")],
-     [320], [30], []),
+     [320], [40], []),
     # Only tables: each family wants its whole order brought at once (three of five), never a dish at a time;
     # nothing that cooks long, so a tray can carry a whole order.
     ("bertin_restaurant_x3", 100, 3,
      [table(0, "guest guest", "table_small", "SW"), table(10, "guest kid kid", "table_large", "WSS"),
       table(36, "elder guest", "table_small", "SS"), table(52, "guest guest kid", "table_large", "SWS"),
       table(66, "guest guest", "table_small", "WW")],
-     [220], [35], []),
+     [220], [45], []),
     # A run of quick serves at the bakery counter: croissants wait on the shelf, so a cook standing ready
     # serves them at once; a guest left waiting long starts the run over.
     ("bertin_restaurant_x4", 100, 3,
-     [counter(0, "C"), counter(8, "C"), counter(16, "W"), counter(26, "C", "hurried"), counter(34, "C"), counter(42, "CW"),
-      counter(52, "C", "hurried"), counter(60, "C"), counter(68, "W"), counter(78, "C"), counter(86, "CC")],
-     [450], [35], []),
+     [counter(0, "C"), counter(10, "C"), counter(20, "C", "hurried"), counter(31, "W"), counter(42, "C"), counter(52, "C", "hurried"),
+      counter(62, "CW"), counter(73, "C"), counter(83, "C", "hurried"), counter(92, "CC")],
+     [450], [45], []),
     # The food critic comes to lunch on a quiet day: he sits alone at the small table, orders two dishes
     # and must pay in a good mood.
     ("bertin_restaurant_x5", 120, 3,
      [regular(5), counter(0, "S"), counter(10, "W", "elder"), table(24, "critic", "table_small", "TW"), counter(44, "C"),
       counter(56, "SK", "elder"), counter(70, "K", "hurried"), table(82, "guest guest", "table_large", "ST"), counter(98, "C")],
-     [260], [40], []),
+     [260], [50], []),
 ]
 
 

@@ -18,20 +18,18 @@ namespace driver
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
-		    // A bonus day's one star asks for its rule kept; the half-click player keeps it on three of the ten.
+		    // A bonus day's one star asks for its rule kept; the half-click player keeps it on eight of the ten.
 		    {"restaurant", "bertin_restaurant_x2",
-		     "four tomato soups out in the first minute: the half-click player serves three before the minute is up"},
+		     "three tomato soups out in the first minute: the half-click player makes it with one seed of three, the third soup "
+		     "a few seconds late with the others"},
 		    {"restaurant", "bertin_restaurant_x4",
 		     "three quick serves in a row: every second guest waits past the quick window while the player rests"},
 		    {"restaurant-task", "bertin_restaurant_8",
-		     "six quick serves on a day this crowded: the player is busy with the guests already waiting whenever a new one "
-		     "orders; the day is to be thinned or the task given slack"},
+		     "six quick serves: with its sixteen parties spaced and light the player makes four, serving a guest in the quick "
+		     "window only when a croissant or a cup waits ready as the guest orders"},
 		    {"restaurant-task", "bertin_restaurant_10",
-		     "fifteen happy guests of twenty-two on the exam: guests wait long enough to lose their hearts whatever is served "
-		     "first; the day or the task is to be given slack"},
-		    {"restaurant-task", "bertin_restaurant_6",
-		     "every guest kept on the day of hurried guests: one or two of its fourteen parties wait out their patience while the "
-		     "cook serves the others"},
+		     "fifteen happy guests of twenty-two on the exam: with light orders over three minutes the player sends about half "
+		     "home happy; tables and coffees wait behind the counter guests and lose their hearts"},
 		};
 		return faults;
 	}

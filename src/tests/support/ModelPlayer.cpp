@@ -213,6 +213,7 @@ namespace driver
 		kelda::GameState* state = kelda::currentGameState();
 		this->levelName = (state != nullptr ? state->levelName.c_str() : "");
 		this->dayLength = (state != nullptr && state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
+		this->bonusDay = isBonusDay(state != nullptr ? state->level : nullptr);
 		this->lastBusy = 0.0f;
 		this->looked.clear();
 		this->seenGuests.clear();
@@ -269,7 +270,19 @@ namespace driver
 			bool value = false;
 			return (variable != nullptr && variable->getBool(value, true) && value);
 		}
+
+		// A whole number of the task, or fallback when the task has none.
+		int taskNumber(const char* name, int fallback)
+		{
+			tarvos::Variable* variable = taskVariable(name);
+			return (variable != nullptr && variable->getType() == tarvos::Variable::Type::Int ? variable->valueInt : fallback);
+		}
 	} // namespace
+
+	bool isBonusDay(const kelda::data::Level* level)
+	{
+		return (level != nullptr && System::DataManager::getSpecialLevels().has(const_cast<kelda::data::Level*>(level)));
+	}
 
 	namespace
 	{
@@ -294,9 +307,8 @@ namespace driver
 
 	// The task as the game state holds it (data/lib/tasks.lua): settled, it asks nothing more, but payments
 	// taken together still pay their bonus.
-	kitchen::Task ModelPlayer::_task() const
+	kitchen::Task ModelPlayer::_task(const std::string& kind) const
 	{
-		const std::string kind = taskText("task_kind");
 		const kitchen::Task bonus = bonusTask(kind);
 		if (kind != "combos" && bonus != kitchen::Task::Combos && (taskFlag("task_completed") || taskFlag("task_failed")))
 		{
@@ -314,10 +326,9 @@ namespace driver
 		return (found != kinds.end() ? found->second : kitchen::Task::None);
 	}
 
-	bool ModelPlayer::_counts(kitchen::Task task, const kelda::game::Customer* customer) const
+	bool ModelPlayer::_counts(kitchen::Task task, const std::string& kind, const std::string& target,
+	                          const kelda::game::Customer* customer) const
 	{
-		const std::string target = taskText("task_item");
-		const std::string kind = taskText("task_kind");
 		if (bonusTask(kind) != kitchen::Task::None && kind != "servedWithin" && kind != "servedClean")
 		{
 			return countsForBonus(kind, target, customer);
@@ -419,20 +430,20 @@ namespace driver
 			return view;
 		}
 		view.time = (float)state->time;
-		view.task = this->_task();
+		const std::string kind = taskText("task_kind");
+		const std::string target = taskText("task_item");
+		view.task = this->_task(kind);
 		// The slow player plays for payments together and for a bonus day's one rule (its only star asks
 		// for it, and the start panel says it), never for a regular day's task.
-		const bool bonusDay = (state->level != nullptr && System::DataManager::getSpecialLevels().has(state->level));
-		if (this->pace == Pace::Slow && view.task != kitchen::Task::Combos && !bonusDay)
+		if (this->pace == Pace::Slow && view.task != kitchen::Task::Combos && !this->bonusDay)
 		{
 			view.task = kitchen::Task::None;
 		}
-		if (taskText("task_kind") == "together")
+		if (kind == "together")
 		{
-			tarvos::Variable* size = taskVariable("task_limit");
-			view.together = std::max(2, (size != nullptr && size->getType() == tarvos::Variable::Type::Int ? size->valueInt : 2));
+			view.together = std::max(2, taskNumber("task_limit", 2));
 		}
-		view.careful = (view.task != kitchen::Task::None && taskText("task_kind") == "servedClean");
+		view.careful = (view.task != kitchen::Task::None && kind == "servedClean");
 		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
 		for (const kelda::game::Item* item : state->items)
 		{
@@ -464,7 +475,7 @@ namespace driver
 				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
 				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
 				kitchen::Guest guest{customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
-				                     patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, customer)};
+				                     patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, kind, target, customer)};
 				tarvos::game::MapObject* served = map->getMapObject(guest.clickId.c_str());
 				auto* spot = dynamic_cast<tarvos::game::Interactable*>(served != nullptr ? served : customer);
 				const ludra::Position2 at = (spot != nullptr ? spot->getActivationMapPosition() : customer->getActivationMapPosition());

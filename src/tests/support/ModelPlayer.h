@@ -14,6 +14,10 @@ namespace tarvos::game
 {
 	class MapObject;
 }
+namespace kelda::data
+{
+	class Level;
+}
 namespace kelda::game
 {
 	class Customer;
@@ -31,6 +35,9 @@ namespace driver
 	// over points of the object's box until the map hovers it (another object may lie on top at the
 	// middle), then presses and releases there. False when no point of the box hovers it.
 	bool clickMapObjectOnTop(GameDriver& game, tarvos::game::MapObject* object);
+
+	// A bonus day: one of the levels off the main trail, one mark and a rule of its own.
+	bool isBonusDay(const kelda::data::Level* level);
 
 	// A scripted player of the running level: it reads the level's model (guests and their orders and
 	// patience, the stations with their timers and stock, the tray, the checkout line, a lesson's allowed
@@ -88,6 +95,7 @@ namespace driver
 		std::string levelName;
 		float lastTime = 0.0f;
 		float dayLength = 0.0f;
+		bool bonusDay = false;
 		float lastBusy = 0.0f;
 		std::set<std::string> looked;
 		std::set<tarvos::game::MapObject*> seenGuests;
@@ -117,8 +125,9 @@ namespace driver
 		bool _clickMapObject(tarvos::game::MapObject* object);
 		void _noteOrders();
 		void _noteBusy();
-		// The task still to do, and whether serving the guest counts for it.
-		kitchen::Task _task() const;
-		bool _counts(kitchen::Task task, const kelda::game::Customer* customer) const;
+		// The task still to do (kind: the game state's task_kind), and whether serving the guest counts for it
+		// (target: its task_item).
+		kitchen::Task _task(const std::string& kind) const;
+		bool _counts(kitchen::Task task, const std::string& kind, const std::string& target, const kelda::game::Customer* customer) const;
 	};
 } // namespace driver

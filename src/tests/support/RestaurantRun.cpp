@@ -274,7 +274,7 @@ namespace driver
 		{
 			facts.number = data->levelNumbers.tryGet(name.c_str(), 0);
 		}
-		facts.bonus = System::DataManager::getSpecialLevels().has(const_cast<kelda::data::Level*>(level));
+		facts.bonus = isBonusDay(level);
 		facts.length = level->timeLimit;
 		for (int threshold : level->scores)
 		{
