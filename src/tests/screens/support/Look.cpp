@@ -242,7 +242,9 @@ namespace look
 			{
 				dstr whole = label->getText();
 				int next = line.start + line.count;
-				if (next < (int)whole.size() && whole[(size_t)next] != ' ' && whole[(size_t)next] != '\n')
+				// A line that ended at a space (trimmed from its words but counted) broke between words.
+				if (next < (int)whole.size() && whole[(size_t)next] != ' ' && whole[(size_t)next] != '\n' &&
+				    whole[(size_t)next - 1] != ' ')
 				{
 					if (why != nullptr)
 					{
