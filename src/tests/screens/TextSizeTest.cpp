@@ -70,9 +70,11 @@ namespace
 	}
 } // namespace
 
-TEST(TextSizeTest, NoTextOnTheDialogsOptionRowsStartPanelsAndLevelBarIsSmallerThanTheBodySize)
+namespace
 {
-	for (const look::Look& view : look::looks())
+	// Every screen to read, reached in the language at the window size: each text smaller than the body size
+	// a failure.
+	void expectBodySizeOnTheScreensToRead(const look::Look& view)
 	{
 		SCOPED_TRACE(view.name());
 		for (const auto& [name, wanted] : screensToRead)
@@ -105,5 +107,23 @@ TEST(TextSizeTest, NoTextOnTheDialogsOptionRowsStartPanelsAndLevelBarIsSmallerTh
 			                  });
 			EXPECT_EQ(wanted, seen);
 		}
+	}
+} // namespace
+
+TEST(TextSizeTest, NoTextOnTheDialogsOptionRowsStartPanelsAndLevelBarIsSmallerThanTheBodySize)
+{
+	for (const look::Look& view : look::looks())
+	{
+		expectBodySizeOnTheScreensToRead(view);
+	}
+}
+
+// The faces of the other scripts span more than the round face per em (the CJK collection 1.45 em, the Thai
+// face 1.59 em): the same rule in Japanese (the CJK collection's faces share their metrics) and Thai.
+TEST(TextSizeTest, JapaneseAndThaiTextIsNoSmallerThanTheBodySizeEither)
+{
+	for (const char* language : {"ja", "th"})
+	{
+		expectBodySizeOnTheScreensToRead({language, 1280, 720});
 	}
 }
