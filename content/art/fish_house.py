@@ -101,8 +101,31 @@ def floor(w, h):
         body += _ellipse(x, 700, 12, 12, "coral", width=2)
     body += _rect(1600, 840, 170, 90, "teal_dark", rx=10, width=3) + _rect(1614, 852, 142, 66, "teal", rx=6, stroke=None)
     body += _rect(1770, 620, 50, 330, "sea_dark", rx=6, width=3)
+    body += _dining_floor()
     body += _bar_shelf() + _catch_corner()
     return document(w, h, body, defs)
+
+
+# What lies on the dining room's boards, which a 4:3 window shows down to the bar: a striped rag rug under
+# the tables, a compass rose inlaid before the pass, a coil of rope and a lobster pot by the bar.
+def _dining_floor():
+    body = _rect(40, 742, 480, 250, "teal_dark", rx=28, width=3, opacity=0.9)
+    for i, fill in enumerate(("sand", "coral", "foam", "sea", "sand", "coral", "foam")):
+        body += _rect(62, 764 + i * 30, 436, 18, fill, rx=9, stroke=None, opacity=0.75)
+    cx, cy = 850, 874
+    body += _ellipse(cx, cy, 92, 62, "sand", width=3, opacity=0.9) + _ellipse(cx, cy, 70, 46, "board", stroke="sand_dark", width=2)
+    for dx, dy, fill in ((0, -58, "coral"), (86, 0, "sea"), (0, 58, "sea"), (-86, 0, "sea")):
+        body += _poly([(cx + dx, cy + dy), (cx + dy * 0.2, cy + dx * 0.12), (cx - dy * 0.2, cy - dx * 0.12)], fill, width=2)
+    body += _ellipse(cx, cy, 9, 7, "navy", stroke=None)
+    body += _ellipse(1310, 866, 58, 38, "sand_dark", width=3)
+    for r in (46, 34, 22):
+        body += _ellipse(1310, 866, r, r * 0.64, "none", stroke="#8A6A48", width=5)
+    body += _shadow(1470, 922, 62)
+    body += _rect(1412, 840, 116, 78, "#C9A26B", rx=30, width=3)
+    for x in range(1428, 1520, 18):
+        body += _path("M %d 846 L %d 912" % (x, x), stroke="#8A6A48", width=2.5)
+    body += _path("M 1414 880 L 1526 880", stroke="#8A6A48", width=2.5)
+    return body
 
 
 # The bar's shelf on the wall over its counter: bottles and glasses, so the wall there belongs to the bar.

@@ -141,7 +141,8 @@ namespace Menu
 		vessaui::Object* description = getObject("container_description");
 		if (!description->isVisible() || description->getAlpha() == 0)
 		{
-			float d = (System::isMobileGuiMode() ? 146.0f : 226.0f);
+			// The upper rows rise and the last one falls just far enough for the name, picture and description between.
+			float d = (System::isMobileGuiMode() ? 146.0f : 150.0f);
 			description->setVisible(true);
 			using Function = vessaui::Animator::AnimationFunction;
 			getObject("container_games_top")->animateY(topHome, -d, 2.0f, Function::Sine, 0.0f, 0.25f, 0.0f);

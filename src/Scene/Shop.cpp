@@ -132,7 +132,8 @@ namespace Scene
 			if (label == nullptr)
 			{
 				label = new vessaui::Label(priceLabelName(upgradable->id));
-				label->setFont("default");
+				// Digits stand a third shorter than the em: the tag's price in the heading size reads as body text does.
+				label->setFont("big");
 				label->setHorzFormatting(lettra::Horizontal::Center);
 				label->setVertFormatting(lettra::Vertical::Center);
 				label->setHitTest(vessaui::Object::HitTest::Disabled);

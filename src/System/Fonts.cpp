@@ -95,11 +95,15 @@ namespace System
 		if (language == "zh" || language == "ko" || language == "ja" || language == "vi" || language == "th")
 		{
 			dstr face = (language == "vi" ? plainFace : language == "th" ? thaiFace : cjkFace(localization));
-			float descender = (language == "th" ? 6.0f : 0.0f);
+			// The Thai face's baseline sits that far above the bottom of its span, so its stacked marks stay inside a line.
+			float descender = (language == "th" ? 1.0f : 0.0f);
+			// Body text at 16 pixels to the em at 1280 x 720 (22.76 units), as in the round face: a height is
+			// the face's ascender-to-descender span, 1.59 em in the Thai face (room for stacked marks), 1.448
+			// em in the CJK collection and 1.165 em in the Vietnamese face.
 			if (language == "th")
 			{
-				rows.add(font("default", face, 32.0f, 34.0f, descender, true));
-				rows.add(font("big", face, 44.0f, 46.0f, descender, true));
+				rows.add(font("default", face, 37.0f, 35.0f, descender, true));
+				rows.add(font("big", face, 46.0f, 46.0f, descender, true));
 			}
 			else if (language == "vi")
 			{
@@ -108,8 +112,8 @@ namespace System
 			}
 			else
 			{
-				rows.add(font("default", face, 24.0f, 28.0f, descender, true));
-				rows.add(font("big", face, 36.0f, 38.0f, descender, true));
+				rows.add(font("default", face, 33.0f, 36.0f, descender, true));
+				rows.add(font("big", face, 44.0f, 46.0f, descender, true));
 			}
 			rows.add(alias("buttons", "big"));
 			rows.add(font("score", face, 40.0f, 36.0f, descender, false));

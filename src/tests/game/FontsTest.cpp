@@ -137,13 +137,13 @@ TEST_F(LoadFontsTest, EachFamilyHasItsFaceAndLineBreaking)
 		const char* credits;
 	};
 	const Case cases[] = {
-	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#2"},
-	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
-	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
-	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 24.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#0"},
-	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 24.0f, 0.0f, false, true, "NotoSansCJK-Bold.ttc#1"},
+	    {"zh", "NotoSansCJK-Bold.ttc#2", "Noto Sans CJK SC", "Bold", 33.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#2"},
+	    {"zh-HANT", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 33.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
+	    {"zh-TW", "NotoSansCJK-Bold.ttc#3", "Noto Sans CJK TC", "Bold", 33.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#3"},
+	    {"ja", "NotoSansCJK-Bold.ttc#0", "Noto Sans CJK JP", "Bold", 33.0f, 0.0f, true, true, "NotoSansCJK-Bold.ttc#0"},
+	    {"ko", "NotoSansCJK-Bold.ttc#1", "Noto Sans CJK KR", "Bold", 33.0f, 0.0f, false, true, "NotoSansCJK-Bold.ttc#1"},
 	    {"vi", "DejaVuSans.ttf", "DejaVu Sans", "Book", 28.0f, 0.0f, false, false, "Comfortaa-Bold.ttf"},
-	    {"th", "Loma-Bold.otf", "Loma", "Bold", 32.0f, 6.0f, false, false, "Loma-Bold.otf"},
+	    {"th", "Loma-Bold.otf", "Loma", "Bold", 37.0f, 1.0f, false, false, "Loma-Bold.otf"},
 	    {"de", "Comfortaa-Bold.ttf", "Comfortaa", "Bold", 26.0f, 0.0f, false, false, nullptr},
 	};
 	for (const Case& c : cases)

@@ -106,8 +106,9 @@ TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts
 	vessaui::Object* bottom = panel->getObject("container_games_bottom");
 	vessaui::Object* description = panel->getObject("container_description");
 	// The dataset's places of the rows are their closed-up positions.
-	const float closedTop = 310.0f;
-	const float closedBottom = 450.0f;
+	const float closedTop = 240.0f;
+	const float closedBottom = 552.0f;
+	const float opening = 150.0f;
 	EXPECT_EQ(closedTop, top->getY());
 	EXPECT_EQ(closedBottom, bottom->getY());
 	EXPECT_FALSE(description->isVisible());
@@ -116,16 +117,16 @@ TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts
 	EXPECT_EQ("texts.MoreGames3TitleFull", textKey(panel, "label_game_title"));
 	EXPECT_EQ("texts.MoreGames3Description", textKey(panel, "label_game_description"));
 	EXPECT_TRUE(description->isVisible());
-	EXPECT_NEAR(closedTop - 226.0f, top->getY(), 0.5f);
-	EXPECT_NEAR(closedBottom + 226.0f, bottom->getY(), 0.5f);
+	EXPECT_NEAR(closedTop - opening, top->getY(), 0.5f);
+	EXPECT_NEAR(closedBottom + opening, bottom->getY(), 0.5f);
 	EXPECT_EQ(255, description->getAlpha());
 	// A second game from the lower row, below the open description.
 	panel->getObject("button_game_10")->triggerEvent("Click", vessa::Key::MouseL);
 	frames(60);
 	EXPECT_EQ("texts.MoreGames10TitleFull", textKey(panel, "label_game_title"));
 	EXPECT_EQ("game11", panel->selectedGameId);
-	EXPECT_NEAR(closedTop - 226.0f, top->getY(), 0.5f);
-	EXPECT_NEAR(closedBottom + 226.0f, bottom->getY(), 0.5f);
+	EXPECT_NEAR(closedTop - opening, top->getY(), 0.5f);
+	EXPECT_NEAR(closedBottom + opening, bottom->getY(), 0.5f);
 	// Showing again closes the rows and forgets the game.
 	panel->hide();
 	frames(60);

@@ -247,6 +247,7 @@ namespace
 			std::string why;
 			EXPECT_TRUE(look::textFits(label, &why)) << id << ": " << why;
 			EXPECT_TRUE(look::inside(look::textBounds(label), tagRect)) << id << " price on its tag";
+			EXPECT_GE(look::drawnEm(label, label), look::bodyEm - 0.01f) << id << " price at body size";
 			EXPECT_FALSE(look::overlap(tagRect, hintText)) << id << " tag over the hint line";
 		}
 		EXPECT_GT(tags, 0);

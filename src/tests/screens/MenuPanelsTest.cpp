@@ -315,9 +315,33 @@ TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsI
 		EXPECT_FALSE(look::overlap(panel, panelOf(game, navigation))) << "over the navigation";
 		EXPECT_LE(panel.x + panel.w, game.findObject(moreGames, "root")->getWidth() + 0.5f) << "past the window";
 		const mrect inner(panel.x + 10.0f, panel.y + 10.0f, panel.w - 20.0f, panel.h - 20.0f);
+		// Every game named under its picture at body size, the names clear of each other and of the pictures.
+		std::vector<mrect> names;
+		std::vector<mrect> pictures;
 		for (int i = 0; i < 11; ++i)
 		{
-			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i))), inner)) << i;
+			const mrect tile = look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i)));
+			EXPECT_TRUE(look::inside(tile, inner)) << i;
+			auto* name = dynamic_cast<vessaui::Label*>(game.findObject(moreGames, "label_game_" + std::to_string(i)));
+			ASSERT_NE(nullptr, name) << i;
+			EXPECT_TRUE(name->isDerivedVisible()) << i;
+			EXPECT_EQ("texts.MoreGames" + std::to_string(i) + "TitleFull", std::string(name->getTextKey().c_str()));
+			std::string why;
+			EXPECT_TRUE(look::textFits(name, &why)) << i << ": " << why;
+			const mrect text = look::textBounds(name);
+			EXPECT_TRUE(look::inside(text, inner)) << i;
+			EXPECT_GE(text.y, tile.y + tile.h) << i << ": the name under its picture";
+			EXPECT_EQ(std::string(name->getFont().c_str()), "default") << i << ": the body text's font";
+			names.push_back(text);
+			pictures.push_back(tile);
+		}
+		for (size_t i = 0; i < names.size(); ++i)
+		{
+			for (size_t j = 0; j < names.size(); ++j)
+			{
+				EXPECT_FALSE(i != j && look::overlap(names[i], names[j])) << i << " and " << j;
+				EXPECT_FALSE(look::overlap(names[i], pictures[j])) << i << " over the picture of " << j;
+			}
 		}
 		// Until a game is picked the panel says what to do.
 		auto* pick = dynamic_cast<vessaui::Label*>(game.findObject(moreGames, "label_pick"));

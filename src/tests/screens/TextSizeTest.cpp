@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "lettra/Font.h"
-#include "lettra/Renderer.h"
-#include "lettra/lettra.h"
 #include "support/Look.h"
 #include "support/Screens.h"
 #include "vessaui/LabelBase.h"
@@ -17,11 +14,6 @@
 // level's bar is drawn smaller than 16 pixels to the em at 1280 x 720, and it grows with the window.
 namespace
 {
-	// 16 pixels of a 720-pixel-high window in the 1024-unit-high layout.
-	constexpr float smallestEm = 16.0f * 1024.0f / 720.0f;
-	// The round face's ascender to descender per em (881 + 234 of 1000 units): a font's height is that span.
-	constexpr float roundFaceHeightPerEm = 1.115f;
-
 	// The screens the reviewers read the small print on, by road.
 	const std::vector<std::pair<std::string, std::set<std::string>>> screensToRead = {
 	    {"first-start", {"profile-new-first", "difficulty-hard-warning", "level-full-tray"}},
@@ -43,19 +35,6 @@ namespace
 		return nullptr;
 	}
 
-	// The em of the text as drawn, in layout units: its (auto-scaled) font and every scale above it.
-	float emOf(vessaui::Object* object, vessaui::LabelBase* text)
-	{
-		const dstr scaled = text->getAutoScaledFont();
-		lettra::Font* font = lettra::renderer->getFont(scaled != "" ? scaled : text->getFont());
-		if (font == nullptr || object->getHeight() <= 0.0f)
-		{
-			return 0.0f;
-		}
-		const float drawnScale = look::bounds(object).h / object->getHeight();
-		return font->getHeight() * drawnScale / roundFaceHeightPerEm;
-	}
-
 	// Every text the shown menus draw now, each smaller one named with its size in window pixels.
 	std::vector<std::string> smallTexts(driver::GameDriver& game)
 	{
@@ -73,8 +52,8 @@ namespace
 					continue;
 				}
 				++read;
-				const float em = emOf(object, text);
-				if (em + 0.01f < smallestEm)
+				const float em = look::drawnEm(object, text);
+				if (em + 0.01f < look::bodyEm)
 				{
 					const float pixelsPerUnit = (game.viewToWindow(mvec2(0.0f, 1024.0f)).y - game.viewToWindow(mvec2()).y) / 1024.0f;
 					const float pixels = em * pixelsPerUnit;
@@ -91,9 +70,11 @@ namespace
 	}
 } // namespace
 
-TEST(TextSizeTest, NoTextOnTheDialogsOptionRowsStartPanelsAndLevelBarIsSmallerThanTheBodySize)
+namespace
 {
-	for (const look::Look& view : look::looks())
+	// Every screen to read, reached in the language at the window size: each text smaller than the body size
+	// a failure.
+	void expectBodySizeOnTheScreensToRead(const look::Look& view)
 	{
 		SCOPED_TRACE(view.name());
 		for (const auto& [name, wanted] : screensToRead)
@@ -126,5 +107,23 @@ TEST(TextSizeTest, NoTextOnTheDialogsOptionRowsStartPanelsAndLevelBarIsSmallerTh
 			                  });
 			EXPECT_EQ(wanted, seen);
 		}
+	}
+} // namespace
+
+TEST(TextSizeTest, NoTextOnTheDialogsOptionRowsStartPanelsAndLevelBarIsSmallerThanTheBodySize)
+{
+	for (const look::Look& view : look::looks())
+	{
+		expectBodySizeOnTheScreensToRead(view);
+	}
+}
+
+// The faces of the other scripts span more than the round face per em (the CJK collection 1.45 em, the Thai
+// face 1.59 em): the same rule in Japanese (the CJK collection's faces share their metrics) and Thai.
+TEST(TextSizeTest, JapaneseAndThaiTextIsNoSmallerThanTheBodySizeEither)
+{
+	for (const char* language : {"ja", "th"})
+	{
+		expectBodySizeOnTheScreensToRead({language, 1280, 720});
 	}
 }

@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "lettra/Font.h"
 #include "lettra/RenderLine.h"
 #include "lettra/Renderer.h"
 #include "lettra/lettra.h"
@@ -18,7 +23,9 @@
 #include "vantor/vantor.h"
 #include "vessa/Key.h"
 #include "vessaui/EditBox.h"
+#include "lettrattf/FontTtf.h"
 #include "vessaui/Label.h"
+#include "vessaui/LabelBase.h"
 #include "vessaparticle/Space.h"
 #include "vessaparticle/System.h"
 #include "vessaui/Object.h"
@@ -203,6 +210,60 @@ namespace look
 		return mrect(box.x + left * sx, box.y + top * sy, (right - left) * sx, (bottom - top) * sy);
 	}
 
+	namespace
+	{
+		// The face's ascender-to-descender span per em, which the font's height is set to; 0 when unreadable.
+		float heightPerEm(const std::string& fileWithFace)
+		{
+			static std::map<std::string, float> known;
+			auto found = known.find(fileWithFace);
+			if (found != known.end())
+			{
+				return found->second;
+			}
+			std::string file = fileWithFace;
+			long face = 0;
+			const size_t hash = file.rfind('#');
+			if (hash != std::string::npos)
+			{
+				face = std::atol(file.c_str() + hash + 1);
+				file.resize(hash);
+			}
+			float result = 0.0f;
+			FT_Library library = nullptr;
+			FT_Face loaded = nullptr;
+			if (FT_Init_FreeType(&library) == 0)
+			{
+				if (FT_New_Face(library, file.c_str(), face, &loaded) == 0)
+				{
+					result = (float)(loaded->ascender - loaded->descender) / (float)loaded->units_per_EM;
+					FT_Done_Face(loaded);
+				}
+				FT_Done_FreeType(library);
+			}
+			known[fileWithFace] = result;
+			return result;
+		}
+	} // namespace
+
+	float drawnEm(vessaui::Object* object, vessaui::LabelBase* text)
+	{
+		const dstr scaled = text->getAutoScaledFont();
+		lettra::Font* font = lettra::renderer->getFont(scaled != "" ? scaled : text->getFont());
+		auto* face = dynamic_cast<lettrattf::FontTtf*>(font);
+		if (face == nullptr || object->getHeight() <= 0.0f)
+		{
+			return 0.0f;
+		}
+		const float perEm = heightPerEm(face->getFontFilename().c_str());
+		if (perEm <= 0.0f)
+		{
+			return 0.0f;
+		}
+		const float drawnScale = bounds(object).h / object->getHeight();
+		return font->getHeight() * drawnScale / perEm;
+	}
+
 	bool textFits(vessaui::Label* label, std::string* why)
 	{
 		if (label == nullptr || label->getText() == "")
@@ -242,7 +303,9 @@ namespace look
 			{
 				dstr whole = label->getText();
 				int next = line.start + line.count;
-				if (next < (int)whole.size() && whole[(size_t)next] != ' ' && whole[(size_t)next] != '\n')
+				// A line that ended at a space (trimmed from its words but counted) broke between words.
+				if (next < (int)whole.size() && whole[(size_t)next] != ' ' && whole[(size_t)next] != '\n' &&
+				    whole[(size_t)next - 1] != ' ')
 				{
 					if (why != nullptr)
 					{

@@ -14,6 +14,7 @@ namespace vessaui
 {
 	class Object;
 	class Label;
+	class LabelBase;
 } // namespace vessaui
 
 namespace look
@@ -71,6 +72,13 @@ namespace look
 	// Where the label's text is drawn, in view units: its lines as the renderer lays them out with the
 	// label's (auto-scaled) font, formatting and rectangle. Empty for an empty text.
 	mrect textBounds(vessaui::Label* label);
+	// Body text: 16 pixels to the em at 1280 x 720, in the 1024-unit-high layout.
+	constexpr float bodyEm = 16.0f * 1024.0f / 720.0f;
+	// The em of the label's text as drawn, in layout units: its (auto-scaled) font's height over its face's
+	// ascender-to-descender span per em (read from the font file), times every scale above the object.
+	// 0 when the font is unknown.
+	float drawnEm(vessaui::Object* object, vessaui::LabelBase* text);
+
 	// The text stands inside the label's rectangle and no word is cut over two lines.
 	bool textFits(vessaui::Label* label, std::string* why = nullptr);
 
