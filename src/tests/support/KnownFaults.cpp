@@ -24,9 +24,6 @@ namespace driver
 		     "a few seconds late with the others"},
 		    {"restaurant", "bertin_restaurant_x4",
 		     "three quick serves in a row: every second guest waits past the quick window while the player rests"},
-		    {"restaurant-task", "bertin_restaurant_8",
-		     "six quick serves: with its sixteen parties spaced and light the player makes four, serving a guest in the quick "
-		     "window only when a croissant or a cup waits ready as the guest orders"},
 		    {"restaurant-task", "bertin_restaurant_10",
 		     "fifteen happy guests of twenty-two on the exam: with light orders over three minutes the player sends about half "
 		     "home happy; tables and coffees wait behind the counter guests and lose their hearts"},
