@@ -602,7 +602,7 @@ LEVELS = [
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [40], []),
-    # A race against the clock: the tomato soups come first and three must be out in the first minute (of
+    # A race against the clock: the tomato soups come first and two must be out in the first minute (of
     # six), plain soups keep the afternoon going.
     ("bertin_restaurant_x2", 90, 3,
      [counter(0, "T"), counter(6, "T"), counter(12, "T"), counter(20, "T"), counter(28, "T"), counter(38, "T"),
