@@ -577,9 +577,9 @@ LEVELS = [
       counter(98, "WC")],
      [550, 850, 1120], [25, 60, 30], ["bertin_restaurant_8", "bertin_restaurant_x4"]),
     ("bertin_restaurant_8", 140, 3,
-     [counter(0, "K"), counter(8, "C"), counter(16, "S"), counter(24, "C", "hurried"), table(32, "guest guest", "table_small", "KW"),
+     [counter(0, "K"), counter(8, "C"), counter(16, "C"), counter(24, "C", "hurried"), table(32, "guest guest", "table_small", "KW"),
       counter(41, "C"), counter(49, "K", "elder"), counter(57, "C", "hurried"), counter(65, "S"), table(73, "guest kid", "table_large", "SC"),
-      counter(82, "C"), counter(90, "K", "hurried"), counter(98, "S"), counter(106, "C", "elder"), table(114, "guest guest", "table_small", "CS"),
+      counter(82, "C"), counter(90, "K", "hurried"), counter(98, "C"), counter(106, "C", "elder"), table(114, "guest guest", "table_small", "CS"),
       counter(123, "K", "hurried")],
      [400, 700, 880], [30, 70, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
@@ -602,7 +602,7 @@ LEVELS = [
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],
      [200], [40], []),
-    # A race against the clock: the tomato soups come first and three must be out in the first minute (of
+    # A race against the clock: the tomato soups come first and two must be out in the first minute (of
     # six), plain soups keep the afternoon going.
     ("bertin_restaurant_x2", 90, 3,
      [counter(0, "T"), counter(6, "T"), counter(12, "T"), counter(20, "T"), counter(28, "T"), counter(38, "T"),

@@ -388,9 +388,9 @@ namespace olvena::test
 	TEST_F(LevelMechanicsTest, TheTasksThatWatchTheDayCountQuickServesHappyGuestsAndFailOnAGuestLost)
 	{
 		// Quick serves count in the eighth level, guests who pay in a good mood in the tenth.
-		// A soup ready in hand before its guest asks for it makes a quick serve; one fetched after does not.
+		// A croissant ready in hand before its guest asks for it makes a quick serve; one fetched after does not.
 		this->enter("bertin_restaurant_8");
-		ASSERT_TRUE(this->fetch("soup"));
+		ASSERT_TRUE(this->fetch("croissant"));
 		kelda::game::Customer* quick = nullptr;
 		ASSERT_TRUE(this->until(
 		    [&]
@@ -398,7 +398,7 @@ namespace olvena::test
 			    quick = nullptr;
 			    for (kelda::game::Customer* each : this->map->getCustomers())
 			    {
-				    quick = (each->getCurrentState() == State::WaitingForServe && each->currentOrderNames.has("soup") ? each : quick);
+				    quick = (each->getCurrentState() == State::WaitingForServe && each->currentOrderNames.has("croissant") ? each : quick);
 			    }
 			    return quick != nullptr;
 		    },

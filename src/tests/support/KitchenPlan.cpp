@@ -187,7 +187,9 @@ namespace kitchen
 					return (this->_walk(this->view.cookX, this->view.cookY, guest.x, guest.y) < guest.quickLeft ? tier + guest.quickLeft
 					                                                                                         : 2.0f * tier + guest.patience);
 				case Task::Happy:
-					return 2.0f * tier + guest.calm;
+					// Those who can still leave happy first, the soonest to lose it ahead; the others after them
+					// (a guest about to walk out is taken above).
+					return (guest.calm > 0.0f ? 2.0f * tier + guest.calm : 3.0f * tier + guest.patience);
 				default:
 					return 2.0f * tier + guest.patience;
 				}
@@ -375,13 +377,13 @@ namespace kitchen
 				                                                                 : view.toServe > 0 && comboReserve < view.payerPatience));
 				const bool hold = (view.payable == 1 && ((view.nextPayer >= 0.0f && calm) || patient)) ||
 				                  (view.task == Task::Combos && view.payable > 1 && view.payable < view.together && patient);
-				// A payer about to lose a heart is cashed first when the task counts happy guests; one about to
-				// walk out unpaid before anything but a dish about to burn.
+				// A payer about to lose a heart is cashed before a guest is served when the task counts happy
+				// guests; one about to walk out unpaid before anything but a dish about to burn.
 				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
 				const bool leaving = (view.payerPatience < lowPatience);
 				if (view.payable > 0 && (!hold || leaving))
 				{
-					this->_add(leaving ? PayUrgent : (soon ? Serve + 1 : Pay), 0.0f, view.checkoutId,
+					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : Pay), 0.0f, view.checkoutId,
 					           view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}

@@ -31,7 +31,8 @@ namespace kitchen
 		std::vector<std::string> wants;
 		// Seconds of patience left before the guest gives up.
 		float patience = 0.0f;
-		// Seconds before the guest loses a heart, and left for a quick serve (0: too late for one).
+		// Seconds before the guest loses a heart (on a day counting happy guests: before it can no longer pay happy),
+		// and left for a quick serve (0: too late for one).
 		float calm = 0.0f;
 		float quickLeft = 0.0f;
 		// Serving the guest counts for the level's task (its dish, the regular, a table, its line).

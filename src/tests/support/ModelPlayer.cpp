@@ -130,6 +130,24 @@ namespace driver
 			return 0.0f;
 		}
 
+		// Seconds at the guest's waiting speed before it can no longer pay in a good mood (four hearts or more):
+		// a served guest gets its heart back, so the second heart lost is the one that counts.
+		float untilUnhappy(const kelda::game::Customer* customer)
+		{
+			if (customer->customerData == nullptr)
+			{
+				return 0.0f;
+			}
+			const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
+			const int segments = kelda::game::Customer::moodCount - 3;
+			float limit = 0.0f;
+			for (int i = 0; i < segments && i < customer->customerData->waitTimes.size(); ++i)
+			{
+				limit += customer->customerData->waitTimes[i];
+			}
+			return std::max(0.0f, limit - customer->timeWaited) / speed;
+		}
+
 		// Where a click serves the guest: at the table of a group served there, else the guest.
 		std::string serveClickId(const kelda::game::Customer* customer)
 		{
@@ -475,7 +493,8 @@ namespace driver
 				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
 				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
 				kitchen::Guest guest{customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
-				                     patienceLeft(customer), untilHeartLost(customer), quick, this->_counts(view.task, kind, target, customer)};
+				                     patienceLeft(customer), (kind == "happy" ? untilUnhappy(customer) : untilHeartLost(customer)), quick,
+				                     this->_counts(view.task, kind, target, customer)};
 				tarvos::game::MapObject* served = map->getMapObject(guest.clickId.c_str());
 				auto* spot = dynamic_cast<tarvos::game::Interactable*>(served != nullptr ? served : customer);
 				const ludra::Position2 at = (spot != nullptr ? spot->getActivationMapPosition() : customer->getActivationMapPosition());
@@ -570,7 +589,9 @@ namespace driver
 					}
 					else if (state == State::WaitingForCheckout)
 					{
-						view.payerCalm = std::min(view.payerCalm, untilHeartLost(customer));
+						// On a day counting happy guests only the heart that makes a payer unhappy matters.
+						const float calm = (kind == "happy" ? untilUnhappy(customer) : untilHeartLost(customer));
+						view.payerCalm = (kind == "happy" && calm <= 0.0f ? view.payerCalm : std::min(view.payerCalm, calm));
 						view.payerPatience = std::min(view.payerPatience, patienceLeft(customer));
 					}
 				}
