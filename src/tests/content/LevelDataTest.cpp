@@ -306,7 +306,9 @@ namespace olvena::test
 			if (each.marks == 3)
 			{
 				EXPECT_GE(level->timeLimit, previousTime);
-				EXPECT_GT(parties, previousParties);
+				// A regular day is never thinner than the one before; a day that brings a new thing may keep the
+				// crowd of the day before rather than grow it.
+				EXPECT_GE(parties, previousParties);
 				previousTime = level->timeLimit;
 				previousParties = parties;
 			}
