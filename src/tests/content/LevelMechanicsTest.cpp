@@ -74,7 +74,10 @@ namespace olvena::test
 		    {"marisel_restaurant_7", fishHouse},
 		    {"marisel_restaurant_8", fishHouse},
 		    {"marisel_restaurant_9", fishHouse},
-		    {"marisel_restaurant_10", fishHouse},
+		    // The festival opens with rushes at the pass and the bar at once: a bar guest served alone waits to
+		    // pay behind the pass's unserved line, so a cook this slow serves nobody here; the whole-restaurant
+		    // runs play the day.
+		    {"marisel_restaurant_10", fishHouse, 0},
 		    {"marisel_restaurant_x1", {"fish_crate", "grill"}},
 		    {"marisel_restaurant_x2", hotCounter},
 		    {"marisel_restaurant_x3", withTables, 1},
@@ -468,14 +471,15 @@ namespace olvena::test
 		EXPECT_GT(this->state->score, score);
 	}
 
-	TEST_F(LevelMechanicsTest, ASixAtTheLongTableIsLedByOneGuestAndServedATrayfulAtATime)
+	TEST_F(LevelMechanicsTest, AFiveAtTheLongTableIsLedByOneGuestAndServedATrayfulAtATime)
 	{
-		this->enter("marisel_restaurant_5");
+		// The day of big tables seats five at the long table first.
+		this->enter("marisel_restaurant_x3");
 		kelda::game::CustomerMultiQueue* table = this->map->findCustomerMultiQueue("table_long");
 		ASSERT_NE(table, nullptr);
 		ASSERT_TRUE(this->until([&] { return table->isReady(); }, 40.0f));
 		const darray<kelda::game::Customer*> group = table->getCustomers();
-		ASSERT_EQ(group.size(), 6);
+		ASSERT_EQ(group.size(), 5);
 		kelda::game::Customer* leader = group[0];
 		EXPECT_TRUE(leader->leaderBehavior);
 		for (int i = 1; i < group.size(); ++i)
@@ -483,8 +487,8 @@ namespace olvena::test
 			EXPECT_EQ(group[i]->leader, leader) << i;
 		}
 		ASSERT_TRUE(this->until([&] { return leader->getCurrentState() == State::WaitingForServe; }, 20.0f));
-		EXPECT_EQ(leader->currentOrderNames.size(), 6) << "the leader orders for the table";
-		// Three dishes a trip: after the first trayful the leader still waits for the other three.
+		EXPECT_EQ(leader->currentOrderNames.size(), 5) << "the leader orders for the table";
+		// Three dishes a trip: after the first trayful the leader still waits for the other two.
 		EXPECT_EQ(this->state->inventoryLimit, 3);
 		ASSERT_TRUE(this->serve(leader));
 		EXPECT_FALSE(this->present(leader));

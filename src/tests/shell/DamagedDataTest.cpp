@@ -93,7 +93,7 @@ TEST(DamagedDataTest, ABrokenDatabaseFileIsNamedWithTheFaultsPlaceAndNoneOfItsBy
 TEST(DamagedDataTest, ALevelNumberOutsideItsBoundsIsNamedWithTheFileAndTheField)
 {
 	const std::string file = "data/maps/bertin_restaurant/bertin_restaurant_1/level.svx";
-	const std::string spawnTime = "<v name=\"time\" type=\"21\" value=\"16\"/>";
+	const std::string spawnTime = "<v name=\"time\" type=\"21\" value=\"20\"/>";
 	const struct
 	{
 		const char* label;
