@@ -12,7 +12,7 @@
 #include "support/RestaurantRun.h"
 
 // The game played for a long while (OLVENA_LONG_RUN_MINUTES, a minute by default) by the model's player,
-// drawn and heard: the first restaurant's levels in map order, then played again in turn. Its memory stays
+// drawn and heard: the first restaurant's levels in map order, then played again in rounds. Its memory stays
 // flat once every level has been seen, and its log holds no WARNING or ERROR line (the driver's check).
 namespace
 {
@@ -67,27 +67,45 @@ TEST(LongRun, LevelsPlayedForMinutesHoldTheirMemoryFlatWithoutAWarning)
 		}
 	}
 	ASSERT_FALSE(open.empty());
-	std::vector<long> samples = {statusKib("VmRSS")};
+	// Rounds of every open level in the same order, at least three, then until the time is up. Each level
+	// holds its own textures and sounds, so the rounds are compared, not single levels: a slow machine plays
+	// fewer levels a minute and would otherwise set one level's memory against another's.
 	const auto elapsed = [&] { return std::chrono::duration<double, std::ratio<60>>(Clock::now() - began).count(); };
-	for (size_t next = 0; elapsed() < minutes; next = (next + 1) % open.size())
+	const auto playRound = [&](std::vector<long>& samples) {
+		for (const std::string& level : open)
+		{
+			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			ASSERT_TRUE(run.enterLevel(level) && run.playLevel() && run.leaveResults()) << level;
+			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			samples.push_back(statusKib("VmRSS"));
+		}
+	};
+	std::vector<std::vector<long>> rounds;
+	while (rounds.size() < 3 || elapsed() < minutes)
 	{
-		ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
-		ASSERT_TRUE(run.enterLevel(open[next]) && run.playLevel() && run.leaveResults()) << open[next];
-		samples.push_back(statusKib("VmRSS"));
+		rounds.emplace_back();
+		playRound(rounds.back());
+		if (HasFatalFailure())
+		{
+			return;
+		}
 	}
 
-	// Flat: the last third of the samples no higher than the first third's highest, give or take 16 MiB
-	// (the allocator's arenas and the caches settle in steps).
-	const size_t third = std::max<size_t>(1, samples.size() / 3);
-	const long early = *std::max_element(samples.begin(), samples.begin() + (long)third);
-	const long late = *std::max_element(samples.end() - (long)third, samples.end());
+	// Flat: the last round no higher than the first, give or take 16 MiB (the allocator's arenas and the
+	// caches settle in steps).
 	std::string trace;
-	for (long sample : samples)
+	for (const std::vector<long>& round : rounds)
 	{
-		trace += " " + std::to_string(sample / 1024);
+		trace += " |";
+		for (long sample : round)
+		{
+			trace += " " + std::to_string(sample / 1024);
+		}
 	}
-	std::printf("long run: %.1f min, %zu levels played again, RSS MiB after each:%s; peak %ld MiB\n", elapsed(), samples.size() - 1,
-	            trace.c_str(), statusKib("VmHWM") / 1024);
-	EXPECT_LE(late, early + 16 * 1024) << "RSS MiB after each level:" << trace;
+	const long first = *std::max_element(rounds.front().begin(), rounds.front().end());
+	const long last = *std::max_element(rounds.back().begin(), rounds.back().end());
+	std::printf("long run: %.1f min, %zu rounds of %zu levels, RSS MiB after each:%s; peak %ld MiB\n", elapsed(), rounds.size(),
+	            open.size(), trace.c_str(), statusKib("VmHWM") / 1024);
+	EXPECT_LE(last, first + 16 * 1024) << "RSS MiB after each level, by round:" << trace;
 	EXPECT_EQ(0, game.quitThroughOverlay(3000));
 }
