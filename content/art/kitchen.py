@@ -443,6 +443,8 @@ PEOPLE = {
     # harbour master in a navy coat with brass buttons, a peaked cap and a white beard.
     "critic": {"body": "grey_dark", "extra": "glasses"},
     "harbour_master": {"body": "#34506E", "extra": "captain"},
+    # The trattoria's nonna: a black dress, a flowered headscarf knotted under the chin, a string of pearls.
+    "nonna": {"body": "#3A3036", "extra": "headscarf"},
 }
 
 
@@ -492,6 +494,18 @@ def person(w, h, kind="hurried", phase=0.0, arms="down"):
         body += _rect(cx - head_r * 1.05, top - head_r * 0.35, head_r * 2.1, head_r * 0.75, "#FFFFFF", rx=3, width=1.5)
         body += _rect(cx - head_r * 0.85, top + head_r * 0.35, head_r * 1.7, head_r * 0.3, "#2E2A28", rx=2, width=1)
         body += _ellipse(cx, top + head_r * 0.05, 2.6, 2.6, "gold", stroke="gold_dark", width=1)
+    elif extra == "headscarf":
+        body += _path("M %.1f %.1f A %.1f %.1f 0 0 1 %.1f %.1f L %.1f %.1f L %.1f %.1f Z" % (
+            cx - head_r * 1.1, top + head_r * 1.2, head_r * 1.1, head_r * 1.15, cx + head_r * 1.1, top + head_r * 1.2, cx + head_r * 0.9,
+            top + head_r * 1.9, cx - head_r * 0.9, top + head_r * 1.9), fill="#B5533A", width=1.5)
+        body += _ellipse(cx, top + head_r * 1.3, head_r * 0.78, head_r * 0.72, "#F2C9A0", width=1.2)
+        for side in (-1, 1):
+            body += _ellipse(cx + side * head_r * 0.3, top + head_r * 1.2, 1.6, 1.6, "#2E2A28", stroke=None)
+        body += _poly([(cx, top + head_r * 2.0), (cx - 6, top + head_r * 2.35), (cx + 6, top + head_r * 2.35)], "#B5533A", width=1.2)
+        for dx, dy in ((-0.6, 0.3), (0.0, 0.05), (0.6, 0.3)):
+            body += _ellipse(cx + dx * head_r, top + head_r * dy + head_r * 0.2, 2.2, 2.2, "#F6D64A", width=0.8)
+        for step in range(5):
+            body += _ellipse(cx - head_r * 0.6 + step * head_r * 0.3, top + head_r * 2.55 + abs(step - 2) * -1.5, 1.8, 1.8, "#FFFFFF", width=0.6)
     return document(w, h, body)
 
 

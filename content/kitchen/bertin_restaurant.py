@@ -84,9 +84,10 @@ def stock(name, picture, item, art=image, **values):
     return station_data("kelda::data::MapItem", name, picture, art, itemName=item, executeSoundName="click", **values)
 
 
-def processor(name, raw, cooked, seconds, burns, art=image):
-    """A station that cooks one item into another, which burns when left on it."""
-    flames = ["game.flame/flame.%d" % i for i in range(10)]
+def processor(name, raw, cooked, seconds, burns, art=image, processing=None):
+    """A station that cooks one item into another, which burns when left on it; flames under it while it
+    cooks unless it shows pictures of its own (processing)."""
+    flames = processing or ["game.flame/flame.%d" % i for i in range(10)]
     return station_data(
         "kelda::data::MapItemProcessor", name, name, art, processedSoundName="item_jump", overprocessedSoundName="day_end",
         processingImageName=art("stations/%s_on" % name), processedImageName=art("stations/%s_on" % name), itemDisplayOffset=(0, -40),
@@ -142,6 +143,8 @@ FIGURES = {
     # The visitors of a bonus day each: the food critic here, the harbour master at the fish house.
     "critic": ("grey_dark", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
     "harbour_master": ("sky", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    # The trattoria's own guest.
+    "nonna": ("grey_dark", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
 }
 ANIMATION_TIMES = {"idle": (1.2, -1), "walk": (0.6, -1), "work": (0.5, -1), "fail": (0.8, 1), "inventory_full": (0.8, 1),
                    "order": (0.6, -1), "happy": (0.8, -1), "angry": (0.8, -1)}

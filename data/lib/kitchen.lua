@@ -10,6 +10,8 @@ kitchen.optional = {"bread_box", "cheese_box", "tomato_box", "oven", "pastry_she
 kitchen.optionalByMap = {
 	marisel_restaurant = {"fish_crate", "grill", "potato_sack", "fryer", "bun_basket", "fillet_board", "lemonade_tap",
 		"ice_cream_freezer", "berry_bowl", "table_round", "table_long"},
+	tomaso_restaurant = {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven", "lettuce_crate", "tomato_bowl",
+		"espresso_machine", "gelato_cart", "table_terrace", "table_family"},
 }
 kitchen.trayId = "tray_upgradable"
 kitchen.regularId = "regular"

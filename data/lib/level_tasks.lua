@@ -32,6 +32,9 @@ tasks.levelKinds = {
 	marisel_restaurant_x3 = "tables",
 	marisel_restaurant_x4 = "together",
 	marisel_restaurant_x5 = "visitor",
+	tomaso_restaurant_1 = "served",
+	tomaso_restaurant_2 = "burn",
+	tomaso_restaurant_3 = "served",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

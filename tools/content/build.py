@@ -339,7 +339,7 @@ def image_table():
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
     # A restaurant's page paints the trees its layout checked (clear of its buttons, marks, flags and
     # trails), its river low under the lower row; a page without a restaurant yet keeps the seed's trees.
-    laid_out = {module.level_map().page: module.level_map() for module in restaurants()}
+    laid_out = {module.level_map().page: module.level_map() for module in restaurants() if hasattr(module, "level_map")}
     for n, field in enumerate(("mint", "butter", "sky")):
         page = {"trees": [list(tree) for tree in laid_out[n].trees], "shore": 0.9} if n in laid_out else {}
         add("levels_map", "background_levels_%d" % n, 1366, 1024, "screens:map_page", field=field, seed=n, **page)
@@ -399,7 +399,7 @@ def composites():
     return COMPOSITES + [entry for module in restaurants()[1:] for entry in module.COMPOSITES]
 
 FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant",
-           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
+           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
            "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
@@ -450,7 +450,8 @@ def dataset_text(dataset, table):
 
 DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
                  "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts",
-                 "marisel_restaurant": "data/graphics/maps/marisel_restaurant.dts"}
+                 "marisel_restaurant": "data/graphics/maps/marisel_restaurant.dts",
+                 "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant.dts"}
 
 # Images that only one screen draws: one texture include per screen, which its definition includes.
 SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
@@ -485,6 +486,10 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import fish_house  # noqa: E402 (beside shapes.py)
 
         return getattr(fish_house, shape[len("fish_house:"):])(w, h, **kwargs)
+    if shape.startswith("trattoria:"):
+        import trattoria  # noqa: E402 (beside shapes.py)
+
+        return getattr(trattoria, shape[len("trattoria:"):])(w, h, **kwargs)
     if shape.startswith("how_to_play:"):
         import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
@@ -521,7 +526,7 @@ def shape_source(shape):
     """The committed file an image is drawn from."""
     if shape.startswith("svg:"):
         return "content/art/" + shape[4:]
-    for module in ("screens", "kitchen", "fish_house", "how_to_play"):
+    for module in ("screens", "kitchen", "fish_house", "trattoria", "how_to_play"):
         if shape.startswith(module + ":"):
             return "content/art/%s.py" % module
     return "content/art/shapes.py"
@@ -658,7 +663,7 @@ def copy_if_changed(src, dst):
 
 
 # The restaurants' tables (content/kitchen/<name>.py), in map order.
-RESTAURANTS = ["bertin_restaurant", "marisel_restaurant"]
+RESTAURANTS = ["bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"]
 
 
 def restaurants():

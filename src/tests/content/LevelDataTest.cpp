@@ -64,6 +64,8 @@ namespace olvena::test
 		    "marisel_restaurant_1",  "marisel_restaurant_2",  "marisel_restaurant_3",  "marisel_restaurant_4",  "marisel_restaurant_5",
 		    "marisel_restaurant_6",  "marisel_restaurant_7",  "marisel_restaurant_8",  "marisel_restaurant_9",  "marisel_restaurant_10",
 		    "marisel_restaurant_x1", "marisel_restaurant_x2", "marisel_restaurant_x3", "marisel_restaurant_x4", "marisel_restaurant_x5"};
+		// The trattoria's first days (its region is not on the map yet).
+		const char* const thirdLevelNames[] = {"tomaso_restaurant_1", "tomaso_restaurant_2", "tomaso_restaurant_3"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -152,13 +154,15 @@ namespace olvena::test
 		ASSERT_TRUE(this->loadData());
 		EXPECT_EQ(this->complaints(), "");
 		System::DataManager* data = this->manager.get();
-		// The first restaurant's items, then the fish house's.
+		// The first restaurant's items, then the fish house's, then the trattoria's.
 		EXPECT_THAT(namesOf(data->items),
 		            ElementsAre("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich", "rye_sandwich", "tomato",
 		                        "tomato_soup", "croissant", "coffee", "chowder", "fish", "grilled_fish", "potato", "fries", "bun",
-		                        "fish_fillet", "fish_burger", "lemonade", "ice_cream", "berries", "sundae"));
+		                        "fish_fillet", "fish_burger", "lemonade", "ice_cream", "berries", "sundae", "minestrone", "pasta",
+		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
+		                        "insalata", "espresso", "gelato", "affogato"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 30);
+		EXPECT_EQ(levels.size(), 33);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -167,18 +171,23 @@ namespace olvena::test
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
 		}
-		// Five kinds of guest and a bonus day's visitor in each restaurant, each with a mood's wait time for
-		// each of the five moods.
-		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master"));
+		for (const char* name : thirdLevelNames)
+		{
+			EXPECT_TRUE(levels.has(name)) << name;
+		}
+		// Five kinds of guest, a bonus day's visitor in each of the first two restaurants and the trattoria's
+		// nonna, each with a mood's wait time for each of the five moods.
+		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master", "nonna"));
 		for (const kelda::data::Customer* customer : data->customers)
 		{
 			EXPECT_EQ(customer->waitTimes.size(), 5) << customer->name.c_str();
 			EXPECT_NE(data->findFrameAnimation(customer->idleFrameAnimationName), nullptr) << customer->name.c_str();
 			EXPECT_NE(data->findFrameAnimation(customer->moveFrameAnimationName), nullptr) << customer->name.c_str();
 		}
-		// Four upgrades of the first restaurant and two of the fish house, each of three levels, the first
-		// free; the stove's and the grill hood's speed up every station's cooking.
-		EXPECT_THAT(namesOf(data->upgradables), ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium"));
+		// Four upgrades of the first restaurant and two of each of the others, each of three levels, the first
+		// free; the stove's, the grill hood's and the oven dome's speed up every station's cooking.
+		EXPECT_THAT(namesOf(data->upgradables),
+		            ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium", "oven_dome", "olive_tree"));
 		for (const kelda::data::Upgradable* upgrade : data->upgradables)
 		{
 			ASSERT_EQ(upgrade->levels.size(), 3) << upgrade->name.c_str();
@@ -191,6 +200,8 @@ namespace olvena::test
 		EXPECT_GT(data->findUpgradable("tip_jar")->levels[1]->boostBonusScore, 0);
 		EXPECT_GT(data->findUpgradable("grill_hood")->levels[1]->boostItemProcessingSpeed, 1.0f);
 		EXPECT_LT(data->findUpgradable("aquarium")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
+		EXPECT_GT(data->findUpgradable("oven_dome")->levels[1]->boostItemProcessingSpeed, 1.0f);
+		EXPECT_LT(data->findUpgradable("olive_tree")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		// The soups of the day in three groups, the breads as two interchangeables.
 		ASSERT_EQ(data->itemSets.size(), 2);
 		kelda::data::ItemSet* soups = data->findItemSet("soups");
@@ -208,7 +219,13 @@ namespace olvena::test
 		// The fish house's two combinations, and its grill and fryer that each cook one thing.
 		EXPECT_THAT(data->findItem("fish_burger")->recipe, ElementsAre("bun", "fish_fillet"));
 		EXPECT_THAT(data->findItem("sundae")->recipe, ElementsAre("ice_cream", "berries"));
-		for (const auto& [processor, raw, cooked] : {std::tuple{"grill", "fish", "grilled_fish"}, std::tuple{"fryer", "potato", "fries"}})
+		// The trattoria's three: spaghetti with its sauce, lettuce with cherry tomatoes, gelato drowned in espresso;
+		// its pasta pot and its pizza oven.
+		EXPECT_THAT(data->findItem("spaghetti_pomodoro")->recipe, ElementsAre("spaghetti", "tomato_sauce"));
+		EXPECT_THAT(data->findItem("insalata")->recipe, ElementsAre("lettuce", "cherry_tomatoes"));
+		EXPECT_THAT(data->findItem("affogato")->recipe, ElementsAre("gelato", "espresso"));
+		for (const auto& [processor, raw, cooked] : {std::tuple{"grill", "fish", "grilled_fish"}, std::tuple{"fryer", "potato", "fries"},
+		                                             std::tuple{"pasta_pot", "pasta", "spaghetti"}, std::tuple{"pizza_oven", "dough", "pizza"}})
 		{
 			const kelda::data::MapItemProcessor* definition = data->findMapItemProcessor(processor);
 			ASSERT_NE(definition, nullptr) << processor;
@@ -218,6 +235,8 @@ namespace olvena::test
 		}
 		EXPECT_GT(data->findMapItem("lemonade_tap")->processTime, 0.0f);
 		ASSERT_NE(data->findCheckout("till"), nullptr);
+		EXPECT_GT(data->findMapItem("espresso_machine")->processTime, 0.0f);
+		ASSERT_NE(data->findCheckout("cash_desk"), nullptr);
 		ASSERT_NE(data->findMapItemProcessor("stove"), nullptr);
 		EXPECT_EQ(data->findMapItemProcessor("stove")->definitions.size(), 1);
 		ASSERT_NE(data->findMapItemGenerator("oven"), nullptr);
@@ -225,7 +244,8 @@ namespace olvena::test
 		EXPECT_GT(data->findMapItem("coffee_machine")->processTime, 0.0f);
 		EXPECT_GT(data->findMapItem("pastry_shelf")->maxStockCount, 0);
 		ASSERT_NE(data->findCheckout("register"), nullptr);
-		for (const char* interactable : {"mouse", "table_small", "table_large", "table_round", "table_long"})
+		for (const char* interactable : {"mouse", "table_small", "table_large", "table_round", "table_long", "tomaso_mouse", "table_terrace",
+		                                 "table_family"})
 		{
 			EXPECT_NE(data->findInteractable(interactable), nullptr) << interactable;
 		}
@@ -274,6 +294,10 @@ namespace olvena::test
 		    {"marisel_restaurant_x3", 1, {}},
 		    {"marisel_restaurant_x4", 1, {}},
 		    {"marisel_restaurant_x5", 1, {}},
+		    // The trattoria's first days, each opening the next; no level opens its first yet.
+		    {"tomaso_restaurant_1", 3, {"tomaso_restaurant_2"}},
+		    {"tomaso_restaurant_2", 3, {"tomaso_restaurant_3"}},
+		    {"tomaso_restaurant_3", 3, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -336,7 +360,10 @@ namespace olvena::test
 			}
 		}
 		EXPECT_EQ(data->findLevel("bertin_restaurant_1")->customerSpawns.size(), 3);
-		EXPECT_EQ(previousTime, 180) << "the tenth level is the longest";
+		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10"})
+		{
+			EXPECT_EQ(data->findLevel(exam)->timeLimit, 180) << exam << ": the tenth level is the longest";
+		}
 	}
 
 	TEST_F(LevelDataTest, EachRestaurantsCoinsBuyItsUpgradesAtTwoStarsAndItsDiamondsAboutHalfOfTheGiftsLeft)
@@ -417,7 +444,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 30);
+		EXPECT_EQ(data->levels.size(), 33);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -718,7 +745,7 @@ namespace olvena::test
 	TEST_F(LevelDataTest, EachMapsObjectsAndDishesUsePicturesOfItsOwnDatasetOrTheSharedOnes)
 	{
 		ASSERT_TRUE(this->loadData());
-		for (const char* name : {"bertin_restaurant", "marisel_restaurant"})
+		for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
 		{
 			SCOPED_TRACE(name);
 			auto* map = dynamic_cast<kelda::game::Map*>(this->manager->findMap(name));
@@ -1334,6 +1361,8 @@ namespace olvena::test
 		    {"marisel_restaurant_x1", "true", "false"}, {"marisel_restaurant_x2", "false", "false"},
 		    {"marisel_restaurant_x3", "false", "false"}, {"marisel_restaurant_x4", "false", "false"},
 		    {"marisel_restaurant_x5", "false", "false"},
+		    {"tomaso_restaurant_1", "false", "false"},  {"tomaso_restaurant_2", "true", "false"},
+		    {"tomaso_restaurant_3", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ namespace olvena::test
 			return result;
 		}();
 
+		const std::vector<std::string> pastaCounter = {"pasta_box", "pasta_pot", "sauce_pot"};
+		const std::vector<std::string> withOven = {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven"};
+		const std::vector<std::string> withSalads = {"pasta_box",  "pasta_pot",     "sauce_pot",  "dough_tray",
+		                                             "pizza_oven", "lettuce_crate", "tomato_bowl"};
+		const std::vector<std::string> trattoria = {"pasta_box",   "pasta_pot",        "sauce_pot",   "dough_tray",    "pizza_oven",  "lettuce_crate",
+		                                            "tomato_bowl", "espresso_machine", "gelato_cart", "table_terrace", "table_family"};
+
 		const LevelCase levels[] = {
 		    {"bertin_restaurant_1", {}},
 		    {"bertin_restaurant_2", {"bread_box", "cheese_box"}},
@@ -83,6 +91,10 @@ namespace olvena::test
 		    {"marisel_restaurant_x3", withTables, 1},
 		    {"marisel_restaurant_x4", fishHouse},
 		    {"marisel_restaurant_x5", fishHouse},
+		    // The trattoria: the pasta pot on the first day, the pizza oven on the second, the salads on the third.
+		    {"tomaso_restaurant_1", pastaCounter},
+		    {"tomaso_restaurant_2", withOven},
+		    {"tomaso_restaurant_3", withSalads},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
@@ -96,7 +108,8 @@ namespace olvena::test
 		const Kitchen& kitchenOf(const std::string& level)
 		{
 			static const Kitchen kitchens[] = {{"bertin_restaurant", everything, {"pot", "stove", "checkout"}},
-			                                   {"marisel_restaurant", fishHouse, {"chowder_pot", "checkout"}}};
+			                                   {"marisel_restaurant", fishHouse, {"chowder_pot", "checkout"}},
+			                                   {"tomaso_restaurant", trattoria, {"minestrone_pot", "checkout"}}};
 			for (const Kitchen& kitchen : kitchens)
 			{
 				if (level.rfind(kitchen.map + "_", 0) == 0)
@@ -152,7 +165,8 @@ namespace olvena::test
 		                         const std::string name = info.param.name;
 		                         const size_t number = name.find_last_of('_') + 1;
 		                         // The first restaurant's levels keep their short names.
-		                         return (name.rfind("bertin_", 0) == 0 ? "level_" : "marisel_level_") + name.substr(number);
+		                         const std::string region = name.substr(0, name.find('_'));
+		                         return (region == "bertin" ? std::string("level_") : region + "_level_") + name.substr(number);
 	                         });
 
 	TEST_F(LevelMechanicsTest, TheOvenBakesCroissantsOntoTheShelfWhileTheCookStandsThere)
@@ -567,5 +581,128 @@ namespace olvena::test
 			}
 			previous = seconds;
 		}
+	}
+} // namespace olvena::test
+
+// The trattoria's own: the pasta pot that boils over soon after the pasta is done, the wood-fired oven that
+// keeps a pizza longer, and its three combinations.
+namespace olvena::test
+{
+	TEST_F(LevelMechanicsTest, PastaLeftInThePotBoilsOverBeforeAPizzaInTheOvenChars)
+	{
+		this->enter("tomaso_restaurant_2");
+		auto* pot = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("pasta_pot");
+		auto* oven = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("pizza_oven");
+		ASSERT_NE(pot, nullptr);
+		ASSERT_NE(oven, nullptr);
+		// The pot shows its bubbles while the pasta cooks, not the stoves' flames, and the sodden pasta once it
+		// boiled over.
+		ASSERT_EQ(pot->getDefinitions().size(), 1);
+		const kelda::data::MapItemProcessor::Definition* pasta = pot->getDefinitions()[0];
+		ASSERT_FALSE(pasta->processingImageNames.empty());
+		for (const dstr& picture : pasta->processingImageNames)
+		{
+			EXPECT_TRUE(picture.startsWith("tomaso_restaurant.stations/pasta_pot_bubbling_")) << picture.c_str();
+		}
+		EXPECT_THAT(pasta->overprocessedImageNames, ::testing::ElementsAre("tomaso_restaurant.items/spaghetti_burnt"));
+		EXPECT_TRUE(oven->getDefinitions()[0]->processingImageNames[0].startsWith("game.flame/"));
+		ASSERT_TRUE(this->click("pasta_box"));
+		EXPECT_TRUE(pot->isProcessing());
+		// Dough into the oven the moment the pasta goes in: the pasta is done first and boils over first.
+		ASSERT_TRUE(this->click("dough_tray"));
+		ASSERT_TRUE(this->until([&] { return pot->isOverprocessed() || oven->isOverprocessed(); }, 30.0f));
+		EXPECT_TRUE(pot->isOverprocessed());
+		EXPECT_FALSE(oven->isOverprocessed());
+		ASSERT_TRUE(this->until([&] { return oven->isOverprocessed(); }, 30.0f)) << "a pizza left in chars too";
+		this->frame();
+		EXPECT_EQ(this->flag("task_failed"), "true") << "the day of nothing boiled over or burnt";
+	}
+
+	TEST_F(LevelMechanicsTest, APizzaTakenOutInTimeIsServedAndTheDayOfNothingBurntGoesOn)
+	{
+		this->enter("tomaso_restaurant_2");
+		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
+		// The day's first guest wants a pizza: dough in, the pizza out when it is done.
+		ASSERT_TRUE(this->serveNextGuest());
+		EXPECT_EQ(this->flag("task_failed"), "false");
+		auto* oven = this->map->getTypedMapObject<kelda::game::MapItemProcessor>("pizza_oven");
+		ASSERT_NE(oven, nullptr);
+		EXPECT_FALSE(oven->isProcessing());
+		EXPECT_FALSE(oven->isOverprocessed());
+	}
+
+	TEST_F(LevelMechanicsTest, TheTrattoriasCombinationsAreMadeOfACookedOrATakenBaseAndItsTopping)
+	{
+		struct Case
+		{
+			const char* level;
+			// The clicks in order: the base first (a processor's dish is taken once it is cooked), then the
+			// topping.
+			std::vector<const char*> clicks;
+			const char* made;
+		};
+		const Case cases[] = {{"tomaso_restaurant_1", {"pasta_box", "pasta_pot", "sauce_pot"}, "spaghetti_pomodoro"},
+		                      {"tomaso_restaurant_3", {"lettuce_crate", "tomato_bowl"}, "insalata"}};
+		for (const Case& each : cases)
+		{
+			SCOPED_TRACE(each.made);
+			this->enter(each.level);
+			for (const char* station : each.clicks)
+			{
+				EXPECT_FALSE(this->carries(each.made)) << station;
+				auto* cooker = dynamic_cast<kelda::game::MapItemProcessor*>(this->map->getMapObject(station));
+				if (cooker != nullptr)
+				{
+					ASSERT_TRUE(this->until([&] { return cooker->isProcessed(); }, 15.0f));
+				}
+				ASSERT_TRUE(this->click(station)) << station;
+			}
+			EXPECT_TRUE(this->carries(each.made));
+			for (const dstr& part : this->manager->findItem(each.made)->recipe)
+			{
+				EXPECT_FALSE(this->carries(part)) << part.c_str();
+			}
+			this->state->_clear();
+		}
+	}
+
+	TEST_F(LevelMechanicsTest, TheNonnaChoosesAtLengthOrdersTwoDishesAndWaitsLongerThanAnyOtherGuest)
+	{
+		const kelda::data::Customer* nonna = nullptr;
+		this->enter("tomaso_restaurant_2");
+		nonna = this->manager->findCustomer("nonna");
+		ASSERT_NE(nonna, nullptr);
+		for (const kelda::data::Customer* other : this->manager->customers)
+		{
+			if (other != nonna)
+			{
+				EXPECT_GT(nonna->waitTimes[0], other->waitTimes[0]) << other->name.c_str();
+			}
+		}
+		EXPECT_GT(nonna->thinkTime, this->manager->findCustomer("elder")->thinkTime);
+		// On her first day she comes third and asks for a pizza and a minestrone.
+		int nonnas = 0;
+		for (const kelda::data::Level::CustomerSpawn* spawn : this->state->level->customerSpawns)
+		{
+			if (spawn->name == "nonna")
+			{
+				++nonnas;
+				EXPECT_EQ(spawn->order.size(), 2);
+			}
+		}
+		EXPECT_EQ(nonnas, 1);
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until(
+		    [&]
+		    {
+			    for (kelda::game::Customer* each : this->map->getCustomers())
+			    {
+				    guest = each->customerData == nonna && each->getCurrentState() == State::WaitingForServe ? each : guest;
+			    }
+			    return guest != nullptr;
+		    },
+		    60.0f));
+		EXPECT_EQ(guest->currentOrderNames.size(), 2);
+		EXPECT_TRUE(this->serve(guest));
 	}
 } // namespace olvena::test

@@ -133,9 +133,9 @@ TEST_F(ContentMap, EveryImageTheDefinitionsAndTheMapNameResolves)
 			EXPECT_TRUE(this->game->hasImage(name.c_str())) << name;
 		}
 	}
-	// The cook's 22 frames, the guest's 20 and 16 for each of the four other kinds of guest and the two
-	// visitors.
-	EXPECT_EQ(frames, 22 + 20 + 6 * 16);
+	// The cook's 22 frames, the guest's 20 and 16 for each of the four other kinds of guest, the two
+	// visitors and the trattoria's nonna.
+	EXPECT_EQ(frames, 22 + 20 + 7 * 16);
 }
 
 TEST_F(ContentMap, TheGamesMapCallbackGivesTheCompositeItemAHoverImageWithAGlowOfEachPart)

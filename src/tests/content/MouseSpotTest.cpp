@@ -44,11 +44,15 @@ namespace olvena::test
 
 		// A kitchen's map as a player sees it: the part every window shape shows above the level's bar, and
 		// what its floor's picture draws that the mouse cannot hide under.
+		const std::vector<std::string> wholeRegion = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"};
+
 		struct Kitchen
 		{
 			const char* region;
 			Box seen;
 			std::vector<Box> drawnOnTheFloor;
+			// The region's levels (by their number) built so far.
+			std::vector<std::string> levels = wholeRegion;
 		};
 
 		const std::vector<Kitchen>& kitchens()
@@ -71,6 +75,16 @@ namespace olvena::test
 			      {"the pass counter", 540, 650, 580, 72},
 			      {"the bar", 1210, 650, 380, 72},
 			      {"the door's post", 1770, 620, 50, 330}}},
+			    // The trattoria's kitchen is the fish house's in its shape; its back counters either side of the
+			    // oven's brick arch, the pass and the door's post (content/art/trattoria.py's floor).
+			    {"tomaso_restaurant",
+			     {"the view above the level's bar", 0, 0, 1820, 904},
+			     {{"the stove counter", 190, 300, 646, 54},
+			      {"the oven's arch", 836, 110, 148, 244},
+			      {"the cold counter", 984, 300, 606, 54},
+			      {"the pass counter", 540, 650, 580, 72},
+			      {"the door's post", 1770, 620, 50, 330}},
+			     {"1", "2", "3"}},
 			};
 			return table;
 		}
@@ -82,7 +96,6 @@ namespace olvena::test
 			return {object->id.c_str(), topLeft.x, topLeft.y, size.x, size.y};
 		}
 
-		const char* const levelsOfARegion[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"};
 	} // namespace
 
 	TEST_F(MouseSpotTest, EachLevelHidesTheMouseInSightClearOfWhatStandsOnTheMapAndAtASpotOfItsOwn)
@@ -90,7 +103,7 @@ namespace olvena::test
 		for (const Kitchen& kitchen : kitchens())
 		{
 			std::map<std::pair<int, int>, std::string> spots;
-			for (const char* number : levelsOfARegion)
+			for (const std::string& number : kitchen.levels)
 			{
 				const std::string level = std::string(kitchen.region) + "_" + number;
 				SCOPED_TRACE(level);

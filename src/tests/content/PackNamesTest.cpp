@@ -327,7 +327,10 @@ namespace
 				const bool regular = (level->scores.size() > 2);
 				const std::string where = "code: Menu::Levels, level " + id;
 				std::vector<std::string> pictures = {regular ? "gui.gui/button_level_finished" : "gui.gui/button_bonus_finished"};
-				auto* button = dynamic_cast<vessaui::ImageBox*>(levels->getObject(("button_" + id).c_str()));
+				// A region whose page of the map is still to come has no buttons yet (the level map skips them).
+				auto* button = levels->hasObject(("button_" + id).c_str())
+				                   ? dynamic_cast<vessaui::ImageBox*>(levels->getObject(("button_" + id).c_str()))
+				                   : nullptr;
 				if (button != nullptr)
 				{
 					pictures.push_back(button->getImageName().c_str());

@@ -49,7 +49,7 @@ namespace
 	    {"fr", {"AchievementName_blender", "AchievementName_roses", "CheatScorePlus", "CheatScoreMinus", "ResultsScore"}},
 	    {"nl",
 	     {"AchievementName_blender", "CheatScorePlus", "CheatScoreMinus", "RestaurantOpened", "ShopUpgrades",
-	      "UpgradableTitle_grill_hood_level_0", "Region_tomaso_restaurant", "ResultsScore"}},
+	      "UpgradableTitle_grill_hood_level_0", "Region_tomaso_restaurant", "LevelStart_tomaso_restaurant", "ResultsScore"}},
 	    {"es", {"ButtonNo"}},
 	    {"it", {"ButtonNo"}},
 	    {"id", {"AchievementName_blender"}},

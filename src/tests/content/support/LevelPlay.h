@@ -250,6 +250,22 @@ namespace olvena::test
 		// The clicks that put one item of the menu into the cook's hands.
 		bool fetch(const dstr& item)
 		{
+			if (!this->take(item))
+			{
+				return false;
+			}
+			if (!this->carries(item))
+			{
+				ADD_FAILURE() << "the cook does not carry " << item.c_str();
+				return false;
+			}
+			return true;
+		}
+
+		// The clicks that make one item: a combination's parts in turn (each taken, cooked or brewed as it
+		// comes), a cooked dish from its raw goods, or what a station hands out.
+		bool take(const dstr& item)
+		{
 			kelda::data::Item* definition = this->manager->findItem(item);
 			if (definition == nullptr)
 			{
@@ -260,10 +276,8 @@ namespace olvena::test
 			{
 				for (const dstr& part : definition->recipe)
 				{
-					kelda::game::MapItem* station = this->stationOf(part);
-					if (station == nullptr || !this->click(station->id.c_str()))
+					if (!this->take(part))
 					{
-						ADD_FAILURE() << "nothing hands out " << part.c_str();
 						return false;
 					}
 				}
@@ -304,11 +318,6 @@ namespace olvena::test
 					}
 				}
 				this->click(station->id.c_str());
-			}
-			if (!this->carries(item))
-			{
-				ADD_FAILURE() << "the cook does not carry " << item.c_str();
-				return false;
 			}
 			return true;
 		}

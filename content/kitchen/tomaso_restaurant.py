@@ -1,0 +1,334 @@
+"""Tomaso's trattoria: the third restaurant's definitions, its map and its levels.
+
+tools/content/build.py writes this restaurant's definitions into the shared data/database/*.svx files
+(after the fish house's), data/maps/tomaso_restaurant/map.svx and each level's level.svx from these
+tables, and its images from images(). The level scripts, the texts and the art (content/art/trattoria.py)
+are committed files of their own.
+
+The kitchen, top to bottom: the stove counter along the back wall (minestrone, pasta, the pasta pot, the
+tomato sauce, the dough, the wood-fired pizza oven) and, past the oven's brick, the cold counter (lettuce,
+cherry tomatoes, the espresso machine, the gelato cart); the kitchen's terracotta floor the cook walks;
+the pass with the cash desk where guests are served; the dining room with a terrace table for four, a
+family table for six and the regular's seat under the vine; the door at the right.
+
+The region has no page on the level map yet and no level unlocks its first: its days are played by the
+tests and the gallery until its texts exist in every language the game ships.
+"""
+
+import svx
+from classes import make, objects, position, strings
+import bertin_restaurant as first
+
+MAP = "tomaso_restaurant"
+ART = MAP + "."
+
+
+def image(name):
+    return ART + name
+
+
+# ---------------------------------------------------------------------------------------------------
+# Items: (name, picture, categories, recipe). Spaghetti al pomodoro is spaghetti topped with the sauce,
+# an insalata lettuce topped with cherry tomatoes, an affogato a gelato drowned in espresso.
+ITEMS = [
+    ("minestrone", "items/minestrone", [], []),
+    ("pasta", "items/pasta", [], []),
+    ("spaghetti", "items/spaghetti", [], []),
+    ("tomato_sauce", "items/tomato_sauce", [], []),
+    ("spaghetti_pomodoro", "items/spaghetti_pomodoro", [], ["spaghetti", "tomato_sauce"]),
+    ("dough", "items/dough", [], []),
+    ("pizza", "items/pizza", [], []),
+    ("lettuce", "items/lettuce", [], []),
+    ("cherry_tomatoes", "items/cherry_tomatoes", [], []),
+    ("insalata", "items/insalata", [], ["lettuce", "cherry_tomatoes"]),
+    ("espresso", "items/espresso", [], []),
+    ("gelato", "items/gelato", [], []),
+    ("affogato", "items/affogato", [], ["gelato", "espresso"]),
+]
+
+# ---------------------------------------------------------------------------------------------------
+# Stations: (map object id, definition, class, x). The stove counter and the cold counter stand along
+# the back wall; each station's work node is below it.
+STATION_Y, WORK_Y, HALL_Y = 380, 450, 530
+STOVE = [("minestrone_pot", "kelda::game::MapItem", 260), ("pasta_box", "kelda::game::MapItem", 390),
+         ("pasta_pot", "kelda::game::MapItemProcessor", 520), ("sauce_pot", "kelda::game::MapItem", 650),
+         ("dough_tray", "kelda::game::MapItem", 780), ("pizza_oven", "kelda::game::MapItemProcessor", 910)]
+COLD = [("lettuce_crate", "kelda::game::MapItem", 1040), ("tomato_bowl", "kelda::game::MapItem", 1260),
+        ("espresso_machine", "kelda::game::MapItem", 1390), ("gelato_cart", "kelda::game::MapItem", 1520)]
+STATIONS = [(sid, sid, cls, x) for sid, cls, x in STOVE + COLD]
+# The stations a level may leave closed (the minestrone pot and the cash desk are always open); the level
+# scripts name the ones they open (data/lib/kitchen.lua keeps this list by map).
+OPTIONAL = [sid for sid, _, _, _ in STATIONS if sid != "minestrone_pot"] + ["table_terrace", "table_family"]
+
+
+def map_items():
+    def stock(name, item, **values):
+        return first.stock(name, name, item, image, **values)
+
+    pulling = [image("stations/espresso_machine_pulling_%d" % i) for i in range(4)]
+    return [
+        stock("minestrone_pot", "minestrone"),
+        stock("pasta_box", "pasta"),
+        stock("sauce_pot", "tomato_sauce"),
+        stock("dough_tray", "dough"),
+        stock("lettuce_crate", "lettuce"),
+        stock("tomato_bowl", "cherry_tomatoes"),
+        # A shot is pulled in a moment and goes cold soon: espresso waits for nobody.
+        stock("espresso_machine", "espresso", processTime=1.5, overprocessTime=6.0, startProcessSoundName="item_jump",
+              processedSoundName="coffee_ready", overprocessedSoundName="day_end", processingImageNames=strings(*pulling),
+              overprocessedImageNames=strings(image("stations/espresso_machine_cold"))),
+        stock("gelato_cart", "gelato"),
+    ]
+
+
+# The pasta pot is quick and boils over soon after the pasta is done; the wood-fired oven bakes slowly and
+# keeps a pizza well a while before it chars.
+PASTA_POT = ("pasta_pot", "pasta", "spaghetti", 3.5, 3.0)
+PIZZA_OVEN = ("pizza_oven", "dough", "pizza", 5.0, 7.0)
+
+
+def map_item_processors():
+    # The pot bubbles while the pasta cooks, where the oven and the other restaurants' stoves show flames.
+    bubbling = [image("stations/pasta_pot_bubbling_%d" % i) for i in range(4)]
+    return [first.processor(*PASTA_POT, art=image, processing=bubbling), first.processor(*PIZZA_OVEN, art=image)]
+
+
+def checkouts():
+    return [make("kelda::data::Checkout", name="cash_desk", imageName=image("stations/cash_desk"), size=position(88, 88), serveTime=1.0)]
+
+
+# ---------------------------------------------------------------------------------------------------
+# Upgradables: a tiled dome over the pizza oven bakes and boils faster, an olive tree in a pot keeps
+# guests patient.
+UPGRADABLES = [
+    # (definition, map object id, position, size, levels: (price, boosts, has a picture)). Prices after
+    # the fish house's; the balance runs set them once the region has its ten days.
+    ("oven_dome", "oven_dome_upgradable", (910, 230), (128, 128), [
+        (0, {}, True),
+        (180, {"boostItemProcessingSpeed": 1.25}, True),
+        (340, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
+    ("olive_tree", "olive_tree_upgradable", (1150, 640), (104, 120), [
+        (0, {}, False),
+        (140, {"boostCustomerWaitingSpeed": 0.9}, True),
+        (280, {"boostCustomerWaitingSpeed": 0.8}, True)]),
+]
+
+
+def upgradables():
+    return first.upgradables(UPGRADABLES, image)
+
+
+def map_objects():
+    return first.upgrade_map_objects(UPGRADABLES, image)
+
+
+TABLES = [
+    # (id, picture size, position, seats: (x, y, facing)). The family table runs from the wall towards the
+    # guests' walk, three a side, as the fish house's long table does.
+    ("table_terrace", (150, 110), (400, 800), [(325, 770, "Right"), (475, 770, "Left"), (325, 830, "Right"), (475, 830, "Left")]),
+    ("table_family", (90, 180), (200, 870), [(140, 765, "Right"), (260, 765, "Left"), (140, 815, "Right"), (260, 815, "Left"),
+                                              (140, 865, "Right"), (260, 865, "Left")]),
+]
+
+MOUSE = "tomaso_mouse"
+
+
+def interactables():
+    # The mouse has a definition of its own: a map draws only its own dataset's pictures.
+    result = [make("tarvos::data::Interactable", name=MOUSE, imageName=image("mouse"), size=position(48, 32), activationSoundName="mouse_squeak")]
+    return result + [make("tarvos::data::Interactable", name=name, imageName=image("tables/" + name), size=position(w, h - 20))
+                     for name, (w, h), _, _ in TABLES]
+
+
+# The trattoria's own guest: the nonna from up the street chooses at length, asks for two dishes, waits
+# like a saint and pays with a blessing and a good tip (bertin_restaurant.CUSTOMERS reads the columns).
+CUSTOMERS = [("nonna", "nonna", 0.6, 0.95, 3.5, [22, 16, 12, 10, 8], 4.0, 55)]
+
+
+def definitions():
+    """This restaurant's definitions, by the shared definition file they join."""
+    return {
+        "data/database/items.svx": [make("kelda::data::Item", name=name, imageName=image(picture), categories=strings(*categories),
+                                         recipe=strings(*recipe)) for name, picture, categories, recipe in ITEMS],
+        "data/database/map_items.svx": map_items(),
+        "data/database/map_item_processors.svx": map_item_processors(),
+        "data/database/customers.svx": first.customers(CUSTOMERS),
+        "data/database/checkouts.svx": checkouts(),
+        "data/database/upgradables.svx": upgradables(),
+        "data/database/map_objects.svx": map_objects(),
+        "data/database/interactables.svx": interactables(),
+    }
+
+
+# ---------------------------------------------------------------------------------------------------
+# The map: its path graph, objects, queues and doors.
+PASS_SPOTS = [640, 770, 900]
+SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y, DINING_Y = 610, 790, 860, 880, 895
+DESK_X = 1040
+WAITING_PLACES = 5
+
+
+def graph_layout():
+    """Nodes (id → position) and the edges between them."""
+    nodes = {}
+    edges = []
+
+    def chain(ids):
+        edges.extend(zip(ids, ids[1:]))
+
+    chain(first.station_nodes(STATIONS, WORK_Y, HALL_Y, nodes, edges))
+    # The cook's side of the pass: its spots, then the cash desk.
+    for x in PASS_SPOTS:
+        nodes["serve_%d" % x] = (x, SERVE_Y)
+    nodes["cash_desk"] = (DESK_X, SERVE_Y)
+    chain(["serve_%d" % x for x in PASS_SPOTS] + ["cash_desk"])
+    edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("cash_desk", "hall_1040")]
+    # The dining room: where the cook serves each table and the regular.
+    nodes["serve_window"] = (75, 680)
+    nodes["serve_table_family"] = (200, 680)
+    nodes["serve_table_terrace"] = (400, 680)
+    nodes["dining_door"] = (500, 680)
+    chain(["serve_window", "serve_table_family", "serve_table_terrace", "dining_door", "serve_640"])
+    edges += [("serve_window", "hall_260"), ("serve_table_family", "hall_260"), ("serve_table_terrace", "hall_390")]
+    # The guests' side: the pass spots, the waiting places, the door; a walk to the tables.
+    for i, x in enumerate(PASS_SPOTS):
+        nodes["spot_%d" % i] = (x, SPOT_Y)
+    for i in range(WAITING_PLACES):
+        nodes["wait_%d" % i] = (1000 + 110 * i, WAIT_Y)
+    nodes["entrance"] = (1640, WALK_Y)
+    nodes["spawn"] = (1780, WALK_Y)
+    nodes["exit"] = (1800, 890)
+    chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
+    edges.append(("entrance", "exit"))
+    nodes["walk_900"] = (900, WALK_Y + 20)
+    nodes["walk_560"] = (560, WALK_Y)
+    nodes["table_terrace_entrance"] = (400, DINING_Y)
+    nodes["table_family_entrance"] = (200, DINING_Y)
+    nodes["window_entrance"] = (75, DINING_Y)
+    chain(["wait_0", "walk_900", "walk_560", "table_terrace_entrance", "table_family_entrance", "window_entrance"])
+    edges += [("spot_0", "walk_560")]
+    for tid, _, _, seats in TABLES:
+        for i, (x, y, _) in enumerate(seats):
+            nodes["%s_seat_%d" % (tid, i)] = (x, y)
+            edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
+    nodes["window_seat"] = (75, 790)
+    edges.append(("window_seat", "window_entrance"))
+    # The mouse is found where it hides; its node only gives it a place on the graph.
+    nodes["mouse"] = (1260, 560)
+    edges.append(("mouse", "hall_1260"))
+    return nodes, edges
+
+
+def build_map():
+    graph, node = first.build_graph(graph_layout)
+    floor = first.layer("floor", 0, image("background_floor"))
+    stage = first.layer("objects", 1)
+    place = first.place
+    objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, HALL_Y, stage)]
+    objects_list += first.placed_stations(STATIONS, map_items() + map_item_processors(), node, STATION_Y, stage)
+    tables = first.placed_tables(TABLES, node, stage)
+    objects_list += tables.values()
+    # The mouse: each level's init script hides it somewhere of its own.
+    objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1260, 560, stage, visible=False,
+                              activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
+    objects_list.append(place("kelda::game::Checkout", "checkout", "cash_desk", DESK_X, 700, stage, activationNode=svx.Ref(node["cash_desk"]),
+                              customerSingleQueueName="register"))
+    work_nodes = {"oven_dome": "work_pizza_oven", "olive_tree": "cash_desk"}
+    objects_list += first.placed_upgradables(UPGRADABLES, work_nodes, node, stage, image)
+    markers = first.door_markers(node, stage)
+    spot = first.spots(node)
+    return first.kitchen_map(MAP, graph, floor, stage, objects_list, markers,
+                             [first.register_line(spot, PASS_SPOTS, WAITING_PLACES), first.window_line(spot)],
+                             first.table_lines(spot, TABLES, tables))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Levels. An order names items: M minestrone, S spaghetti al pomodoro, P pizza, I insalata, E espresso,
+# A affogato. A spawn is (time, guests, where, order): "register" the pass, a table's id for a group (its
+# first guest leads and orders for all), "window" the regular.
+ORDER_NAMES = {"M": "minestrone", "S": "spaghetti_pomodoro", "P": "pizza", "I": "insalata", "E": "espresso", "A": "affogato"}
+
+counter, table = first.counter, first.table
+
+LEVELS = [
+    # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
+    # The thresholds are first guesses from the fish house's first days; the balance runs set them.
+    # The first day: the minestrone the cook knows from any pot, and the pasta pot, new: pasta from the box
+    # boils into spaghetti, which boils over when it waits; the sauce goes on top.
+    ("tomaso_restaurant_1", 75, 3, [counter(0, "M"), counter(8, "S"), counter(18, "M"), counter(28, "S"), counter(40, "MS")],
+     [180, 300, 420], [40, 40, 45], ["tomaso_restaurant_2"]),
+    # The wood-fired oven opens: dough in, a pizza out a while later, charred when it is left in. The nonna
+    # comes down the street for the first time and asks for two dishes.
+    ("tomaso_restaurant_2", 95, 3,
+     [counter(0, "P"), counter(9, "S"), counter(18, "PM", "nonna"), counter(30, "P"), counter(40, "S"), counter(52, "MP"),
+      counter(64, "P")],
+     [260, 380, 480], [40, 40, 45], ["tomaso_restaurant_3"]),
+    # Salads from the cold counter: lettuce first, cherry tomatoes on top.
+    ("tomaso_restaurant_3", 105, 3,
+     [counter(0, "I"), counter(8, "P"), counter(16, "IS"), counter(26, "M"), counter(34, "I"), counter(44, "PI", "nonna"),
+      counter(56, "S"), counter(68, "IM")],
+     [320, 520, 700], [40, 40, 45], []),
+]
+
+
+def files():
+    """The data files of this restaurant alone (its definitions join the shared files): path → text."""
+    result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
+    for row in LEVELS:
+        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(first.level(*row, order_names=ORDER_NAMES))
+    return result
+
+
+# The band a window narrower than the kitchen shows below the smaller map: the dining room's floor colour
+# at the map's bottom edge (the terracotta of content/art/trattoria.py's dining room).
+BACKDROP = "D9A47E"
+
+
+def spliced():
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}. The
+    trattoria has no page of the level map yet: only its backdrop in the level's scene."""
+    return {"data/gui/definitions/normal/scene/game.gui": {MAP: first.backdrop(MAP, BACKDROP)}}
+
+
+# ---------------------------------------------------------------------------------------------------
+# Images: build.py's image table calls this with its add(dataset, name, w, h, shape, **arguments).
+def images(add):
+    art = "trattoria:"
+    add(MAP, "background_floor", 1820, 1024, art + "floor")
+    add(MAP, "stations/minestrone_pot", 96, 96, art + "soup_pot", soup="minestrone")
+    add(MAP, "stations/sauce_pot", 96, 96, art + "soup_pot", soup="sauce")
+    for station, kind in (("pasta_box", "pasta"), ("dough_tray", "dough"), ("lettuce_crate", "lettuce"), ("tomato_bowl", "tomatoes")):
+        add(MAP, "stations/" + station, 96, 96, art + "crate", kind=kind)
+    add(MAP, "stations/pasta_pot", 96, 96, art + "pasta_pot")
+    add(MAP, "stations/pasta_pot_on", 96, 96, art + "pasta_pot", state="boiling")
+    for i in range(4):
+        add(MAP, "stations/pasta_pot_bubbling_%d" % i, 96, 96, art + "bubbles", frame=i)
+    add(MAP, "stations/pizza_oven", 96, 96, art + "pizza_oven")
+    add(MAP, "stations/pizza_oven_on", 96, 96, art + "pizza_oven", on=True)
+    add(MAP, "stations/espresso_machine", 96, 96, art + "espresso_machine")
+    for i in range(4):
+        add(MAP, "stations/espresso_machine_pulling_%d" % i, 96, 96, art + "espresso_machine", state="pulling", frame=i)
+    add(MAP, "stations/espresso_machine_cold", 96, 96, art + "espresso_machine", state="cold")
+    add(MAP, "stations/gelato_cart", 96, 96, art + "gelato_cart")
+    add(MAP, "stations/cash_desk", 96, 96, art + "cash_desk")
+    add(MAP, "mouse", 48, 32, "mouse")
+    dishes = ["minestrone", "pasta", "spaghetti", "spaghetti_burnt", "tomato_sauce", "dough", "pizza", "pizza_burnt", "lettuce",
+              "cherry_tomatoes", "espresso", "gelato"]
+    for item in dishes:
+        add(MAP, "items/" + item, 64, 64, art + "dish", kind=item)
+    # The halo behind a carried item in the level's tray.
+    for item in dishes + [name for name, _, _, recipe in ITEMS if recipe]:
+        add(MAP, "items/%s_tarvos_border_image" % item, 64, 64, "badge", fill="white", stroke="butter")
+    for name, (w, h), _, seats in TABLES:
+        add(MAP, "tables/" + name, w, h, art + "table", seats=len(seats))
+    for name, _, _, (w, h), levels in UPGRADABLES:
+        for n, (_, _, pictured) in enumerate(levels):
+            if pictured:
+                add(MAP, "upgradables/%s_level_%d" % (name, n), w, h, art + "upgrade", which=name, level=n)
+            add(MAP, "%s_level_%d_tarvos_border_image" % (name, n), w, h, art + "ghost", which=name, level=min(n + 1, len(levels) - 1))
+
+
+# The composed dishes: each base with its topping over it (drawn from the two, as the game places them).
+COMPOSITES = [(MAP, "items/spaghetti_pomodoro", 64, 64, [("items/spaghetti", "0,8,64,56"), ("items/tomato_sauce", "14,18,36,30")]),
+              (MAP, "items/insalata", 64, 64, [("items/lettuce", "0,8,64,56"), ("items/cherry_tomatoes", "12,6,40,40")]),
+              (MAP, "items/affogato", 64, 64, [("items/gelato", "0,8,64,56"), ("items/espresso", "30,0,34,34")])]
