@@ -80,10 +80,6 @@ def floor(w, h):
     body += '<rect y="310" width="%d" height="370" fill="url(#cotto)"/>' % w
     # The brick arch the wood-fired oven sits in, and a string of garlic and peppers by it.
     body += _path("M 836 330 L 836 200 Q 910 110 984 200 L 984 330 Z", fill="brick", width=3)
-    for i in range(7):
-        a = math.radians(180 + i * 30)
-        body += _path("M %.1f %.1f L %.1f %.1f" % (910 + 74 * math.cos(a), 200 + 74 * math.sin(a) * 0.9, 910 + 56 * math.cos(a),
-                                                   200 + 56 * math.sin(a) * 0.9), stroke="brick_dark", width=2)
     for y in (240, 280):
         body += _path("M 836 %d L 984 %d" % (y, y), stroke="brick_dark", width=2)
     body += _path("M 1010 120 L 1010 250", stroke="wood_dark", width=2)

@@ -107,7 +107,7 @@ UPGRADABLES = [
         (0, {}, True),
         (180, {"boostItemProcessingSpeed": 1.25}, True),
         (340, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
-    ("olive_tree", "olive_tree_upgradable", (1150, 640), (104, 120), [
+    ("olive_tree", "olive_tree_upgradable", (1190, 720), (104, 120), [
         (0, {}, False),
         (140, {"boostCustomerWaitingSpeed": 0.9}, True),
         (280, {"boostCustomerWaitingSpeed": 0.8}, True)]),

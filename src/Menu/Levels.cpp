@@ -282,6 +282,11 @@ namespace Menu
 	{
 		for (const dstr& id : this->allLevelNames)
 		{
+			// A region whose page of the map is still to come has levels but no buttons yet.
+			if (!this->dataset->hasObject(_getLevelButtonName(id)))
+			{
+				continue;
+			}
 			vessaui::Object* button = this->getObject(_getLevelButtonName(id));
 			this->_registerButton(button, [this](vessaui::Object* object) { return this->_onLevelClicked(object); });
 		}
@@ -359,6 +364,10 @@ namespace Menu
 		for (kelda::data::Level* level : kelda::dataLookup->getLevels())
 		{
 			const dstr& id = level->name;
+			if (!this->dataset->hasObject(_getLevelButtonName(id)))
+			{
+				continue;
+			}
 			vessaui::ImageBox* button = this->dataset->getObject<vessaui::ImageBox>(_getLevelButtonName(id));
 			if (area != nullptr)
 			{

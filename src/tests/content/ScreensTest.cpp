@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -798,10 +799,17 @@ namespace olvena::test
 		{
 			special.insert(level->name.c_str());
 		}
+		// The regions whose levels are played before their page of the map is laid out: none of their levels
+		// has a button yet (the level map skips them).
+		const std::vector<std::string> withoutAPage = {"tomaso_restaurant_"};
 		std::vector<content::MapLevel> defined;
 		for (kelda::data::Level* level : this->manager->levels)
 		{
-			defined.push_back({level->name.c_str(), special.count(level->name.c_str()) > 0});
+			const std::string id = level->name.c_str();
+			if (std::none_of(withoutAPage.begin(), withoutAPage.end(), [&](const std::string& prefix) { return id.rfind(prefix, 0) == 0; }))
+			{
+				defined.push_back({id, special.count(level->name.c_str()) > 0});
+			}
 		}
 		ASSERT_FALSE(defined.empty());
 		// The table the screens' checks use lays out the same levels.

@@ -8,6 +8,7 @@
 #include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/Map.h"
+#include "kelda/menu/Levels.h"
 #include "kelda/menu/game/Message.h"
 #include "shell/support/PlayerFiles.h"
 #include "support/RunningLevel.h"
@@ -205,6 +206,27 @@ namespace screens
 		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
 		{
 			return {profile(values), {}, std::move(config), {}};
+		}
+
+		// The level map's choice set to a level by its id: a region whose page of the map is still to come
+		// has no buttons to choose its levels by.
+		Step chooseLevel(const std::string& id)
+		{
+			return {"choose " + id + " on the level map", [=](driver::GameDriver& game)
+			        {
+				        for (vantor::Context* context : vantor::sceneManager->getContexts())
+				        {
+					        for (vantor::Context* menu : context->getAllMenus())
+					        {
+						        if (auto* levels = dynamic_cast<kelda::menu::Levels*>(menu))
+						        {
+							        levels->selectLevel(id.c_str());
+							        return game.step(1);
+						        }
+					        }
+				        }
+				        return false;
+			        }};
 		}
 
 		Step escapeLogos()
@@ -698,6 +720,23 @@ namespace screens
 			             answer("menu/dialog/buy_upgradable", "button_dialog_0") +
 			                 std::vector<Step>{click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
 			                                   hidden("menu/overlay/loading"), frames(900)}),
+			     }});
+			// The trattoria's second day, chosen by hand from the fish house's start panel (the region has no
+			// page of the map yet): its shop and its kitchen with the pasta pot and the pizza oven going.
+			result.push_back(
+			    {"trattoria-kitchen",
+			     planted(fishHouseOpen(1)),
+			     {
+			         settled("trattoria-shop", "The trattoria's shop: the oven's dome and the olive tree",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "marisel_restaurant_1"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels"),
+			                                                     click("menu/levels", "button_marisel_restaurant_1"), shown("menu/play_level"),
+			                                                     chooseLevel("tomaso_restaurant_2"), click("menu/play_level", "button_play"),
+			                                                     scene("Scene::Shop", 3000), shown("menu/game/shop"),
+			                                                     click("menu/game/shop", "bottom_button_upgradables")}),
+			         now("trattoria-kitchen", "The trattoria's second day, fifteen seconds in: pizza and pasta at the pass, the nonna on her way",
+			             {click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000), hidden("menu/overlay/loading"),
+			              frames(900)}),
 			     }});
 
 			// The bonus days' visitors: each one's start panel, then the day played up to the visitor's order.

@@ -42,11 +42,12 @@ namespace kelda::menu
 		}
 		for (data::Level* level : dataLookup->getLevels())
 		{
-			vessaui::Object* button = this->dataset->getObject(this->_getLevelButtonName(level->name));
-			if (button == nullptr)
+			// A level without a button (its region's page is not in the dataset) is skipped.
+			if (!this->dataset->hasObject(this->_getLevelButtonName(level->name)))
 			{
 				continue;
 			}
+			vessaui::Object* button = this->dataset->getObject(this->_getLevelButtonName(level->name));
 			// setEnabled notifies "EnabledChanged" only on a change.
 			button->setEnabled(this->unlockedLevels.has(level->name));
 		}
