@@ -585,7 +585,7 @@ namespace olvena::test
 } // namespace olvena::test
 
 // The trattoria's own: the pasta pot that boils over soon after the pasta is done, the wood-fired oven that
-// keeps a pizza longer, and its three combinations.
+// keeps a pizza longer, the combinations its first days serve and the nonna.
 namespace olvena::test
 {
 	TEST_F(LevelMechanicsTest, PastaLeftInThePotBoilsOverBeforeAPizzaInTheOvenChars)
