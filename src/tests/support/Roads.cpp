@@ -559,6 +559,8 @@ namespace screens
 			         settled("more-games", "More games (in a build that offers them)",
 			                 toTheTitle + std::vector<Step>{click("menu/title", "button_navigation"),
 			                                                click("menu/navigation", "button_more_games"), shown("menu/more_games")}),
+			         settled("more-games-chosen", "More games with a game chosen: its picture framed, its name and description open",
+			                 {click("menu/more_games", "button_game_4"), frames(60)}),
 			     }});
 
 			result.push_back(
