@@ -198,8 +198,10 @@ def graph_layout():
         nodes["bar_spot_%d" % i] = (x, SPOT_Y)
     for i in range(WAITING_PLACES):
         nodes["wait_%d" % i] = (1000 + 90 * i, WAIT_Y)
-    nodes["bar_wait"] = (1560, WAIT_Y)
-    nodes["entrance"] = (1640, WALK_Y)
+    # The door's waiting places stand in from the right edge: with the regular's hearts by the net they
+    # set how wide the kitchen is that a 4:3 window shows whole.
+    nodes["bar_wait"] = (1540, WAIT_Y)
+    nodes["entrance"] = (1600, WALK_Y)
     nodes["spawn"] = (1780, WALK_Y)
     nodes["exit"] = (1800, 890)
     chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
