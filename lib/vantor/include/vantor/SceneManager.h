@@ -23,7 +23,8 @@ namespace sonra
 namespace vessaui
 {
 	class Dataset;
-}
+	class Texture;
+} // namespace vessaui
 
 namespace vantor
 {
@@ -70,6 +71,9 @@ namespace vantor
 		// When the last scene was set up (scene time); -1 once its transition is over, its textures are in and
 		// what the scenes before left has gone.
 		float setUpAt = -1.0f;
+		// When the last scene went (scene time) and its name, until the next one is set up; -1 and "" otherwise.
+		float releasedAt = -1.0f;
+		dstr releasedName;
 
 		scene::Base* getScene() const { return scene; }
 		scene::Base* getNextScene() const { return nextScene; }
@@ -177,6 +181,11 @@ namespace vantor
 		bool _switchStep();
 		void _regularPath();
 		void _setupScene();
+		// The textures the contexts and their menus show: those of their visible objects.
+		static darray<vessaui::Texture*> _findShownTextures(const darray<Context*>& owners);
+		// Unloads the managed textures of the shared datasets that nothing has drawn since the last scene went
+		// and that the scene just set up does not show.
+		void _releaseOutgoingTextures();
 		void _loadSceneAsync();
 		void _updatePass();
 		void _drawPass();
