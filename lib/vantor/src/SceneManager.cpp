@@ -412,13 +412,16 @@ namespace vantor
 		return true;
 	}
 
-	void SceneManager::_setupScene()
+	void SceneManager::_setupScene(bool onMainThread)
 	{
 		// What the last scene freed, and the temporaries of this setup, go back at once.
 		detail::PromptRelease release;
 		settingUpScene = true;
 		// The big pictures the last scene alone drew go before the new scene's come in.
-		vessaui::unloadUnusedResources();
+		if (onMainThread)
+		{
+			vessaui::unloadUnusedResources();
+		}
 		for (const dstr& name : activeDatasets)
 		{
 			vessaui::Dataset* dataset = findDataset(name);
@@ -431,9 +434,25 @@ namespace vantor
 		input->resetInput();
 		input->resetState();
 		scene->setup();
-		_releaseOutgoingTextures();
+		if (onMainThread)
+		{
+			_releaseOutgoingTextures();
+		}
+		else
+		{
+			releaseOnMainThread = true;
+		}
 		settingUpScene = false;
 		setUpAt = time;
+	}
+
+	void SceneManager::_releaseLastScenesTextures()
+	{
+		if (releaseOnMainThread.exchange(false))
+		{
+			vessaui::unloadUnusedResources();
+			_releaseOutgoingTextures();
+		}
 	}
 
 	darray<vessaui::Texture*> SceneManager::_findShownTextures(const darray<Context*>& owners)
@@ -506,7 +525,7 @@ namespace vantor
 		{
 			tempState->loadingProgress = 0.8f;
 		}
-		_setupScene();
+		_setupScene(false);
 		if (tempState != nullptr)
 		{
 			tempState->loadingProgress = 0.9f;

@@ -301,6 +301,7 @@ namespace vantor
 		}
 		else
 		{
+			_releaseLastScenesTextures();
 			input->update();
 			if (savedUploadLimit >= 0)
 			{
