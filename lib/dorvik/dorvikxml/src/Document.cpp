@@ -895,7 +895,10 @@ namespace dorvikxml
 
 	void Document::_freeNodes()
 	{
-		for (size_t i = 0; i < nodeCount; ++i)
+		// A document's node owns no attributes of its own and its type names a shared value: its texts are all its
+		// destructor gives back.
+		const bool plain = (heldBlocks == 0);
+		for (size_t i = 0; i < nodeCount && !plain; ++i)
 		{
 			nodes[i].~Node();
 		}
@@ -904,13 +907,14 @@ namespace dorvikxml
 		nodeCount = 0;
 		links = nullptr;
 		linkCount = 0;
-		for (size_t i = 0; i < entryCount; ++i)
+		for (size_t i = 0; i < entryCount && !plain; ++i)
 		{
 			std::destroy_at(entries + i);
 		}
 		detail::giveBlock(entries);
 		entries = nullptr;
 		entryCount = 0;
+		heldBlocks = 0;
 	}
 
 	void Document::_buildFrom(rapidxml::xml_document<char>& parser)

@@ -62,6 +62,9 @@ namespace dorvikxml
 		// Every node's attributes, one node's after another's: entryCount of them are made.
 		Attributes::Entry* entries = nullptr;
 		size_t entryCount = 0;
+		// How many of the nodes' and attributes' texts hold a block of their own. With none, freeing the nodes is
+		// giving back the blocks alone: a walk over a large document's nodes would bring every one back into the cache.
+		size_t heldBlocks = 0;
 
 		// The parser's tree lives only until the Nodes are built from it.
 		void _parse(rapidxml::xml_document<char>& parser, char* bytes);
