@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -194,14 +195,6 @@ namespace dorvikxml
 	      filename(document->filename)
 	{
 		document->heldBlocks += static_cast<size_t>(holdsBlock(name)) + static_cast<size_t>(holdsBlock(value));
-		size_t childCount = 0;
-		for (rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
-		{
-			++childCount;
-		}
-		children.first = document->links + document->linkCount;
-		children.last = children.first;
-		document->linkCount += childCount;
 		if (node->first_attribute() == nullptr)
 		{
 			return;
@@ -253,23 +246,33 @@ namespace dorvikxml
 			std::stable_sort(order, order + count, before);
 			repeats = true;
 		}
-		// In order and without repeats: made in place in the document's block, not checked again.
-		Attributes::Entry* entries = document->entries + document->entryCount;
-		properties.first = entries;
-		for (size_t i = 0; i < count; ++i)
+		// In order and without repeats: made in place in the document's blocks, not checked again. A repeated name
+		// leaves its room unused at the end.
+		Attributes::Entry* const made = document->_take<Attributes::Entry>(count);
+		Attributes::Entry* entries = made;
+		try
 		{
-			// Of a name given twice, the later value.
-			if (repeats && i + 1 < count && !before(order[i], order[i + 1]))
+			for (size_t i = 0; i < count; ++i)
 			{
-				continue;
+				// Of a name given twice, the later value.
+				if (repeats && i + 1 < count && !before(order[i], order[i + 1]))
+				{
+					continue;
+				}
+				new (entries) Attributes::Entry(std::piecewise_construct,
+				                                std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
+				                                std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
+				document->heldBlocks += static_cast<size_t>(holdsBlock(entries->first)) + static_cast<size_t>(holdsBlock(entries->second));
+				++entries;
 			}
-			new (entries) Attributes::Entry(std::piecewise_construct,
-			                                std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
-			                                std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
-			document->heldBlocks += static_cast<size_t>(holdsBlock(entries->first)) + static_cast<size_t>(holdsBlock(entries->second));
-			++entries;
-			++document->entryCount;
 		}
+		catch (...)
+		{
+			// The node is not made: the document frees only the entries of nodes that are.
+			std::destroy(made, entries);
+			throw;
+		}
+		properties.first = made;
 		properties.last = entries;
 	}
 

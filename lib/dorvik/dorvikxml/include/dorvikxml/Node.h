@@ -158,8 +158,7 @@ namespace dorvikxml
 	private:
 		friend class Document;
 
-		// The parser's node alone: it takes room for its children in the document's block, and the document adds them
-		// as they are built.
+		// The parser's node alone, with its attributes: the document gives it its children once they are built.
 		Node(Document* document, rapidxml::xml_node<char>* node);
 		~Node() = default;
 	};
