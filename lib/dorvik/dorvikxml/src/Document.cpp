@@ -884,8 +884,21 @@ namespace dorvikxml
 				}
 				catch (...)
 				{
-					// The room for the list is taken before any node that could not be made.
-					list(parent);
+					// The nodes made so far go with the tree; without room for their list they go here.
+					try
+					{
+						list(parent);
+					}
+					catch (...)
+					{
+						for (Node* node : made)
+						{
+							std::destroy(const_cast<Attributes::Entry*>(node->properties.begin()),
+							             const_cast<Attributes::Entry*>(node->properties.end()));
+							node->~Node();
+						}
+						made.clear();
+					}
 					throw;
 				}
 				list(parent);
