@@ -197,7 +197,8 @@ namespace Menu
 	{
 		// The text label's height is its text's plus a margin, so the room starts right below it.
 		vessaui::Object* clip = this->getObject("clip_" + page);
-		vessaui::Object* label = this->getObject((page.startsWith("left") ? "label_ingredients_" : "label_directions_") + page.split("_")[1]);
+		vessaui::Object* label =
+		    this->getObject((page.startsWith("left") ? "label_ingredients_" : "label_directions_") + page.split("_")[1]);
 		return clip->getHeight() - label->getHeight();
 	}
 
