@@ -581,7 +581,7 @@ LEVELS = [
       counter(41, "C"), counter(49, "K", "elder"), counter(57, "C", "hurried"), counter(65, "S"), table(73, "guest kid", "table_large", "SC"),
       counter(82, "C"), counter(90, "K", "hurried"), counter(98, "C"), counter(106, "C", "elder"), table(114, "guest guest", "table_small", "CS"),
       counter(123, "K", "hurried")],
-     [400, 700, 880], [30, 70, 30], ["bertin_restaurant_9"]),
+     [450, 820, 1200], [30, 70, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(11, "KW"), counter(22, "C", "hurried"), table(33, "guest guest", "table_small", "ST"),
       counter(46, "K"), regular(55), counter(60, "W", "elder"), table(72, "guest kid kid", "table_large", "KSC"),
