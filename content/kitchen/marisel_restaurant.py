@@ -320,7 +320,7 @@ LEVELS = [
      [counter(0, "S"), counter(10, "GS"), counter(20, "S"), table(30, "guest kid kid guest", "table_round", "BSSF"), bar(36, "L"),
       counter(44, "C"), bar(50, "LS"), counter(58, "S", "hurried"), table(66, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
       counter(76, "FB"), bar(86, "LS"), counter(96, "GC", "elder"), counter(108, "S"), counter(118, "B"), bar(128, "L")],
-     [420, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [400, 520, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the harbour comes for supper, the patient old fishermen
     # first in the line and the thirsty at the bar. Nine of the fifteen parties paying in a good mood make
     # the task.
