@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "GameRun.h"
 #include "Scene/Game.h"
 #include "Shell/Application.h"
@@ -50,15 +52,16 @@
 // "bertin_restaurant_1" played from it as its play button does, with its transition, then the frames of
 // the running level with a fixed step once the transition has faded out.
 // Counters: map_to_level_ms, from the press on the level map to the level scene's first frame, the
-// transition's fade-in included; switch_s, from the end of that fade-in to the same frame (goal 0.2 s);
-// median_ms and p95_ms, the frame times of the running level (goals 8 ms and 16 ms on 2 cores); overdraw,
-// the pixels a level frame writes (draws and clears, inside the window) per window pixel (goal 2.5); draws,
-// the draw calls of a level frame; rss_title_MB and rss_level_MB, the process's resident memory with the
-// title shown and after the level's frames, peak_title_MB and peak_level_MB its peak since the benchmark
-// began (goal 200 MB); textures_title_MB and textures_level_MB, the loaded textures' pixels then, which the
-// driver holds (llvmpipe: in the process's own memory). BM_StarterLevel runs on the environment's video
-// driver (off screen unless DISPLAY is set), BM_StarterLevelInWindow in a window on the X server
-// OLVENA_XDISPLAY names, where it is set.
+// transition's fade-in included; map_to_level_cpu_ms and map_to_level_faults, the main thread's processor
+// time and page faults over the same span (steadier than the clock on a loaded machine); switch_s, from the
+// end of that fade-in to the same frame (goal 0.2 s); median_ms and p95_ms, the frame times of the running
+// level (goals 8 ms and 16 ms on 2 cores); overdraw, the pixels a level frame writes (draws and clears,
+// inside the window) per window pixel (goal 2.5); draws, the draw calls of a level frame; rss_title_MB and
+// rss_level_MB, the process's resident memory with the title shown and after the level's frames,
+// peak_title_MB and peak_level_MB its peak since the benchmark began (goal 200 MB); textures_title_MB and
+// textures_level_MB, the loaded textures' pixels then, which the driver holds (llvmpipe: in the process's
+// own memory). BM_StarterLevel runs on the environment's video driver (off screen unless DISPLAY is set),
+// BM_StarterLevelInWindow in a window on the X server OLVENA_XDISPLAY names, where it is set.
 // The game is shut down again before the benchmark returns, as the player's quit does: the benchmarks
 // after it in the same process start the libraries afresh.
 namespace
@@ -160,6 +163,25 @@ namespace
 		return (dynamic_cast<Scene::Game*>(vantor::sceneManager->getScene()) != nullptr && vantor::sceneManager->getNextScene() == nullptr);
 	}
 
+	// The main thread's processor time (ms) and page faults so far: unlike the clock, barely moved by other
+	// programs on a loaded machine, and the faults count the memory taken anew.
+	struct ThreadUsage
+	{
+		double cpuMs = 0.0;
+		long faults = 0;
+	};
+
+	ThreadUsage threadUsage()
+	{
+		struct rusage usage = {};
+		getrusage(RUSAGE_THREAD, &usage);
+		ThreadUsage result;
+		result.cpuMs = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+		               (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+		result.faults = usage.ru_minflt + usage.ru_majflt;
+		return result;
+	}
+
 	double seconds(std::chrono::steady_clock::time_point from)
 	{
 		return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -238,6 +260,7 @@ static void starterLevel(benchmark::State& state, const char* display)
 	}
 	// The level's button on the map, then its play button: the level loads and the transition starts.
 	std::chrono::steady_clock::time_point clicked = std::chrono::steady_clock::now();
+	const ThreadUsage beforeClick = threadUsage();
 	levelMap->selectLevel(level);
 	levelMap->playSelectedLevel(false);
 	// The fade-in is the transition's own animation, not work: the clock starts when it has covered the title.
@@ -259,6 +282,7 @@ static void starterLevel(benchmark::State& state, const char* display)
 	frame();
 	double switchTime = seconds(switched);
 	double mapToLevelTime = seconds(clicked);
+	const ThreadUsage levelShownUsage = threadUsage();
 	// The transition fades out over the running level; the player then sees the level alone.
 	for (int i = 0; i < 600 && vantor::transitionManager->running; ++i)
 	{
@@ -296,6 +320,8 @@ static void starterLevel(benchmark::State& state, const char* display)
 	state.counters["textures_level_MB"] = (double)vessa::renderSystem->getVRamSize() / 1048576.0;
 	state.counters["switch_s"] = switchTime;
 	state.counters["map_to_level_ms"] = mapToLevelTime * 1000.0;
+	state.counters["map_to_level_cpu_ms"] = levelShownUsage.cpuMs - beforeClick.cpuMs;
+	state.counters["map_to_level_faults"] = (double)(levelShownUsage.faults - beforeClick.faults);
 	state.counters["draws"] = draws;
 	state.counters["median_ms"] = times[times.size() / 2];
 	state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];

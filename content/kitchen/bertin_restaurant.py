@@ -584,7 +584,7 @@ LEVELS = [
       counter(41, "C"), counter(49, "K", "elder"), counter(57, "C", "hurried"), counter(65, "S"), table(73, "guest kid", "table_large", "SC"),
       counter(82, "C"), counter(90, "K", "hurried"), counter(98, "C"), counter(106, "C", "elder"), table(114, "guest guest", "table_small", "CS"),
       counter(123, "K", "hurried")],
-     [400, 700, 880], [30, 70, 30], ["bertin_restaurant_9"]),
+     [450, 820, 1200], [30, 70, 30], ["bertin_restaurant_9"]),
     ("bertin_restaurant_9", 160, 3,
      [regular(5), counter(0, "S"), counter(11, "KW"), counter(22, "C", "hurried"), table(33, "guest guest", "table_small", "ST"),
       counter(46, "K"), regular(55), counter(60, "W", "elder"), table(72, "guest kid kid", "table_large", "KSC"),
@@ -618,11 +618,11 @@ LEVELS = [
       table(36, "elder guest", "table_small", "SS"), table(52, "guest guest kid", "table_large", "SWS"),
       table(66, "guest guest", "table_small", "WW")],
      [220], [45], []),
-    # A run of quick serves at the bakery counter: croissants wait on the shelf, so a cook standing ready
-    # serves them at once; a guest left waiting long starts the run over.
+    # A run of quick serves at the bakery counter: croissants wait on the shelf, and the guests come one at a
+    # time with room between them, so a cook who keeps a croissant in hand serves each at once; a guest left
+    # waiting long starts the run over.
     ("bertin_restaurant_x4", 100, 3,
-     [counter(0, "C"), counter(10, "C"), counter(20, "C", "hurried"), counter(31, "W"), counter(42, "C"), counter(52, "C", "hurried"),
-      counter(62, "CW"), counter(73, "C"), counter(83, "C", "hurried"), counter(92, "CC")],
+     [counter(0, "C"), counter(18, "C"), counter(36, "C", "hurried"), counter(54, "C"), counter(72, "C", "hurried"), counter(88, "C")],
      [450], [45], []),
     # The food critic comes to lunch on a quiet day: he sits alone at the small table, orders two dishes
     # and must pay in a good mood.

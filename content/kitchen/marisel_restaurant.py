@@ -198,8 +198,10 @@ def graph_layout():
         nodes["bar_spot_%d" % i] = (x, SPOT_Y)
     for i in range(WAITING_PLACES):
         nodes["wait_%d" % i] = (1000 + 90 * i, WAIT_Y)
-    nodes["bar_wait"] = (1560, WAIT_Y)
-    nodes["entrance"] = (1640, WALK_Y)
+    # The door's waiting places stand in from the right edge: with the regular's hearts by the net they
+    # set how wide the kitchen is that a 4:3 window shows whole.
+    nodes["bar_wait"] = (1540, WAIT_Y)
+    nodes["entrance"] = (1600, WALK_Y)
     nodes["spawn"] = (1780, WALK_Y)
     nodes["exit"] = (1800, 890)
     chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
@@ -318,7 +320,7 @@ LEVELS = [
      [counter(0, "S"), counter(10, "GS"), counter(20, "S"), table(30, "guest kid kid guest", "table_round", "BSSF"), bar(36, "L"),
       counter(44, "C"), bar(50, "LS"), counter(58, "S", "hurried"), table(66, "guest guest kid kid guest guest", "table_long", "GSSCFL"),
       counter(76, "FB"), bar(86, "LS"), counter(96, "GC", "elder"), counter(108, "S"), counter(118, "B"), bar(128, "L")],
-     [420, 600, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
+     [400, 520, 690], [40, 40, 45], ["marisel_restaurant_8", "marisel_restaurant_x4"]),
     # The evening rush: a calm afternoon, then the harbour comes for supper, the patient old fishermen
     # first in the line and the thirsty at the bar. Nine of the fifteen parties paying in a good mood make
     # the task.

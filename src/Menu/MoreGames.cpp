@@ -1,5 +1,6 @@
 #include "Menu/MoreGames.h"
 
+#include "Menu/SelectionFrame.h"
 #include "Menu/Title.h"
 #include "System/GuiMode.h"
 #include "dorvik/Version.h"
@@ -108,6 +109,8 @@ namespace Menu
 		description->setAlpha(0);
 		getObject("label_pick")->setVisible(true);
 		getObject("button_play")->setEnabled(false);
+		getObject("frame_selected_top")->setVisible(false);
+		getObject("frame_selected_bottom")->setVisible(false);
 		selectedGameId = "";
 	}
 
@@ -136,6 +139,16 @@ namespace Menu
 		dataset->getObject<vessaui::LabelBase>("label_game_description")->setTextKey(prefix + "Description");
 		dataset->getObject<vessaui::ImageBox>("image_game")->setImageByName("gui.gui/game_thumbnail_" + dstr(index));
 		selectedGameId = gameIds[index];
+		// Each row has its own frame, so the frame moves with the row that holds the chosen game.
+		for (const char* name : {"frame_selected_top", "frame_selected_bottom"})
+		{
+			vessaui::Object* frame = getObject(name);
+			frame->setVisible(false);
+			if (frame->getParent() == object->getParent())
+			{
+				frameTile(frame, object);
+			}
+		}
 		getObject("label_pick")->setVisible(false);
 		getObject("button_play")->setEnabled(true);
 		vessaui::Object* description = getObject("container_description");

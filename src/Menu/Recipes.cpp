@@ -1,5 +1,7 @@
 #include "Menu/Recipes.h"
 
+#include <algorithm>
+
 #include "System/DataManager.h"
 #include "System/Game.h"
 #include "lettra/Renderer.h"
@@ -10,6 +12,7 @@
 #include "vantor/vantor.h"
 #include "vessaui/Animator.h"
 #include "vessaui/Dataset.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 #include "vessaui/ScrollArea.h"
@@ -34,6 +37,11 @@ namespace Menu
 		{
 			return dstr(lockName).replace("lock_", "hint_");
 		}
+
+		dstr dishName(const dstr& lockName)
+		{
+			return dstr(lockName).replace("lock_", "dish_");
+		}
 	} // namespace
 
 	Recipes::Recipes(vantor::Context* owner) : vantor::menu::Base(owner, "menu/recipes")
@@ -48,12 +56,30 @@ namespace Menu
 
 	Recipes::~Recipes() = default;
 
+	dstr Recipes::dishImage(const dstr& recipe)
+	{
+		// Each region's signature dish as its kitchen serves it; regions still to come have none yet.
+		static const dmap<dstr, dstr> images = {
+		    {"bertin_restaurant_10", "bertin_restaurant.items/tomato_soup"},
+		    {"marisel_restaurant_10", "marisel_restaurant.items/chowder"},
+		};
+		return images.tryGet(recipe, "");
+	}
+
 	void Recipes::_registerButtons()
 	{
 		this->_registerButton(this->getObject("button_back"),
-		                      [](vessaui::Object*)
+		                      [this](vessaui::Object*)
 		                      {
 			                      vantor::sceneManager->switchScene("Scene::Levels");
+			                      for (const dstr& recipe : this->recipeIds)
+			                      {
+				                      dstr image = dishImage(recipe);
+				                      if (image != "")
+				                      {
+					                      vantor::sceneManager->deactivateDataset(image.split('.')[0]);
+				                      }
+			                      }
 			                      if (vantor::transitionManager != nullptr)
 			                      {
 				                      vantor::transitionManager->activate(1, 4.0f, 4.0f, false);
@@ -78,6 +104,15 @@ namespace Menu
 				this->unlockedRecipes.add(id);
 			}
 		}
+		// The dishes are the restaurants' item art, whose datasets otherwise load only with a level.
+		for (const dstr& recipe : this->recipeIds)
+		{
+			dstr image = dishImage(recipe);
+			if (image != "" && vantor::sceneManager != nullptr)
+			{
+				vantor::sceneManager->activateDataset(image.split('.')[0], true);
+			}
+		}
 		this->currentRecipe = this->recipeIds[0];
 		this->dataset->getObject<vessaui::LabelBase>("label_title_dynamic")->setTextKey(recipeKey(this->currentRecipe, 0));
 		if (!this->unlockedRecipes.has(this->currentRecipe))
@@ -93,6 +128,10 @@ namespace Menu
 			this->dataset->getObject<vessaui::LabelBase>("label_ingredients_dynamic")->setTextKey(recipeKey(this->currentRecipe, 1));
 			this->dataset->getObject<vessaui::LabelBase>("label_directions_dynamic")->setTextKey(recipeKey(this->currentRecipe, 2));
 		}
+		bool unlocked = this->unlockedRecipes.has(this->currentRecipe);
+		this->pageRecipes.clear();
+		this->_setDish(this->currentRecipe, "lock_left_dynamic", unlocked);
+		this->_setDish(this->currentRecipe, "lock_right_dynamic", unlocked);
 		return result;
 	}
 
@@ -104,6 +143,7 @@ namespace Menu
 		{
 			this->_fitPage("label_ingredients_dynamic", "scroll_area_left_dynamic");
 			this->_fitPage("label_directions_dynamic", "scroll_area_right_dynamic");
+			this->_placeDishes();
 		}
 		return result;
 	}
@@ -142,6 +182,55 @@ namespace Menu
 		}
 		this->getObject(lockName)->setVisible(!unlocked);
 		this->_showHint(recipe, lockName, !unlocked);
+		this->_setDish(recipe, lockName, unlocked);
+	}
+
+	void Recipes::_setDish(const dstr& recipe, const dstr& lockName, bool unlocked)
+	{
+		vessaui::ImageBox* dish = this->dataset->getObject<vessaui::ImageBox>(dishName(lockName));
+		dish->setImageByName(unlocked ? dishImage(recipe) : dstr(""));
+		dish->setVisible(false);
+		this->pageRecipes[dstr(lockName).replace("lock_", "")] = recipe;
+	}
+
+	float Recipes::_dishRoom(const dstr& page)
+	{
+		// The text label's height is its text's plus a margin, so the room starts right below it.
+		vessaui::Object* clip = this->getObject("clip_" + page);
+		vessaui::Object* label =
+		    this->getObject((page.startsWith("left") ? "label_ingredients_" : "label_directions_") + page.split("_")[1]);
+		return clip->getHeight() - label->getHeight();
+	}
+
+	void Recipes::_placeDishes()
+	{
+		for (const char* name : {"left_static", "left_dynamic", "right_static", "right_dynamic"})
+		{
+			dstr page = name;
+			vessaui::ImageBox* dish = this->dataset->getObject<vessaui::ImageBox>("dish_" + page);
+			float room = this->_dishRoom(page);
+			bool shown = (dish->getImageName() != "" && room >= dishLeastSize);
+			if (shown && page.startsWith("right"))
+			{
+				// A right page only carries the dish its left page had no room for; both left pages hold
+				// the same text when they hold the same recipe.
+				for (const char* left : {"left_static", "left_dynamic"})
+				{
+					if (this->pageRecipes.tryGet(left, "") == this->pageRecipes[page] && this->_dishRoom(left) >= dishLeastSize)
+					{
+						shown = false;
+					}
+				}
+			}
+			dish->setVisible(shown);
+			if (shown)
+			{
+				vessaui::Object* clip = this->getObject("clip_" + page);
+				float size = std::min(dishSize, room);
+				float top = clip->getY() + clip->getHeight() - room;
+				dish->setRect(mrect(clip->getX() + (clip->getWidth() - size) / 2.0f, top + (room - size) / 2.0f, size, size));
+			}
+		}
 	}
 
 	void Recipes::_showHint(const dstr& recipe, const dstr& lockName, bool locked)
@@ -210,6 +299,7 @@ namespace Menu
 		this->_fitPage("label_directions_static", "scroll_area_right_static");
 		this->_fitPage("label_ingredients_static", "scroll_area_left_static");
 		this->_fitPage("label_directions_dynamic", "scroll_area_right_dynamic");
+		this->_placeDishes();
 		using Function = vessaui::Animator::AnimationFunction;
 		for (const char* edge : {"image_edge_next", "image_edge_previous"})
 		{
@@ -252,6 +342,7 @@ namespace Menu
 		this->_fillSide(this->currentRecipe, "", "label_directions_static", 2, "lock_right_static");
 		this->_fitPage("label_ingredients_static", "scroll_area_left_static");
 		this->_fitPage("label_directions_static", "scroll_area_right_static");
+		this->_placeDishes();
 		this->getObject("button_page_previous")->setEnabled(this->currentRecipe != this->recipeIds[0]);
 		this->getObject("button_page_next")->setEnabled(this->currentRecipe != this->recipeIds[this->recipeIds.size() - 1]);
 	}

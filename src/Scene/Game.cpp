@@ -65,6 +65,9 @@ namespace Scene
 
 		const dstr achievementCheck = "achievement_check";
 
+		// The mood hearts over a guest who orders: five of the 24-unit heart, wider than a one-dish bubble.
+		const float heartRowWidth = 5.0f * 24.0f;
+
 		void appendOnce(const dstr& key, const dstr& value)
 		{
 			darray<dstr> values = ludra::profile->getArray(key);
@@ -579,8 +582,17 @@ namespace Scene
 		{
 			return;
 		}
-		// The bar's place also while the HUD is hidden: the kitchen does not move when it comes.
-		const MapFit fit = fitRunningMap(this, kitchenBounds(map, true), 0.0f, hud->getObject("bottom")->getY());
+		// The bar's place also while the HUD is hidden: the kitchen does not move when it comes. What is drawn
+		// over a guest who orders keeps its size on screen, so its room in map units grows as the map is drawn
+		// smaller: a few rounds settle the scale.
+		const float bottom = hud->getObject("bottom")->getY();
+		const float overGuest = std::max(kelda::observer::Customer::bubbleWidth, heartRowWidth);
+		MapFit fit;
+		for (int round = 0; round < 3; ++round)
+		{
+			const float reach = overGuest * 0.5f / fit.scale;
+			fit = fitRunningMap(this, kitchenBounds(map, true, {}, reach), 0.0f, bottom);
+		}
 		kelda::observer::Customer::bubbleScale = 1.0f / fit.scale;
 	}
 

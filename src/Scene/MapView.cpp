@@ -61,6 +61,15 @@ namespace Scene
 			include(box, mrect((float)at.x - guestSize.x * 0.5f, (float)at.y - guestSize.y, guestSize.x, guestSize.y));
 		}
 
+		// Half a bubble's width either side of a middle.
+		void includeReach(mrect& box, float middle, float y, float reach)
+		{
+			if (reach > 0.0f)
+			{
+				include(box, mrect(middle - reach, y, reach * 2.0f, 1.0f));
+			}
+		}
+
 		// Keeps the shift within [low, high]; when the range is empty (the map is smaller than the view) the
 		// map keeps to the view's top and left, and the backdrop in its floor's colour goes on below it.
 		float clampShift(float shift, float low, float high)
@@ -69,7 +78,7 @@ namespace Scene
 		}
 	} // namespace
 
-	mrect kitchenBounds(kelda::game::Map* map, bool guests, const darray<tarvos::game::MapObject*>& more)
+	mrect kitchenBounds(kelda::game::Map* map, bool guests, const darray<tarvos::game::MapObject*>& more, float orderReach)
 	{
 		mrect box;
 		if (map == nullptr)
@@ -108,13 +117,25 @@ namespace Scene
 		}
 		for (kelda::game::CustomerMultiQueue* table : map->getCustomerMultiQueues())
 		{
-			includeObject(box, table != nullptr ? table->activationObject : nullptr);
+			tarvos::game::MapObject* object = (table != nullptr ? table->activationObject : nullptr);
+			includeObject(box, object);
+			if (object != nullptr)
+			{
+				const ludra::Position2 topLeft = object->getMapPositionTopLeft();
+				includeReach(box, (float)topLeft.x + (float)object->getMapSize().x * 0.5f, (float)topLeft.y, orderReach);
+			}
 		}
 		for (kelda::game::CustomerQueue* queue : map->getCustomerQueues())
 		{
+			const bool seats = (dynamic_cast<kelda::game::CustomerMultiQueue*>(queue) != nullptr);
 			for (const kelda::game::CustomerQueue::Position* place : queue->getPositions())
 			{
-				includeGuestAt(box, place->getMapPosition());
+				const ludra::Position2 at = place->getMapPosition();
+				includeGuestAt(box, at);
+				if (!seats && place->activationNode != nullptr)
+				{
+					includeReach(box, (float)at.x, (float)at.y - guestSize.y, orderReach);
+				}
 			}
 		}
 		return box;

@@ -36,8 +36,10 @@ namespace Scene
 
 	// The part of the kitchen a player must see and reach: its stations, registers and upgradables, the
 	// mouse where the day's script hid it, the further objects given, and with guests the tables and every
-	// place a guest stands at, a guest's height above it.
-	mrect kitchenBounds(kelda::game::Map* map, bool guests, const darray<tarvos::game::MapObject*>& more = {});
+	// place a guest stands at, a guest's height above it. orderReach: half the width, in map units, of what
+	// is drawn over a guest who orders (the bubble and its hearts), kept in the box either side of each
+	// place a guest is served at and of each table, where a seated group's bubble stands.
+	mrect kitchenBounds(kelda::game::Map* map, bool guests, const darray<tarvos::game::MapObject*>& more = {}, float orderReach = 0.0f);
 
 	// The kitchen is laid out for the widest window. The box keeps its full size where it fits the area and
 	// is scaled down only as far as it must; it is centred in the area, then moved as little as needed for

@@ -443,17 +443,28 @@ namespace balance
 			int competentCoins = -1;
 			int slowCoins = -1;
 			std::vector<std::string> lost;
-			// Per restaurant, in the order they come: the coins a two-star player has by its last level (all
-			// and earned there) and the price of every upgrade level the shops have offered by then.
+			// Per restaurant, in the order they come: the coins a two-star player earns in it and the prices of
+			// its own shop's upgrade levels. A restaurant's last bonus level may come after the next one's first
+			// level (and its shop): both are counted by the restaurant they belong to, and summed over it and
+			// the restaurants before it.
 			struct Restaurant
 			{
 				std::string name;
-				int coins = 0;
 				int earned = 0;
 				int prices = 0;
 			};
 			std::vector<Restaurant> restaurants;
-			int twoStars = 0;
+			auto restaurantNamed = [&](const std::string& name)
+			{
+				auto found =
+				    std::find_if(restaurants.begin(), restaurants.end(), [&](const Restaurant& each) { return each.name == name; });
+				if (found == restaurants.end())
+				{
+					restaurants.push_back({name, 0, 0});
+					found = restaurants.end() - 1;
+				}
+				return found;
+			};
 			for (const std::string& level : order)
 			{
 				if (unreachable(runs, level))
@@ -462,17 +473,7 @@ namespace balance
 					continue;
 				}
 				const driver::LevelFacts facts = factsOf(runs, level);
-				// The unlocks may lead into the next restaurant before the last bonus level of one.
-				auto restaurant = std::find_if(restaurants.begin(), restaurants.end(),
-				                               [&](const Restaurant& each) { return each.name == restaurantOf(level); });
-				if (restaurant == restaurants.end())
-				{
-					restaurants.push_back({restaurantOf(level), 0, 0, 0});
-					restaurant = restaurants.end() - 1;
-				}
-				twoStars += twoStarCoins(facts);
-				restaurant->coins = twoStars;
-				restaurant->earned += twoStarCoins(facts);
+				restaurantNamed(restaurantOf(level))->earned += twoStarCoins(facts);
 				const Outcome competent = outcome(runs, Pace::Competent, level);
 				const Outcome slow = outcome(runs, Pace::Slow, level);
 				const int top = (int)facts.thresholds.size();
@@ -488,7 +489,6 @@ namespace balance
 				if (!competent.upgradePrices.empty())
 				{
 					lastPrices = std::max(lastPrices, *std::max_element(competent.upgradePrices.begin(), competent.upgradePrices.end()));
-					restaurant->prices = lastPrices;
 				}
 				if (!competent.coinsTotal.empty())
 				{
@@ -506,10 +506,35 @@ namespace balance
 			    << (shortSlow.empty() ? "reached" : "missed on " + joined(shortSlow, ", ")) << "\n";
 			out << "- Coins earned by the end (fewest of the runs): competent " << competentCoins << ", slow " << slowCoins
 			    << "; every upgrade level the shops offered costs " << lastPrices << "\n";
+			// The shops are opened before a level of their restaurant: what a play's record adds to the prices
+			// offered so far is its restaurant's (the most any competent run saw).
+			for (const Run& run : runs)
+			{
+				if (run.pace != Pace::Competent)
+				{
+					continue;
+				}
+				std::map<std::string, int> own;
+				int before = 0;
+				for (const driver::LevelPlay& play : run.plays)
+				{
+					own[restaurantOf(play.facts.name)] += std::max(0, play.upgradePrices - before);
+					before = std::max(before, play.upgradePrices);
+				}
+				for (const auto& [name, prices] : own)
+				{
+					auto restaurant = restaurantNamed(name);
+					restaurant->prices = std::max(restaurant->prices, prices);
+				}
+			}
+			int coins = 0;
+			int prices = 0;
 			for (const Restaurant& restaurant : restaurants)
 			{
-				out << "- Two stars on average, by the end of " << restaurant.name << ": " << restaurant.coins << " coins so far ("
-				    << restaurant.earned << " earned there); every upgrade level offered so far costs " << restaurant.prices << "\n";
+				coins += restaurant.earned;
+				prices += restaurant.prices;
+				out << "- Two stars on average, by the end of " << restaurant.name << ": " << coins << " coins so far (" << restaurant.earned
+				    << " earned there); every upgrade level offered so far costs " << prices << "\n";
 			}
 			if (!lost.empty())
 			{

@@ -218,6 +218,7 @@ def image_table():
             square=True)
     add("gui", "gui/achievement_selected", 120, 120, "panel", fill="butter", stroke="tomato", radius=22, stroke_width=5)
     add("gui", "gui/gift_selected", 188, 188, "panel", fill="butter", stroke="tomato", radius=30, stroke_width=5)
+    add("gui", "gui/game_selected", 124, 96, "panel", fill="butter", stroke="tomato", radius=14, stroke_width=5)
     # The language picker's cards, one per drawing in content/art/flags: the flag (or sign) and the
     # language's own name, drawn here because the game's fonts cover one script family at a time.
     for drawing in sorted(os.listdir(os.path.join(HERE, "..", "..", "content", "art", "flags"))):

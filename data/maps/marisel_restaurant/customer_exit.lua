@@ -2,7 +2,7 @@
 return
 {
 	function()
-		self:moveTo(1640, 880)
+		self:moveTo(1600, 880)
 	end,
 	function()
 		tarvos.actions.waitWhile(self:isMoving())

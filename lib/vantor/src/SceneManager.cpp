@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "PromptRelease.h"
 #include "dorvik/Exception.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
@@ -411,11 +412,16 @@ namespace vantor
 		return true;
 	}
 
-	void SceneManager::_setupScene()
+	void SceneManager::_setupScene(bool onMainThread)
 	{
+		// What the last scene freed, and the temporaries of this setup, go back at once.
+		detail::PromptRelease release;
 		settingUpScene = true;
 		// The big pictures the last scene alone drew go before the new scene's come in.
-		vessaui::unloadUnusedResources();
+		if (onMainThread)
+		{
+			vessaui::unloadUnusedResources();
+		}
 		for (const dstr& name : activeDatasets)
 		{
 			vessaui::Dataset* dataset = findDataset(name);
@@ -428,10 +434,84 @@ namespace vantor
 		input->resetInput();
 		input->resetState();
 		scene->setup();
+		if (onMainThread)
+		{
+			_releaseOutgoingTextures();
+		}
+		else
+		{
+			releaseOnMainThread = true;
+		}
 		settingUpScene = false;
-		// The last scene's pictures and data are freed by now; what the new one took is in place.
-		dorvik::returnFreedMemory();
 		setUpAt = time;
+	}
+
+	void SceneManager::_releaseLastScenesTextures()
+	{
+		if (releaseOnMainThread.exchange(false))
+		{
+			vessaui::unloadUnusedResources();
+			_releaseOutgoingTextures();
+		}
+	}
+
+	darray<vessaui::Texture*> SceneManager::_findShownTextures(const darray<Context*>& owners)
+	{
+		darray<vessaui::BaseImage*> images;
+		for (Context* owner : owners)
+		{
+			for (Context* context : darray<Context*>{owner} + owner->getAllMenus())
+			{
+				if (context->getDataset() == nullptr)
+				{
+					continue;
+				}
+				for (auto& pair : context->getDataset()->getObjects())
+				{
+					vessaui::Object* object = pair.second;
+					if (object->isVisible() && object->getAlpha() > 0 &&
+					    (object->getParent() == nullptr || object->getParent()->isDerivedVisible()))
+					{
+						images.add(object->findUsedImages());
+					}
+				}
+			}
+		}
+		return vessaui::BaseImage::findTextures(images);
+	}
+
+	void SceneManager::_releaseOutgoingTextures()
+	{
+		// The same scene again (a restart) shows the same pictures, some only later in its run.
+		const bool sameScene = (releasedName == scene->getName());
+		releasedName = "";
+		if (releasedAt < 0.0f || sameScene)
+		{
+			releasedAt = -1.0f;
+			return;
+		}
+		// Scene time since the last scene went; the shared datasets' textures age with it. One drawn since (by the
+		// transition, an overlay, a dialog) is younger, by the margin that keeps rounding from counting it old.
+		// Without a frame in between, age tells nothing apart: what the other contexts show stays instead.
+		const float since = time - releasedAt;
+		releasedAt = -1.0f;
+		darray<vessaui::Texture*> shown = _findShownTextures(since > 0.0f ? darray<Context*>{scene} : getContexts());
+		for (vessaui::Texture* texture : darray<vessaui::Texture*>(shown))
+		{
+			shown.add(texture->getLinks());
+		}
+		for (vessaui::Dataset* dataset : datasets)
+		{
+			for (auto& pair : dataset->getTextures())
+			{
+				vessaui::Texture* texture = pair.second;
+				if (texture->isManaged() && texture->isLoadedAny() && (since <= 0.0f || texture->getUnusedTime() > since + 0.001f) &&
+				    !shown.has(texture))
+				{
+					texture->unload();
+				}
+			}
+		}
 	}
 
 	void SceneManager::_loadSceneAsyncRoutine(dorvik::Thread* thread)
@@ -445,33 +525,13 @@ namespace vantor
 		{
 			tempState->loadingProgress = 0.8f;
 		}
-		_setupScene();
+		_setupScene(false);
 		if (tempState != nullptr)
 		{
 			tempState->loadingProgress = 0.9f;
 		}
-		darray<Context*> contexts;
-		contexts.add(scene);
-		contexts.add(scene->getAllMenus());
-		darray<vessaui::BaseImage*> images;
-		for (Context* context : contexts)
-		{
-			if (context->getDataset() == nullptr)
-			{
-				continue;
-			}
-			for (auto& pair : context->getDataset()->getObjects())
-			{
-				vessaui::Object* object = pair.second;
-				if (object->isVisible() && object->getAlpha() > 0 &&
-				    (object->getParent() == nullptr || object->getParent()->isDerivedVisible()))
-				{
-					images.add(object->findUsedImages());
-				}
-			}
-		}
 		darray<vessaui::Texture*> pending;
-		for (vessaui::Texture* texture : vessaui::BaseImage::findTextures(images))
+		for (vessaui::Texture* texture : _findShownTextures({scene}))
 		{
 			if (texture->getTexture() == nullptr || !texture->isLoaded())
 			{

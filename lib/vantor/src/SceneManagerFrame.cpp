@@ -1,4 +1,5 @@
 // The scene manager's frame, its event pass and its system events.
+#include "PromptRelease.h"
 #include "dorvik/Log.h"
 #include "dorvik/Mutex.h"
 #include "dorvik/Util.h"
@@ -239,7 +240,12 @@ namespace vantor
 			running = false;
 			_drawPass();
 		}
-		delete scene;
+		releasedAt = time;
+		releasedName = scene->getName();
+		{
+			detail::PromptRelease release;
+			delete scene;
+		}
 		scene = nextScene;
 		nextScene = nullptr;
 		if (finished)
@@ -295,6 +301,7 @@ namespace vantor
 		}
 		else
 		{
+			_releaseLastScenesTextures();
 			input->update();
 			if (savedUploadLimit >= 0)
 			{

@@ -79,8 +79,21 @@ namespace vessaui
 	}
 
 	BaseObject::BaseObject(const BaseObject& other)
-	    : EventReceiver(other), name(other.name), tag(other.tag), enabled(other.enabled), awake(other.awake), zOrder(other.zOrder)
+	    : EventReceiver(other), name(other.name), tag(other.tag != nullptr ? std::make_unique<dstr>(*other.tag) : nullptr),
+	      enabled(other.enabled), awake(other.awake), zOrder(other.zOrder)
 	{
+	}
+
+	void BaseObject::setTag(const dstr& value)
+	{
+		if (this->tag != nullptr)
+		{
+			*this->tag = value;
+		}
+		else if (!value.empty())
+		{
+			this->tag = std::make_unique<dstr>(value);
+		}
 	}
 
 	darray<PropertyDescription> BaseObject::getPropertyDescriptions() const

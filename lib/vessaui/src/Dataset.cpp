@@ -637,12 +637,16 @@ namespace vessaui
 	void Dataset::_queueEvent(Event* event, EventArgs* args)
 	{
 		this->eventQueue.add(std::make_pair(event, args));
-		++args->receiver->queuedCalls[this];
+		++args->receiver->_handlers().queuedCalls[this];
 	}
 
 	void Dataset::_forgetQueuedCall(EventArgs* args)
 	{
-		dmap<Dataset*, int>& counts = args->receiver->queuedCalls;
+		if (args->receiver->handlers == nullptr)
+		{
+			return;
+		}
+		dmap<Dataset*, int>& counts = args->receiver->handlers->queuedCalls;
 		auto it = counts.find(this);
 		if (it != counts.end() && --it->second <= 0)
 		{

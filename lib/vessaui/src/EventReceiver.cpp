@@ -37,20 +37,36 @@ namespace vessaui
 
 	EventReceiver::EventReceiver(const EventReceiver& other) : Cloneable(other)
 	{
-		for (const auto& pair : other.events)
+		if (other.handlers != nullptr)
 		{
-			this->events[pair.first] = pair.second->clone();
+			for (const auto& pair : other.handlers->events)
+			{
+				this->_handlers().events[pair.first] = pair.second->clone();
+			}
 		}
 	}
 
 	EventReceiver::~EventReceiver()
 	{
-		for (auto& pair : this->events)
+		if (this->handlers == nullptr)
+		{
+			return;
+		}
+		for (auto& pair : this->handlers->events)
 		{
 			this->_removeQueuedCalls(pair.second);
 			delete pair.second;
 		}
-		this->events.clear();
+		this->handlers->events.clear();
+	}
+
+	EventReceiver::Handlers& EventReceiver::_handlers()
+	{
+		if (this->handlers == nullptr)
+		{
+			this->handlers = std::make_unique<Handlers>();
+		}
+		return *this->handlers;
 	}
 
 	void EventReceiver::notifyEvent(const dstr& type, EventArgs* args)
@@ -106,55 +122,59 @@ namespace vessaui
 			}
 		}
 		this->unregisterEvent(name);
-		this->events[name] = event;
+		this->_handlers().events[name] = event;
 		return true;
 	}
 
 	bool EventReceiver::unregisterEvent(const dstr& type)
 	{
-		Event* event = this->events.tryGet(type, nullptr);
+		Event* event = this->getEvent(type);
 		if (event == nullptr)
 		{
 			return false;
 		}
 		this->_removeQueuedCalls(event);
-		this->events.removeKey(type);
+		this->handlers->events.removeKey(type);
 		delete event;
 		return true;
 	}
 
 	bool EventReceiver::isEventRegistered(const dstr& type) const
 	{
-		return this->events.hasKey(type);
+		return (this->handlers != nullptr && this->handlers->events.hasKey(type));
 	}
 
 	darray<dstr> EventReceiver::getEventTypes() const
 	{
-		return this->events.keys();
+		return (this->handlers != nullptr ? this->handlers->events.keys() : darray<dstr>());
 	}
 
 	Event* EventReceiver::getEvent(const dstr& type) const
 	{
-		return this->events.tryGet(type, nullptr);
+		return (this->handlers != nullptr ? this->handlers->events.tryGet(type, nullptr) : nullptr);
 	}
 
 	bool EventReceiver::_trigger(const dstr& type, const mvec2& position, const dstr& string, const vessa::Key& keyCode,
 	                             const vessa::Button& buttonCode, void* userData)
 	{
-		auto it = this->events.find(type);
+		Event* event = this->getEvent(type);
 		// Outside a dataset there is no queue to hold the call.
-		if (it == this->events.end() || this->dataset == nullptr)
+		if (event == nullptr || this->dataset == nullptr)
 		{
 			return false;
 		}
-		this->dataset->_queueEvent(it->second, new EventArgs(type, this, position, string, keyCode, buttonCode, userData));
+		this->dataset->_queueEvent(event, new EventArgs(type, this, position, string, keyCode, buttonCode, userData));
 		return true;
 	}
 
 	void EventReceiver::_removeQueuedCalls(Event* event)
 	{
 		// removeQueuedEvents lowers the counts, so the walk goes over a copy of the datasets.
-		darray<Dataset*> queues = this->queuedCalls.keys();
+		if (this->handlers == nullptr)
+		{
+			return;
+		}
+		darray<Dataset*> queues = this->handlers->queuedCalls.keys();
 		for (Dataset* queue : queues)
 		{
 			queue->removeQueuedEvents(event);

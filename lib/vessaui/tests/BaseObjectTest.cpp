@@ -154,6 +154,33 @@ TEST_F(BaseObjectTest, StringAndIntPropertiesRoundTrip)
 	}
 }
 
+// A tag is held only once one is set: every step of setting, clearing and copying reads back as written.
+TEST_F(BaseObjectTest, TagsReadBackThroughSetsClearsAndCopies)
+{
+	struct Step
+	{
+		const char* set;
+		const char* read;
+	};
+	const Step steps[] = {{"", ""}, {"short", "short"}, {"a tag far longer than a string holds inside", "a tag far longer than a string holds inside"},
+	                      {"", ""}, {"again", "again"}};
+	vessaui::Object object("o");
+	for (const Step& step : steps)
+	{
+		object.setTag(step.set);
+		EXPECT_EQ(object.getTag(), step.read) << step.set;
+		EXPECT_EQ(object.getProperty("tag"), step.read) << step.set;
+		std::unique_ptr<vessaui::Object> copy(object.clone());
+		EXPECT_EQ(copy->getTag(), step.read) << step.set;
+		// The copy's tag is its own.
+		copy->setTag("changed");
+		EXPECT_EQ(object.getTag(), step.read) << step.set;
+	}
+	vessaui::Object untagged("u");
+	std::unique_ptr<vessaui::Object> copy(untagged.clone());
+	EXPECT_EQ(copy->getTag(), "");
+}
+
 TEST_F(BaseObjectTest, EnabledAndAwakeNotifyOnlyOnChange)
 {
 	Counting object("o");

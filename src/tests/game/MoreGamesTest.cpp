@@ -120,6 +120,12 @@ TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts
 	EXPECT_NEAR(closedTop - opening, top->getY(), 0.5f);
 	EXPECT_NEAR(closedBottom + opening, bottom->getY(), 0.5f);
 	EXPECT_EQ(255, description->getAlpha());
+	// The chosen game stands in its row's frame; the other row's frame is hidden.
+	vessaui::Object* topFrame = panel->getObject("frame_selected_top");
+	vessaui::Object* bottomFrame = panel->getObject("frame_selected_bottom");
+	EXPECT_TRUE(topFrame->isVisible());
+	EXPECT_FALSE(bottomFrame->isVisible());
+	EXPECT_EQ(panel->getObject("button_game_3")->getRect().getCenter(), topFrame->getRect().getCenter());
 	// A second game from the lower row, below the open description.
 	panel->getObject("button_game_10")->triggerEvent("Click", vessa::Key::MouseL);
 	frames(60);
@@ -127,6 +133,9 @@ TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts
 	EXPECT_EQ("game11", panel->selectedGameId);
 	EXPECT_NEAR(closedTop - opening, top->getY(), 0.5f);
 	EXPECT_NEAR(closedBottom + opening, bottom->getY(), 0.5f);
+	EXPECT_FALSE(topFrame->isVisible());
+	EXPECT_TRUE(bottomFrame->isVisible());
+	EXPECT_EQ(panel->getObject("button_game_10")->getRect().getCenter(), bottomFrame->getRect().getCenter());
 	// Showing again closes the rows and forgets the game.
 	panel->hide();
 	frames(60);
@@ -136,4 +145,6 @@ TEST_F(MoreGamesTest, TheFirstSelectionOpensTheRowsAndASecondChangesOnlyTheTexts
 	EXPECT_EQ(closedTop, top->getY());
 	EXPECT_EQ(closedBottom, bottom->getY());
 	EXPECT_FALSE(description->isVisible());
+	EXPECT_FALSE(topFrame->isVisible());
+	EXPECT_FALSE(bottomFrame->isVisible());
 }

@@ -2,9 +2,14 @@
 
 #include "Menu/Recipes.h"
 #include "Scene/Recipes.h"
+#include "System/Fonts.h"
+#include "lettra/Renderer.h"
+#include "lettra/lettra.h"
+#include "lettrattf/FontTtf.h"
 #include "ludra/Profile.h"
 #include "support/Screens.h"
 #include "vessaui/Event.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 
 namespace
@@ -18,6 +23,22 @@ namespace
 		void SetUp() override
 		{
 			ScreensTest::SetUp();
+			// The pages' text in the game's own recipe font, so a page measures as it shows.
+			for (const System::FontRow& row : System::fontTable("en"))
+			{
+				if (row.name == "recipe")
+				{
+					lettra::renderer->registerFont(new lettrattf::FontTtf(dstr("data/gui/fonts/") + row.file, row.name, row.height, 1.0f,
+					                                                      row.lineHeight, row.descender, 0.0f, 0.0f, false));
+				}
+			}
+			// The game registers the maps' datasets unloaded; the book loads those its dishes come from.
+			for (const char* name : {"bertin_restaurant", "marisel_restaurant"})
+			{
+				auto* map = new vessaui::Dataset(dstr("data/graphics/maps/") + name + ".dts");
+				map->setTextsPaths(darray<dstr>{""});
+				manager()->registerDataset(map);
+			}
 			ludra::profile = &player;
 			manager()->registerScene("Scene::Recipes", []() { return new Scene::Recipes(); });
 			start();
@@ -50,6 +71,28 @@ namespace
 		}
 		dstr key(const dstr& name) { return textKey(menu, name); }
 		bool visible(const dstr& name) { return menu->getObject(name)->isVisible(); }
+		// The page's dish: shown, of the recipe's item art, large, inside the page and below the page's
+		// text as the font measures it.
+		void expectDishBelowText(const dstr& page, const dstr& label, const dstr& image)
+		{
+			auto* dish = menu->getDataset()->getObject<vessaui::ImageBox>("dish_" + page);
+			EXPECT_TRUE(dish->isVisible()) << page.c_str();
+			EXPECT_EQ(image, dish->getImageName());
+			EXPECT_NE(nullptr, dish->getImage());
+			EXPECT_GE(dish->getWidth(), Menu::Recipes::dishLeastSize);
+			EXPECT_EQ(dish->getWidth(), dish->getHeight());
+			vessaui::Object* pageObject = menu->getObject("page_" + page);
+			mrect area(pageObject->getDerivedPosition(), pageObject->getSize());
+			mrect box(dish->getDerivedPosition(), dish->getSize());
+			EXPECT_GE(box.x, area.x);
+			EXPECT_LE(box.x + box.w, area.x + area.w);
+			EXPECT_LE(box.y + box.h, area.y + area.h);
+			auto* text = menu->getDataset()->getObject<vessaui::LabelBase>(label);
+			float textHeight = lettra::renderer->getTextHeight(text->getFont(), text->getText(), menu->getObject(label)->getWidth());
+			EXPECT_GT(textHeight, 0.0f);
+			EXPECT_GE(box.y, menu->getObject(label)->getDerivedPosition().y + textHeight) << page.c_str();
+		}
+		void expectNoDish(const dstr& page) { EXPECT_FALSE(visible("dish_" + page)) << page.c_str(); }
 		// A turn blocks input for 1.3 s; a few frames more let it end.
 		void turn(const dstr& button)
 		{
@@ -103,4 +146,57 @@ TEST_F(RecipesScreenTest, NextOnTheLastRecipeDoesNothing)
 	frames(3);
 	EXPECT_EQ("barbecue_10", menu->currentRecipe);
 	EXPECT_LE(menu->pageTurnTime, 0.0f);
+}
+
+TEST_F(RecipesScreenTest, AReadableRecipeShowsItsDishUnderTheIngredientsInEitherLanguage)
+{
+	for (const char* language : {"en", "de"})
+	{
+		SCOPED_TRACE(language);
+		vessaui::setLocalization(language);
+		ASSERT_NO_FATAL_FAILURE(enter({"bertin_restaurant_10", "marisel_restaurant_10"}));
+		expectDishBelowText("left_dynamic", "label_ingredients_dynamic", "bertin_restaurant.items/tomato_soup");
+		expectNoDish("right_dynamic");
+		turn("button_page_next");
+		expectDishBelowText("left_static", "label_ingredients_static", "marisel_restaurant.items/chowder");
+		expectNoDish("right_static");
+		// The leaf turned over carries the new recipe's dish too.
+		expectDishBelowText("left_dynamic", "label_ingredients_dynamic", "marisel_restaurant.items/chowder");
+	}
+}
+
+TEST_F(RecipesScreenTest, IngredientsFillingTheLeftPagePutTheDishUnderTheDirections)
+{
+	ASSERT_NO_FATAL_FAILURE(enter({"bertin_restaurant_10"}));
+	auto* ingredients = menu->getDataset()->getObject<vessaui::LabelBase>("label_ingredients_dynamic");
+	dstr lines = "salt";
+	for (int i = 0; i < 11; ++i)
+	{
+		lines += "\nsalt";
+	}
+	ingredients->setText(lines);
+	menu->refresh();
+	expectNoDish("left_dynamic");
+	expectDishBelowText("right_dynamic", "label_directions_dynamic", "bertin_restaurant.items/tomato_soup");
+	// Text filling both pages leaves the dish out rather than over the words.
+	menu->getDataset()->getObject<vessaui::LabelBase>("label_directions_dynamic")->setText(lines + "\n" + lines);
+	menu->refresh();
+	expectNoDish("left_dynamic");
+	expectNoDish("right_dynamic");
+}
+
+TEST_F(RecipesScreenTest, ALockedRecipeShowsItsLockAndNoDish)
+{
+	ASSERT_NO_FATAL_FAILURE(enter({"marisel_restaurant_10"}));
+	EXPECT_TRUE(visible("lock_left_dynamic"));
+	expectNoDish("left_dynamic");
+	expectNoDish("right_dynamic");
+	turn("button_page_next");
+	expectDishBelowText("left_static", "label_ingredients_static", "marisel_restaurant.items/chowder");
+	turn("button_page_previous");
+	EXPECT_TRUE(visible("lock_left_static"));
+	for (const char* page : {"left_static", "right_static", "right_dynamic"})
+	{
+		expectNoDish(page);
+	}
 }

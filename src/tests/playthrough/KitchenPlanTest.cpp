@@ -284,6 +284,16 @@ namespace
 		add("quick serves: a dish at hand is fetched while the quick window is open", quick, "pastry_shelf");
 		quick.guests[1].quickLeft = 1.0f;
 		add("but not once the walk would close it", quick, "pot");
+		View coming = kitchenOf({shelf("pastry_shelf", "croissant")}, {});
+		coming.popular = {"croissant"};
+		add("without a task nothing is made before a guest comes in", coming, "");
+		coming.task = Task::Quick;
+		add("quick serves: the dish asked for most is taken in hand for the next guest before one comes in", coming, "pastry_shelf");
+		coming.inventory = {"croissant"};
+		add("quick serves: one in hand is enough while nobody is seen coming", coming, "");
+		coming.inventory.clear();
+		coming.time = 80.0f;
+		add("quick serves: nothing is made ready when the day is about to close", coming, "");
 
 		View happy = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 10.0f), guest("bob", {"soup"}, 20.0f)});
 		happy.inventory = {"soup"};

@@ -42,23 +42,6 @@ namespace
 		return rect.x + rect.w * 0.5f;
 	}
 
-	// Pixels of the picture inside the view rectangle close to a colour (the light text on the dark bar).
-	int pixelsLike(driver::GameDriver& game, const vessa::Image& picture, const mrect& view, int r, int g, int b)
-	{
-		mvec2 topLeft = game.viewToWindow(mvec2(view.x, view.y));
-		mvec2 bottomRight = game.viewToWindow(mvec2(view.x + view.w, view.y + view.h));
-		int count = 0;
-		for (int y = std::max(0, (int)topLeft.y); y < std::min(picture.height, (int)bottomRight.y); ++y)
-		{
-			for (int x = std::max(0, (int)topLeft.x); x < std::min(picture.width, (int)bottomRight.x); ++x)
-			{
-				const unsigned char* pixel = picture.data + ((size_t)y * picture.width + x) * 4;
-				count += (std::abs(pixel[0] - r) + std::abs(pixel[1] - g) + std::abs(pixel[2] - b) < 60 ? 1 : 0);
-			}
-		}
-		return count;
-	}
-
 	void checkMarks(driver::GameDriver& game, Menu::Game::Gui* gui)
 	{
 		kelda::GameState* state = kelda::currentGameState();
@@ -148,7 +131,7 @@ TEST(HudScreenTest, TheBarShowsTheScoreTheClockTheMarksAndTheCarriedItemsInTheir
 		std::string why;
 		EXPECT_TRUE(look::textFits(score, &why)) << why;
 		EXPECT_TRUE(look::inside(look::textBounds(score), bar));
-		EXPECT_GT(pixelsLike(game, *picture, look::textBounds(score), 0xFF, 0xF4, 0xDC), 30);
+		EXPECT_GT(look::pixelsLike(game, *picture, look::textBounds(score), 0xFF, 0xF4, 0xDC), 30);
 		EXPECT_TRUE(object(game, "bottom_image_score_coin")->isDerivedVisible());
 
 		// The clock's hand turns about the face's middle.

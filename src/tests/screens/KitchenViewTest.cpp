@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -211,6 +212,87 @@ namespace
 		return tallest;
 	}
 
+	// The row of hearts drawn over the guest, in view units: the hearts of the bubble centred nearest the
+	// guest; empty while none shows.
+	mrect heartRow(driver::GameDriver& game, tarvos::game::MapObject* guest)
+	{
+		vessaui::Dataset* dataset = game.findObject("scene/game", "overlays")->getDataset();
+		std::map<vessaui::Object*, mrect> rows;
+		for (const auto& [name, object] : dataset->getObjects())
+		{
+			auto* heart = dynamic_cast<vessaui::ImageBox*>(object);
+			if (heart != nullptr && heart->isDerivedVisible() &&
+			    (heart->getImageName() == "gui.gui/heart_mood" || heart->getImageName() == "gui.gui/heart_mood_empty"))
+			{
+				const mrect drawn = look::bounds(heart);
+				auto [row, fresh] = rows.try_emplace(heart->getParent(), drawn);
+				if (!fresh)
+				{
+					const float left = std::min(row->second.x, drawn.x);
+					const float top = std::min(row->second.y, drawn.y);
+					row->second = mrect(left, top, std::max(row->second.right(), drawn.right()) - left,
+					                    std::max(row->second.bottom(), drawn.bottom()) - top);
+				}
+			}
+		}
+		const float middle = screenRect(guest).getCenter().x;
+		mrect nearest;
+		for (const auto& [bubble, row] : rows)
+		{
+			if (nearest.w <= 0.0f || std::abs(row.getCenter().x - middle) < std::abs(nearest.getCenter().x - middle))
+			{
+				nearest = row;
+			}
+		}
+		return nearest;
+	}
+
+	// Every place a guest orders at shows the guest and its hearts inside the window: a row of hearts as
+	// wide as the one measured over a guest, as high above the figure's head, centred over each place a
+	// guest is served at, and over each table, where a seated group's bubble stands.
+	void expectHeartsInside(kelda::game::Map* map, const mrect& row, const mrect& guest, const mrect& window)
+	{
+		kelda::game::Checkout* checkout = map->getCheckout();
+		ASSERT_NE(nullptr, checkout);
+		ASSERT_GT(row.w, 0.0f) << "no hearts measured";
+		const float above = guest.y - row.y;
+		auto expectRowInside = [&](const std::string& what, float middle, float top)
+		{
+			const mrect hearts(middle - row.w * 0.5f, top - above, row.w, row.h);
+			EXPECT_TRUE(look::inside(hearts, window)) << "the hearts over " << what << ": " << hearts.x << "," << hearts.y << " "
+			                                          << hearts.w << "x" << hearts.h << " in " << window.w << "x" << window.h;
+		};
+		int places = 0;
+		for (kelda::game::CustomerQueue* queue : map->getCustomerQueues())
+		{
+			if (dynamic_cast<kelda::game::CustomerMultiQueue*>(queue) != nullptr)
+			{
+				continue;
+			}
+			for (int i = 0; i < queue->getPositions().size(); ++i)
+			{
+				const kelda::game::CustomerQueue::Position* place = queue->getPositions()[i];
+				if (place->activationNode != nullptr)
+				{
+					const mrect figure = footprint(checkout, place->getMapPosition());
+					EXPECT_TRUE(look::inside(figure, window)) << queue->dataName.c_str() << "'s place " << i;
+					expectRowInside(std::string(queue->dataName.c_str()) + "'s place " + std::to_string(i), figure.getCenter().x, figure.y);
+					++places;
+				}
+			}
+		}
+		for (kelda::game::CustomerMultiQueue* table : map->getCustomerMultiQueues())
+		{
+			if (table != nullptr && table->activationObject != nullptr)
+			{
+				const mrect drawn = screenRect(table->activationObject);
+				expectRowInside(table->dataName.c_str(), drawn.getCenter().x, drawn.y);
+				++places;
+			}
+		}
+		EXPECT_GT(places, 3);
+	}
+
 	// 16:9 against 4:3: the window's height is the view's in both, so view units compare as pixels do.
 	bool wide(const look::Look& view) { return view.width * 3 > view.height * 4; }
 
@@ -386,7 +468,7 @@ TEST(KitchenViewTest, EachKitchensTablesSeatsAndServeSpotsStandAboveTheHudUncrow
 	}
 }
 
-TEST(KitchenViewTest, EachKitchenFillsTheWindowAboveTheHudAndItsHeartsAreAtLeastAsLargeAtFourByThreeAsAtSixteenByNine)
+TEST(KitchenViewTest, EachKitchenFillsTheWindowAboveTheHudItsHeartsAreAtLeastAsLargeAtFourByThreeAndEveryGuestsHeartsAreInside)
 {
 	const look::Look views[] = {{"en", 1280, 720}, {"en", 960, 720}};
 	for (const Kitchen& kitchen : kitchens)
@@ -407,6 +489,9 @@ TEST(KitchenViewTest, EachKitchenFillsTheWindowAboveTheHudAndItsHeartsAreAtLeast
 			game.step(60);
 			hearts[wide(view)] = heartHeight(game);
 			EXPECT_GT(hearts[wide(view)], 0.0f) << "no heart drawn";
+			kelda::game::Customer* guest = driver::guestIn(kelda::game::Customer::State::WaitingForServe);
+			ASSERT_NE(nullptr, guest);
+			ASSERT_NO_FATAL_FAILURE(expectHeartsInside(map, heartRow(game, guest), screenRect(guest), window));
 			look::shoot(game, view, std::string("kitchen-hearts-") + kitchen.map);
 		}
 		EXPECT_GE(hearts[false], hearts[true] - 0.5f) << kitchen.map << ": the hearts at 4:3 against 16:9";

@@ -380,7 +380,32 @@ TEST(MenuPanelsTest, MoreGamesStandsBesideTheNavigationWithEveryGameAndItsTextsI
 			EXPECT_TRUE(look::inside(look::bounds(game.findObject(moreGames, button)), inner)) << button;
 			EXPECT_FALSE(look::overlap(description, look::bounds(game.findObject(moreGames, button)))) << button;
 		}
-		look::shoot(game, view, "more-games");
+		// The chosen game's picture stands in the frame's red ring, the others in none.
+		std::unique_ptr<vessa::Image> shot = look::shoot(game, view, "more-games");
+		ASSERT_NE(nullptr, shot);
+		auto ringOf = [&](int i)
+		{
+			const mrect tile = look::bounds(game.findObject(moreGames, "button_game_" + std::to_string(i)));
+			const float m = 6.0f;
+			const mrect strips[] = {{tile.x - m, tile.y - m, tile.w + 2 * m, m},
+			                        {tile.x - m, tile.y + tile.h, tile.w + 2 * m, m},
+			                        {tile.x - m, tile.y, m, tile.h},
+			                        {tile.x + tile.w, tile.y, m, tile.h}};
+			int red = 0;
+			for (const mrect& strip : strips)
+			{
+				red += look::pixelsLike(game, *shot, strip, 0xE4, 0x57, 0x2E);
+			}
+			return red;
+		};
+		// The ring's length in window pixels: at least that many red ones, about a pixel all round.
+		const mrect chosen = look::bounds(game.findObject(moreGames, "button_game_4"));
+		const int perimeter = (int)((chosen.w + chosen.h) * 2.0f * (float)view.height / 1024.0f);
+		EXPECT_GE(ringOf(4), perimeter) << "the chosen game framed";
+		for (int i : {0, 5, 10})
+		{
+			EXPECT_LT(ringOf(i), perimeter / 10) << i << ": only the chosen game framed";
+		}
 	}
 }
 

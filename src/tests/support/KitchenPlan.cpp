@@ -31,6 +31,8 @@ namespace kitchen
 		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
 		// may be busy with a click elsewhere when it is due.
 		constexpr float burnLead = 3.0f;
+		// Seconds before closing time after which no new guest is expected.
+		constexpr float closingSeconds = 15.0f;
 
 		// Higher goes first.
 		enum Priority
@@ -640,13 +642,16 @@ namespace kitchen
 			// coming in, keeping a tray slot free.
 			void _prepare()
 			{
-				if (this->view.arriving <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
+				// Quick serves are made with the dish in hand as the guest orders: worth making ready while the
+				// open orders wait for their stations, and for the next guest before it comes in while the day
+				// has guests to come.
+				const bool quick = (this->view.task == Task::Quick);
+				const bool dayGoesOn = (this->view.timeLimit <= 0.0f || this->view.time < this->view.timeLimit - closingSeconds);
+				const int coming = std::max(this->view.arriving, (quick && dayGoesOn ? 1 : 0));
+				if (coming <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
 				{
 					return;
 				}
-				// Quick serves are made with the dish in hand as the guest orders: worth making ready while the
-				// open orders wait for their stations.
-				const bool quick = (this->view.task == Task::Quick);
 				for (const Need& need : this->needs)
 				{
 					if (!need.open.empty() && !quick)
@@ -663,7 +668,7 @@ namespace kitchen
 					ready -= (int)std::count(need.missing.begin(), need.missing.end(), item);
 					ready -= (int)std::count(need.held.begin(), need.held.end(), item);
 				}
-				if (ready >= this->view.arriving)
+				if (ready >= coming)
 				{
 					return;
 				}

@@ -581,6 +581,8 @@ namespace screens
 			         settled("more-games", "More games (in a build that offers them)",
 			                 toTheTitle + std::vector<Step>{click("menu/title", "button_navigation"),
 			                                                click("menu/navigation", "button_more_games"), shown("menu/more_games")}),
+			         settled("more-games-chosen", "More games with a game chosen: its picture framed, its name and description open",
+			                 {click("menu/more_games", "button_game_4"), frames(60)}),
 			     }});
 
 			result.push_back(
@@ -687,6 +689,11 @@ namespace screens
 			         settled("gift-bought", "The gifts: the selected one bought", {click("menu/gifts", "button_unlock")}),
 			         settled("gifts-not-enough", "The gifts: one that costs more diamonds than the player has",
 			                 {click("menu/gifts", "button_closet_locked"), click("menu/gifts", "button_unlock"), shown("menu/dialog/ok")}),
+			         settled("achievements-earned", "The achievements of a player who finished every level: the earned ones in colour",
+			                 answer("menu/dialog/ok", "button_dialog_0") +
+			                     std::vector<Step>{click("menu/gifts", "button_back"), scene("Scene::Levels"), shown("menu/levels"),
+			                                       click("menu/levels", "button_achievements"), scene("Scene::Achievements"),
+			                                       shown("menu/achievements")}),
 			     }});
 
 			// The first restaurant's exam won: the level map opens the fish house's page and its first level

@@ -347,7 +347,9 @@ TEST(BalanceReport, FlagsAMarkThatFallsAThirdBelowTheEarlierLevelsMarksTooCloseA
 	EXPECT_EQ(expected[4], balance::flags(reversed, levels.size() - 1 - 4));
 }
 
-// A second restaurant's line counts on from the first's coins and names what was earned in it.
+// A second restaurant's line counts on from the first's coins and names what was earned in it; the first
+// restaurant's line holds neither the coins nor the shop of the next restaurant, even where a level of it
+// was played first.
 TEST(BalanceReport, EachRestaurantsEndWeighsTheTwoStarCoinsAgainstTheUpgradesOfferedByThen)
 {
 	const driver::LevelFacts first = facts("bertin_restaurant_1", 1, false, {100, 200, 300});
@@ -359,16 +361,18 @@ TEST(BalanceReport, EachRestaurantsEndWeighsTheTwoStarCoinsAgainstTheUpgradesOff
 	runs[0].order = {"bertin_restaurant_1", "marisel_restaurant_1", "bertin_restaurant_x5"};
 	runs[0].facts = {first, second, bonus};
 	runs[0].plays = {play(first, 1, 465, 3, 30, 30), play(second, 1, 400, 3, 30, 60), play(bonus, 1, 200, 1, 10, 70)};
+	// The diner's shop offered 130 before its first level, the fish house's 300 more before its own.
+	runs[0].plays[0].upgradePrices = 130;
 	runs[0].plays[1].upgradePrices = 430;
 	runs[0].plays[2].upgradePrices = 430;
 	const std::string report = balance::report(runs);
 	EXPECT_NE(
 	    std::string::npos,
-	    report.find("by the end of bertin_restaurant: 50 coins so far (30 earned there); every upgrade level offered so far costs 430"))
+	    report.find("by the end of bertin_restaurant: 30 coins so far (30 earned there); every upgrade level offered so far costs 130"))
 	    << report;
 	EXPECT_NE(
 	    std::string::npos,
-	    report.find("by the end of marisel_restaurant: 40 coins so far (20 earned there); every upgrade level offered so far costs 430"))
+	    report.find("by the end of marisel_restaurant: 50 coins so far (20 earned there); every upgrade level offered so far costs 430"))
 	    << report;
 	EXPECT_EQ(report.find("by the end of bertin_restaurant"), report.rfind("by the end of bertin_restaurant")) << "one line a restaurant";
 }

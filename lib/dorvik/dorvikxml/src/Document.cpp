@@ -814,76 +814,94 @@ namespace dorvikxml
 		}
 	}
 
+	void* Document::_takeBytes(size_t bytes)
+	{
+		// Every piece keeps the alignment of the next: nodes, their attributes and lists of pointers all share it.
+		static_assert(sizeof(Node) % alignof(Node) == 0 && sizeof(Attributes::Entry) % alignof(Node) == 0);
+		static_assert(alignof(Attributes::Entry) <= alignof(Node) && alignof(Node*) <= alignof(Node));
+		if (bytes > roomLeft)
+		{
+			// Each block twice the last, up to a size that costs the heap nothing to find again; a piece larger than
+			// that (a list of very many children) gets a block of its own size.
+			constexpr size_t FIRST_BLOCK = 16 * 1024;
+			constexpr size_t LARGEST_BLOCK = 1024 * 1024;
+			nextBlock = std::clamp(nextBlock * 2, FIRST_BLOCK, LARGEST_BLOCK);
+			const size_t size = std::max(nextBlock, bytes);
+			if (blocks.size() == blocks.capacity())
+			{
+				blocks.reserve(std::max<size_t>(8, blocks.capacity() * 2));
+			}
+			void* block = detail::takeBlock(size);
+			blocks.push_back(block);
+			room = static_cast<char*>(block);
+			roomLeft = size;
+		}
+		void* piece = room;
+		room += bytes;
+		roomLeft -= bytes;
+		return piece;
+	}
+
 	void Document::_build(rapidxml::xml_node<char>* first)
 	{
 		using XmlNode = rapidxml::xml_node<char>;
-		size_t count = 0;
-		size_t attributeCount = 0;
-		// Levels below the first node at the current node, and the most of them.
-		size_t depth = 0;
-		size_t deepest = 0;
-		for (XmlNode* node = first; node != nullptr;)
+		// The tree is built a level at a time: the children of one node are made one after another, so the list of
+		// them is known whole before its room is taken. Nodes with children wait their turn here with their source.
+		std::vector<std::pair<Node*, XmlNode*>> parents;
+		std::vector<Node*> made;
+		auto make = [&](XmlNode* source) { return new (_take<Node>(1)) Node(this, source); };
+		// Once made, a node's children are listed at once, on the way out of a failure too: freeing the tree walks it.
+		auto list = [&](Node* parent)
 		{
-			++count;
-			for (rapidxml::xml_attribute<char>* attribute = node->first_attribute(); attribute != nullptr;
-			     attribute = attribute->next_attribute())
-			{
-				++attributeCount;
-			}
-			if (node->first_node() != nullptr)
-			{
-				node = node->first_node();
-				deepest = std::max(deepest, ++depth);
-				continue;
-			}
-			while (node != first && node->next_sibling() == nullptr)
-			{
-				node = node->parent();
-				--depth;
-			}
-			node = (node != first ? node->next_sibling() : nullptr);
-		}
+			Node** links = _take<Node*>(made.size());
+			std::copy(made.begin(), made.end(), links);
+			parent->children.first = links;
+			parent->children.last = links + made.size();
+			made.clear();
+		};
 		try
 		{
-			// A repeated name leaves its entry unused at the end.
-			entries = static_cast<Attributes::Entry*>(detail::takeBlock(attributeCount * sizeof(Attributes::Entry)));
-			// Every node but the root is one node's child.
-			static_assert(sizeof(Node) % alignof(Node*) == 0);
-			nodes = static_cast<Node*>(detail::takeBlock(count * sizeof(Node) + (count - 1) * sizeof(Node*)));
-			links = reinterpret_cast<Node**>(nodes + count);
-			// Of the current node, its ancestors below the root's parent.
-			std::vector<Node*> path;
-			path.reserve(deepest);
-			auto make = [&](XmlNode* source)
+			rootNode = make(first);
+			parents.emplace_back(rootNode, first);
+			for (size_t i = 0; i < parents.size(); ++i)
 			{
-				Node* made = new (nodes + nodeCount) Node(this, source);
-				++nodeCount;
-				return made;
-			};
-			XmlNode* source = first;
-			Node* current = make(first);
-			while (true)
-			{
-				if (source->first_node() != nullptr)
+				auto [parent, source] = parents[i];
+				try
 				{
-					path.push_back(current);
-					source = source->first_node();
+					for (XmlNode* child = source->first_node(); child != nullptr; child = child->next_sibling())
+					{
+						// Room first, so that a node once made is surely listed.
+						if (made.size() == made.capacity())
+						{
+							made.reserve(std::max<size_t>(16, made.capacity() * 2));
+						}
+						made.push_back(make(child));
+						if (child->first_node() != nullptr)
+						{
+							parents.emplace_back(made.back(), child);
+						}
+					}
 				}
-				else
+				catch (...)
 				{
-					while (source != first && source->next_sibling() == nullptr)
+					// The nodes made so far go with the tree; without room for their list they go here.
+					try
 					{
-						source = source->parent();
-						path.pop_back();
+						list(parent);
 					}
-					if (source == first)
+					catch (...)
 					{
-						break;
+						for (Node* node : made)
+						{
+							std::destroy(const_cast<Attributes::Entry*>(node->properties.begin()),
+							             const_cast<Attributes::Entry*>(node->properties.end()));
+							node->~Node();
+						}
+						made.clear();
 					}
-					source = source->next_sibling();
+					throw;
 				}
-				current = make(source);
-				*path.back()->children.last++ = current;
+				list(parent);
 			}
 		}
 		catch (...)
@@ -895,22 +913,30 @@ namespace dorvikxml
 
 	void Document::_freeNodes()
 	{
-		for (size_t i = 0; i < nodeCount; ++i)
+		// A document's node owns no attributes of its own and its type names a shared value: its texts are all its
+		// destructor gives back, with its attributes'.
+		if (heldBlocks > 0 && rootNode != nullptr)
 		{
-			nodes[i].~Node();
+			std::vector<Node*> pending{rootNode};
+			while (!pending.empty())
+			{
+				Node* node = pending.back();
+				pending.pop_back();
+				pending.insert(pending.end(), node->children.begin(), node->children.end());
+				std::destroy(const_cast<Attributes::Entry*>(node->properties.begin()), const_cast<Attributes::Entry*>(node->properties.end()));
+				node->~Node();
+			}
 		}
-		detail::giveBlock(nodes);
-		nodes = nullptr;
-		nodeCount = 0;
-		links = nullptr;
-		linkCount = 0;
-		for (size_t i = 0; i < entryCount; ++i)
+		rootNode = nullptr;
+		for (void* block : blocks)
 		{
-			std::destroy_at(entries + i);
+			detail::giveBlock(block);
 		}
-		detail::giveBlock(entries);
-		entries = nullptr;
-		entryCount = 0;
+		blocks.clear();
+		room = nullptr;
+		roomLeft = 0;
+		nextBlock = 0;
+		heldBlocks = 0;
 	}
 
 	void Document::_buildFrom(rapidxml::xml_document<char>& parser)
@@ -922,7 +948,6 @@ namespace dorvikxml
 			return;
 		}
 		_build(first);
-		rootNode = nodes;
 	}
 
 	Node* Document::root(const dstr& expected)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -75,6 +76,13 @@ namespace dorvikxml
 		{
 			return (size > 0 ? dstr(text, static_cast<int>(size)) : dstr());
 		}
+
+		// Whether the text holds a block of its own, beyond the room inside every string.
+		bool holdsBlock(const dstr& text)
+		{
+			static const size_t inside = std::string().capacity();
+			return text.capacity() > inside;
+		}
 	} // namespace
 
 	Attributes::const_iterator Attributes::find(const dstr& name) const
@@ -140,9 +148,8 @@ namespace dorvikxml
 
 	Attributes::Attributes(Attributes&& other) noexcept : first(other.first), last(other.last), owned(std::move(other.owned))
 	{
-		// A moved vector keeps its buffer, so owned entries stay where first points.
+		// Owned entries stay where first points.
 		other.first = other.last = nullptr;
-		other.owned.clear();
 	}
 
 	Attributes& Attributes::operator=(const Attributes& other)
@@ -162,16 +169,21 @@ namespace dorvikxml
 			this->first = other.first;
 			this->last = other.last;
 			other.first = other.last = nullptr;
-			other.owned.clear();
 		}
 		return *this;
 	}
 
 	void Attributes::_own(std::vector<Entry> entries)
 	{
-		this->owned = std::move(entries);
-		this->first = this->owned.data();
-		this->last = this->first + this->owned.size();
+		if (entries.empty())
+		{
+			this->owned.reset();
+			this->first = this->last = nullptr;
+			return;
+		}
+		this->owned = std::make_unique<std::vector<Entry>>(std::move(entries));
+		this->first = this->owned->data();
+		this->last = this->first + this->owned->size();
 	}
 
 	const Node::Type Node::Type::Element("Element");
@@ -182,14 +194,7 @@ namespace dorvikxml
 	    : name(textOf(node->name(), node->name_size())), value(textOf(node->value(), node->value_size())), type(typeOf(node)),
 	      filename(document->filename)
 	{
-		size_t childCount = 0;
-		for (rapidxml::xml_node<char>* child = node->first_node(); child != nullptr; child = child->next_sibling())
-		{
-			++childCount;
-		}
-		children.first = document->links + document->linkCount;
-		children.last = children.first;
-		document->linkCount += childCount;
+		document->heldBlocks += static_cast<size_t>(holdsBlock(name)) + static_cast<size_t>(holdsBlock(value));
 		if (node->first_attribute() == nullptr)
 		{
 			return;
@@ -241,22 +246,33 @@ namespace dorvikxml
 			std::stable_sort(order, order + count, before);
 			repeats = true;
 		}
-		// In order and without repeats: made in place in the document's block, not checked again.
-		Attributes::Entry* entries = document->entries + document->entryCount;
-		properties.first = entries;
-		for (size_t i = 0; i < count; ++i)
+		// In order and without repeats: made in place in the document's blocks, not checked again. A repeated name
+		// leaves its room unused at the end.
+		Attributes::Entry* const made = document->_take<Attributes::Entry>(count);
+		Attributes::Entry* entries = made;
+		try
 		{
-			// Of a name given twice, the later value.
-			if (repeats && i + 1 < count && !before(order[i], order[i + 1]))
+			for (size_t i = 0; i < count; ++i)
 			{
-				continue;
+				// Of a name given twice, the later value.
+				if (repeats && i + 1 < count && !before(order[i], order[i + 1]))
+				{
+					continue;
+				}
+				new (entries) Attributes::Entry(std::piecewise_construct,
+				                                std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
+				                                std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
+				document->heldBlocks += static_cast<size_t>(holdsBlock(entries->first)) + static_cast<size_t>(holdsBlock(entries->second));
+				++entries;
 			}
-			new (entries) Attributes::Entry(std::piecewise_construct,
-			                                std::forward_as_tuple(order[i]->name(), static_cast<int>(order[i]->name_size())),
-			                                std::forward_as_tuple(order[i]->value(), static_cast<int>(order[i]->value_size())));
-			++entries;
-			++document->entryCount;
 		}
+		catch (...)
+		{
+			// The node is not made: the document frees only the entries of nodes that are.
+			std::destroy(made, entries);
+			throw;
+		}
+		properties.first = made;
 		properties.last = entries;
 	}
 

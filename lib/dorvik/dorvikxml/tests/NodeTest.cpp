@@ -177,6 +177,38 @@ namespace
 		EXPECT_EQ(Entries(again.begin(), again.end()), expected);
 	}
 
+	// A document's texts read back whole wherever a long one stands (each too long for a string's own room) and
+	// however many there are; freeing the document gives back every one (the leak check sees any left).
+	TEST(Node, LongTextsAnywhereReadBackAndAreFreedWithTheirDocument)
+	{
+		const std::string big(40, 'x');
+		const std::string tail = std::string(30, 'y');
+		const struct
+		{
+			std::string xml;
+			std::string element;
+			std::string attribute;
+			std::string value;
+			std::string text;
+		} cases[] = {
+		    {"<r><e a='1'>t</e></r>", "e", "a", "1", "t"},
+		    {"<r><" + big + " a='1'>t</" + big + "></r>", big, "a", "1", "t"},
+		    {"<r><e " + big + "='1'>t</e></r>", "e", big, "1", "t"},
+		    {"<r><e a='" + tail + "'>t</e></r>", "e", "a", tail, "t"},
+		    {"<r><e a='1'>" + tail + "</e></r>", "e", "a", "1", tail},
+		    {"<r><e a='" + tail + "' " + big + "='" + tail + "'>" + tail + "</e><e a='1'/></r>", "e", "a", tail, tail},
+		};
+		for (const auto& c : cases)
+		{
+			dorvik::Stream stream(c.xml.data(), (int)c.xml.size());
+			Document document(stream);
+			const Node* element = document.root()->children[0];
+			EXPECT_EQ(element->name, c.element) << c.xml;
+			EXPECT_EQ(element->getString(c.attribute), c.value) << c.xml;
+			EXPECT_EQ(element->value, c.text) << c.xml;
+		}
+	}
+
 	TEST(Node, AttributeValuesHaveEntitiesTranslated)
 	{
 		OneAttribute a("&lt;b&gt; &amp; &#65;&#x42; &quot;q&quot;");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -23,7 +24,8 @@ namespace sonra
 namespace vessaui
 {
 	class Dataset;
-}
+	class Texture;
+} // namespace vessaui
 
 namespace vantor
 {
@@ -70,6 +72,11 @@ namespace vantor
 		// When the last scene was set up (scene time); -1 once its transition is over, its textures are in and
 		// what the scenes before left has gone.
 		float setUpAt = -1.0f;
+		// When the last scene went (scene time) and its name, until the next one is set up; -1 and "" otherwise.
+		float releasedAt = -1.0f;
+		dstr releasedName;
+		// A scene set up on the loading thread leaves unloading textures (GL) to the main thread's next frame.
+		std::atomic<bool> releaseOnMainThread{false};
 
 		scene::Base* getScene() const { return scene; }
 		scene::Base* getNextScene() const { return nextScene; }
@@ -176,7 +183,14 @@ namespace vantor
 		// False when the frame ends in the switch step.
 		bool _switchStep();
 		void _regularPath();
-		void _setupScene();
+		// Off the main thread, the unloading of textures waits for the main thread (releaseOnMainThread).
+		void _setupScene(bool onMainThread = true);
+		void _releaseLastScenesTextures();
+		// The textures the contexts and their menus show: those of their visible objects.
+		static darray<vessaui::Texture*> _findShownTextures(const darray<Context*>& owners);
+		// Unloads the managed textures of the shared datasets that nothing has drawn since the last scene went
+		// and that the scene just set up does not show.
+		void _releaseOutgoingTextures();
 		void _loadSceneAsync();
 		void _updatePass();
 		void _drawPass();

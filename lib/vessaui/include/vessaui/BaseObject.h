@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "dorvik/Array.h"
 #include "dorvik/String.h"
@@ -46,8 +47,8 @@ namespace vessaui
 		void setName(const dstr& value);
 		// "dataset.name" while registered, the name otherwise.
 		dstr getFullName() const;
-		dstr getTag() const { return this->tag; }
-		void setTag(const dstr& value) { this->tag = value; }
+		dstr getTag() const { return (this->tag != nullptr ? *this->tag : dstr()); }
+		void setTag(const dstr& value);
 		bool isEnabled() const { return this->enabled; }
 		void setEnabled(bool value);
 		bool isAwake() const { return this->awake; }
@@ -84,7 +85,8 @@ namespace vessaui
 
 	protected:
 		dstr name;
-		dstr tag;
+		// Held apart, made when a tag is first set: few objects have one, and a dataset holds many objects.
+		std::unique_ptr<dstr> tag;
 		Object* parent = nullptr;
 		darray<Object*> childObjects;
 		darray<Animator*> childAnimators;

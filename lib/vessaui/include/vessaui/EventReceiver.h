@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "dorvik/Array.h"
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
@@ -52,12 +54,20 @@ namespace vessaui
 		Event* getEvent(const dstr& type) const;
 
 	protected:
-		Dataset* dataset = nullptr;
-		dmap<dstr, Event*> events;
-		// How many calls of this receiver's handlers wait in each dataset's queue: an unregistered
-		// receiver can still have calls queued in its former dataset, which must go when it is destroyed.
-		dmap<Dataset*, int> queuedCalls;
+		// The handlers and their queued calls, made with the first handler: most objects of a dataset have none, and
+		// a dataset holds many objects.
+		struct Handlers
+		{
+			dmap<dstr, Event*> events;
+			// How many calls of this receiver's handlers wait in each dataset's queue: an unregistered
+			// receiver can still have calls queued in its former dataset, which must go when it is destroyed.
+			dmap<Dataset*, int> queuedCalls;
+		};
 
+		Dataset* dataset = nullptr;
+		std::unique_ptr<Handlers> handlers;
+
+		Handlers& _handlers();
 		bool _trigger(const dstr& type, const mvec2& position, const dstr& string, const vessa::Key& keyCode,
 		              const vessa::Button& buttonCode, void* userData);
 		void _removeQueuedCalls(Event* event);

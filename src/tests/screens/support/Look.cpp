@@ -141,6 +141,22 @@ namespace look
 		return (object != nullptr ? object->getBoundingRect() : mrect());
 	}
 
+	int pixelsLike(driver::GameDriver& game, const vessa::Image& picture, const mrect& view, int r, int g, int b)
+	{
+		mvec2 topLeft = game.viewToWindow(mvec2(view.x, view.y));
+		mvec2 bottomRight = game.viewToWindow(mvec2(view.x + view.w, view.y + view.h));
+		int count = 0;
+		for (int y = std::max(0, (int)topLeft.y); y < std::min(picture.height, (int)bottomRight.y); ++y)
+		{
+			for (int x = std::max(0, (int)topLeft.x); x < std::min(picture.width, (int)bottomRight.x); ++x)
+			{
+				const unsigned char* pixel = picture.data + ((size_t)y * picture.width + x) * 4;
+				count += (std::abs(pixel[0] - r) + std::abs(pixel[1] - g) + std::abs(pixel[2] - b) < 60 ? 1 : 0);
+			}
+		}
+		return count;
+	}
+
 	bool inside(const mrect& inner, const mrect& outer, float slack)
 	{
 		return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&

@@ -62,6 +62,8 @@ namespace look
 
 	// The object's rectangle on screen, in view units.
 	mrect bounds(vessaui::Object* object);
+	// Pixels of the picture inside the view rectangle within a small distance of a colour.
+	int pixelsLike(driver::GameDriver& game, const vessa::Image& picture, const mrect& view, int r, int g, int b);
 	// Inner lies inside outer, with a tolerance of slack view units.
 	bool inside(const mrect& inner, const mrect& outer, float slack = 0.5f);
 	bool overlap(const mrect& a, const mrect& b);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "dorvik/String.h"
 #include "dorvikxml/Node.h"
@@ -53,16 +54,20 @@ namespace dorvikxml
 		bool rootless = false;
 		int depthLimit = MAX_DEPTH;
 		Node* rootNode = nullptr;
-		// Every node in document order, the root first, in one block: nodeCount of them are built. The same block
-		// holds after them every node's children, one node's after another's: linkCount of those are taken.
-		Node* nodes = nullptr;
-		size_t nodeCount = 0;
-		Node** links = nullptr;
-		size_t linkCount = 0;
-		// Every node's attributes, one node's after another's: entryCount of them are made.
-		Attributes::Entry* entries = nullptr;
-		size_t entryCount = 0;
+		// The nodes, their attributes and their lists of children, side by side in blocks taken one after another
+		// as the tree is built: it is built in one pass over the parser's tree, without counting that first. The
+		// blocks grow as they are taken; all go back together.
+		std::vector<void*> blocks;
+		char* room = nullptr;
+		size_t roomLeft = 0;
+		size_t nextBlock = 0;
+		// How many of the nodes' and attributes' texts hold a block of their own. With none, freeing the nodes is
+		// giving back the blocks alone: a walk over a large document's nodes would bring every one back into the cache.
+		size_t heldBlocks = 0;
 
+		// Room for count objects of T in the current block, or in a new one.
+		template <class T> T* _take(size_t count) { return static_cast<T*>(this->_takeBytes(count * sizeof(T))); }
+		void* _takeBytes(size_t bytes);
 		// The parser's tree lives only until the Nodes are built from it.
 		void _parse(rapidxml::xml_document<char>& parser, char* bytes);
 		void _buildFrom(rapidxml::xml_document<char>& parser);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,10 +55,11 @@ namespace dorvikxml
 	private:
 		friend class Node;
 
-		// A node's lie in its document's block of all its attributes; others in owned.
+		// A node's lie in its document's block of all its attributes; others in owned. Held apart, so that a
+		// document's nodes, which own none, stay small.
 		const Entry* first = nullptr;
 		const Entry* last = nullptr;
-		std::vector<Entry> owned;
+		std::unique_ptr<std::vector<Entry>> owned;
 
 		void _own(std::vector<Entry> entries);
 	};
@@ -121,8 +123,8 @@ namespace dorvikxml
 		Type type;
 		// The document's: a node never outlives the document that built it.
 		const dstr& filename;
-		// Always 0: the parser gives no line numbers.
-		int line = 0;
+		// The parser gives no line numbers.
+		static constexpr int line = 0;
 		// An attribute repeated in the element keeps its last value.
 		Attributes properties;
 		Children children;
@@ -156,8 +158,7 @@ namespace dorvikxml
 	private:
 		friend class Document;
 
-		// The parser's node alone: it takes room for its children in the document's block, and the document adds them
-		// as they are built.
+		// The parser's node alone, with its attributes: the document gives it its children once they are built.
 		Node(Document* document, rapidxml::xml_node<char>* node);
 		~Node() = default;
 	};
