@@ -634,7 +634,7 @@ LEVELS = [
 
 
 # The exams whose first win closes with a story beat: their folders hold a finish.lua that says it.
-CLOSING_WORDS = {"bertin_restaurant_10", "marisel_restaurant_10"}
+CLOSING_WORDS = {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"}
 
 
 def level(name, seconds, inventory, rows, scores, rewards, unlocks, order_names=None):

@@ -250,6 +250,16 @@ ORDER_NAMES = {"M": "minestrone", "S": "spaghetti_pomodoro", "P": "pizza", "I": 
 
 counter, table = first.counter, first.table
 
+
+def regular(time, order="E"):
+    return (time, "regular", "window", order)
+
+
+def rush(start, step, orders, who="guest"):
+    """Guests one after the other at the pass, `step` seconds apart: a rush."""
+    return [counter(start + i * step, order, who) for i, order in enumerate(orders)]
+
+
 LEVELS = [
     # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
     # The thresholds are first guesses from the fish house's first days; the balance runs set them.
@@ -267,7 +277,64 @@ LEVELS = [
     ("tomaso_restaurant_3", 105, 3,
      [counter(0, "I"), counter(8, "P"), counter(16, "IS"), counter(26, "M"), counter(34, "I"), counter(44, "PI", "nonna"),
       counter(56, "S"), counter(68, "IM")],
-     [320, 520, 700], [40, 40, 45], []),
+     [320, 520, 700], [40, 40, 45], ["tomaso_restaurant_4"]),
+    # The marks of the days after follow their parties (about 50 a paying party at the top, the second mark
+    # a third below it): a first setting until the balance runs measure the region.
+    # The espresso machine opens: a shot is pulled in a moment and goes cold soon, so it is made last.
+    # Five orders served before their guest waited long make the task.
+    ("tomaso_restaurant_4", 115, 3,
+     [counter(0, "E"), counter(7, "S"), counter(15, "PE"), counter(25, "I"), counter(33, "E", "hurried"), counter(42, "MS"),
+      counter(54, "E"), counter(64, "PI", "nonna"), counter(78, "SE"), counter(90, "E", "hurried")],
+     [250, 400, 540], [40, 40, 45], ["tomaso_restaurant_5"]),
+    # The dining room opens: four at the terrace table, six at the family one, single dishes at the pass
+    # between them. Minestrone from the pot is most of what the families want.
+    ("tomaso_restaurant_5", 125, 3,
+     [table(0, "guest guest kid guest", "table_terrace", "MSPM"), counter(10, "E"),
+      table(20, "guest guest kid kid guest guest", "table_family", "MMSMIM"), counter(34, "I"), counter(44, "P", "elder"),
+      table(56, "elder guest kid", "table_terrace", "SMM"), counter(70, "E"), counter(80, "S"), table(90, "guest kid", "table_family", "PM"),
+      counter(104, "I"), counter(114, "E", "elder")],
+     [240, 420, 580], [40, 40, 45], ["tomaso_restaurant_6"]),
+    # The gelato cart opens: a gelato with a shot poured over it is an affogato (the gelato alone goes into
+    # it, so it is never ordered on its own). The espresso comes last again, or it is cold.
+    ("tomaso_restaurant_6", 135, 3,
+     [counter(0, "A"), counter(10, "S"), counter(20, "PA"), table(34, "guest kid kid guest", "table_terrace", "MAMS"), counter(42, "E"),
+      counter(48, "IA"), counter(58, "A", "hurried"), table(66, "guest guest kid kid guest guest", "table_family", "MSAAPM"),
+      counter(80, "PE"), counter(92, "A", "elder"), counter(104, "MI"), counter(116, "A")],
+     [300, 440, 600], [40, 45, 45], ["tomaso_restaurant_7"]),
+    # Sunday: the nonnas of the street come down one after the other, each for two dishes; three of them
+    # paid in a good mood make the task. They wait long, so the others come first when the pass is full.
+    ("tomaso_restaurant_7", 140, 3,
+     [counter(0, "SM", "nonna"), counter(8, "E"), counter(16, "P"), counter(26, "IA", "nonna"), table(34, "guest guest kid", "table_terrace", "PSA"),
+      counter(46, "E", "hurried"), counter(54, "PM", "nonna"), counter(66, "S"), table(76, "guest kid guest guest", "table_family", "MMPI"),
+      counter(88, "AS", "nonna"), counter(100, "E"), counter(110, "I", "elder"), counter(122, "MA", "nonna")],
+     [320, 460, 640], [40, 45, 45], ["tomaso_restaurant_8"]),
+    # The evening rush: a quiet afternoon, then the village comes for supper one after the other; served
+    # quickly, guests reach the cash desk together and pay at once. Three such combos make the task.
+    ("tomaso_restaurant_8", 150, 3,
+     [counter(0, "M"), counter(12, "S"), counter(22, "E"), counter(32, "PI", "nonna"), table(44, "guest guest kid", "table_terrace", "MSA"),
+      counter(60, "E")] +
+     rush(74, 5, ["S", "M", "P", "E", "I"]) + rush(104, 5, ["A", "M", "S"], who="elder") +
+     [table(120, "guest guest kid", "table_family", "MPM"), counter(134, "E")],
+     [320, 470, 680], [40, 45, 45], ["tomaso_restaurant_9"]),
+    # The regular has come up to the hills and sits under the vine all day, ordering espresso after espresso
+    # and now and then an affogato; four orders, three to serve for the task.
+    ("tomaso_restaurant_9", 160, 3,
+     [regular(5), counter(10, "S"), counter(18, "P"), counter(28, "IM", "nonna"), table(38, "guest guest kid", "table_terrace", "SAM"),
+      regular(48, "A"), counter(60, "E"), counter(70, "PS", "elder"), table(80, "guest kid guest guest", "table_family", "MPIM"),
+      regular(90), counter(104, "A", "hurried"), counter(114, "SE"), counter(124, "MA", "nonna"), regular(132), counter(142, "I"),
+      counter(150, "M")],
+     [300, 440, 620], [40, 45, 45], ["tomaso_restaurant_10"]),
+    # The trattoria's exam, the village feast: both tables twice, the nonnas, a rush at the pass and the
+    # regular under the vine; four tables served make the task.
+    ("tomaso_restaurant_10", 180, 3,
+     [table(0, "guest guest kid guest", "table_terrace", "MSPM"), counter(4, "E"), regular(10, "E"), counter(14, "SA", "nonna"),
+      table(24, "guest guest kid kid guest guest", "table_family", "MMPSIM"), counter(36, "I")] +
+     rush(46, 5, ["P", "E", "S"], who="hurried") +
+     [table(64, "elder guest kid", "table_terrace", "AMS"), counter(76, "PM", "nonna"), regular(86, "A"), counter(96, "MI"),
+      table(108, "guest guest kid guest", "table_family", "PMMA")] +
+     rush(120, 5, ["S", "M", "A"], who="elder") +
+     [table(138, "guest kid guest", "table_terrace", "SMI"), regular(146, "E"), counter(154, "PA", "nonna"), counter(164, "E")],
+     [400, 600, 840], [45, 45, 50], []),
 ]
 
 

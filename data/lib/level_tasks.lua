@@ -35,6 +35,13 @@ tasks.levelKinds = {
 	tomaso_restaurant_1 = "served",
 	tomaso_restaurant_2 = "burn",
 	tomaso_restaurant_3 = "served",
+	tomaso_restaurant_4 = "quick",
+	tomaso_restaurant_5 = "tables",
+	tomaso_restaurant_6 = "served",
+	tomaso_restaurant_7 = "visitor",
+	tomaso_restaurant_8 = "combos",
+	tomaso_restaurant_9 = "servedTo",
+	tomaso_restaurant_10 = "tables",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

@@ -64,8 +64,10 @@ namespace olvena::test
 		    "marisel_restaurant_1",  "marisel_restaurant_2",  "marisel_restaurant_3",  "marisel_restaurant_4",  "marisel_restaurant_5",
 		    "marisel_restaurant_6",  "marisel_restaurant_7",  "marisel_restaurant_8",  "marisel_restaurant_9",  "marisel_restaurant_10",
 		    "marisel_restaurant_x1", "marisel_restaurant_x2", "marisel_restaurant_x3", "marisel_restaurant_x4", "marisel_restaurant_x5"};
-		// The trattoria's first days (its region is not on the map yet).
-		const char* const thirdLevelNames[] = {"tomaso_restaurant_1", "tomaso_restaurant_2", "tomaso_restaurant_3"};
+		// The trattoria's regular days (its region is not on the map yet).
+		const char* const thirdLevelNames[] = {"tomaso_restaurant_1", "tomaso_restaurant_2", "tomaso_restaurant_3", "tomaso_restaurant_4",
+		                                       "tomaso_restaurant_5", "tomaso_restaurant_6", "tomaso_restaurant_7", "tomaso_restaurant_8",
+		                                       "tomaso_restaurant_9", "tomaso_restaurant_10"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -162,7 +164,7 @@ namespace olvena::test
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
 		                        "insalata", "espresso", "gelato", "affogato"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 33);
+		EXPECT_EQ(levels.size(), 40);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -294,10 +296,17 @@ namespace olvena::test
 		    {"marisel_restaurant_x3", 1, {}},
 		    {"marisel_restaurant_x4", 1, {}},
 		    {"marisel_restaurant_x5", 1, {}},
-		    // The trattoria's first days, each opening the next; no level opens its first yet.
+		    // The trattoria's regular days, each opening the next; no level opens its first yet.
 		    {"tomaso_restaurant_1", 3, {"tomaso_restaurant_2"}},
 		    {"tomaso_restaurant_2", 3, {"tomaso_restaurant_3"}},
-		    {"tomaso_restaurant_3", 3, {}},
+		    {"tomaso_restaurant_3", 3, {"tomaso_restaurant_4"}},
+		    {"tomaso_restaurant_4", 3, {"tomaso_restaurant_5"}},
+		    {"tomaso_restaurant_5", 3, {"tomaso_restaurant_6"}},
+		    {"tomaso_restaurant_6", 3, {"tomaso_restaurant_7"}},
+		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8"}},
+		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
+		    {"tomaso_restaurant_9", 3, {"tomaso_restaurant_10"}},
+		    {"tomaso_restaurant_10", 3, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -360,7 +369,7 @@ namespace olvena::test
 			}
 		}
 		EXPECT_EQ(data->findLevel("bertin_restaurant_1")->customerSpawns.size(), 3);
-		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10"})
+		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"})
 		{
 			EXPECT_EQ(data->findLevel(exam)->timeLimit, 180) << exam << ": the tenth level is the longest";
 		}
@@ -444,7 +453,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 33);
+		EXPECT_EQ(data->levels.size(), 40);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -1362,7 +1371,10 @@ namespace olvena::test
 		    {"marisel_restaurant_x3", "false", "false"}, {"marisel_restaurant_x4", "false", "false"},
 		    {"marisel_restaurant_x5", "false", "false"},
 		    {"tomaso_restaurant_1", "false", "false"},  {"tomaso_restaurant_2", "true", "false"},
-		    {"tomaso_restaurant_3", "false", "false"},
+		    {"tomaso_restaurant_3", "false", "false"},  {"tomaso_restaurant_4", "false", "false"},
+		    {"tomaso_restaurant_5", "false", "false"},  {"tomaso_restaurant_6", "false", "false"},
+		    {"tomaso_restaurant_7", "false", "false"},  {"tomaso_restaurant_8", "false", "false"},
+		    {"tomaso_restaurant_9", "false", "false"},  {"tomaso_restaurant_10", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{

@@ -52,6 +52,10 @@ namespace olvena::test
 		const std::vector<std::string> withOven = {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven"};
 		const std::vector<std::string> withSalads = {"pasta_box",  "pasta_pot",     "sauce_pot",  "dough_tray",
 		                                             "pizza_oven", "lettuce_crate", "tomato_bowl"};
+		const std::vector<std::string> withEspresso = {"pasta_box",  "pasta_pot",     "sauce_pot",   "dough_tray",
+		                                               "pizza_oven", "lettuce_crate", "tomato_bowl", "espresso_machine"};
+		const std::vector<std::string> withDiningRoom = {"pasta_box",   "pasta_pot",        "sauce_pot",     "dough_tray",  "pizza_oven",
+		                                                 "lettuce_crate", "tomato_bowl", "espresso_machine", "table_terrace", "table_family"};
 		const std::vector<std::string> trattoria = {"pasta_box",   "pasta_pot",        "sauce_pot",   "dough_tray",    "pizza_oven",  "lettuce_crate",
 		                                            "tomato_bowl", "espresso_machine", "gelato_cart", "table_terrace", "table_family"};
 
@@ -91,10 +95,18 @@ namespace olvena::test
 		    {"marisel_restaurant_x3", withTables, 1},
 		    {"marisel_restaurant_x4", fishHouse},
 		    {"marisel_restaurant_x5", fishHouse},
-		    // The trattoria: the pasta pot on the first day, the pizza oven on the second, the salads on the third.
+		    // The trattoria: the pasta pot on the first day, the pizza oven on the second, the salads on the third,
+		    // the espresso machine on the fourth, the dining room on the fifth, the gelato cart on the sixth.
 		    {"tomaso_restaurant_1", pastaCounter},
 		    {"tomaso_restaurant_2", withOven},
 		    {"tomaso_restaurant_3", withSalads},
+		    {"tomaso_restaurant_4", withEspresso},
+		    {"tomaso_restaurant_5", withDiningRoom},
+		    {"tomaso_restaurant_6", trattoria},
+		    {"tomaso_restaurant_7", trattoria},
+		    {"tomaso_restaurant_8", trattoria},
+		    {"tomaso_restaurant_9", trattoria},
+		    {"tomaso_restaurant_10", trattoria},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
@@ -642,7 +654,9 @@ namespace olvena::test
 			const char* made;
 		};
 		const Case cases[] = {{"tomaso_restaurant_1", {"pasta_box", "pasta_pot", "sauce_pot"}, "spaghetti_pomodoro"},
-		                      {"tomaso_restaurant_3", {"lettuce_crate", "tomato_bowl"}, "insalata"}};
+		                      {"tomaso_restaurant_3", {"lettuce_crate", "tomato_bowl"}, "insalata"},
+		                      // The espresso machine's first click pulls the shot, its second pours it over the gelato.
+		                      {"tomaso_restaurant_6", {"gelato_cart", "espresso_machine", "espresso_machine"}, "affogato"}};
 		for (const Case& each : cases)
 		{
 			SCOPED_TRACE(each.made);
@@ -654,6 +668,11 @@ namespace olvena::test
 				if (cooker != nullptr)
 				{
 					ASSERT_TRUE(this->until([&] { return cooker->isProcessed(); }, 15.0f));
+				}
+				auto* brewer = dynamic_cast<kelda::game::MapItem*>(this->map->getMapObject(station));
+				if (brewer != nullptr && brewer->isProcessing())
+				{
+					ASSERT_TRUE(this->until([&] { return brewer->isProcessed(); }, 15.0f));
 				}
 				ASSERT_TRUE(this->click(station)) << station;
 			}

@@ -84,7 +84,7 @@ namespace olvena::test
 			      {"the cold counter", 984, 300, 606, 54},
 			      {"the pass counter", 540, 650, 580, 72},
 			      {"the door's post", 1770, 620, 50, 330}},
-			     {"1", "2", "3"}},
+			     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
 			};
 			return table;
 		}
