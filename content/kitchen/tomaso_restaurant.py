@@ -251,7 +251,7 @@ ORDER_NAMES = {"M": "minestrone", "S": "spaghetti_pomodoro", "P": "pizza", "I": 
 counter, table = first.counter, first.table
 
 
-def regular(time, order="E"):
+def regular(time, order="A"):
     return (time, "regular", "window", order)
 
 
@@ -266,7 +266,7 @@ LEVELS = [
     # The first day: the minestrone the cook knows from any pot, and the pasta pot, new: pasta from the box
     # boils into spaghetti, which boils over when it waits; the sauce goes on top.
     ("tomaso_restaurant_1", 75, 3, [counter(0, "M"), counter(8, "S"), counter(18, "M"), counter(28, "S"), counter(40, "MS")],
-     [180, 300, 420], [40, 40, 45], ["tomaso_restaurant_2"]),
+     [180, 300, 420], [40, 40, 45], ["tomaso_restaurant_2", "tomaso_restaurant_x1"]),
     # The wood-fired oven opens: dough in, a pizza out a while later, charred when it is left in. The nonna
     # comes down the street for the first time and asks for two dishes.
     ("tomaso_restaurant_2", 95, 3,
@@ -277,7 +277,7 @@ LEVELS = [
     ("tomaso_restaurant_3", 105, 3,
      [counter(0, "I"), counter(8, "P"), counter(16, "IS"), counter(26, "M"), counter(34, "I"), counter(44, "PI", "nonna"),
       counter(56, "S"), counter(68, "IM")],
-     [320, 520, 700], [40, 40, 45], ["tomaso_restaurant_4"]),
+     [320, 520, 700], [40, 40, 45], ["tomaso_restaurant_4", "tomaso_restaurant_x2"]),
     # The marks of the days after follow their parties (about 50 a paying party at the top, the second mark
     # a third below it): a first setting until the balance runs measure the region.
     # The espresso machine opens: a shot is pulled in a moment and goes cold soon, so it is made last.
@@ -294,47 +294,60 @@ LEVELS = [
       table(56, "elder guest kid", "table_terrace", "SMM"), counter(70, "E"), counter(80, "S"), table(90, "guest kid", "table_family", "PM"),
       counter(104, "I"), counter(114, "E", "elder")],
      [240, 420, 580], [40, 40, 45], ["tomaso_restaurant_6"]),
-    # The gelato cart opens: a gelato with a shot poured over it is an affogato (the gelato alone goes into
-    # it, so it is never ordered on its own). The espresso comes last again, or it is cold.
+    # The gelato cart opens: a gelato with a shot poured over it is an affogato. From this day on the gelato
+    # and the espresso both go into it, so neither is ordered on its own; the shot comes last, or it is cold.
     ("tomaso_restaurant_6", 135, 3,
-     [counter(0, "A"), counter(10, "S"), counter(20, "PA"), table(34, "guest kid kid guest", "table_terrace", "MAMS"), counter(42, "E"),
+     [counter(0, "A"), counter(10, "S"), counter(20, "PA"), table(34, "guest kid kid guest", "table_terrace", "MAMS"), counter(42, "I"),
       counter(48, "IA"), counter(58, "A", "hurried"), table(66, "guest guest kid kid guest guest", "table_family", "MSAAPM"),
-      counter(80, "PE"), counter(92, "A", "elder"), counter(104, "MI"), counter(116, "A")],
+      counter(80, "PI"), counter(92, "A", "elder"), counter(104, "MI"), counter(116, "A")],
      [300, 440, 600], [40, 45, 45], ["tomaso_restaurant_7"]),
     # Sunday: the nonnas of the street come down one after the other, each for two dishes; three of them
     # paid in a good mood make the task. They wait long, so the others come first when the pass is full.
     ("tomaso_restaurant_7", 140, 3,
-     [counter(0, "SM", "nonna"), counter(8, "E"), counter(16, "P"), counter(26, "IA", "nonna"), table(34, "guest guest kid", "table_terrace", "PSA"),
-      counter(46, "E", "hurried"), counter(54, "PM", "nonna"), counter(66, "S"), table(76, "guest kid guest guest", "table_family", "MMPI"),
-      counter(88, "AS", "nonna"), counter(100, "E"), counter(110, "I", "elder"), counter(122, "MA", "nonna")],
+     [counter(0, "SM", "nonna"), counter(8, "I"), counter(16, "P"), counter(26, "IA", "nonna"), table(34, "guest guest kid", "table_terrace", "PSA"),
+      counter(46, "A", "hurried"), counter(54, "PM", "nonna"), counter(66, "S"), table(76, "guest kid guest guest", "table_family", "MMPI"),
+      counter(88, "AS", "nonna"), counter(100, "S"), counter(110, "I", "elder"), counter(122, "MA", "nonna")],
      [320, 460, 640], [40, 45, 45], ["tomaso_restaurant_8"]),
     # The evening rush: a quiet afternoon, then the village comes for supper one after the other; served
     # quickly, guests reach the cash desk together and pay at once. Three such combos make the task.
     ("tomaso_restaurant_8", 150, 3,
-     [counter(0, "M"), counter(12, "S"), counter(22, "E"), counter(32, "PI", "nonna"), table(44, "guest guest kid", "table_terrace", "MSA"),
-      counter(60, "E")] +
-     rush(74, 5, ["S", "M", "P", "E", "I"]) + rush(104, 5, ["A", "M", "S"], who="elder") +
-     [table(120, "guest guest kid", "table_family", "MPM"), counter(134, "E")],
+     [counter(0, "M"), counter(12, "S"), counter(22, "A"), counter(32, "PI", "nonna"), table(44, "guest guest kid", "table_terrace", "MSA"),
+      counter(60, "I")] +
+     rush(74, 5, ["S", "M", "P", "A", "I"]) + rush(104, 5, ["A", "M", "S"], who="elder") +
+     [table(120, "guest guest kid", "table_family", "MPM"), counter(134, "A")],
      [320, 470, 680], [40, 45, 45], ["tomaso_restaurant_9"]),
-    # The regular has come up to the hills and sits under the vine all day, ordering espresso after espresso
-    # and now and then an affogato; four orders, three to serve for the task.
+    # The regular has come up to the hills and sits under the vine all day, ordering an affogato, a salad,
+    # another affogato and a minestrone; four orders, three to serve for the task.
     ("tomaso_restaurant_9", 160, 3,
      [regular(5), counter(10, "S"), counter(18, "P"), counter(28, "IM", "nonna"), table(38, "guest guest kid", "table_terrace", "SAM"),
-      regular(48, "A"), counter(60, "E"), counter(70, "PS", "elder"), table(80, "guest kid guest guest", "table_family", "MPIM"),
-      regular(90), counter(104, "A", "hurried"), counter(114, "SE"), counter(124, "MA", "nonna"), regular(132), counter(142, "I"),
+      regular(48, "I"), counter(60, "A"), counter(70, "PS", "elder"), table(80, "guest kid guest guest", "table_family", "MPIM"),
+      regular(90), counter(104, "A", "hurried"), counter(114, "SI"), counter(124, "MA", "nonna"), regular(132, "M"), counter(142, "I"),
       counter(150, "M")],
      [300, 440, 620], [40, 45, 45], ["tomaso_restaurant_10"]),
     # The trattoria's exam, the village feast: both tables twice, the nonnas, a rush at the pass and the
     # regular under the vine; four tables served make the task.
     ("tomaso_restaurant_10", 180, 3,
-     [table(0, "guest guest kid guest", "table_terrace", "MSPM"), counter(4, "E"), regular(10, "E"), counter(14, "SA", "nonna"),
+     [table(0, "guest guest kid guest", "table_terrace", "MSPM"), counter(4, "I"), regular(10, "A"), counter(14, "SA", "nonna"),
       table(24, "guest guest kid kid guest guest", "table_family", "MMPSIM"), counter(36, "I")] +
-     rush(46, 5, ["P", "E", "S"], who="hurried") +
+     rush(46, 5, ["P", "A", "S"], who="hurried") +
      [table(64, "elder guest kid", "table_terrace", "AMS"), counter(76, "PM", "nonna"), regular(86, "A"), counter(96, "MI"),
       table(108, "guest guest kid guest", "table_family", "PMMA")] +
      rush(120, 5, ["S", "M", "A"], who="elder") +
-     [table(138, "guest kid guest", "table_terrace", "SMI"), regular(146, "E"), counter(154, "PA", "nonna"), counter(164, "E")],
+     [table(138, "guest kid guest", "table_terrace", "SMI"), regular(146, "I"), counter(154, "PA", "nonna"), counter(164, "A")],
      [400, 600, 840], [45, 45, 50], []),
+    # Bonus days: one mark, and the task must be done. Each has a rule no other day of the pack has.
+    # The builders' lunch break: hurried guests from the square for pasta and minestrone; not one may leave
+    # without paying. Only the first day's pot and pasta are open.
+    ("tomaso_restaurant_x1", 70, 3,
+     [counter(0, "S", "hurried"), counter(10, "M", "hurried"), counter(20, "S"), counter(31, "M", "hurried"), counter(42, "S", "hurried"),
+      counter(54, "M")],
+     [280], [45], []),
+    # Pizza night: the wood-fired oven alone is lit, and six pizzas of eight served make the day. The oven
+    # bakes one at a time, so the next dough goes in as a pizza comes out.
+    ("tomaso_restaurant_x2", 100, 3,
+     [counter(0, "P"), counter(10, "P", "elder"), counter(22, "PM"), counter(34, "P"), counter(46, "P", "elder"), counter(58, "MP"),
+      counter(72, "P"), counter(86, "P", "elder")],
+     [320], [45], []),
 ]
 
 

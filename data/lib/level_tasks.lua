@@ -42,6 +42,8 @@ tasks.levelKinds = {
 	tomaso_restaurant_8 = "combos",
 	tomaso_restaurant_9 = "servedTo",
 	tomaso_restaurant_10 = "tables",
+	tomaso_restaurant_x1 = "keep",
+	tomaso_restaurant_x2 = "served",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

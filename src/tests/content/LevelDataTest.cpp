@@ -64,10 +64,11 @@ namespace olvena::test
 		    "marisel_restaurant_1",  "marisel_restaurant_2",  "marisel_restaurant_3",  "marisel_restaurant_4",  "marisel_restaurant_5",
 		    "marisel_restaurant_6",  "marisel_restaurant_7",  "marisel_restaurant_8",  "marisel_restaurant_9",  "marisel_restaurant_10",
 		    "marisel_restaurant_x1", "marisel_restaurant_x2", "marisel_restaurant_x3", "marisel_restaurant_x4", "marisel_restaurant_x5"};
-		// The trattoria's regular days (its region is not on the map yet).
-		const char* const thirdLevelNames[] = {"tomaso_restaurant_1", "tomaso_restaurant_2", "tomaso_restaurant_3", "tomaso_restaurant_4",
-		                                       "tomaso_restaurant_5", "tomaso_restaurant_6", "tomaso_restaurant_7", "tomaso_restaurant_8",
-		                                       "tomaso_restaurant_9", "tomaso_restaurant_10"};
+		// The trattoria's days built so far (its region is not on the map yet).
+		const char* const thirdLevelNames[] = {"tomaso_restaurant_1",  "tomaso_restaurant_2",  "tomaso_restaurant_3",
+		                                       "tomaso_restaurant_4",  "tomaso_restaurant_5",  "tomaso_restaurant_6",
+		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
+		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -164,7 +165,7 @@ namespace olvena::test
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
 		                        "insalata", "espresso", "gelato", "affogato"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 40);
+		EXPECT_EQ(levels.size(), 42);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -297,9 +298,9 @@ namespace olvena::test
 		    {"marisel_restaurant_x4", 1, {}},
 		    {"marisel_restaurant_x5", 1, {}},
 		    // The trattoria's regular days, each opening the next; no level opens its first yet.
-		    {"tomaso_restaurant_1", 3, {"tomaso_restaurant_2"}},
+		    {"tomaso_restaurant_1", 3, {"tomaso_restaurant_2", "tomaso_restaurant_x1"}},
 		    {"tomaso_restaurant_2", 3, {"tomaso_restaurant_3"}},
-		    {"tomaso_restaurant_3", 3, {"tomaso_restaurant_4"}},
+		    {"tomaso_restaurant_3", 3, {"tomaso_restaurant_4", "tomaso_restaurant_x2"}},
 		    {"tomaso_restaurant_4", 3, {"tomaso_restaurant_5"}},
 		    {"tomaso_restaurant_5", 3, {"tomaso_restaurant_6"}},
 		    {"tomaso_restaurant_6", 3, {"tomaso_restaurant_7"}},
@@ -307,6 +308,8 @@ namespace olvena::test
 		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
 		    {"tomaso_restaurant_9", 3, {"tomaso_restaurant_10"}},
 		    {"tomaso_restaurant_10", 3, {}},
+		    {"tomaso_restaurant_x1", 1, {}},
+		    {"tomaso_restaurant_x2", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -453,7 +456,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 40);
+		EXPECT_EQ(data->levels.size(), 42);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -1375,6 +1378,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_5", "false", "false"},  {"tomaso_restaurant_6", "false", "false"},
 		    {"tomaso_restaurant_7", "false", "false"},  {"tomaso_restaurant_8", "false", "false"},
 		    {"tomaso_restaurant_9", "false", "false"},  {"tomaso_restaurant_10", "false", "false"},
+		    {"tomaso_restaurant_x1", "true", "false"},  {"tomaso_restaurant_x2", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{

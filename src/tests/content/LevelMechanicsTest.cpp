@@ -107,6 +107,9 @@ namespace olvena::test
 		    {"tomaso_restaurant_8", trattoria},
 		    {"tomaso_restaurant_9", trattoria},
 		    {"tomaso_restaurant_10", trattoria},
+		    // Its bonus days: the pasta pot alone, the oven alone.
+		    {"tomaso_restaurant_x1", pastaCounter},
+		    {"tomaso_restaurant_x2", {"dough_tray", "pizza_oven"}},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
@@ -154,6 +157,16 @@ namespace olvena::test
 		{
 			ASSERT_NE(this->map->getMapObject(always.c_str()), nullptr) << always;
 			EXPECT_TRUE(this->map->getMapObject(always.c_str())->visible) << always;
+		}
+		// Every dish a guest of the day asks for can be ordered with what it opens: a dish that goes into
+		// another one of the day (a gelato once the affogato is made) is never ordered on its own.
+		for (const kelda::data::Level::CustomerSpawn* spawn : this->state->level->customerSpawns)
+		{
+			for (const dstr& name : spawn->order)
+			{
+				kelda::data::Item* item = this->manager->findItem(name);
+				EXPECT_TRUE(item == nullptr || this->state->finalItems.has(item)) << spawn->name.c_str() << " at " << spawn->time << " orders " << name.c_str();
+			}
 		}
 		// The first parties served in turn as they order, each paid for at the register; a cook this slow
 		// (one party at a time) may see a guest run out of patience, who is not counted.

@@ -1,0 +1,2 @@
+-- The wood-fired oven only.
+kitchen.open({"dough_tray", "pizza_oven"})
