@@ -293,7 +293,7 @@ LEVELS = [
       table(20, "guest guest kid kid guest guest", "table_family", "MMSMIM"), counter(34, "I"), counter(44, "P", "elder"),
       table(56, "elder guest kid", "table_terrace", "SMM"), counter(70, "E"), counter(80, "S"), table(90, "guest kid", "table_family", "PM"),
       counter(104, "I"), counter(114, "E", "elder")],
-     [240, 420, 580], [40, 40, 45], ["tomaso_restaurant_6"]),
+     [240, 420, 580], [40, 40, 45], ["tomaso_restaurant_6", "tomaso_restaurant_x3"]),
     # The gelato cart opens: a gelato with a shot poured over it is an affogato. From this day on the gelato
     # and the espresso both go into it, so neither is ordered on its own; the shot comes last, or it is cold.
     ("tomaso_restaurant_6", 135, 3,
@@ -348,6 +348,13 @@ LEVELS = [
      [counter(0, "P"), counter(10, "P", "elder"), counter(22, "PM"), counter(34, "P"), counter(46, "P", "elder"), counter(58, "MP"),
       counter(72, "P"), counter(86, "P", "elder")],
      [320], [45], []),
+    # Before the siesta: the shops close at one and the village eats in a hurry. No guest may wait longer
+    # than twenty-five seconds for the whole order; the oven is cold, so everything comes from the pots and
+    # the counters, and the espresso ends the meal on its own.
+    ("tomaso_restaurant_x3", 110, 3,
+     [counter(0, "S"), counter(8, "E", "hurried"), counter(16, "IM"), counter(26, "S", "hurried"), counter(36, "EI"),
+      counter(48, "M", "hurried"), counter(58, "SE"), counter(70, "I", "elder"), counter(82, "MS"), counter(94, "E", "hurried")],
+     [400], [45], []),
 ]
 
 

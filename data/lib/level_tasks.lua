@@ -44,6 +44,7 @@ tasks.levelKinds = {
 	tomaso_restaurant_10 = "tables",
 	tomaso_restaurant_x1 = "keep",
 	tomaso_restaurant_x2 = "served",
+	tomaso_restaurant_x3 = "wait",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

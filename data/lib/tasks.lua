@@ -380,6 +380,7 @@ listenToServing()
 --   tasks.keepCalm()                                   fails when a guest sinks below two hearts
 --   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
 --   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind paid in a good mood
+--   tasks.keepWaitsUnder(seconds)                      fails when a guest waits longer for its order
 -- The number a kind is bounded by (the deadline's second, the size of a payment together): an Int, as
 -- a numeric string does not keep in a String variable.
 local limitName = "task_limit"
@@ -423,6 +424,11 @@ end
 
 function tasks.pleaseVisitor(kind, count, reward)
 	want("visitor", count, reward, kind)
+end
+
+function tasks.keepWaitsUnder(seconds)
+	want("wait")
+	setLimit(seconds)
 end
 
 local function dayTime()
@@ -478,6 +484,22 @@ local function groupOrder(customer)
 	return ordered, left, done
 end
 
+-- When a guest began to wait for its order, in tenths of the day's seconds: a mark a save keeps with
+-- the guest; nil before it has ordered.
+local sinceName = "task_since"
+
+local function orderedSince(customer)
+	local mark = customer:getVariable(sinceName)
+	return mark ~= nil and mark.value or nil
+end
+
+local function markOrdered(customer)
+	if orderedSince(customer) == nil then
+		local mark = customer:createVariable(sinceName, tarvos.Variable.Type.Int)
+		mark.value = math.floor(dayTime() * 10)
+	end
+end
+
 local function watchBonusGuests(wanted, map)
 	local State = kelda.game.Customer.State
 	local paidNow = 0
@@ -514,6 +536,14 @@ local function watchBonusGuests(wanted, map)
 			elseif kind == "together" and customer:isCheckedOut() then
 				markSeen(customer, true)
 				paidNow = paidNow + 1
+			elseif kind == "wait" and state == State.WaitingForServe then
+				markOrdered(customer)
+				if dayTime() * 10 - orderedSince(customer) > limit() * 10 then
+					markSeen(customer, true)
+					tasks.fail()
+				end
+			elseif kind == "wait" and orderedSince(customer) ~= nil then
+				markSeen(customer, true)
 			elseif kind == "visitor" and customer.data_name == wanted.item and customer:isCheckedOut() then
 				markSeen(customer, true)
 				if customer.mood > 3 then
@@ -527,7 +557,8 @@ local function watchBonusGuests(wanted, map)
 	end
 end
 
-local bonusKinds = {servedWithin = true, servedClean = true, whole = true, streak = true, calm = true, together = true, visitor = true}
+local bonusKinds = {servedWithin = true, servedClean = true, whole = true, streak = true, calm = true, together = true, visitor = true,
+                    wait = true}
 local watchingDay = tasks.update
 
 function tasks.update()

@@ -44,6 +44,7 @@ TASK_ICONS = [
     ("calm", {"fill": "sky", "stroke": "chocolate", "glyph": "heart"}),
     ("together", {"fill": "plum", "stroke": "chocolate", "glyph": "coin", "glyph_colour": "butter", "corner": "plus"}),
     ("visitor", {"fill": "butter", "stroke": "butter_dark", "glyph": "trophy", "glyph_colour": "chocolate"}),
+    ("wait", {"fill": "mint", "stroke": "mint_dark", "glyph": "clock", "corner": "check"}),
 ]
 
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their

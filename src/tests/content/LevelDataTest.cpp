@@ -68,7 +68,8 @@ namespace olvena::test
 		const char* const thirdLevelNames[] = {"tomaso_restaurant_1",  "tomaso_restaurant_2",  "tomaso_restaurant_3",
 		                                       "tomaso_restaurant_4",  "tomaso_restaurant_5",  "tomaso_restaurant_6",
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
-		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2"};
+		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
+		                                       "tomaso_restaurant_x3"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -165,7 +166,7 @@ namespace olvena::test
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
 		                        "insalata", "espresso", "gelato", "affogato"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 42);
+		EXPECT_EQ(levels.size(), 43);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -302,7 +303,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_2", 3, {"tomaso_restaurant_3"}},
 		    {"tomaso_restaurant_3", 3, {"tomaso_restaurant_4", "tomaso_restaurant_x2"}},
 		    {"tomaso_restaurant_4", 3, {"tomaso_restaurant_5"}},
-		    {"tomaso_restaurant_5", 3, {"tomaso_restaurant_6"}},
+		    {"tomaso_restaurant_5", 3, {"tomaso_restaurant_6", "tomaso_restaurant_x3"}},
 		    {"tomaso_restaurant_6", 3, {"tomaso_restaurant_7"}},
 		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8"}},
 		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
@@ -310,6 +311,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_10", 3, {}},
 		    {"tomaso_restaurant_x1", 1, {}},
 		    {"tomaso_restaurant_x2", 1, {}},
+		    {"tomaso_restaurant_x3", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -456,7 +458,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 42);
+		EXPECT_EQ(data->levels.size(), 43);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -1328,6 +1330,15 @@ namespace olvena::test
 		     {{"table.insert(day.customers, guest{data_name = 'critic', paid = true, mood = 3, state = State.Leaving})", "0", "false",
 		       "false"},
 		      {"table.insert(day.customers, guest{data_name = 'critic', state = State.Leaving})", "0", "false", "false"}}},
+		    // A guest waiting for its order longer than the limit fails the day; one served in time, the regular and a
+		    // guest still to order are not looked at.
+		    {"tasks.keepWaitsUnder(20)",
+		     {{"a = guest{} r = guest{permanent = true} n = guest{state = State.WaitingThinking} day.customers = {a, r, n}", "0", "false",
+		       "false"},
+		      {"kelda.gameState.time = 15 c = guest{} table.insert(day.customers, c)", "0", "false", "false"},
+		      {"kelda.gameState.time = 19 a.served = true a.state = State.Consuming", "0", "false", "false"},
+		      {"kelda.gameState.time = 35", "0", "false", "false"},
+		      {"kelda.gameState.time = 36", "0", "false", "true"}}},
 		};
 		for (const Case& each : cases)
 		{
@@ -1379,6 +1390,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_7", "false", "false"},  {"tomaso_restaurant_8", "false", "false"},
 		    {"tomaso_restaurant_9", "false", "false"},  {"tomaso_restaurant_10", "false", "false"},
 		    {"tomaso_restaurant_x1", "true", "false"},  {"tomaso_restaurant_x2", "false", "false"},
+		    {"tomaso_restaurant_x3", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{
@@ -1399,7 +1411,7 @@ namespace olvena::test
 			// One rule for what a task pays: a regular level's counted task what the day's end pays a watching
 			// one, a bonus level's task nothing (doing it is the day's condition).
 			const bool bonus = (level.find("_x") != std::string::npos);
-			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm");
+			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm" && kind != "wait");
 			if (!kind.empty())
 			{
 				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),

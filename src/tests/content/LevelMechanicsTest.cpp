@@ -107,9 +107,10 @@ namespace olvena::test
 		    {"tomaso_restaurant_8", trattoria},
 		    {"tomaso_restaurant_9", trattoria},
 		    {"tomaso_restaurant_10", trattoria},
-		    // Its bonus days: the pasta pot alone, the oven alone.
+		    // Its bonus days: the pasta pot alone, the oven alone, the pots and cold counter before the siesta.
 		    {"tomaso_restaurant_x1", pastaCounter},
 		    {"tomaso_restaurant_x2", {"dough_tray", "pizza_oven"}},
+		    {"tomaso_restaurant_x3", {"pasta_box", "pasta_pot", "sauce_pot", "lettuce_crate", "tomato_bowl", "espresso_machine"}},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.

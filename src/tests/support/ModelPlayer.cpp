@@ -311,7 +311,7 @@ namespace driver
 			static const std::map<std::string, kitchen::Task> kinds = {
 			    {"servedWithin", kitchen::Task::Served}, {"servedClean", kitchen::Task::Served}, {"whole", kitchen::Task::Tables},
 			    {"streak", kitchen::Task::Quick},        {"calm", kitchen::Task::Happy},         {"together", kitchen::Task::Combos},
-			    {"visitor", kitchen::Task::ServedTo}};
+			    {"visitor", kitchen::Task::ServedTo},    {"wait", kitchen::Task::Quick}};
 			auto found = kinds.find(kind);
 			return (found != kinds.end() ? found->second : kitchen::Task::None);
 		}
