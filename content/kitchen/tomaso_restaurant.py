@@ -307,7 +307,7 @@ LEVELS = [
      [counter(0, "SM", "nonna"), counter(8, "I"), counter(16, "P"), counter(26, "IA", "nonna"), table(34, "guest guest kid", "table_terrace", "PSA"),
       counter(46, "A", "hurried"), counter(54, "PM", "nonna"), counter(66, "S"), table(76, "guest kid guest guest", "table_family", "MMPI"),
       counter(88, "AS", "nonna"), counter(100, "S"), counter(110, "I", "elder"), counter(122, "MA", "nonna")],
-     [320, 460, 640], [40, 45, 45], ["tomaso_restaurant_8"]),
+     [320, 460, 640], [40, 45, 45], ["tomaso_restaurant_8", "tomaso_restaurant_x4"]),
     # The evening rush: a quiet afternoon, then the village comes for supper one after the other; served
     # quickly, guests reach the cash desk together and pay at once. Three such combos make the task.
     ("tomaso_restaurant_8", 150, 3,
@@ -349,12 +349,19 @@ LEVELS = [
       counter(72, "P"), counter(86, "P", "elder")],
      [320], [45], []),
     # Before the siesta: the shops close at one and the village eats in a hurry. No guest may wait longer
-    # than twenty-five seconds for the whole order; the oven is cold, so everything comes from the pots and
-    # the counters, and the espresso ends the meal on its own.
+    # than twenty-five seconds for the whole order (no hurried guest comes: theirs runs out sooner); the oven
+    # is cold, so everything comes from the pots and the counters, and the espresso ends the meal on its own.
     ("tomaso_restaurant_x3", 110, 3,
-     [counter(0, "S"), counter(8, "E", "hurried"), counter(16, "IM"), counter(26, "S", "hurried"), counter(36, "EI"),
-      counter(48, "M", "hurried"), counter(58, "SE"), counter(70, "I", "elder"), counter(82, "MS"), counter(94, "E", "hurried")],
-     [400], [45], []),
+     [counter(0, "S"), counter(8, "E"), counter(16, "IM", "elder"), counter(26, "S", "kid"), counter(36, "EI"),
+      counter(48, "M", "elder"), counter(58, "SE"), counter(70, "I", "kid"), counter(82, "MS", "elder"), counter(94, "E")],
+     [360], [45], []),
+    # The nonnas' card club: they keep count of who came first. Nobody gets a dish before everyone who
+    # ordered earlier has had one of theirs, so a pizza ordered first is begun with the quick dish beside it.
+    ("tomaso_restaurant_x4", 120, 3,
+     [counter(0, "SM", "nonna"), counter(6, "I"), counter(14, "PA", "nonna"), counter(24, "M"), counter(32, "IS", "nonna"),
+      counter(44, "A", "elder"), counter(54, "PM", "nonna"), counter(66, "S"), counter(76, "AI", "nonna"), counter(88, "M", "elder"),
+      counter(98, "SP", "nonna")],
+     [440], [45], []),
 ]
 
 

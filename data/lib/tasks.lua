@@ -380,7 +380,10 @@ listenToServing()
 --   tasks.keepCalm()                                   fails when a guest sinks below two hearts
 --   tasks.countPaidTogether(size, n, reward)           n times size or more guests paid together
 --   tasks.pleaseVisitor(kind, n, reward)               n visits of a guest kind paid in a good mood
---   tasks.keepWaitsUnder(seconds)                      fails when a guest waits longer for its order
+--   tasks.keepWaitsUnder(seconds)                      fails when a guest waits longer for its order (or
+--                                                      leaves without it)
+--   tasks.serveInTurn()                                fails when a guest gets a dish before one who
+--                                                      ordered earlier has had any
 -- The number a kind is bounded by (the deadline's second, the size of a payment together): an Int, as
 -- a numeric string does not keep in a String variable.
 local limitName = "task_limit"
@@ -429,6 +432,10 @@ end
 function tasks.keepWaitsUnder(seconds)
 	want("wait")
 	setLimit(seconds)
+end
+
+function tasks.serveInTurn()
+	want("turn")
 end
 
 local function dayTime()
@@ -536,14 +543,18 @@ local function watchBonusGuests(wanted, map)
 			elseif kind == "together" and customer:isCheckedOut() then
 				markSeen(customer, true)
 				paidNow = paidNow + 1
-			elseif kind == "wait" and state == State.WaitingForServe then
+			elseif (kind == "wait" or kind == "turn") and state == State.WaitingForServe then
 				markOrdered(customer)
-				if dayTime() * 10 - orderedSince(customer) > limit() * 10 then
+				if kind == "wait" and dayTime() * 10 - orderedSince(customer) > limit() * 10 then
 					markSeen(customer, true)
 					tasks.fail()
 				end
 			elseif kind == "wait" and orderedSince(customer) ~= nil then
+				-- Served, or gone unserved: a guest whose patience ran out before the limit waited too long.
 				markSeen(customer, true)
+				if state == State.Leaving and not customer:isOrderServed() then
+					tasks.fail()
+				end
 			elseif kind == "visitor" and customer.data_name == wanted.item and customer:isCheckedOut() then
 				markSeen(customer, true)
 				if customer.mood > 3 then
@@ -557,8 +568,48 @@ local function watchBonusGuests(wanted, map)
 	end
 end
 
+-- The guest who ordered for the one served: a group's leader, else the guest itself.
+local function orderingGuest(customer)
+	if customer:isFollower() and customer.leader ~= nil then
+		return customer.leader
+	end
+	return customer
+end
+
+-- In turn: a dish brought to a guest while another who ordered earlier has had nothing of its order.
+local function servedOutOfTurn(customer, map)
+	local served = orderingGuest(customer)
+	local since = orderedSince(served) or math.floor(dayTime() * 10)
+	-- The served guest itself is not earlier than its own order (objects come to Lua as new tables, so
+	-- they are told apart by their marks, not compared).
+	for _, other in ipairs(map.customers) do
+		if ordering(other) and not other.permanent then
+			local earlier = orderedSince(other)
+			if earlier ~= nil and earlier < since and other:getCurrentState() == kelda.game.Customer.State.WaitingForServe then
+				local ordered, left = groupOrder(other)
+				if ordered > 0 and left == ordered then
+					return true
+				end
+			end
+		end
+	end
+	return false
+end
+
+local countingInTurn = tasks.onItemServed
+
+function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
+	local state = kelda ~= nil and kelda.gameState or nil
+	if wanted ~= nil and wanted.kind == "turn" and customer ~= nil and state ~= nil and state.map ~= nil
+	   and servedOutOfTurn(customer, state.map) then
+		tasks.fail()
+	end
+	countingInTurn(customer, itemName)
+end
+
 local bonusKinds = {servedWithin = true, servedClean = true, whole = true, streak = true, calm = true, together = true, visitor = true,
-                    wait = true}
+                    wait = true, turn = true}
 local watchingDay = tasks.update
 
 function tasks.update()

@@ -69,7 +69,7 @@ namespace olvena::test
 		                                       "tomaso_restaurant_4",  "tomaso_restaurant_5",  "tomaso_restaurant_6",
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
 		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
-		                                       "tomaso_restaurant_x3"};
+		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -166,7 +166,7 @@ namespace olvena::test
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
 		                        "insalata", "espresso", "gelato", "affogato"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 43);
+		EXPECT_EQ(levels.size(), 44);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -305,13 +305,14 @@ namespace olvena::test
 		    {"tomaso_restaurant_4", 3, {"tomaso_restaurant_5"}},
 		    {"tomaso_restaurant_5", 3, {"tomaso_restaurant_6", "tomaso_restaurant_x3"}},
 		    {"tomaso_restaurant_6", 3, {"tomaso_restaurant_7"}},
-		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8"}},
+		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8", "tomaso_restaurant_x4"}},
 		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
 		    {"tomaso_restaurant_9", 3, {"tomaso_restaurant_10"}},
 		    {"tomaso_restaurant_10", 3, {}},
 		    {"tomaso_restaurant_x1", 1, {}},
 		    {"tomaso_restaurant_x2", 1, {}},
 		    {"tomaso_restaurant_x3", 1, {}},
+		    {"tomaso_restaurant_x4", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -458,7 +459,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 43);
+		EXPECT_EQ(data->levels.size(), 44);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -1331,7 +1332,7 @@ namespace olvena::test
 		       "false"},
 		      {"table.insert(day.customers, guest{data_name = 'critic', state = State.Leaving})", "0", "false", "false"}}},
 		    // A guest waiting for its order longer than the limit fails the day; one served in time, the regular and a
-		    // guest still to order are not looked at.
+		    // guest still to order do not.
 		    {"tasks.keepWaitsUnder(20)",
 		     {{"a = guest{} r = guest{permanent = true} n = guest{state = State.WaitingThinking} day.customers = {a, r, n}", "0", "false",
 		       "false"},
@@ -1339,6 +1340,30 @@ namespace olvena::test
 		      {"kelda.gameState.time = 19 a.served = true a.state = State.Consuming", "0", "false", "false"},
 		      {"kelda.gameState.time = 35", "0", "false", "false"},
 		      {"kelda.gameState.time = 36", "0", "false", "true"}}},
+		    // A guest whose patience runs out before the limit leaves unserved: it waited too long too.
+		    {"tasks.keepWaitsUnder(20)",
+		     {{"a = guest{} day.customers = {a}", "0", "false", "false"},
+		      {"kelda.gameState.time = 10 a.state = State.Leaving", "0", "false", "true"}}},
+		    // In turn: a guest gets a dish only when everyone who ordered earlier has had one of theirs; a group counts
+		    // by its leader's order, a dish to a follower as a dish to the group.
+		    {"tasks.serveInTurn()",
+		     {{"a = guest{order_names = {'x', 'y'}, current_order_names = {'x', 'y'}} r = guest{permanent = true} day.customers = {a, r}",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 5 b = guest{} table.insert(day.customers, b) kelda.game.Customer.on_item_served(a, 'x')"
+		       " a.current_order_names = {'y'}",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 8 kelda.game.Customer.on_item_served(b, 'a') b.current_order_names = {} b.served = true"
+		       " b.state = State.Consuming",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 10 f = guest{follower = true} g = guest{leader = true, followers = {f}} f.leader = g"
+		       " table.insert(day.customers, g) table.insert(day.customers, f)",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 12 d = guest{} table.insert(day.customers, d)", "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(f, 'a') f.current_order_names = {}", "0", "false", "false"},
+		      {"kelda.gameState.time = 14 e = guest{} table.insert(day.customers, e)", "0", "false", "false"},
+		      {"kelda.gameState.time = 15 kelda.game.Customer.on_item_served(d, 'a') d.current_order_names = {}", "0", "false", "false"},
+		      {"kelda.gameState.time = 16 h = guest{} table.insert(day.customers, h)", "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(h, 'a')", "0", "false", "true"}}},
 		};
 		for (const Case& each : cases)
 		{
@@ -1390,7 +1415,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_7", "false", "false"},  {"tomaso_restaurant_8", "false", "false"},
 		    {"tomaso_restaurant_9", "false", "false"},  {"tomaso_restaurant_10", "false", "false"},
 		    {"tomaso_restaurant_x1", "true", "false"},  {"tomaso_restaurant_x2", "false", "false"},
-		    {"tomaso_restaurant_x3", "true", "false"},
+		    {"tomaso_restaurant_x3", "true", "false"},  {"tomaso_restaurant_x4", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{
@@ -1411,7 +1436,8 @@ namespace olvena::test
 			// One rule for what a task pays: a regular level's counted task what the day's end pays a watching
 			// one, a bonus level's task nothing (doing it is the day's condition).
 			const bool bonus = (level.find("_x") != std::string::npos);
-			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm" && kind != "wait");
+			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm" && kind != "wait" &&
+			                     kind != "turn");
 			if (!kind.empty())
 			{
 				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),

@@ -107,10 +107,13 @@ namespace olvena::test
 		    {"tomaso_restaurant_8", trattoria},
 		    {"tomaso_restaurant_9", trattoria},
 		    {"tomaso_restaurant_10", trattoria},
-		    // Its bonus days: the pasta pot alone, the oven alone, the pots and cold counter before the siesta.
+		    // Its bonus days: the pasta pot alone, the oven alone, the pots and cold counter before the siesta,
+		    // the kitchen without its dining room for the card club.
 		    {"tomaso_restaurant_x1", pastaCounter},
 		    {"tomaso_restaurant_x2", {"dough_tray", "pizza_oven"}},
 		    {"tomaso_restaurant_x3", {"pasta_box", "pasta_pot", "sauce_pot", "lettuce_crate", "tomato_bowl", "espresso_machine"}},
+		    {"tomaso_restaurant_x4", {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven", "lettuce_crate", "tomato_bowl",
+		                              "espresso_machine", "gelato_cart"}},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
@@ -737,5 +740,82 @@ namespace olvena::test
 		    60.0f));
 		EXPECT_EQ(guest->currentOrderNames.size(), 2);
 		EXPECT_TRUE(this->serve(guest));
+	}
+} // namespace olvena::test
+
+// The trattoria's bonus days that watch the guests' wait: how long each waits for its order, and in
+// which turn the guests get their first dish.
+namespace olvena::test
+{
+	TEST_F(LevelMechanicsTest, BeforeTheSiestaAGuestLeftWaitingTwentyFiveSecondsForTheOrderFailsTheDay)
+	{
+		this->enter("tomaso_restaurant_x3");
+		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
+		// The first guest served in time fails nothing, though the next one waits meanwhile.
+		kelda::game::Customer* first = nullptr;
+		ASSERT_TRUE(this->until([&] { return (first = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+		ASSERT_TRUE(this->serveOrder(first));
+		EXPECT_EQ(this->flag("task_failed"), "false");
+		// The next guests are left waiting: the day fails when the longest wait passes twenty-five seconds, not
+		// before (a guest's patience lasts longer on this day).
+		double longest = -1.0;
+		ASSERT_TRUE(this->until([&] { return this->flag("task_failed") == "true"; }, 40.0f));
+		for (kelda::game::Customer* each : this->map->getCustomers())
+		{
+			if (each->getCurrentState() == State::WaitingForServe)
+			{
+				longest = std::max(longest, static_cast<double>(each->timeWaited));
+			}
+		}
+		// A guest's waiting clock starts a frame after it has ordered.
+		EXPECT_GT(longest, 24.9);
+		EXPECT_LT(longest, 25.5);
+	}
+
+	TEST_F(LevelMechanicsTest, AtTheCardClubAGuestServedBeforeOneWhoOrderedEarlierFailsTheDayADishOfTheEarlierOrderFirstDoesNot)
+	{
+		struct Case
+		{
+			// Whether the guest who ordered first gets one of its dishes before the later guest is served.
+			bool earlierFirst;
+			const char* failed;
+		};
+		for (const Case& each : {Case{true, "false"}, Case{false, "true"}})
+		{
+			SCOPED_TRACE(each.earlierFirst);
+			this->enter("tomaso_restaurant_x4");
+			// The nonna comes first for spaghetti and a minestrone; the next guest wants a salad.
+			std::vector<kelda::game::Customer*> ordering;
+			ASSERT_TRUE(this->until(
+			    [&]
+			    {
+				    for (kelda::game::Customer* guest : this->map->getCustomers())
+				    {
+					    const bool known = std::find(ordering.begin(), ordering.end(), guest) != ordering.end();
+					    if (guest->getCurrentState() == State::WaitingForServe && !known)
+					    {
+						    ordering.push_back(guest);
+					    }
+				    }
+				    return ordering.size() >= 2;
+			    },
+			    40.0f));
+			kelda::game::Customer* earlier = ordering[0];
+			kelda::game::Customer* later = ordering[1];
+			ASSERT_TRUE(earlier->currentOrderNames.has("minestrone"));
+			ASSERT_TRUE(later->currentOrderNames.has("insalata"));
+			if (each.earlierFirst)
+			{
+				ASSERT_TRUE(this->fetch("minestrone"));
+				EXPECT_TRUE(this->serveClick(earlier));
+				ASSERT_TRUE(this->until([&] { return this->state->items.size() == 0 && this->playerIdle(); }, 20.0f));
+				EXPECT_EQ(earlier->currentOrderNames.size(), 1);
+			}
+			EXPECT_EQ(this->flag("task_failed"), "false");
+			ASSERT_TRUE(this->serveOrder(later));
+			this->frame();
+			EXPECT_EQ(this->flag("task_failed"), each.failed);
+			this->state->_clear();
+		}
 	}
 } // namespace olvena::test

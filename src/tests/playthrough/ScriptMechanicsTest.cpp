@@ -24,6 +24,8 @@ TEST(ScriptMechanics, EachTaskCallOfAnInitScriptIsNamedWithItsNumbers)
 	    {"tasks.countServedAt(\"bar\", 5, 200)", {"task: serve at the bar x5"}},
 	    {"tasks.begin(true)\ntasks.keepEveryGuest()\n", {"task: keep every guest"}},
 	    {"tasks.begin(true)\ntasks.burnNothing()\n", {"task: burn nothing"}},
+	    {"tasks.begin(true, \"wait_no_longer\")\ntasks.keepWaitsUnder(25)\n", {"task: nobody waits over 25 s"}},
+	    {"tasks.begin(true, \"serve_in_turn\")\ntasks.serveInTurn()\n", {"task: serve in turn"}},
 	    {"level_task = \"find_mouse\"\ntasks.begin(false)\n", {"task: find the mouse"}},
 	    {"tasks.begin(false, \"find_mouse\")\nkitchen_mouse.place(150, 560)\n", {"task: find the mouse"}},
 	    {"tasks.begin(false, \"serve_soups\")\ntasks.countServed(\"soups\", 3, 200)\nkitchen_mouse.place(560, 860)\n",

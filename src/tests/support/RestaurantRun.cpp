@@ -216,7 +216,8 @@ namespace driver
 		                          {"tasks.countServedWithin(", "serve %1 x%2 in time"}, {"tasks.countServedClean(", "serve %1 x%2 unburnt"},
 		                          {"tasks.countWholeOrders(", "whole orders x%1"}, {"tasks.countQuickStreak(", "quick serves in a row x%1"},
 		                          {"tasks.keepCalm(", "keep every guest calm"}, {"tasks.countPaidTogether(", "%1 paying together x%2"},
-		                          {"tasks.pleaseVisitor(", "please %1 x%2"}, {"tasks.keepWaitsUnder(", "nobody waits over %1 s"}};
+		                          {"tasks.pleaseVisitor(", "please %1 x%2"}, {"tasks.keepWaitsUnder(", "nobody waits over %1 s"},
+		                          {"tasks.serveInTurn(", "serve in turn"}};
 		for (const TaskCall& call : calls)
 		{
 			const size_t at = text.find(call.call);
