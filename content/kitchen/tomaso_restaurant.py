@@ -334,7 +334,7 @@ LEVELS = [
       table(108, "guest guest kid guest", "table_family", "PMMA")] +
      rush(120, 5, ["S", "M", "A"], who="elder") +
      [table(138, "guest kid guest", "table_terrace", "SMI"), regular(146, "I"), counter(154, "PA", "nonna"), counter(164, "A")],
-     [400, 600, 840], [45, 45, 50], []),
+     [400, 600, 840], [45, 45, 50], ["tomaso_restaurant_x5"]),
     # Bonus days: one mark, and the task must be done. Each has a rule no other day of the pack has.
     # The builders' lunch break: hurried guests from the square for pasta and minestrone; not one may leave
     # without paying. Only the first day's pot and pasta are open.
@@ -362,6 +362,14 @@ LEVELS = [
       counter(44, "A", "elder"), counter(54, "PM", "nonna"), counter(66, "S"), counter(76, "AI", "nonna"), counter(88, "M", "elder"),
       counter(98, "SP", "nonna")],
      [440], [45], []),
+    # A taste of everything: after the feast Marisel sends word that the village wants the whole menu. Each
+    # of the five dishes served twice makes the day; the tables bring most of it, the pass the rest.
+    ("tomaso_restaurant_x5", 140, 3,
+     [table(0, "guest guest kid guest", "table_terrace", "MSMA"), counter(8, "P"), counter(16, "IA", "nonna"),
+      table(28, "guest kid guest", "table_family", "PMI"), counter(40, "S"), counter(50, "A", "elder"), counter(60, "MP"),
+      table(72, "elder guest kid", "table_terrace", "ISM"), counter(86, "A"), counter(96, "PS", "nonna"),
+      table(108, "guest kid guest guest", "table_family", "MAMI"), counter(122, "S")],
+     [500], [45], []),
 ]
 
 

@@ -46,6 +46,7 @@ tasks.levelKinds = {
 	tomaso_restaurant_x2 = "served",
 	tomaso_restaurant_x3 = "wait",
 	tomaso_restaurant_x4 = "turn",
+	tomaso_restaurant_x5 = "eachDish",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

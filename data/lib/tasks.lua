@@ -384,6 +384,8 @@ listenToServing()
 --                                                      leaves without it)
 --   tasks.serveInTurn()                                fails when a guest gets a dish before one who
 --                                                      ordered earlier has had any
+--   tasks.countEachDish(items, n, reward)              n servings of every one of the items: the count
+--                                                      is the items served that often
 -- The number a kind is bounded by (the deadline's second, the size of a payment together): an Int, as
 -- a numeric string does not keep in a String variable.
 local limitName = "task_limit"
@@ -436,6 +438,12 @@ end
 
 function tasks.serveInTurn()
 	want("turn")
+end
+
+-- The items go into the task's item variable as one text, "a,b,c".
+function tasks.countEachDish(items, count, reward)
+	want("eachDish", #items, reward, table.concat(items, ","))
+	setLimit(count)
 end
 
 local function dayTime()
@@ -608,8 +616,33 @@ function tasks.onItemServed(customer, itemName)
 	countingInTurn(customer, itemName)
 end
 
+-- Each dish's servings so far, in a game-state variable of its own (kept by a save).
+local function dishCountVariable(itemName)
+	return typedVariable("task_dish_" .. itemName, tarvos.Variable.Type.Int, 0, true)
+end
+
+local countingEachDish = tasks.onItemServed
+
+function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
+	if wanted ~= nil and wanted.kind == "eachDish" then
+		for name in string.gmatch(wanted.item, "[^,]+") do
+			local served = name == itemName and dishCountVariable(name) or nil
+			if served ~= nil then
+				served.value = served.value + 1
+				-- The dish counts once, when it reaches its number.
+				if served.value == limit() then
+					addCount(wanted, 1)
+				end
+			end
+		end
+		return
+	end
+	countingEachDish(customer, itemName)
+end
+
 local bonusKinds = {servedWithin = true, servedClean = true, whole = true, streak = true, calm = true, together = true, visitor = true,
-                    wait = true, turn = true}
+                    wait = true, turn = true, eachDish = true}
 local watchingDay = tasks.update
 
 function tasks.update()

@@ -46,6 +46,7 @@ TASK_ICONS = [
     ("visitor", {"fill": "butter", "stroke": "butter_dark", "glyph": "trophy", "glyph_colour": "chocolate"}),
     ("wait", {"fill": "mint", "stroke": "mint_dark", "glyph": "clock", "corner": "check"}),
     ("turn", {"fill": "cream", "stroke": "chocolate", "glyph": "dots", "glyph_colour": "chocolate", "corner": "check"}),
+    ("eachDish", {"fill": "tomato", "stroke": "tomato_dark", "glyph": "menu", "corner": "check"}),
 ]
 
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their

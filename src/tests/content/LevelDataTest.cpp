@@ -69,7 +69,7 @@ namespace olvena::test
 		                                       "tomaso_restaurant_4",  "tomaso_restaurant_5",  "tomaso_restaurant_6",
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
 		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
-		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4"};
+		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4", "tomaso_restaurant_x5"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -166,7 +166,7 @@ namespace olvena::test
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
 		                        "insalata", "espresso", "gelato", "affogato"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 44);
+		EXPECT_EQ(levels.size(), 45);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -308,11 +308,12 @@ namespace olvena::test
 		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8", "tomaso_restaurant_x4"}},
 		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
 		    {"tomaso_restaurant_9", 3, {"tomaso_restaurant_10"}},
-		    {"tomaso_restaurant_10", 3, {}},
+		    {"tomaso_restaurant_10", 3, {"tomaso_restaurant_x5"}},
 		    {"tomaso_restaurant_x1", 1, {}},
 		    {"tomaso_restaurant_x2", 1, {}},
 		    {"tomaso_restaurant_x3", 1, {}},
 		    {"tomaso_restaurant_x4", 1, {}},
+		    {"tomaso_restaurant_x5", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -459,7 +460,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 44);
+		EXPECT_EQ(data->levels.size(), 45);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -1364,6 +1365,13 @@ namespace olvena::test
 		      {"kelda.gameState.time = 15 kelda.game.Customer.on_item_served(d, 'a') d.current_order_names = {}", "0", "false", "false"},
 		      {"kelda.gameState.time = 16 h = guest{} table.insert(day.customers, h)", "0", "false", "false"},
 		      {"kelda.game.Customer.on_item_served(h, 'a')", "0", "false", "true"}}},
+		    // Every dish of the list served its number of times: each counts once, when it gets there; a dish not on
+		    // the list counts nothing.
+		    {"tasks.countEachDish({'soup', 'pie'}, 2, 0)",
+		     {{"serve('soup') serve('bread') serve('bread')", "0", "false", "false"},
+		      {"serve('soup') serve('soup')", "1", "false", "false"},
+		      {"serve('pie')", "1", "false", "false"},
+		      {"serve('pie')", "2", "true", "false"}}},
 		};
 		for (const Case& each : cases)
 		{
@@ -1416,6 +1424,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_9", "false", "false"},  {"tomaso_restaurant_10", "false", "false"},
 		    {"tomaso_restaurant_x1", "true", "false"},  {"tomaso_restaurant_x2", "false", "false"},
 		    {"tomaso_restaurant_x3", "true", "false"},  {"tomaso_restaurant_x4", "true", "false"},
+		    {"tomaso_restaurant_x5", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{

@@ -108,12 +108,13 @@ namespace olvena::test
 		    {"tomaso_restaurant_9", trattoria},
 		    {"tomaso_restaurant_10", trattoria},
 		    // Its bonus days: the pasta pot alone, the oven alone, the pots and cold counter before the siesta,
-		    // the kitchen without its dining room for the card club.
+		    // the kitchen without its dining room for the card club, everything for the whole menu.
 		    {"tomaso_restaurant_x1", pastaCounter},
 		    {"tomaso_restaurant_x2", {"dough_tray", "pizza_oven"}},
 		    {"tomaso_restaurant_x3", {"pasta_box", "pasta_pot", "sauce_pot", "lettuce_crate", "tomato_bowl", "espresso_machine"}},
 		    {"tomaso_restaurant_x4", {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven", "lettuce_crate", "tomato_bowl",
 		                              "espresso_machine", "gelato_cart"}},
+		    {"tomaso_restaurant_x5", trattoria},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
@@ -817,5 +818,28 @@ namespace olvena::test
 			EXPECT_EQ(this->flag("task_failed"), each.failed);
 			this->state->_clear();
 		}
+	}
+
+	TEST_F(LevelMechanicsTest, ATasteOfEverythingCountsEachDishOfTheMenuOnceItHasBeenServedTwice)
+	{
+		this->enter("tomaso_restaurant_x5");
+		kelda::game::Customer* guest = nullptr;
+		ASSERT_TRUE(this->until([&] { return (guest = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
+		std::map<std::string, int> ordered;
+		for (const dstr& item : guest->currentOrderNames)
+		{
+			++ordered[item.c_str()];
+		}
+		// The terrace's party comes first and asks for two minestrones among its four dishes.
+		ASSERT_EQ(ordered["minestrone"], 2);
+		ASSERT_TRUE(this->serveOrder(guest));
+		int twice = 0;
+		for (const auto& [item, times] : ordered)
+		{
+			EXPECT_EQ(this->count(("task_dish_" + item).c_str()), times) << item;
+			twice += (times >= 2 ? 1 : 0);
+		}
+		EXPECT_EQ(this->count("task_count"), twice);
+		EXPECT_EQ(this->flag("task_completed"), "false");
 	}
 } // namespace olvena::test

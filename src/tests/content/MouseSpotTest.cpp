@@ -83,8 +83,7 @@ namespace olvena::test
 			      {"the oven's arch", 836, 110, 148, 244},
 			      {"the cold counter", 984, 300, 606, 54},
 			      {"the pass counter", 540, 650, 580, 72},
-			      {"the door's post", 1770, 620, 50, 330}},
-			     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4"}},
+			      {"the door's post", 1770, 620, 50, 330}}},
 			};
 			return table;
 		}

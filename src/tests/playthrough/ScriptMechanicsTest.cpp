@@ -26,6 +26,7 @@ TEST(ScriptMechanics, EachTaskCallOfAnInitScriptIsNamedWithItsNumbers)
 	    {"tasks.begin(true)\ntasks.burnNothing()\n", {"task: burn nothing"}},
 	    {"tasks.begin(true, \"wait_no_longer\")\ntasks.keepWaitsUnder(25)\n", {"task: nobody waits over 25 s"}},
 	    {"tasks.begin(true, \"serve_in_turn\")\ntasks.serveInTurn()\n", {"task: serve in turn"}},
+	    {"tasks.countEachDish({\"soup\", \"pie\"}, 2, 0)\n", {"task: each dish of a list"}},
 	    {"level_task = \"find_mouse\"\ntasks.begin(false)\n", {"task: find the mouse"}},
 	    {"tasks.begin(false, \"find_mouse\")\nkitchen_mouse.place(150, 560)\n", {"task: find the mouse"}},
 	    {"tasks.begin(false, \"serve_soups\")\ntasks.countServed(\"soups\", 3, 200)\nkitchen_mouse.place(560, 860)\n",

@@ -217,7 +217,7 @@ namespace driver
 		                          {"tasks.countWholeOrders(", "whole orders x%1"}, {"tasks.countQuickStreak(", "quick serves in a row x%1"},
 		                          {"tasks.keepCalm(", "keep every guest calm"}, {"tasks.countPaidTogether(", "%1 paying together x%2"},
 		                          {"tasks.pleaseVisitor(", "please %1 x%2"}, {"tasks.keepWaitsUnder(", "nobody waits over %1 s"},
-		                          {"tasks.serveInTurn(", "serve in turn"}};
+		                          {"tasks.serveInTurn(", "serve in turn"}, {"tasks.countEachDish(", "each dish of a list"}};
 		for (const TaskCall& call : calls)
 		{
 			const size_t at = text.find(call.call);
