@@ -398,14 +398,15 @@ def files():
 PAGE = 1
 MAP_BUTTONS = {
     # The road comes in from the first restaurant at the height of its tenth level and runs along the page
-    # to the eighth, turns back over the lower row to the ninth and ends at the tenth on the right, where
-    # the road into the trattoria leaves the page below the eighth; the first bonus levels stand above
-    # their forks, the last one at the lower row's left end. The lower row keeps left of the left arrow
-    # as the third page shows it at 16:9.
+    # to the eighth, turns back over the lower row to the ninth and ends at the tenth below the eighth,
+    # close enough to the page's edge that the trail on into the trattoria shows whole beside the third
+    # page at 16:9; the first bonus levels stand above their forks, the last one at the lower row's left
+    # end. The lower row keeps left of the left arrow as the third page shows it at 16:9, the tenth's
+    # marks above it.
     "marisel_restaurant_1": (70, 526), "marisel_restaurant_2": (232, 526), "marisel_restaurant_3": (380, 526),
     "marisel_restaurant_4": (545, 526), "marisel_restaurant_5": (690, 526), "marisel_restaurant_6": (852, 526),
-    "marisel_restaurant_7": (1000, 526), "marisel_restaurant_8": (1170, 526), "marisel_restaurant_9": (800, 724),
-    "marisel_restaurant_10": (1030, 724),
+    "marisel_restaurant_7": (1000, 526), "marisel_restaurant_8": (1170, 526), "marisel_restaurant_9": (850, 724),
+    "marisel_restaurant_10": (1180, 694),
     "marisel_restaurant_x1": (185, 330), "marisel_restaurant_x2": (495, 330), "marisel_restaurant_x3": (805, 330),
     "marisel_restaurant_x4": (1115, 330), "marisel_restaurant_x5": (630, 724),
 }
@@ -416,10 +417,10 @@ MAP_TRAIL_BENDS = {
     ("marisel_restaurant_5", "marisel_restaurant_x3"): [(820, 578), (840, 545), (841, 470)],
     ("marisel_restaurant_7", "marisel_restaurant_x4"): [(1130, 578), (1150, 545), (1151, 470)],
     # Down between the seventh and the eighth, back over the tenth's stars and into the ninth.
-    ("marisel_restaurant_8", "marisel_restaurant_9"): [(1140, 610), (1140, 676), (960, 676), (930, 736)],
-    ("marisel_restaurant_9", "marisel_restaurant_10"): [(963, 754)],
+    ("marisel_restaurant_8", "marisel_restaurant_9"): [(1140, 610), (1140, 676), (1010, 676), (975, 740)],
+    ("marisel_restaurant_9", "marisel_restaurant_10"): [(1060, 762)],
     # The last bonus level's trail leaves the tenth below the ninth's marks.
-    ("marisel_restaurant_10", "marisel_restaurant_x5"): [(1000, 820), (930, 870), (800, 870), (640, 866), (620, 820)],
+    ("marisel_restaurant_10", "marisel_restaurant_x5"): [(1150, 790), (1110, 860), (980, 872), (800, 872), (640, 866), (620, 820)],
 }
 # Trees of the harbour's meadow, clear of the restaurant, the buttons and the trails.
 MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (330, 760, 40), (520, 800, 34)]

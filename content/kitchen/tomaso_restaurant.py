@@ -358,7 +358,7 @@ MAP_BUTTONS = {
 # Bends of the trails: (from, to) → page points the trail passes through (this page's units).
 MAP_TRAIL_BENDS = {
     # From the fish house's tenth, right under the harbour's eighth and up over the page's edge.
-    ("marisel_restaurant_10", "tomaso_restaurant_1"): [(-150, 762), (-40, 690), (30, 610)],
+    ("marisel_restaurant_10", "tomaso_restaurant_1"): [(-60, 700), (30, 610)],
     ("tomaso_restaurant_1", "tomaso_restaurant_x1"): [(200, 578), (220, 545), (221, 470)],
     ("tomaso_restaurant_3", "tomaso_restaurant_x2"): [(510, 578), (530, 545), (531, 470)],
     ("tomaso_restaurant_5", "tomaso_restaurant_x3"): [(680, 600), (668, 660), (680, 720)],

@@ -171,7 +171,7 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	    {fishHouse, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(590, 455, 30)", second,
 	     "stars of marisel_restaurant_4 overlaps trunk of tree 0"},
 	    // Trails under the arrows and the navigation buttons, on their own page and as the page before shows them.
-	    {fishHouse, "[(1140, 610), (1140, 676), (960, 676), (930, 736)]", "[(1300, 610), (1300, 870), (960, 676), (930, 736)]", second,
+	    {fishHouse, "[(1140, 610), (1140, 676), (1010, 676), (975, 740)]", "[(1300, 610), (1300, 870), (1010, 676), (975, 740)]", second,
 	     "at 4:3 the trail to marisel_restaurant_9 runs under button_arrow_right"},
 	    {fishHouse, lastBend,
 	     "(640, 866), (620, 820)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
@@ -188,7 +188,7 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	    // the marks of its eighth.
 	    {trattoria, "MAP_TREES = [(430, 130, 40)", "MAP_TREES = [(425, 455, 30)", third,
 	     "stars of tomaso_restaurant_3 overlaps trunk of tree 0"},
-	    {trattoria, "[(-150, 762), (-40, 690), (30, 610)]", "[(-150, 640), (-40, 690), (30, 610)]", third,
+	    {trattoria, "[(-60, 700), (30, 610)]", "[(-150, 640), (30, 610)]", third,
 	     "the trail to tomaso_restaurant_1 crosses checkmark_mouse_marisel_restaurant_8"},
 	};
 	for (const Case& c : cases)
