@@ -21,6 +21,7 @@ import level_map as layout
 import svx
 from classes import make, objects, position, strings
 import bertin_restaurant as first
+import marisel_restaurant as second
 
 MAP = "tomaso_restaurant"
 ART = MAP + "."
@@ -380,8 +381,6 @@ def _map_rows():
 @functools.lru_cache(maxsize=None)
 def level_map():
     """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
-    import marisel_restaurant as second
-
     rows = _map_rows()
     buttons = [(row[0], MAP_BUTTONS[row[0]][0], MAP_BUTTONS[row[0]][1], "_x" in row[0]) for row in rows]
     placed = {row[0]: MAP_BUTTONS[row[0]] for row in rows}
