@@ -496,3 +496,80 @@ def upgrade(w, h, which="oven_dome", level=0):
 def ghost(w, h, which="oven_dome", level=1):
     """The shop's preview of an upgrade level (as kitchen.ghost)."""
     return kitchen.ghost(w, h, which=which, level=level, picture=upgrade)
+
+
+# ---------------------------------------------------------------------------------------------------
+# The level map: the trattoria on its hill, a vine over the door and a tomato-red awning, open or behind
+# its lock (grey, as every locked house of the map).
+def restaurant(w, h, locked=False):
+    wall, roof, awning, shutters = ("cream", "terracotta", "tomato", "basil") if not locked else ("cream_dark", "grey", "grey", "grey")
+    body = '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#000" fill-opacity="0.15"/>' % (w / 2.0, h * 0.93, w * 0.45, h * 0.06)
+    # A cypress on each side of the house: the hills it stands in.
+    for cx in (w * 0.06, w * 0.94):
+        body += _ellipse(cx, h * 0.6, w * 0.045, h * 0.3, "basil_dark" if not locked else "grey", width=2)
+    body += _rect(w * 0.12, h * 0.4, w * 0.76, h * 0.52, wall, width=3)
+    # The roof's tiles: a low hip of terracotta with its ridge of curved tiles.
+    body += _poly([(w * 0.06, h * 0.42), (w * 0.24, h * 0.16), (w * 0.76, h * 0.16), (w * 0.94, h * 0.42)], roof, width=3)
+    for i in range(1, 8):
+        x = w * (0.06 + i * 0.11)
+        body += _path("M %.1f %.1f L %.1f %.1f" % (x, h * 0.42, w / 2.0 + (x - w / 2.0) * 0.6, h * 0.17),
+                      stroke="terracotta_dark" if not locked else "grey_dark", width=1.5)
+    body += _rect(w * 0.7, h * 0.04, w * 0.08, h * 0.14, "brick" if not locked else "grey", width=2)
+    # The awning over the door, scalloped, and the door under it.
+    body += _rect(w * 0.3, h * 0.5, w * 0.4, h * 0.08, awning, width=2)
+    for i in range(5):
+        body += _path("M %.1f %.1f a %.1f %.1f 0 0 0 %.1f 0" % (w * (0.3 + i * 0.08), h * 0.58, w * 0.04, h * 0.03, w * 0.08),
+                      fill=awning, width=1.5)
+    body += _rect(w * 0.42, h * 0.62, w * 0.16, h * 0.3, "wood_dark" if not locked else "grey_dark", rx=4, width=2)
+    for cx in (w * 0.22, w * 0.78):
+        body += _rect(cx - w * 0.06, h * 0.58, w * 0.12, h * 0.16, "steel" if locked else "#BFE3F2", width=2)
+        body += _rect(cx - w * 0.1, h * 0.58, w * 0.04, h * 0.16, shutters, width=1.5)
+        body += _rect(cx + w * 0.06, h * 0.58, w * 0.04, h * 0.16, shutters, width=1.5)
+    if not locked:
+        # The vine over the door: leaves along a bough, a few grapes of the house's wine.
+        body += _path("M %.1f %.1f Q %.1f %.1f %.1f %.1f" % (w * 0.14, h * 0.46, w / 2.0, h * 0.38, w * 0.86, h * 0.46), stroke="wood_dark",
+                      width=3)
+        for i in range(9):
+            t = (i + 0.5) / 9.0
+            x = w * (0.14 + 0.72 * t)
+            y = h * (0.46 - 0.16 * t * (1 - t) * 2)
+            body += _leaf(x, y - 4, w * 0.03, -30 + 60 * (i % 2), "basil")
+        for dx, dy in ((0, 0), (-5, 5), (5, 5), (0, 10)):
+            body += _ellipse(w * 0.33 + dx, h * 0.47 + dy, 3.5, 3.5, "wine", width=1)
+        body += _tomato(w * 0.5, h * 0.3, w * 0.05)
+    else:
+        import screens
+
+        body += screens.padlock(w / 2.0, h * 0.72, w * 0.12, OUTLINE)
+    return document(w, h, body)
+
+
+def map_page(w, h, field="olive_light", seed=2, trees=None, shore=0.9):
+    """The level map's third page: hills under a hazy sky, rows of vines on their slopes, a stream low on
+    the page and cypresses at the crown centres and radii the page's layout checked."""
+    ground = {"olive_light": "#C5C77A"}.get(field, field)
+    body = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, hills(ground))
+    # Far hills along the top, paler the farther they lie.
+    for i, (top, tone, opacity) in enumerate(((0.1, "olive", 0.35), (0.2, "olive_dark", 0.25))):
+        y = h * top
+        d = "M 0 %.1f" % (y + h * 0.04)
+        for k in range(6):
+            x0 = w * k / 6.0
+            d += " Q %.1f %.1f %.1f %.1f" % (x0 + w / 12.0, y - h * (0.05 + 0.02 * ((k + i + seed) % 3)), x0 + w / 6.0, y + h * 0.04)
+        d += " L %d %d L 0 %d Z" % (w, h, h)
+        body += '<path d="%s" fill="%s" fill-opacity="%.2f"/>' % (d, hills(tone), opacity)
+    body += '<rect width="%d" height="%d" fill="#FFFFFF" fill-opacity="0.2"/>' % (w, h * 0.14)
+    # Rows of vines across the slopes: short dotted strokes that the buttons stand on.
+    for row in range(9):
+        y = h * (0.3 + row * 0.06)
+        body += _path("M %.1f %.1f Q %.1f %.1f %.1f %.1f" % (w * 0.02, y, w * 0.5, y - h * 0.03 * (1 if row % 2 else -1), w * 0.98, y),
+                      stroke="olive_dark", width=3, extra=' stroke-dasharray="10 14" stroke-opacity="0.35"')
+    # The stream.
+    y0 = h * shore
+    body += ('<path d="M 0 %.1f C %.1f %.1f %.1f %.1f %d %.1f L %d %d L 0 %d Z" fill="#7FB7E6" fill-opacity="0.85"/>' % (
+        y0, w * 0.3, y0 - h * 0.06, w * 0.7, y0 + h * 0.06, w, y0, w, h, h))
+    for x, y, r in trees or []:
+        body += _ellipse(x, y, r * 0.8, r, "basil_dark", stroke=None)
+        body += _ellipse(x - r * 0.25, y - r * 0.3, r * 0.25, r * 0.4, "basil", stroke=None, opacity=0.6)
+        body += _rect(x - r * 0.15, y + r * 0.8, r * 0.3, r * 0.8, "wood_dark", stroke=None)
+    return document(w, h, body)

@@ -346,7 +346,7 @@ LEVELS = [
       table(60, "guest kid guest", "table_long", "CFC"), counter(76, "GF"), regular(86, "S"), counter(96, "S")] +
      rush(108, 6, ["C", "F", "G", "B"], who="elder") + rush(111, 8, ["L", "LS"], where=bar) +
      [table(130, "guest guest kid", "table_round", "BSF"), regular(140, "L"), counter(150, "C")],
-     [300, 680, 880], [45, 45, 50], ["marisel_restaurant_x5"]),
+     [300, 680, 880], [45, 45, 50], ["tomaso_restaurant_1", "marisel_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own, none the diner's.
     # Calm waters: nobody may sink below two hearts, so every guest is served while still content; one dish
     # each, twelve seconds apart.
@@ -398,13 +398,15 @@ def files():
 PAGE = 1
 MAP_BUTTONS = {
     # The road comes in from the first restaurant at the height of its tenth level and runs along the page
-    # to the eighth, down the right side to the ninth and back along the lower row; the bonus levels stand
-    # above their forks, the last one beside the tenth. The lower row keeps left of the left arrow as the
-    # third page shows it at 16:9.
+    # to the eighth, turns back over the lower row to the ninth and ends at the tenth below the eighth,
+    # close enough to the page's edge that the trail on into the trattoria shows whole beside the third
+    # page at 16:9; the first bonus levels stand above their forks, the last one at the lower row's left
+    # end. The lower row keeps left of the left arrow as the third page shows it at 16:9, the tenth's
+    # marks above it.
     "marisel_restaurant_1": (70, 526), "marisel_restaurant_2": (232, 526), "marisel_restaurant_3": (380, 526),
     "marisel_restaurant_4": (545, 526), "marisel_restaurant_5": (690, 526), "marisel_restaurant_6": (852, 526),
-    "marisel_restaurant_7": (1000, 526), "marisel_restaurant_8": (1170, 526), "marisel_restaurant_9": (1040, 724),
-    "marisel_restaurant_10": (800, 724),
+    "marisel_restaurant_7": (1000, 526), "marisel_restaurant_8": (1170, 526), "marisel_restaurant_9": (850, 724),
+    "marisel_restaurant_10": (1180, 694),
     "marisel_restaurant_x1": (185, 330), "marisel_restaurant_x2": (495, 330), "marisel_restaurant_x3": (805, 330),
     "marisel_restaurant_x4": (1115, 330), "marisel_restaurant_x5": (630, 724),
 }
@@ -414,7 +416,11 @@ MAP_TRAIL_BENDS = {
     ("marisel_restaurant_3", "marisel_restaurant_x2"): [(510, 578), (530, 545), (531, 470)],
     ("marisel_restaurant_5", "marisel_restaurant_x3"): [(820, 578), (840, 545), (841, 470)],
     ("marisel_restaurant_7", "marisel_restaurant_x4"): [(1130, 578), (1150, 545), (1151, 470)],
-    ("marisel_restaurant_8", "marisel_restaurant_9"): [(1266, 576), (1300, 610), (1300, 700), (1226, 786)],
+    # Down between the seventh and the eighth, back over the tenth's stars and into the ninth.
+    ("marisel_restaurant_8", "marisel_restaurant_9"): [(1140, 610), (1140, 676), (1010, 676), (975, 740)],
+    ("marisel_restaurant_9", "marisel_restaurant_10"): [(1060, 762)],
+    # The last bonus level's trail leaves the tenth below the ninth's marks.
+    ("marisel_restaurant_10", "marisel_restaurant_x5"): [(1150, 790), (1110, 860), (980, 872), (800, 872), (640, 866), (620, 820)],
 }
 # Trees of the harbour's meadow, clear of the restaurant, the buttons and the trails.
 MAP_TREES = [(420, 120, 40), (620, 200, 34), (900, 110, 44), (1140, 200, 38), (1290, 120, 36), (330, 760, 40), (520, 800, 34)]

@@ -11,13 +11,17 @@ cherry tomatoes, the espresso machine, the gelato cart); the kitchen's terracott
 the pass with the cash desk where guests are served; the dining room with a terrace table for four, a
 family table for six and the regular's seat under the vine; the door at the right.
 
-The region has no page on the level map yet and no level unlocks its first: its days are played by the
-tests and the gallery until its texts exist in every language the game ships.
+The region's page is the level map's third; the fish house's exam opens its first level.
 """
 
+import functools
+import re
+
+import level_map as layout
 import svx
 from classes import make, objects, position, strings
 import bertin_restaurant as first
+import marisel_restaurant as second
 
 MAP = "tomaso_restaurant"
 ART = MAP + "."
@@ -387,9 +391,8 @@ BACKDROP = "D9A47E"
 
 
 def spliced():
-    """Parts of hand-written files this module writes: path → {part name → text between its markers}. The
-    trattoria has no page of the level map yet: only its backdrop in the level's scene."""
-    return {"data/gui/definitions/normal/scene/game.gui": {MAP: first.backdrop(MAP, BACKDROP)}}
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
+    return first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -428,9 +431,82 @@ def images(add):
             if pictured:
                 add(MAP, "upgradables/%s_level_%d" % (name, n), w, h, art + "upgrade", which=name, level=n)
             add(MAP, "%s_level_%d_tarvos_border_image" % (name, n), w, h, art + "ghost", which=name, level=min(n + 1, len(levels) - 1))
+    map_images(add)
 
 
 # The composed dishes: each base with its topping over it (drawn from the two, as the game places them).
 COMPOSITES = [(MAP, "items/spaghetti_pomodoro", 64, 64, [("items/spaghetti", "0,8,64,56"), ("items/tomato_sauce", "14,18,36,30")]),
               (MAP, "items/insalata", 64, 64, [("items/lettuce", "0,8,64,56"), ("items/cherry_tomatoes", "12,6,40,40")]),
               (MAP, "items/affogato", 64, 64, [("items/gelato", "0,8,64,56"), ("items/espresso", "30,0,34,34")])]
+
+
+# ---------------------------------------------------------------------------------------------------
+# The restaurant's page of the level map, the map's third (content/kitchen/level_map.py lays it out and
+# checks it): each level's button (its top-left corner in page units), the trails to the levels a level
+# unlocks, the first one's from the fish house's tenth level on the page before, and the trees.
+PAGE = 2
+MAP_BUTTONS = {
+    # The road comes up from the fish house's tenth level below the harbour's eighth and runs along the
+    # middle of the page to the eighth, climbs the right side to the ninth and turns back to the tenth,
+    # which leaves the top right corner free for the road on to the market. The first two bonus levels
+    # stand above their forks, the next two below theirs (left of the left arrow as the fourth page shows
+    # it at 16:9), the last one beside the tenth.
+    "tomaso_restaurant_1": (70, 526), "tomaso_restaurant_2": (232, 526), "tomaso_restaurant_3": (380, 526),
+    "tomaso_restaurant_4": (545, 526), "tomaso_restaurant_5": (690, 526), "tomaso_restaurant_6": (852, 526),
+    "tomaso_restaurant_7": (1000, 526), "tomaso_restaurant_8": (1170, 526), "tomaso_restaurant_9": (1170, 330),
+    "tomaso_restaurant_10": (1000, 330),
+    "tomaso_restaurant_x1": (185, 330), "tomaso_restaurant_x2": (495, 330), "tomaso_restaurant_x3": (640, 724),
+    "tomaso_restaurant_x4": (800, 724), "tomaso_restaurant_x5": (805, 330),
+}
+# Bends of the trails: (from, to) → page points the trail passes through (this page's units).
+MAP_TRAIL_BENDS = {
+    # From the fish house's tenth, right under the harbour's eighth and up over the page's edge.
+    ("marisel_restaurant_10", "tomaso_restaurant_1"): [(-60, 700), (30, 610)],
+    ("tomaso_restaurant_1", "tomaso_restaurant_x1"): [(200, 578), (220, 545), (221, 470)],
+    ("tomaso_restaurant_3", "tomaso_restaurant_x2"): [(510, 578), (530, 545), (531, 470)],
+    ("tomaso_restaurant_5", "tomaso_restaurant_x3"): [(680, 600), (668, 660), (680, 720)],
+    ("tomaso_restaurant_7", "tomaso_restaurant_x4"): [(990, 600), (976, 660), (930, 730)],
+    ("tomaso_restaurant_8", "tomaso_restaurant_9"): [(1290, 550), (1300, 450), (1270, 400)],
+}
+# Trees of the hills: cypresses' round crowns along the top and by the lower bonus levels, clear of the
+# house, the buttons and the trails (the top right corner kept for the road on).
+MAP_TREES = [(430, 130, 40), (640, 226, 34), (860, 120, 44), (1060, 200, 36), (330, 770, 40), (480, 810, 34)]
+# The numbers of this region's regular levels follow the first two regions' twenty.
+NUMBER_BASE = 20
+
+
+def _map_rows():
+    """The rows of the levels that have a button: a level of the table without one waits for its page."""
+    return [row for row in LEVELS if row[0] in MAP_BUTTONS]
+
+
+@functools.lru_cache(maxsize=None)
+def level_map():
+    """The restaurant's page of the level map (level_map.level_map_page), laid out and checked once."""
+    rows = _map_rows()
+    buttons = [(row[0], MAP_BUTTONS[row[0]][0], MAP_BUTTONS[row[0]][1], "_x" in row[0]) for row in rows]
+    placed = {row[0]: MAP_BUTTONS[row[0]] for row in rows}
+    paths = first.trails(second.LEVELS + rows, placed, MAP_TRAIL_BENDS)
+    # The trail from the fish house starts on its page and is checked against that page's pieces too.
+    return layout.level_map_page(MAP, buttons, paths, MAP_TREES, page=PAGE, before=second.level_map())
+
+
+def level_map_menu():
+    """The page's part of the menu, a regular level's button showing its number over the whole game (21 to 30)."""
+    return re.sub(r'(<Label name="label_%s_(\d+)" [^>]*text=")(\d+)"' % MAP,
+                  lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
+
+
+OUTLINE_MAP = "#4A2A22"
+
+
+def map_images(add):
+    """The level map's pictures of this page: the trails to its levels (grey and dashed until the level
+    is open, then terracotta) and the trattoria, open and locked."""
+    art = "trattoria:"
+    for target, (_, _, width, height), curve in level_map().trails:
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": "#E0A458", "stroke": OUTLINE_MAP})):
+            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
+    add("levels_map", "trattoria_open", 240, 200, art + "restaurant")
+    add("levels_map", "trattoria_locked", 240, 200, art + "restaurant", locked=True)

@@ -147,8 +147,10 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	const char* const menu = "source/data/gui/definitions/normal/menu/levels.gui";
 	const char* const first = "bertin_restaurant";
 	const char* const second = "marisel_restaurant";
+	const char* const trattoria = "source/content/kitchen/tomaso_restaurant.py";
+	const char* const third = "tomaso_restaurant";
 	// The fish house's last bend, followed by a bent trail in from the first restaurant's tenth level.
-	const char* const lastBend = "(1300, 700), (1226, 786)]";
+	const char* const lastBend = "(640, 866), (620, 820)]";
 	const Case cases[] = {
 	    {table, "\"bertin_restaurant_3\": (70, 526)", "\"bertin_restaurant_3\": (200, 526)", first,
 	     "button_bertin_restaurant_3 overlaps button_bertin_restaurant_4"},
@@ -169,19 +171,25 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	    {fishHouse, "MAP_TREES = [(420, 120, 40)", "MAP_TREES = [(590, 455, 30)", second,
 	     "stars of marisel_restaurant_4 overlaps trunk of tree 0"},
 	    // Trails under the arrows and the navigation buttons, on their own page and as the page before shows them.
-	    {fishHouse, lastBend, "(1300, 760), (1226, 860)]", second,
+	    {fishHouse, "[(1140, 610), (1140, 676), (1010, 676), (975, 740)]", "[(1300, 610), (1300, 870), (1010, 676), (975, 740)]", second,
 	     "at 4:3 the trail to marisel_restaurant_9 runs under button_arrow_right"},
 	    {fishHouse, lastBend,
-	     "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
+	     "(640, 866), (620, 820)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
 	     "at 4:3 the trail to marisel_restaurant_1 runs under button_back"},
 	    {fishHouse, lastBend,
-	     "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
+	     "(640, 866), (620, 820)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 930), (60, 930), (60, 640)]", second,
 	     "at 4:3 with page 0 in view the trail to marisel_restaurant_1 runs under button_gifts"},
 	    // The trail in from the page before keeps clear of that page's marks and trails.
-	    {fishHouse, lastBend, "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-140, 645)]", second,
+	    {fishHouse, lastBend, "(640, 866), (620, 820)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-140, 645)]", second,
 	     "the trail to marisel_restaurant_1 crosses checkmark_mouse_bertin_restaurant_10"},
-	    {fishHouse, lastBend, "(1300, 700), (1226, 786)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 500), (0, 540)]",
+	    {fishHouse, lastBend, "(640, 866), (620, 820)], (\"bertin_restaurant_10\", \"marisel_restaurant_1\"): [(-60, 500), (0, 540)]",
 	     second, "the trails to marisel_restaurant_1 and bertin_restaurant_x5 cross"},
+	    // The trattoria's page: a tree behind a level's stars; the trail in from the fish house's tenth over
+	    // the marks of its eighth.
+	    {trattoria, "MAP_TREES = [(430, 130, 40)", "MAP_TREES = [(425, 455, 30)", third,
+	     "stars of tomaso_restaurant_3 overlaps trunk of tree 0"},
+	    {trattoria, "[(-60, 700), (30, 610)]", "[(-150, 640), (30, 610)]", third,
+	     "the trail to tomaso_restaurant_1 crosses checkmark_mouse_marisel_restaurant_8"},
 	};
 	for (const Case& c : cases)
 	{

@@ -292,13 +292,13 @@ namespace olvena::test
 		    {"marisel_restaurant_7", 3, {"marisel_restaurant_8", "marisel_restaurant_x4"}},
 		    {"marisel_restaurant_8", 3, {"marisel_restaurant_9"}},
 		    {"marisel_restaurant_9", 3, {"marisel_restaurant_10"}},
-		    {"marisel_restaurant_10", 3, {"marisel_restaurant_x5"}},
+		    {"marisel_restaurant_10", 3, {"tomaso_restaurant_1", "marisel_restaurant_x5"}},
 		    {"marisel_restaurant_x1", 1, {}},
 		    {"marisel_restaurant_x2", 1, {}},
 		    {"marisel_restaurant_x3", 1, {}},
 		    {"marisel_restaurant_x4", 1, {}},
 		    {"marisel_restaurant_x5", 1, {}},
-		    // The trattoria's regular days, each opening the next; no level opens its first yet.
+		    // The trattoria's regular days, each opening the next; the fish house's exam opens its first.
 		    {"tomaso_restaurant_1", 3, {"tomaso_restaurant_2", "tomaso_restaurant_x1"}},
 		    {"tomaso_restaurant_2", 3, {"tomaso_restaurant_3"}},
 		    {"tomaso_restaurant_3", 3, {"tomaso_restaurant_4", "tomaso_restaurant_x2"}},

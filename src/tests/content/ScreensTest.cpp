@@ -72,7 +72,8 @@ namespace content
 			Objects result = {{"root", "Object"},
 			                  {"scroll_area", "ScrollArea"},
 			                  {"container_paths_bertin_restaurant", "Object"},
-			                  {"container_paths_marisel_restaurant", "Object"}};
+			                  {"container_paths_marisel_restaurant", "Object"},
+			                  {"container_paths_tomaso_restaurant", "Object"}};
 			// Each level but the first has a trail from the level that opens it.
 			for (const MapLevel& level : mapLevels())
 			{
@@ -81,7 +82,7 @@ namespace content
 					result.push_back({"path_" + level.id, "ImageBox"});
 				}
 			}
-			return result + numbered("background_levels_", 3, "Object");
+			return result + numbered("background_levels_", 4, "Object");
 		}
 
 		Objects levelButtons()
@@ -259,7 +260,12 @@ namespace content
 		    {"marisel_restaurant_3", false}, {"marisel_restaurant_4", false},  {"marisel_restaurant_5", false},
 		    {"marisel_restaurant_6", false}, {"marisel_restaurant_7", false},  {"marisel_restaurant_8", false},
 		    {"marisel_restaurant_9", false}, {"marisel_restaurant_x1", true},  {"marisel_restaurant_x2", true},
-		    {"marisel_restaurant_x3", true}, {"marisel_restaurant_x4", true},  {"marisel_restaurant_x5", true}};
+		    {"marisel_restaurant_x3", true}, {"marisel_restaurant_x4", true},  {"marisel_restaurant_x5", true},
+		    {"tomaso_restaurant_1", false},  {"tomaso_restaurant_10", false}, {"tomaso_restaurant_2", false},
+		    {"tomaso_restaurant_3", false},  {"tomaso_restaurant_4", false},  {"tomaso_restaurant_5", false},
+		    {"tomaso_restaurant_6", false},  {"tomaso_restaurant_7", false},  {"tomaso_restaurant_8", false},
+		    {"tomaso_restaurant_9", false},  {"tomaso_restaurant_x1", true},  {"tomaso_restaurant_x2", true},
+		    {"tomaso_restaurant_x3", true},  {"tomaso_restaurant_x4", true},  {"tomaso_restaurant_x5", true}};
 		return levels;
 	}
 
@@ -545,9 +551,9 @@ namespace content
 			ASSERT_NE(unlocked, nullptr) << twin.c_str();
 			EXPECT_EQ(unlocked->getSrcSize(), map->getImage(image)->getSrcSize());
 		}
-		// A trail to each level of the two restaurants but the very first; the fish house's first level's
-		// comes from the first restaurant's tenth.
-		EXPECT_EQ(paths, 29);
+		// A trail to each level of the map but the very first; each restaurant's first level's comes from the
+		// tenth of the restaurant before.
+		EXPECT_EQ(paths, (int)mapLevels().size() - 1);
 		// And every "_locked_" image of the map has a twin, also those no path shows yet.
 		for (const auto& [name, image] : map->getImages())
 		{
@@ -558,7 +564,7 @@ namespace content
 		}
 	}
 
-	TEST_F(ContentScreens, TheLevelMapsPiecesStandApartInsideTheFirstPage)
+	TEST_F(ContentScreens, TheLevelMapsPiecesStandApartEachInsideItsPage)
 	{
 		this->loadSharedDatasets();
 		vessaui::Dataset* menu = this->load("menu/levels");
@@ -609,7 +615,11 @@ namespace content
 		// page of its own, in map order.
 		const auto pageOf = [](const std::string& level)
 		{
-			const float origin = level.rfind("marisel_restaurant_", 0) == 0 ? 1366.0f : 0.0f;
+			float origin = 0.0f;
+			for (const auto& [region, page] : {std::pair<const char*, int>{"marisel_restaurant_", 1}, {"tomaso_restaurant_", 2}})
+			{
+				origin = (level.rfind(region, 0) == 0 ? 1366.0f * (float)page : origin);
+			}
 			return mrect(origin, 0.0f, 1365.0f, 1024.0f);
 		};
 		auto meet = [](const mrect& a, const mrect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; };
@@ -627,8 +637,9 @@ namespace content
 				EXPECT_FALSE(!ownCarrier && meet(a.rect, b.rect)) << a.name << " meets " << b.name;
 			}
 		}
-		// The hand-written things on the page: the restaurant, its name plate, the arrows and buttons at 4:3.
-		for (const char* name : {"image_region_bertin_restaurant", "plate_region_bertin_restaurant"})
+		// The hand-written things on the pages: each restaurant, its name plate, the arrows and buttons at 4:3.
+		for (const char* name : {"image_region_bertin_restaurant", "plate_region_bertin_restaurant", "image_region_marisel_restaurant",
+		                         "plate_region_marisel_restaurant", "image_region_tomaso_restaurant", "plate_region_tomaso_restaurant"})
 		{
 			mrect thing = onMap(map, name);
 			for (const Piece& piece : pieces)
@@ -799,17 +810,10 @@ namespace olvena::test
 		{
 			special.insert(level->name.c_str());
 		}
-		// The regions whose levels are played before their page of the map is laid out: none of their levels
-		// has a button yet (the level map skips them).
-		const std::vector<std::string> withoutAPage = {"tomaso_restaurant_"};
 		std::vector<content::MapLevel> defined;
 		for (kelda::data::Level* level : this->manager->levels)
 		{
-			const std::string id = level->name.c_str();
-			if (std::none_of(withoutAPage.begin(), withoutAPage.end(), [&](const std::string& prefix) { return id.rfind(prefix, 0) == 0; }))
-			{
-				defined.push_back({id, special.count(level->name.c_str()) > 0});
-			}
+			defined.push_back({level->name.c_str(), special.count(level->name.c_str()) > 0});
 		}
 		ASSERT_FALSE(defined.empty());
 		// The table the screens' checks use lays out the same levels.
@@ -860,6 +864,6 @@ namespace olvena::test
 			}
 		}
 		// A trail to each level but the first, and no flag: a finished level says so on its button alone.
-		EXPECT_EQ(named, 29);
+		EXPECT_EQ(named, (int)defined.size() - 1);
 	}
 } // namespace olvena::test

@@ -28,6 +28,7 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
 
@@ -390,5 +391,32 @@ namespace play
 		plantProfile(game, "Mira", values);
 		return game.start() && game.waitForScene("Scene::Title", 3000) && clickStep(game, "menu/title", "button_play_now") &&
 		       game.waitForScene("Scene::Game");
+	}
+	std::string joined(const std::string& prefix, const std::vector<std::string>& suffixes)
+	{
+		std::string result;
+		for (const std::string& suffix : suffixes)
+		{
+			result += (result.empty() ? "" : "\t") + prefix + suffix;
+		}
+		return result;
+	}
+
+	float centreX(vessaui::Object* object)
+	{
+		float x = 0.0f;
+		const darray<mvec2> corners = object->getDerivedCorners();
+		for (const mvec2& corner : corners)
+		{
+			x += corner.x / (float)corners.size();
+		}
+		return x;
+	}
+
+	std::string imageOf(driver::GameDriver& game, const std::string& dataset, const std::string& name)
+	{
+		auto* image = dynamic_cast<vessaui::ImageBox*>(game.findObject(dataset, name));
+		const std::string full = image != nullptr ? std::string(image->getImageName().c_str()) : std::string("(none)");
+		return full.substr(full.rfind('.') == std::string::npos ? 0 : full.rfind('.') + 1);
 	}
 } // namespace play

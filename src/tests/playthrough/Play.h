@@ -22,6 +22,11 @@ namespace vantor
 	class Context;
 }
 
+namespace vessaui
+{
+	class Object;
+}
+
 // What the driven plays share: clicks where the map's objects and the menus' buttons are drawn, the
 // level's guests and cook as a player sees them, and profiles planted before a start.
 namespace play
@@ -83,6 +88,12 @@ namespace play
 	std::filesystem::path savedGame(driver::GameDriver& game);
 	// From the start with a planted profile through the title to the level map.
 	bool reachLevelMap(driver::GameDriver& game);
+	// The prefix before each suffix, tab-separated: a profile's list.
+	std::string joined(const std::string& prefix, const std::vector<std::string>& suffixes);
+	// Where the object is drawn across the window: the mean of its corners' x.
+	float centreX(vessaui::Object* object);
+	// The picture an image box shows, without its dataset; "(none)" when there is no such image box.
+	std::string imageOf(driver::GameDriver& game, const std::string& dataset, const std::string& name);
 	// From the start through the level map and the shop into the first level, as a player starts it.
 	bool startLevelThroughShop(driver::GameDriver& game);
 	// The achievements a planted profile earns come in banners over the level map first: true once none

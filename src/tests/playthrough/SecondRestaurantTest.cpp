@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Play.h"
 #include "kelda/GameState.h"
@@ -17,52 +18,23 @@
 // page with the fish house open and its first level wobbling, that level played to its results.
 namespace
 {
-	std::string joined(const std::string& prefix, const char* const* suffixes, int count)
-	{
-		std::string result;
-		for (int i = 0; i < count; ++i)
-		{
-			result += (i > 0 ? "\t" : "") + prefix + suffixes[i];
-		}
-		return result;
-	}
-
 	// The first restaurant finished up to its tenth level, which is open.
 	std::map<std::string, std::string> beforeTheExam()
 	{
-		static const char* const solved[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "x1", "x2", "x3", "x4"};
-		static const char* const unlocked[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4"};
+		const std::vector<std::string> solved = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "x1", "x2", "x3", "x4"};
+		const std::vector<std::string> unlocked = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4"};
 		std::string stars;
-		for (const char* level : solved)
+		for (const std::string& level : solved)
 		{
 			stars += std::string(stars.empty() ? "" : "\t") + "bertin_restaurant_" + level + "\t" + (level[0] == 'x' ? "1" : "3");
 		}
 		return {{"Currency", "0"},
 		        {"Difficulty", "Normal"},
-		        {"LevelsSolved", joined("bertin_restaurant_", solved, 13)},
+		        {"LevelsSolved", play::joined("bertin_restaurant_", solved)},
 		        {"LevelsStars", stars},
-		        {"LevelsUnlocked", joined("bertin_restaurant_", unlocked, 14)},
+		        {"LevelsUnlocked", play::joined("bertin_restaurant_", unlocked)},
 		        {"UpgradableLevels", "bertin_restaurant|stove_upgradable\t2\tbertin_restaurant|tray_upgradable\t2\t"
 		                             "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2"}};
-	}
-
-	float centreX(vessaui::Object* object)
-	{
-		float x = 0.0f;
-		const darray<mvec2> corners = object->getDerivedCorners();
-		for (const mvec2& corner : corners)
-		{
-			x += corner.x / (float)corners.size();
-		}
-		return x;
-	}
-
-	// The picture's name without its dataset.
-	std::string imageOf(driver::GameDriver& game, const std::string& dataset, const std::string& name)
-	{
-		auto* image = dynamic_cast<vessaui::ImageBox*>(game.findObject(dataset, name));
-		const std::string full = image != nullptr ? std::string(image->getImageName().c_str()) : std::string("(none)");
-		return full.substr(full.rfind('.') == std::string::npos ? 0 : full.rfind('.') + 1);
 	}
 } // namespace
 
@@ -77,7 +49,7 @@ TEST(SecondRestaurantTest, TheFirstRestaurantsExamOpensTheFishHouseOnTheMapsSeco
 	// Before the exam: the fish house is behind its lock, its first level closed.
 	const std::string first = "marisel_restaurant_1";
 	EXPECT_TRUE(game.findObject("scene/levels", "label_region_locked_marisel_restaurant")->isVisible());
-	EXPECT_EQ(imageOf(game, "scene/levels", "image_region_marisel_restaurant"), "fish_house_locked");
+	EXPECT_EQ(play::imageOf(game, "scene/levels", "image_region_marisel_restaurant"), "fish_house_locked");
 	EXPECT_FALSE(game.findObject("menu/levels", "button_" + first)->isEnabled());
 
 	driver::RestaurantRun run(game);
@@ -91,13 +63,13 @@ TEST(SecondRestaurantTest, TheFirstRestaurantsExamOpensTheFishHouseOnTheMapsSeco
 	vessaui::Object* button = game.findObject("menu/levels", "button_" + first);
 	ASSERT_NE(button, nullptr);
 	EXPECT_TRUE(button->isEnabled());
-	EXPECT_GT(centreX(button), 0.0f);
-	EXPECT_LT(centreX(button), width) << "the map scrolled to the second page";
+	EXPECT_GT(play::centreX(button), 0.0f);
+	EXPECT_LT(play::centreX(button), width) << "the map scrolled to the second page";
 	// What lies in the window is drawn, what lies beyond it is not.
 	EXPECT_TRUE(button->isVisible());
 	EXPECT_TRUE(game.findObject("menu/levels", "button_marisel_restaurant_2")->isVisible());
 	EXPECT_FALSE(game.findObject("menu/levels", "button_bertin_restaurant_1")->isVisible());
-	EXPECT_LT(centreX(game.findObject("menu/levels", "button_bertin_restaurant_1")), 0.0f) << "the first page is out of view";
+	EXPECT_LT(play::centreX(game.findObject("menu/levels", "button_bertin_restaurant_1")), 0.0f) << "the first page is out of view";
 	// Its button and glow wobble; the trail to it is open; the region's house opens and drops its lock,
 	// the third region stays locked.
 	EXPECT_TRUE(game.findObject("menu/levels", "particle_unlocked_" + first)->isEnabled());
@@ -108,9 +80,9 @@ TEST(SecondRestaurantTest, TheFirstRestaurantsExamOpensTheFishHouseOnTheMapsSeco
 		turned = std::max(turned, std::abs(button->getAngle()));
 	}
 	EXPECT_GT(turned, 1.0f) << "the new level's button wobbles";
-	EXPECT_NE(imageOf(game, "scene/levels", "path_" + first).find("_unlocked_"), std::string::npos);
+	EXPECT_NE(play::imageOf(game, "scene/levels", "path_" + first).find("_unlocked_"), std::string::npos);
 	EXPECT_FALSE(game.findObject("scene/levels", "label_region_locked_marisel_restaurant")->isVisible());
-	EXPECT_EQ(imageOf(game, "scene/levels", "image_region_marisel_restaurant"), "fish_house_open");
+	EXPECT_EQ(play::imageOf(game, "scene/levels", "image_region_marisel_restaurant"), "fish_house_open");
 	EXPECT_TRUE(game.findObject("scene/levels", "label_region_locked_tomaso_restaurant")->isVisible());
 	EXPECT_TRUE(game.findObject("menu/levels", "button_bertin_restaurant_x5")->isEnabled());
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@
 // check mark beside its number, the restaurants' names clear of the trees.
 namespace
 {
+	namespace fs = std::filesystem;
+
 	const char* const levels = "menu/levels";
 
 	// The first level won through the cheat profile's pause menu, its results left with OK.
@@ -129,7 +132,7 @@ TEST(LevelMapDrivenTest, TheNewLevelGlowsAtItsButtonAndTheFinishedOneKeepsItsNum
 		EXPECT_FALSE(look::overlap(look::bounds(check), look::textBounds(number)));
 		// Every restaurant name in the window: whole, on its plate, clear of the arrows and buttons.
 		mrect window = look::bounds(game.findObject(levels, "root"));
-		for (const char* region : {"bertin_restaurant", "marisel_restaurant"})
+		for (const char* region : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
 		{
 			for (const std::string& prefix : {std::string("label_region_"), std::string("label_region_locked_")})
 			{
@@ -380,7 +383,7 @@ TEST(LevelMapDrivenTest, AnArrowTurnsOnePageAndCutsNoNamePlate)
 {
 	// The pages' offsets follow the window's shape, the plates' names the language.
 	const look::Look views[] = {{"en", 1280, 720}, {"de", 1280, 720}, {"en", 960, 720}, {"de", 960, 720}};
-	const int pages = 3;
+	const int pages = 4;
 	for (const look::Look& view : views)
 	{
 		SCOPED_TRACE(view.name());
@@ -462,16 +465,26 @@ TEST(LevelMapDrivenTest, AFinishedLevelsStarBurstsEndUnderTheStartPanel)
 
 namespace
 {
-	// Every level of both restaurants, regular and bonus, in the profile's list form.
+	// Every level the pack has, regular and bonus (each a folder of its restaurant's map), in the profile's
+	// list form.
 	std::string everyLevel(const std::string& each = "")
 	{
-		std::string list;
-		for (const char* region : {"bertin_restaurant_", "marisel_restaurant_"})
+		std::vector<std::string> levels;
+		for (const auto& map : fs::directory_iterator(driver::GameDriver::stagedRunFolder() + "/data/maps"))
 		{
-			for (const char* level : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"})
+			for (const auto& level : fs::directory_iterator(map.path()))
 			{
-				list += (list.empty() ? "" : "\t") + std::string(region) + level + each;
+				if (fs::exists(level.path() / "level.svx"))
+				{
+					levels.push_back(level.path().filename().string());
+				}
 			}
+		}
+		std::sort(levels.begin(), levels.end());
+		std::string list;
+		for (const std::string& level : levels)
+		{
+			list += (list.empty() ? "" : "\t") + level + each;
 		}
 		return list;
 	}

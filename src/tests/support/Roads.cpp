@@ -8,7 +8,6 @@
 #include "kelda/TempState.h"
 #include "kelda/game/Customer.h"
 #include "kelda/game/Map.h"
-#include "kelda/menu/Levels.h"
 #include "kelda/menu/game/Message.h"
 #include "shell/support/PlayerFiles.h"
 #include "support/RunningLevel.h"
@@ -183,6 +182,31 @@ namespace screens
 			return values;
 		}
 
+		// Both first restaurants finished and the trattoria open up to the given level (its levels before it
+		// solved with three, two and one stars).
+		Values trattoriaOpen(int upTo)
+		{
+			Values values = fishHouseOpen(10);
+			std::vector<std::string> unlocked = {values["LevelsUnlocked"], "marisel_restaurant_x5"};
+			std::vector<std::string> solved = {values["LevelsSolved"], "marisel_restaurant_10", "marisel_restaurant_x5"};
+			std::vector<std::string> stars = {values["LevelsStars"], "marisel_restaurant_10", "3", "marisel_restaurant_x5", "1"};
+			for (int n = 1; n <= upTo; ++n)
+			{
+				const std::string level = "tomaso_restaurant_" + std::to_string(n);
+				unlocked.push_back(level);
+				if (n < upTo)
+				{
+					solved.push_back(level);
+					stars.insert(stars.end(), {level, std::to_string(3 - n % 3)});
+				}
+			}
+			values["Currency"] = upTo > 1 ? "380" : "120";
+			values["LevelsUnlocked"] = list(unlocked);
+			values["LevelsSolved"] = list(solved);
+			values["LevelsStars"] = list(stars);
+			return values;
+		}
+
 		// What the end of a level hands the level map: the levels it unlocked, the level last chosen.
 		Step handOver(const std::vector<std::string>& unlocked, const std::string& selected)
 		{
@@ -206,27 +230,6 @@ namespace screens
 		Start planted(const Values& values, std::vector<std::pair<std::string, std::string>> config = {})
 		{
 			return {profile(values), {}, std::move(config), {}};
-		}
-
-		// The level map's choice set to a level by its id: a region whose page of the map is still to come
-		// has no buttons to choose its levels by.
-		Step chooseLevel(const std::string& id)
-		{
-			return {"choose " + id + " on the level map", [=](driver::GameDriver& game)
-			        {
-				        for (vantor::Context* context : vantor::sceneManager->getContexts())
-				        {
-					        for (vantor::Context* menu : context->getAllMenus())
-					        {
-						        if (auto* levels = dynamic_cast<kelda::menu::Levels*>(menu))
-						        {
-							        levels->selectLevel(id.c_str());
-							        return game.step(1);
-						        }
-					        }
-				        }
-				        return false;
-			        }};
 		}
 
 		Step escapeLogos()
@@ -638,8 +641,11 @@ namespace screens
 			                 toTheLevelMap + std::vector<Step>{click("menu/levels", "button_arrow_right")}),
 			         settled("levels-page-3", "The level map's third page, a second turn of the right arrow",
 			                 {click("menu/levels", "button_arrow_right")}),
-			         settled("levels-page-1", "The level map's first page again, two turns of the left arrow",
-			                 {click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left")}),
+			         settled("levels-page-4", "The level map's fourth page, a third turn of the right arrow: the regions still to come",
+			                 {click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-1", "The level map's first page again, three turns of the left arrow",
+			                 {click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left"),
+			                  click("menu/levels", "button_arrow_left")}),
 			     }});
 
 			// Every upgradable at its top level: the achievement for every kitchen fully upgraded comes with the shop.
@@ -728,19 +734,31 @@ namespace screens
 			                 std::vector<Step>{click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
 			                                   hidden("menu/overlay/loading"), frames(900)}),
 			     }});
-			// The trattoria's second day, chosen by hand from the fish house's start panel (the region has no
-			// page of the map yet): its shop and its kitchen with the pasta pot and the pizza oven going.
+			// The fish house's exam won: the level map opens on the trattoria's page, its first level wobbling.
+			result.push_back(
+			    {"trattoria-unlock",
+			     planted(trattoriaOpen(1)),
+			     {
+			         now("levels-trattoria-unlocked", "After the fish house's exam: the map opens on the trattoria's page, its first level wobbles",
+			             afterTheBanners + std::vector<Step>{handOver({"tomaso_restaurant_1"}, "marisel_restaurant_10"),
+			                                                 click("menu/title", "button_play_now"), scene("Scene::Levels"),
+			                                                 shown("menu/levels"), frames(40)}),
+			         now("trattoria-start-panel", "The trattoria's first level's start panel",
+			             {click("menu/levels", "button_tomaso_restaurant_1"), shown("menu/play_level"), frames(30)}),
+			     }});
+			// The trattoria's second day from its button on the map: the map's third page, its shop and its
+			// kitchen with the pasta pot and the pizza oven going.
 			result.push_back(
 			    {"trattoria-kitchen",
-			     planted(fishHouseOpen(1)),
+			     planted(trattoriaOpen(2)),
 			     {
+			         settled("levels-third-page", "The level map's third page: the trattoria with its first day finished",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "tomaso_restaurant_2"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels")}),
 			         settled("trattoria-shop", "The trattoria's shop: the oven's dome and the olive tree",
-			                 afterTheBanners + std::vector<Step>{handOver({}, "marisel_restaurant_1"), click("menu/title", "button_play_now"),
-			                                                     scene("Scene::Levels"), shown("menu/levels"),
-			                                                     click("menu/levels", "button_marisel_restaurant_1"), shown("menu/play_level"),
-			                                                     chooseLevel("tomaso_restaurant_2"), click("menu/play_level", "button_play"),
-			                                                     scene("Scene::Shop", 3000), shown("menu/game/shop"),
-			                                                     click("menu/game/shop", "bottom_button_upgradables")}),
+			                 {click("menu/levels", "button_tomaso_restaurant_2"), shown("menu/play_level"),
+			                  click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/game/shop"),
+			                  click("menu/game/shop", "bottom_button_upgradables")}),
 			         now("trattoria-kitchen", "The trattoria's second day, fifteen seconds in: pizza and pasta at the pass, the nonna on her way",
 			             {click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000), hidden("menu/overlay/loading"),
 			              frames(900)}),
