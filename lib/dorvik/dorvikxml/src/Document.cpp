@@ -110,10 +110,13 @@ namespace dorvikxml
 				{
 					p += 3;
 				}
+				// memchr, not strchr: a checked strchr reads the whole rest of the text at every call.
+				const char* const end = p + strlen(p);
+				auto find = [end](char* from, char c) { return static_cast<char*>(memchr(from, c, (size_t)(end - from))); };
 				while (true)
 				{
 					// The library's search runs many bytes a step through the text between elements.
-					p = strchr(p, '<');
+					p = find(p, '<');
 					if (p == nullptr)
 					{
 						return result;
@@ -253,7 +256,7 @@ namespace dorvikxml
 								return result;
 							}
 							++p;
-							p = strchr(p, quote);
+							p = find(p, quote);
 							if (p == nullptr)
 							{
 								return result;
