@@ -40,8 +40,9 @@
 // The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
 // station, waiting place, table, serve spot, register and upgradable inside the window, no guest over
 // another group's table or the cook's serve spot, each price tag with its price, and the rightmost of
-// them taking a click; the kitchen's picture filling the window above the bar, and at 4:3 the guests'
-// hearts and the price tags as large as at 16:9.
+// them taking a click; the kitchen's picture filling the window above the bar, the floor's backdrop only
+// where that picture leaves the window bare, and at 4:3 the guests' hearts and the price tags as large as at
+// 16:9.
 namespace
 {
 	const char* const shop = "menu/game/shop";
