@@ -30,12 +30,12 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
 #include "vessaui/Object.h"
-#include "vessa/RenderSystem.h"
-#include "vessa/vessa.h"
 
 // The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
 // station, waiting place, table, serve spot, register and upgradable inside the window, no guest over
