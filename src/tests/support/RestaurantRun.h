@@ -21,6 +21,8 @@ namespace driver
 	// levels: another restaurant's levels are neither played nor followed.
 	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable = nullptr,
 	                                    const std::string& region = "");
+	// The seed of one try of a level in a run: of the level's name, the run's seed and the try alone.
+	unsigned int levelSeed(const std::string& level, unsigned int runSeed, int attempt);
 
 	// The restaurant played from a first start to its end through the real screens: the first-profile
 	// screen, each level played by a ModelPlayer, the results, the level map, the shop with its
