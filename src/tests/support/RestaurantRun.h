@@ -40,7 +40,7 @@ namespace driver
 		struct Rules
 		{
 			Pace pace = Pace::Competent;
-			// Drives the players' reaction times (the driver's options seed the game's own random).
+			// Each try of a level seeds the game's random and the player's reaction times with levelSeed of it.
 			unsigned int seed = 1;
 			bool buyUpgrades = true;
 			bool buyGifts = true;
