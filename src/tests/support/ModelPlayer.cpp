@@ -492,8 +492,10 @@ namespace driver
 			{
 				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
 				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
+				// The regular never pays at the till, so it never counts as a happy payer: served by its patience.
+				const float calm = (kind != "happy" ? untilHeartLost(customer) : customer->permanent ? 0.0f : untilUnhappy(customer));
 				kitchen::Guest guest{customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
-				                     patienceLeft(customer), (kind == "happy" ? untilUnhappy(customer) : untilHeartLost(customer)), quick,
+				                     patienceLeft(customer), calm, quick,
 				                     this->_counts(view.task, kind, target, customer)};
 				tarvos::game::MapObject* served = map->getMapObject(guest.clickId.c_str());
 				auto* spot = dynamic_cast<tarvos::game::Interactable*>(served != nullptr ? served : customer);
