@@ -571,6 +571,10 @@ namespace driver
 		if (kelda::game::Checkout* checkout = map->getCheckout())
 		{
 			view.checkoutId = checkout->id.c_str();
+			const ludra::Position2 till = checkout->getActivationMapPosition();
+			view.checkoutX = (float)till.x;
+			view.checkoutY = (float)till.y;
+			view.checkoutWork = checkout->getServeTime();
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
@@ -621,6 +625,7 @@ namespace driver
 		view.cookX = (float)cook.x;
 		view.cookY = (float)cook.y;
 		view.cookSpeed = map->player->getCurrentSpeed(ludra::Direction::Right);
+		view.rest = (this->pace == Pace::Slow ? 1.0f : 0.0f);
 		return view;
 	}
 
