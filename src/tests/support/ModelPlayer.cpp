@@ -404,11 +404,7 @@ namespace driver
 				char line[160];
 				std::snprintf(line, sizeof(line), "%6.1f s  %s (%s)  leaves %s, mood %d", state->time, customer->id.c_str(),
 				              customer->dataName.c_str(), customer->checkedOut ? "paid" : "unpaid", this->moods[customer->id.c_str()]);
-				this->decisions.push_back(line);
-				if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
-				{
-					std::printf("bot %s\n", line);
-				}
+				this->_note(line);
 			}
 		}
 		if (busy)
@@ -428,13 +424,23 @@ namespace driver
 			}
 			char line[256];
 			std::snprintf(line, sizeof(line), "%6.1f s  task failed; leaving unpaid:%s", state->time, leaving.c_str());
-			this->decisions.push_back(line);
-			if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
-			{
-				std::printf("bot %s\n", line);
-			}
+			this->_note(line);
 		}
 		this->taskFailed = failed;
+	}
+
+	void traceBot(const std::string& line)
+	{
+		if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+		{
+			std::printf("bot %s\n", line.c_str());
+		}
+	}
+
+	void ModelPlayer::_note(const std::string& line)
+	{
+		this->decisions.push_back(line);
+		traceBot(line);
 	}
 
 	kitchen::View ModelPlayer::look() const
@@ -775,11 +781,7 @@ namespace driver
 		std::snprintf(line, sizeof(line), "%6.1f s  %s  %s", state->time,
 		              decision.discard >= 0 ? ("tray " + std::to_string(decision.discard)).c_str() : decision.id.c_str(),
 		              decision.why.c_str());
-		this->decisions.push_back(line);
-		if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
-		{
-			std::printf("bot %s\n", line);
-		}
+		this->_note(line);
 		if (decision.discard >= 0)
 		{
 			const bool gone = this->_discard(decision.discard);

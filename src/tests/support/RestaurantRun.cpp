@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -572,9 +570,9 @@ namespace driver
 		tarvos::Variable* task = state->getVariable("task_completed");
 		bool done = false;
 		play.taskDone = (task != nullptr && task->getBool(done, true) && done);
-		if (tarvos::Variable* count = state->getVariable("task_count"); count != nullptr && std::getenv("OLVENA_BOT_TRACE") != nullptr)
+		if (tarvos::Variable* count = state->getVariable("task_count"))
 		{
-			std::printf("bot task count %d, done %d\n", count->valueInt, (int)play.taskDone);
+			traceBot("task count " + std::to_string(count->valueInt) + ", done " + std::to_string((int)play.taskDone));
 		}
 		play.coins = ludra::Profile::getInt("Currency") - coinsBefore;
 		play.diamonds = ludra::profile->getArray("LevelsTaskCompleted").size() - diamondsBefore;
