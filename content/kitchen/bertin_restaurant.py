@@ -590,17 +590,18 @@ LEVELS = [
       counter(46, "K"), regular(55), counter(60, "W", "elder"), table(72, "guest kid kid", "table_large", "KSC"),
       counter(85, "T", "hurried"), counter(97, "SK"), regular(105), table(112, "guest guest", "table_small", "KC"),
       counter(125, "W", "hurried"), counter(137, "S"), counter(147, "C"), regular(155)],
-     [350, 700, 1000], [30, 75, 35], ["bertin_restaurant_10"]),
-    # The restaurant's exam: every station, every kind of guest, both tables and the regular. It opens the
+     [350, 700, 950], [30, 75, 35], ["bertin_restaurant_10"]),
+    # The restaurant's exam: every station, every kind of guest, both tables and the regular. Its task asks
+    # for ten of fourteen paying parties happy, so its guests are mostly the patient kind, come about twelve
+    # seconds apart and order light; the regular's visits fill the crowd without a bill. It opens the
     # next restaurant (first: the level map opens on its page) and the last bonus level, so its first win
     # also tells the level map that the recipe book has a new recipe.
     ("bertin_restaurant_10", 180, 3,
-     [counter(0, "S"), counter(6, "K"), regular(9), table(14, "guest guest", "table_small", "TC"), counter(22, "C"),
-      counter(29, "W", "elder"), table(37, "guest kid", "table_large", "SK"), counter(45, "W"), counter(52, "K"), counter(60, "S", "hurried"),
-      counter(67, "T", "elder"), table(75, "elder elder", "table_small", "SK"), counter(83, "C"), regular(86), counter(90, "K"),
-      counter(98, "S", "hurried"), table(105, "guest guest kid", "table_large", "CTW"), counter(114, "S"), counter(122, "W", "elder"),
-      counter(129, "C"), table(137, "guest guest", "table_small", "WS"), counter(145, "K", "hurried"), regular(148), counter(152, "C"),
-      counter(160, "T")],
+     [counter(0, "S"), regular(10), table(14, "guest guest", "table_small", "TC"), counter(24, "K", "elder"),
+      table(36, "elder kid", "table_large", "SC"), counter(46, "C"), regular(58, "C"), counter(62, "W", "hurried"),
+      table(74, "elder elder", "table_small", "SC"), counter(86, "T", "elder"), table(98, "elder guest kid", "table_large", "CW"),
+      counter(110, "K", "elder"), regular(120, "C"), counter(124, "W", "elder"), table(136, "elder guest", "table_small", "WS"),
+      counter(148, "C"), counter(158, "T", "elder")],
      [450, 850, 1250], [35, 90, 40], ["marisel_restaurant_1", "bertin_restaurant_x5"]),
     # Bonus levels: one mark, and the task must be done. Each day has a rule of its own.
     ("bertin_restaurant_x1", 60, 3, [counter(0, "S"), counter(8, "S"), counter(16, "S"), counter(26, "S"), counter(36, "S")],

@@ -294,11 +294,12 @@ LEVELS = [
      [counter(0, "B"), counter(8, "F"), counter(16, "BC"), counter(26, "G"), counter(34, "B"), counter(44, "FB"), counter(54, "C"),
       counter(64, "BG")],
      [320, 560, 760], [35, 35, 40], ["marisel_restaurant_4", "marisel_restaurant_x2"]),
-    # The bar opens with its own line: lemonade for the thirsty, the pass for the hungry.
+    # The bar opens with its own line: lemonade for the thirsty, the pass for the hungry. A second line to
+    # watch is new, so the first star asks little.
     ("marisel_restaurant_4", 110, 3,
      [counter(0, "G"), bar(5, "L"), counter(14, "BF"), bar(22, "L"), counter(30, "C"), bar(38, "LC"), counter(48, "GF", "elder"),
       bar(58, "L"), counter(68, "B"), counter(80, "FC", "elder"), bar(88, "L")],
-     [200, 520, 700], [35, 35, 40], ["marisel_restaurant_5"]),
+     [140, 520, 700], [35, 35, 40], ["marisel_restaurant_5"]),
     # Larger groups: four at the round table, four and two at the long one, single dishes at the pass and
     # the bar between them. Chowder from the pot is most of what the families want, so the day is thinner
     # than the exams, one level after the bar opens.

@@ -66,19 +66,29 @@ namespace Menu
 		return images.tryGet(recipe, "");
 	}
 
+	darray<dstr> Recipes::_dishDatasets() const
+	{
+		darray<dstr> result;
+		for (const dstr& recipe : this->recipeIds)
+		{
+			dstr image = dishImage(recipe);
+			if (image != "")
+			{
+				result.add(image.split('.')[0]);
+			}
+		}
+		return result;
+	}
+
 	void Recipes::_registerButtons()
 	{
 		this->_registerButton(this->getObject("button_back"),
 		                      [this](vessaui::Object*)
 		                      {
 			                      vantor::sceneManager->switchScene("Scene::Levels");
-			                      for (const dstr& recipe : this->recipeIds)
+			                      for (const dstr& dataset : this->_dishDatasets())
 			                      {
-				                      dstr image = dishImage(recipe);
-				                      if (image != "")
-				                      {
-					                      vantor::sceneManager->deactivateDataset(image.split('.')[0]);
-				                      }
+				                      vantor::sceneManager->deactivateDataset(dataset);
 			                      }
 			                      if (vantor::transitionManager != nullptr)
 			                      {
@@ -105,12 +115,11 @@ namespace Menu
 			}
 		}
 		// The dishes are the restaurants' item art, whose datasets otherwise load only with a level.
-		for (const dstr& recipe : this->recipeIds)
+		if (vantor::sceneManager != nullptr)
 		{
-			dstr image = dishImage(recipe);
-			if (image != "" && vantor::sceneManager != nullptr)
+			for (const dstr& dataset : this->_dishDatasets())
 			{
-				vantor::sceneManager->activateDataset(image.split('.')[0], true);
+				vantor::sceneManager->activateDataset(dataset, true);
 			}
 		}
 		this->currentRecipe = this->recipeIds[0];

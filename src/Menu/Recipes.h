@@ -38,6 +38,8 @@ namespace Menu
 
 	protected:
 		void _registerButtons() override;
+		// The item datasets that hold the recipes' dish pictures.
+		darray<dstr> _dishDatasets() const;
 		void _update() override;
 		void _fitPage(const dstr& labelName, const dstr& scrollAreaName);
 		// The line under a left page's lock that names the level opening the recipe.

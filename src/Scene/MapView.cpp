@@ -194,22 +194,56 @@ namespace Scene
 		{
 			tarvos::tempState->mapOffset = mvec2(std::trunc(main->getX()), std::trunc(main->getY())) + layers;
 		}
-		showMapBackdrop(dataset, map->name);
+		const mvec2 drawn = mvec2((float)map->size.x, (float)map->size.y) * fit.scale;
+		showMapBackdrop(dataset, map->name,
+		                uncoveredBand(mrect(0.0f, 0.0f, width, main->getHeight()), mrect(fit.shift.x, fit.shift.y, drawn.x, drawn.y)));
 		return fit;
 	}
 
-	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName)
+	mrect uncoveredBand(const mrect& view, const mrect& drawn)
+	{
+		// Two view units: a row of pixels even where the window shows the view smaller than its units.
+		const float under = 2.0f;
+		if (drawn.left() > view.left() || drawn.top() > view.top())
+		{
+			return view;
+		}
+		const bool across = (drawn.right() >= view.right());
+		const bool down = (drawn.bottom() >= view.bottom());
+		if (across && down)
+		{
+			return mrect();
+		}
+		if (across)
+		{
+			const float top = std::max(view.top(), drawn.bottom() - under);
+			return mrect(view.x, top, view.w, view.bottom() - top);
+		}
+		if (down)
+		{
+			const float left = std::max(view.left(), drawn.right() - under);
+			return mrect(left, view.y, view.right() - left, view.h);
+		}
+		return view;
+	}
+
+	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName, const mrect& band)
 	{
 		if (dataset == nullptr)
 		{
 			return;
 		}
 		const dstr own = "backdrop_" + mapName;
+		const bool shown = (band.w > 0.0f && band.h > 0.0f);
 		for (const auto& [name, object] : dataset->getObjects())
 		{
 			if (name.startsWith("backdrop_"))
 			{
-				object->setVisible(name == own);
+				object->setVisible(shown && name == own);
+				if (shown && name == own)
+				{
+					object->setRect(band);
+				}
 			}
 		}
 	}

@@ -51,6 +51,13 @@ namespace Scene
 	// that input, bubbles and score texts add. Where the map leaves a band uncovered the kitchen's own
 	// backdrop, its dining room's floor colour, shows.
 	MapFit fitRunningMap(tarvos::scene::Map* scene, const mrect& box, float top, float bottom);
-	// The dataset's "backdrop_<map name>" shown, the other backdrops hidden.
-	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName);
+	// What a map drawn at drawn leaves uncovered of the view, as one rectangle: the band below it, the band
+	// right of it, or the whole view where it leaves more; empty where it covers the view (fitBox keeps the
+	// map to the view's top and left). The band reaches a little under the map's edge, whose last row of
+	// pixels the texture's filtering may blend with what lies below it.
+	mrect uncoveredBand(const mrect& view, const mrect& drawn);
+	// The dataset's "backdrop_<map name>" shown over the band given (in the scene's main object), hidden
+	// where the band is empty, the other backdrops hidden: an opaque fill under the whole kitchen's floor
+	// would write every pixel of the window once more for nothing.
+	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName, const mrect& band);
 } // namespace Scene

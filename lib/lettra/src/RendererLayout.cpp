@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "LineBreaks.h"
+
 #include "dorvik/Log.h"
 #include "lettra/FontIconMap.h"
 #include "lettra/Renderer.h"
@@ -335,44 +337,60 @@ namespace lettra
 			pen = f + word.advanceX;
 			this->_line.words.push_back(word);
 		};
-		startLine();
 		int count = (int)words.size();
-		for (int i = 0; i < count; ++i)
+		// Lays the words out greedily; a word whose start is in forced opens a line of its own.
+		auto layOut = [&](const darray<int>& forced)
 		{
-			const RenderWord& word = words[i];
-			float f = std::max(pen, -word.bearingX);
-			bool finish = (i == count - 1);
-			if (this->_line.words.size() == 0)
+			this->_initializeLineProcessing();
+			startLine();
+			for (int i = 0; i < count; ++i)
 			{
-				this->_line.start = word.start;
-			}
-			if (word.text == "\n")
-			{
-				this->_line.terminated = true;
-				finish = true;
-			}
-			else if (this->_line.words.size() == 0 && trimmed && word.spaces > 0)
-			{
-			}
-			else if (wrapped && word.rect.w + f > rect.w)
-			{
-				if (this->_line.words.size() > 0)
+				const RenderWord& word = words[i];
+				float f = std::max(pen, -word.bearingX);
+				bool finish = (i == count - 1);
+				if (this->_line.words.size() == 0)
+				{
+					this->_line.start = word.start;
+				}
+				else if (forced.has(word.start))
 				{
 					finishLine();
 					--i;
 					continue;
 				}
-				addWord(word, f);
-				finish = true;
+				if (word.text == "\n")
+				{
+					this->_line.terminated = true;
+					finish = true;
+				}
+				else if (this->_line.words.size() == 0 && trimmed && word.spaces > 0)
+				{
+				}
+				else if (wrapped && word.rect.w + f > rect.w)
+				{
+					if (this->_line.words.size() > 0)
+					{
+						finishLine();
+						--i;
+						continue;
+					}
+					addWord(word, f);
+					finish = true;
+				}
+				else
+				{
+					addWord(word, f);
+				}
+				if (finish)
+				{
+					finishLine();
+				}
 			}
-			else
-			{
-				addWord(word, f);
-			}
-			if (finish)
-			{
-				finishLine();
-			}
+		};
+		layOut(darray<int>());
+		if (wrapped && this->useIdeographWords)
+		{
+			this->_avoidWidows(layOut);
 		}
 		if (this->_lines.size() > 0)
 		{
@@ -384,6 +402,36 @@ namespace lettra
 			}
 		}
 		return this->_lines;
+	}
+
+	void Renderer::_avoidWidows(const std::function<void(const darray<int>&)>& layOut)
+	{
+		// A paragraph's last line holding a single character (or one unbreakable pair) reads as a widow in
+		// scripts written without spaces: the line before hands it its last character when it keeps two.
+		darray<int> forced;
+		int lineCount = (int)this->_lines.size();
+		for (int i = 1; i < lineCount; ++i)
+		{
+			const RenderLine& last = this->_lines[i];
+			const RenderLine& before = this->_lines[i - 1];
+			bool paragraphEnd = (i == lineCount - 1 || last.terminated);
+			if (paragraphEnd && !before.terminated && last.words.size() == 1 && last.words[0].charXs.size() <= 2 &&
+			    before.words.size() >= 3)
+			{
+				forced.add(before.words.back().start);
+			}
+		}
+		if (forced.size() == 0)
+		{
+			return;
+		}
+		darray<RenderLine> greedy = this->_lines;
+		layOut(forced);
+		// The moved character must fit beside the widow: never a line more than the greedy layout.
+		if ((int)this->_lines.size() != lineCount)
+		{
+			this->_lines = greedy;
+		}
 	}
 
 	void Renderer::_verticalCorrection(const mrect& rect, const Vertical& vertical, const mvec2& offset)

@@ -159,6 +159,42 @@ TEST_F(RenderLineTest, IdeographWordsWrapOneCharacterAtATime)
 	EXPECT_EQ(texts(lines), (std::vector<std::string>{"\u3042\u3042", "\u3042\u3002", "\u3042"}));
 }
 
+TEST_F(RenderLineTest, AParagraphOfIdeographsDoesNotEndOnALoneCharacter)
+{
+	const std::string a = "\u3042";
+	auto repeat = [&](int n)
+	{
+		std::string result;
+		for (int i = 0; i < n; ++i)
+		{
+			result += a;
+		}
+		return result;
+	};
+	struct Case
+	{
+		const char* name;
+		std::string text;
+		float width;
+		bool ideographs;
+		std::vector<std::string> lines;
+	};
+	const std::vector<Case> cases = {
+	    {"the line before hands down its last character", repeat(5), 40.0f, true, {repeat(3), repeat(2)}},
+	    {"only the paragraph's last line", repeat(7), 30.0f, true, {repeat(3), repeat(2), repeat(2)}},
+	    {"each paragraph on its own", repeat(5) + "\n" + repeat(2), 40.0f, true, {repeat(3), repeat(2), repeat(2)}},
+	    {"a line before of one word keeps it", repeat(3) + "\u3002" + a, 25.0f, true, {repeat(2), a + "\u3002", a}},
+	    {"a text of one line is left alone", repeat(3), 40.0f, true, {repeat(3)}},
+	    {"words with spaces are left alone", "aaaa aaaa a", 95.0f, false, {"aaaa aaaa", "a"}},
+	};
+	for (const Case& c : cases)
+	{
+		this->renderer->setUseIdeographWords(c.ideographs);
+		darray<RenderLine> lines = this->lay(c.text, mrect(0.0f, 0.0f, c.width, 100.0f), Horizontal::LeftWrapped);
+		EXPECT_EQ(texts(lines), c.lines) << c.name;
+	}
+}
+
 TEST_F(RenderLineTest, ThaiWrapsBetweenItsWordsThoughItHasNoSpaces)
 {
 	// Words of 4, 5, 3 and 3 characters (the tone mark counts as one here).

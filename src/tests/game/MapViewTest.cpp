@@ -49,4 +49,39 @@ namespace olvena::test
 			EXPECT_FLOAT_EQ(fit.shift.y, each.shift.y);
 		}
 	}
+
+	// The backdrop goes only where the map's picture leaves the view bare: drawn under the whole floor it
+	// would write every pixel of the window once more. It starts two units under the map's edge.
+	TEST(MapViewTest, TheUncoveredBandIsWhatTheMapLeavesBelowOrBesideIt)
+	{
+		struct BandCase
+		{
+			std::string what;
+			mrect drawn;
+			mrect band;
+		};
+		const mrect view(0.0f, 0.0f, 1820.0f, 1024.0f);
+		const BandCase cases[] = {
+		    {"the map over the whole view: nothing", mrect(0.0f, -58.0f, 1820.0f, 1082.0f), mrect()},
+		    {"the map larger than the view on every side: nothing", mrect(-208.0f, -48.0f, 2400.0f, 1200.0f), mrect()},
+		    {"the door mat above the bar: the band below it", mrect(0.0f, -52.0f, 1820.0f, 1024.0f), mrect(0.0f, 970.0f, 1820.0f, 54.0f)},
+		    {"a smaller map as wide as the view: the band below it", mrect(-35.0f, 0.0f, 1855.0f, 896.0f),
+		     mrect(0.0f, 894.0f, 1820.0f, 130.0f)},
+		    {"a map narrower than the view, as tall: the band right of it", mrect(0.0f, -10.0f, 1600.0f, 1100.0f),
+		     mrect(1598.0f, 0.0f, 222.0f, 1024.0f)},
+		    {"a map smaller both ways: the whole view", mrect(0.0f, 0.0f, 1600.0f, 900.0f), view},
+		    {"a map moved into the view from its top: the whole view", mrect(0.0f, 20.0f, 1820.0f, 1024.0f), view},
+		    {"a map one unit short of the bottom: the band from two units under its edge", mrect(0.0f, -1023.0f, 1820.0f, 2046.0f),
+		     mrect(0.0f, 1021.0f, 1820.0f, 3.0f)},
+		};
+		for (const BandCase& each : cases)
+		{
+			SCOPED_TRACE(each.what);
+			const mrect band = Scene::uncoveredBand(view, each.drawn);
+			EXPECT_FLOAT_EQ(band.x, each.band.x);
+			EXPECT_FLOAT_EQ(band.y, each.band.y);
+			EXPECT_FLOAT_EQ(band.w, each.band.w);
+			EXPECT_FLOAT_EQ(band.h, each.band.h);
+		}
+	}
 } // namespace olvena::test

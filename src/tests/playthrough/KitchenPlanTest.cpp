@@ -320,6 +320,23 @@ namespace
 		add("burn nothing: a full tray throws away what nobody wants to make room", careful, "tray 0");
 		careful.task = Task::None;
 		add("without that task a full tray is kept", careful, "");
+
+		// A dish on the stove burns 7 s from now; the till is 300 units off, a second and a half away.
+		View watched = kitchenOf({stove("stove", "tomato_soup", "cooking")}, {});
+		watched.stations[0].untilBurnt = 7.0f;
+		watched.cookX = 100.0f;
+		watched.checkoutX = 400.0f;
+		watched.checkoutWork = 1.0f;
+		watched.payable = 1;
+		watched.task = Task::BurnNothing;
+		add("burn nothing: the payment is taken while the cook can be back at the stove in time", watched, "checkout");
+		watched.rest = 1.0f;
+		add("burn nothing: a player who pauses as long again after the payment waits at the stove", watched, "");
+		watched.payerPatience = 3.0f;
+		add("burn nothing: a payer about to walk out unpaid is cashed all the same", watched, "checkout");
+		watched.payerPatience = 30.0f;
+		watched.task = Task::None;
+		add("without that task the payment is taken", watched, "checkout");
 		return result;
 	}
 } // namespace

@@ -22,6 +22,7 @@
 #include "ludra/pather/Node.h"
 #include "tarvos/game/Interactable.h"
 #include "support/Look.h"
+#include "support/PixelCounter.h"
 #include "support/RestaurantRun.h"
 #include "support/RunningLevel.h"
 #include "tarvos/observer/MapObject.h"
@@ -29,6 +30,8 @@
 #include "vantor/SceneManager.h"
 #include "vantor/scene/Base.h"
 #include "vantor/vantor.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/ImageBox.h"
 #include "vessaui/Label.h"
@@ -37,8 +40,9 @@
 // The kitchen as a player sees it in the shop and in the level, in a wide and a 4:3 window: every
 // station, waiting place, table, serve spot, register and upgradable inside the window, no guest over
 // another group's table or the cook's serve spot, each price tag with its price, and the rightmost of
-// them taking a click; the kitchen's picture filling the window above the bar, and at 4:3 the guests'
-// hearts and the price tags as large as at 16:9.
+// them taking a click; the kitchen's picture filling the window above the bar, the floor's backdrop only
+// where that picture leaves the window bare, and at 4:3 the guests' hearts and the price tags as large as at
+// 16:9.
 namespace
 {
 	const char* const shop = "menu/game/shop";
@@ -495,5 +499,64 @@ TEST(KitchenViewTest, EachKitchenFillsTheWindowAboveTheHudItsHeartsAreAtLeastAsL
 			look::shoot(game, view, std::string("kitchen-hearts-") + kitchen.map);
 		}
 		EXPECT_GE(hearts[false], hearts[true] - 0.5f) << kitchen.map << ": the hearts at 4:3 against 16:9";
+	}
+}
+
+// The backdrop in the floor's colour is drawn only over what the kitchen's picture leaves bare: shown whole
+// under the floor it wrote every pixel of a level frame once more. Counted from the frame's draws, and read
+// back with the HUD hidden: the band below the kitchen shows the floor's colour, no seam of the clear colour.
+TEST(KitchenViewTest, EachKitchensBackdropFillsOnlyWhatItsPictureLeavesBare)
+{
+	const look::Look views[] = {{"en", 1280, 720}, {"en", 960, 720}};
+	for (const Kitchen& kitchen : kitchens)
+	{
+		for (const look::Look& view : views)
+		{
+			SCOPED_TRACE(view.name() + " " + kitchen.map);
+			driver::GameDriver game(look::options(view));
+			kelda::game::Map* map = enterKitchen(game, kitchen);
+			ASSERT_NE(nullptr, map);
+			kelda::game::Checkout* checkout = map->getCheckout();
+			vessaui::Object* backdrop = game.findObject("scene/game", std::string("backdrop_") + kitchen.map);
+			vessaui::Object* hud = game.findObject("menu/game/gui", "root");
+			ASSERT_NE(nullptr, checkout);
+			ASSERT_NE(nullptr, backdrop);
+			ASSERT_NE(nullptr, hud);
+			// The kitchen's picture in window pixels, and what it leaves bare of the window.
+			const mrect whole =
+			    System::convertScreenRectToView(checkout->mapLayer, mrect(0.0f, 0.0f, (float)map->getSize().x, (float)map->getSize().y));
+			const mvec2 topLeft = game.viewToWindow(mvec2(whole.x, whole.y));
+			const mvec2 bottomRight = game.viewToWindow(mvec2(whole.right(), whole.bottom()));
+			const double covered = std::max(0.0, std::min<double>(bottomRight.x, view.width) - std::max<double>(topLeft.x, 0.0)) *
+			                       std::max(0.0, std::min<double>(bottomRight.y, view.height) - std::max<double>(topLeft.y, 0.0));
+			const double windowPixels = (double)view.width * (double)view.height;
+			hud->setVisible(false);
+			support::PixelCounter* counter = support::PixelCounter::install();
+			counter->keepDraws = true;
+			std::unique_ptr<vessa::Image> picture = game.screenshot();
+			double filled = 0.0;
+			for (const support::PixelCounter::Draw& draw : counter->draws)
+			{
+				filled += (!draw.clear && draw.texture == nullptr && draw.color == backdrop->getColor() ? draw.pixels : 0.0);
+			}
+			vessa::renderSystem->setRenderInterceptor(nullptr);
+			hud->setVisible(true);
+			// The band reaches two view units under the picture's edge: a few rows of slack.
+			EXPECT_LE(filled, windowPixels - covered + 4.0 * view.width) << "the window is " << windowPixels << " pixels";
+			ASSERT_NE(nullptr, picture);
+			const mrect window = look::bounds(game.findObject("scene/game", "main"));
+			// The rows below the kitchen's last one; guests and bubbles may stand over a little of them.
+			const mrect bare(window.x, whole.bottom() + 1.0f, window.w, window.bottom() - whole.bottom() - 1.0f);
+			if (bare.h >= 2.0f)
+			{
+				const vessa::Color floor = backdrop->getColor();
+				const mvec2 from = game.viewToWindow(mvec2(bare.x, bare.y));
+				const mvec2 to = game.viewToWindow(mvec2(bare.right(), bare.bottom()));
+				const double barePixels = (double)((int)to.x - (int)from.x) * (double)((int)to.y - (int)from.y);
+				EXPECT_GE(look::pixelsLike(game, *picture, bare, floor.r, floor.g, floor.b), 0.9 * barePixels)
+				    << "of " << barePixels << " pixels below the kitchen";
+			}
+			look::save(*picture, view, std::string("kitchen-backdrop-") + kitchen.map);
+		}
 	}
 }

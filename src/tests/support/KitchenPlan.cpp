@@ -727,11 +727,75 @@ namespace kitchen
 				return {"", chosen, "throw away " + this->view.inventory[chosen] + ", which nobody waits for"};
 			}
 
+			// Where a click sends the cook and the seconds it works there; false for a place the plan does not know.
+			bool _place(const std::string& id, float& x, float& y, float& work) const
+			{
+				if (const Station* station = this->_station(id))
+				{
+					x = station->x;
+					y = station->y;
+					work = station->workTime;
+					return true;
+				}
+				if (id == this->view.checkoutId)
+				{
+					x = this->view.checkoutX;
+					y = this->view.checkoutY;
+					work = this->view.checkoutWork;
+					return true;
+				}
+				for (const Guest& guest : this->view.guests)
+				{
+					if (guest.clickId == id)
+					{
+						x = guest.x;
+						y = guest.y;
+						work = 0.0f;
+						return true;
+					}
+				}
+				return false;
+			}
+
+			// With nothing to burn, the cook is not sent off to a place it could not come back from (the
+			// action, the player's pause after it, the walk back) before a dish on a station burns.
+			bool _leavesToBurn(const Candidate& candidate) const
+			{
+				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
+				float x = 0.0f;
+				float y = 0.0f;
+				float work = 0.0f;
+				if (!careful || candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
+				{
+					return false;
+				}
+				const float away = (this->_walk(this->view.cookX, this->view.cookY, x, y) + work) * (1.0f + this->view.rest);
+				for (const Station& station : this->view.stations)
+				{
+					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
+					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
+					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) || station.burnt)
+					{
+						continue;
+					}
+					const float back = away + this->_walk(x, y, station.x, station.y) + station.workTime + burnMargin;
+					if (back > station.untilBurnt)
+					{
+						return true;
+					}
+				}
+				return false;
+			}
+
 			Decision _choose() const
 			{
 				const Candidate* best = nullptr;
 				for (const Candidate& candidate : this->candidates)
 				{
+					if (this->_leavesToBurn(candidate))
+					{
+						continue;
+					}
 					if (best == nullptr || candidate.priority > best->priority ||
 					    (candidate.priority == best->priority && candidate.cost < best->cost))
 					{

@@ -125,6 +125,10 @@ namespace kitchen
 		std::vector<Guest> guests;
 		std::vector<Station> stations;
 		std::string checkoutId;
+		// Where the cook stands to take the payments, map units, and the seconds it spends there.
+		float checkoutX = 0.0f;
+		float checkoutY = 0.0f;
+		float checkoutWork = 0.0f;
 		// Guests at the checkout's front who wait to pay, and those still eating there.
 		int payable = 0;
 		int eating = 0;
@@ -160,6 +164,9 @@ namespace kitchen
 		float cookY = 0.0f;
 		// Map units per second.
 		float cookSpeed = 230.0f;
+		// Seconds the player lets pass after an action for each second it took before it clicks again: the
+		// slow player's 1 (as long again), the competent one's 0.
+		float rest = 0.0f;
 	};
 
 	struct Decision

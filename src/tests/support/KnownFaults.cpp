@@ -18,9 +18,6 @@ namespace driver
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
-		    {"restaurant-task", "bertin_restaurant_10",
-		     "fifteen happy guests of twenty-two on the exam: with light orders over three minutes the player sends about half "
-		     "home happy; tables and coffees wait behind the counter guests and lose their hearts"},
 		};
 		return faults;
 	}

@@ -404,11 +404,7 @@ namespace driver
 				char line[160];
 				std::snprintf(line, sizeof(line), "%6.1f s  %s (%s)  leaves %s, mood %d", state->time, customer->id.c_str(),
 				              customer->dataName.c_str(), customer->checkedOut ? "paid" : "unpaid", this->moods[customer->id.c_str()]);
-				this->decisions.push_back(line);
-				if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
-				{
-					std::printf("bot %s\n", line);
-				}
+				this->_note(line);
 			}
 		}
 		if (busy)
@@ -428,13 +424,23 @@ namespace driver
 			}
 			char line[256];
 			std::snprintf(line, sizeof(line), "%6.1f s  task failed; leaving unpaid:%s", state->time, leaving.c_str());
-			this->decisions.push_back(line);
-			if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
-			{
-				std::printf("bot %s\n", line);
-			}
+			this->_note(line);
 		}
 		this->taskFailed = failed;
+	}
+
+	void traceBot(const std::string& line)
+	{
+		if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
+		{
+			std::printf("bot %s\n", line.c_str());
+		}
+	}
+
+	void ModelPlayer::_note(const std::string& line)
+	{
+		this->decisions.push_back(line);
+		traceBot(line);
 	}
 
 	kitchen::View ModelPlayer::look() const
@@ -492,8 +498,10 @@ namespace driver
 			{
 				const float speed = (customer->waitingSpeed > 0.0f ? customer->waitingSpeed : 1.0f);
 				const float quick = std::max(0.0f, kelda::game::Customer::quickServeTime - customer->timeWaited) / speed;
+				// The regular never pays at the till, so it never counts as a happy payer: served by its patience.
+				const float calm = (kind != "happy" ? untilHeartLost(customer) : customer->permanent ? 0.0f : untilUnhappy(customer));
 				kitchen::Guest guest{customer->id.c_str(), serveClickId(customer), names(customer->getCurrentOrderNames()),
-				                     patienceLeft(customer), (kind == "happy" ? untilUnhappy(customer) : untilHeartLost(customer)), quick,
+				                     patienceLeft(customer), calm, quick,
 				                     this->_counts(view.task, kind, target, customer)};
 				tarvos::game::MapObject* served = map->getMapObject(guest.clickId.c_str());
 				auto* spot = dynamic_cast<tarvos::game::Interactable*>(served != nullptr ? served : customer);
@@ -569,6 +577,10 @@ namespace driver
 		if (kelda::game::Checkout* checkout = map->getCheckout())
 		{
 			view.checkoutId = checkout->id.c_str();
+			const ludra::Position2 till = checkout->getActivationMapPosition();
+			view.checkoutX = (float)till.x;
+			view.checkoutY = (float)till.y;
+			view.checkoutWork = checkout->getServeTime();
 			if (checkout->customerSingleQueue != nullptr)
 			{
 				view.payable = checkout->customerSingleQueue->getProcessableCustomers().size();
@@ -619,6 +631,7 @@ namespace driver
 		view.cookX = (float)cook.x;
 		view.cookY = (float)cook.y;
 		view.cookSpeed = map->player->getCurrentSpeed(ludra::Direction::Right);
+		view.rest = (this->pace == Pace::Slow ? 1.0f : 0.0f);
 		return view;
 	}
 
@@ -768,11 +781,7 @@ namespace driver
 		std::snprintf(line, sizeof(line), "%6.1f s  %s  %s", state->time,
 		              decision.discard >= 0 ? ("tray " + std::to_string(decision.discard)).c_str() : decision.id.c_str(),
 		              decision.why.c_str());
-		this->decisions.push_back(line);
-		if (std::getenv("OLVENA_BOT_TRACE") != nullptr)
-		{
-			std::printf("bot %s\n", line);
-		}
+		this->_note(line);
 		if (decision.discard >= 0)
 		{
 			const bool gone = this->_discard(decision.discard);

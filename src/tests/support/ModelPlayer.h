@@ -53,6 +53,9 @@ namespace driver
 	// cook is free, drawn from the seed: two seeds play the same level differently. The competent pace
 	// plays for the level's task as the game state holds it (what it counts, whom it watches); the slow
 	// one only holds a payer for a combo.
+	// Prints a line of the model's play ("bot <line>") where OLVENA_BOT_TRACE asks for it.
+	void traceBot(const std::string& line);
+
 	class ModelPlayer
 	{
 	public:
@@ -91,6 +94,8 @@ namespace driver
 		Pace pace;
 		Counts numbers;
 		std::vector<std::string> decisions;
+		// Keeps a line in the log and traces it.
+		void _note(const std::string& line);
 		// Per level: what has been clicked once out of curiosity, the orders seen, when the cook fell idle.
 		std::string levelName;
 		float lastTime = 0.0f;

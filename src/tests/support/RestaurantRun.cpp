@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "Menu/Game/Finish.h"
 #include "System/DataManager.h"
+#include "dorvik/Random.h"
 #include "kelda/DataManager.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
@@ -434,6 +436,25 @@ namespace driver
 		}
 	}
 
+	unsigned int levelSeed(const std::string& level, unsigned int runSeed, int attempt)
+	{
+		// FNV-1a over the name, then the seed and the try: close names and seeds land far apart.
+		uint32_t hash = 2166136261u;
+		const auto mix = [&](uint32_t byte) { hash = (hash ^ byte) * 16777619u; };
+		for (const char c : level)
+		{
+			mix((unsigned char)c);
+		}
+		for (const uint32_t value : {runSeed, (uint32_t)attempt})
+		{
+			for (int shift = 0; shift < 32; shift += 8)
+			{
+				mix((value >> shift) & 0xFFu);
+			}
+		}
+		return hash;
+	}
+
 	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable,
 	                                    const std::string& region)
 	{
@@ -517,7 +538,11 @@ namespace driver
 		}
 		const int coinsBefore = ludra::Profile::getInt("Currency");
 		const int diamondsBefore = ludra::profile->getArray("LevelsTaskCompleted").size();
-		ModelPlayer cook(this->game, this->rules.pace, this->rules.seed * 1000u + (unsigned int)this->played.size());
+		// The day's guests and the player's hands draw from a seed of this day alone, so a retry more or less
+		// earlier in the run leaves later days as they were.
+		const unsigned int seed = levelSeed(play.facts.name, this->rules.seed, play.attempt);
+		dorvik::srand(seed);
+		ModelPlayer cook(this->game, this->rules.pace, seed);
 		const bool ended = cook.playLevel(secondFrames * (play.facts.length + 600));
 		for (const std::string& line : cook.log())
 		{
@@ -546,6 +571,10 @@ namespace driver
 		tarvos::Variable* task = state->getVariable("task_completed");
 		bool done = false;
 		play.taskDone = (task != nullptr && task->getBool(done, true) && done);
+		if (tarvos::Variable* count = state->getVariable("task_count"))
+		{
+			traceBot("task count " + std::to_string(count->valueInt) + ", done " + std::to_string((int)play.taskDone));
+		}
 		play.coins = ludra::Profile::getInt("Currency") - coinsBefore;
 		play.diamonds = ludra::profile->getArray("LevelsTaskCompleted").size() - diamondsBefore;
 		this->coinsEarned += play.coins;

@@ -21,6 +21,8 @@ namespace driver
 	// levels: another restaurant's levels are neither played nor followed.
 	std::vector<std::string> levelOrder(const std::vector<std::string>& open, std::vector<std::string>* unreachable = nullptr,
 	                                    const std::string& region = "");
+	// The seed of one try of a level in a run: of the level's name, the run's seed and the try alone.
+	unsigned int levelSeed(const std::string& level, unsigned int runSeed, int attempt);
 
 	// The restaurant played from a first start to its end through the real screens: the first-profile
 	// screen, each level played by a ModelPlayer, the results, the level map, the shop with its
@@ -38,7 +40,7 @@ namespace driver
 		struct Rules
 		{
 			Pace pace = Pace::Competent;
-			// Drives the players' reaction times (the driver's options seed the game's own random).
+			// Each try of a level seeds the game's random and the player's reaction times with levelSeed of it.
 			unsigned int seed = 1;
 			bool buyUpgrades = true;
 			bool buyGifts = true;

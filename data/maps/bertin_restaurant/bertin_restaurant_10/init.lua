@@ -1,6 +1,6 @@
--- The exam: fifteen guests who pay in a good mood. The regular is back at the window.
+-- The exam: ten parties who pay in a good mood. The regular is back at the window.
 tasks.begin(false, "happy_guests")
-tasks.countHappy(15, 200)
+tasks.countHappy(10, 200)
 kitchen.seatRegular()
 -- The mouse hides below the pass counter's left end.
 kitchen_mouse.place(830, 762)

@@ -79,6 +79,27 @@ namespace dorvikxml
 				int depth = 0;
 			};
 
+			// The next c from p on (c is no zero), or null where the text ends first (at end). Most runs the walk looks
+			// through are a few bytes (the white space between elements, an attribute's value): stepped through here,
+			// where a call would cost more; a longer run is left to memchr. Not strchr: a checked strchr reads the whole
+			// rest of the text at every call.
+			char* findChar(char* p, const char* end, char c)
+			{
+				constexpr int SHORT_RUN = 16;
+				for (int i = 0; i < SHORT_RUN; ++i, ++p)
+				{
+					if (*p == c)
+					{
+						return p;
+					}
+					if (*p == '\0')
+					{
+						return nullptr;
+					}
+				}
+				return static_cast<char*>(memchr(p, c, (size_t)(end - p)));
+			}
+
 			// Moves p just past the next occurrence of end; false when the text ends first.
 			bool skipPast(char*& p, const char* end)
 			{
@@ -110,10 +131,10 @@ namespace dorvikxml
 				{
 					p += 3;
 				}
+				const char* const end = p + strlen(p);
 				while (true)
 				{
-					// The library's search runs many bytes a step through the text between elements.
-					p = strchr(p, '<');
+					p = findChar(p, end, '<');
 					if (p == nullptr)
 					{
 						return result;
@@ -253,7 +274,7 @@ namespace dorvikxml
 								return result;
 							}
 							++p;
-							p = strchr(p, quote);
+							p = findChar(p, end, quote);
 							if (p == nullptr)
 							{
 								return result;
@@ -356,23 +377,35 @@ namespace dorvikxml
 #endif
 			}
 
-			// How many '<' the text holds, counted a run at a time in byte-wide counters that cannot overflow in a run:
-			// the compiler then counts many bytes a step, where a search per '<' costs a call per element.
+			// How many '<' the text holds, sixteen bytes a step in byte-wide counters emptied before they can wrap: at -O2
+			// the compiler does not make a plain byte loop wide, and a search per '<' costs a call per element.
 			size_t countOpenings(const char* text, size_t length)
 			{
-				constexpr size_t RUN = 240;
+				using Lanes = unsigned char __attribute__((vector_size(16)));
+				constexpr size_t WIDTH = sizeof(Lanes);
+				constexpr size_t STEPS = 255;
 				size_t total = 0;
-				while (length > 0)
+				while (length >= WIDTH)
 				{
-					const size_t run = std::min(length, RUN);
-					unsigned char inRun = 0;
-					for (size_t i = 0; i < run; ++i)
+					Lanes counts = {};
+					const size_t steps = std::min(length / WIDTH, STEPS);
+					for (size_t step = 0; step < steps; ++step)
 					{
-						inRun += (text[i] == '<');
+						Lanes bytes;
+						std::memcpy(&bytes, text, WIDTH);
+						// A lane that matches is all ones: taking it away counts one.
+						counts -= reinterpret_cast<Lanes>(bytes == '<');
+						text += WIDTH;
 					}
-					total += inRun;
-					text += run;
-					length -= run;
+					length -= steps * WIDTH;
+					for (size_t lane = 0; lane < WIDTH; ++lane)
+					{
+						total += counts[lane];
+					}
+				}
+				for (size_t i = 0; i < length; ++i)
+				{
+					total += (text[i] == '<');
 				}
 				return total;
 			}

@@ -634,6 +634,9 @@ namespace
 			} cases[] = {
 			    {"only opening tags", repeat("<a>", over), "<a>"},
 			    {"closed afterwards", nested(over), "<a>" + repeat("</a>", over)},
+			    // Every '<' at the same place in each run of sixteen bytes, and one place on in each run.
+			    {"tags sixteen bytes apart", repeat("<a             >", over), "<a             >"},
+			    {"tags fifteen bytes apart", repeat("<a            >", over), "<a            >"},
 			    {"closing tags inside quotes", repeat("<a x='</a>' y=\"/>\">", over), "<a x='</a>' y=\"/>\">"},
 			    {"closing tags inside comments", repeat("<a><!-- </a> -->", over), "<a><!-- </a> -->"},
 			    {"closing tags inside CDATA", repeat("<a><![CDATA[</a>]]>", over), "<a><![CDATA[</a>]]>"},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "dorvik/Map.h"
 #include "dorvik/String.h"
 #include "dorvik/Vector2.h"
@@ -240,6 +242,8 @@ namespace lettra
 		darray<RenderWord> _createWords(const mrect& rect, const dstr& text, const darray<FormatTag>& tags);
 		darray<RenderLine> _createLines(const mrect& rect, const dstr& text, const darray<FormatTag>& tags, const mvec2& offset,
 		                                const Horizontal& horizontal, const Vertical& vertical);
+		// Lays a paragraph's lone last character out again with the one before it (lines already laid out).
+		void _avoidWidows(const std::function<void(const darray<int>&)>& layOut);
 		void _verticalCorrection(const mrect& rect, const Vertical& vertical, const mvec2& offset);
 		void _removeOutOfBoundLines(const mrect& rect);
 		void _horizontalCorrection(const mrect& rect, const Horizontal& horizontal, const mvec2& offset);
