@@ -764,17 +764,17 @@ namespace screens
 			              frames(900)}),
 			     }});
 
-			// The trattoria's ninth day, chosen the same way: the espresso machine, the gelato cart, both tables and
+			// The trattoria's ninth day from its button: the espresso machine, the gelato cart, both tables and
 			// the regular under the vine.
 			result.push_back(
 			    {"trattoria-dining",
-			     planted(fishHouseOpen(1)),
+			     planted(trattoriaOpen(9)),
 			     {
 			         now("trattoria-dining", "The trattoria's ninth day, forty-five seconds in: a family at the terrace table, the regular under the vine",
-			             afterTheBanners + std::vector<Step>{handOver({}, "marisel_restaurant_1"), click("menu/title", "button_play_now"),
+			             afterTheBanners + std::vector<Step>{handOver({}, "tomaso_restaurant_9"), click("menu/title", "button_play_now"),
 			                                                 scene("Scene::Levels"), shown("menu/levels"),
-			                                                 click("menu/levels", "button_marisel_restaurant_1"), shown("menu/play_level"),
-			                                                 chooseLevel("tomaso_restaurant_9"), click("menu/play_level", "button_play"),
+			                                                 click("menu/levels", "button_tomaso_restaurant_9"), shown("menu/play_level"),
+			                                                 click("menu/play_level", "button_play"),
 			                                                 scene("Scene::Shop", 3000), shown("menu/game/shop"),
 			                                                 click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
 			                                                 hidden("menu/overlay/loading"), levelTimePast(45)}),
