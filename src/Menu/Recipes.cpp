@@ -62,6 +62,7 @@ namespace Menu
 		static const dmap<dstr, dstr> images = {
 		    {"bertin_restaurant_10", "bertin_restaurant.items/tomato_soup"},
 		    {"marisel_restaurant_10", "marisel_restaurant.items/chowder"},
+		    {"tomaso_restaurant_10", "tomaso_restaurant.items/spaghetti_pomodoro"},
 		};
 		return images.tryGet(recipe, "");
 	}

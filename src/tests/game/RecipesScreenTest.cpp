@@ -33,7 +33,7 @@ namespace
 				}
 			}
 			// The game registers the maps' datasets unloaded; the book loads those its dishes come from.
-			for (const char* name : {"bertin_restaurant", "marisel_restaurant"})
+			for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
 			{
 				auto* map = new vessaui::Dataset(dstr("data/graphics/maps/") + name + ".dts");
 				map->setTextsPaths(darray<dstr>{""});
@@ -154,14 +154,18 @@ TEST_F(RecipesScreenTest, AReadableRecipeShowsItsDishUnderTheIngredientsInEither
 	{
 		SCOPED_TRACE(language);
 		vessaui::setLocalization(language);
-		ASSERT_NO_FATAL_FAILURE(enter({"bertin_restaurant_10", "marisel_restaurant_10"}));
+		ASSERT_NO_FATAL_FAILURE(enter({"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"}));
 		expectDishBelowText("left_dynamic", "label_ingredients_dynamic", "bertin_restaurant.items/tomato_soup");
 		expectNoDish("right_dynamic");
-		turn("button_page_next");
-		expectDishBelowText("left_static", "label_ingredients_static", "marisel_restaurant.items/chowder");
-		expectNoDish("right_static");
-		// The leaf turned over carries the new recipe's dish too.
-		expectDishBelowText("left_dynamic", "label_ingredients_dynamic", "marisel_restaurant.items/chowder");
+		for (const char* dish : {"marisel_restaurant.items/chowder", "tomaso_restaurant.items/spaghetti_pomodoro"})
+		{
+			SCOPED_TRACE(dish);
+			turn("button_page_next");
+			expectDishBelowText("left_static", "label_ingredients_static", dish);
+			expectNoDish("right_static");
+			// The leaf turned over carries the new recipe's dish too.
+			expectDishBelowText("left_dynamic", "label_ingredients_dynamic", dish);
+		}
 	}
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Play.h"
 #include "System/DataManager.h"
@@ -26,8 +27,8 @@
 
 // Each restaurant played to its end by the model's players through the real screens: every level in map
 // order with its results written to the profile, the shop's purchases between levels, the gifts, then
-// what the end of the restaurant opens. The first restaurant from a first start, the fish house from a
-// profile that has finished the first.
+// what the end of the restaurant opens. The first restaurant from a first start, each one after it from a
+// profile that has finished the one before.
 namespace
 {
 	using Clock = std::chrono::steady_clock;
@@ -271,19 +272,62 @@ namespace
 		                             "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2"}};
 	}
 
-	// The fish house's run from the level map of a player who has finished the first restaurant.
-	bool playTheFishHouse(driver::GameDriver& game, driver::RestaurantRun& run)
+	// A player who has finished the fish house too, as its own run ends: every level of both with every
+	// star, task and mouse, both kitchens at the top, the ten gifts its thirty diamonds reach bought; the
+	// trattoria's first level open.
+	std::map<std::string, std::string> fishHouseDone()
 	{
-		play::plantProfile(game, "Mira", firstRestaurantDone());
+		std::map<std::string, std::string> profile = firstRestaurantDone();
+		for (const char* level : firstRestaurantLevels)
+		{
+			const std::string name = std::string("marisel_restaurant_") + level;
+			const bool bonus = (level[0] == 'x');
+			profile["LevelsSolved"] += "\t" + name;
+			profile["LevelsStars"] += "\t" + name + "\t" + (bonus ? "1" : "3");
+			profile["LevelsTaskCompleted"] += "\t" + name;
+			profile["LevelsMouseFound"] += (bonus ? std::string() : "\t" + name);
+		}
+		profile["LevelsUnlocked"] = profile["LevelsSolved"] + "\ttomaso_restaurant_1";
+		profile["UnlockedGifts"] += "\tlamp\tmirror\tpurse\ttv";
+		profile["UpgradableLevels"] += "\tmarisel_restaurant|grill_hood_upgradable\t2\tmarisel_restaurant|aquarium_upgradable\t2";
+		return profile;
+	}
+
+	// A region's run from the level map of a player planted as the region before it left them.
+	bool playFrom(driver::GameDriver& game, driver::RestaurantRun& run, const std::map<std::string, std::string>& profile)
+	{
+		play::plantProfile(game, "Mira", profile);
 		return play::reachLevelMap(game) && play::bannersPassed(game) && run.playFromLevelMap();
 	}
 
-	driver::RestaurantRun::Rules fishHouseRules(driver::Pace pace)
+	driver::RestaurantRun::Rules regionRules(const char* region, driver::Pace pace)
 	{
 		driver::RestaurantRun::Rules rules;
 		rules.pace = pace;
-		rules.region = "marisel_restaurant";
+		rules.region = region;
 		return rules;
+	}
+
+	// The share of every kitchen's upgrade levels that the regions' kitchens hold: what "balsam_flowers"
+	// shows once those kitchens are at the top and the others untouched.
+	float upgradeShareOf(const std::vector<std::string>& regions)
+	{
+		int all = 0;
+		int theirs = 0;
+		for (tarvos::game::Map* map : kelda::dataManager->maps)
+		{
+			const bool counted = std::find(regions.begin(), regions.end(), map->name.c_str()) != regions.end();
+			for (tarvos::game::MapObject* object : map->mapObjects)
+			{
+				auto* upgradable = dynamic_cast<kelda::game::Upgradable*>(object);
+				kelda::data::Upgradable* definition =
+				    (upgradable != nullptr ? kelda::dataManager->findUpgradable(upgradable->dataName) : nullptr);
+				const int steps = (definition != nullptr ? definition->levels.size() - 1 : 0);
+				all += steps;
+				theirs += (counted ? steps : 0);
+			}
+		}
+		return all > 0 ? (float)theirs / (float)all : 0.0f;
 	}
 } // namespace
 TEST(Restaurant, TheCompetentPlayerSolvesEveryLevelWithEveryStarAndTheEndOpensWhatTheDataPromises)
@@ -324,8 +368,8 @@ TEST(Restaurant, TheFishHouseAfterTheFirstRestaurantEveryLevelWithEveryStarAndIt
 {
 	const Clock::time_point began = Clock::now();
 	driver::GameDriver game(driver::RestaurantRun::options());
-	driver::RestaurantRun run(game, fishHouseRules(driver::Pace::Competent));
-	ASSERT_TRUE(playTheFishHouse(game, run)) << lastDecisions(run);
+	driver::RestaurantRun run(game, regionRules("marisel_restaurant", driver::Pace::Competent));
+	ASSERT_TRUE(playFrom(game, run, firstRestaurantDone())) << lastDecisions(run);
 	report(run, game, began);
 
 	expectEveryStarOnTheFirstTry(run);
@@ -341,7 +385,7 @@ TEST(Restaurant, TheFishHouseAfterTheFirstRestaurantEveryLevelWithEveryStarAndIt
 	                                         [](const char* level) { return level[0] != 'x'; });
 	EXPECT_NEAR((float)(firstMice + levelsWithTheMouseFound(run)) / (float)System::DataManager::getRegularLevels().size(),
 	            achievement("milk"), 1e-4f);
-	EXPECT_FLOAT_EQ(1.0f, achievement("balsam_flowers"));
+	EXPECT_NEAR(upgradeShareOf({"bertin_restaurant", "marisel_restaurant"}), achievement("balsam_flowers"), 1e-4f);
 	EXPECT_GT(achievement("kettle"), 0.0f);
 
 	// The recipe book's second recipe opens with the fish house's tenth level.
@@ -352,8 +396,36 @@ TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheF
 {
 	const Clock::time_point began = Clock::now();
 	driver::GameDriver game(driver::RestaurantRun::options());
-	driver::RestaurantRun run(game, fishHouseRules(driver::Pace::Slow));
-	ASSERT_TRUE(playTheFishHouse(game, run)) << lastDecisions(run);
+	driver::RestaurantRun run(game, regionRules("marisel_restaurant", driver::Pace::Slow));
+	ASSERT_TRUE(playFrom(game, run, firstRestaurantDone())) << lastDecisions(run);
+	report(run, game, began);
+	expectAStarOnEveryLevel(run);
+}
+
+TEST(Restaurant, TheTrattoriaAfterTheFishHouseEveryLevelWithEveryStarAndItsEndOpensWhatTheDataPromises)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, regionRules("tomaso_restaurant", driver::Pace::Competent));
+	ASSERT_TRUE(playFrom(game, run, fishHouseDone())) << lastDecisions(run);
+	report(run, game, began);
+
+	expectEveryStarOnTheFirstTry(run);
+	EXPECT_EQ("tomaso_restaurant_1", run.order().front());
+	expectTheUpgradesBought("tomaso_restaurant", true);
+	expectTheGiftsBought();
+	EXPECT_FLOAT_EQ(1.0f, achievement("pan"));
+	EXPECT_NEAR(upgradeShareOf({"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"}), achievement("balsam_flowers"), 1e-4f);
+	// The recipe book's third recipe opens with the trattoria's tenth level.
+	expectTheRecipe(game, run, "tomaso_restaurant", 2);
+}
+
+TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheTrattoria)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, regionRules("tomaso_restaurant", driver::Pace::Slow));
+	ASSERT_TRUE(playFrom(game, run, fishHouseDone())) << lastDecisions(run);
 	report(run, game, began);
 	expectAStarOnEveryLevel(run);
 }
