@@ -662,9 +662,10 @@ namespace screens
 			                                  std::vector<Step>{click("menu/game/shop", "bottom_button_upgradables"), achievementPassed()}),
 			                  }});
 
-			// The recipe book opens a region's recipe with the region's tenth level: the profile says it was solved.
+			// The recipe book opens a region's recipe with the region's tenth level: the profile says the first
+			// and the third region's were solved, the second's not.
 			Values recipeOpen = afterFirstLevel;
-			recipeOpen["LevelsSolved"] = list({levelOne, "bertin_restaurant_10"});
+			recipeOpen["LevelsSolved"] = list({levelOne, "bertin_restaurant_10", "tomaso_restaurant_10"});
 			result.push_back(
 			    {"collections",
 			     planted(recipeOpen),
@@ -673,6 +674,8 @@ namespace screens
 			                 toTheLevelMap +
 			                     std::vector<Step>{click("menu/levels", "button_recipes"), scene("Scene::Recipes"), shown("menu/recipes")}),
 			         settled("recipes-locked", "The recipe book: a page still locked", {click("menu/recipes", "button_page_next")}),
+			         settled("recipes-trattoria", "The recipe book: the trattoria's recipe with its spaghetti",
+			                 {click("menu/recipes", "button_page_next")}),
 			         settled("achievements", "The achievements",
 			                 {click("menu/recipes", "button_back"), scene("Scene::Levels"), shown("menu/levels"),
 			                  click("menu/levels", "button_achievements"), scene("Scene::Achievements"), shown("menu/achievements")}),
