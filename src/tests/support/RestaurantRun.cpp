@@ -643,8 +643,11 @@ namespace driver
 	bool RestaurantRun::_openShop(const std::string& name)
 	{
 		const std::string button = "button_" + name;
-		if (!this->game.waitForObject("menu/levels", button, sceneFrames) || !this->_bringIntoView("menu/levels", button) ||
-		    !this->game.click("menu/levels", button, sceneFrames) || !this->game.click("menu/play_level", "button_play", sceneFrames))
+		// The map hides a button on a page the window does not show (a region's exam opens the map on the
+		// next region's page): the map shown, scroll to the button, then it shows.
+		if (!this->game.waitForObject("menu/levels", "button_achievements", sceneFrames) || !this->_bringIntoView("menu/levels", button) ||
+		    !this->game.waitForObject("menu/levels", button, sceneFrames) || !this->game.click("menu/levels", button, sceneFrames) ||
+		    !this->game.click("menu/play_level", "button_play", sceneFrames))
 		{
 			return false;
 		}
