@@ -168,12 +168,51 @@ namespace kitchen
 				}
 			}
 
+			// A dish the task still wants served more often.
+			bool _short(const std::string& name) const
+			{
+				return this->view.task == Task::EachDish && contains(this->view.shortDishes, name);
+			}
+
+			bool _wantsShort(const Guest& guest) const
+			{
+				return std::any_of(guest.wants.begin(), guest.wants.end(), [&](const std::string& name) { return this->_short(name); });
+			}
+
+			// Served in turn, a dish to the guest now loses the day: another who ordered earlier still waits with
+			// nothing of its order.
+			bool _outOfTurn(const Guest& guest) const
+			{
+				if (this->view.task != Task::InTurn)
+				{
+					return false;
+				}
+				return std::any_of(this->view.guests.begin(), this->view.guests.end(),
+				                   [&](const Guest& other) { return &other != &guest && !other.begun && other.ordered < guest.ordered; });
+			}
+
+			// Served in turn, the guest's first dish lets those who ordered after it be served.
+			bool _holdsUp(const Guest& guest) const
+			{
+				if (this->view.task != Task::InTurn || guest.begun)
+				{
+					return false;
+				}
+				return std::any_of(this->view.guests.begin(), this->view.guests.end(),
+				                   [&](const Guest& other) { return &other != &guest && other.ordered > guest.ordered; });
+			}
+
 			// Which guest goes first, lowest first: a guest about to leave, whatever the task; then the most
 			// impatient, unless the task looks at something else (a guest who counts for it, the quick window
 			// still open, the next heart lost). Tiers a thousand seconds apart.
 			float _urgency(const Guest& guest) const
 			{
 				constexpr float tier = 1000.0f;
+				// Out of turn nobody is served, about to leave or not: its dishes are made after the others'.
+				if (this->_outOfTurn(guest))
+				{
+					return 3.0f * tier + guest.ordered;
+				}
 				if (guest.patience < lowPatience)
 				{
 					return guest.patience;
@@ -192,6 +231,15 @@ namespace kitchen
 					// Those who can still leave happy first, the soonest to lose it ahead; the others after them
 					// (a guest about to walk out is taken above).
 					return (guest.calm > 0.0f ? 2.0f * tier + guest.calm : 3.0f * tier + guest.patience);
+				case Task::WaitUnder:
+					// The guest nearest the limit first: a nonna who waits longer than anyone may have waited longest.
+					return 2.0f * tier + std::min(guest.patience, guest.ordered + this->view.waitLimit - this->view.time);
+				case Task::InTurn:
+					// The first in turn still without a dish holds up everyone after it.
+					return (this->_holdsUp(guest) ? tier + guest.ordered : 2.0f * tier + guest.patience);
+				case Task::EachDish:
+					// A guest who wants a dish still short of its number goes ahead of one as impatient.
+					return 2.0f * tier + guest.patience - (this->_wantsShort(guest) ? rankSeconds : 0.0f);
 				default:
 					return 2.0f * tier + guest.patience;
 				}
@@ -355,6 +403,10 @@ namespace kitchen
 			{
 				for (const Need& need : this->needs)
 				{
+					if (this->_outOfTurn(*need.guest))
+					{
+						continue;
+					}
 					if (need.missing.empty() && !need.held.empty())
 					{
 						const Guest& guest = *need.guest;
@@ -365,7 +417,7 @@ namespace kitchen
 					}
 					else if (!need.held.empty())
 					{
-						const bool urgent = (need.guest->patience < lowPatience || this->_freeSlots() <= 0);
+						const bool urgent = (need.guest->patience < lowPatience || this->_freeSlots() <= 0 || this->_holdsUp(*need.guest));
 						this->_add(urgent ? PartialUrgent : Partial, need.guest->patience, need.guest->clickId,
 						           "serve part of " + need.guest->id + "'s order");
 					}
@@ -619,7 +671,10 @@ namespace kitchen
 				float rank = 0.0f;
 				for (const Need& need : this->needs)
 				{
-					for (const std::string& name : need.open)
+					// Of an order's dishes, those still short of their number first.
+					Names open = need.open;
+					std::stable_partition(open.begin(), open.end(), [&](const std::string& name) { return this->_short(name); });
+					for (const std::string& name : open)
 					{
 						Step step = this->_obtain(name, 0);
 						if (step.kind == Step::Kind::Click)
