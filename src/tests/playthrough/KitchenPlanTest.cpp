@@ -403,6 +403,50 @@ namespace
 		add("without a task the more impatient guest is served", wait, "bob");
 		wait.task = Task::WaitUnder;
 		add("a bounded wait: a patient guest who has waited longer goes first", wait, "ann");
+		// ann ordered at once, bob just now: ann's bread is far off, bob's soup at hand.
+		View limit = kitchenOf({shelf("bread_box", "bread", 900.0f), shelf("cheese_box", "cheese", 900.0f), shelf("pot", "soup", 100.0f)},
+		                       {guest("ann", {"sandwich"}, 20.0f), guest("bob", {"soup"}, 30.0f)});
+		limit.time = 15.0f;
+		limit.waitLimit = 25.0f;
+		limit.guests[1].ordered = 14.0f;
+		add("without a task a dish at hand for the next guest goes before a far one for the first", limit, "pot");
+		limit.task = Task::WaitUnder;
+		add("a bounded wait: the first guest's order is begun however far", limit, "bread_box");
+		limit.stations.push_back(stove("stove", "tomato_soup", "idle", 900.0f));
+		limit.guests[1].wants = {"tomato_soup"};
+		limit.guests[0].wants = {"soup"};
+		add("a bounded wait: a dish that cooks by itself is put on before one is taken in hand", limit, "stove");
+		limit.task = Task::None;
+		add("without a task the dish at hand for the first guest goes first", limit, "pot");
+		limit.guests[0].wants = {"sandwich"};
+		limit.guests[1].wants = {"soup"};
+		limit.stations.pop_back();
+		limit.payable = 1;
+		add("without a task a payment goes before the dishes", limit, "checkout");
+		limit.task = Task::WaitUnder;
+		add("a bounded wait: a payer waits while a guest nears the limit", limit, "bread_box");
+		limit.guests[0].ordered = 14.0f;
+		add("a bounded wait: a payer is cashed while every guest is far from it", limit, "checkout");
+		// A soup a guest waits for burns 4 s from now; the till is 300 units off.
+		View kept = kitchenOf({stove("stove", "tomato_soup", "cooking")}, {guest("ann", {"tomato_soup"})});
+		kept.stations[0].untilBurnt = 4.0f;
+		kept.cookX = 100.0f;
+		kept.checkoutX = 400.0f;
+		kept.checkoutWork = 1.0f;
+		kept.payable = 1;
+		kept.time = 15.0f;
+		kept.waitLimit = 25.0f;
+		kept.guests[0].ordered = 14.0f;
+		add("without a task the payment is taken while a guest's dish cooks", kept, "checkout");
+		for (Task task : {Task::WaitUnder, Task::InTurn})
+		{
+			kept.task = task;
+			add("a bounded wait or guests in turn: the cook stays by a guest's dish it could not come back to in time", kept, "");
+		}
+		kept.guests[0].wants = {"soup"};
+		kept.stations.push_back(shelf("pot", "soup", 100.0f));
+		kept.stations[1].check = Check::Failed;
+		add("but not by a dish nobody waits for", kept, "checkout");
 
 		// A list of dishes each to be served a number of times: the salad is still short of it.
 		View each = kitchenOf({shelf("pot", "soup"), shelf("salad_bowl", "salad")},

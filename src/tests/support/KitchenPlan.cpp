@@ -31,6 +31,8 @@ namespace kitchen
 		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
 		// may be busy with a click elsewhere when it is due.
 		constexpr float burnLead = 3.0f;
+		// Seconds before a bounded wait's limit within which the guest's order goes before payments.
+		constexpr float limitMargin = 15.0f;
 		// Seconds before closing time after which no new guest is expected.
 		constexpr float closingSeconds = 15.0f;
 
@@ -435,9 +437,13 @@ namespace kitchen
 				// guests; one about to walk out unpaid before anything but a dish about to burn.
 				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
 				const bool leaving = (view.payerPatience < lowPatience);
+				// With the wait bounded, a payer waits while a guest nears the limit and its order is under way.
+				const bool pressed = (view.task == Task::WaitUnder &&
+				                      std::any_of(view.guests.begin(), view.guests.end(), [&](const Guest& guest)
+				                                  { return guest.ordered + view.waitLimit - view.time < limitMargin; }));
 				if (view.payable > 0 && (!hold || leaving))
 				{
-					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : Pay), 0.0f, view.checkoutId,
+					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
 					           view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
@@ -669,8 +675,15 @@ namespace kitchen
 					}
 				}
 				float rank = 0.0f;
+				// With the wait bounded, the dishes of the guest nearest the limit are begun before a quicker one
+				// for a guest after it.
+				float ahead = 0.0f;
 				for (const Need& need : this->needs)
 				{
+					if (this->view.task == Task::WaitUnder && rank > 0.0f)
+					{
+						ahead += 1000.0f;
+					}
 					// Of an order's dishes, those still short of their number first.
 					Names open = need.open;
 					std::stable_partition(open.begin(), open.end(), [&](const std::string& name) { return this->_short(name); });
@@ -685,7 +698,9 @@ namespace kitchen
 							const bool quick =
 							    (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
 							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
-							this->_add(quick ? Serve - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
+							// With the wait bounded, a dish that cooks by itself is put on before anything is taken in hand.
+							const bool starts = (this->view.task == Task::WaitUnder && !step.takes);
+							this->_add(quick ? Serve - 1 : (starts ? Produce + 1 : Produce), ahead + rank * rankSeconds + step.eta, step.station->id,
 							           "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
@@ -813,14 +828,17 @@ namespace kitchen
 			}
 
 			// With nothing to burn, the cook is not sent off to a place it could not come back from (the
-			// action, the player's pause after it, the walk back) before a dish on a station burns.
+			// action, the player's pause after it, the walk back) before a dish on a station burns; nor, with
+			// the guests' wait bounded or served in turn, before a dish a guest waits for burns: made twice, it
+			// keeps everyone waiting.
 			bool _leavesToBurn(const Candidate& candidate) const
 			{
 				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
+				const bool waited = (this->view.task == Task::WaitUnder || this->view.task == Task::InTurn);
 				float x = 0.0f;
 				float y = 0.0f;
 				float work = 0.0f;
-				if (!careful || candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
+				if (!(careful || waited) || candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
 				{
 					return false;
 				}
@@ -829,7 +847,8 @@ namespace kitchen
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
-					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) || station.burnt)
+					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) || station.burnt ||
+					    !(careful || contains(this->useful, station.item)))
 					{
 						continue;
 					}

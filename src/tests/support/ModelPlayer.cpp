@@ -96,7 +96,10 @@ namespace driver
 			station.processed = base->isProcessed();
 			station.burnt = base->isOverprocessed();
 			station.untilDone = std::max(0.0f, process - base->processingTime) / speed;
-			station.untilBurnt = (over > 0.0f ? std::max(0.0f, process + over - base->processingTime) / overSpeed : never);
+			// Until done at the processing speed, from then on at the overprocessing speed.
+			const float burning = std::max(0.0f, process + over - std::max(process, base->processingTime)) / overSpeed;
+			// A dish taken into the combination under way, or a station at work, stands still.
+			station.untilBurnt = (over > 0.0f && base->isAvailable() ? station.untilDone + burning : never);
 			station.cooldown = base->cooldownTimer;
 			station.workTime = (base->mapItemBaseData != nullptr ? base->mapItemBaseData->workTime : 0.0f);
 			station.check = (kitchen::Check)base->checkExecute().value;
