@@ -438,10 +438,11 @@ namespace
 		kept.waitLimit = 25.0f;
 		kept.guests[0].ordered = 14.0f;
 		add("without a task the payment is taken while a guest's dish cooks", kept, "checkout");
-		for (Task task : {Task::WaitUnder, Task::InTurn})
+		for (Task task : {Task::WaitUnder, Task::InTurn, Task::EachDish})
 		{
 			kept.task = task;
-			add("a bounded wait or guests in turn: the cook stays by a guest's dish it could not come back to in time", kept, "");
+			add("a bounded wait, guests in turn, each dish counted: the cook stays by a guest's dish it could not come back to in time",
+			    kept, "");
 		}
 		kept.guests[0].wants = {"soup"};
 		kept.stations.push_back(shelf("pot", "soup", 100.0f));

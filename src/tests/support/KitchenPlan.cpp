@@ -829,12 +829,12 @@ namespace kitchen
 
 			// With nothing to burn, the cook is not sent off to a place it could not come back from (the
 			// action, the player's pause after it, the walk back) before a dish on a station burns; nor, with
-			// the guests' wait bounded or served in turn, before a dish a guest waits for burns: made twice, it
-			// keeps everyone waiting.
+			// the guests' wait bounded, served in turn or each dish counted, before a dish a guest waits for
+			// burns: made twice, it keeps everyone waiting.
 			bool _leavesToBurn(const Candidate& candidate) const
 			{
 				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
-				const bool waited = (this->view.task == Task::WaitUnder || this->view.task == Task::InTurn);
+				const bool waited = (this->view.task == Task::WaitUnder || this->view.task == Task::InTurn || this->view.task == Task::EachDish);
 				float x = 0.0f;
 				float y = 0.0f;
 				float work = 0.0f;
