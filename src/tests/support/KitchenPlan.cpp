@@ -437,10 +437,11 @@ namespace kitchen
 				// guests; one about to walk out unpaid before anything but a dish about to burn.
 				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
 				const bool leaving = (view.payerPatience < lowPatience);
-				// With the wait bounded, a payer waits while a guest nears the limit and its order is under way.
-				const bool pressed = (view.task == Task::WaitUnder &&
-				                      std::any_of(view.guests.begin(), view.guests.end(), [&](const Guest& guest)
-				                                  { return guest.ordered + view.waitLimit - view.time < limitMargin; }));
+				// With the wait bounded, a payer waits while a guest nears the limit.
+				const bool pressed =
+				    (view.task == Task::WaitUnder &&
+				     std::any_of(view.guests.begin(), view.guests.end(),
+				                 [&](const Guest& guest) { return guest.ordered + view.waitLimit - view.time < limitMargin; }));
 				if (view.payable > 0 && (!hold || leaving))
 				{
 					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
@@ -700,8 +701,8 @@ namespace kitchen
 							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
 							// With the wait bounded, a dish that cooks by itself is put on before anything is taken in hand.
 							const bool starts = (this->view.task == Task::WaitUnder && !step.takes);
-							this->_add(quick ? Serve - 1 : (starts ? Produce + 1 : Produce), ahead + rank * rankSeconds + step.eta, step.station->id,
-							           "make " + name + " for " + need.guest->id);
+							this->_add(quick ? Serve - 1 : (starts ? Produce + 1 : Produce), ahead + rank * rankSeconds + step.eta,
+							           step.station->id, "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}
@@ -834,7 +835,8 @@ namespace kitchen
 			bool _leavesToBurn(const Candidate& candidate) const
 			{
 				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
-				const bool waited = (this->view.task == Task::WaitUnder || this->view.task == Task::InTurn || this->view.task == Task::EachDish);
+				const bool waited =
+				    (this->view.task == Task::WaitUnder || this->view.task == Task::InTurn || this->view.task == Task::EachDish);
 				float x = 0.0f;
 				float y = 0.0f;
 				float work = 0.0f;
@@ -847,8 +849,8 @@ namespace kitchen
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
-					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) || station.burnt ||
-					    !(careful || contains(this->useful, station.item)))
+					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) ||
+					    station.burnt || !(careful || contains(this->useful, station.item)))
 					{
 						continue;
 					}

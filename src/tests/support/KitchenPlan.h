@@ -40,8 +40,8 @@ namespace kitchen
 		// Where the cook stands to serve the guest, map units.
 		float x = 0.0f;
 		float y = 0.0f;
-		// Seconds into the day when the guest ordered, and whether something of its order (a group's: all of
-		// it) has been brought since.
+		// Seconds into the day when the guest ordered, and whether something of its order (a group's: of any
+		// of its guests) has been brought since.
 		float ordered = 0.0f;
 		bool begun = false;
 	};
