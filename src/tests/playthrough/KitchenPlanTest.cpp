@@ -337,6 +337,136 @@ namespace
 		watched.payerPatience = 30.0f;
 		watched.task = Task::None;
 		add("without that task the payment is taken", watched, "checkout");
+
+		// Twenty seconds into the day ann ordered at 2 s, bob at 5 s; the tray holds a soup.
+		View turn = kitchenOf({shelf("bread_box", "bread"), shelf("cheese_box", "cheese"), shelf("pot", "soup")},
+		                      {guest("ann", {"sandwich"}, 25.0f), guest("bob", {"soup"}, 15.0f)});
+		turn.time = 20.0f;
+		turn.guests[0].ordered = 2.0f;
+		turn.guests[1].ordered = 5.0f;
+		turn.inventory = {"soup"};
+		add("without a task a dish in hand goes to the guest who wants it", turn, "bob");
+		turn.task = Task::InTurn;
+		add("in turn: nobody is served before the guest who ordered first has a dish; its dish is made", turn, "bread_box");
+		turn.guests[1].patience = 4.0f;
+		add("in turn: not even a guest about to leave", turn, "bread_box");
+		turn.guests[0].begun = true;
+		add("in turn: once the first has had a dish, the next is served", turn, "bob");
+		turn.guests[1].patience = 15.0f;
+		turn.guests[0].begun = false;
+		turn.guests[0].ordered = 6.0f;
+		add("in turn: a guest who ordered first is served first", turn, "bob");
+		turn.guests[0].ordered = 5.0f;
+		add("in turn: two who ordered in the same moment are both in turn", turn, "bob");
+		turn.guests[0].ordered = 2.0f;
+		turn.guests[1].wants = {"salad"};
+		turn.stations.push_back(shelf("salad_bowl", "salad"));
+		turn.task = Task::None;
+		add("without a task the more impatient guest's dish is fetched first", turn, "salad_bowl");
+		turn.task = Task::InTurn;
+		add("in turn: the first in turn's dish is made before the dish of a guest after it", turn, "bread_box");
+		View share = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 25.0f), guest("bob", {"soup"}, 15.0f)});
+		share.guests[0].ordered = 2.0f;
+		share.guests[1].ordered = 5.0f;
+		share.inventory = {"soup"};
+		add("without a task one soup for two goes to the more impatient", share, "bob");
+		share.task = Task::InTurn;
+		add("in turn: it goes to the guest who ordered first", share, "ann");
+		View part = kitchenOf({shelf("bread_box", "bread"), shelf("cheese_box", "cheese"), shelf("pot", "soup")},
+		                      {guest("ann", {"soup", "sandwich"}, 25.0f), guest("bob", {"salad"}, 20.0f)});
+		part.guests[0].ordered = 2.0f;
+		part.guests[1].ordered = 5.0f;
+		part.inventory = {"soup"};
+		add("without a task the rest of an order is made before the part in hand is brought", part, "bread_box");
+		part.task = Task::InTurn;
+		add("in turn: the first's part in hand is brought at once, so those after it may be served", part, "ann");
+		part.guests.pop_back();
+		add("in turn: with nobody after it the rest is made first", part, "bread_box");
+
+		// Twenty seconds into the day, twenty-five seconds' wait allowed: ann ordered at once, bob just now.
+		View wait = kitchenOf({shelf("pot", "soup")}, {guest("ann", {"soup"}, 12.0f), guest("bob", {"soup"}, 30.0f)});
+		wait.time = 20.0f;
+		wait.waitLimit = 25.0f;
+		wait.inventory = {"soup"};
+		wait.guests[0].ordered = 0.0f;
+		wait.guests[1].ordered = 19.0f;
+		wait.guests[1].quickLeft = 4.0f;
+		wait.task = Task::Quick;
+		add("quick serves: the soup goes to the guest who has just ordered", wait, "bob");
+		wait.task = Task::WaitUnder;
+		add("a bounded wait: the soup goes to the guest nearest the limit", wait, "ann");
+		wait.guests[0].patience = 18.0f;
+		wait.guests[1].patience = 10.0f;
+		wait.guests[1].ordered = 12.0f;
+		wait.guests[1].quickLeft = 0.0f;
+		wait.task = Task::None;
+		add("without a task the more impatient guest is served", wait, "bob");
+		wait.task = Task::WaitUnder;
+		add("a bounded wait: a patient guest who has waited longer goes first", wait, "ann");
+		// ann ordered at once, bob just now: ann's bread is far off, bob's soup at hand.
+		View limit = kitchenOf({shelf("bread_box", "bread", 900.0f), shelf("cheese_box", "cheese", 900.0f), shelf("pot", "soup", 100.0f)},
+		                       {guest("ann", {"sandwich"}, 20.0f), guest("bob", {"soup"}, 30.0f)});
+		limit.time = 15.0f;
+		limit.waitLimit = 25.0f;
+		limit.guests[1].ordered = 14.0f;
+		add("without a task a dish at hand for the next guest goes before a far one for the first", limit, "pot");
+		limit.task = Task::WaitUnder;
+		add("a bounded wait: the first guest's order is begun however far", limit, "bread_box");
+		limit.stations.push_back(stove("stove", "tomato_soup", "idle", 900.0f));
+		limit.guests[1].wants = {"tomato_soup"};
+		limit.guests[0].wants = {"soup"};
+		add("a bounded wait: a dish that cooks by itself is put on before one is taken in hand", limit, "stove");
+		limit.task = Task::None;
+		add("without a task the dish at hand for the first guest goes first", limit, "pot");
+		limit.guests[0].wants = {"sandwich"};
+		limit.guests[1].wants = {"soup"};
+		limit.stations.pop_back();
+		limit.payable = 1;
+		add("without a task a payment goes before the dishes", limit, "checkout");
+		limit.task = Task::WaitUnder;
+		add("a bounded wait: a payer waits while a guest nears the limit", limit, "bread_box");
+		limit.guests[0].ordered = 14.0f;
+		add("a bounded wait: a payer is cashed while every guest is far from it", limit, "checkout");
+		// A soup a guest waits for burns 4 s from now; the till is 300 units off.
+		View kept = kitchenOf({stove("stove", "tomato_soup", "cooking")}, {guest("ann", {"tomato_soup"})});
+		kept.stations[0].untilBurnt = 4.0f;
+		kept.cookX = 100.0f;
+		kept.checkoutX = 400.0f;
+		kept.checkoutWork = 1.0f;
+		kept.payable = 1;
+		kept.time = 15.0f;
+		kept.waitLimit = 25.0f;
+		kept.guests[0].ordered = 14.0f;
+		add("without a task the payment is taken while a guest's dish cooks", kept, "checkout");
+		for (Task task : {Task::WaitUnder, Task::InTurn, Task::EachDish})
+		{
+			kept.task = task;
+			add("a bounded wait, guests in turn, each dish counted: the cook stays by a guest's dish it could not come back to in time",
+			    kept, "");
+		}
+		kept.guests[0].wants = {"soup"};
+		kept.stations.push_back(shelf("pot", "soup", 100.0f));
+		kept.stations[1].check = Check::Failed;
+		add("but not by a dish nobody waits for", kept, "checkout");
+
+		// A list of dishes each to be served a number of times: the salad is still short of it.
+		View each = kitchenOf({shelf("pot", "soup"), shelf("salad_bowl", "salad")},
+		                      {guest("ann", {"soup"}, 20.0f), guest("bob", {"salad"}, 21.0f)});
+		each.inventory = {"soup", "salad"};
+		each.shortDishes = {"salad"};
+		add("without a task the more impatient guest is served first", each, "ann");
+		each.task = Task::EachDish;
+		add("each dish: of two as impatient, the guest with a dish still short of its number first", each, "bob");
+		each.guests[1].patience = 25.0f;
+		add("each dish: but not ahead of a guest clearly more impatient", each, "ann");
+		each.inventory.clear();
+		each.guests = {guest("cid", {"soup", "salad"})};
+		each.task = Task::None;
+		add("without a task an order's dishes are made in the order's order", each, "pot");
+		each.task = Task::EachDish;
+		add("each dish: the dish still short of its number is made first", each, "salad_bowl");
+		each.shortDishes.clear();
+		add("each dish: with every dish served often enough, the order's order again", each, "pot");
 		return result;
 	}
 } // namespace

@@ -434,7 +434,8 @@ namespace
 {
 	// A level whose task is of the kind, played once by the competent player from a profile that has
 	// finished the first restaurant (its kitchen upgraded to the top, every level open; the fish house's
-	// levels open too, its kitchen at the top).
+	// levels open too, its kitchen at the top; for a trattoria's day the fish house finished and the
+	// trattoria open the same way).
 	struct TaskKind
 	{
 		const char* kind;
@@ -461,6 +462,9 @@ namespace
 	    {"calm_waters", "marisel_restaurant_x1"}, {"a_dish_before_anything_burns", "marisel_restaurant_x2"},
 	    {"big_tables", "marisel_restaurant_x3"}, {"paying_together", "marisel_restaurant_x4"},
 	    {"the_harbour_master", "marisel_restaurant_x5"},
+	    // The trattoria's bonus days of kinds of their own.
+	    {"waits_under_a_limit", "tomaso_restaurant_x3"}, {"served_in_turn", "tomaso_restaurant_x4"},
+	    {"each_dish_of_a_list", "tomaso_restaurant_x5"},
 	};
 
 	// A player who has finished the first restaurant and opened every level of the fish house, its kitchen
@@ -474,6 +478,22 @@ namespace
 			profile["LevelsUnlocked"] += (std::string(level) == "1" ? std::string() : std::string("\tmarisel_restaurant_") + level);
 		}
 		profile["UpgradableLevels"] += "\tmarisel_restaurant|grill_hood_upgradable\t2\tmarisel_restaurant|aquarium_upgradable\t2";
+		return profile;
+	}
+
+	// The same with the fish house finished too and every level of the trattoria open, its kitchen upgraded
+	// to the top.
+	std::map<std::string, std::string> trattoriaOpen()
+	{
+		std::map<std::string, std::string> profile = fishHouseOpen();
+		for (const char* level : firstRestaurantLevels)
+		{
+			const std::string fish = std::string("marisel_restaurant_") + level;
+			profile["LevelsSolved"] += "\t" + fish;
+			profile["LevelsStars"] += "\t" + fish + "\t" + (level[0] == 'x' ? "1" : "3");
+			profile["LevelsUnlocked"] += std::string("\ttomaso_restaurant_") + level;
+		}
+		profile["UpgradableLevels"] += "\ttomaso_restaurant|oven_dome_upgradable\t2\ttomaso_restaurant|olive_tree_upgradable\t2";
 		return profile;
 	}
 } // namespace
@@ -490,6 +510,10 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	{
 		profile = fishHouseOpen();
 	}
+	else if (regionOf(each.level) == "tomaso_restaurant")
+	{
+		profile = trattoriaOpen();
+	}
 	else
 	{
 		profile["LevelsUnlocked"] = profile["LevelsSolved"];
@@ -502,13 +526,14 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	ASSERT_TRUE(hasTask(driver::levelFacts(each.level))) << each.level << " has a task";
 	ASSERT_TRUE(run.playLevel()) << lastDecisions(run);
 	const driver::LevelPlay& played = run.plays().back();
-	EXPECT_FALSE(played.failed);
+	// A bonus day whose rule is broken is a day lost too.
 	if (const driver::KnownFault* known = driver::findKnownFault("restaurant-task", each.level))
 	{
 		std::printf("known fault, skipped: %s: %s\n", each.level, known->fault);
 		EXPECT_FALSE(played.taskDone) << "the known fault no longer occurs: remove its entry";
 		return;
 	}
+	EXPECT_FALSE(played.failed);
 	EXPECT_TRUE(played.taskDone) << "score " << played.score << "\n" << lastDecisions(run);
 }
 

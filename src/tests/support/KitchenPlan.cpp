@@ -31,6 +31,8 @@ namespace kitchen
 		// Seconds a done station is fetched before it would burn when the task is to burn nothing: the cook
 		// may be busy with a click elsewhere when it is due.
 		constexpr float burnLead = 3.0f;
+		// Seconds before a bounded wait's limit within which the guest's order goes before payments.
+		constexpr float limitMargin = 15.0f;
 		// Seconds before closing time after which no new guest is expected.
 		constexpr float closingSeconds = 15.0f;
 
@@ -168,12 +170,51 @@ namespace kitchen
 				}
 			}
 
+			// A dish the task still wants served more often.
+			bool _short(const std::string& name) const
+			{
+				return this->view.task == Task::EachDish && contains(this->view.shortDishes, name);
+			}
+
+			bool _wantsShort(const Guest& guest) const
+			{
+				return std::any_of(guest.wants.begin(), guest.wants.end(), [&](const std::string& name) { return this->_short(name); });
+			}
+
+			// Served in turn, a dish to the guest now loses the day: another who ordered earlier still waits with
+			// nothing of its order.
+			bool _outOfTurn(const Guest& guest) const
+			{
+				if (this->view.task != Task::InTurn)
+				{
+					return false;
+				}
+				return std::any_of(this->view.guests.begin(), this->view.guests.end(),
+				                   [&](const Guest& other) { return &other != &guest && !other.begun && other.ordered < guest.ordered; });
+			}
+
+			// Served in turn, the guest's first dish lets those who ordered after it be served.
+			bool _holdsUp(const Guest& guest) const
+			{
+				if (this->view.task != Task::InTurn || guest.begun)
+				{
+					return false;
+				}
+				return std::any_of(this->view.guests.begin(), this->view.guests.end(),
+				                   [&](const Guest& other) { return &other != &guest && other.ordered > guest.ordered; });
+			}
+
 			// Which guest goes first, lowest first: a guest about to leave, whatever the task; then the most
 			// impatient, unless the task looks at something else (a guest who counts for it, the quick window
 			// still open, the next heart lost). Tiers a thousand seconds apart.
 			float _urgency(const Guest& guest) const
 			{
 				constexpr float tier = 1000.0f;
+				// Out of turn nobody is served, about to leave or not: its dishes are made after the others'.
+				if (this->_outOfTurn(guest))
+				{
+					return 3.0f * tier + guest.ordered;
+				}
 				if (guest.patience < lowPatience)
 				{
 					return guest.patience;
@@ -192,6 +233,15 @@ namespace kitchen
 					// Those who can still leave happy first, the soonest to lose it ahead; the others after them
 					// (a guest about to walk out is taken above).
 					return (guest.calm > 0.0f ? 2.0f * tier + guest.calm : 3.0f * tier + guest.patience);
+				case Task::WaitUnder:
+					// The guest nearest the limit first: a nonna who waits longer than anyone may have waited longest.
+					return 2.0f * tier + std::min(guest.patience, guest.ordered + this->view.waitLimit - this->view.time);
+				case Task::InTurn:
+					// The first in turn still without a dish holds up everyone after it.
+					return (this->_holdsUp(guest) ? tier + guest.ordered : 2.0f * tier + guest.patience);
+				case Task::EachDish:
+					// A guest who wants a dish still short of its number goes ahead of one as impatient.
+					return 2.0f * tier + guest.patience - (this->_wantsShort(guest) ? rankSeconds : 0.0f);
 				default:
 					return 2.0f * tier + guest.patience;
 				}
@@ -355,6 +405,10 @@ namespace kitchen
 			{
 				for (const Need& need : this->needs)
 				{
+					if (this->_outOfTurn(*need.guest))
+					{
+						continue;
+					}
 					if (need.missing.empty() && !need.held.empty())
 					{
 						const Guest& guest = *need.guest;
@@ -365,7 +419,7 @@ namespace kitchen
 					}
 					else if (!need.held.empty())
 					{
-						const bool urgent = (need.guest->patience < lowPatience || this->_freeSlots() <= 0);
+						const bool urgent = (need.guest->patience < lowPatience || this->_freeSlots() <= 0 || this->_holdsUp(*need.guest));
 						this->_add(urgent ? PartialUrgent : Partial, need.guest->patience, need.guest->clickId,
 						           "serve part of " + need.guest->id + "'s order");
 					}
@@ -383,9 +437,14 @@ namespace kitchen
 				// guests; one about to walk out unpaid before anything but a dish about to burn.
 				const bool soon = (view.task == Task::Happy && view.payerCalm < lowPatience);
 				const bool leaving = (view.payerPatience < lowPatience);
+				// With the wait bounded, a payer waits while a guest nears the limit.
+				const bool pressed =
+				    (view.task == Task::WaitUnder &&
+				     std::any_of(view.guests.begin(), view.guests.end(),
+				                 [&](const Guest& guest) { return guest.ordered + view.waitLimit - view.time < limitMargin; }));
 				if (view.payable > 0 && (!hold || leaving))
 				{
-					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : Pay), 0.0f, view.checkoutId,
+					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
 					           view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
@@ -617,9 +676,19 @@ namespace kitchen
 					}
 				}
 				float rank = 0.0f;
+				// With the wait bounded, the dishes of the guest nearest the limit are begun before a quicker one
+				// for a guest after it.
+				float ahead = 0.0f;
 				for (const Need& need : this->needs)
 				{
-					for (const std::string& name : need.open)
+					if (this->view.task == Task::WaitUnder && rank > 0.0f)
+					{
+						ahead += 1000.0f;
+					}
+					// Of an order's dishes, those still short of their number first.
+					Names open = need.open;
+					std::stable_partition(open.begin(), open.end(), [&](const std::string& name) { return this->_short(name); });
+					for (const std::string& name : open)
 					{
 						Step step = this->_obtain(name, 0);
 						if (step.kind == Step::Kind::Click)
@@ -630,8 +699,10 @@ namespace kitchen
 							const bool quick =
 							    (this->view.task == Task::Quick && step.takes && need.missing.size() == 1 &&
 							     step.eta + step.station->workTime + this->_walk(step.station->x, step.station->y, guest.x, guest.y) < guest.quickLeft);
-							this->_add(quick ? Serve - 1 : Produce, rank * rankSeconds + step.eta, step.station->id,
-							           "make " + name + " for " + need.guest->id);
+							// With the wait bounded, a dish that cooks by itself is put on before anything is taken in hand.
+							const bool starts = (this->view.task == Task::WaitUnder && !step.takes);
+							this->_add(quick ? Serve - 1 : (starts ? Produce + 1 : Produce), ahead + rank * rankSeconds + step.eta,
+							           step.station->id, "make " + name + " for " + need.guest->id);
 							rank += 1.0f;
 						}
 					}
@@ -758,14 +829,18 @@ namespace kitchen
 			}
 
 			// With nothing to burn, the cook is not sent off to a place it could not come back from (the
-			// action, the player's pause after it, the walk back) before a dish on a station burns.
+			// action, the player's pause after it, the walk back) before a dish on a station burns; nor, with
+			// the guests' wait bounded, served in turn or each dish counted, before a dish a guest waits for
+			// burns: made twice, it keeps everyone waiting.
 			bool _leavesToBurn(const Candidate& candidate) const
 			{
 				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
+				const bool waited =
+				    (this->view.task == Task::WaitUnder || this->view.task == Task::InTurn || this->view.task == Task::EachDish);
 				float x = 0.0f;
 				float y = 0.0f;
 				float work = 0.0f;
-				if (!careful || candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
+				if (!(careful || waited) || candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
 				{
 					return false;
 				}
@@ -774,7 +849,8 @@ namespace kitchen
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
-					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) || station.burnt)
+					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) ||
+					    station.burnt || !(careful || contains(this->useful, station.item)))
 					{
 						continue;
 					}

@@ -40,6 +40,10 @@ namespace kitchen
 		// Where the cook stands to serve the guest, map units.
 		float x = 0.0f;
 		float y = 0.0f;
+		// Seconds into the day when the guest ordered, and whether something of its order (a group's: of any
+		// of its guests) has been brought since.
+		float ordered = 0.0f;
+		bool begun = false;
 	};
 
 	// What the level's task counts or watches, as tasks.lua names the kinds.
@@ -64,7 +68,14 @@ namespace kitchen
 		// No guest leaves unpaid.
 		KeepEveryGuest,
 		// No station burns a dish or lets it go cold.
-		BurnNothing
+		BurnNothing,
+		// No guest waits longer than a number of seconds for its whole order, nor leaves without it.
+		WaitUnder,
+		// Guests served in the order they ordered: nobody gets a dish while one who ordered earlier has had
+		// none of its order.
+		InTurn,
+		// Each dish of a list served a number of times.
+		EachDish
 	};
 
 	struct Station
@@ -149,6 +160,10 @@ namespace kitchen
 		int together = 2;
 		// Nothing may burn while the task is under way (it asks for it alone, or beside a dish served).
 		bool careful = false;
+		// Seconds a guest may wait for its whole order when the task bounds the wait.
+		float waitLimit = 0.0f;
+		// The dishes the task still wants served more often.
+		std::vector<std::string> shortDishes;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the
 		// most asked for first: what a player keeps ready for the next orders.
 		int arriving = 0;

@@ -96,7 +96,10 @@ namespace driver
 			station.processed = base->isProcessed();
 			station.burnt = base->isOverprocessed();
 			station.untilDone = std::max(0.0f, process - base->processingTime) / speed;
-			station.untilBurnt = (over > 0.0f ? std::max(0.0f, process + over - base->processingTime) / overSpeed : never);
+			// Until done at the processing speed, from then on at the overprocessing speed.
+			const float burning = std::max(0.0f, process + over - std::max(process, base->processingTime)) / overSpeed;
+			// A dish taken into the combination under way, or a station at work, stands still.
+			station.untilBurnt = (over > 0.0f && base->isAvailable() ? station.untilDone + burning : never);
 			station.cooldown = base->cooldownTimer;
 			station.workTime = (base->mapItemBaseData != nullptr ? base->mapItemBaseData->workTime : 0.0f);
 			station.check = (kitchen::Check)base->checkExecute().value;
@@ -289,11 +292,59 @@ namespace driver
 			return (variable != nullptr && variable->getBool(value, true) && value);
 		}
 
+		int intOf(const tarvos::Variable* variable, int fallback)
+		{
+			return (variable != nullptr && variable->getType() == tarvos::Variable::Type::Int ? variable->valueInt : fallback);
+		}
+
 		// A whole number of the task, or fallback when the task has none.
 		int taskNumber(const char* name, int fallback)
 		{
-			tarvos::Variable* variable = taskVariable(name);
-			return (variable != nullptr && variable->getType() == tarvos::Variable::Type::Int ? variable->valueInt : fallback);
+			return intOf(taskVariable(name), fallback);
+		}
+
+		// The dishes of a task of each dish a number of times still short of it: the list in the task's item
+		// ("a,b,c"), the number in its limit, each dish's servings in the game state.
+		std::vector<std::string> shortDishes(const std::string& list)
+		{
+			std::vector<std::string> result;
+			const int wanted = taskNumber("task_limit", 0);
+			size_t from = 0;
+			while (from < list.size())
+			{
+				const size_t comma = std::min(list.find(',', from), list.size());
+				const std::string dish = list.substr(from, comma - from);
+				if (!dish.empty() && taskNumber(("task_dish_" + dish).c_str(), 0) < wanted)
+				{
+					result.push_back(dish);
+				}
+				from = comma + 1;
+			}
+			return result;
+		}
+
+		// When the guest ordered, as the task marks it on the guest (tenths of the day's seconds), or now
+		// before the mark is set.
+		float orderedAt(const kelda::game::Customer* customer, float now)
+		{
+			const int mark = intOf(customer->getVariable("task_since"), -1);
+			return (mark >= 0 ? (float)mark / 10.0f : now);
+		}
+
+		// Something of the order of the guest's group (the guest alone: its own) has been brought.
+		bool orderBegun(const kelda::game::Customer* customer)
+		{
+			int ordered = customer->getOrderNames().size();
+			int left = customer->getCurrentOrderNames().size();
+			for (const kelda::game::Customer* follower : customer->followers)
+			{
+				if (follower != nullptr)
+				{
+					ordered += follower->getOrderNames().size();
+					left += follower->getCurrentOrderNames().size();
+				}
+			}
+			return left < ordered;
 		}
 	} // namespace
 
@@ -305,13 +356,15 @@ namespace driver
 	namespace
 	{
 		// A bonus day's kind played as the kind of a regular day it asks the same care of: its dish first, a
-		// visitor first like the regular, the quick window, hearts kept, payments held for others.
+		// visitor first like the regular, the quick window, hearts kept, payments held for others; or as a
+		// kind of its own (a wait bounded, guests in turn, each dish of a list).
 		kitchen::Task bonusTask(const std::string& kind)
 		{
 			static const std::map<std::string, kitchen::Task> kinds = {
 			    {"servedWithin", kitchen::Task::Served}, {"servedClean", kitchen::Task::Served}, {"whole", kitchen::Task::Tables},
 			    {"streak", kitchen::Task::Quick},        {"calm", kitchen::Task::Happy},         {"together", kitchen::Task::Combos},
-			    {"visitor", kitchen::Task::ServedTo},    {"wait", kitchen::Task::Quick}};
+			    {"visitor", kitchen::Task::ServedTo},    {"wait", kitchen::Task::WaitUnder},     {"turn", kitchen::Task::InTurn},
+			    {"eachDish", kitchen::Task::EachDish}};
 			auto found = kinds.find(kind);
 			return (found != kinds.end() ? found->second : kitchen::Task::None);
 		}
@@ -468,6 +521,14 @@ namespace driver
 			view.together = std::max(2, taskNumber("task_limit", 2));
 		}
 		view.careful = (view.task != kitchen::Task::None && kind == "servedClean");
+		if (view.task == kitchen::Task::WaitUnder)
+		{
+			view.waitLimit = (float)taskNumber("task_limit", 0);
+		}
+		if (view.task == kitchen::Task::EachDish)
+		{
+			view.shortDishes = shortDishes(target);
+		}
 		view.timeLimit = (state->level != nullptr ? (float)state->level->timeLimit : 0.0f);
 		for (const kelda::game::Item* item : state->items)
 		{
@@ -508,6 +569,8 @@ namespace driver
 				const ludra::Position2 at = (spot != nullptr ? spot->getActivationMapPosition() : customer->getActivationMapPosition());
 				guest.x = (float)at.x;
 				guest.y = (float)at.y;
+				guest.ordered = orderedAt(customer, view.time);
+				guest.begun = orderBegun(customer);
 				view.guests.push_back(guest);
 			}
 			else if (arriving(customer))
