@@ -467,6 +467,66 @@ namespace
 		add("each dish: the dish still short of its number is made first", each, "salad_bowl");
 		each.shortDishes.clear();
 		add("each dish: with every dish served often enough, the order's order again", each, "pot");
+
+		// The pasta pot boils pasta into spaghetti, which boils over 3 s after; spaghetti is no dish of its own
+		// but the base of spaghetti al pomodoro, topped at the sauce pot. Taken, it waits in the pot until the
+		// sauce goes on, still boiling.
+		View pasta = kitchenOf({shelf("pasta_box", "pasta", 150.0f), processor("pasta_pot", "pasta", "spaghetti", "done"),
+		                        shelf("sauce_pot", "tomato_sauce", 450.0f)},
+		                       {guest("nia", {"spaghetti_pomodoro"})});
+		pasta.finals.push_back("spaghetti_pomodoro");
+		pasta.recipes["spaghetti_pomodoro"] = {"spaghetti", "tomato_sauce"};
+		pasta.stations[1].untilBurnt = 1.0f;
+		pasta.cookX = 300.0f;
+		pasta.payable = 1;
+		add("spaghetti about to boil over is taken from the pot", pasta, "pasta_pot");
+		pasta.stations[1].untilBurnt = 2.0f;
+		add("spaghetti is taken in time for the sauce to go on before it boils over", pasta, "pasta_pot");
+		pasta.ingredients = {"spaghetti"};
+		pasta.stations[1].held = true;
+		add("spaghetti taken and still in the pot gets its sauce before the payment", pasta, "sauce_pot");
+		pasta.guests.clear();
+		pasta.task = Task::BurnNothing;
+		add("burn nothing: spaghetti taken for nobody is finished, not taken again", pasta, "sauce_pot");
+		pasta.task = Task::None;
+		pasta.inventory = {"soup", "burger"};
+		pasta.payable = 0;
+		pasta.stations[1].untilBurnt = 1.0f;
+		add("without a task spaghetti for nobody is left to boil over rather than fill the tray", pasta, "");
+		pasta.inventory = {"soup", "burger", "salad"};
+		pasta.popular = {"salad", "soup", "burger"};
+		pasta.stations[2].check = Check::InventoryFull;
+		pasta.task = Task::BurnNothing;
+		add("burn nothing: a full tray loses what nobody wants for the sauce to go on", pasta, "tray 1");
+		pasta.ingredients.clear();
+		pasta.stations[1].held = false;
+		pasta.stations[2].check = Check::Ok;
+		add("burn nothing: a full tray loses what nobody wants before the spaghetti is taken", pasta, "tray 1");
+		pasta.guests = {guest("nia", {"spaghetti_pomodoro"})};
+		pasta.task = Task::None;
+		pasta.stations[1].untilBurnt = 8.0f;
+		pasta.inventory = {"soup", "burger", "salad"};
+		add("a full tray of what nobody wants makes room for the spaghetti a guest waits for", pasta, "tray 1");
+
+		// Spaghetti a guest waits for is done in a second and boils over 3 s later; the till is 600 units off.
+		View boiling = kitchenOf({shelf("pasta_box", "pasta", 150.0f), processor("pasta_pot", "pasta", "spaghetti", "processing"),
+		                          shelf("sauce_pot", "tomato_sauce", 450.0f)},
+		                         {guest("nia", {"spaghetti_pomodoro"})});
+		boiling.finals.push_back("spaghetti_pomodoro");
+		boiling.recipes["spaghetti_pomodoro"] = {"spaghetti", "tomato_sauce"};
+		boiling.stations[1].untilDone = 1.0f;
+		boiling.stations[1].untilBurnt = 4.0f;
+		boiling.cookX = 300.0f;
+		boiling.checkoutX = 900.0f;
+		boiling.checkoutWork = 1.0f;
+		boiling.payable = 1;
+		add("the till waits while spaghetti a guest waits for would boil over meanwhile", boiling, "");
+		boiling.stations[1].untilBurnt = 12.0f;
+		add("the payment is taken while the cook is back at the pot in time", boiling, "checkout");
+		boiling.stations[1].untilBurnt = 4.0f;
+		boiling.guests.push_back({"oli", "oli", {"soup"}, 20.0f, 0.0f, 0.0f, false, 900.0f, 0.0f});
+		boiling.inventory = {"soup"};
+		add("a guest whose dish is in hand is served all the same", boiling, "oli");
 		return result;
 	}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace kitchen
@@ -56,6 +57,18 @@ namespace kitchen
 		bool contains(const Names& names, const std::string& name)
 		{
 			return std::find(names.begin(), names.end(), name) != names.end();
+		}
+
+		// " (2.5 s left)": how long a done dish has before it burns, for the trace.
+		std::string secondsLeft(float seconds)
+		{
+			if (seconds >= never)
+			{
+				return "";
+			}
+			char text[32];
+			std::snprintf(text, sizeof(text), " (%.1f s left)", seconds);
+			return text;
 		}
 
 		bool isPrefix(const Names& prefix, const Names& whole)
@@ -130,6 +143,8 @@ namespace kitchen
 			bool keepCombination = false;
 			// A dish about to burn that the full tray cannot take.
 			bool rescueBlocked = false;
+			// The click that makes the combination a station's base waits in.
+			std::string finishesHeld;
 			std::vector<Candidate> candidates;
 
 			bool _isFinal(const std::string& name) const { return contains(this->view.finals, name); }
@@ -449,36 +464,115 @@ namespace kitchen
 				}
 			}
 
+			// Whether the item ends on the tray: a dish guests order, or the base of one (taken with the tray
+			// full, the combination could not be finished).
+			bool _endsOnTray(const std::string& item) const
+			{
+				if (this->_isFinal(item))
+				{
+					return true;
+				}
+				for (const auto& [result, recipe] : this->view.recipes)
+				{
+					if (!recipe.empty() && recipe.front() == item && this->_isFinal(result))
+					{
+						return true;
+					}
+				}
+				return false;
+			}
+
+			// Seconds from taking a base to its combination made at the station of the next step, the slowest
+			// of them: the base stays in its station, still cooking, until then.
+			float _finishing(const Station& from, const std::string& item) const
+			{
+				float slowest = 0.0f;
+				for (const auto& [result, recipe] : this->view.recipes)
+				{
+					for (const Station& next : this->view.stations)
+					{
+						if (recipe.size() >= 2 && recipe.front() == item && next.kind == Station::Kind::MapItem && next.item == recipe[1])
+						{
+							slowest = std::max(slowest, this->_walk(from.x, from.y, next.x, next.y) + next.workTime);
+						}
+					}
+				}
+				return slowest;
+			}
+
+			// A base taken for its combination burns where it waits: the combination's next step saves it.
+			void _finishHeld(const Station& station, bool careful)
+			{
+				if (this->combination.empty() || !contains(this->view.ingredients, station.item))
+				{
+					return;
+				}
+				const Step step = this->_fromRecipe(this->combination, 0);
+				const bool click = (step.kind == Step::Kind::Click);
+				if (click)
+				{
+					this->finishesHeld = step.station->id;
+				}
+				const float reach = (click ? this->_travel(*step.station) + step.station->workTime : this->_travel(station)) + burnMargin +
+				                    (careful ? burnLead : 0.0f);
+				if (station.untilBurnt >= reach)
+				{
+					return;
+				}
+				if (!click)
+				{
+					// The tray has no room for what it makes.
+					this->rescueBlocked = this->rescueBlocked || careful;
+					return;
+				}
+				if (careful || this->keepCombination || this->_freeSlots() >= 2 || !this->_endsOnTray(this->combination))
+				{
+					this->_add(Rescue, station.untilBurnt, step.station->id,
+					           "save " + station.item + " from burning" + secondsLeft(station.untilBurnt) + ": " + this->combination);
+				}
+			}
+
 			// Done stations: what a guest wants is fetched; anything about to burn is saved while the tray
 			// has room to spare.
 			void _takeDone()
 			{
+				// With nothing to burn, a dish is saved even at the cost of the combination under way.
+				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
 				for (const Station& station : this->view.stations)
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
-					// With nothing to burn, a dish is saved even at the cost of the combination under way.
-					const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
-					if (careful && (cooker || processor) && station.processed && !station.burnt && station.check == Check::InventoryFull &&
-					    station.untilBurnt < this->_travel(station) + station.workTime + burnMargin + burnLead)
-					{
-						this->rescueBlocked = true;
-					}
-					if (!(cooker || processor) || !station.processed || station.burnt || station.check != Check::Ok ||
-					    (!careful && this->_breaksCombination(station, station.item)))
+					if (!(cooker || processor) || !station.processed || station.burnt)
 					{
 						continue;
 					}
-					const float reach = this->_travel(station) + station.workTime + burnMargin + (careful ? burnLead : 0.0f);
-					const bool wanted = contains(this->useful, station.item);
-					const bool burning = (station.untilBurnt < reach);
-					if (burning && (careful || wanted || this->_freeSlots() >= 2 || !this->_isFinal(station.item)))
+					if (station.held)
 					{
-						this->_add(Rescue, station.untilBurnt, station.id, "save " + station.item + " from burning");
+						this->_finishHeld(station, careful);
+						continue;
+					}
+					const bool full =
+					    (station.check == Check::InventoryFull || (this->_freeSlots() <= 0 && this->_endsOnTray(station.item)));
+					const float reach = this->_travel(station) + station.workTime + this->_finishing(station, station.item) + burnMargin +
+					                    (careful ? burnLead : 0.0f);
+					const bool burning = (station.untilBurnt < reach);
+					if (careful && full && burning)
+					{
+						this->rescueBlocked = true;
+					}
+					if (full || station.check != Check::Ok || (!careful && this->_breaksCombination(station, station.item)))
+					{
+						continue;
+					}
+					const bool wanted = contains(this->useful, station.item);
+					if (burning && (careful || wanted || this->_freeSlots() >= 2 || !this->_endsOnTray(station.item)))
+					{
+						this->_add(Rescue, station.untilBurnt, station.id,
+						           "save " + station.item + " from burning" + secondsLeft(station.untilBurnt));
 					}
 					else if (wanted)
 					{
-						this->_add(Collect, station.untilBurnt, station.id, "fetch " + station.item);
+						this->_add(Collect, station.untilBurnt, station.id, "fetch " + station.item + secondsLeft(station.untilBurnt));
 					}
 				}
 			}
@@ -567,7 +661,8 @@ namespace kitchen
 					{
 						return {Step::Kind::Wait, &station, station.untilDone, false};
 					}
-					if (station.check == Check::Ok && this->_allowed(station.id) && !this->_breaksCombination(station, item))
+					if (station.check == Check::Ok && !station.held && (this->_freeSlots() > 0 || !this->_endsOnTray(item)) &&
+					    this->_allowed(station.id) && !this->_breaksCombination(station, item))
 					{
 						return {Step::Kind::Click, &station, this->_travel(station), true};
 					}
@@ -831,7 +926,9 @@ namespace kitchen
 			// With nothing to burn, the cook is not sent off to a place it could not come back from (the
 			// action, the player's pause after it, the walk back) before a dish on a station burns; nor, with
 			// the guests' wait bounded, served in turn or each dish counted, before a dish a guest waits for
-			// burns: made twice, it keeps everyone waiting.
+			// burns: made twice, it keeps everyone waiting; nor, on any day, for less than a serve from the
+			// base of a dish a guest waits for: the take and its topping are two clicks, too many to leave to
+			// the last moment.
 			bool _leavesToBurn(const Candidate& candidate) const
 			{
 				const bool careful = (this->view.careful || this->view.task == Task::BurnNothing);
@@ -840,7 +937,7 @@ namespace kitchen
 				float x = 0.0f;
 				float y = 0.0f;
 				float work = 0.0f;
-				if (!(careful || waited) || candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
+				if (candidate.priority >= PayUrgent || !this->_place(candidate.id, x, y, work))
 				{
 					return false;
 				}
@@ -849,12 +946,16 @@ namespace kitchen
 				{
 					const bool cooker = (station.kind == Station::Kind::MapItem && station.processTime > 0.0f);
 					const bool processor = (station.kind == Station::Kind::Processor && !station.item.empty());
-					if (station.id == candidate.id || !(cooker || processor) || !(station.processing || station.processed) ||
-					    station.burnt || !(careful || contains(this->useful, station.item)))
+					const bool watched = (waited && contains(this->useful, station.item));
+					const bool base = (candidate.priority < Serve && contains(this->useful, station.item) &&
+					                   !this->_isFinal(station.item) && this->_endsOnTray(station.item));
+					if (!(careful || watched || base) || station.id == candidate.id || !(cooker || processor) ||
+					    !(station.processing || station.processed) || station.burnt || (station.held && candidate.id == this->finishesHeld))
 					{
 						continue;
 					}
-					const float back = away + this->_walk(x, y, station.x, station.y) + station.workTime + burnMargin;
+					const float back = away + this->_walk(x, y, station.x, station.y) + station.workTime +
+					                   this->_finishing(station, station.item) + burnMargin;
 					if (back > station.untilBurnt)
 					{
 						return true;

@@ -110,6 +110,9 @@ namespace kitchen
 		bool burnt = false;
 		// A processor that takes an input now.
 		bool canProcess = false;
+		// Its item waits among the ingredients of the combination being assembled: the station lets it go only
+		// once the combination is made (it goes on cooking till then), and another click on it changes nothing.
+		bool held = false;
 		// Seconds of cooldown left.
 		float cooldown = 0.0f;
 		float workTime = 0.0f;

@@ -191,6 +191,44 @@ namespace driver
 			return false;
 		}
 
+		// What a click on a station or a guest can change: the tray, the ingredients, the stations' states and
+		// the guest's order (empty for another object: the till's line moves on by itself). Timers are left
+		// out: equal before and after a click, the click did nothing.
+		std::string kitchenPrint(const kitchen::View& view, const std::string& id)
+		{
+			bool known = false;
+			std::string print;
+			for (const std::string& name : view.inventory)
+			{
+				print += name + ",";
+			}
+			print += "|";
+			for (const std::string& name : view.ingredients)
+			{
+				print += name + ",";
+			}
+			print += "|";
+			for (const kitchen::Station& station : view.stations)
+			{
+				known = known || station.id == id;
+				print += station.id + ":" + station.item + ":" + std::to_string(station.stock) + (station.processing ? "p" : "") +
+				         (station.processed ? "d" : "") + (station.burnt ? "b" : "") + (station.held ? "h" : "") + ",";
+			}
+			for (const kitchen::Guest& guest : view.guests)
+			{
+				if (guest.clickId == id)
+				{
+					known = true;
+					print += "|" + guest.id + ":";
+					for (const std::string& want : guest.wants)
+					{
+						print += want + ",";
+					}
+				}
+			}
+			return (known ? print : "");
+		}
+
 		// Points of a box, as fractions of its width and height: the middle first.
 		const float aims[][2] = {{0.5f, 0.5f},  {0.5f, 0.3f},  {0.5f, 0.75f}, {0.3f, 0.5f}, {0.7f, 0.5f},
 		                         {0.3f, 0.25f}, {0.7f, 0.25f}, {0.3f, 0.8f},  {0.7f, 0.8f}, {0.5f, 0.1f}};
@@ -247,6 +285,7 @@ namespace driver
 		this->actionStarted = -1;
 		this->retryAt = 0;
 		this->resting.clear();
+		this->clickedBefore.clear();
 	}
 
 	bool ModelPlayer::_cookIdle() const
@@ -600,6 +639,7 @@ namespace driver
 			station.item = mapItem->getItemName().c_str();
 			station.stock = mapItem->stockCount;
 			station.maxStock = mapItem->getMaxStockCount();
+			station.held = state->capturedMapItems.has(mapItem);
 			setTimers(station, mapItem);
 			view.stations.push_back(station);
 		}
@@ -621,6 +661,7 @@ namespace driver
 				station.recipes[entry->name.c_str()] = entry->processedItemName.c_str();
 			}
 			station.canProcess = processor->canProcess();
+			station.held = state->capturedMapItemProcessors.has(processor);
 			setTimers(station, processor);
 			view.stations.push_back(station);
 		}
@@ -822,6 +863,16 @@ namespace driver
 			{
 				this->lastActionFrames = frame - this->actionStarted;
 			}
+			// A click the game took that changed nothing (a dish already taken, waiting in its station for its
+			// combination) rests like a refused one, so the plan moves on.
+			if (!this->clickedBefore.empty() && kitchenPrint(this->look(), this->clickedId) == this->clickedBefore)
+			{
+				this->resting[this->clickedId] = frame + this->game.framesIn(restTime);
+				char line[160];
+				std::snprintf(line, sizeof(line), "%6.1f s  %s  changed nothing", state->time, this->clickedId.c_str());
+				this->_note(line);
+			}
+			this->clickedBefore.clear();
 			const float seconds = std::uniform_real_distribution<float>(quickestReaction, slowestReaction)(this->reactions);
 			this->reaction = this->game.framesIn(seconds);
 		}
@@ -832,7 +883,8 @@ namespace driver
 			this->game.step(1);
 			return;
 		}
-		const kitchen::Decision decision = kitchen::decide(this->look());
+		const kitchen::View view = this->look();
+		const kitchen::Decision decision = kitchen::decide(view);
 		tarvos::game::MapObject* target = (decision.id.empty() ? nullptr : map->getMapObject(decision.id.c_str()));
 		if (target == nullptr && decision.discard < 0)
 		{
@@ -859,6 +911,8 @@ namespace driver
 			this->actionStarted = frame;
 			this->idleSince = -1;
 			this->looked.insert(id);
+			this->clickedId = id;
+			this->clickedBefore = kitchenPrint(view, id);
 		}
 		else
 		{

@@ -116,8 +116,11 @@ namespace driver
 		int reaction = 0;
 		int actionStarted = -1;
 		int retryAt = 0;
-		// Objects whose click the game did not take, and the frame until which they rest.
+		// Objects whose click the game did not take, or took to no effect, and the frame until which they rest.
 		std::map<std::string, int> resting;
+		// The last object clicked and what the kitchen looked like before, to tell a click that changed nothing.
+		std::string clickedId;
+		std::string clickedBefore;
 
 		void _startLevel();
 		bool _cookIdle() const;
