@@ -269,7 +269,8 @@ LEVELS = [
     # The thresholds are first guesses from the fish house's first days; the balance runs set them.
     # The first day: the minestrone the cook knows from any pot, and the pasta pot, new: pasta from the box
     # boils into spaghetti, which boils over when it waits; the sauce goes on top.
-    ("tomaso_restaurant_1", 75, 3, [counter(0, "M"), counter(8, "S"), counter(18, "M"), counter(28, "S"), counter(40, "MS")],
+    ("tomaso_restaurant_1", 75, 3,
+     [counter(0, "M"), counter(8, "S"), counter(18, "M"), counter(28, "S"), counter(40, "MS"), counter(52, "S")],
      [180, 300, 420], [40, 40, 45], ["tomaso_restaurant_2", "tomaso_restaurant_x1"]),
     # The wood-fired oven opens: dough in, a pizza out a while later, charred when it is left in. The nonna
     # comes down the street for the first time and asks for two dishes.
@@ -355,9 +356,9 @@ LEVELS = [
     # Before the siesta: the shops close at one and the village eats in a hurry. No guest may wait longer
     # than twenty-five seconds for the whole order (no hurried guest comes: theirs runs out sooner); the oven
     # is cold, so everything comes from the pots and the counters, and the espresso ends the meal on its own.
-    ("tomaso_restaurant_x3", 110, 3,
-     [counter(0, "S"), counter(8, "E"), counter(16, "IM", "elder"), counter(26, "S", "kid"), counter(36, "EI"),
-      counter(48, "M", "elder"), counter(58, "SE"), counter(70, "I", "kid"), counter(82, "MS", "elder"), counter(94, "E")],
+    ("tomaso_restaurant_x3", 120, 3,
+     [counter(0, "S"), counter(12, "E"), counter(24, "IM", "elder"), counter(36, "S", "kid"), counter(48, "EI"),
+      counter(60, "M", "elder"), counter(72, "SE"), counter(84, "I", "kid"), counter(96, "MS", "elder"), counter(106, "E")],
      [360], [45], []),
     # The nonnas' card club: they keep count of who came first. Nobody gets a dish before everyone who
     # ordered earlier has had one of theirs, so a pizza ordered first is begun with the quick dish beside it.
