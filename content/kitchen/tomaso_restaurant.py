@@ -106,7 +106,7 @@ def checkouts():
 # guests patient.
 UPGRADABLES = [
     # (definition, map object id, position, size, levels: (price, boosts, has a picture)). Prices after
-    # the fish house's; the balance runs set them once the region has its ten days.
+    # the fish house's: two stars a day buy every level by the exam, one star a day does not.
     ("oven_dome", "oven_dome_upgradable", (910, 230), (128, 128), [
         (0, {}, True),
         (180, {"boostItemProcessingSpeed": 1.25}, True),
@@ -266,7 +266,8 @@ def rush(start, step, orders, who="guest"):
 
 LEVELS = [
     # (name, seconds, inventory, spawns, thresholds, coin rewards, unlocks)
-    # The thresholds are first guesses from the fish house's first days; the balance runs set them.
+    # The marks follow the model cooks' first tries: the third about three quarters of a competent cook's
+    # score, the second a quarter to a half below it, the first under what a slow cook (half the clicks) makes.
     # The first day: the minestrone the cook knows from any pot, and the pasta pot, new: pasta from the box
     # boils into spaghetti, which boils over when it waits; the sauce goes on top.
     ("tomaso_restaurant_1", 75, 3,
@@ -277,42 +278,40 @@ LEVELS = [
     ("tomaso_restaurant_2", 95, 3,
      [counter(0, "P"), counter(9, "S"), counter(18, "PM", "nonna"), counter(30, "P"), counter(40, "S"), counter(52, "MP"),
       counter(64, "P")],
-     [260, 380, 480], [40, 40, 45], ["tomaso_restaurant_3"]),
+     [260, 420, 560], [40, 40, 45], ["tomaso_restaurant_3"]),
     # Salads from the cold counter: lettuce first, cherry tomatoes on top.
     ("tomaso_restaurant_3", 105, 3,
      [counter(0, "I"), counter(8, "P"), counter(16, "IS"), counter(26, "M"), counter(34, "I"), counter(44, "PI", "nonna"),
       counter(56, "S"), counter(68, "IM")],
-     [320, 520, 700], [40, 40, 45], ["tomaso_restaurant_4", "tomaso_restaurant_x2"]),
-    # The marks of the days after follow their parties (about 50 a paying party at the top, the second mark
-    # a third below it): a first setting until the balance runs measure the region.
+     [320, 480, 640], [40, 40, 45], ["tomaso_restaurant_4", "tomaso_restaurant_x2"]),
     # The espresso machine opens: a shot is pulled in a moment and goes cold soon, so it is made last.
-    # Five orders served before their guest waited long make the task.
+    # Five orders served before their guest waited long make the task: the morning's soup and shot
+    # guests come one at a time, a minestrone ready in hand is served as it is asked for.
     ("tomaso_restaurant_4", 115, 3,
-     [counter(0, "E"), counter(7, "S"), counter(15, "PE"), counter(25, "I"), counter(33, "E", "hurried"), counter(42, "MS"),
-      counter(54, "E"), counter(64, "PI", "nonna"), counter(78, "SE"), counter(90, "E", "hurried")],
-     [250, 400, 540], [40, 40, 45], ["tomaso_restaurant_5"]),
-    # The dining room opens: four at the terrace table, six at the family one, single dishes at the pass
-    # between them. Minestrone from the pot is most of what the families want.
+     [counter(0, "M"), counter(9, "M", "hurried"), counter(18, "M"), counter(27, "M", "hurried"), counter(36, "M"), counter(45, "E"),
+      counter(54, "SE"), counter(64, "PM", "nonna"), counter(76, "E", "hurried"), counter(84, "IE"), counter(94, "M"), counter(104, "SE")],
+     [380, 640, 890], [40, 40, 45], ["tomaso_restaurant_5"]),
+    # The dining room opens: the terrace table and the family one, single dishes at the pass between
+    # them. The first tables are small and want what one tray carries, minestrone from the pot most of it.
     ("tomaso_restaurant_5", 125, 3,
-     [table(0, "guest guest kid guest", "table_terrace", "MSPM"), counter(10, "E"),
-      table(20, "guest guest kid kid guest guest", "table_family", "MMSMIM"), counter(34, "I"), counter(44, "P", "elder"),
-      table(56, "elder guest kid", "table_terrace", "SMM"), counter(70, "E"), counter(80, "S"), table(90, "guest kid", "table_family", "PM"),
-      counter(104, "I"), counter(114, "E", "elder")],
-     [240, 420, 580], [40, 40, 45], ["tomaso_restaurant_6", "tomaso_restaurant_x3"]),
+     [table(0, "guest guest kid", "table_terrace", "MSM"), counter(12, "E"), table(24, "guest kid", "table_family", "MM"), counter(30, "M"),
+      counter(36, "I"), table(48, "elder guest kid", "table_terrace", "MIM"), counter(60, "P", "elder"), counter(70, "E"),
+      table(80, "guest guest", "table_family", "SM"), counter(92, "S"), table(102, "guest kid", "table_terrace", "MM"), counter(114, "E", "elder")],
+     [360, 580, 780], [40, 40, 45], ["tomaso_restaurant_6", "tomaso_restaurant_x3"]),
     # The gelato cart opens: a gelato with a shot poured over it is an affogato. From this day on the gelato
     # and the espresso both go into it, so neither is ordered on its own; the shot comes last, or it is cold.
     ("tomaso_restaurant_6", 135, 3,
      [counter(0, "A"), counter(10, "S"), counter(20, "PA"), table(34, "guest kid kid guest", "table_terrace", "MAMS"), counter(42, "I"),
       counter(48, "IA"), counter(58, "A", "hurried"), table(66, "guest guest kid kid guest guest", "table_family", "MSAAPM"),
       counter(80, "PI"), counter(92, "A", "elder"), counter(104, "MI"), counter(116, "A")],
-     [300, 440, 600], [40, 45, 45], ["tomaso_restaurant_7"]),
+     [220, 420, 560], [40, 45, 45], ["tomaso_restaurant_7"]),
     # Sunday: the nonnas of the street come down one after the other, each for two dishes; three of them
     # paid in a good mood make the task. They wait long, so the others come first when the pass is full.
     ("tomaso_restaurant_7", 140, 3,
-     [counter(0, "SM", "nonna"), counter(8, "I"), counter(16, "P"), counter(26, "IA", "nonna"), table(34, "guest guest kid", "table_terrace", "PSA"),
-      counter(46, "A", "hurried"), counter(54, "PM", "nonna"), counter(66, "S"), table(76, "guest kid guest guest", "table_family", "MMPI"),
-      counter(88, "AS", "nonna"), counter(100, "S"), counter(110, "I", "elder"), counter(122, "MA", "nonna")],
-     [320, 460, 640], [40, 45, 45], ["tomaso_restaurant_8", "tomaso_restaurant_x4"]),
+     [counter(0, "SM", "nonna"), counter(10, "I"), counter(24, "IA", "nonna"), table(36, "guest kid", "table_terrace", "SM"),
+      counter(48, "A"), counter(56, "PM", "nonna"), table(72, "guest kid guest", "table_family", "MMI"), counter(86, "AS", "nonna"),
+      counter(94, "M"), counter(100, "S"), counter(110, "I", "elder"), counter(122, "MA", "nonna")],
+     [360, 600, 820], [40, 45, 45], ["tomaso_restaurant_8", "tomaso_restaurant_x4"]),
     # The evening rush: a quiet afternoon, then the village comes for supper one after the other; served
     # quickly, guests reach the cash desk together and pay at once. Three such combos make the task.
     ("tomaso_restaurant_8", 150, 3,
@@ -320,7 +319,7 @@ LEVELS = [
       counter(60, "I")] +
      rush(74, 5, ["S", "M", "P", "A", "I"]) + rush(104, 5, ["A", "M", "S"], who="elder") +
      [table(120, "guest guest kid", "table_family", "MPM"), counter(134, "A")],
-     [320, 470, 680], [40, 45, 45], ["tomaso_restaurant_9"]),
+     [340, 700, 960], [40, 45, 45], ["tomaso_restaurant_9"]),
     # The regular has come up to the hills and sits under the vine all day, ordering an affogato, a salad,
     # another affogato and a minestrone; four orders, three to serve for the task.
     ("tomaso_restaurant_9", 160, 3,
@@ -328,38 +327,38 @@ LEVELS = [
       regular(48, "I"), counter(60, "A"), counter(70, "PS", "elder"), table(80, "guest kid guest guest", "table_family", "MPIM"),
       regular(90), counter(104, "A", "hurried"), counter(114, "SI"), counter(124, "MA", "nonna"), regular(132, "M"), counter(142, "I"),
       counter(150, "M")],
-     [300, 440, 620], [40, 45, 45], ["tomaso_restaurant_10"]),
-    # The trattoria's exam, the village feast: both tables twice, the nonnas, a rush at the pass and the
-    # regular under the vine; four tables served make the task.
+     [340, 480, 660], [40, 45, 45], ["tomaso_restaurant_10"]),
+    # The trattoria's exam, the village feast: five tables one after the other, the nonnas, two rushes at the
+    # pass and the regular under the vine; four tables served make the task.
     ("tomaso_restaurant_10", 180, 3,
-     [table(0, "guest guest kid guest", "table_terrace", "MSPM"), counter(4, "I"), regular(10, "A"), counter(14, "SA", "nonna"),
-      table(24, "guest guest kid kid guest guest", "table_family", "MMPSIM"), counter(36, "I")] +
-     rush(46, 5, ["P", "A", "S"], who="hurried") +
-     [table(64, "elder guest kid", "table_terrace", "AMS"), counter(76, "PM", "nonna"), regular(86, "A"), counter(96, "MI"),
-      table(108, "guest guest kid guest", "table_family", "PMMA")] +
-     rush(120, 5, ["S", "M", "A"], who="elder") +
-     [table(138, "guest kid guest", "table_terrace", "SMI"), regular(146, "I"), counter(154, "PA", "nonna"), counter(164, "A")],
-     [400, 600, 840], [45, 45, 50], ["tomaso_restaurant_x5"]),
+     [table(0, "guest guest kid", "table_terrace", "MSM"), counter(6, "I"), regular(12, "A"), counter(20, "SA", "nonna"),
+      table(30, "guest guest kid guest", "table_family", "MMIM"), counter(44, "P")] +
+     rush(56, 6, ["A", "S", "M"]) +
+     [table(78, "elder guest", "table_terrace", "AM"), counter(90, "PM", "nonna"), regular(98, "I"),
+      table(108, "guest kid guest", "table_family", "SMM")] +
+     rush(124, 6, ["M", "A", "S"], who="elder") +
+     [table(144, "guest kid", "table_terrace", "MI"), regular(150, "M"), counter(158, "PA", "nonna"), counter(166, "A")],
+     [380, 700, 960], [45, 45, 50], ["tomaso_restaurant_x5"]),
     # Bonus days: one mark, and the task must be done. Each has a rule no other day of the pack has.
     # The builders' lunch break: hurried guests from the square for pasta and minestrone; not one may leave
     # without paying. Only the first day's pot and pasta are open.
-    ("tomaso_restaurant_x1", 70, 3,
-     [counter(0, "S", "hurried"), counter(10, "M", "hurried"), counter(20, "S"), counter(31, "M", "hurried"), counter(42, "S", "hurried"),
-      counter(54, "M")],
-     [280], [45], []),
+    ("tomaso_restaurant_x1", 90, 3,
+     [counter(0, "S", "hurried"), counter(16, "M"), counter(30, "M", "hurried"), counter(46, "S"), counter(62, "M", "hurried"),
+      counter(76, "S")],
+     [340], [45], []),
     # Pizza night: the wood-fired oven alone is lit, and six pizzas of eight served make the day. The oven
     # bakes one at a time, so the next dough goes in as a pizza comes out.
-    ("tomaso_restaurant_x2", 100, 3,
-     [counter(0, "P"), counter(10, "P", "elder"), counter(22, "PM"), counter(34, "P"), counter(46, "P", "elder"), counter(58, "MP"),
-      counter(72, "P"), counter(86, "P", "elder")],
-     [320], [45], []),
+    ("tomaso_restaurant_x2", 120, 3,
+     [counter(0, "P"), counter(14, "P", "elder"), counter(28, "PM"), counter(42, "P", "elder"), counter(56, "P"), counter(70, "MP", "elder"),
+      counter(86, "P"), counter(100, "P", "elder")],
+     [340], [45], []),
     # Before the siesta: the shops close at one and the village eats in a hurry. No guest may wait longer
-    # than twenty-five seconds for the whole order (no hurried guest comes: theirs runs out sooner); the oven
+    # than thirty seconds for the whole order (no hurried guest comes: theirs runs out sooner); the oven
     # is cold, so everything comes from the pots and the counters, and the espresso ends the meal on its own.
     ("tomaso_restaurant_x3", 120, 3,
-     [counter(0, "S"), counter(12, "E"), counter(24, "IM", "elder"), counter(36, "S", "kid"), counter(48, "EI"),
-      counter(60, "M", "elder"), counter(72, "SE"), counter(84, "I", "kid"), counter(96, "MS", "elder"), counter(106, "E")],
-     [360], [45], []),
+     [counter(0, "S"), counter(17, "E"), counter(34, "I", "elder"), counter(52, "S", "kid"), counter(72, "M"), counter(90, "EI"),
+      counter(108, "M", "elder")],
+     [400], [45], []),
     # The nonnas' card club: they keep count of who came first. Nobody gets a dish before everyone who
     # ordered earlier has had one of theirs, so a pizza ordered first is begun with the quick dish beside it.
     ("tomaso_restaurant_x4", 120, 3,
@@ -368,13 +367,13 @@ LEVELS = [
       counter(98, "SP", "nonna")],
      [440], [45], []),
     # A taste of everything: after the feast Marisel sends word that the village wants the whole menu. Each
-    # of the five dishes served twice makes the day; the tables bring most of it, the pass the rest.
-    ("tomaso_restaurant_x5", 140, 3,
-     [table(0, "guest guest kid guest", "table_terrace", "MSMA"), counter(8, "P"), counter(16, "IA", "nonna"),
-      table(28, "guest kid guest", "table_family", "PMI"), counter(40, "S"), counter(50, "A", "elder"), counter(60, "MP"),
-      table(72, "elder guest kid", "table_terrace", "ISM"), counter(86, "A"), counter(96, "PS", "nonna"),
-      table(108, "guest kid guest guest", "table_family", "MAMI"), counter(122, "S")],
-     [500], [45], []),
+    # of the five dishes served twice makes the day; each is asked for three times, mostly by the old folk
+    # of the village, who wait long.
+    ("tomaso_restaurant_x5", 160, 3,
+     [table(0, "elder kid", "table_terrace", "MM"), counter(16, "P"), counter(34, "SA", "nonna"), table(52, "elder kid", "table_family", "IP"),
+      counter(72, "S", "elder"), counter(90, "IA", "nonna"), table(110, "elder guest", "table_terrace", "MS"), counter(128, "PA", "nonna"),
+      counter(144, "I", "elder")],
+     [440], [45], []),
 ]
 
 

@@ -748,7 +748,7 @@ namespace olvena::test
 // which turn the guests get their first dish.
 namespace olvena::test
 {
-	TEST_F(LevelMechanicsTest, BeforeTheSiestaAGuestLeftWaitingTwentyFiveSecondsForTheOrderFailsTheDay)
+	TEST_F(LevelMechanicsTest, BeforeTheSiestaAGuestLeftWaitingThirtySecondsForTheOrderFailsTheDay)
 	{
 		this->enter("tomaso_restaurant_x3");
 		EXPECT_EQ(this->flag("task_default_completed_on_finish"), "true");
@@ -757,10 +757,10 @@ namespace olvena::test
 		ASSERT_TRUE(this->until([&] { return (first = this->firstCustomerIn(State::WaitingForServe)) != nullptr; }, 30.0f));
 		ASSERT_TRUE(this->serveOrder(first));
 		EXPECT_EQ(this->flag("task_failed"), "false");
-		// The next guests are left waiting: the day fails when the longest wait passes twenty-five seconds, not
+		// The next guests are left waiting: the day fails when the longest wait passes thirty seconds, not
 		// before (a guest's patience lasts longer on this day).
 		double longest = -1.0;
-		ASSERT_TRUE(this->until([&] { return this->flag("task_failed") == "true"; }, 40.0f));
+		ASSERT_TRUE(this->until([&] { return this->flag("task_failed") == "true"; }, 60.0f));
 		for (kelda::game::Customer* each : this->map->getCustomers())
 		{
 			if (each->getCurrentState() == State::WaitingForServe)
@@ -769,8 +769,8 @@ namespace olvena::test
 			}
 		}
 		// A guest's waiting clock starts a frame after it has ordered.
-		EXPECT_GT(longest, 24.9);
-		EXPECT_LT(longest, 25.5);
+		EXPECT_GT(longest, 29.9);
+		EXPECT_LT(longest, 30.5);
 	}
 
 	TEST_F(LevelMechanicsTest, AtTheCardClubAGuestServedBeforeOneWhoOrderedEarlierFailsTheDayADishOfTheEarlierOrderFirstDoesNot)
@@ -830,7 +830,7 @@ namespace olvena::test
 		{
 			++ordered[item.c_str()];
 		}
-		// The terrace's party comes first and asks for two minestrones among its four dishes.
+		// The terrace's party comes first and asks for two minestrones, one for each of its two guests.
 		ASSERT_EQ(ordered["minestrone"], 2);
 		ASSERT_TRUE(this->serveOrder(guest));
 		int twice = 0;

@@ -18,9 +18,6 @@ namespace driver
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
-		    {"restaurant-task", "tomaso_restaurant_x3",
-		     "no wait over twenty-five seconds before the siesta: two-dish orders come every ten seconds and a spaghetti or "
-		     "espresso-and-salad order takes most of that; the third or fourth guest is served half a second past the limit"},
 		};
 		return faults;
 	}
