@@ -388,7 +388,7 @@ namespace olvena::test
 		System::DataManager* data = this->manager.get();
 		// The coins a restaurant's levels pay for their marks reached at their thresholds, each bonus level won
 		// with its one mark: two stars everywhere buy every upgrade level on its map, one star everywhere does not.
-		for (const char* region : {"bertin_restaurant", "marisel_restaurant"})
+		for (const char* region : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
 		{
 			SCOPED_TRACE(region);
 			auto* map = dynamic_cast<kelda::game::Map*>(data->findMap(region));
