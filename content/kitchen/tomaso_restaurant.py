@@ -285,8 +285,8 @@ LEVELS = [
       counter(56, "S"), counter(68, "IM")],
      [320, 480, 640], [40, 40, 45], ["tomaso_restaurant_4", "tomaso_restaurant_x2"]),
     # The espresso machine opens: a shot is pulled in a moment and goes cold soon, so it is made last.
-    # Five orders served before their guest waited long make the task: the morning's soup and shot
-    # guests come one at a time, a minestrone ready in hand is served as it is asked for.
+    # Five orders served before their guest waited long make the task: the morning's soup guests come
+    # first, one after the other, and a minestrone ready in hand is served as it is asked for.
     ("tomaso_restaurant_4", 115, 3,
      [counter(0, "M"), counter(9, "M", "hurried"), counter(18, "M"), counter(27, "M", "hurried"), counter(36, "M"), counter(45, "E"),
       counter(54, "SE"), counter(64, "PM", "nonna"), counter(76, "E", "hurried"), counter(84, "IE"), counter(94, "M"), counter(104, "SE")],
@@ -301,10 +301,10 @@ LEVELS = [
     # The gelato cart opens: a gelato with a shot poured over it is an affogato. From this day on the gelato
     # and the espresso both go into it, so neither is ordered on its own; the shot comes last, or it is cold.
     ("tomaso_restaurant_6", 135, 3,
-     [counter(0, "A"), counter(10, "S"), counter(20, "PA"), table(34, "guest kid kid guest", "table_terrace", "MAMS"), counter(42, "I"),
-      counter(48, "IA"), counter(58, "A", "hurried"), table(66, "guest guest kid kid guest guest", "table_family", "MSAAPM"),
-      counter(80, "PI"), counter(92, "A", "elder"), counter(104, "MI"), counter(116, "A")],
-     [220, 420, 560], [40, 45, 45], ["tomaso_restaurant_7"]),
+     [counter(0, "A"), counter(10, "S"), counter(20, "PA"), table(34, "guest kid", "table_terrace", "MA"), counter(44, "I"),
+      counter(52, "IA"), counter(62, "A", "elder"), table(70, "guest kid guest", "table_family", "MAM"), counter(84, "PI"),
+      counter(96, "A", "elder"), counter(108, "MI"), counter(120, "A")],
+     [280, 520, 700], [40, 45, 45], ["tomaso_restaurant_7"]),
     # Sunday: the nonnas of the street come down one after the other, each for two dishes; three of them
     # paid in a good mood make the task. They wait long, so the others come first when the pass is full.
     ("tomaso_restaurant_7", 140, 3,
@@ -324,10 +324,10 @@ LEVELS = [
     # another affogato and a minestrone; four orders, three to serve for the task.
     ("tomaso_restaurant_9", 160, 3,
      [regular(5), counter(10, "S"), counter(18, "P"), counter(28, "IM", "nonna"), table(38, "guest guest kid", "table_terrace", "SAM"),
-      regular(48, "I"), counter(60, "A"), counter(70, "PS", "elder"), table(80, "guest kid guest guest", "table_family", "MPIM"),
-      regular(90), counter(104, "A", "hurried"), counter(114, "SI"), counter(124, "MA", "nonna"), regular(132, "M"), counter(142, "I"),
+      regular(48, "I"), counter(60, "A"), counter(70, "PS", "elder"), table(80, "guest kid guest", "table_family", "MIM"),
+      regular(90), counter(104, "A"), counter(114, "SI"), counter(124, "MA", "nonna"), regular(132, "M"), counter(142, "I"),
       counter(150, "M")],
-     [340, 480, 660], [40, 45, 45], ["tomaso_restaurant_10"]),
+     [300, 560, 760], [40, 45, 45], ["tomaso_restaurant_10"]),
     # The trattoria's exam, the village feast: five tables one after the other, the nonnas, two rushes at the
     # pass and the regular under the vine; four tables served make the task.
     ("tomaso_restaurant_10", 180, 3,
