@@ -274,9 +274,10 @@ LEVELS = [
      [counter(0, "M"), counter(8, "S"), counter(18, "M"), counter(28, "S"), counter(40, "MS"), counter(52, "S")],
      [180, 300, 420], [40, 40, 45], ["tomaso_restaurant_2", "tomaso_restaurant_x1"]),
     # The wood-fired oven opens: dough in, a pizza out a while later, charred when it is left in. The nonna
-    # comes down the street for the first time and asks for two dishes.
+    # comes down the street for the first time and asks for two dishes. One spaghetti only, early: nothing
+    # may burn today, and the pot boils over sooner than the oven chars.
     ("tomaso_restaurant_2", 95, 3,
-     [counter(0, "P"), counter(9, "S"), counter(18, "PM", "nonna"), counter(30, "P"), counter(40, "S"), counter(52, "MP"),
+     [counter(0, "P"), counter(9, "S"), counter(18, "PM", "nonna"), counter(30, "P"), counter(40, "M"), counter(52, "MP"),
       counter(64, "P")],
      [260, 420, 560], [40, 40, 45], ["tomaso_restaurant_3"]),
     # Salads from the cold counter: lettuce first, cherry tomatoes on top.
@@ -324,10 +325,10 @@ LEVELS = [
     # another affogato and a minestrone; four orders, three to serve for the task.
     ("tomaso_restaurant_9", 160, 3,
      [regular(5), counter(10, "S"), counter(18, "P"), counter(28, "IM", "nonna"), table(38, "guest guest kid", "table_terrace", "SAM"),
-      regular(48, "I"), counter(60, "A"), counter(70, "PS", "elder"), table(80, "guest kid guest", "table_family", "MIM"),
-      regular(90), counter(104, "A"), counter(114, "SI"), counter(124, "MA", "nonna"), regular(132, "M"), counter(142, "I"),
+      regular(48, "I"), counter(60, "A"), counter(70, "S", "elder"), table(80, "guest kid guest", "table_family", "MIM"),
+      regular(90), counter(104, "A"), counter(114, "I"), counter(124, "MA", "nonna"), regular(132, "M"), counter(142, "I"),
       counter(150, "M")],
-     [300, 560, 760], [40, 45, 45], ["tomaso_restaurant_10"]),
+     [280, 590, 800], [40, 45, 45], ["tomaso_restaurant_10"]),
     # The trattoria's exam, the village feast: five tables one after the other, the nonnas, two rushes at the
     # pass and the regular under the vine; four tables served make the task.
     ("tomaso_restaurant_10", 180, 3,
