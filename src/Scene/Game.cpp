@@ -338,7 +338,12 @@ namespace Scene
 		kelda::TempState* temp = kelda::currentTempState();
 		for (kelda::game::Customer* customer : map->getCustomers())
 		{
-			customer->completeInteraction();
+			// One still on its way in (a table's group walks in one after the other) holds no place to give
+			// up, and a follower its leader sent off holds none any more.
+			if (customer->queue != nullptr || customer->isPermanent())
+			{
+				customer->completeInteraction();
+			}
 			if (customer->isPermanent())
 			{
 				continue;
