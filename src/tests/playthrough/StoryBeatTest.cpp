@@ -31,16 +31,19 @@ namespace
 		return result;
 	}
 
-	// Both restaurants open up to their exams, neither exam solved; the cheat profile's pause menu ends a
+	// The three restaurants open up to their exams, no exam solved; the cheat profile's pause menu ends a
 	// day at once.
 	std::map<std::string, std::string> beforeTheExams()
 	{
-		const std::string bertin = joined("bertin_restaurant_", {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-		const std::string marisel = joined("marisel_restaurant_", {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-		return {{"Currency", "0"},
-		        {"Difficulty", "Normal"},
-		        {"LevelsSolved", bertin + "\t" + marisel},
-		        {"LevelsUnlocked", bertin + "\tbertin_restaurant_10\t" + marisel + "\tmarisel_restaurant_10"}};
+		std::string solved;
+		std::string unlocked;
+		for (const char* restaurant : {"bertin_restaurant_", "marisel_restaurant_", "tomaso_restaurant_"})
+		{
+			const std::string days = joined(restaurant, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+			solved += (solved.empty() ? "" : "\t") + days;
+			unlocked += (unlocked.empty() ? "" : "\t") + days + "\t" + restaurant + "10";
+		}
+		return {{"Currency", "0"}, {"Difficulty", "Normal"}, {"LevelsSolved", solved}, {"LevelsUnlocked", unlocked}};
 	}
 
 	kelda::menu::game::Message* messageMenu()
@@ -113,6 +116,7 @@ TEST(StoryBeatTest, AnExamWonTheFirstTimeEndsWithItsOwnersLineAndNeitherALossNor
 	const Case cases[] = {
 	    {"bertin_restaurant_10", "texts.LevelEnd_bertin_restaurant_10"},
 	    {"marisel_restaurant_10", "texts.LevelEnd_marisel_restaurant_10"},
+	    {"tomaso_restaurant_10", "texts.LevelEnd_tomaso_restaurant_10"},
 	};
 	driver::Options options = driver::RestaurantRun::options();
 	options.drawing = false;
@@ -125,12 +129,6 @@ TEST(StoryBeatTest, AnExamWonTheFirstTimeEndsWithItsOwnersLineAndNeitherALossNor
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.level);
-		// The fish house lies on the map's second page.
-		vessaui::Object* button = game.findObject("menu/levels", std::string("button_") + c.level);
-		if (button != nullptr && !button->isDerivedVisible())
-		{
-			ASSERT_TRUE(play::clickStep(game, "menu/levels", "button_arrow_right"));
-		}
 		// Lost: nothing is said.
 		ASSERT_TRUE(run.enterLevel(c.level));
 		ASSERT_TRUE(endTheDay(game, false));
