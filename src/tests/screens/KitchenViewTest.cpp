@@ -588,7 +588,7 @@ namespace
 		vessa::renderSystem->setRenderInterceptor(nullptr);
 		return picture;
 	}
-}
+} // namespace
 
 // The level's floor and the backdrop band under it cover the window: its frames skip their clear, and
 // nothing the window held before shows through. The title and the level map before it leave parts of
