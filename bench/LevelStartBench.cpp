@@ -151,7 +151,9 @@ namespace
 		{
 			return nullptr;
 		}
-		for (int i = 0; i < 60; ++i)
+		// Looked at for a few seconds, as a player does before choosing: the switch to the map is over and
+		// the game has settled into it when the level is chosen.
+		for (int i = 0; i < 180; ++i)
 		{
 			frame();
 		}

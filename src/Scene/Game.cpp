@@ -573,6 +573,12 @@ namespace Scene
 		}
 	}
 
+	void Game::draw()
+	{
+		coverWindowWithKitchen(this);
+		kelda::scene::Game::draw();
+	}
+
 	void Game::fitRoot()
 	{
 		kelda::scene::Game::fitRoot();

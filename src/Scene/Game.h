@@ -43,6 +43,8 @@ namespace Scene
 		void setup() override;
 		// The map offset the framework takes from the main object, with the kitchen's own place in it.
 		void fitRoot() override;
+		// The kitchen may cover the whole window, and the frame need not be cleared.
+		void draw() override;
 		void onFocusChanged(bool focused) override;
 		// Ends the working day at once: the debug panel's win.
 		void finishLevelNow() override;

@@ -17,6 +17,8 @@
 #include "tarvos/game/MapObject.h"
 #include "tarvos/scene/Map.h"
 #include "tarvos/tarvos.h"
+#include "vessa/RenderSystem.h"
+#include "vessa/vessa.h"
 #include "vessaui/Dataset.h"
 #include "vessaui/Object.h"
 
@@ -245,6 +247,27 @@ namespace Scene
 					object->setRect(band);
 				}
 			}
+		}
+	}
+
+	void coverWindowWithKitchen(tarvos::scene::Map* scene)
+	{
+		tarvos::game::Map* map = (tarvos::gameState != nullptr ? tarvos::gameState->map : nullptr);
+		vessaui::Dataset* dataset = (scene != nullptr ? scene->getDataset() : nullptr);
+		if (map == nullptr || dataset == nullptr || vessa::renderSystem == nullptr || !vessa::renderSystem->isFrameClearHeld() ||
+		    !dataset->hasObject(scene->mapLayersObjectName))
+		{
+			return;
+		}
+		darray<vessaui::Object*> pictures = dataset->getObject(scene->mapLayersObjectName)->getChildObjects();
+		const dstr backdrop = "backdrop_" + map->name;
+		if (dataset->hasObject(backdrop))
+		{
+			pictures.add(dataset->getObject(backdrop));
+		}
+		if (vessaui::coversViewport(pictures))
+		{
+			vessa::renderSystem->coverViewport();
 		}
 	}
 } // namespace Scene

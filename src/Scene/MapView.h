@@ -60,4 +60,8 @@ namespace Scene
 	// where the band is empty, the other backdrops hidden: an opaque fill under the whole kitchen's floor
 	// would write every pixel of the window once more for nothing.
 	void showMapBackdrop(vessaui::Dataset* dataset, const dstr& mapName, const mrect& band);
+	// Where the map's opaque layers (its floor) and the backdrop band under them write every pixel of the
+	// window between them, the frame's clear is needless: the render system is told so. Run right before the
+	// scene draws, under the projection it draws with.
+	void coverWindowWithKitchen(tarvos::scene::Map* scene);
 } // namespace Scene

@@ -69,6 +69,12 @@ namespace Scene
 		this->_keepTagsReadable();
 	}
 
+	void Shop::draw()
+	{
+		coverWindowWithKitchen(this);
+		kelda::scene::Shop::draw();
+	}
+
 	void Shop::fitRoot()
 	{
 		kelda::scene::Shop::fitRoot();

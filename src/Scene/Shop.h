@@ -21,6 +21,8 @@ namespace Scene
 		void onDialogResult(const dstr& dialogName, int buttonIndex, const dstr& inputContext) override;
 		// The map offset the framework takes from the main object, with the kitchen's own place in it.
 		void fitRoot() override;
+		// The kitchen may cover the whole window, and the frame need not be cleared.
+		void draw() override;
 		mrect getMapArea() { return this->_getMapArea(); }
 		// The label that writes the price on an upgradable's tag; null while the tag has no view.
 		vessaui::Label* findPriceLabel(const dstr& upgradableId);

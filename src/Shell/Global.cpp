@@ -222,7 +222,8 @@ namespace System
 
 	bool Global::_runFrame(float timeDelta)
 	{
-		vessa::renderSystem->clear(false);
+		// Held: a frame whose pictures cover the window drops it.
+		vessa::renderSystem->clearFrame();
 		vessa::renderSystem->setOrthoProjection(viewport);
 		trofel::Manager* achievements = trofel::getManager();
 		if (achievements != nullptr)

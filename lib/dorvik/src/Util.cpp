@@ -1,5 +1,6 @@
 #include "dorvik/Util.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <malloc.h>
@@ -9,7 +10,15 @@
 #include "dorvik/Random.h"
 
 // mimalloc's, where the program links it; the library itself does not.
+#if __has_include(<mimalloc.h>)
+#include <mimalloc.h>
+#pragma weak mi_collect
+#pragma weak mi_option_get
+#pragma weak mi_option_set
+#define DORVIK_MIMALLOC_OPTIONS 1
+#else
 extern "C" void mi_collect(bool force) __attribute__((weak));
+#endif
 
 namespace dorvik
 {
@@ -118,6 +127,40 @@ namespace dorvik
 		}
 #if defined(__GLIBC__)
 		malloc_trim(0);
+#endif
+	}
+
+	namespace
+	{
+		// The delay the program runs its bursts with, taken when the first calm begins; -1 before.
+		std::atomic<long> burstDelay(-1);
+	} // namespace
+
+	void enterAllocationCalm()
+	{
+#ifdef DORVIK_MIMALLOC_OPTIONS
+		if (mi_option_get == nullptr || mi_option_set == nullptr)
+		{
+			return;
+		}
+		long delay = mi_option_get(mi_option_decommit_delay);
+		if (delay > 0)
+		{
+			long unset = -1;
+			burstDelay.compare_exchange_strong(unset, delay);
+		}
+		mi_option_set(mi_option_decommit_delay, 0);
+#endif
+	}
+
+	void enterAllocationBurst()
+	{
+#ifdef DORVIK_MIMALLOC_OPTIONS
+		long delay = burstDelay.load();
+		if (mi_option_set != nullptr && delay > 0)
+		{
+			mi_option_set(mi_option_decommit_delay, delay);
+		}
 #endif
 	}
 

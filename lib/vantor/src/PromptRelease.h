@@ -14,8 +14,8 @@ namespace vantor::detail
 {
 	// While it lives, what is freed goes back to the system at once; on leaving, what the allocator still keeps
 	// free goes as well. A scene switch frees the pictures of the scene that goes just before the next one's
-	// come in: left to mimalloc's purge delay, both would be resident together. The delay is lowered only
-	// here, not for the whole run: memory freed elsewhere is mostly taken again within a moment.
+	// come in: left to mimalloc's purge delay, both would be resident together. Within a switch the delay is
+	// lowered only here: memory freed elsewhere in it is mostly taken again within a moment.
 	class PromptRelease
 	{
 	public:

@@ -103,6 +103,7 @@ namespace vantor
 		previousSceneName = sceneName;
 		sceneName = name;
 		dlog::write(logTag, "Switching scene: " + name);
+		dorvik::enterAllocationBurst();
 		scene::Base* created = sceneFactories[name]();
 		if (scene != nullptr)
 		{
@@ -134,6 +135,7 @@ namespace vantor
 			return;
 		}
 		dlog::write(logTag, "Restarting scene: " + sceneName);
+		dorvik::enterAllocationBurst();
 		if (scene != nullptr)
 		{
 			nextScene = scene->recreate();

@@ -324,11 +324,13 @@ namespace vantor
 		}
 		// A second into the new scene, the managed pictures the last one drew until the transition covered it
 		// go as well. The decoded pictures of the new scene were freed on upload, mostly on the reader's
-		// thread, which has ended: left alone the allocator keeps their pages for good.
+		// thread, which has ended: left alone the allocator keeps their pages for good. The switch is over:
+		// until the next one, what is freed goes back at once.
 		else if (setUpAt >= 0.0f && time - setUpAt > 1.0f && !transitionManager->running && !vessa::isAsyncTextureLoaderRunning())
 		{
 			setUpAt = -1.0f;
 			vessaui::unloadUnusedResources();
+			dorvik::enterAllocationCalm();
 			dorvik::returnFreedMemory();
 		}
 	}

@@ -201,6 +201,7 @@ namespace vessa
 		}
 		dlog::writef(logTag, "Destroying rendersystem '%s'.", this->name.c_str());
 		this->created = false;
+		this->frameClearHeld = false;
 		this->renderMode = RenderMode::Normal;
 		this->setRenderInterceptor(nullptr);
 		detail::AsyncLoaderSeam& loader = detail::asyncLoaderSeam();
@@ -470,6 +471,7 @@ namespace vessa
 		{
 			return;
 		}
+		this->_releaseFrameClear();
 		this->_updateStats(operation, count);
 		this->state->useTexture = false;
 		this->state->useColor = false;
@@ -484,6 +486,7 @@ namespace vessa
 		{
 			return;
 		}
+		this->_releaseFrameClear();
 		this->_updateStats(operation, count);
 		this->state->useTexture = true;
 		this->state->useColor = false;
@@ -494,6 +497,7 @@ namespace vessa
 
 	void RenderSystem::_renderDirect(const RenderOperation& operation, const ColoredVertex* vertices, int count)
 	{
+		this->_releaseFrameClear();
 		this->_updateStats(operation, count);
 		this->state->useTexture = false;
 		this->state->useColor = true;
@@ -504,6 +508,7 @@ namespace vessa
 
 	void RenderSystem::_renderDirect(const RenderOperation& operation, const ColoredTexturedVertex* vertices, int count)
 	{
+		this->_releaseFrameClear();
 		this->_updateStats(operation, count);
 		this->state->useTexture = true;
 		this->state->useColor = true;
@@ -541,6 +546,7 @@ namespace vessa
 
 	void RenderSystem::clear(bool depth)
 	{
+		this->frameClearHeld = false;
 		if (this->renderInterceptor != nullptr)
 		{
 			this->renderInterceptor->clear();
@@ -550,6 +556,7 @@ namespace vessa
 
 	void RenderSystem::clear(Color color, bool depth)
 	{
+		this->frameClearHeld = false;
 		if (this->renderInterceptor != nullptr)
 		{
 			this->renderInterceptor->clear();
@@ -559,11 +566,44 @@ namespace vessa
 
 	void RenderSystem::clearDepth()
 	{
+		this->_releaseFrameClear();
 		this->_deviceClearDepth();
+	}
+
+	void RenderSystem::clearFrame(Color color)
+	{
+		this->frameClearHeld = true;
+		this->frameClearColor = color;
+	}
+
+	void RenderSystem::coverViewport()
+	{
+		if (!this->frameClearHeld)
+		{
+			return;
+		}
+		// Whatever the window's size now: a clear for the old size of a window resized meanwhile stays.
+		float width = 0.0f;
+		float height = 0.0f;
+		_getClientSize(width, height);
+		const mrect whole(0.0f, 0.0f, width, height);
+		if (vessa::window != nullptr && this->state->viewport == whole)
+		{
+			this->frameClearHeld = false;
+		}
+	}
+
+	void RenderSystem::_releaseFrameClear()
+	{
+		if (this->frameClearHeld)
+		{
+			this->clear(this->frameClearColor, false);
+		}
 	}
 
 	void RenderSystem::presentFrame()
 	{
+		this->_releaseFrameClear();
 		this->_flushFrame(true);
 		if (vessa::window != nullptr)
 		{

@@ -12,8 +12,9 @@
 #include "support/RestaurantRun.h"
 
 // The game played for a while by the model's player (three rounds, or OLVENA_LONG_RUN_MINUTES at least),
-// drawn and heard: the first restaurant's levels in map order, then played again in rounds. Its memory stays
-// flat once every level has been seen, and its log holds no WARNING or ERROR line (the driver's check).
+// drawn and heard, on the allocator the game runs on: the first restaurant's levels in map order, then played
+// again in rounds. Its memory stays flat once every level has been seen, and its log holds no WARNING or ERROR
+// line (the driver's check).
 namespace
 {
 	using Clock = std::chrono::steady_clock;
@@ -91,9 +92,12 @@ TEST(LongRun, LevelsPlayedForMinutesHoldTheirMemoryFlatWithoutAWarning)
 		}
 	}
 
-	// Flat: the last round no higher than the first, give or take 32 MiB. The allocator's arenas and the
-	// caches settle in steps over the first rounds, some 20 MiB in three, then level off; a leak of a
-	// level's textures or sounds a play grows past that in three rounds.
+	// Flat: the last round no higher than the first, give or take 32 MiB. The allocator and the caches
+	// settle in steps over the first rounds, some 20 MiB in three, then level off; a leak of a level's
+	// textures or sounds a play grows past that in three rounds. On the game's allocator the resident
+	// memory once climbed by some 100 MiB in twelve rounds with a flat live heap: pages freed under the
+	// delay kept for starts and switches were never given back, as no collect reaches them, until the game
+	// returned what it frees at once between switches.
 	std::string trace;
 	for (const std::vector<long>& round : rounds)
 	{

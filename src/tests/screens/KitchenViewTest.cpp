@@ -560,3 +560,69 @@ TEST(KitchenViewTest, EachKitchensBackdropFillsOnlyWhatItsPictureLeavesBare)
 		}
 	}
 }
+
+namespace
+{
+	// A colour no screen draws: planted in the window before a frame, any pixel of it after the frame is
+	// one the frame neither cleared nor drew.
+	const vessa::Color stale(1, 254, 3);
+
+	int stalePixels(const vessa::Image& picture)
+	{
+		int count = 0;
+		for (int i = 0; i < picture.width * picture.height; ++i)
+		{
+			const unsigned char* p = picture.data + (size_t)i * 4;
+			count += (p[0] == stale.r && p[1] == stale.g && p[2] == stale.b ? 1 : 0);
+		}
+		return count;
+	}
+
+	// The next frame over a window filled with the stale colour: its picture and the pixels it cleared.
+	std::unique_ptr<vessa::Image> frameOverStale(driver::GameDriver& game, double& cleared)
+	{
+		vessa::renderSystem->clear(stale, false);
+		support::PixelCounter* counter = support::PixelCounter::install();
+		std::unique_ptr<vessa::Image> picture = game.screenshot();
+		cleared = counter->clearedPixels;
+		vessa::renderSystem->setRenderInterceptor(nullptr);
+		return picture;
+	}
+} // namespace
+
+// The level's floor and the backdrop band under it cover the window: its frames skip their clear, and
+// nothing the window held before shows through. The title and the level map before it leave parts of
+// the window to the clear: their frames still clear it whole.
+TEST(KitchenViewTest, ALevelFrameCoveredByItsKitchenSkipsTheClearAndLeavesNothingStaleOtherScreensClear)
+{
+	const look::Look views[] = {{"en", 1280, 720}, {"en", 960, 720}};
+	for (const Kitchen& kitchen : kitchens)
+	{
+		for (const look::Look& view : views)
+		{
+			SCOPED_TRACE(view.name() + " " + kitchen.map);
+			driver::GameDriver game(look::options(view));
+			const double windowPixels = (double)view.width * (double)view.height;
+			double cleared = 0.0;
+			ASSERT_TRUE(look::startAtTitle(game, "Mira", kitchen.profile));
+			std::unique_ptr<vessa::Image> title = frameOverStale(game, cleared);
+			ASSERT_NE(nullptr, title);
+			EXPECT_EQ(cleared, windowPixels) << "the title";
+			EXPECT_EQ(stalePixels(*title), 0) << "the title";
+			ASSERT_TRUE(game.click("menu/title", "button_play_now"));
+			ASSERT_TRUE(game.waitForScene("Scene::Levels", 3000));
+			std::unique_ptr<vessa::Image> levels = frameOverStale(game, cleared);
+			ASSERT_NE(nullptr, levels);
+			EXPECT_EQ(cleared, windowPixels) << "the level map";
+			EXPECT_EQ(stalePixels(*levels), 0) << "the level map";
+			driver::RestaurantRun run(game);
+			ASSERT_TRUE(run.enterLevel(kitchen.level));
+			ASSERT_TRUE(game.waitUntil([] { return kelda::currentGameState()->time > 1.0f; }, "the day running", 1800));
+			std::unique_ptr<vessa::Image> level = frameOverStale(game, cleared);
+			ASSERT_NE(nullptr, level);
+			EXPECT_EQ(cleared, 0.0) << "the level";
+			EXPECT_EQ(stalePixels(*level), 0) << "the level";
+			look::save(*level, view, std::string("kitchen-uncleared-") + kitchen.map);
+		}
+	}
+}

@@ -42,6 +42,14 @@ namespace dorvik
 	// resident size climbs screen after screen; called where a pause of a few milliseconds does not show (a
 	// scene that has just been set up, and again once its transition is over).
 	void returnFreedMemory();
+	// Where the allocator keeps freed pages a while before they go back (mimalloc, with the delay the program set),
+	// a program switches between two phases. In a burst (a start, a change of screen) what is freed is mostly
+	// taken again within a moment, and the delay spares a fault per page. In the long calm after it, the delay
+	// only keeps pages for good: mimalloc looks at a page's delay again only when it next takes a page from the
+	// same segment, and no collect reaches them. Calm returns what is freed at once; a burst restores the
+	// program's delay. Nothing happens on other allocators.
+	void enterAllocationCalm();
+	void enterAllocationBurst();
 
 	// The window layer reaches the system clipboard and installs these; without them the
 	// clipboard cannot be opened. Texts are UTF-8.

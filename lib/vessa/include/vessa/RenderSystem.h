@@ -174,6 +174,16 @@ namespace vessa
 		void clear(bool depth = false);
 		void clear(Color color, bool depth = false);
 		void clearDepth();
+		// The frame's colour clear, held until the frame first draws, clears or ends: a frame whose opaque
+		// pictures write every pixel of the window says so with coverViewport() before it draws, and the
+		// clear never runs.
+		void clearFrame(Color color = Color::Clear);
+		// The opaque pictures this frame draws next write every pixel of the viewport: the held frame clear
+		// is dropped where the viewport is the whole window. Nothing once the frame has drawn.
+		void coverViewport();
+		bool isFrameClearHeld() const { return this->frameClearHeld; }
+		// Sends the held frame clear to the device; run before anything reaches the device's picture.
+		void _releaseFrameClear();
 
 		// Available texture memory in MB.
 		virtual int getVRam() = 0;
@@ -247,6 +257,8 @@ namespace vessa
 		RenderState* deviceState;
 		dorvik::Mutex texturesMutex;
 		RenderInterceptor* renderInterceptor;
+		bool frameClearHeld = false;
+		Color frameClearColor;
 		int statCurrentFrameRenderCalls;
 		int statLastFrameRenderCalls;
 		int statCurrentFrameTextureSwitches;

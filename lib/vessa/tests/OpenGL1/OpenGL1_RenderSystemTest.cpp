@@ -228,6 +228,76 @@ TEST_F(OpenGL1Test, FilledRectangleAndClearWithTopLeftOrigin)
 	EXPECT_TRUE(near(this->pixel(1, 46), Color(10, 20, 30))) << "the rectangle is at the top";
 }
 
+// The frame's clear waits for its first draw: a frame that says its opaque pictures cover the window
+// never clears, every other one clears before anything reaches the window. A pixel planted before the
+// frame where the frame draws nothing tells which.
+TEST_F(OpenGL1Test, AHeldFrameClearRunsUnlessTheFrameSaysItCoversTheWindow)
+{
+	const Color stale(200, 0, 200);
+	const Color background(10, 20, 30);
+	const mrect whole(0, 0, 64, 48);
+	struct Case
+	{
+		const char* what;
+		std::function<void(vessa::RenderSystem*, GlTestWindow*)> beforeDrawing;
+		bool cleared;
+	};
+	const Case cases[] = {
+	    {"nothing said", [](vessa::RenderSystem*, GlTestWindow*) {}, true},
+	    {"covered", [](vessa::RenderSystem* render, GlTestWindow*) { render->coverViewport(); }, false},
+	    {"covered after a first draw",
+	     [](vessa::RenderSystem* render, GlTestWindow*)
+	     {
+		     render->drawFilledRect(mrect(60, 0, 4, 4), Color::Green);
+		     render->coverViewport();
+	     },
+	     true},
+	    {"covered in a viewport smaller than the window",
+	     [whole](vessa::RenderSystem* render, GlTestWindow*)
+	     {
+		     render->setViewport(mrect(0, 0, 32, 24));
+		     render->coverViewport();
+		     render->setViewport(whole);
+	     },
+	     true},
+	    {"covered as the window grows",
+	     [](vessa::RenderSystem* render, GlTestWindow* window)
+	     {
+		     window->width = 80;
+		     render->coverViewport();
+		     window->width = 64;
+	     },
+	     true},
+	    {"a clear of its own", [](vessa::RenderSystem* render, GlTestWindow*) { render->clear(Color::Blue, false); }, false},
+	};
+	for (const Case& c : cases)
+	{
+		this->render->clear(stale, false);
+		this->render->clearFrame(background);
+		EXPECT_TRUE(this->render->isFrameClearHeld()) << c.what;
+		c.beforeDrawing(this->render.get(), this->window.get());
+		this->render->drawFilledRect(mrect(0, 0, 8, 4), Color::Red);
+		EXPECT_FALSE(this->render->isFrameClearHeld()) << c.what;
+		EXPECT_TRUE(near(this->pixel(1, 1), Color::Red)) << c.what;
+		const Color left = (std::string(c.what) == "a clear of its own" ? Color::Blue : stale);
+		EXPECT_TRUE(near(this->pixel(40, 30), c.cleared ? background : left)) << c.what;
+	}
+	// A frame that draws nothing still shows its clear, and a render target never takes the window's.
+	this->render->clear(stale, false);
+	this->render->clearFrame(background);
+	EXPECT_TRUE(near(this->pixel(40, 30), background));
+	Texture* target = this->render->createTexture(8, 8, Color::Clear, Image::Format::RGBA, Texture::Type::RenderTarget);
+	ASSERT_NE(target, nullptr);
+	this->render->clear(stale, false);
+	this->render->clearFrame(background);
+	this->render->setRenderTarget(target);
+	this->render->drawFilledRect(mrect(0, 0, 8, 8), Color::Green);
+	this->render->setRenderTarget(nullptr);
+	this->render->coverViewport();
+	EXPECT_TRUE(near(this->pixel(40, 30), background));
+	this->render->destroyTexture(target);
+}
+
 TEST_F(OpenGL1Test, BlendModesFollowTheirFormulas)
 {
 	struct Case

@@ -329,4 +329,9 @@ namespace vessaui
 		// The first child whose drawing is seen: the later children may hide the whole viewport.
 		size_t _firstSeenChild(const mivra::Matrix4& modelview) const;
 	};
+
+	// Whether the opaque ones among the pictures, drawn under the current projection and model-view, write
+	// every pixel of the viewport between them. A clipped, turned, translucent or hidden picture adds nothing:
+	// the answer only has to be right when it is yes.
+	bool coversViewport(const darray<Object*>& pictures);
 } // namespace vessaui

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "vessa/Matrix4.h"
 #include "vessa/RenderState.h"
@@ -66,7 +69,108 @@ namespace vessaui
 			}
 			return false;
 		}
+		// The pixel map of a model-view under the current projection; false unless it only moves and scales.
+		bool pixelMapOf(const mivra::Matrix4& modelview, PixelMap& map)
+		{
+			vessa::RenderSystem* render = vessa::renderSystem;
+			mivra::Matrix4 transform = render->getProjectionMatrix() * modelview;
+			const float* m = transform.data;
+			// Only a matrix that moves and scales maps a rectangle onto a rectangle of pixels.
+			if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[15] != 1.0f || !(m[0] > 0.0f) || !(m[5] < 0.0f))
+			{
+				return false;
+			}
+			mrect viewport = render->getViewport();
+			map.ax = m[0] * 0.5f * viewport.w;
+			map.bx = viewport.x + (m[12] + 1.0f) * 0.5f * viewport.w;
+			map.ay = -m[5] * 0.5f * viewport.h;
+			map.by = viewport.y + (1.0f - m[13]) * 0.5f * viewport.h;
+			return true;
+		}
+
+		// Drawn whole, as it is placed: no clip, turn or vanishing scale on its way up.
+		bool drawnPlain(const Object* picture)
+		{
+			for (const Object* object = picture; object != nullptr; object = object->getParent())
+			{
+				mvec2 scale = object->getScale();
+				if (object->isClip() || object->getAngle() != 0.0f || !(scale.x > scaleTolerance) || !(scale.y > scaleTolerance))
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+
+		// Whether every pixel centre of the row lies inside one of the spans, by more than the margin
+		// either side: a centre on an edge goes to one side or the other as the rasteriser rounds.
+		bool coversRow(std::vector<std::pair<float, float>>& spans, float left, float right)
+		{
+			const float margin = 1.0f / 64.0f;
+			std::sort(spans.begin(), spans.end());
+			float centre = left + 0.5f;
+			for (const std::pair<float, float>& span : spans)
+			{
+				if (centre >= right)
+				{
+					break;
+				}
+				if (span.first + margin > centre)
+				{
+					return false;
+				}
+				const float reach = span.second - margin;
+				if (reach >= centre)
+				{
+					centre = left + 0.5f + std::floor(reach - left - 0.5f) + 1.0f;
+				}
+			}
+			return (centre >= right);
+		}
 	} // namespace
+
+	bool coversViewport(const darray<Object*>& pictures)
+	{
+		vessa::RenderSystem* render = vessa::renderSystem;
+		PixelMap map;
+		if (render == nullptr || !pixelMapOf(render->getModelviewMatrix(), map))
+		{
+			return false;
+		}
+		std::vector<mrect> rects;
+		for (const Object* picture : pictures)
+		{
+			if (picture != nullptr && picture->isDerivedVisible() && picture->_isOpaque() && picture->getDerivedColor().a == 255 &&
+			    drawnPlain(picture))
+			{
+				mrect bounds = picture->getBoundingRect(nullptr);
+				rects.push_back(mrect(map.ax * bounds.x + map.bx, map.ay * bounds.y + map.by, map.ax * bounds.w, map.ay * bounds.h));
+			}
+		}
+		const mrect viewport = render->getViewport();
+		if (rects.empty() || viewport.w <= 0.0f || viewport.h <= 0.0f)
+		{
+			return false;
+		}
+		const float margin = 1.0f / 64.0f;
+		std::vector<std::pair<float, float>> spans;
+		for (float y = viewport.y + 0.5f; y < viewport.y + viewport.h; y += 1.0f)
+		{
+			spans.clear();
+			for (const mrect& rect : rects)
+			{
+				if (rect.y + margin <= y && y <= rect.y + rect.h - margin)
+				{
+					spans.push_back({rect.x, rect.x + rect.w});
+				}
+			}
+			if (!coversRow(spans, viewport.x, viewport.x + viewport.w))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
 
 	void Object::draw()
 	{
@@ -155,20 +259,12 @@ namespace vessaui
 		{
 			return 0;
 		}
-		vessa::RenderSystem* render = vessa::renderSystem;
-		mivra::Matrix4 transform = render->getProjectionMatrix() * modelview;
-		const float* m = transform.data;
-		// Only a matrix that moves and scales maps a rectangle onto a rectangle of pixels.
-		if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[15] != 1.0f || !(m[0] > 0.0f) || !(m[5] < 0.0f))
+		PixelMap map;
+		if (!pixelMapOf(modelview, map))
 		{
 			return 0;
 		}
-		mrect viewport = render->getViewport();
-		PixelMap map;
-		map.ax = m[0] * 0.5f * viewport.w;
-		map.bx = viewport.x + (m[12] + 1.0f) * 0.5f * viewport.w;
-		map.ay = -m[5] * 0.5f * viewport.h;
-		map.by = viewport.y + (1.0f - m[13]) * 0.5f * viewport.h;
+		mrect viewport = vessa::renderSystem->getViewport();
 		for (int i = this->childObjects.size() - 1; i > 0; --i)
 		{
 			if (hidesViewport(this->childObjects[i], map, viewport))

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/PixelCounter.h"
 #include "support/TempDir.h"
@@ -230,5 +231,82 @@ TEST_F(ObjectDrawGlTest, AnImageHidesWhatIsUnderItOnlyWhenEveryTexelIsOpaque)
 			EXPECT_EQ(pixel(shot.get(), 1, 1), backdropColor) << "the clear texel shows the backdrop";
 		}
 		root.removeChildren(true);
+	}
+}
+
+// A yes from coversViewport lets a frame skip its clear: drawn over a planted colour, such pictures leave
+// none of it. Edges on pixel centres and gaps of a single row are no.
+TEST_F(ObjectDrawGlTest, PicturesSaidToCoverTheViewportLeaveNoPixelOfWhatWasThere)
+{
+	const vessa::Color stale(200, 0, 200);
+	struct Picture
+	{
+		mrect rect;
+		unsigned char alpha = 255;
+		float angle = 0.0f;
+		bool visible = true;
+	};
+	struct Case
+	{
+		const char* what;
+		std::vector<Picture> pictures;
+		float layerScale;
+		bool covers;
+	};
+	const Case cases[] = {
+	    {"one over the whole window", {{mrect(0, 0, 64, 48)}}, 1.0f, true},
+	    {"a floor and a band meeting on a row's edge", {{mrect(0, 0, 64, 30)}, {mrect(0, 30, 64, 18)}}, 1.0f, true},
+	    {"a band reaching under the floor", {{mrect(0, 0, 64, 30.6f)}, {mrect(0, 28.6f, 64, 19.4f)}}, 1.0f, true},
+	    {"the window's halves side by side", {{mrect(0, 0, 32, 48)}, {mrect(32, 0, 32, 48)}}, 1.0f, true},
+	    {"drawn at half size from twice the window", {{mrect(0, 0, 128, 96)}}, 0.5f, true},
+	    {"a row left bare", {{mrect(0, 0, 64, 29)}, {mrect(0, 30, 64, 18)}}, 1.0f, false},
+	    {"meeting on a row of pixel centres", {{mrect(0, 0, 64, 29.5f)}, {mrect(0, 29.5f, 64, 18.5f)}}, 1.0f, false},
+	    {"a column short", {{mrect(0, 0, 63, 48)}}, 1.0f, false},
+	    {"translucent", {{mrect(0, 0, 64, 48), 254}}, 1.0f, false},
+	    {"turned", {{mrect(-10, -10, 90, 70), 255, 1.0f}}, 1.0f, false},
+	    {"the band hidden", {{mrect(0, 0, 64, 30)}, {mrect(0, 30, 64, 18), 255, 0.0f, false}}, 1.0f, false},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		vessaui::Object root("root");
+		vessaui::Object layer("layer");
+		root.setRect(mrect(0, 0, 64, 48));
+		layer.setRect(mrect(0, 0, 64, 48));
+		layer.setPivot(0, 0);
+		layer.setScale(mvec2(c.layerScale, c.layerScale));
+		root.addChild(&layer);
+		std::vector<std::unique_ptr<vessaui::FilledRect>> owned;
+		darray<vessaui::Object*> pictures;
+		for (const Picture& each : c.pictures)
+		{
+			owned.push_back(std::make_unique<vessaui::FilledRect>(dstr("picture") + dstr((int)owned.size())));
+			vessaui::FilledRect* picture = owned.back().get();
+			picture->setRect(each.rect);
+			picture->setColor(vessa::Color(30, 160, 90, each.alpha));
+			picture->setAngle(each.angle);
+			picture->setVisible(each.visible);
+			layer.addChild(picture);
+			pictures.add(picture);
+		}
+		EXPECT_EQ(vessaui::coversViewport(pictures), c.covers);
+		vessa::renderSystem->clear(stale, false);
+		root.draw();
+		std::unique_ptr<vessa::Image> shot(vessa::renderSystem->takeScreenshot(vessa::Image::Format::RGBA));
+		ASSERT_NE(shot, nullptr);
+		int left = 0;
+		for (int y = 0; y < screenHeight; ++y)
+		{
+			for (int x = 0; x < screenWidth; ++x)
+			{
+				left += (pixel(shot.get(), x, y) == stale ? 1 : 0);
+			}
+		}
+		if (c.covers)
+		{
+			EXPECT_EQ(left, 0);
+		}
+		layer.removeChildren();
+		root.removeChildren();
 	}
 }

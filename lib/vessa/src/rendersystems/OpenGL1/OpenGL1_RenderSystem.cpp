@@ -422,6 +422,8 @@ namespace vessa
 
 	void OpenGL1_RenderSystem::presentFrame()
 	{
+		// A frame that drew nothing still shows its clear.
+		this->_releaseFrameClear();
 		bool shown = false;
 		if (this->holding)
 		{
@@ -504,6 +506,7 @@ namespace vessa
 			dlog::error(logTag, "Failed to grab screenshot, the window has no size.");
 			return nullptr;
 		}
+		this->_releaseFrameClear();
 		this->_submitBatch();
 		size_t rowSize = (size_t)width * 4;
 		std::unique_ptr<unsigned char[]> pixels(new unsigned char[rowSize * height]);
@@ -595,6 +598,8 @@ namespace vessa
 				return;
 			}
 		}
+		// The held clear is the window's, not the target's.
+		this->_releaseFrameClear();
 		this->_submitBatch();
 		if (texture != nullptr)
 		{
