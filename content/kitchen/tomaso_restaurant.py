@@ -368,12 +368,13 @@ LEVELS = [
       counter(98, "SP", "nonna")],
      [440], [45], []),
     # A taste of everything: after the feast Marisel sends word that the village wants the whole menu. Each
-    # of the five dishes served twice makes the day; each is asked for three times, mostly by the old folk
-    # of the village, who wait long.
-    ("tomaso_restaurant_x5", 160, 3,
-     [table(0, "elder kid", "table_terrace", "MM"), counter(16, "P"), counter(34, "SA", "nonna"), table(52, "elder kid", "table_family", "IP"),
-      counter(72, "S", "elder"), counter(90, "IA", "nonna"), table(110, "elder guest", "table_terrace", "MS"), counter(128, "PA", "nonna"),
-      counter(144, "I", "elder")],
+    # of the five dishes served twice makes the day; each is asked for three times (the pizza, the slowest,
+    # four times), mostly by the old folk of the village, who wait long, and they come far apart: the rule
+    # asks for every dish, not for speed.
+    ("tomaso_restaurant_x5", 180, 3,
+     [table(0, "elder kid", "table_terrace", "MM"), counter(18, "P"), counter(38, "SA", "nonna"), table(58, "elder kid", "table_family", "IP"),
+      counter(81, "S", "elder"), counter(101, "IA", "nonna"), counter(112, "P", "elder"),
+      table(124, "elder guest", "table_terrace", "MS"), counter(144, "PA", "nonna"), counter(162, "I", "elder")],
      [440], [45], []),
 ]
 

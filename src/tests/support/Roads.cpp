@@ -815,6 +815,32 @@ namespace screens
 			             playedTo(12.0)),
 			     }});
 
+			// The trattoria's last three bonus days from their buttons: the siesta's, the card club's and the
+			// taste of everything's start panels, then the taste of everything played to its second guest.
+			Values trattoriaBonusOpen = trattoriaOpen(10);
+			for (const char* bonus : {"tomaso_restaurant_x3", "tomaso_restaurant_x4", "tomaso_restaurant_x5"})
+			{
+				trattoriaBonusOpen["LevelsUnlocked"] += std::string("\t") + bonus;
+			}
+			auto startPanel = [](const char* level)
+			{
+				return std::vector<Step>{click("menu/levels", std::string("button_") + level), shown("menu/play_level")};
+			};
+			auto closed = std::vector<Step>{click("menu/play_level", "button_exit"), hidden("menu/play_level")};
+			result.push_back(
+			    {"bonus-trattoria",
+			     planted(trattoriaBonusOpen),
+			     {
+			         settled("start-panel-siesta", "The trattoria's bonus day before the siesta: its start panel",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "tomaso_restaurant_10"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels")} +
+			                     startPanel("tomaso_restaurant_x3")),
+			         settled("start-panel-card-club", "The nonnas' card club's start panel", closed + startPanel("tomaso_restaurant_x4")),
+			         settled("start-panel-taste", "A taste of everything's start panel", closed + startPanel("tomaso_restaurant_x5")),
+			         now("taste-of-everything", "A taste of everything, twenty seconds in: the terrace's first party waits for its two minestrones, the next guest walks in",
+			             playedTo(20.0)),
+			     }});
+
 			// The built-in cheats of the pause menu (the profile named as the cheat profile) end a level at once
 			// with the score and task wanted; without them each result would take a minute of play. One road
 			// each: the crawl plays a screen's road again for every button.
