@@ -47,17 +47,14 @@ namespace vessa
 
 		template <class V> constexpr bool hasTexCoords = std::is_same_v<V, TexturedVertex> || std::is_same_v<V, ColoredTexturedVertex>;
 
-		// Within a thousandth of a pixel: a rectangle placed at whole pixels in the game's coordinates lands
-		// that close after the projection's float arithmetic.
-		bool nearWhole(float value, int& whole)
+		// Whether an edge at this window position lies clear of every pixel centre: the pixels it covers
+		// are then the same whatever way the rasteriser rounds or breaks ties (llvmpipe snaps vertices to
+		// 1/256 of a pixel).
+		bool clearOfCentres(float value)
 		{
-			const float rounded = std::nearbyint(value);
-			if (!(std::fabs(value - rounded) <= 1.0f / 1024.0f && std::fabs(rounded) < 16777216.0f))
-			{
-				return false;
-			}
-			whole = (int)rounded;
-			return true;
+			const float fromCentre = value - 0.5f;
+			return (std::isfinite(value) && std::fabs(value) < 16777216.0f &&
+			        std::fabs(fromCentre - std::nearbyint(fromCentre)) > 1.0f / 64.0f);
 		}
 
 		// The corner (bit 0: right, bit 1: bottom) a triangle of three of a rectangle's corners leaves out;
@@ -100,34 +97,53 @@ namespace vessa
 			}
 			const mivra::Matrix4 transform = device->projectionMatrix * device->modelviewMatrix;
 			const float* m = transform.data;
-			// Affine only: a projective w would bend the texture across the rectangle.
-			if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f)
+			// Affine and axis-aligned only: a projective w would bend the texture across the rectangle, a turn
+			// would make it no rectangle of rows and columns.
+			if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f || m[1] != 0.0f || m[4] != 0.0f)
 			{
 				return false;
 			}
 			// Pixels counted from the target's top, as the viewport is sent.
-			const float left = (float)(int)device->viewport.x;
-			const float top = (float)(int)device->viewport.y;
-			const float width = (float)(int)device->viewport.w;
-			const float height = (float)(int)device->viewport.h;
-			int xs[6];
-			int ys[6];
+			const int viewLeft = (int)device->viewport.x;
+			const int viewTop = (int)device->viewport.y;
+			const int viewWidth = (int)device->viewport.w;
+			const int viewHeight = (int)device->viewport.h;
+			float xs[6];
+			float ys[6];
 			for (int i = 0; i < count; ++i)
 			{
 				const V& vertex = vertices[i];
-				const float clipX = m[0] * vertex.x + m[4] * vertex.y + m[8] * vertex.z + m[12];
-				const float clipY = m[1] * vertex.x + m[5] * vertex.y + m[9] * vertex.z + m[13];
-				if (!nearWhole(left + (clipX + 1.0f) * 0.5f * width, xs[i]) || !nearWhole(top + (1.0f - clipY) * 0.5f * height, ys[i]))
+				const float clipX = m[0] * vertex.x + m[8] * vertex.z + m[12];
+				const float clipY = m[5] * vertex.y + m[9] * vertex.z + m[13];
+				xs[i] = (float)viewLeft + (clipX + 1.0f) * 0.5f * (float)viewWidth;
+				ys[i] = (float)viewTop + (1.0f - clipY) * 0.5f * (float)viewHeight;
+				if (!clearOfCentres(xs[i]) || !clearOfCentres(ys[i]))
 				{
 					return false;
 				}
 			}
-			const int x0 = *std::min_element(xs, xs + count);
-			const int x1 = *std::max_element(xs, xs + count);
-			const int y0 = *std::min_element(ys, ys + count);
-			const int y1 = *std::max_element(ys, ys + count);
-			if ((int64_t)(x1 - x0) * (int64_t)(y1 - y0) < OpenGL1_ScaledCopies::minimumPixels || x1 - x0 > this->caps.maxTextureSize ||
-			    y1 - y0 > this->caps.maxTextureSize)
+			const float x0 = *std::min_element(xs, xs + count);
+			const float x1 = *std::max_element(xs, xs + count);
+			const float y0 = *std::min_element(ys, ys + count);
+			const float y1 = *std::max_element(ys, ys + count);
+			// The pixels whose centres the rectangle covers, inside the viewport.
+			const int column0 = std::max((int)std::ceil(x0 - 0.5f), viewLeft);
+			const int column1 = std::min((int)std::ceil(x1 - 0.5f), viewLeft + viewWidth);
+			const int row0 = std::max((int)std::ceil(y0 - 0.5f), viewTop);
+			const int row1 = std::min((int)std::ceil(y1 - 0.5f), viewTop + viewHeight);
+			if (column1 <= column0 || row1 <= row0 || (int64_t)(column1 - column0) * (int64_t)(row1 - row0) < OpenGL1_ScaledCopies::minimumPixels)
+			{
+				return false;
+			}
+			// The copy is drawn as the picture is, at the same place in a framebuffer of its own with the rows
+			// counted from its top as on a render target, so that every pixel samples the source at the very
+			// texture coordinates it gets in the draw: it reaches from the target's top left corner to the far
+			// side of those pixels.
+			const int copyWidth = column1;
+			const int copyHeight = row1;
+			// Far from that corner the copy would be mostly pixels nothing draws.
+			if ((int64_t)copyWidth * (int64_t)copyHeight > 2 * (int64_t)(column1 - column0) * (int64_t)(row1 - row0) ||
+			    copyWidth > this->caps.maxTextureSize || copyHeight > this->caps.maxTextureSize)
 			{
 				return false;
 			}
@@ -186,8 +202,12 @@ namespace vessa
 			key.right = us[1];
 			key.top = vs[0];
 			key.bottom = vs[1];
-			key.width = x1 - x0;
-			key.height = y1 - y0;
+			key.width = copyWidth;
+			key.height = copyHeight;
+			key.x0 = x0;
+			key.x1 = x1;
+			key.y0 = y0;
+			key.y1 = y1;
 			return true;
 		}
 	}
@@ -262,6 +282,10 @@ namespace vessa
 			command.floats[4] = (float)key.width;
 			command.floats[5] = (float)key.height;
 			command.floats[6] = (float)key.addressMode;
+			command.floats[7] = key.x0;
+			command.floats[8] = key.y0;
+			command.floats[9] = key.x1;
+			command.floats[10] = key.y1;
 		}
 		this->_issue(command, (const unsigned char*)vertices, sizeof(V) * (size_t)count);
 	}
@@ -277,7 +301,39 @@ namespace vessa
 		{
 			if (scaled != nullptr && this->scaledCopiesUsed && this->shaderProgram == 0)
 			{
-				const unsigned int copy = this->scaledCopies.find(*scaled, this->boundFramebuffer, this->boundTexture);
+				// A copy is made with the draw's own state and vertices, after what came before it.
+				this->_submitBatch();
+				auto drawSource = [&]()
+				{
+					// Into the window GL counts rows from the bottom: the copy gets them from the top, as a
+					// render target does, by the same flip of the projection and viewport; the pixels land
+					// where they do in the window, with the same arithmetic.
+					const bool intoWindow = (this->renderTarget == nullptr);
+					if (intoWindow)
+					{
+						glMatrixMode(GL_PROJECTION);
+						glPushMatrix();
+						glLoadMatrixf(_flippedProjection(this->sentProjection).data);
+						glMatrixMode(GL_MODELVIEW);
+						glViewport(this->sentViewport[0], this->sentViewport[1], this->sentViewport[2], this->sentViewport[3]);
+					}
+					if (this->batching)
+					{
+						this->batch.add(operation, vertices, count);
+						this->batch.submit();
+					}
+					else
+					{
+						this->batch.draw(operation, vertices, count);
+					}
+					if (intoWindow)
+					{
+						glMatrixMode(GL_PROJECTION);
+						glPopMatrix();
+						glMatrixMode(GL_MODELVIEW);
+					}
+				};
+				const unsigned int copy = this->scaledCopies.find(*scaled, this->boundFramebuffer, this->boundTexture, drawSource);
 				if (copy != 0)
 				{
 					this->_sendCopy(operation, vertices, count, *scaled, copy);
@@ -307,13 +363,16 @@ namespace vessa
 	void OpenGL1_RenderSystem::_sendCopy(const RenderOperation& operation, const V* vertices, int count,
 	                                     const OpenGL1_ScaledCopies::Key& key, unsigned int copy)
 	{
-		// A scaled picture is two triangles.
+		// A scaled picture is two triangles. The same corners, so the same pixels; each pixel centre then
+		// falls on the centre of the copy's texel at the same place.
 		V copied[6];
+		const float width = (float)key.width;
+		const float height = (float)key.height;
 		for (int i = 0; i < count; ++i)
 		{
 			copied[i] = vertices[i];
-			copied[i].u = (vertices[i].u == key.left ? 0.0f : 1.0f);
-			copied[i].v = (vertices[i].v == key.top ? 0.0f : 1.0f);
+			copied[i].u = (vertices[i].u == key.left ? key.x0 : key.x1) / width;
+			copied[i].v = (vertices[i].v == key.top ? key.y0 : key.y1) / height;
 		}
 		const unsigned int source = this->boundTexture;
 		this->_bindTexture(copy);
