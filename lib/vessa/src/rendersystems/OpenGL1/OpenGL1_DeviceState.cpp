@@ -129,6 +129,7 @@ namespace vessa
 				key.y0 = floats[8];
 				key.x1 = floats[9];
 				key.y1 = floats[10];
+				key.anchored = flags[2];
 			}
 			const OpenGL1_ScaledCopies::Key* scaled = (flags[1] ? &key : nullptr);
 			switch (command.ints[0])

@@ -47,6 +47,19 @@ namespace vessa
 
 		template <class V> constexpr bool hasTexCoords = std::is_same_v<V, TexturedVertex> || std::is_same_v<V, ColoredTexturedVertex>;
 
+		// Within a thousandth of a pixel: a rectangle placed at whole pixels in the game's coordinates lands
+		// that close after the projection's float arithmetic.
+		bool nearWhole(float value, int& whole)
+		{
+			const float rounded = std::nearbyint(value);
+			if (!(std::fabs(value - rounded) <= 1.0f / 1024.0f && std::fabs(rounded) < 16777216.0f))
+			{
+				return false;
+			}
+			whole = (int)rounded;
+			return true;
+		}
+
 		// Whether an edge at this window position lies clear of every pixel centre: the pixels it covers
 		// are then the same whatever way the rasteriser rounds or breaks ties (llvmpipe snaps vertices to
 		// 1/256 of a pixel).
@@ -117,33 +130,57 @@ namespace vessa
 				const float clipY = m[5] * vertex.y + m[9] * vertex.z + m[13];
 				xs[i] = (float)viewLeft + (clipX + 1.0f) * 0.5f * (float)viewWidth;
 				ys[i] = (float)viewTop + (1.0f - clipY) * 0.5f * (float)viewHeight;
-				if (!clearOfCentres(xs[i]) || !clearOfCentres(ys[i]))
-				{
-					return false;
-				}
 			}
 			const float x0 = *std::min_element(xs, xs + count);
 			const float x1 = *std::max_element(xs, xs + count);
 			const float y0 = *std::min_element(ys, ys + count);
 			const float y1 = *std::max_element(ys, ys + count);
-			// The pixels whose centres the rectangle covers, inside the viewport.
-			const int column0 = std::max((int)std::ceil(x0 - 0.5f), viewLeft);
-			const int column1 = std::min((int)std::ceil(x1 - 0.5f), viewLeft + viewWidth);
-			const int row0 = std::max((int)std::ceil(y0 - 0.5f), viewTop);
-			const int row1 = std::min((int)std::ceil(y1 - 0.5f), viewTop + viewHeight);
-			if (column1 <= column0 || row1 <= row0 || (int64_t)(column1 - column0) * (int64_t)(row1 - row0) < OpenGL1_ScaledCopies::minimumPixels)
+			int wholeX0 = 0;
+			int wholeX1 = 0;
+			int wholeY0 = 0;
+			int wholeY1 = 0;
+			if (nearWhole(x0, wholeX0) && nearWhole(x1, wholeX1) && nearWhole(y0, wholeY0) && nearWhole(y1, wholeY1))
 			{
-				return false;
+				// At whole pixels the copy is the rectangle alone, drawn on its own.
+				key.anchored = false;
+				key.width = wholeX1 - wholeX0;
+				key.height = wholeY1 - wholeY0;
+				key.x0 = 0.0f;
+				key.y0 = 0.0f;
+				key.x1 = (float)key.width;
+				key.y1 = (float)key.height;
 			}
-			// The copy is drawn as the picture is, at the same place in a framebuffer of its own with the rows
-			// counted from its top as on a render target, so that every pixel samples the source at the very
-			// texture coordinates it gets in the draw: it reaches from the target's top left corner to the far
-			// side of those pixels.
-			const int copyWidth = column1;
-			const int copyHeight = row1;
-			// Far from that corner the copy would be mostly pixels nothing draws.
-			if ((int64_t)copyWidth * (int64_t)copyHeight > 2 * (int64_t)(column1 - column0) * (int64_t)(row1 - row0) ||
-			    copyWidth > this->caps.maxTextureSize || copyHeight > this->caps.maxTextureSize)
+			else
+			{
+				// Edges between pixels: the copy is drawn as the picture is, at the same place in a framebuffer of
+				// its own with the rows counted from its top as on a render target, so that every pixel samples
+				// the source at the very texture coordinates it gets in the draw. It reaches from the target's top
+				// left corner to the far side of the pixels whose centres the rectangle covers inside the viewport.
+				const int column0 = std::max((int)std::ceil(x0 - 0.5f), viewLeft);
+				const int column1 = std::min((int)std::ceil(x1 - 0.5f), viewLeft + viewWidth);
+				const int row0 = std::max((int)std::ceil(y0 - 0.5f), viewTop);
+				const int row1 = std::min((int)std::ceil(y1 - 0.5f), viewTop + viewHeight);
+				if (!clearOfCentres(x0) || !clearOfCentres(x1) || !clearOfCentres(y0) || !clearOfCentres(y1))
+				{
+					return false;
+				}
+				// Far from that corner the copy would be mostly pixels nothing draws.
+				const int64_t covered = (int64_t)(column1 - column0) * (int64_t)(row1 - row0);
+				if (column1 <= column0 || row1 <= row0 || covered < OpenGL1_ScaledCopies::minimumPixels ||
+				    (int64_t)column1 * (int64_t)row1 > 2 * covered)
+				{
+					return false;
+				}
+				key.anchored = true;
+				key.width = column1;
+				key.height = row1;
+				key.x0 = x0;
+				key.y0 = y0;
+				key.x1 = x1;
+				key.y1 = y1;
+			}
+			if ((int64_t)(key.width) * (int64_t)(key.height) < OpenGL1_ScaledCopies::minimumPixels || key.width > this->caps.maxTextureSize ||
+			    key.height > this->caps.maxTextureSize)
 			{
 				return false;
 			}
@@ -202,12 +239,6 @@ namespace vessa
 			key.right = us[1];
 			key.top = vs[0];
 			key.bottom = vs[1];
-			key.width = copyWidth;
-			key.height = copyHeight;
-			key.x0 = x0;
-			key.x1 = x1;
-			key.y0 = y0;
-			key.y1 = y1;
 			return true;
 		}
 	}
@@ -286,6 +317,7 @@ namespace vessa
 			command.floats[8] = key.y0;
 			command.floats[9] = key.x1;
 			command.floats[10] = key.y1;
+			command.flags[2] = key.anchored;
 		}
 		this->_issue(command, (const unsigned char*)vertices, sizeof(V) * (size_t)count);
 	}
@@ -301,7 +333,7 @@ namespace vessa
 		{
 			if (scaled != nullptr && this->scaledCopiesUsed && this->shaderProgram == 0)
 			{
-				// A copy is made with the draw's own state and vertices, after what came before it.
+				// An anchored copy is made with the draw's own state and vertices, after what came before it.
 				this->_submitBatch();
 				auto drawSource = [&]()
 				{

@@ -23,7 +23,7 @@ namespace vessa
 		return (this->source == other.source && this->generation == other.generation && this->addressMode == other.addressMode &&
 		        this->left == other.left && this->top == other.top && this->right == other.right && this->bottom == other.bottom &&
 		        this->width == other.width && this->height == other.height && this->x0 == other.x0 && this->y0 == other.y0 &&
-		        this->x1 == other.x1 && this->y1 == other.y1);
+		        this->x1 == other.x1 && this->y1 == other.y1 && this->anchored == other.anchored);
 	}
 
 	unsigned int OpenGL1_ScaledCopies::find(const Key& key, unsigned int boundFramebuffer, unsigned int boundTexture,
@@ -146,9 +146,22 @@ namespace vessa
 		}
 		if (ok)
 		{
-			// The draw itself, at the same place as on its target: each texel is what the draw's pixel there
-			// samples, to the last bit of the texture coordinates that GL interpolates.
+			// Anchored: the draw itself, at the same place as on its target, so each texel is what the draw's
+			// pixel there samples, to the last bit of the texture coordinates that GL interpolates. Else row 0 of
+			// the copy is the rectangle's top row, and each texel centre samples where the pixel centre of the
+			// draw does: the source's texture coordinates run over the copy's size exactly as over the rectangle.
 			glPushAttrib(GL_ALL_ATTRIB_BITS);
+			if (!key.anchored)
+			{
+				glMatrixMode(GL_PROJECTION);
+				glPushMatrix();
+				glLoadIdentity();
+				glOrtho(0.0, (double)key.width, 0.0, (double)key.height, -1.0, 1.0);
+				glMatrixMode(GL_MODELVIEW);
+				glPushMatrix();
+				glLoadIdentity();
+				glViewport(0, 0, key.width, key.height);
+			}
 			glDisable(GL_BLEND);
 			glDisable(GL_DEPTH_TEST);
 			glDisable(GL_ALPHA_TEST);
@@ -165,7 +178,29 @@ namespace vessa
 			glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
 			glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
 			glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-			drawSource();
+			if (key.anchored)
+			{
+				drawSource();
+			}
+			else
+			{
+				const float w = (float)key.width;
+				const float h = (float)key.height;
+				glBegin(GL_TRIANGLE_STRIP);
+				glTexCoord2f(key.left, key.top);
+				glVertex2f(0.0f, 0.0f);
+				glTexCoord2f(key.right, key.top);
+				glVertex2f(w, 0.0f);
+				glTexCoord2f(key.left, key.bottom);
+				glVertex2f(0.0f, h);
+				glTexCoord2f(key.right, key.bottom);
+				glVertex2f(w, h);
+				glEnd();
+				glMatrixMode(GL_MODELVIEW);
+				glPopMatrix();
+				glMatrixMode(GL_PROJECTION);
+				glPopMatrix();
+			}
 			glPopAttrib();
 			ok = (glGetError() == GL_NO_ERROR);
 		}

@@ -17,8 +17,10 @@ namespace vessa
 	{
 	public:
 		// What a draw samples: the source texture as it is now, its texture coordinates at the left,
-		// top, right and bottom edges of the rectangle, where those edges lie in GL's window coordinates
-		// of the target, and the copy's size: from GL's corner to the far side of the pixels drawn.
+		// top, right and bottom edges of the rectangle, and the copy's size. A rectangle at whole pixels is
+		// copied alone: its edges are then 0 and the size. One whose edges fall between pixels is anchored:
+		// its copy reaches from the target's top left corner to the far side of the pixels it covers, and its
+		// edges are where they lie on the target, in pixels from its top left corner.
 		struct Key
 		{
 			unsigned int source = 0;
@@ -34,6 +36,7 @@ namespace vessa
 			float y0 = 0.0f;
 			float x1 = 0.0f;
 			float y1 = 0.0f;
+			bool anchored = false;
 
 			bool operator==(const Key& other) const;
 		};
@@ -47,9 +50,10 @@ namespace vessa
 		OpenGL1_ScaledCopies& operator=(const OpenGL1_ScaledCopies&) = delete;
 
 		// The copy's texture for a draw, made now when the draw came in the frame before as well; 0: draw
-		// the source. Making one binds its own framebuffer, runs drawSource (the draw as it is, with GL's
-		// matrices, viewport and source texture as the draw has them) with blending off and the texels
-		// taken as they are, and leaves GL's state and the given framebuffer and texture bound as they were.
+		// the source. Making one binds its own framebuffer and draws into it with blending off and the texels
+		// taken as they are: an anchored copy by drawSource (the draw as it is, with GL's matrices, viewport and
+		// source texture as the draw has them), any other as a rectangle of its own. It leaves GL's state and
+		// the given framebuffer and texture bound as they were.
 		unsigned int find(const Key& key, unsigned int boundFramebuffer, unsigned int boundTexture,
 		                  const std::function<void()>& drawSource);
 		// After a frame that was drawn: copies not drawn for a while are deleted.
