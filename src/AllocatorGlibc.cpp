@@ -18,6 +18,14 @@ namespace
 			mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 			mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 		}
+		// Every thread that allocates (the picture decoder, the rasteriser's, the audio's) would get an arena of
+		// its own, whose free pages no other thread takes again: a picture decoded on one thread and freed on the
+		// main one leaves its pages there. Two arenas, the main thread's and one shared, kept the level 15 MB
+		// smaller, its frame as fast.
+		if (std::getenv("MALLOC_ARENA_MAX") == nullptr && std::getenv("GLIBC_TUNABLES") == nullptr)
+		{
+			mallopt(M_ARENA_MAX, 2);
+		}
 #endif
 		return true;
 	}();

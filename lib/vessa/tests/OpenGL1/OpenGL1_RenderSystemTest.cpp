@@ -1366,8 +1366,9 @@ namespace
 	}
 } // namespace
 
-// A large picture drawn scaled at whole pixels frame after frame is drawn from a copy at its size, with the
-// pixels of the picture itself; anything else is drawn from its texture.
+// A large picture drawn scaled onto an axis-aligned rectangle frame after frame, its edges at whole pixels or
+// between pixel centres, is drawn from a copy at its size, with the pixels of the picture itself; anything else
+// is drawn from its texture.
 TEST_F(OpenGL1LargeWindowTest, LargeScaledPicturesDrawnAgainComeFromACopyWithTheSamePixels)
 {
 	vessa::OpenGL1_RenderSystem* render = this->render.get();
@@ -1439,7 +1440,10 @@ TEST_F(OpenGL1LargeWindowTest, LargeScaledPicturesDrawnAgainComeFromACopyWithThe
 	    {"grey, after a tint", {grey, 3, 4, 300, 240, 0, 0, 1, 1}, 3, true},
 	    {"grey, tinted", {grey, 3, 4, 300, 240, 0, 0, 1, 1, Color(90, 200, 255, 120)}, 3, true},
 	    {"alpha only, tinted", {alpha, 3, 4, 300, 240, 0, 0, 1, 1, Color(90, 200, 255, 230)}, 3, true},
-	    {"at half a pixel", {opaque, 7.5f, 3, 300, 250, 0, 0, 1, 1}, 3, false},
+	    {"edges between pixels", {opaque, 7.25f, 3.6f, 300.3f, 249.55f, 0, 0, 1, 1}, 3, true},
+	    {"edges between pixels, a part, blended", {translucent, 2.8f, 9.125f, 290.5f, 240.2f, 0.1f, 0.3f, 0.85f, 0.9f}, 3, true},
+	    {"reaching out of the window at a fraction", {opaque, -21.4f, -36.5625f, 360.2f, 310.3f, 0, 0, 1, 1}, 3, true},
+	    {"an edge on pixel centres", {opaque, 7.5f, 3, 300, 250, 0, 0, 1, 1}, 3, false},
 	    {"too small to pay", {opaque, 7, 3, 200, 200, 0, 0, 1, 1}, 3, false},
 	    {"turned a quarter", {opaque, 40, 20, 240, 216, 0, 0, 1, 1, Color::White, true}, 3, false},
 	    {"in one frame only", {opaque, 7, 3, 300, 250, 0, 0, 1, 1}, 1, false},

@@ -125,6 +125,11 @@ namespace vessa
 				key.width = (int)floats[4];
 				key.height = (int)floats[5];
 				key.addressMode = (int32_t)floats[6];
+				key.x0 = floats[7];
+				key.y0 = floats[8];
+				key.x1 = floats[9];
+				key.y1 = floats[10];
+				key.anchored = flags[2];
 			}
 			const OpenGL1_ScaledCopies::Key* scaled = (flags[1] ? &key : nullptr);
 			switch (command.ints[0])
@@ -166,6 +171,10 @@ namespace vessa
 		this->_submitBatch();
 		// Top-left origin as on Direct3D.
 		glViewport(x, this->_glY(y, h), w, h);
+		this->sentViewport[0] = x;
+		this->sentViewport[1] = y;
+		this->sentViewport[2] = w;
+		this->sentViewport[3] = h;
 	}
 
 	void OpenGL1_RenderSystem::_setDeviceModelviewMatrix(const mivra::Matrix4& matrix)
@@ -203,17 +212,23 @@ namespace vessa
 		glMatrixMode(GL_PROJECTION);
 		if (this->renderTarget != nullptr)
 		{
-			// A framebuffer object keeps row 0 at the bottom; Direct3D's targets keep it at the top.
-			mivra::Matrix4 flipped;
-			flipped[5] = -1.0f;
-			flipped *= matrix;
-			glLoadMatrixf(flipped.data);
+			glLoadMatrixf(_flippedProjection(matrix).data);
 		}
 		else
 		{
 			glLoadMatrixf(matrix.data);
 		}
 		glMatrixMode(GL_MODELVIEW);
+		this->sentProjection = matrix;
+	}
+
+	mivra::Matrix4 OpenGL1_RenderSystem::_flippedProjection(const mivra::Matrix4& matrix)
+	{
+		// A framebuffer object keeps row 0 at the bottom; Direct3D's targets keep it at the top.
+		mivra::Matrix4 flipped;
+		flipped[5] = -1.0f;
+		flipped *= matrix;
+		return flipped;
 	}
 
 	void OpenGL1_RenderSystem::_setDeviceDepthBuffer(bool enabled, bool writeEnabled)

@@ -60,6 +60,16 @@ namespace vessa
 			return true;
 		}
 
+		// Whether an edge at this window position lies clear of every pixel centre: the pixels it covers
+		// are then the same whatever way the rasteriser rounds or breaks ties (llvmpipe snaps vertices to
+		// 1/256 of a pixel).
+		bool clearOfCentres(float value)
+		{
+			const float fromCentre = value - 0.5f;
+			return (std::isfinite(value) && std::fabs(value) < 16777216.0f &&
+			        std::fabs(fromCentre - std::nearbyint(fromCentre)) > 1.0f / 64.0f);
+		}
+
 		// The corner (bit 0: right, bit 1: bottom) a triangle of three of a rectangle's corners leaves out;
 		// -1 when its corners are not three different ones.
 		int missingCorner(const int* corners)
@@ -100,34 +110,77 @@ namespace vessa
 			}
 			const mivra::Matrix4 transform = device->projectionMatrix * device->modelviewMatrix;
 			const float* m = transform.data;
-			// Affine only: a projective w would bend the texture across the rectangle.
-			if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f)
+			// Affine and axis-aligned only: a projective w would bend the texture across the rectangle, a turn
+			// would make it no rectangle of rows and columns.
+			if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f || m[1] != 0.0f || m[4] != 0.0f)
 			{
 				return false;
 			}
 			// Pixels counted from the target's top, as the viewport is sent.
-			const float left = (float)(int)device->viewport.x;
-			const float top = (float)(int)device->viewport.y;
-			const float width = (float)(int)device->viewport.w;
-			const float height = (float)(int)device->viewport.h;
-			int xs[6];
-			int ys[6];
+			const int viewLeft = (int)device->viewport.x;
+			const int viewTop = (int)device->viewport.y;
+			const int viewWidth = (int)device->viewport.w;
+			const int viewHeight = (int)device->viewport.h;
+			float xs[6];
+			float ys[6];
 			for (int i = 0; i < count; ++i)
 			{
 				const V& vertex = vertices[i];
-				const float clipX = m[0] * vertex.x + m[4] * vertex.y + m[8] * vertex.z + m[12];
-				const float clipY = m[1] * vertex.x + m[5] * vertex.y + m[9] * vertex.z + m[13];
-				if (!nearWhole(left + (clipX + 1.0f) * 0.5f * width, xs[i]) || !nearWhole(top + (1.0f - clipY) * 0.5f * height, ys[i]))
+				const float clipX = m[0] * vertex.x + m[8] * vertex.z + m[12];
+				const float clipY = m[5] * vertex.y + m[9] * vertex.z + m[13];
+				xs[i] = (float)viewLeft + (clipX + 1.0f) * 0.5f * (float)viewWidth;
+				ys[i] = (float)viewTop + (1.0f - clipY) * 0.5f * (float)viewHeight;
+			}
+			const float x0 = *std::min_element(xs, xs + count);
+			const float x1 = *std::max_element(xs, xs + count);
+			const float y0 = *std::min_element(ys, ys + count);
+			const float y1 = *std::max_element(ys, ys + count);
+			int wholeX0 = 0;
+			int wholeX1 = 0;
+			int wholeY0 = 0;
+			int wholeY1 = 0;
+			if (nearWhole(x0, wholeX0) && nearWhole(x1, wholeX1) && nearWhole(y0, wholeY0) && nearWhole(y1, wholeY1))
+			{
+				// At whole pixels the copy is the rectangle alone, drawn on its own.
+				key.anchored = false;
+				key.width = wholeX1 - wholeX0;
+				key.height = wholeY1 - wholeY0;
+				key.x0 = 0.0f;
+				key.y0 = 0.0f;
+				key.x1 = (float)key.width;
+				key.y1 = (float)key.height;
+			}
+			else
+			{
+				// Edges between pixels: the copy is drawn as the picture is, at the same place in a framebuffer of
+				// its own with the rows counted from its top as on a render target, so that every pixel samples
+				// the source at the very texture coordinates it gets in the draw. It reaches from the target's top
+				// left corner to the far side of the pixels whose centres the rectangle covers inside the viewport.
+				const int column0 = std::max((int)std::ceil(x0 - 0.5f), viewLeft);
+				const int column1 = std::min((int)std::ceil(x1 - 0.5f), viewLeft + viewWidth);
+				const int row0 = std::max((int)std::ceil(y0 - 0.5f), viewTop);
+				const int row1 = std::min((int)std::ceil(y1 - 0.5f), viewTop + viewHeight);
+				if (!clearOfCentres(x0) || !clearOfCentres(x1) || !clearOfCentres(y0) || !clearOfCentres(y1))
 				{
 					return false;
 				}
+				// Far from that corner the copy would be mostly pixels nothing draws.
+				const int64_t covered = (int64_t)(column1 - column0) * (int64_t)(row1 - row0);
+				if (column1 <= column0 || row1 <= row0 || covered < OpenGL1_ScaledCopies::minimumPixels ||
+				    (int64_t)column1 * (int64_t)row1 > 2 * covered)
+				{
+					return false;
+				}
+				key.anchored = true;
+				key.width = column1;
+				key.height = row1;
+				key.x0 = x0;
+				key.y0 = y0;
+				key.x1 = x1;
+				key.y1 = y1;
 			}
-			const int x0 = *std::min_element(xs, xs + count);
-			const int x1 = *std::max_element(xs, xs + count);
-			const int y0 = *std::min_element(ys, ys + count);
-			const int y1 = *std::max_element(ys, ys + count);
-			if ((int64_t)(x1 - x0) * (int64_t)(y1 - y0) < OpenGL1_ScaledCopies::minimumPixels || x1 - x0 > this->caps.maxTextureSize ||
-			    y1 - y0 > this->caps.maxTextureSize)
+			if ((int64_t)(key.width) * (int64_t)(key.height) < OpenGL1_ScaledCopies::minimumPixels || key.width > this->caps.maxTextureSize ||
+			    key.height > this->caps.maxTextureSize)
 			{
 				return false;
 			}
@@ -186,8 +239,6 @@ namespace vessa
 			key.right = us[1];
 			key.top = vs[0];
 			key.bottom = vs[1];
-			key.width = x1 - x0;
-			key.height = y1 - y0;
 			return true;
 		}
 	}
@@ -262,6 +313,11 @@ namespace vessa
 			command.floats[4] = (float)key.width;
 			command.floats[5] = (float)key.height;
 			command.floats[6] = (float)key.addressMode;
+			command.floats[7] = key.x0;
+			command.floats[8] = key.y0;
+			command.floats[9] = key.x1;
+			command.floats[10] = key.y1;
+			command.flags[2] = key.anchored;
 		}
 		this->_issue(command, (const unsigned char*)vertices, sizeof(V) * (size_t)count);
 	}
@@ -277,7 +333,39 @@ namespace vessa
 		{
 			if (scaled != nullptr && this->scaledCopiesUsed && this->shaderProgram == 0)
 			{
-				const unsigned int copy = this->scaledCopies.find(*scaled, this->boundFramebuffer, this->boundTexture);
+				// An anchored copy is made with the draw's own state and vertices, after what came before it.
+				this->_submitBatch();
+				auto drawSource = [&]()
+				{
+					// Into the window GL counts rows from the bottom: the copy gets them from the top, as a
+					// render target does, by the same flip of the projection and viewport; the pixels land
+					// where they do in the window, with the same arithmetic.
+					const bool intoWindow = (this->renderTarget == nullptr);
+					if (intoWindow)
+					{
+						glMatrixMode(GL_PROJECTION);
+						glPushMatrix();
+						glLoadMatrixf(_flippedProjection(this->sentProjection).data);
+						glMatrixMode(GL_MODELVIEW);
+						glViewport(this->sentViewport[0], this->sentViewport[1], this->sentViewport[2], this->sentViewport[3]);
+					}
+					if (this->batching)
+					{
+						this->batch.add(operation, vertices, count);
+						this->batch.submit();
+					}
+					else
+					{
+						this->batch.draw(operation, vertices, count);
+					}
+					if (intoWindow)
+					{
+						glMatrixMode(GL_PROJECTION);
+						glPopMatrix();
+						glMatrixMode(GL_MODELVIEW);
+					}
+				};
+				const unsigned int copy = this->scaledCopies.find(*scaled, this->boundFramebuffer, this->boundTexture, drawSource);
 				if (copy != 0)
 				{
 					this->_sendCopy(operation, vertices, count, *scaled, copy);
@@ -307,13 +395,16 @@ namespace vessa
 	void OpenGL1_RenderSystem::_sendCopy(const RenderOperation& operation, const V* vertices, int count,
 	                                     const OpenGL1_ScaledCopies::Key& key, unsigned int copy)
 	{
-		// A scaled picture is two triangles.
+		// A scaled picture is two triangles. The same corners, so the same pixels; each pixel centre then
+		// falls on the centre of the copy's texel at the same place.
 		V copied[6];
+		const float width = (float)key.width;
+		const float height = (float)key.height;
 		for (int i = 0; i < count; ++i)
 		{
 			copied[i] = vertices[i];
-			copied[i].u = (vertices[i].u == key.left ? 0.0f : 1.0f);
-			copied[i].v = (vertices[i].v == key.top ? 0.0f : 1.0f);
+			copied[i].u = (vertices[i].u == key.left ? key.x0 : key.x1) / width;
+			copied[i].v = (vertices[i].v == key.top ? key.y0 : key.y1) / height;
 		}
 		const unsigned int source = this->boundTexture;
 		this->_bindTexture(copy);

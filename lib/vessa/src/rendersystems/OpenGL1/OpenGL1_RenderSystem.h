@@ -119,6 +119,9 @@ namespace vessa
 		unsigned int boundFramebuffer;
 		bool modelviewSent;
 		mivra::Matrix4 sentModelview;
+		// The projection and the viewport (from the target's top) as last sent, before any flip for a target.
+		mivra::Matrix4 sentProjection;
+		int sentViewport[4] = {0, 0, 0, 0};
 		// GL_BLEND as last sent: off while a draw's every fragment comes out opaque.
 		bool blendEnabled;
 		bool opaqueDrawsUnblended;
@@ -180,6 +183,8 @@ namespace vessa
 		void _applyViewport(const mrect& rect);
 		void _applyModelviewMatrix(const mivra::Matrix4& matrix);
 		void _applyProjectionMatrix(const mivra::Matrix4& matrix);
+		// The projection that puts a render target's row 0 at its top.
+		static mivra::Matrix4 _flippedProjection(const mivra::Matrix4& matrix);
 		void _applyDepthBuffer(bool enabled, bool writeEnabled);
 		void _applyRenderMode(bool useTexture, bool useColor);
 		void _applyTexture(Texture* texture);

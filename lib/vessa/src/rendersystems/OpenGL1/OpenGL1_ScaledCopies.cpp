@@ -22,10 +22,12 @@ namespace vessa
 	{
 		return (this->source == other.source && this->generation == other.generation && this->addressMode == other.addressMode &&
 		        this->left == other.left && this->top == other.top && this->right == other.right && this->bottom == other.bottom &&
-		        this->width == other.width && this->height == other.height);
+		        this->width == other.width && this->height == other.height && this->x0 == other.x0 && this->y0 == other.y0 &&
+		        this->x1 == other.x1 && this->y1 == other.y1 && this->anchored == other.anchored);
 	}
 
-	unsigned int OpenGL1_ScaledCopies::find(const Key& key, unsigned int boundFramebuffer, unsigned int boundTexture)
+	unsigned int OpenGL1_ScaledCopies::find(const Key& key, unsigned int boundFramebuffer, unsigned int boundTexture,
+	                                        const std::function<void()>& drawSource)
 	{
 		auto found = std::find_if(this->entries.begin(), this->entries.end(), [&key](const Entry& entry) { return entry.key == key; });
 		if (found == this->entries.end())
@@ -61,7 +63,7 @@ namespace vessa
 				this->entries.erase(oldest);
 				found = std::find_if(this->entries.begin(), this->entries.end(), [&key](const Entry& entry) { return entry.key == key; });
 			}
-			if (!this->_make(*found, boundFramebuffer, boundTexture))
+			if (!this->_make(*found, boundFramebuffer, boundTexture, drawSource))
 			{
 				found->refused = true;
 			}
@@ -112,7 +114,8 @@ namespace vessa
 		return (int)std::count_if(this->entries.begin(), this->entries.end(), [](const Entry& entry) { return entry.texture != 0; });
 	}
 
-	bool OpenGL1_ScaledCopies::_make(Entry& entry, unsigned int boundFramebuffer, unsigned int boundTexture)
+	bool OpenGL1_ScaledCopies::_make(Entry& entry, unsigned int boundFramebuffer, unsigned int boundTexture,
+	                                 const std::function<void()>& drawSource)
 	{
 		detail::GlFunctions& f = detail::gl();
 		if (f.genFramebuffers == nullptr || f.bindFramebuffer == nullptr || f.framebufferTexture2D == nullptr ||
@@ -143,18 +146,22 @@ namespace vessa
 		}
 		if (ok)
 		{
-			// Row 0 of the copy is the rectangle's top row, and each texel centre samples where the pixel
-			// centre of the draw does: the source's texture coordinates run over the copy's size exactly
-			// as over the rectangle.
+			// Anchored: the draw itself, at the same place as on its target, so each texel is what the draw's
+			// pixel there samples, to the last bit of the texture coordinates that GL interpolates. Else row 0 of
+			// the copy is the rectangle's top row, and each texel centre samples where the pixel centre of the
+			// draw does: the source's texture coordinates run over the copy's size exactly as over the rectangle.
 			glPushAttrib(GL_ALL_ATTRIB_BITS);
-			glMatrixMode(GL_PROJECTION);
-			glPushMatrix();
-			glLoadIdentity();
-			glOrtho(0.0, (double)key.width, 0.0, (double)key.height, -1.0, 1.0);
-			glMatrixMode(GL_MODELVIEW);
-			glPushMatrix();
-			glLoadIdentity();
-			glViewport(0, 0, key.width, key.height);
+			if (!key.anchored)
+			{
+				glMatrixMode(GL_PROJECTION);
+				glPushMatrix();
+				glLoadIdentity();
+				glOrtho(0.0, (double)key.width, 0.0, (double)key.height, -1.0, 1.0);
+				glMatrixMode(GL_MODELVIEW);
+				glPushMatrix();
+				glLoadIdentity();
+				glViewport(0, 0, key.width, key.height);
+			}
 			glDisable(GL_BLEND);
 			glDisable(GL_DEPTH_TEST);
 			glDisable(GL_ALPHA_TEST);
@@ -171,22 +178,29 @@ namespace vessa
 			glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
 			glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
 			glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-			const float w = (float)key.width;
-			const float h = (float)key.height;
-			glBegin(GL_TRIANGLE_STRIP);
-			glTexCoord2f(key.left, key.top);
-			glVertex2f(0.0f, 0.0f);
-			glTexCoord2f(key.right, key.top);
-			glVertex2f(w, 0.0f);
-			glTexCoord2f(key.left, key.bottom);
-			glVertex2f(0.0f, h);
-			glTexCoord2f(key.right, key.bottom);
-			glVertex2f(w, h);
-			glEnd();
-			glMatrixMode(GL_MODELVIEW);
-			glPopMatrix();
-			glMatrixMode(GL_PROJECTION);
-			glPopMatrix();
+			if (key.anchored)
+			{
+				drawSource();
+			}
+			else
+			{
+				const float w = (float)key.width;
+				const float h = (float)key.height;
+				glBegin(GL_TRIANGLE_STRIP);
+				glTexCoord2f(key.left, key.top);
+				glVertex2f(0.0f, 0.0f);
+				glTexCoord2f(key.right, key.top);
+				glVertex2f(w, 0.0f);
+				glTexCoord2f(key.left, key.bottom);
+				glVertex2f(0.0f, h);
+				glTexCoord2f(key.right, key.bottom);
+				glVertex2f(w, h);
+				glEnd();
+				glMatrixMode(GL_MODELVIEW);
+				glPopMatrix();
+				glMatrixMode(GL_PROJECTION);
+				glPopMatrix();
+			}
 			glPopAttrib();
 			ok = (glGetError() == GL_NO_ERROR);
 		}
