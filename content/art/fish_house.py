@@ -23,24 +23,7 @@ def sea(name):
     return SEA.get(name, name)
 
 
-def _rect(x, y, w, h, fill, rx=0.0, stroke=OUTLINE, width=2.0, opacity=None):
-    return kitchen._rect(x, y, w, h, sea(fill), rx=rx, stroke=sea(stroke) if stroke else None, width=width, opacity=opacity)
-
-
-def _ellipse(cx, cy, rx, ry, fill, stroke=OUTLINE, width=2.0, opacity=None):
-    return kitchen._ellipse(cx, cy, rx, ry, sea(fill), stroke=sea(stroke) if stroke else None, width=width, opacity=opacity)
-
-
-def _poly(points, fill, stroke=OUTLINE, width=2.0):
-    return kitchen._poly(points, sea(fill), stroke=sea(stroke) if stroke else None, width=width)
-
-
-def _path(d, fill="none", stroke=OUTLINE, width=2.0, extra=""):
-    return kitchen._path(d, sea(fill) if fill != "none" else "none", stroke=sea(stroke) if stroke else None, width=width, extra=extra)
-
-
-def _shadow(cx, y, rx):
-    return kitchen._shadow(cx, y, rx)
+_rect, _ellipse, _poly, _path, _shadow = kitchen.palette_shapes(sea, OUTLINE)
 
 
 def _fish(cx, cy, s, fill="sea", belly="foam", eye=True):

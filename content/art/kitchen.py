@@ -52,6 +52,28 @@ def _shadow(cx, y, rx):
     return _ellipse(cx, y, rx, rx * 0.18, "#000000", stroke=None, opacity=0.18)
 
 
+def palette_shapes(lookup, outline):
+    """The shape helpers above for a restaurant with its own palette: colour names go through lookup
+    (a name it does not know passes on to shapes.colour) and the outline is its own.
+    Returns _rect, _ellipse, _poly, _path, _shadow."""
+    def pen(stroke):
+        return lookup(stroke) if stroke else None
+
+    def rect(x, y, w, h, fill, rx=0.0, stroke=outline, width=2.0, opacity=None):
+        return _rect(x, y, w, h, lookup(fill), rx=rx, stroke=pen(stroke), width=width, opacity=opacity)
+
+    def ellipse(cx, cy, rx, ry, fill, stroke=outline, width=2.0, opacity=None):
+        return _ellipse(cx, cy, rx, ry, lookup(fill), stroke=pen(stroke), width=width, opacity=opacity)
+
+    def poly(points, fill, stroke=outline, width=2.0):
+        return _poly(points, lookup(fill), stroke=pen(stroke), width=width)
+
+    def path(d, fill="none", stroke=outline, width=2.0, extra=""):
+        return _path(d, lookup(fill) if fill != "none" else "none", stroke=pen(stroke), width=width, extra=extra)
+
+    return rect, ellipse, poly, path, _shadow
+
+
 # ---------------------------------------------------------------------------------------------------
 # The floor of the map: the kitchen's tiled wall and work counter, its floor, the pass counter and the
 # dining room's wooden floor with the regular's little table and the door.

@@ -24,24 +24,7 @@ def hills(name):
     return HILLS.get(name, name)
 
 
-def _rect(x, y, w, h, fill, rx=0.0, stroke=OUTLINE, width=2.0, opacity=None):
-    return kitchen._rect(x, y, w, h, hills(fill), rx=rx, stroke=hills(stroke) if stroke else None, width=width, opacity=opacity)
-
-
-def _ellipse(cx, cy, rx, ry, fill, stroke=OUTLINE, width=2.0, opacity=None):
-    return kitchen._ellipse(cx, cy, rx, ry, hills(fill), stroke=hills(stroke) if stroke else None, width=width, opacity=opacity)
-
-
-def _poly(points, fill, stroke=OUTLINE, width=2.0):
-    return kitchen._poly(points, hills(fill), stroke=hills(stroke) if stroke else None, width=width)
-
-
-def _path(d, fill="none", stroke=OUTLINE, width=2.0, extra=""):
-    return kitchen._path(d, hills(fill) if fill != "none" else "none", stroke=hills(stroke) if stroke else None, width=width, extra=extra)
-
-
-def _shadow(cx, y, rx):
-    return kitchen._shadow(cx, y, rx)
+_rect, _ellipse, _poly, _path, _shadow = kitchen.palette_shapes(hills, OUTLINE)
 
 
 def _leaf(cx, cy, s, angle, fill="basil"):
