@@ -493,6 +493,79 @@ def kitchen_map(name, graph, floor, stage, objects_list, markers, lines, seats):
         customerExitScripts=objects(make("kelda::game::Map::MapMarkerScript", mapMarker=svx.Ref(markers[1]), script="customer_exit.lua")))
 
 
+# The later restaurants' dining room, left of the pass: the regular's seat by the window at the wall and
+# two tables to its right, each served from a node in the pass's row and entered from the guests' walk.
+WINDOW_X, DINING_SERVE_Y, DINING_DOOR_X = 75, 680, 500
+
+
+def dining_serve_nodes(nodes, edges, tables, halls, pass_node):
+    """The cook's side of the dining room: the window's and the tables' serve nodes left to right, then its
+    door onto the pass (pass_node); halls: the hall node each serve node is reached from, in that order."""
+    nodes["serve_window"] = (WINDOW_X, DINING_SERVE_Y)
+    serve = ["serve_window"]
+    for tid, _, (x, _), _ in sorted(tables, key=lambda t: t[2][0]):
+        nodes["serve_" + tid] = (x, DINING_SERVE_Y)
+        serve.append("serve_" + tid)
+    nodes["dining_door"] = (DINING_DOOR_X, DINING_SERVE_Y)
+    row = serve + ["dining_door", pass_node]
+    edges.extend(zip(row, row[1:]))
+    edges.extend(zip(serve, halls))
+
+
+def dining_walk_nodes(nodes, edges, tables, walk_y, dining_y, mouse):
+    """The guests' walk from the door's line to the tables' and the window's entrances, the seats, and the
+    mouse's node (mouse: its position and the hall node it is reached from)."""
+    nodes["walk_900"] = (900, walk_y + 20)
+    # The dining room's walk runs below its tables and the regular's seat, each one's entrance on it.
+    nodes["walk_560"] = (560, walk_y)
+    entrances = []
+    for tid, _, (x, _), _ in sorted(tables, key=lambda t: -t[2][0]):
+        nodes[tid + "_entrance"] = (x, dining_y)
+        entrances.append(tid + "_entrance")
+    nodes["window_entrance"] = (WINDOW_X, dining_y)
+    walk = ["wait_0", "walk_900", "walk_560"] + entrances + ["window_entrance"]
+    edges.extend(zip(walk, walk[1:]))
+    edges.append(("spot_0", "walk_560"))
+    for tid, _, _, seats in tables:
+        for i, (x, y, _) in enumerate(seats):
+            nodes["%s_seat_%d" % (tid, i)] = (x, y)
+            edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
+    nodes["window_seat"] = (WINDOW_X, 790)
+    edges.append(("window_seat", "window_entrance"))
+    # The mouse is found where it hides; its node only gives it a place on the graph.
+    (x, y), hall = mouse
+    nodes["mouse"] = (x, y)
+    edges.append(("mouse", hall))
+
+
+def dining_room_map(name, layout, art, stations, definitions, rows, tables, mouse, checkout, work_nodes, upgradables, line,
+                    extra_lines=lambda spot: []):
+    """The map of a restaurant with the dining room above: rows, the stations' and the cook's hall's y;
+    mouse, its map object's data and position; checkout, its data, x and node; line, the pass's spots and
+    waiting places; extra_lines(spot), the guests' lines between the pass's and the window's."""
+    graph, node = build_graph(layout)
+    floor = layer("floor", 0, art("background_floor"))
+    stage = layer("objects", 1)
+    station_y, hall_y = rows
+    objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, hall_y, stage)]
+    objects_list += placed_stations(stations, definitions, node, station_y, stage)
+    placed = placed_tables(tables, node, stage)
+    objects_list += placed.values()
+    # The mouse: each level's init script hides it somewhere of its own.
+    data, (x, y) = mouse
+    objects_list.append(place("tarvos::game::Interactable", "mouse", data, x, y, stage, visible=False,
+                              activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
+    data, x, at = checkout
+    objects_list.append(place("kelda::game::Checkout", "checkout", data, x, 700, stage, activationNode=svx.Ref(node[at]),
+                              customerSingleQueueName="register"))
+    objects_list += placed_upgradables(upgradables, work_nodes, node, stage, art)
+    markers = door_markers(node, stage)
+    spot = spots(node)
+    extra = extra_lines(spot)
+    return kitchen_map(name, graph, floor, stage, objects_list, markers, [register_line(spot, *line)] + extra + [window_line(spot)],
+                       table_lines(spot, tables, placed))
+
+
 SPAWN_SCRIPT = "customer_spawn.lua"
 
 

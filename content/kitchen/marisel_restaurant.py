@@ -135,6 +135,8 @@ def interactables():
 
 
 MOUSE = "marisel_mouse"
+# Where the mouse's map object and its node stand; each level hides it elsewhere.
+MOUSE_AT = (1150, 560)
 
 # The fish house's own guest: the harbour master looks in between his rounds of the quay, knows what he
 # wants and has no time to wait for it once his first twenty seconds are up (bertin_restaurant.CUSTOMERS
@@ -185,12 +187,7 @@ def graph_layout():
     chain(["bar_%d" % x for x in BAR_SPOTS])
     edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("bar_1320", "hall_1260"), ("bar_1460", "hall_1520")]
     # The dining room: where the cook serves each table and the regular.
-    nodes["serve_window"] = (75, 680)
-    nodes["serve_table_long"] = (200, 680)
-    nodes["serve_table_round"] = (400, 680)
-    nodes["dining_door"] = (500, 680)
-    chain(["serve_window", "serve_table_long", "serve_table_round", "dining_door", "serve_640"])
-    edges += [("serve_window", "hall_260"), ("serve_table_long", "hall_260"), ("serve_table_round", "hall_390")]
+    first.dining_serve_nodes(nodes, edges, TABLES, ["hall_260", "hall_260", "hall_390"], "serve_640")
     # The guests' side: the pass spots, the bar spots, the waiting places, the door; a walk to the tables.
     for i, x in enumerate(PASS_SPOTS):
         nodes["spot_%d" % i] = (x, SPOT_Y)
@@ -209,52 +206,20 @@ def graph_layout():
     # A bar guest who has drunk walks straight over to the till's line to pay.
     edges.append(("bar_spot_0", "wait_%d" % (WAITING_PLACES - 1)))
     edges.append(("entrance", "exit"))
-    nodes["walk_900"] = (900, WALK_Y + 20)
-    # The dining room's walk runs below its tables and the regular's seat, each one's entrance on it.
-    nodes["walk_560"] = (560, WALK_Y)
-    nodes["table_round_entrance"] = (400, DINING_Y)
-    nodes["table_long_entrance"] = (200, DINING_Y)
-    nodes["window_entrance"] = (75, DINING_Y)
-    chain(["wait_0", "walk_900", "walk_560", "table_round_entrance", "table_long_entrance", "window_entrance"])
-    edges += [("spot_0", "walk_560")]
-    for tid, _, _, seats in TABLES:
-        for i, (x, y, _) in enumerate(seats):
-            nodes["%s_seat_%d" % (tid, i)] = (x, y)
-            edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
-    nodes["window_seat"] = (75, 790)
-    edges.append(("window_seat", "window_entrance"))
-    # The mouse is found where it hides; its node only gives it a place on the graph.
-    nodes["mouse"] = (1150, 560)
-    edges.append(("mouse", "hall_1040"))
+    first.dining_walk_nodes(nodes, edges, TABLES, WALK_Y, DINING_Y, (MOUSE_AT, "hall_1040"))
     return nodes, edges
 
 
 def build_map():
-    graph, node = first.build_graph(graph_layout)
-    floor = first.layer("floor", 0, image("background_floor"))
-    stage = first.layer("objects", 1)
-    place = first.place
-    objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, HALL_Y, stage)]
-    objects_list += first.placed_stations(STATIONS, map_items() + map_item_processors(), node, STATION_Y, stage)
-    tables = first.placed_tables(TABLES, node, stage)
-    objects_list += tables.values()
-    # The mouse: each level's init script hides it somewhere of its own.
-    objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1150, 560, stage, visible=False,
-                              activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
-    objects_list.append(place("kelda::game::Checkout", "checkout", "till", TILL_X, 700, stage, activationNode=svx.Ref(node["till"]),
-                              customerSingleQueueName="register"))
-    work_nodes = {"grill_hood": "work_grill", "aquarium": "till"}
-    objects_list += first.placed_upgradables(UPGRADABLES, work_nodes, node, stage, image)
-    markers = first.door_markers(node, stage)
-    spot = first.spots(node)
-    # The bar's line: its two spots, a place to wait by them, the door last. A line lets a guest in only
-    # while the place before its door is free, so that place is the waiting one, not a spot at the bar.
-    bar = make("kelda::game::CustomerSingleQueue", dataName="bar",
-               positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] +
-                                   [spot("bar_wait", None, "Left"), spot("entrance", None, "Left")])))
-    return first.kitchen_map(MAP, graph, floor, stage, objects_list, markers,
-                             [first.register_line(spot, PASS_SPOTS, WAITING_PLACES), bar, first.window_line(spot)],
-                             first.table_lines(spot, TABLES, tables))
+    def bar_line(spot):
+        # The bar's line: its two spots, a place to wait by them, the door last. A line lets a guest in only
+        # while the place before its door is free, so that place is the waiting one, not a spot at the bar.
+        return [make("kelda::game::CustomerSingleQueue", dataName="bar",
+                     positions=objects(*([spot("bar_spot_%d" % i, "bar_%d" % x, "Up") for i, x in enumerate(BAR_SPOTS)] +
+                                         [spot("bar_wait", None, "Left"), spot("entrance", None, "Left")])))]
+    return first.dining_room_map(MAP, graph_layout, image, STATIONS, map_items() + map_item_processors(), (STATION_Y, HALL_Y), TABLES,
+                                 (MOUSE, MOUSE_AT), ("till", TILL_X, "till"), {"grill_hood": "work_grill", "aquarium": "till"}, UPGRADABLES,
+                                 (PASS_SPOTS, WAITING_PLACES), bar_line)
 
 
 # ---------------------------------------------------------------------------------------------------

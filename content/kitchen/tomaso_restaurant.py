@@ -135,6 +135,8 @@ TABLES = [
 ]
 
 MOUSE = "tomaso_mouse"
+# Where the mouse's map object and its node stand; each level hides it elsewhere.
+MOUSE_AT = (1260, 560)
 
 
 def interactables():
@@ -188,12 +190,7 @@ def graph_layout():
     chain(["serve_%d" % x for x in PASS_SPOTS] + ["cash_desk"])
     edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("cash_desk", "hall_1040")]
     # The dining room: where the cook serves each table and the regular.
-    nodes["serve_window"] = (75, 680)
-    nodes["serve_table_family"] = (200, 680)
-    nodes["serve_table_terrace"] = (400, 680)
-    nodes["dining_door"] = (500, 680)
-    chain(["serve_window", "serve_table_family", "serve_table_terrace", "dining_door", "serve_640"])
-    edges += [("serve_window", "hall_260"), ("serve_table_family", "hall_260"), ("serve_table_terrace", "hall_390")]
+    first.dining_serve_nodes(nodes, edges, TABLES, ["hall_260", "hall_260", "hall_390"], "serve_640")
     # The guests' side: the pass spots, the waiting places, the door; a walk to the tables.
     for i, x in enumerate(PASS_SPOTS):
         nodes["spot_%d" % i] = (x, SPOT_Y)
@@ -204,46 +201,14 @@ def graph_layout():
     nodes["exit"] = (1800, 890)
     chain(["spot_0", "spot_1", "spot_2"] + ["wait_%d" % i for i in range(WAITING_PLACES)] + ["entrance", "spawn"])
     edges.append(("entrance", "exit"))
-    nodes["walk_900"] = (900, WALK_Y + 20)
-    nodes["walk_560"] = (560, WALK_Y)
-    nodes["table_terrace_entrance"] = (400, DINING_Y)
-    nodes["table_family_entrance"] = (200, DINING_Y)
-    nodes["window_entrance"] = (75, DINING_Y)
-    chain(["wait_0", "walk_900", "walk_560", "table_terrace_entrance", "table_family_entrance", "window_entrance"])
-    edges += [("spot_0", "walk_560")]
-    for tid, _, _, seats in TABLES:
-        for i, (x, y, _) in enumerate(seats):
-            nodes["%s_seat_%d" % (tid, i)] = (x, y)
-            edges.append(("%s_seat_%d" % (tid, i), tid + "_entrance"))
-    nodes["window_seat"] = (75, 790)
-    edges.append(("window_seat", "window_entrance"))
-    # The mouse is found where it hides; its node only gives it a place on the graph.
-    nodes["mouse"] = (1260, 560)
-    edges.append(("mouse", "hall_1260"))
+    first.dining_walk_nodes(nodes, edges, TABLES, WALK_Y, DINING_Y, (MOUSE_AT, "hall_1260"))
     return nodes, edges
 
 
 def build_map():
-    graph, node = first.build_graph(graph_layout)
-    floor = first.layer("floor", 0, image("background_floor"))
-    stage = first.layer("objects", 1)
-    place = first.place
-    objects_list = [place("tarvos::game::MapObject", "cook", "cook", 650, HALL_Y, stage)]
-    objects_list += first.placed_stations(STATIONS, map_items() + map_item_processors(), node, STATION_Y, stage)
-    tables = first.placed_tables(TABLES, node, stage)
-    objects_list += tables.values()
-    # The mouse: each level's init script hides it somewhere of its own.
-    objects_list.append(place("tarvos::game::Interactable", "mouse", MOUSE, 1260, 560, stage, visible=False,
-                              activationNode=svx.Ref(node["mouse"]), activationScript="mouse.lua"))
-    objects_list.append(place("kelda::game::Checkout", "checkout", "cash_desk", DESK_X, 700, stage, activationNode=svx.Ref(node["cash_desk"]),
-                              customerSingleQueueName="register"))
-    work_nodes = {"oven_dome": "work_pizza_oven", "olive_tree": "cash_desk"}
-    objects_list += first.placed_upgradables(UPGRADABLES, work_nodes, node, stage, image)
-    markers = first.door_markers(node, stage)
-    spot = first.spots(node)
-    return first.kitchen_map(MAP, graph, floor, stage, objects_list, markers,
-                             [first.register_line(spot, PASS_SPOTS, WAITING_PLACES), first.window_line(spot)],
-                             first.table_lines(spot, TABLES, tables))
+    return first.dining_room_map(MAP, graph_layout, image, STATIONS, map_items() + map_item_processors(), (STATION_Y, HALL_Y), TABLES,
+                                 (MOUSE, MOUSE_AT), ("cash_desk", DESK_X, "cash_desk"), {"oven_dome": "work_pizza_oven", "olive_tree": "cash_desk"},
+                                 UPGRADABLES, (PASS_SPOTS, WAITING_PLACES))
 
 
 # ---------------------------------------------------------------------------------------------------
