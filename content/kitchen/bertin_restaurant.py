@@ -566,6 +566,28 @@ def dining_room_map(name, layout, art, stations, definitions, rows, tables, mous
                        table_lines(spot, tables, placed))
 
 
+def dining_room_definitions(art, items, map_items, processors, guests, checkouts, upgradable_table, mouse, tables):
+    """The definitions of a restaurant with the dining room above, by the shared definition file they join:
+    items, its item table; guests, its customer table; mouse, its mouse's definition name; map_items,
+    processors and checkouts, its definitions made."""
+    # The mouse has a definition of its own: a map draws only its own dataset's pictures.
+    interactable = [make("tarvos::data::Interactable", name=mouse, imageName=art("mouse"), size=position(48, 32),
+                         activationSoundName="mouse_squeak")]
+    interactable += [make("tarvos::data::Interactable", name=name, imageName=art("tables/" + name), size=position(w, h - 20))
+                     for name, (w, h), _, _ in tables]
+    return {
+        "data/database/items.svx": [make("kelda::data::Item", name=name, imageName=art(picture), categories=strings(*categories),
+                                         recipe=strings(*recipe)) for name, picture, categories, recipe in items],
+        "data/database/map_items.svx": map_items,
+        "data/database/map_item_processors.svx": processors,
+        "data/database/customers.svx": customers(guests),
+        "data/database/checkouts.svx": checkouts,
+        "data/database/upgradables.svx": upgradables(upgradable_table, art),
+        "data/database/map_objects.svx": upgrade_map_objects(upgradable_table, art),
+        "data/database/interactables.svx": interactable,
+    }
+
+
 SPAWN_SCRIPT = "customer_spawn.lua"
 
 

@@ -109,14 +109,6 @@ UPGRADABLES = [
 ]
 
 
-def upgradables():
-    return first.upgradables(UPGRADABLES, image)
-
-
-def map_objects():
-    return first.upgrade_map_objects(UPGRADABLES, image)
-
-
 TABLES = [
     # (id, picture size, position, seats: (x, y, facing)). The long table seats the larger groups. It runs
     # from the wall towards the guests' walk, three a side, so the dining room stays above the level's bar
@@ -125,13 +117,6 @@ TABLES = [
     ("table_long", (90, 180), (200, 870), [(140, 765, "Right"), (260, 765, "Left"), (140, 815, "Right"), (260, 815, "Left"), (140, 865, "Right"),
                                             (260, 865, "Left")]),
 ]
-
-
-def interactables():
-    # The mouse has a definition of its own: a map draws only its own dataset's pictures.
-    result = [make("tarvos::data::Interactable", name=MOUSE, imageName=image("mouse"), size=position(48, 32), activationSoundName="mouse_squeak")]
-    return result + [make("tarvos::data::Interactable", name=name, imageName=image("tables/" + name), size=position(w, h - 20))
-                     for name, (w, h), _, _ in TABLES]
 
 
 MOUSE = "marisel_mouse"
@@ -146,17 +131,8 @@ CUSTOMERS = [("harbour_master", "harbour_master", 1.1, 1.05, 0.6, [20, 8, 5, 4, 
 
 def definitions():
     """This restaurant's definitions, by the shared definition file they join."""
-    return {
-        "data/database/items.svx": [make("kelda::data::Item", name=name, imageName=image(picture), categories=strings(*categories),
-                                         recipe=strings(*recipe)) for name, picture, categories, recipe in ITEMS],
-        "data/database/map_items.svx": map_items(),
-        "data/database/map_item_processors.svx": map_item_processors(),
-        "data/database/customers.svx": first.customers(CUSTOMERS),
-        "data/database/checkouts.svx": checkouts(),
-        "data/database/upgradables.svx": upgradables(),
-        "data/database/map_objects.svx": map_objects(),
-        "data/database/interactables.svx": interactables(),
-    }
+    return first.dining_room_definitions(image, ITEMS, map_items(), map_item_processors(), CUSTOMERS, checkouts(), UPGRADABLES,
+                                         MOUSE, TABLES)
 
 
 # ---------------------------------------------------------------------------------------------------

@@ -118,14 +118,6 @@ UPGRADABLES = [
 ]
 
 
-def upgradables():
-    return first.upgradables(UPGRADABLES, image)
-
-
-def map_objects():
-    return first.upgrade_map_objects(UPGRADABLES, image)
-
-
 TABLES = [
     # (id, picture size, position, seats: (x, y, facing)). The family table runs from the wall towards the
     # guests' walk, three a side, as the fish house's long table does.
@@ -139,13 +131,6 @@ MOUSE = "tomaso_mouse"
 MOUSE_AT = (1260, 560)
 
 
-def interactables():
-    # The mouse has a definition of its own: a map draws only its own dataset's pictures.
-    result = [make("tarvos::data::Interactable", name=MOUSE, imageName=image("mouse"), size=position(48, 32), activationSoundName="mouse_squeak")]
-    return result + [make("tarvos::data::Interactable", name=name, imageName=image("tables/" + name), size=position(w, h - 20))
-                     for name, (w, h), _, _ in TABLES]
-
-
 # The trattoria's own guest: the nonna from up the street chooses at length, asks for two dishes, waits
 # like a saint and pays with a blessing and a good tip (bertin_restaurant.CUSTOMERS reads the columns).
 CUSTOMERS = [("nonna", "nonna", 0.6, 0.95, 3.5, [22, 16, 12, 10, 8], 4.0, 55)]
@@ -153,17 +138,8 @@ CUSTOMERS = [("nonna", "nonna", 0.6, 0.95, 3.5, [22, 16, 12, 10, 8], 4.0, 55)]
 
 def definitions():
     """This restaurant's definitions, by the shared definition file they join."""
-    return {
-        "data/database/items.svx": [make("kelda::data::Item", name=name, imageName=image(picture), categories=strings(*categories),
-                                         recipe=strings(*recipe)) for name, picture, categories, recipe in ITEMS],
-        "data/database/map_items.svx": map_items(),
-        "data/database/map_item_processors.svx": map_item_processors(),
-        "data/database/customers.svx": first.customers(CUSTOMERS),
-        "data/database/checkouts.svx": checkouts(),
-        "data/database/upgradables.svx": upgradables(),
-        "data/database/map_objects.svx": map_objects(),
-        "data/database/interactables.svx": interactables(),
-    }
+    return first.dining_room_definitions(image, ITEMS, map_items(), map_item_processors(), CUSTOMERS, checkouts(), UPGRADABLES,
+                                         MOUSE, TABLES)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -207,8 +183,8 @@ def graph_layout():
 
 def build_map():
     return first.dining_room_map(MAP, graph_layout, image, STATIONS, map_items() + map_item_processors(), (STATION_Y, HALL_Y), TABLES,
-                                 (MOUSE, MOUSE_AT), ("cash_desk", DESK_X, "cash_desk"), {"oven_dome": "work_pizza_oven", "olive_tree": "cash_desk"},
-                                 UPGRADABLES, (PASS_SPOTS, WAITING_PLACES))
+                                 (MOUSE, MOUSE_AT), ("cash_desk", DESK_X, "cash_desk"),
+                                 {"oven_dome": "work_pizza_oven", "olive_tree": "cash_desk"}, UPGRADABLES, (PASS_SPOTS, WAITING_PLACES))
 
 
 # ---------------------------------------------------------------------------------------------------
