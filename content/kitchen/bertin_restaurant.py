@@ -10,6 +10,7 @@ dining room with two tables and the regular's seat by the window; guests come in
 """
 
 import functools
+import re
 
 import level_map as layout
 import svx
@@ -586,6 +587,44 @@ def dining_room_definitions(art, items, map_items, processors, guests, checkouts
         "data/database/map_objects.svx": upgrade_map_objects(upgradable_table, art),
         "data/database/interactables.svx": interactable,
     }
+
+
+def region_files(name, map_builder, levels, order_names):
+    """The data files of a later restaurant alone (its definitions join the shared files): path → text."""
+    result = {"data/maps/%s/map.svx" % name: svx.document(map_builder())}
+    for row in levels:
+        result["data/maps/%s/%s/level.svx" % (name, row[0])] = svx.document(level(*row, order_names=order_names))
+    return result
+
+
+def numbered_menu(name, page, base):
+    """A later region's page's part of the menu, a regular level's button showing its number over the whole
+    game (base + its number in the region)."""
+    return re.sub(r'(<Label name="label_%s_(\d+)" [^>]*text=")(\d+)"' % name,
+                  lambda match: '%s%d"' % (match.group(1), base + int(match.group(3))), page.menu)
+
+
+def upgrade_images(add, name, table, art):
+    """A later restaurant's upgradables' pictures: each pictured level's, and the shop's preview of the
+    level a purchase brings, shown at the level before it (art: its art module's "module:" prefix)."""
+    for upgradable, _, _, (w, h), levels in table:
+        for n, (_, _, pictured) in enumerate(levels):
+            if pictured:
+                add(name, "upgradables/%s_level_%d" % (upgradable, n), w, h, art + "upgrade", which=upgradable, level=n)
+            add(name, "%s_level_%d_tarvos_border_image" % (upgradable, n), w, h, art + "ghost", which=upgradable,
+                level=min(n + 1, len(levels) - 1))
+
+
+def page_images(add, page, open_trail, house, art):
+    """A later region's pictures on the level map: the trails to its levels, grey and dashed until the level
+    is open, then open_trail's (fill, stroke); and its house (house_open, house_locked)."""
+    fill, stroke = open_trail
+    for target, (_, _, width, height), curve in page.trails:
+        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
+                            ("unlocked", {"fill": fill, "stroke": stroke})):
+            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
+    add("levels_map", house + "_open", 240, 200, art + "restaurant")
+    add("levels_map", house + "_locked", 240, 200, art + "restaurant", locked=True)
 
 
 SPAWN_SCRIPT = "customer_spawn.lua"

@@ -14,10 +14,8 @@ round table for four, a long table for six and the regular's seat by the net; th
 """
 
 import functools
-import re
 
 import level_map as layout
-import svx
 from classes import make, objects, position, strings
 import bertin_restaurant as first
 
@@ -327,10 +325,7 @@ LEVELS = [
 
 def files():
     """The data files of this restaurant alone (its definitions join the shared files): path → text."""
-    result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
-    for row in LEVELS:
-        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(first.level(*row, order_names=ORDER_NAMES))
-    return result
+    return first.region_files(MAP, build_map, LEVELS, ORDER_NAMES)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -381,8 +376,7 @@ def level_map():
 
 def level_map_menu():
     """The page's part of the menu, a regular level's button showing its number over the whole game (11 to 20)."""
-    return re.sub(r'(<Label name="label_%s_(\d+)" [^>]*text=")(\d+)"' % MAP,
-                  lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
+    return first.numbered_menu(MAP, level_map(), NUMBER_BASE)
 
 
 
@@ -424,19 +418,10 @@ def images(add):
         add(MAP, "items/%s_tarvos_border_image" % item, 64, 64, "badge", fill="white", stroke="sky")
     for name, (w, h), _, seats in TABLES:
         add(MAP, "tables/" + name, w, h, art + "table", seats=len(seats))
-    for name, _, _, (w, h), levels in UPGRADABLES:
-        for n, (_, _, pictured) in enumerate(levels):
-            if pictured:
-                add(MAP, "upgradables/%s_level_%d" % (name, n), w, h, art + "upgrade", which=name, level=n)
-            add(MAP, "%s_level_%d_tarvos_border_image" % (name, n), w, h, art + "ghost", which=name, level=min(n + 1, len(levels) - 1))
+    first.upgrade_images(add, MAP, UPGRADABLES, art)
     # The level map: the trails to this restaurant's levels (grey and dashed until the level is open) and
     # its house, open and locked.
-    for target, (_, _, width, height), curve in level_map().trails:
-        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
-                            ("unlocked", {"fill": "sky", "stroke": OUTLINE_MAP})):
-            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
-    add("levels_map", "fish_house_open", 240, 200, art + "restaurant")
-    add("levels_map", "fish_house_locked", 240, 200, art + "restaurant", locked=True)
+    first.page_images(add, level_map(), ("sky", OUTLINE_MAP), "fish_house", art)
 
 
 # The composed dish: a bun topped with a fillet (drawn from the two, as the game places them).

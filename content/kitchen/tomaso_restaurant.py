@@ -15,11 +15,9 @@ The region's page is the level map's third; the fish house's exam opens its firs
 """
 
 import functools
-import re
 
 import level_map as layout
-import svx
-from classes import make, objects, position, strings
+from classes import make, position, strings
 import bertin_restaurant as first
 import marisel_restaurant as second
 
@@ -322,10 +320,7 @@ LEVELS = [
 
 def files():
     """The data files of this restaurant alone (its definitions join the shared files): path → text."""
-    result = {"data/maps/%s/map.svx" % MAP: svx.document(build_map())}
-    for row in LEVELS:
-        result["data/maps/%s/%s/level.svx" % (MAP, row[0])] = svx.document(first.level(*row, order_names=ORDER_NAMES))
-    return result
+    return first.region_files(MAP, build_map, LEVELS, ORDER_NAMES)
 
 
 # The band a window narrower than the kitchen shows below the smaller map: the dining room's floor colour
@@ -369,11 +364,7 @@ def images(add):
         add(MAP, "items/%s_tarvos_border_image" % item, 64, 64, "badge", fill="white", stroke="butter")
     for name, (w, h), _, seats in TABLES:
         add(MAP, "tables/" + name, w, h, art + "table", seats=len(seats))
-    for name, _, _, (w, h), levels in UPGRADABLES:
-        for n, (_, _, pictured) in enumerate(levels):
-            if pictured:
-                add(MAP, "upgradables/%s_level_%d" % (name, n), w, h, art + "upgrade", which=name, level=n)
-            add(MAP, "%s_level_%d_tarvos_border_image" % (name, n), w, h, art + "ghost", which=name, level=min(n + 1, len(levels) - 1))
+    first.upgrade_images(add, MAP, UPGRADABLES, art)
     map_images(add)
 
 
@@ -436,8 +427,7 @@ def level_map():
 
 def level_map_menu():
     """The page's part of the menu, a regular level's button showing its number over the whole game (21 to 30)."""
-    return re.sub(r'(<Label name="label_%s_(\d+)" [^>]*text=")(\d+)"' % MAP,
-                  lambda match: '%s%d"' % (match.group(1), NUMBER_BASE + int(match.group(3))), level_map().menu)
+    return first.numbered_menu(MAP, level_map(), NUMBER_BASE)
 
 
 OUTLINE_MAP = "#4A2A22"
@@ -447,9 +437,4 @@ def map_images(add):
     """The level map's pictures of this page: the trails to its levels (grey and dashed until the level
     is open, then terracotta) and the trattoria, open and locked."""
     art = "trattoria:"
-    for target, (_, _, width, height), curve in level_map().trails:
-        for state, look in (("locked", {"fill": "grey", "stroke": "grey_dark", "dashed": True}),
-                            ("unlocked", {"fill": "#E0A458", "stroke": OUTLINE_MAP})):
-            add("levels_map", "trail_%s_%s" % (state, target), width, height, "kitchen:trail", curve=curve, **look)
-    add("levels_map", "trattoria_open", 240, 200, art + "restaurant")
-    add("levels_map", "trattoria_locked", 240, 200, art + "restaurant", locked=True)
+    first.page_images(add, level_map(), ("#E0A458", OUTLINE_MAP), "trattoria", art)
