@@ -93,6 +93,18 @@ namespace
 		return view;
 	}
 
+	// The trattoria's pasta: the pasta pot boils pasta into spaghetti (state as processor's), the base of
+	// spaghetti al pomodoro, topped at the sauce pot; a guest waits for one.
+	View pastaKitchen(const std::string& pot)
+	{
+		View view = kitchenOf({shelf("pasta_box", "pasta", 150.0f), processor("pasta_pot", "pasta", "spaghetti", pot),
+		                       shelf("sauce_pot", "tomato_sauce", 450.0f)},
+		                      {guest("nia", {"spaghetti_pomodoro"})});
+		view.finals.push_back("spaghetti_pomodoro");
+		view.recipes["spaghetti_pomodoro"] = {"spaghetti", "tomato_sauce"};
+		return view;
+	}
+
 	struct Case
 	{
 		const char* what;
@@ -468,14 +480,9 @@ namespace
 		each.shortDishes.clear();
 		add("each dish: with every dish served often enough, the order's order again", each, "pot");
 
-		// The pasta pot boils pasta into spaghetti, which boils over 3 s after; spaghetti is no dish of its own
-		// but the base of spaghetti al pomodoro, topped at the sauce pot. Taken, it waits in the pot until the
-		// sauce goes on, still boiling.
-		View pasta = kitchenOf({shelf("pasta_box", "pasta", 150.0f), processor("pasta_pot", "pasta", "spaghetti", "done"),
-		                        shelf("sauce_pot", "tomato_sauce", 450.0f)},
-		                       {guest("nia", {"spaghetti_pomodoro"})});
-		pasta.finals.push_back("spaghetti_pomodoro");
-		pasta.recipes["spaghetti_pomodoro"] = {"spaghetti", "tomato_sauce"};
+		// Spaghetti done, boiling over 3 s after; spaghetti is no dish of its own. Taken, it waits in the pot
+		// until the sauce goes on, still boiling.
+		View pasta = pastaKitchen("done");
 		pasta.stations[1].untilBurnt = 1.0f;
 		pasta.cookX = 300.0f;
 		pasta.payable = 1;
@@ -509,11 +516,7 @@ namespace
 		add("a full tray of what nobody wants makes room for the spaghetti a guest waits for", pasta, "tray 1");
 
 		// Spaghetti a guest waits for is done in a second and boils over 3 s later; the till is 600 units off.
-		View boiling = kitchenOf({shelf("pasta_box", "pasta", 150.0f), processor("pasta_pot", "pasta", "spaghetti", "processing"),
-		                          shelf("sauce_pot", "tomato_sauce", 450.0f)},
-		                         {guest("nia", {"spaghetti_pomodoro"})});
-		boiling.finals.push_back("spaghetti_pomodoro");
-		boiling.recipes["spaghetti_pomodoro"] = {"spaghetti", "tomato_sauce"};
+		View boiling = pastaKitchen("processing");
 		boiling.stations[1].untilDone = 1.0f;
 		boiling.stations[1].untilBurnt = 4.0f;
 		boiling.cookX = 300.0f;
