@@ -413,14 +413,7 @@ def aquarium(w, h, level=1):
 
 UPGRADE_PICTURES = {"grill_hood": grill_hood, "aquarium": aquarium}
 
-
-def upgrade(w, h, which="grill_hood", level=0):
-    return UPGRADE_PICTURES[which](w, h, level=level)
-
-
-def ghost(w, h, which="grill_hood", level=1):
-    """The shop's preview of an upgrade level (as kitchen.ghost)."""
-    return kitchen.ghost(w, h, which=which, level=level, picture=upgrade)
+upgrade, ghost = kitchen.upgrade_pictures(UPGRADE_PICTURES, "grill_hood")
 
 
 # ---------------------------------------------------------------------------------------------------

@@ -471,14 +471,7 @@ def olive_tree(w, h, level=1):
 
 UPGRADE_PICTURES = {"oven_dome": oven_dome, "olive_tree": olive_tree}
 
-
-def upgrade(w, h, which="oven_dome", level=0):
-    return UPGRADE_PICTURES[which](w, h, level=level)
-
-
-def ghost(w, h, which="oven_dome", level=1):
-    """The shop's preview of an upgrade level (as kitchen.ghost)."""
-    return kitchen.ghost(w, h, which=which, level=level, picture=upgrade)
+upgrade, ghost = kitchen.upgrade_pictures(UPGRADE_PICTURES, "oven_dome")
 
 
 # ---------------------------------------------------------------------------------------------------
