@@ -454,7 +454,6 @@ def ghost(w, h, which="stove", level=1, picture=None):
     return document(w, h, frame + '<g filter="url(#white)">%s</g>' % body, defs)
 
 
-
 def upgrade_pictures(pictures, default):
     """A restaurant's upgrade(w, h, which, level) drawing its own upgradables (pictures: name → drawing)
     and ghost(w, h, which, level), the shop's preview of a level of one (as ghost above)."""
@@ -465,6 +464,7 @@ def upgrade_pictures(pictures, default):
         return ghost(w, h, which=which, level=level, picture=restaurant_upgrade)
 
     return restaurant_upgrade, restaurant_ghost
+
 
 # ---------------------------------------------------------------------------------------------------
 # Guests: the figure of shapes.py with a few things of their own.
