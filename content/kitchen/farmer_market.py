@@ -96,16 +96,17 @@ def checkouts():
 
 
 # ---------------------------------------------------------------------------------------------------
-# Upgradables: a striped awning over the stalls keeps guests patient in the sun, a bigger wheel on the
-# press (and a hotter bed of coals under the grill) works faster.
+# Upgradables: a striped awning on the square, between the juice window and the fountain, keeps guests
+# patient in the sun; a bigger wheel beside the press (and a hotter bed of coals under the grill) works
+# faster.
 UPGRADABLES = [
     # (definition, map object id, position, size, levels: (price, boosts, has a picture)). Prices after
     # the trattoria's: two stars a day buy every level by the exam, one star a day does not.
-    ("press_wheel", "press_wheel_upgradable", (1300, 240), (112, 112), [
+    ("press_wheel", "press_wheel_upgradable", (1410, 380), (96, 96), [
         (0, {}, True),
         (200, {"boostItemProcessingSpeed": 1.25}, True),
         (380, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
-    ("awning", "awning_upgradable", (520, 250), (240, 120), [
+    ("awning", "awning_upgradable", (1450, 700), (200, 100), [
         (0, {}, False),
         (160, {"boostCustomerWaitingSpeed": 0.9}, True),
         (310, {"boostCustomerWaitingSpeed": 0.8}, True)]),
@@ -122,7 +123,7 @@ TABLES = [
 
 MOUSE = "market_mouse"
 # Where the mouse's map object and its node stand; each level hides it elsewhere.
-MOUSE_AT = (1170, 560)
+MOUSE_AT = (1480, 560)
 
 
 # The market's own guest: the farmer in from the fields, straw hat on, chooses at once, asks for two
@@ -142,8 +143,8 @@ PASS_SPOTS = [640, 770, 900]
 SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y, DINING_Y = 610, 790, 860, 880, 895
 TILL_X = 1040
 WAITING_PLACES = 4
-# The juice window at the counter's right end, beside the press, and its guests' spot below it.
-JUICE_X = 1430
+# The juice window at the counter's right end, below the orange crate, and its guests' spot below it.
+JUICE_X = 1196
 # The regular's seat on the fountain's rim, and where the cook serves it from behind the counter.
 FOUNTAIN_SEAT = (1600, 720)
 FOUNTAIN_SERVE = (1600, SERVE_Y)
@@ -175,7 +176,7 @@ def graph_layout():
     nodes["till"] = (TILL_X, SERVE_Y)
     nodes["juice_window"] = (JUICE_X, SERVE_Y)
     chain(["serve_%d" % x for x in PASS_SPOTS] + ["till", "juice_window"])
-    edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("juice_window", "hall_1300")]
+    edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("juice_window", "hall_1170")]
     # The square's tables: where the cook serves each one.
     first.dining_serve_nodes(nodes, edges, TABLES, ["hall_260", "hall_260", "hall_390"], "serve_640")
     # The guests' side: the counter's spots, the waiting places, the juice window's spot, the lane.
@@ -184,7 +185,7 @@ def graph_layout():
     for i in range(WAITING_PLACES):
         nodes["wait_%d" % i] = (1000 + 90 * i, WAIT_Y)
     nodes["juice_spot"] = (JUICE_X, SPOT_Y)
-    nodes["juice_wait"] = (1500, WAIT_Y)
+    nodes["juice_wait"] = (1330, 830)
     nodes["entrance"] = (1600, WALK_Y)
     nodes["spawn"] = (1780, WALK_Y)
     nodes["exit"] = (1800, 890)
@@ -193,8 +194,10 @@ def graph_layout():
     # A juice guest who has drunk walks straight over to the till's line to pay.
     edges.append(("juice_spot", "wait_%d" % (WAITING_PLACES - 1)))
     edges.append(("entrance", "exit"))
-    first.dining_walk_nodes(nodes, edges, TABLES, WALK_Y, DINING_Y, (MOUSE_AT, "hall_1170"))
+    first.dining_walk_nodes(nodes, edges, TABLES, WALK_Y, DINING_Y, (MOUSE_AT, "hall_1300"))
     seat_regular_by_fountain(nodes, edges)
+    # The hand cart of pumpkins stands on the square's walk: the guests pass above it.
+    nodes["walk_900"] = (900, 845)
     return nodes, edges
 
 
