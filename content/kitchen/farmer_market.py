@@ -92,7 +92,8 @@ def map_item_processors():
 
 
 def checkouts():
-    return [make("kelda::data::Checkout", name="till", imageName=image("stations/till"), size=position(88, 88), serveTime=1.0)]
+    # The fish house's till has the name: the market's is its own.
+    return [make("kelda::data::Checkout", name="market_till", imageName=image("stations/till"), size=position(88, 88), serveTime=1.0)]
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -104,12 +105,12 @@ UPGRADABLES = [
     # the trattoria's: two stars a day buy every level by the exam, one star a day does not.
     ("press_wheel", "press_wheel_upgradable", (1410, 380), (96, 96), [
         (0, {}, True),
-        (200, {"boostItemProcessingSpeed": 1.25}, True),
-        (380, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
+        (170, {"boostItemProcessingSpeed": 1.25}, True),
+        (320, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
     ("awning", "awning_upgradable", (1450, 700), (200, 100), [
         (0, {}, False),
-        (160, {"boostCustomerWaitingSpeed": 0.9}, True),
-        (310, {"boostCustomerWaitingSpeed": 0.8}, True)]),
+        (130, {"boostCustomerWaitingSpeed": 0.9}, True),
+        (260, {"boostCustomerWaitingSpeed": 0.8}, True)]),
 ]
 
 
@@ -210,7 +211,7 @@ def juice_line(spot):
 
 def build_map():
     return first.dining_room_map(MAP, graph_layout, image, STATIONS, map_items() + map_item_processors(), (STATION_Y, HALL_Y), TABLES,
-                                 (MOUSE, MOUSE_AT), ("till", TILL_X, "till"), {"press_wheel": "work_juice_press", "awning": "till"},
+                                 (MOUSE, MOUSE_AT), ("market_till", TILL_X, "till"), {"press_wheel": "work_juice_press", "awning": "till"},
                                  UPGRADABLES, (PASS_SPOTS, WAITING_PLACES), juice_line)
 
 
@@ -277,7 +278,7 @@ REGULAR_DAYS = [
     # at the table; singles at the counter and the window between them. Three tables served make the task.
     ("farmer_market_7", 140, 3,
      [table(0, "guest kid", "table_picnic", "AB"), counter(10, "J"), juice(18), table(28, "guest guest kid", "table_trestle", "CAS"),
-      counter(40, "B"), juice(50, "JA"), table(60, "elder kid", "table_picnic", "SA"), counter(72, "CB", "farmer"), juice(84),
+      counter(40, "B"), juice(50, "JA"), table(60, "elder kid", "table_picnic", "SA"), counter(66, "A", "kid"), counter(72, "CB", "farmer"), juice(84),
       table(94, "guest kid kid", "table_trestle", "BAA"), counter(108, "S"), juice(118, "J", "kid"), counter(128, "A")],
      [360, 600, 820], [45, 50, 50], ["farmer_market_8"]),
     # The noon bell: a quiet morning, then the square fills, first at the counter, then at the juice window,
