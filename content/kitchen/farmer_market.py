@@ -128,8 +128,9 @@ MOUSE_AT = (1480, 560)
 
 
 # The market's own guest: the farmer in from the fields, straw hat on, chooses at once, asks for two
-# dishes, has little time to wait and tips well (bertin_restaurant.CUSTOMERS reads the columns).
-CUSTOMERS = [("farmer", "farmer", 1.1, 1.0, 0.8, [11, 9, 7, 5, 4], 2.0, 70)]
+# dishes, tips well and has little time: a guest's fair first wait, then patience that runs out soon
+# (bertin_restaurant.CUSTOMERS reads the columns).
+CUSTOMERS = [("farmer", "farmer", 1.1, 1.0, 0.8, [12, 7, 5, 4, 3], 2.0, 70)]
 
 
 def definitions():
@@ -258,9 +259,10 @@ REGULAR_DAYS = [
       counter(70, "AJ")],
      [300, 460, 620], [45, 45, 50], ["farmer_market_4"]),
     # The farmers come in from the fields at noon: two dishes each, little time to wait, a good tip. Three
-    # of five paid in a good mood make the task; the other guests come between them, light orders.
+    # of five paid in a good mood make the task; four of them ask for quick dishes, and the other guests
+    # come between them with light orders.
     ("farmer_market_4", 115, 3,
-     [counter(0, "A"), counter(8, "CB", "farmer"), counter(20, "J"), counter(30, "AJ", "farmer"), counter(42, "B"),
+     [counter(0, "A"), counter(8, "AB", "farmer"), counter(20, "J"), counter(30, "AJ", "farmer"), counter(42, "B"),
       counter(52, "BC", "farmer"), counter(66, "A"), counter(74, "JA", "farmer"), counter(88, "C"), counter(96, "BA", "farmer")],
      [360, 600, 820], [45, 45, 50], ["farmer_market_5"]),
     # Berries and cream: the berries first, the cream poured over them.
