@@ -134,7 +134,9 @@ namespace olvena::test
 		    {"farmer_market_7", market},
 		    {"farmer_market_8", market},
 		    {"farmer_market_9", market},
-		    {"farmer_market_10", market},
+		    // The harvest festival's first guests fill the counter's spots: one who has eaten waits to pay behind
+		    // them, so a cook this slow serves the first party only.
+		    {"farmer_market_10", market, 1},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
