@@ -148,7 +148,7 @@ namespace olvena::test
 		    30.0f));
 		EXPECT_EQ(first->currentOrderNames.size(), 2);
 		ASSERT_TRUE(this->serve(first));
-		EXPECT_EQ(this->count("task_count"), first->mood > 3 ? 1 : 0) << "a farmer paid in a good mood counts";
+		EXPECT_EQ(this->count("task_count"), first->getMood() > 3 ? 1 : 0) << "a farmer paid in a good mood counts";
 	}
 
 	TEST_F(MarketKitchenTest, TheMarketsCombinationsAreTheLoafWithCheeseAndTheBerriesWithCream)
