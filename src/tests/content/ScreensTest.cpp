@@ -82,7 +82,7 @@ namespace content
 					result.push_back({"path_" + level.id, "ImageBox"});
 				}
 			}
-			return result + numbered("background_levels_", 4, "Object");
+			return result + numbered("background_levels_", 5, "Object");
 		}
 
 		Objects levelButtons()

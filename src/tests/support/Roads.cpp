@@ -641,11 +641,13 @@ namespace screens
 			                 toTheLevelMap + std::vector<Step>{click("menu/levels", "button_arrow_right")}),
 			         settled("levels-page-3", "The level map's third page, a second turn of the right arrow",
 			                 {click("menu/levels", "button_arrow_right")}),
-			         settled("levels-page-4", "The level map's fourth page, a third turn of the right arrow: the regions still to come",
+			         settled("levels-page-4", "The level map's fourth page, a third turn of the right arrow: the market, still locked",
 			                 {click("menu/levels", "button_arrow_right")}),
-			         settled("levels-page-1", "The level map's first page again, three turns of the left arrow",
+			         settled("levels-page-5", "The level map's fifth page, a fourth turn of the right arrow: the regions still to come",
+			                 {click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-1", "The level map's first page again, four turns of the left arrow",
 			                 {click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left"),
-			                  click("menu/levels", "button_arrow_left")}),
+			                  click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left")}),
 			     }});
 
 			// Every upgradable at its top level: the achievement for every kitchen fully upgraded comes with the shop.
