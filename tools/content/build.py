@@ -498,6 +498,10 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import trattoria  # noqa: E402 (beside shapes.py)
 
         return getattr(trattoria, shape[len("trattoria:"):])(w, h, **kwargs)
+    if shape.startswith("market:"):
+        import market  # noqa: E402 (beside shapes.py)
+
+        return getattr(market, shape[len("market:"):])(w, h, **kwargs)
     if shape.startswith("how_to_play:"):
         import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
@@ -534,7 +538,7 @@ def shape_source(shape):
     """The committed file an image is drawn from."""
     if shape.startswith("svg:"):
         return "content/art/" + shape[4:]
-    for module in ("screens", "kitchen", "fish_house", "trattoria", "how_to_play"):
+    for module in ("screens", "kitchen", "fish_house", "trattoria", "market", "how_to_play"):
         if shape.startswith(module + ":"):
             return "content/art/%s.py" % module
     return "content/art/shapes.py"
