@@ -408,7 +408,8 @@ def composites():
     return COMPOSITES + [entry for module in restaurants()[1:] for entry in module.COMPOSITES]
 
 FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant",
-           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
+           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant",
+           "farmer_market": "data/graphics/maps/farmer_market", "game": "data/graphics", "additional": "data/graphics/additional",
            "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
@@ -460,7 +461,8 @@ def dataset_text(dataset, table):
 DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
                  "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts",
                  "marisel_restaurant": "data/graphics/maps/marisel_restaurant.dts",
-                 "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant.dts"}
+                 "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant.dts",
+                 "farmer_market": "data/graphics/maps/farmer_market.dts"}
 
 # Images that only one screen draws: one texture include per screen, which its definition includes.
 SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
@@ -676,7 +678,7 @@ def copy_if_changed(src, dst):
 
 
 # The restaurants' tables (content/kitchen/<name>.py), in map order.
-RESTAURANTS = ["bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"]
+RESTAURANTS = ["bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"]
 
 
 def restaurants():
