@@ -337,12 +337,8 @@ BACKDROP = "B9AD98"
 
 
 def spliced():
-    """Parts of hand-written files this module writes: path → {part name → text between its markers}. The
-    level map's parts wait for the region's page to have its buttons."""
-    parts = first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
-    if not MAP_BUTTONS:
-        return {path: part for path, part in parts.items() if path.endswith("scene/game.gui")}
-    return parts
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
+    return first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -384,14 +380,35 @@ COMPOSITES = [(MAP, "items/cheese_bread", 64, 64, [("items/bread", "0,8,64,56"),
 # ---------------------------------------------------------------------------------------------------
 # The region's page of the level map, the map's fourth (content/kitchen/level_map.py lays it out and
 # checks it): each level's button (its top-left corner in page units), the trails to the levels a level
-# unlocks, the first one's from the trattoria's tenth level on the page before, and the trees. A level
-# without a button waits for the page.
+# unlocks, the first one's from the trattoria's tenth level on the page before, and the trees.
 PAGE = 3
-MAP_BUTTONS = {}
+MAP_BUTTONS = {
+    # The road comes over the trattoria's ninth into the page's top left corner and down to the first
+    # level, runs along the middle of the page to the eighth, down the right side to the ninth and back
+    # to the tenth on the lower row, right of the left arrow as the fifth page shows it at 16:9. The bonus
+    # levels stand above their forks, the last one left of the tenth; the hall keeps the top right corner.
+    "farmer_market_1": (70, 526), "farmer_market_2": (232, 526), "farmer_market_3": (380, 526),
+    "farmer_market_4": (545, 526), "farmer_market_5": (690, 526), "farmer_market_6": (852, 526),
+    "farmer_market_7": (1000, 526), "farmer_market_8": (1170, 526), "farmer_market_9": (1165, 724),
+    "farmer_market_10": (1025, 724),
+    "farmer_market_x1": (185, 330), "farmer_market_x2": (495, 330), "farmer_market_x3": (805, 330),
+    "farmer_market_x4": (1115, 330), "farmer_market_x5": (760, 724),
+}
 # Bends of the trails: (from, to) → page points the trail passes through (this page's units).
-MAP_TRAIL_BENDS = {}
-# Trees of the valley, clear of the houses still to come and their plates.
-MAP_TREES = [(120, 170, 40), (470, 130, 40), (720, 380, 36), (1010, 150, 40), (1250, 250, 38), (1210, 680, 40), (330, 690, 36)]
+MAP_TRAIL_BENDS = {
+    # From the trattoria's tenth: up between its tenth and ninth, over the ninth's stars, over the page's
+    # edge and down left of the first level's stars.
+    ("tomaso_restaurant_10", "farmer_market_1"): [(-233, 360), (-233, 260), (-100, 250), (20, 300), (40, 500)],
+    ("farmer_market_1", "farmer_market_x1"): [(200, 578), (220, 545), (221, 470)],
+    ("farmer_market_3", "farmer_market_x2"): [(510, 578), (530, 545), (531, 470)],
+    ("farmer_market_5", "farmer_market_x3"): [(820, 578), (840, 545), (841, 470)],
+    ("farmer_market_7", "farmer_market_x4"): [(1130, 578), (1150, 545), (1151, 470)],
+    # Round the eighth's marks on its right and down into the ninth.
+    ("farmer_market_8", "farmer_market_9"): [(1300, 600), (1300, 700)],
+}
+# The orchards' trees: along the top left of the hall and low on the page, clear of the buttons and the
+# trails.
+MAP_TREES = [(420, 120, 40), (620, 200, 34), (860, 120, 44), (330, 760, 40), (520, 800, 34)]
 # The numbers of this region's regular levels follow the first three regions' thirty.
 NUMBER_BASE = 30
 

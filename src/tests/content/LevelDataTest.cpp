@@ -308,7 +308,7 @@ namespace olvena::test
 		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8", "tomaso_restaurant_x4"}},
 		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
 		    {"tomaso_restaurant_9", 3, {"tomaso_restaurant_10"}},
-		    {"tomaso_restaurant_10", 3, {"tomaso_restaurant_x5"}},
+		    {"tomaso_restaurant_10", 3, {"farmer_market_1", "tomaso_restaurant_x5"}},
 		    {"tomaso_restaurant_x1", 1, {}},
 		    {"tomaso_restaurant_x2", 1, {}},
 		    {"tomaso_restaurant_x3", 1, {}},

@@ -73,7 +73,8 @@ namespace content
 			                  {"scroll_area", "ScrollArea"},
 			                  {"container_paths_bertin_restaurant", "Object"},
 			                  {"container_paths_marisel_restaurant", "Object"},
-			                  {"container_paths_tomaso_restaurant", "Object"}};
+			                  {"container_paths_tomaso_restaurant", "Object"},
+			                  {"container_paths_farmer_market", "Object"}};
 			// Each level but the first has a trail from the level that opens it.
 			for (const MapLevel& level : mapLevels())
 			{
@@ -265,7 +266,11 @@ namespace content
 		    {"tomaso_restaurant_3", false},  {"tomaso_restaurant_4", false},  {"tomaso_restaurant_5", false},
 		    {"tomaso_restaurant_6", false},  {"tomaso_restaurant_7", false},  {"tomaso_restaurant_8", false},
 		    {"tomaso_restaurant_9", false},  {"tomaso_restaurant_x1", true},  {"tomaso_restaurant_x2", true},
-		    {"tomaso_restaurant_x3", true},  {"tomaso_restaurant_x4", true},  {"tomaso_restaurant_x5", true}};
+		    {"tomaso_restaurant_x3", true},  {"tomaso_restaurant_x4", true},  {"tomaso_restaurant_x5", true},
+		    {"farmer_market_1", false},      {"farmer_market_10", false},     {"farmer_market_2", false},
+		    {"farmer_market_3", false},      {"farmer_market_4", false},      {"farmer_market_5", false},
+		    {"farmer_market_6", false},      {"farmer_market_7", false},      {"farmer_market_8", false},
+		    {"farmer_market_9", false}};
 		return levels;
 	}
 
@@ -616,7 +621,8 @@ namespace content
 		const auto pageOf = [](const std::string& level)
 		{
 			float origin = 0.0f;
-			for (const auto& [region, page] : {std::pair<const char*, int>{"marisel_restaurant_", 1}, {"tomaso_restaurant_", 2}})
+			for (const auto& [region, page] :
+			     {std::pair<const char*, int>{"marisel_restaurant_", 1}, {"tomaso_restaurant_", 2}, {"farmer_market_", 3}})
 			{
 				origin = (level.rfind(region, 0) == 0 ? 1366.0f * (float)page : origin);
 			}
@@ -639,7 +645,8 @@ namespace content
 		}
 		// The hand-written things on the pages: each restaurant, its name plate, the arrows and buttons at 4:3.
 		for (const char* name : {"image_region_bertin_restaurant", "plate_region_bertin_restaurant", "image_region_marisel_restaurant",
-		                         "plate_region_marisel_restaurant", "image_region_tomaso_restaurant", "plate_region_tomaso_restaurant"})
+		                         "plate_region_marisel_restaurant", "image_region_tomaso_restaurant", "plate_region_tomaso_restaurant",
+		                         "image_region_farmer_market", "plate_region_farmer_market"})
 		{
 			mrect thing = onMap(map, name);
 			for (const Piece& piece : pieces)
