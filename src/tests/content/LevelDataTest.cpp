@@ -1372,12 +1372,51 @@ namespace olvena::test
 		      {"serve('soup') serve('soup')", "1", "false", "false"},
 		      {"serve('pie')", "1", "false", "false"},
 		      {"serve('pie')", "2", "true", "false"}}},
+		    // The crowd: up to the limit of guests waiting for their orders at once; the regular, a group's
+		    // followers and a guest still choosing are not counted.
+		    {"tasks.keepCrowdAtMost(2)",
+		     {{"day.customers = {guest{}, guest{leader = true}, guest{follower = true}, guest{permanent = true}, guest{state = State.WaitingThinking},"
+		       " guest{state = State.Consuming}}",
+		       "0", "false", "false"},
+		      {"table.insert(day.customers, guest{})", "0", "false", "true"}}},
+		    // The till: a guest paying within the limit, exactly at it too, fails nothing; one waiting past it does,
+		    // and so does one gone from the till unpaid.
+		    {"tasks.keepTillUnder(15)",
+		     {{"a = guest{state = State.WaitingForCheckout} r = guest{permanent = true, state = State.WaitingForCheckout} day.customers = {a, r}",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 15", "0", "false", "false"},
+		      {"a.paid = true a.state = State.Leaving kelda.gameState.time = 16 b = guest{state = State.WaitingForCheckout}"
+		       " table.insert(day.customers, b)",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 31.1", "0", "false", "true"}}},
+		    {"tasks.keepTillUnder(15)",
+		     {{"a = guest{state = State.WaitingForCheckout} day.customers = {a}", "0", "false", "false"},
+		      {"kelda.gameState.time = 5 a.state = State.Leaving", "0", "false", "true"}}},
+		    // The tray: as many dishes in hand as the limit, not one more.
+		    {"tasks.carryAtMost(2)",
+		     {{"kelda.gameState.items = {{time = 1}, {time = 1}}", "0", "false", "false"},
+		      {"kelda.gameState.items = {{time = 1}, {time = 1}, {time = 0}}", "0", "false", "true"}}},
+		    // Fresh: no dish older in hand than the limit.
+		    {"tasks.keepDishesFresh(20)",
+		     {{"kelda.gameState.items = {{time = 3}, {time = 20}}", "0", "false", "false"},
+		      {"kelda.gameState.items = {{time = 4}, {time = 20.1}}", "0", "false", "true"}}},
+		    // The line first: a guest of another line served while one of the line has had nothing of its order
+		    // fails; the line's own guests, and others once the line's guest has had a dish, do not.
+		    {"tasks.serveLineFirst('juice')",
+		     {{"j = guest{queue = {data_name = 'juice'}, order_names = {'o', 'p'}, current_order_names = {'o', 'p'}}"
+		       " k = guest{queue = {data_name = 'juice'}} c = guest{queue = {data_name = 'counter'}} day.customers = {j, k, c}"
+		       " kelda.game.Customer.on_item_served(k, 'o') k.current_order_names = {}",
+		       "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(j, 'o') j.current_order_names = {'p'}", "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(c, 'a')", "0", "false", "false"},
+		      {"n = guest{queue = {data_name = 'juice'}} table.insert(day.customers, n) kelda.game.Customer.on_item_served(c, 'a')", "0",
+		       "false", "true"}}},
 		};
 		for (const Case& each : cases)
 		{
 			SCOPED_TRACE(each.kind);
-			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 day.customers = {} day.map_item_processors = {} day.map_items = {}"
-			                         " tasks.begin(false) ") +
+			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 kelda.gameState.items = {} day.customers = {} day.map_item_processors = {}"
+			                         " day.map_items = {} tasks.begin(false) ") +
 			                    each.kind),
 			          "");
 			int frame = 0;
