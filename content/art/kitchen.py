@@ -479,6 +479,8 @@ PEOPLE = {
     "harbour_master": {"body": "#34506E", "extra": "captain"},
     # The trattoria's nonna: a black dress, a flowered headscarf knotted under the chin, a string of pearls.
     "nonna": {"body": "#3A3036", "extra": "headscarf"},
+    # The market's farmer, in from the fields: blue dungarees over a red check shirt, a wide straw hat.
+    "farmer": {"body": "#3E5F8A", "extra": "straw_hat"},
 }
 
 
@@ -540,6 +542,18 @@ def person(w, h, kind="hurried", phase=0.0, arms="down"):
             body += _ellipse(cx + dx * head_r, top + head_r * dy + head_r * 0.2, 2.2, 2.2, "#F6D64A", width=0.8)
         for step in range(5):
             body += _ellipse(cx - head_r * 0.6 + step * head_r * 0.3, top + head_r * 2.55 + abs(step - 2) * -1.5, 1.8, 1.8, "#FFFFFF", width=0.6)
+    elif extra == "straw_hat":
+        # The shirt's red collar and the dungarees' two straps, then the hat's wide brim and low crown.
+        collar = top + head_r * 2.2
+        body += _poly([(cx - 7, collar), (cx, collar + 6), (cx + 7, collar)], "#B8433A", width=1.2)
+        for side in (-1, 1):
+            body += _path("M %.1f %.1f L %.1f %.1f" % (cx + side * w * 0.12, collar + 2, cx + side * w * 0.1, collar + h * 0.16),
+                          stroke="#2C4566", width=3)
+        body += _ellipse(cx, top + head_r * 0.45, head_r * 1.75, head_r * 0.38, "#E8C96A", stroke="#9C7A2E", width=1.5)
+        body += _path("M %.1f %.1f Q %.1f %.1f %.1f %.1f Z" % (cx - head_r * 0.8, top + head_r * 0.4, cx, top - head_r * 0.9,
+                                                             cx + head_r * 0.8, top + head_r * 0.4), fill="#E8C96A", stroke="#9C7A2E", width=1.5)
+        body += _path("M %.1f %.1f L %.1f %.1f" % (cx - head_r * 0.72, top + head_r * 0.18, cx + head_r * 0.72, top + head_r * 0.18),
+                      stroke="#B8433A", width=2.5)
     return document(w, h, body)
 
 

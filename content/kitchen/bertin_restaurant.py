@@ -146,6 +146,8 @@ FIGURES = {
     "harbour_master": ("sky", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
     # The trattoria's own guest.
     "nonna": ("grey_dark", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
+    # The market's own guest.
+    "farmer": ("sky", False, [("idle", 4, "down"), ("walk", 6, "down"), ("order", 2, "up"), ("happy", 4, "up")]),
 }
 ANIMATION_TIMES = {"idle": (1.2, -1), "walk": (0.6, -1), "work": (0.5, -1), "fail": (0.8, 1), "inventory_full": (0.8, 1),
                    "order": (0.6, -1), "happy": (0.8, -1), "angry": (0.8, -1)}
@@ -769,7 +771,7 @@ LEVELS = [
 
 
 # The exams whose first win closes with a story beat: their folders hold a finish.lua that says it.
-CLOSING_WORDS = {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"}
+CLOSING_WORDS = {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10", "farmer_market_10"}
 
 
 def level(name, seconds, inventory, rows, scores, rewards, unlocks, order_names=None):

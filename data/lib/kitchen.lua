@@ -12,6 +12,8 @@ kitchen.optionalByMap = {
 		"ice_cream_freezer", "berry_bowl", "table_round", "table_long"},
 	tomaso_restaurant = {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven", "lettuce_crate", "tomato_bowl",
 		"espresso_machine", "gelato_cart", "table_terrace", "table_family"},
+	farmer_market = {"bread_basket", "cheese_board", "corn_basket", "corn_grill", "berry_basket", "cream_jug", "orange_crate",
+		"juice_press", "table_trestle", "table_picnic"},
 }
 kitchen.trayId = "tray_upgradable"
 kitchen.regularId = "regular"

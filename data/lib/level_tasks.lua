@@ -47,6 +47,16 @@ tasks.levelKinds = {
 	tomaso_restaurant_x3 = "wait",
 	tomaso_restaurant_x4 = "turn",
 	tomaso_restaurant_x5 = "eachDish",
+	farmer_market_1 = "served",
+	farmer_market_2 = "burn",
+	farmer_market_3 = "served",
+	farmer_market_4 = "visitor",
+	farmer_market_5 = "served",
+	farmer_market_6 = "servedAt",
+	farmer_market_7 = "tables",
+	farmer_market_8 = "combos",
+	farmer_market_9 = "servedTo",
+	farmer_market_10 = "happy",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

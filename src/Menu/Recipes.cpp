@@ -63,6 +63,7 @@ namespace Menu
 		    {"bertin_restaurant_10", "bertin_restaurant.items/tomato_soup"},
 		    {"marisel_restaurant_10", "marisel_restaurant.items/chowder"},
 		    {"tomaso_restaurant_10", "tomaso_restaurant.items/spaghetti_pomodoro"},
+		    {"farmer_market_10", "farmer_market.items/cheese_bread"},
 		};
 		return images.tryGet(recipe, "");
 	}

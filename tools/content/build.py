@@ -412,7 +412,8 @@ def composites():
     return COMPOSITES + [entry for module in restaurants()[1:] for entry in module.COMPOSITES]
 
 FOLDERS = {"gui": "data/graphics", "bertin_restaurant": "data/graphics/maps/bertin_restaurant",
-           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant", "game": "data/graphics", "additional": "data/graphics/additional",
+           "marisel_restaurant": "data/graphics/maps/marisel_restaurant", "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant",
+           "farmer_market": "data/graphics/maps/farmer_market", "game": "data/graphics", "additional": "data/graphics/additional",
            "logos": "data/graphics/logos", "particles": "data/graphics/particles"}
 CURSOR_SIZE = (32, 32)
 CURSOR_HOTSPOT = (2, 2)
@@ -464,7 +465,8 @@ def dataset_text(dataset, table):
 DATASET_FILES = {"gui": "data/graphics/gui.dts", "game": "data/graphics/game.dts",
                  "bertin_restaurant": "data/graphics/maps/bertin_restaurant.dts",
                  "marisel_restaurant": "data/graphics/maps/marisel_restaurant.dts",
-                 "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant.dts"}
+                 "tomaso_restaurant": "data/graphics/maps/tomaso_restaurant.dts",
+                 "farmer_market": "data/graphics/maps/farmer_market.dts"}
 
 # Images that only one screen draws: one texture include per screen, which its definition includes.
 SCREEN_SETS = ["levels_map", "levels_menu", "play_level", "shop", "recipes_book", "recipes_pages", "gifts_room", "gifts",
@@ -503,6 +505,10 @@ def svg_for(source, shapes, w, h, shape, kwargs):
         import trattoria  # noqa: E402 (beside shapes.py)
 
         return getattr(trattoria, shape[len("trattoria:"):])(w, h, **kwargs)
+    if shape.startswith("market:"):
+        import market  # noqa: E402 (beside shapes.py)
+
+        return getattr(market, shape[len("market:"):])(w, h, **kwargs)
     if shape.startswith("how_to_play:"):
         import how_to_play  # noqa: E402 (beside shapes.py, on the path load_shapes set)
 
@@ -539,7 +545,7 @@ def shape_source(shape):
     """The committed file an image is drawn from."""
     if shape.startswith("svg:"):
         return "content/art/" + shape[4:]
-    for module in ("screens", "kitchen", "fish_house", "trattoria", "how_to_play"):
+    for module in ("screens", "kitchen", "fish_house", "trattoria", "market", "how_to_play"):
         if shape.startswith(module + ":"):
             return "content/art/%s.py" % module
     return "content/art/shapes.py"
@@ -676,7 +682,7 @@ def copy_if_changed(src, dst):
 
 
 # The restaurants' tables (content/kitchen/<name>.py), in map order.
-RESTAURANTS = ["bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"]
+RESTAURANTS = ["bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"]
 
 
 def restaurants():

@@ -70,6 +70,10 @@ namespace olvena::test
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
 		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
 		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4", "tomaso_restaurant_x5"};
+		// The market's regular days built so far (its region is not on the map yet).
+		const char* const fourthLevelNames[] = {"farmer_market_1", "farmer_market_2", "farmer_market_3", "farmer_market_4",
+		                                        "farmer_market_5", "farmer_market_6", "farmer_market_7", "farmer_market_8",
+		                                        "farmer_market_9", "farmer_market_10"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -158,15 +162,16 @@ namespace olvena::test
 		ASSERT_TRUE(this->loadData());
 		EXPECT_EQ(this->complaints(), "");
 		System::DataManager* data = this->manager.get();
-		// The first restaurant's items, then the fish house's, then the trattoria's.
+		// The first restaurant's items, then the fish house's, then the trattoria's, then the market's.
 		EXPECT_THAT(namesOf(data->items),
 		            ElementsAre("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich", "rye_sandwich", "tomato",
 		                        "tomato_soup", "croissant", "coffee", "chowder", "fish", "grilled_fish", "potato", "fries", "bun",
 		                        "fish_fillet", "fish_burger", "lemonade", "ice_cream", "berries", "sundae", "minestrone", "pasta",
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
-		                        "insalata", "espresso", "gelato", "affogato"));
+		                        "insalata", "espresso", "gelato", "affogato", "apple", "corn", "grilled_corn", "oranges", "orange_juice",
+		                        "farm_bread", "farm_cheese", "cheese_bread", "wild_berries", "cream", "berries_cream"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 45);
+		EXPECT_EQ(levels.size(), 55);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -179,9 +184,14 @@ namespace olvena::test
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
 		}
-		// Five kinds of guest, a bonus day's visitor in each of the first two restaurants and the trattoria's
-		// nonna, each with a mood's wait time for each of the five moods.
-		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master", "nonna"));
+		for (const char* name : fourthLevelNames)
+		{
+			EXPECT_TRUE(levels.has(name)) << name;
+		}
+		// Five kinds of guest, a bonus day's visitor in each of the first two restaurants, the trattoria's nonna
+		// and the market's farmer, each with a mood's wait time for each of the five moods.
+		EXPECT_THAT(namesOf(data->customers),
+		            ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master", "nonna", "farmer"));
 		for (const kelda::data::Customer* customer : data->customers)
 		{
 			EXPECT_EQ(customer->waitTimes.size(), 5) << customer->name.c_str();
@@ -191,7 +201,7 @@ namespace olvena::test
 		// Four upgrades of the first restaurant and two of each of the others, each of three levels, the first
 		// free; the stove's, the grill hood's and the oven dome's speed up every station's cooking.
 		EXPECT_THAT(namesOf(data->upgradables),
-		            ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium", "oven_dome", "olive_tree"));
+		            ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium", "oven_dome", "olive_tree", "press_wheel", "awning"));
 		for (const kelda::data::Upgradable* upgrade : data->upgradables)
 		{
 			ASSERT_EQ(upgrade->levels.size(), 3) << upgrade->name.c_str();
@@ -206,6 +216,8 @@ namespace olvena::test
 		EXPECT_LT(data->findUpgradable("aquarium")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		EXPECT_GT(data->findUpgradable("oven_dome")->levels[1]->boostItemProcessingSpeed, 1.0f);
 		EXPECT_LT(data->findUpgradable("olive_tree")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
+		EXPECT_GT(data->findUpgradable("press_wheel")->levels[1]->boostItemProcessingSpeed, 1.0f);
+		EXPECT_LT(data->findUpgradable("awning")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		// The soups of the day in three groups, the breads as two interchangeables.
 		ASSERT_EQ(data->itemSets.size(), 2);
 		kelda::data::ItemSet* soups = data->findItemSet("soups");
@@ -228,8 +240,14 @@ namespace olvena::test
 		EXPECT_THAT(data->findItem("spaghetti_pomodoro")->recipe, ElementsAre("spaghetti", "tomato_sauce"));
 		EXPECT_THAT(data->findItem("insalata")->recipe, ElementsAre("lettuce", "cherry_tomatoes"));
 		EXPECT_THAT(data->findItem("affogato")->recipe, ElementsAre("gelato", "espresso"));
+		// The market's two: the loaf topped with cheese, berries with cream poured over; its corn grill and its
+		// juice press.
+		EXPECT_THAT(data->findItem("cheese_bread")->recipe, ElementsAre("farm_bread", "farm_cheese"));
+		EXPECT_THAT(data->findItem("berries_cream")->recipe, ElementsAre("wild_berries", "cream"));
 		for (const auto& [processor, raw, cooked] : {std::tuple{"grill", "fish", "grilled_fish"}, std::tuple{"fryer", "potato", "fries"},
-		                                             std::tuple{"pasta_pot", "pasta", "spaghetti"}, std::tuple{"pizza_oven", "dough", "pizza"}})
+		                                             std::tuple{"pasta_pot", "pasta", "spaghetti"}, std::tuple{"pizza_oven", "dough", "pizza"},
+		                                             std::tuple{"corn_grill", "corn", "grilled_corn"},
+		                                             std::tuple{"juice_press", "oranges", "orange_juice"}})
 		{
 			const kelda::data::MapItemProcessor* definition = data->findMapItemProcessor(processor);
 			ASSERT_NE(definition, nullptr) << processor;
@@ -248,8 +266,9 @@ namespace olvena::test
 		EXPECT_GT(data->findMapItem("coffee_machine")->processTime, 0.0f);
 		EXPECT_GT(data->findMapItem("pastry_shelf")->maxStockCount, 0);
 		ASSERT_NE(data->findCheckout("register"), nullptr);
+		ASSERT_NE(data->findCheckout("market_till"), nullptr);
 		for (const char* interactable : {"mouse", "table_small", "table_large", "table_round", "table_long", "tomaso_mouse", "table_terrace",
-		                                 "table_family"})
+		                                 "table_family", "market_mouse", "table_trestle", "table_picnic"})
 		{
 			EXPECT_NE(data->findInteractable(interactable), nullptr) << interactable;
 		}
@@ -314,6 +333,17 @@ namespace olvena::test
 		    {"tomaso_restaurant_x3", 1, {}},
 		    {"tomaso_restaurant_x4", 1, {}},
 		    {"tomaso_restaurant_x5", 1, {}},
+		    // The market's regular days, each opening the next (its bonus days come with their own rows).
+		    {"farmer_market_1", 3, {"farmer_market_2"}},
+		    {"farmer_market_2", 3, {"farmer_market_3"}},
+		    {"farmer_market_3", 3, {"farmer_market_4"}},
+		    {"farmer_market_4", 3, {"farmer_market_5"}},
+		    {"farmer_market_5", 3, {"farmer_market_6"}},
+		    {"farmer_market_6", 3, {"farmer_market_7"}},
+		    {"farmer_market_7", 3, {"farmer_market_8"}},
+		    {"farmer_market_8", 3, {"farmer_market_9"}},
+		    {"farmer_market_9", 3, {"farmer_market_10"}},
+		    {"farmer_market_10", 3, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -376,7 +406,7 @@ namespace olvena::test
 			}
 		}
 		EXPECT_EQ(data->findLevel("bertin_restaurant_1")->customerSpawns.size(), 3);
-		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"})
+		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10", "farmer_market_10"})
 		{
 			EXPECT_EQ(data->findLevel(exam)->timeLimit, 180) << exam << ": the tenth level is the longest";
 		}
@@ -388,7 +418,7 @@ namespace olvena::test
 		System::DataManager* data = this->manager.get();
 		// The coins a restaurant's levels pay for their marks reached at their thresholds, each bonus level won
 		// with its one mark: two stars everywhere buy every upgrade level on its map, one star everywhere does not.
-		for (const char* region : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
+		for (const char* region : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"})
 		{
 			SCOPED_TRACE(region);
 			auto* map = dynamic_cast<kelda::game::Map*>(data->findMap(region));
@@ -460,7 +490,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 45);
+		EXPECT_EQ(data->levels.size(), 55);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -761,7 +791,7 @@ namespace olvena::test
 	TEST_F(LevelDataTest, EachMapsObjectsAndDishesUsePicturesOfItsOwnDatasetOrTheSharedOnes)
 	{
 		ASSERT_TRUE(this->loadData());
-		for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
+		for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"})
 		{
 			SCOPED_TRACE(name);
 			auto* map = dynamic_cast<kelda::game::Map*>(this->manager->findMap(name));
@@ -1464,6 +1494,11 @@ namespace olvena::test
 		    {"tomaso_restaurant_x1", "true", "false"},  {"tomaso_restaurant_x2", "false", "false"},
 		    {"tomaso_restaurant_x3", "true", "false"},  {"tomaso_restaurant_x4", "true", "false"},
 		    {"tomaso_restaurant_x5", "false", "false"},
+		    {"farmer_market_1", "false", "false"},      {"farmer_market_2", "true", "false"},
+		    {"farmer_market_3", "false", "false"},      {"farmer_market_4", "false", "false"},
+		    {"farmer_market_5", "false", "false"},      {"farmer_market_6", "false", "false"},
+		    {"farmer_market_7", "false", "false"},      {"farmer_market_8", "false", "false"},
+		    {"farmer_market_9", "false", "false"},      {"farmer_market_10", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{

@@ -1,0 +1,2 @@
+-- The berry basket and the cream jug open.
+kitchen.open({"bread_basket", "cheese_board", "corn_basket", "corn_grill", "orange_crate", "juice_press", "berry_basket", "cream_jug"})
