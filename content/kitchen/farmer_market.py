@@ -313,8 +313,43 @@ REGULAR_DAYS = [
 ]
 
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that
-# day's row is in the table.
-BONUS_DAYS = []
+# day's row is in the table. Each has a rule no other day of the pack has.
+BONUS_DAYS = [
+    # The early birds: apples and cheese bread only, the guests in twos, a while apart; never more than two
+    # may wait for their orders at once, so a pair is served before the next comes (a steady cook has
+    # the pair served some seconds before it does).
+    ("farmer_market_x1", 100, 3,
+     [counter(0, "A"), counter(4, "B"), counter(22, "AB"), counter(28, "A"), counter(46, "B"), counter(52, "BA", "elder"),
+      counter(70, "A", "kid"), counter(76, "B"), counter(92, "AB")],
+     [230], [50], []),
+    # Back to the fields: the grill and the press are lit, and no guest may wait at the till longer than
+    # fifteen seconds. They come far enough apart that the cook can leave the stalls to take the money.
+    ("farmer_market_x2", 110, 3,
+     [counter(0, "C"), counter(10, "A"), counter(20, "BJ"), counter(32, "A"), counter(42, "CA"), counter(54, "J"),
+      counter(64, "B", "elder"), counter(76, "AC"), counter(88, "J")],
+     [260], [50], []),
+    # Just two hands: the tray is lent to the flower stall, and the cook never holds more than two dishes.
+    # Orders of two dishes, so each is served before the next is begun.
+    ("farmer_market_x3", 120, 3,
+     [counter(0, "SA"), counter(8, "B"), counter(18, "CS", "farmer"), counter(30, "J"), counter(40, "SB"), counter(52, "AJ", "farmer"),
+      counter(64, "S", "elder"), counter(76, "BC"), counter(90, "SJ", "farmer"), counter(102, "A")],
+     [390], [50], []),
+    # The school trip: children at the juice window between the counter's guests, a juice each. While a
+    # child there has had nothing, nobody else may be served: a juice pressed in a moment and carried
+    # beside a counter's order of two keeps the window first.
+    ("farmer_market_x4", 130, 3,
+     [counter(0, "B"), juice(14, "J", "kid"), counter(22, "CA"), juice(36, "J", "kid"), counter(44, "S"), juice(58, "J", "kid"),
+      counter(66, "AB", "farmer"), juice(80, "J", "kid"), counter(88, "SC"), juice(102, "J", "kid"), counter(110, "A", "elder"),
+      juice(122, "J", "kid")],
+     [280], [50], []),
+    # Straight from the field: the whole square after the festival, and no dish in the cook's hands longer
+    # than twenty-five seconds; a table's order is gathered quickly dish by dish, the slow cob first.
+    ("farmer_market_x5", 150, 3,
+     [table(0, "guest kid", "table_picnic", "AB"), counter(12, "J"), juice(22), counter(32, "CB", "farmer"),
+      table(46, "guest guest kid", "table_trestle", "SAC"), counter(64, "A"), juice(74, "J", "kid"), counter(84, "SB"),
+      table(98, "elder kid", "table_picnic", "CA"), juice(112), counter(122, "BS", "farmer"), counter(136, "C")],
+     [400], [50], []),
+]
 BONUS_AFTER = {"farmer_market_1": "farmer_market_x1", "farmer_market_3": "farmer_market_x2", "farmer_market_5": "farmer_market_x3",
                "farmer_market_7": "farmer_market_x4", "farmer_market_10": "farmer_market_x5"}
 
@@ -343,12 +378,8 @@ BACKDROP = "B9AD98"
 
 
 def spliced():
-    """Parts of hand-written files this module writes: path → {part name → text between its markers}. The
-    level map's parts wait for the region's page to have its buttons."""
-    parts = first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
-    if not MAP_BUTTONS:
-        return {path: part for path, part in parts.items() if path.endswith("scene/game.gui")}
-    return parts
+    """Parts of hand-written files this module writes: path → {part name → text between its markers}."""
+    return first.spliced_parts(MAP, level_map(), BACKDROP, level_map_menu())
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -390,14 +421,35 @@ COMPOSITES = [(MAP, "items/cheese_bread", 64, 64, [("items/bread", "0,8,64,56"),
 # ---------------------------------------------------------------------------------------------------
 # The region's page of the level map, the map's fourth (content/kitchen/level_map.py lays it out and
 # checks it): each level's button (its top-left corner in page units), the trails to the levels a level
-# unlocks, the first one's from the trattoria's tenth level on the page before, and the trees. A level
-# without a button waits for the page.
+# unlocks, the first one's from the trattoria's tenth level on the page before, and the trees.
 PAGE = 3
-MAP_BUTTONS = {}
+MAP_BUTTONS = {
+    # The road comes over the trattoria's ninth into the page's top left corner and down to the first
+    # level, runs along the middle of the page to the eighth, down the right side to the ninth and back
+    # to the tenth on the lower row, right of the left arrow as the fifth page shows it at 16:9. The bonus
+    # levels stand above their forks, the last one left of the tenth; the hall keeps the top right corner.
+    "farmer_market_1": (70, 526), "farmer_market_2": (232, 526), "farmer_market_3": (380, 526),
+    "farmer_market_4": (545, 526), "farmer_market_5": (690, 526), "farmer_market_6": (852, 526),
+    "farmer_market_7": (1000, 526), "farmer_market_8": (1170, 526), "farmer_market_9": (1165, 724),
+    "farmer_market_10": (1025, 724),
+    "farmer_market_x1": (185, 330), "farmer_market_x2": (495, 330), "farmer_market_x3": (805, 330),
+    "farmer_market_x4": (1115, 330), "farmer_market_x5": (760, 724),
+}
 # Bends of the trails: (from, to) → page points the trail passes through (this page's units).
-MAP_TRAIL_BENDS = {}
-# Trees of the valley, clear of the houses still to come and their plates.
-MAP_TREES = [(120, 170, 40), (470, 130, 40), (720, 380, 36), (1010, 150, 40), (1250, 250, 38), (1210, 680, 40), (330, 690, 36)]
+MAP_TRAIL_BENDS = {
+    # From the trattoria's tenth: up between its tenth and ninth, over the ninth's stars, over the page's
+    # edge and down left of the first level's stars.
+    ("tomaso_restaurant_10", "farmer_market_1"): [(-233, 360), (-233, 260), (-100, 250), (20, 300), (40, 500)],
+    ("farmer_market_1", "farmer_market_x1"): [(200, 578), (220, 545), (221, 470)],
+    ("farmer_market_3", "farmer_market_x2"): [(510, 578), (530, 545), (531, 470)],
+    ("farmer_market_5", "farmer_market_x3"): [(820, 578), (840, 545), (841, 470)],
+    ("farmer_market_7", "farmer_market_x4"): [(1130, 578), (1150, 545), (1151, 470)],
+    # Round the eighth's marks on its right and down into the ninth.
+    ("farmer_market_8", "farmer_market_9"): [(1300, 600), (1300, 700)],
+}
+# The orchards' trees: along the top left of the hall and low on the page, clear of the buttons and the
+# trails.
+MAP_TREES = [(420, 120, 40), (620, 200, 34), (860, 120, 44), (330, 760, 40), (520, 800, 34)]
 # The numbers of this region's regular levels follow the first three regions' thirty.
 NUMBER_BASE = 30
 

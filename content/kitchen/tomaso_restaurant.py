@@ -278,7 +278,7 @@ LEVELS = [
       table(108, "guest kid guest", "table_family", "SMM")] +
      rush(124, 6, ["M", "A", "S"], who="elder") +
      [table(144, "guest kid", "table_terrace", "MI"), regular(150, "M"), counter(158, "PA", "nonna"), counter(166, "A")],
-     [380, 700, 960], [45, 45, 50], ["tomaso_restaurant_x5"]),
+     [380, 700, 960], [45, 45, 50], ["farmer_market_1", "tomaso_restaurant_x5"]),
     # Bonus days: one mark, and the task must be done. Each has a rule no other day of the pack has.
     # The builders' lunch break: hurried guests from the square for pasta and minestrone; not one may leave
     # without paying. Only the first day's pot and pasta are open.

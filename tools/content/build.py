@@ -47,6 +47,11 @@ TASK_ICONS = [
     ("wait", {"fill": "mint", "stroke": "mint_dark", "glyph": "clock", "corner": "check"}),
     ("turn", {"fill": "cream", "stroke": "chocolate", "glyph": "dots", "glyph_colour": "chocolate", "corner": "check"}),
     ("eachDish", {"fill": "tomato", "stroke": "tomato_dark", "glyph": "menu", "corner": "check"}),
+    ("crowd", {"fill": "sky", "stroke": "chocolate", "glyph": "bubble", "corner": "minus"}),
+    ("till", {"fill": "butter", "stroke": "butter_dark", "glyph": "coin", "glyph_colour": "chocolate", "corner": "clock"}),
+    ("tray", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "cloche", "glyph_colour": "chocolate", "corner": "minus"}),
+    ("lineFirst", {"fill": "mint", "stroke": "mint_dark", "glyph": "bottle", "corner": "star"}),
+    ("fresh", {"fill": "mint", "stroke": "mint_dark", "glyph": "leaf", "corner": "clock"}),
 ]
 
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their
@@ -343,12 +348,13 @@ def image_table():
     # and glow; the recipe book; the gift room and its gifts; the achievements board.
     # A restaurant's page paints the trees its layout checked (clear of its buttons, marks, flags and
     # trails), its river low under the lower row; a page without a restaurant yet keeps the seed's trees.
-    # The trattoria's page is hill country of its own (content/art/trattoria.py).
-    # The fourth page holds the houses of the regions still to come: its trees keep clear of them and their plates.
+    # The trattoria's page is hill country of its own (content/art/trattoria.py), the market's a patchwork of
+    # fields (content/art/market.py).
+    # The fifth page holds the houses of the regions still to come: its trees keep clear of them and their plates.
     laid_out = {module.level_map().page: module.level_map() for module in restaurants()}
     waiting = [(120, 170, 40), (470, 130, 40), (720, 380, 36), (1010, 150, 40), (1250, 250, 38), (1210, 680, 40), (330, 690, 36)]
     for n, (shape, field) in enumerate((("screens:map_page", "mint"), ("screens:map_page", "butter"), ("trattoria:map_page", "olive_light"),
-                                        ("screens:map_page", "sky"))):
+                                        ("market:map_page", "meadow"), ("screens:map_page", "sky"))):
         page = {"trees": [list(tree) for tree in laid_out[n].trees], "shore": 0.9} if n in laid_out else {"trees": waiting}
         add("levels_map", "background_levels_%d" % n, 1366, 1024, shape, field=field, seed=n, **page)
     # The trails to the first restaurant's levels, a bonus level's too: grey and dashed until the level

@@ -149,6 +149,8 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	const char* const second = "marisel_restaurant";
 	const char* const trattoria = "source/content/kitchen/tomaso_restaurant.py";
 	const char* const third = "tomaso_restaurant";
+	const char* const market = "source/content/kitchen/farmer_market.py";
+	const char* const fourth = "farmer_market";
 	// The fish house's last bend, followed by a bent trail in from the first restaurant's tenth level.
 	const char* const lastBend = "(640, 866), (620, 820)]";
 	const Case cases[] = {
@@ -190,6 +192,12 @@ TEST_F(ContentGenerator, ALevelMapPageWhosePiecesMeetStopsTheBuildNamingThem)
 	     "stars of tomaso_restaurant_3 overlaps trunk of tree 0"},
 	    {trattoria, "[(-60, 700), (30, 610)]", "[(-150, 640), (30, 610)]", third,
 	     "the trail to tomaso_restaurant_1 crosses checkmark_mouse_marisel_restaurant_8"},
+	    // The market's page: the trail in from the trattoria's tenth over the stars of its ninth; a level under
+	    // the market hall's name plate.
+	    {market, "(-233, 260), (-100, 250)", "(-233, 260), (-150, 312)", fourth,
+	     "the trail to farmer_market_1 crosses stars of tomaso_restaurant_9"},
+	    {market, "\"farmer_market_7\": (1000, 526)", "\"farmer_market_7\": (1000, 230)", fourth,
+	     "button_farmer_market_7 overlaps plate_region_farmer_market"},
 	};
 	for (const Case& c : cases)
 	{

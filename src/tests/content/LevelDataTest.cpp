@@ -70,10 +70,11 @@ namespace olvena::test
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
 		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
 		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4", "tomaso_restaurant_x5"};
-		// The market's regular days built so far (its region is not on the map yet).
-		const char* const fourthLevelNames[] = {"farmer_market_1", "farmer_market_2", "farmer_market_3", "farmer_market_4",
-		                                        "farmer_market_5", "farmer_market_6", "farmer_market_7", "farmer_market_8",
-		                                        "farmer_market_9", "farmer_market_10"};
+		// The market's days built so far (its region is not on the map yet).
+		const char* const fourthLevelNames[] = {"farmer_market_1",  "farmer_market_2",  "farmer_market_3",  "farmer_market_4",
+		                                        "farmer_market_5",  "farmer_market_6",  "farmer_market_7",  "farmer_market_8",
+		                                        "farmer_market_9",  "farmer_market_10", "farmer_market_x1", "farmer_market_x2",
+		                                        "farmer_market_x3", "farmer_market_x4", "farmer_market_x5"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -171,7 +172,7 @@ namespace olvena::test
 		                        "insalata", "espresso", "gelato", "affogato", "apple", "corn", "grilled_corn", "oranges", "orange_juice",
 		                        "farm_bread", "farm_cheese", "cheese_bread", "wild_berries", "cream", "berries_cream"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 55);
+		EXPECT_EQ(levels.size(), 60);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -327,23 +328,28 @@ namespace olvena::test
 		    {"tomaso_restaurant_7", 3, {"tomaso_restaurant_8", "tomaso_restaurant_x4"}},
 		    {"tomaso_restaurant_8", 3, {"tomaso_restaurant_9"}},
 		    {"tomaso_restaurant_9", 3, {"tomaso_restaurant_10"}},
-		    {"tomaso_restaurant_10", 3, {"tomaso_restaurant_x5"}},
+		    {"tomaso_restaurant_10", 3, {"farmer_market_1", "tomaso_restaurant_x5"}},
 		    {"tomaso_restaurant_x1", 1, {}},
 		    {"tomaso_restaurant_x2", 1, {}},
 		    {"tomaso_restaurant_x3", 1, {}},
 		    {"tomaso_restaurant_x4", 1, {}},
 		    {"tomaso_restaurant_x5", 1, {}},
-		    // The market's regular days, each opening the next (its bonus days come with their own rows).
-		    {"farmer_market_1", 3, {"farmer_market_2"}},
+		    // The market's regular days, each opening the next, the first, third, fifth, seventh and tenth a bonus day.
+		    {"farmer_market_1", 3, {"farmer_market_2", "farmer_market_x1"}},
 		    {"farmer_market_2", 3, {"farmer_market_3"}},
-		    {"farmer_market_3", 3, {"farmer_market_4"}},
+		    {"farmer_market_3", 3, {"farmer_market_4", "farmer_market_x2"}},
 		    {"farmer_market_4", 3, {"farmer_market_5"}},
-		    {"farmer_market_5", 3, {"farmer_market_6"}},
+		    {"farmer_market_5", 3, {"farmer_market_6", "farmer_market_x3"}},
 		    {"farmer_market_6", 3, {"farmer_market_7"}},
-		    {"farmer_market_7", 3, {"farmer_market_8"}},
+		    {"farmer_market_7", 3, {"farmer_market_8", "farmer_market_x4"}},
 		    {"farmer_market_8", 3, {"farmer_market_9"}},
 		    {"farmer_market_9", 3, {"farmer_market_10"}},
-		    {"farmer_market_10", 3, {}},
+		    {"farmer_market_10", 3, {"farmer_market_x5"}},
+		    {"farmer_market_x1", 1, {}},
+		    {"farmer_market_x2", 1, {}},
+		    {"farmer_market_x3", 1, {}},
+		    {"farmer_market_x4", 1, {}},
+		    {"farmer_market_x5", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -490,7 +496,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 55);
+		EXPECT_EQ(data->levels.size(), 60);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -1402,12 +1408,51 @@ namespace olvena::test
 		      {"serve('soup') serve('soup')", "1", "false", "false"},
 		      {"serve('pie')", "1", "false", "false"},
 		      {"serve('pie')", "2", "true", "false"}}},
+		    // The crowd: up to the limit of guests waiting for their orders at once; the regular, a group's
+		    // followers and a guest still choosing are not counted.
+		    {"tasks.keepCrowdAtMost(2)",
+		     {{"day.customers = {guest{}, guest{leader = true}, guest{follower = true}, guest{permanent = true}, guest{state = State.WaitingThinking},"
+		       " guest{state = State.Consuming}}",
+		       "0", "false", "false"},
+		      {"table.insert(day.customers, guest{})", "0", "false", "true"}}},
+		    // The till: a guest paying within the limit, exactly at it too, fails nothing; one waiting past it does,
+		    // and so does one gone from the till unpaid.
+		    {"tasks.keepTillUnder(15)",
+		     {{"a = guest{state = State.WaitingForCheckout} r = guest{permanent = true, state = State.WaitingForCheckout} day.customers = {a, r}",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 15", "0", "false", "false"},
+		      {"a.paid = true a.state = State.Leaving kelda.gameState.time = 16 b = guest{state = State.WaitingForCheckout}"
+		       " table.insert(day.customers, b)",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 31.1", "0", "false", "true"}}},
+		    {"tasks.keepTillUnder(15)",
+		     {{"a = guest{state = State.WaitingForCheckout} day.customers = {a}", "0", "false", "false"},
+		      {"kelda.gameState.time = 5 a.state = State.Leaving", "0", "false", "true"}}},
+		    // The tray: as many dishes in hand as the limit, not one more.
+		    {"tasks.carryAtMost(2)",
+		     {{"kelda.gameState.items = {{time = 1}, {time = 1}}", "0", "false", "false"},
+		      {"kelda.gameState.items = {{time = 1}, {time = 1}, {time = 0}}", "0", "false", "true"}}},
+		    // Fresh: no dish older in hand than the limit.
+		    {"tasks.keepDishesFresh(20)",
+		     {{"kelda.gameState.items = {{time = 3}, {time = 20}}", "0", "false", "false"},
+		      {"kelda.gameState.items = {{time = 4}, {time = 20.1}}", "0", "false", "true"}}},
+		    // The line first: a guest of another line served while one of the line has had nothing of its order
+		    // fails; the line's own guests, and others once the line's guest has had a dish, do not.
+		    {"tasks.serveLineFirst('juice')",
+		     {{"j = guest{queue = {data_name = 'juice'}, order_names = {'o', 'p'}, current_order_names = {'o', 'p'}}"
+		       " k = guest{queue = {data_name = 'juice'}} c = guest{queue = {data_name = 'counter'}} day.customers = {j, k, c}"
+		       " kelda.game.Customer.on_item_served(k, 'o') k.current_order_names = {}",
+		       "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(j, 'o') j.current_order_names = {'p'}", "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(c, 'a')", "0", "false", "false"},
+		      {"n = guest{queue = {data_name = 'juice'}} table.insert(day.customers, n) kelda.game.Customer.on_item_served(c, 'a')", "0",
+		       "false", "true"}}},
 		};
 		for (const Case& each : cases)
 		{
 			SCOPED_TRACE(each.kind);
-			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 day.customers = {} day.map_item_processors = {} day.map_items = {}"
-			                         " tasks.begin(false) ") +
+			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 kelda.gameState.items = {} day.customers = {} day.map_item_processors = {}"
+			                         " day.map_items = {} tasks.begin(false) ") +
 			                    each.kind),
 			          "");
 			int frame = 0;
@@ -1460,6 +1505,9 @@ namespace olvena::test
 		    {"farmer_market_5", "false", "false"},      {"farmer_market_6", "false", "false"},
 		    {"farmer_market_7", "false", "false"},      {"farmer_market_8", "false", "false"},
 		    {"farmer_market_9", "false", "false"},      {"farmer_market_10", "false", "false"},
+		    {"farmer_market_x1", "true", "false"},      {"farmer_market_x2", "true", "false"},
+		    {"farmer_market_x3", "true", "false"},      {"farmer_market_x4", "true", "false"},
+		    {"farmer_market_x5", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{
@@ -1481,7 +1529,8 @@ namespace olvena::test
 			// one, a bonus level's task nothing (doing it is the day's condition).
 			const bool bonus = (level.find("_x") != std::string::npos);
 			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm" && kind != "wait" &&
-			                     kind != "turn");
+			                     kind != "turn" && kind != "crowd" && kind != "till" && kind != "tray" && kind != "lineFirst" &&
+			                     kind != "fresh");
 			if (!kind.empty())
 			{
 				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),

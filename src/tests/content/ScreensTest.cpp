@@ -73,7 +73,8 @@ namespace content
 			                  {"scroll_area", "ScrollArea"},
 			                  {"container_paths_bertin_restaurant", "Object"},
 			                  {"container_paths_marisel_restaurant", "Object"},
-			                  {"container_paths_tomaso_restaurant", "Object"}};
+			                  {"container_paths_tomaso_restaurant", "Object"},
+			                  {"container_paths_farmer_market", "Object"}};
 			// Each level but the first has a trail from the level that opens it.
 			for (const MapLevel& level : mapLevels())
 			{
@@ -82,7 +83,7 @@ namespace content
 					result.push_back({"path_" + level.id, "ImageBox"});
 				}
 			}
-			return result + numbered("background_levels_", 4, "Object");
+			return result + numbered("background_levels_", 5, "Object");
 		}
 
 		Objects levelButtons()
@@ -249,13 +250,18 @@ namespace content
 
 	const std::vector<MapLevel>& mapLevels()
 	{
-		// In the data manager's order: the level folders by name.
+		// In the data manager's order: the maps by name, each map's level folders by name.
 		static const std::vector<MapLevel> levels = {
 		    {"bertin_restaurant_1", false},  {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false},
 		    {"bertin_restaurant_3", false},  {"bertin_restaurant_4", false},  {"bertin_restaurant_5", false},
 		    {"bertin_restaurant_6", false},  {"bertin_restaurant_7", false},  {"bertin_restaurant_8", false},
 		    {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true},  {"bertin_restaurant_x2", true},
 		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true},
+		    {"farmer_market_1", false},      {"farmer_market_10", false},     {"farmer_market_2", false},
+		    {"farmer_market_3", false},      {"farmer_market_4", false},      {"farmer_market_5", false},
+		    {"farmer_market_6", false},      {"farmer_market_7", false},      {"farmer_market_8", false},
+		    {"farmer_market_9", false},      {"farmer_market_x1", true},      {"farmer_market_x2", true},
+		    {"farmer_market_x3", true},      {"farmer_market_x4", true},      {"farmer_market_x5", true},
 		    {"marisel_restaurant_1", false}, {"marisel_restaurant_10", false}, {"marisel_restaurant_2", false},
 		    {"marisel_restaurant_3", false}, {"marisel_restaurant_4", false},  {"marisel_restaurant_5", false},
 		    {"marisel_restaurant_6", false}, {"marisel_restaurant_7", false},  {"marisel_restaurant_8", false},
@@ -616,7 +622,8 @@ namespace content
 		const auto pageOf = [](const std::string& level)
 		{
 			float origin = 0.0f;
-			for (const auto& [region, page] : {std::pair<const char*, int>{"marisel_restaurant_", 1}, {"tomaso_restaurant_", 2}})
+			for (const auto& [region, page] :
+			     {std::pair<const char*, int>{"marisel_restaurant_", 1}, {"tomaso_restaurant_", 2}, {"farmer_market_", 3}})
 			{
 				origin = (level.rfind(region, 0) == 0 ? 1366.0f * (float)page : origin);
 			}
@@ -639,7 +646,8 @@ namespace content
 		}
 		// The hand-written things on the pages: each restaurant, its name plate, the arrows and buttons at 4:3.
 		for (const char* name : {"image_region_bertin_restaurant", "plate_region_bertin_restaurant", "image_region_marisel_restaurant",
-		                         "plate_region_marisel_restaurant", "image_region_tomaso_restaurant", "plate_region_tomaso_restaurant"})
+		                         "plate_region_marisel_restaurant", "image_region_tomaso_restaurant", "plate_region_tomaso_restaurant",
+		                         "image_region_farmer_market", "plate_region_farmer_market"})
 		{
 			mrect thing = onMap(map, name);
 			for (const Piece& piece : pieces)

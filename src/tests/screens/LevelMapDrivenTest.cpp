@@ -383,7 +383,7 @@ TEST(LevelMapDrivenTest, AnArrowTurnsOnePageAndCutsNoNamePlate)
 {
 	// The pages' offsets follow the window's shape, the plates' names the language.
 	const look::Look views[] = {{"en", 1280, 720}, {"de", 1280, 720}, {"en", 960, 720}, {"de", 960, 720}};
-	const int pages = 4;
+	const int pages = 5;
 	for (const look::Look& view : views)
 	{
 		SCOPED_TRACE(view.name());
@@ -554,7 +554,7 @@ TEST(LevelMapDrivenTest, NoPieceOfTheMapIsCutByTheWindowsEdge)
 			game.step(2);
 		}
 		float before = -1.0f;
-		for (int page = 1; page <= 4; ++page)
+		for (int page = 1; page <= 5; ++page)
 		{
 			SCOPED_TRACE("page " + std::to_string(page));
 			// Turned: moved off the page before, then still.

@@ -208,14 +208,14 @@ namespace screens
 			return values;
 		}
 
-		// Three regions finished and the market open up to the given level (its levels before it solved
-		// with three, two and one stars).
+		// The first three restaurants finished and the market open up to the given level (its levels before it
+		// solved with three, two and one stars).
 		Values marketOpen(int upTo)
 		{
 			Values values = trattoriaOpen(10);
-			std::vector<std::string> unlocked = {values["LevelsUnlocked"]};
-			std::vector<std::string> solved = {values["LevelsSolved"], "tomaso_restaurant_10"};
-			std::vector<std::string> stars = {values["LevelsStars"], "tomaso_restaurant_10", "3"};
+			std::vector<std::string> unlocked = {values["LevelsUnlocked"], "tomaso_restaurant_x5"};
+			std::vector<std::string> solved = {values["LevelsSolved"], "tomaso_restaurant_10", "tomaso_restaurant_x5"};
+			std::vector<std::string> stars = {values["LevelsStars"], "tomaso_restaurant_10", "3", "tomaso_restaurant_x5", "1"};
 			for (int n = 1; n <= upTo; ++n)
 			{
 				const std::string level = "farmer_market_" + std::to_string(n);
@@ -687,11 +687,13 @@ namespace screens
 			                 toTheLevelMap + std::vector<Step>{click("menu/levels", "button_arrow_right")}),
 			         settled("levels-page-3", "The level map's third page, a second turn of the right arrow",
 			                 {click("menu/levels", "button_arrow_right")}),
-			         settled("levels-page-4", "The level map's fourth page, a third turn of the right arrow: the regions still to come",
+			         settled("levels-page-4", "The level map's fourth page, a third turn of the right arrow: the market, still locked",
 			                 {click("menu/levels", "button_arrow_right")}),
-			         settled("levels-page-1", "The level map's first page again, three turns of the left arrow",
+			         settled("levels-page-5", "The level map's fifth page, a fourth turn of the right arrow: the regions still to come",
+			                 {click("menu/levels", "button_arrow_right")}),
+			         settled("levels-page-1", "The level map's first page again, four turns of the left arrow",
 			                 {click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left"),
-			                  click("menu/levels", "button_arrow_left")}),
+			                  click("menu/levels", "button_arrow_left"), click("menu/levels", "button_arrow_left")}),
 			     }});
 
 			// Every upgradable at its top level: the achievement for every kitchen fully upgraded comes with the shop.
@@ -855,6 +857,35 @@ namespace screens
 			                                                 scene("Scene::Shop", 3000), shown("menu/game/shop"),
 			                                                 click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
 			                                                 hidden("menu/overlay/loading"), levelTimePast(45)}),
+			     }});
+
+			// The trattoria's exam won: the level map opens on the market's page, its first level wobbling; its
+			// button leads to the start panel and into the square, where Mira greets the cook.
+			result.push_back(
+			    {"market-unlock",
+			     planted(marketOpen(1)),
+			     {
+			         now("levels-market-unlocked", "After the trattoria's exam: the map opens on the market's page, its first level wobbles",
+			             afterTheBanners + std::vector<Step>{handOver({"farmer_market_1"}, "tomaso_restaurant_10"),
+			                                                 click("menu/title", "button_play_now"), scene("Scene::Levels"),
+			                                                 shown("menu/levels"), frames(40)}),
+			         now("market-start-panel", "The market's first level's start panel",
+			             {click("menu/levels", "button_farmer_market_1"), shown("menu/play_level"), frames(30)}),
+			         now("market-greeting", "The market's first day, two seconds in: Mira greets the cook",
+			             {click("menu/play_level", "button_play"), scene("Scene::Shop", 3000), shown("menu/game/shop"),
+			              click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000), hidden("menu/overlay/loading"),
+			              levelTimePast(2)}),
+			     }});
+			// The market's fourth page with its first days finished, and on to the fifth.
+			result.push_back(
+			    {"market-pages",
+			     planted(marketOpen(4)),
+			     {
+			         settled("levels-fourth-page", "The level map's fourth page: the market with three days finished",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "farmer_market_4"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels")}),
+			         settled("levels-fifth-page", "The level map's fifth page past the market: the regions still to come",
+			                 {click("menu/levels", "button_arrow_right")}),
 			     }});
 
 			// The bonus days' visitors: each one's start panel, then the day played up to the visitor's order.
