@@ -164,16 +164,20 @@ namespace
 		lua_settop(L, 0);
 		luaL_loadstring(L, "local n = #counters for i = 1, 1000 do counters[i % n + 1]:add(1) end");
 		int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+		const uint64_t takes = bindra::detail::_entryReceiverTakes();
 		for (auto _ : state)
 		{
 			lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
 			lua_call(L, 0, 0);
 		}
 		state.SetItemsProcessed(state.iterations() * 1000);
+		// Receivers the entry had to look up and keep again (0 for raw objects): near 0 once the first walk kept them.
+		state.counters["takes_per_call"] =
+		    (double)(bindra::detail::_entryReceiverTakes() - takes) / ((double)state.iterations() * 1000.0);
 	}
 
 	// The same bound method on several objects in turn, as a script walking a list does: the entry keeps each
-	// receiver in the slot its address hashes to, so sixteen should cost what two do.
+	// receiver in a way of the set its address hashes to, so sixteen should cost what two do.
 	void BM_BindraBoundMethodCallReceiversInTurn(benchmark::State& state)
 	{
 		runCallsInTurn(state, [](lua_State* L, Counter* counter) { bindra::pushObject(L, counter); });

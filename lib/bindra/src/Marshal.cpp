@@ -263,22 +263,27 @@ namespace bindra
 			return stamp;
 		}
 
-		// Upvalue 2 of an entry made by pushEntry: the stamps of the receivers it met, each in the slot its address
-		// hashes to, so that a script calling a method on the objects of a list finds their stamps without a table
-		// lookup however many there are. Upvalue 3 holds those tables, so that the stamps stay valid and no other value
-		// can take their addresses.
-		constexpr int entryReceiverBits = 6;
-		constexpr int entryReceivers = 1 << entryReceiverBits;
+		// Upvalue 2 of an entry made by pushEntry: the stamps of the receivers it met, each in a way of the set its
+		// address hashes to, so that a script calling a method on the objects of a list finds their stamps without a
+		// table lookup however many there are. Four ways a set: with one, a list of sixteen left a few pairs of its
+		// objects on one slot, taking it from each other at every call. Upvalue 3 holds those tables, so that the
+		// stamps stay valid and no other value can take their addresses.
+		constexpr int entrySetBits = 4;
+		constexpr int entrySets = 1 << entrySetBits;
+		constexpr int entryWays = 4;
+		constexpr int entryReceivers = entrySets * entryWays;
 		// The methods an own "__index" answers by their key's address.
 		constexpr int ownIndexKeys = 4;
 
-		// Made at an entry's first receiver: most bound functions are never called.
+		// Made at an entry's first receiver: most bound functions are never called. Slot set * entryWays + way.
 		struct EntrySlots
 		{
 			const void* receivers[entryReceivers];
 			const void* stamps[entryReceivers];
 			// the function took that receiver as its own (its class), while classEpoch was the cache's acceptedEpoch
 			bool accepted[entryReceivers];
+			// the way of each set a new receiver takes when the set is full
+			uint8_t nextWay[entrySets];
 		};
 
 		struct EntryCache
@@ -300,12 +305,29 @@ namespace bindra
 			int nextKey;
 		};
 
-		// Fibonacci hashing: tables made one after another sit at a steady stride, which it spreads over the slots.
-		inline int entrySlotOf(const void* receiver)
+		// Fibonacci hashing: tables made one after another sit at a steady stride, which it spreads over the sets.
+		inline int entrySetOf(const void* receiver)
 		{
 			const uint64_t address = reinterpret_cast<uintptr_t>(receiver) >> 4;
-			return static_cast<int>((address * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - entryReceiverBits));
+			return static_cast<int>((address * UINT64_C(0x9E3779B97F4A7C15)) >> (64 - entrySetBits));
 		}
+
+		// The slot holding receiver, or -1.
+		inline int findEntrySlot(const EntrySlots* slots, const void* receiver)
+		{
+			const int first = entrySetOf(receiver) * entryWays;
+			for (int slot = first; slot < first + entryWays; ++slot)
+			{
+				if (slots->receivers[slot] == receiver)
+				{
+					return slot;
+				}
+			}
+			return -1;
+		}
+
+		// Test hook: the receivers entries took, to show a walk of a list finds them kept.
+		uint64_t entryReceiverTakes = 0;
 
 		// Bumped whenever the methods a lookup finds may have changed (refreshMethodTables).
 		uint64_t methodsEpoch = 1;
@@ -316,9 +338,9 @@ namespace bindra
 			return (cache != nullptr && cache->marker == &stampTableKey ? cache : nullptr);
 		}
 
-		// Argument 1, a table not in its slot, takes the slot when it has a stamp; false if not. Apart, so that the
-		// common case keeps a small frame.
-		[[gnu::noinline]] bool takeEntryReceiver(lua_State* state, EntryCache* cache, const void* receiver, int slot)
+		// Argument 1, a table not kept, takes a slot of its set when it has a stamp (a free one, else each in turn);
+		// -1 if not. Apart, so that the common case keeps a small frame.
+		[[gnu::noinline]] int takeEntryReceiver(lua_State* state, EntryCache* cache, const void* receiver)
 		{
 			// Any table may be a key of the raw read; only object tables have a stamp.
 			lua_pushvalue(state, 1);
@@ -327,7 +349,7 @@ namespace bindra
 			lua_settop(state, -2);
 			if (found == nullptr)
 			{
-				return false;
+				return -1;
 			}
 			if (cache->slots == nullptr)
 			{
@@ -338,12 +360,28 @@ namespace bindra
 				lua_replace(state, lua_upvalueindex(3));
 				cache->slots = slots;
 			}
+			EntrySlots* slots = cache->slots;
+			const int set = entrySetOf(receiver);
+			int slot = -1;
+			for (int way = 0; way < entryWays && slot < 0; ++way)
+			{
+				if (slots->receivers[set * entryWays + way] == nullptr)
+				{
+					slot = set * entryWays + way;
+				}
+			}
+			if (slot < 0)
+			{
+				slot = set * entryWays + slots->nextWay[set];
+				slots->nextWay[set] = static_cast<uint8_t>((slots->nextWay[set] + 1) % entryWays);
+			}
+			++entryReceiverTakes;
 			lua_pushvalue(state, 1);
 			lua_rawseti(state, lua_upvalueindex(3), slot + 1);
-			cache->slots->receivers[slot] = receiver;
-			cache->slots->stamps[slot] = found;
-			cache->slots->accepted[slot] = false;
-			return true;
+			slots->receivers[slot] = receiver;
+			slots->stamps[slot] = found;
+			slots->accepted[slot] = false;
+			return slot;
 		}
 
 		// The common case of a bound method's receiver: argument 1, a table pushed for a live pointer (of a native
@@ -364,10 +402,10 @@ namespace bindra
 			{
 				return nullptr;
 			}
-			const int slot = entrySlotOf(receiver);
-			if (cache->slots == nullptr || cache->slots->receivers[slot] != receiver)
+			int slot = (cache->slots != nullptr ? findEntrySlot(cache->slots, receiver) : -1);
+			if (slot < 0)
 			{
-				if (lua_type(state, 1) != LUA_TTABLE || !takeEntryReceiver(state, cache, receiver, slot))
+				if (lua_type(state, 1) != LUA_TTABLE || (slot = takeEntryReceiver(state, cache, receiver)) < 0)
 				{
 					return nullptr;
 				}
@@ -410,9 +448,9 @@ namespace bindra
 				// Receivers are tables upvalue 3 holds, so no other value has their address; the kept methods are
 				// under string keys only, so another key finds nothing.
 				const void* receiver = lua_topointer(state, 1);
-				const int slot = entrySlotOf(receiver);
 				EntrySlots* slots = cache->slots;
-				if (receiver != nullptr && slots != nullptr && slots->receivers[slot] == receiver)
+				const int slot = (receiver != nullptr && slots != nullptr ? findEntrySlot(slots, receiver) : -1);
+				if (slot >= 0)
 				{
 					const auto* stamp = static_cast<const Stamp*>(slots->stamps[slot]);
 					if (slots->accepted[slot] && stamp->block != nullptr && stamp->block->alive.load(std::memory_order_acquire))
@@ -569,6 +607,11 @@ namespace bindra
 
 	namespace detail
 	{
+		uint64_t _entryReceiverTakes()
+		{
+			return entryReceiverTakes;
+		}
+
 		bool isBaseKindName(const dstr& className)
 		{
 			return className == "bindra.Class" || className == "bindra.WeakClass" || className == "bindra.WrapClass";

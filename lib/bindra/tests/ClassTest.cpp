@@ -763,6 +763,36 @@ namespace bindra::test
 		EXPECT_EQ(eval("d:bark()"), "rex barks");
 	}
 
+	// A call site walking a short list in turn keeps every object of it at hand: after the first walk none is taken
+	// into the entry's slots again, however their addresses fall (a slot for each address took a pair of them from
+	// each other at every call), and each call still answers for its own receiver.
+	TEST_F(ClassTest, ACallSiteWalkingAShortListKeepsEveryReceiver)
+	{
+		const int count = 12;
+		std::vector<std::unique_ptr<Dog>> dogs;
+		lua_createtable(L, count, 0);
+		for (int i = 0; i < count; ++i)
+		{
+			dogs.push_back(std::make_unique<Dog>(dorvik::format("dog%d", i)));
+			pushObject(L, dogs.back().get());
+			lua_rawseti(L, -2, i + 1);
+		}
+		lua_setglobal(L, "dogs");
+		ASSERT_EQ(run("function walk() local t = {} for i = 1, #dogs do t[i] = dogs[i]:bark() end return table.concat(t, ',') end"), "");
+		dstr expected;
+		for (int i = 0; i < count; ++i)
+		{
+			expected += dorvik::format(i == 0 ? "dog%d barks" : ",dog%d barks", i);
+		}
+		EXPECT_EQ(eval("walk()"), expected);
+		const uint64_t takes = detail::_entryReceiverTakes();
+		for (int round = 0; round < 3; ++round)
+		{
+			EXPECT_EQ(eval("walk()"), expected);
+		}
+		EXPECT_EQ(detail::_entryReceiverTakes(), takes);
+	}
+
 	// A call site walking a list of many more objects than a bound function keeps at hand, in a class with an "__index" of
 	// its own: each call answers for its own receiver, and one deleted between the walks is refused while its
 	// neighbours are not.

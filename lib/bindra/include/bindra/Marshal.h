@@ -128,6 +128,8 @@ namespace bindra
 		void keepIndexMethod(lua_State* state, bool inEntry, int keyIndex);
 		// The methods kept by own "__index" closures are looked up afresh.
 		void forgetIndexMethods();
+		// Test hook: the receivers bound functions' entries have taken into their slots (the slow path of a call).
+		uint64_t _entryReceiverTakes();
 
 		// Bumped by every registration that can change which class derives from which, so that the receiver
 		// verdicts remembered by bound methods are taken afresh.
