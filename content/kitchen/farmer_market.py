@@ -92,23 +92,25 @@ def map_item_processors():
 
 
 def checkouts():
-    return [make("kelda::data::Checkout", name="till", imageName=image("stations/till"), size=position(88, 88), serveTime=1.0)]
+    # The fish house's till has the name: the market's is its own.
+    return [make("kelda::data::Checkout", name="market_till", imageName=image("stations/till"), size=position(88, 88), serveTime=1.0)]
 
 
 # ---------------------------------------------------------------------------------------------------
-# Upgradables: a striped awning over the stalls keeps guests patient in the sun, a bigger wheel on the
-# press (and a hotter bed of coals under the grill) works faster.
+# Upgradables: a striped awning on the square, between the juice window and the fountain, keeps guests
+# patient in the sun; a bigger wheel beside the press (and a hotter bed of coals under the grill) works
+# faster.
 UPGRADABLES = [
     # (definition, map object id, position, size, levels: (price, boosts, has a picture)). Prices after
     # the trattoria's: two stars a day buy every level by the exam, one star a day does not.
-    ("press_wheel", "press_wheel_upgradable", (1300, 240), (112, 112), [
+    ("press_wheel", "press_wheel_upgradable", (1410, 380), (96, 96), [
         (0, {}, True),
-        (200, {"boostItemProcessingSpeed": 1.25}, True),
-        (380, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
-    ("awning", "awning_upgradable", (520, 250), (240, 120), [
+        (170, {"boostItemProcessingSpeed": 1.25}, True),
+        (320, {"boostItemProcessingSpeed": 1.5, "boostItemOverprocessingSpeed": 0.75}, True)]),
+    ("awning", "awning_upgradable", (1450, 700), (200, 100), [
         (0, {}, False),
-        (160, {"boostCustomerWaitingSpeed": 0.9}, True),
-        (310, {"boostCustomerWaitingSpeed": 0.8}, True)]),
+        (130, {"boostCustomerWaitingSpeed": 0.9}, True),
+        (260, {"boostCustomerWaitingSpeed": 0.8}, True)]),
 ]
 
 
@@ -122,12 +124,13 @@ TABLES = [
 
 MOUSE = "market_mouse"
 # Where the mouse's map object and its node stand; each level hides it elsewhere.
-MOUSE_AT = (1170, 560)
+MOUSE_AT = (1480, 560)
 
 
 # The market's own guest: the farmer in from the fields, straw hat on, chooses at once, asks for two
-# dishes, has little time to wait and tips well (bertin_restaurant.CUSTOMERS reads the columns).
-CUSTOMERS = [("farmer", "farmer", 1.1, 1.0, 0.8, [11, 9, 7, 5, 4], 2.0, 70)]
+# dishes, tips well and has little time: a guest's fair first wait, then patience that runs out soon
+# (bertin_restaurant.CUSTOMERS reads the columns).
+CUSTOMERS = [("farmer", "farmer", 1.1, 1.0, 0.8, [12, 7, 5, 4, 3], 2.0, 70)]
 
 
 def definitions():
@@ -142,8 +145,8 @@ PASS_SPOTS = [640, 770, 900]
 SERVE_Y, SPOT_Y, WAIT_Y, WALK_Y, DINING_Y = 610, 790, 860, 880, 895
 TILL_X = 1040
 WAITING_PLACES = 4
-# The juice window at the counter's right end, beside the press, and its guests' spot below it.
-JUICE_X = 1430
+# The juice window at the counter's right end, below the orange crate, and its guests' spot below it.
+JUICE_X = 1196
 # The regular's seat on the fountain's rim, and where the cook serves it from behind the counter.
 FOUNTAIN_SEAT = (1600, 720)
 FOUNTAIN_SERVE = (1600, SERVE_Y)
@@ -175,7 +178,7 @@ def graph_layout():
     nodes["till"] = (TILL_X, SERVE_Y)
     nodes["juice_window"] = (JUICE_X, SERVE_Y)
     chain(["serve_%d" % x for x in PASS_SPOTS] + ["till", "juice_window"])
-    edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("juice_window", "hall_1300")]
+    edges += [("serve_640", "hall_650"), ("serve_900", "hall_910"), ("till", "hall_1040"), ("juice_window", "hall_1170")]
     # The square's tables: where the cook serves each one.
     first.dining_serve_nodes(nodes, edges, TABLES, ["hall_260", "hall_260", "hall_390"], "serve_640")
     # The guests' side: the counter's spots, the waiting places, the juice window's spot, the lane.
@@ -184,7 +187,7 @@ def graph_layout():
     for i in range(WAITING_PLACES):
         nodes["wait_%d" % i] = (1000 + 90 * i, WAIT_Y)
     nodes["juice_spot"] = (JUICE_X, SPOT_Y)
-    nodes["juice_wait"] = (1500, WAIT_Y)
+    nodes["juice_wait"] = (1330, 830)
     nodes["entrance"] = (1600, WALK_Y)
     nodes["spawn"] = (1780, WALK_Y)
     nodes["exit"] = (1800, 890)
@@ -193,8 +196,10 @@ def graph_layout():
     # A juice guest who has drunk walks straight over to the till's line to pay.
     edges.append(("juice_spot", "wait_%d" % (WAITING_PLACES - 1)))
     edges.append(("entrance", "exit"))
-    first.dining_walk_nodes(nodes, edges, TABLES, WALK_Y, DINING_Y, (MOUSE_AT, "hall_1170"))
+    first.dining_walk_nodes(nodes, edges, TABLES, WALK_Y, DINING_Y, (MOUSE_AT, "hall_1300"))
     seat_regular_by_fountain(nodes, edges)
+    # The hand cart of pumpkins stands on the square's walk: the guests pass above it.
+    nodes["walk_900"] = (900, 845)
     return nodes, edges
 
 
@@ -207,7 +212,7 @@ def juice_line(spot):
 
 def build_map():
     return first.dining_room_map(MAP, graph_layout, image, STATIONS, map_items() + map_item_processors(), (STATION_Y, HALL_Y), TABLES,
-                                 (MOUSE, MOUSE_AT), ("till", TILL_X, "till"), {"press_wheel": "work_juice_press", "awning": "till"},
+                                 (MOUSE, MOUSE_AT), ("market_till", TILL_X, "till"), {"press_wheel": "work_juice_press", "awning": "till"},
                                  UPGRADABLES, (PASS_SPOTS, WAITING_PLACES), juice_line)
 
 
@@ -254,9 +259,10 @@ REGULAR_DAYS = [
       counter(70, "AJ")],
      [300, 460, 620], [45, 45, 50], ["farmer_market_4"]),
     # The farmers come in from the fields at noon: two dishes each, little time to wait, a good tip. Three
-    # of five paid in a good mood make the task; the other guests come between them, light orders.
+    # of five paid in a good mood make the task; four of them ask for quick dishes, and the other guests
+    # come between them with light orders.
     ("farmer_market_4", 115, 3,
-     [counter(0, "A"), counter(8, "CB", "farmer"), counter(20, "J"), counter(30, "AJ", "farmer"), counter(42, "B"),
+     [counter(0, "A"), counter(8, "AB", "farmer"), counter(20, "J"), counter(30, "AJ", "farmer"), counter(42, "B"),
       counter(52, "BC", "farmer"), counter(66, "A"), counter(74, "JA", "farmer"), counter(88, "C"), counter(96, "BA", "farmer")],
      [360, 600, 820], [45, 45, 50], ["farmer_market_5"]),
     # Berries and cream: the berries first, the cream poured over them.
@@ -274,7 +280,7 @@ REGULAR_DAYS = [
     # at the table; singles at the counter and the window between them. Three tables served make the task.
     ("farmer_market_7", 140, 3,
      [table(0, "guest kid", "table_picnic", "AB"), counter(10, "J"), juice(18), table(28, "guest guest kid", "table_trestle", "CAS"),
-      counter(40, "B"), juice(50, "JA"), table(60, "elder kid", "table_picnic", "SA"), counter(72, "CB", "farmer"), juice(84),
+      counter(40, "B"), juice(50, "JA"), table(60, "elder kid", "table_picnic", "SA"), counter(66, "A", "kid"), counter(72, "CB", "farmer"), juice(84),
       table(94, "guest kid kid", "table_trestle", "BAA"), counter(108, "S"), juice(118, "J", "kid"), counter(128, "A")],
      [360, 600, 820], [45, 50, 50], ["farmer_market_8"]),
     # The noon bell: a quiet morning, then the square fills, first at the counter, then at the juice window,

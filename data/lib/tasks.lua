@@ -669,3 +669,154 @@ function tasks.update()
 end
 
 listenToServing()
+
+-- ---------------------------------------------------------------------------------------------------
+-- The market's bonus days, each a rule broken the moment it happens:
+--   tasks.keepCrowdAtMost(n)          fails when more than n guests wait for their orders at once
+--   tasks.keepTillUnder(seconds)      fails when a guest waits longer at the till to pay (or leaves
+--                                     from it unpaid)
+--   tasks.carryAtMost(n)              fails when the cook holds more than n dishes
+--   tasks.serveLineFirst(line)        fails when a dish goes to a guest of another line while a guest
+--                                     of that line waits with nothing of its order
+--   tasks.keepDishesFresh(seconds)    fails when a dish stays longer in the cook's hands
+function tasks.keepCrowdAtMost(count)
+	want("crowd")
+	setLimit(count)
+end
+
+function tasks.keepTillUnder(seconds)
+	want("till")
+	setLimit(seconds)
+end
+
+function tasks.carryAtMost(count)
+	want("tray")
+	setLimit(count)
+end
+
+function tasks.serveLineFirst(queueName)
+	want("lineFirst", 0, 0, queueName)
+end
+
+function tasks.keepDishesFresh(seconds)
+	want("fresh")
+	setLimit(seconds)
+end
+
+-- When a guest came to the till, in tenths of the day's seconds: a mark a save keeps with the guest.
+local tillName = "task_till"
+
+local function atTillSince(customer)
+	local mark = customer:getVariable(tillName)
+	if mark == nil then
+		mark = customer:createVariable(tillName, tarvos.Variable.Type.Int)
+		mark.value = math.floor(dayTime() * 10)
+	end
+	return mark.value
+end
+
+local function cameToTill(customer)
+	return customer:getVariable(tillName) ~= nil
+end
+
+-- The guests who ordered and wait for their orders (a group once, by its leader; the regular stays all
+-- day and is not counted).
+local function waitingForOrders(map)
+	local State = kelda.game.Customer.State
+	local waiting = 0
+	for _, customer in ipairs(map.customers) do
+		if ordering(customer) and not customer.permanent and customer:getCurrentState() == State.WaitingForServe then
+			waiting = waiting + 1
+		end
+	end
+	return waiting
+end
+
+local function watchTill(map)
+	local State = kelda.game.Customer.State
+	for _, customer in ipairs(map.customers) do
+		if ordering(customer) and not customer.permanent and not seen(customer) then
+			local state = customer:getCurrentState()
+			if state == State.WaitingForCheckout then
+				if dayTime() * 10 - atTillSince(customer) > limit() * 10 then
+					markSeen(customer, true)
+					tasks.fail()
+				end
+			elseif cameToTill(customer) then
+				markSeen(customer, true)
+				if state == State.Leaving and not customer:isCheckedOut() then
+					tasks.fail()
+				end
+			end
+		end
+	end
+end
+
+-- The dishes in the cook's hands: how many, and the age of the oldest.
+local function inHand(state)
+	local count, oldest = 0, 0
+	for _, item in ipairs(state.items or {}) do
+		count = count + 1
+		oldest = math.max(oldest, item.time or 0)
+	end
+	return count, oldest
+end
+
+local function standsIn(customer, name)
+	return customer.queue ~= nil and customer.queue.data_name == name
+end
+
+-- Someone of the line waits with nothing of its order yet.
+local function lineWaiting(map, name)
+	local State = kelda.game.Customer.State
+	for _, other in ipairs(map.customers) do
+		if ordering(other) and not other.permanent and standsIn(other, name) and other:getCurrentState() == State.WaitingForServe then
+			local ordered, left = groupOrder(other)
+			if ordered > 0 and left == ordered then
+				return true
+			end
+		end
+	end
+	return false
+end
+
+local countingLineFirst = tasks.onItemServed
+
+function tasks.onItemServed(customer, itemName)
+	local wanted = currentTask()
+	local state = kelda ~= nil and kelda.gameState or nil
+	if wanted ~= nil and wanted.kind == "lineFirst" and customer ~= nil and state ~= nil and state.map ~= nil
+	   and not inLine(orderingGuest(customer), wanted.item) and lineWaiting(state.map, wanted.item) then
+		tasks.fail()
+	end
+	countingLineFirst(customer, itemName)
+end
+
+local marketKinds = {crowd = true, till = true, tray = true, lineFirst = true, fresh = true}
+local watchingBonusDay = tasks.update
+
+function tasks.update()
+	local state = kelda ~= nil and kelda.gameState or nil
+	local wanted = currentTask()
+	if wanted == nil or not marketKinds[wanted.kind] then
+		watchingBonusDay()
+		return
+	end
+	if state == nil or state.map == nil or not dayOpen(state) or tasks.isFailed() then
+		return
+	end
+	if wanted.kind == "crowd" then
+		if waitingForOrders(state.map) > limit() then
+			tasks.fail()
+		end
+	elseif wanted.kind == "till" then
+		watchTill(state.map)
+	elseif wanted.kind == "tray" or wanted.kind == "fresh" then
+		local count, oldest = inHand(state)
+		if (wanted.kind == "tray" and count > limit()) or (wanted.kind == "fresh" and oldest > limit()) then
+			tasks.fail()
+		end
+	end
+end
+
+listenToServing()

@@ -47,6 +47,11 @@ TASK_ICONS = [
     ("wait", {"fill": "mint", "stroke": "mint_dark", "glyph": "clock", "corner": "check"}),
     ("turn", {"fill": "cream", "stroke": "chocolate", "glyph": "dots", "glyph_colour": "chocolate", "corner": "check"}),
     ("eachDish", {"fill": "tomato", "stroke": "tomato_dark", "glyph": "menu", "corner": "check"}),
+    ("crowd", {"fill": "sky", "stroke": "chocolate", "glyph": "bubble", "corner": "minus"}),
+    ("till", {"fill": "butter", "stroke": "butter_dark", "glyph": "coin", "glyph_colour": "chocolate", "corner": "clock"}),
+    ("tray", {"fill": "cream_dark", "stroke": "chocolate", "glyph": "cloche", "glyph_colour": "chocolate", "corner": "minus"}),
+    ("lineFirst", {"fill": "mint", "stroke": "mint_dark", "glyph": "bottle", "corner": "star"}),
+    ("fresh", {"fill": "mint", "stroke": "mint_dark", "glyph": "leaf", "corner": "clock"}),
 ]
 
 # Nine-patch images: name -> skin rectangle (x, y, w, h) that the game sets after loading. Their

@@ -70,6 +70,10 @@ namespace olvena::test
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
 		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
 		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4", "tomaso_restaurant_x5"};
+		// The market's regular days built so far (its region is not on the map yet).
+		const char* const fourthLevelNames[] = {"farmer_market_1", "farmer_market_2", "farmer_market_3", "farmer_market_4",
+		                                        "farmer_market_5", "farmer_market_6", "farmer_market_7", "farmer_market_8",
+		                                        "farmer_market_9", "farmer_market_10"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -158,15 +162,16 @@ namespace olvena::test
 		ASSERT_TRUE(this->loadData());
 		EXPECT_EQ(this->complaints(), "");
 		System::DataManager* data = this->manager.get();
-		// The first restaurant's items, then the fish house's, then the trattoria's.
+		// The first restaurant's items, then the fish house's, then the trattoria's, then the market's.
 		EXPECT_THAT(namesOf(data->items),
 		            ElementsAre("soup", "pumpkin_soup", "onion_soup", "bread", "rye_bread", "cheese", "sandwich", "rye_sandwich", "tomato",
 		                        "tomato_soup", "croissant", "coffee", "chowder", "fish", "grilled_fish", "potato", "fries", "bun",
 		                        "fish_fillet", "fish_burger", "lemonade", "ice_cream", "berries", "sundae", "minestrone", "pasta",
 		                        "spaghetti", "tomato_sauce", "spaghetti_pomodoro", "dough", "pizza", "lettuce", "cherry_tomatoes",
-		                        "insalata", "espresso", "gelato", "affogato"));
+		                        "insalata", "espresso", "gelato", "affogato", "apple", "corn", "grilled_corn", "oranges", "orange_juice",
+		                        "farm_bread", "farm_cheese", "cheese_bread", "wild_berries", "cream", "berries_cream"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 45);
+		EXPECT_EQ(levels.size(), 55);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -179,9 +184,14 @@ namespace olvena::test
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
 		}
-		// Five kinds of guest, a bonus day's visitor in each of the first two restaurants and the trattoria's
-		// nonna, each with a mood's wait time for each of the five moods.
-		EXPECT_THAT(namesOf(data->customers), ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master", "nonna"));
+		for (const char* name : fourthLevelNames)
+		{
+			EXPECT_TRUE(levels.has(name)) << name;
+		}
+		// Five kinds of guest, a bonus day's visitor in each of the first two restaurants, the trattoria's nonna
+		// and the market's farmer, each with a mood's wait time for each of the five moods.
+		EXPECT_THAT(namesOf(data->customers),
+		            ElementsAre("guest", "hurried", "elder", "kid", "regular", "critic", "harbour_master", "nonna", "farmer"));
 		for (const kelda::data::Customer* customer : data->customers)
 		{
 			EXPECT_EQ(customer->waitTimes.size(), 5) << customer->name.c_str();
@@ -191,7 +201,7 @@ namespace olvena::test
 		// Four upgrades of the first restaurant and two of each of the others, each of three levels, the first
 		// free; the stove's, the grill hood's and the oven dome's speed up every station's cooking.
 		EXPECT_THAT(namesOf(data->upgradables),
-		            ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium", "oven_dome", "olive_tree"));
+		            ElementsAre("stove", "tray", "flowers", "tip_jar", "grill_hood", "aquarium", "oven_dome", "olive_tree", "press_wheel", "awning"));
 		for (const kelda::data::Upgradable* upgrade : data->upgradables)
 		{
 			ASSERT_EQ(upgrade->levels.size(), 3) << upgrade->name.c_str();
@@ -206,6 +216,8 @@ namespace olvena::test
 		EXPECT_LT(data->findUpgradable("aquarium")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		EXPECT_GT(data->findUpgradable("oven_dome")->levels[1]->boostItemProcessingSpeed, 1.0f);
 		EXPECT_LT(data->findUpgradable("olive_tree")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
+		EXPECT_GT(data->findUpgradable("press_wheel")->levels[1]->boostItemProcessingSpeed, 1.0f);
+		EXPECT_LT(data->findUpgradable("awning")->levels[2]->boostCustomerWaitingSpeed, 1.0f);
 		// The soups of the day in three groups, the breads as two interchangeables.
 		ASSERT_EQ(data->itemSets.size(), 2);
 		kelda::data::ItemSet* soups = data->findItemSet("soups");
@@ -228,8 +240,14 @@ namespace olvena::test
 		EXPECT_THAT(data->findItem("spaghetti_pomodoro")->recipe, ElementsAre("spaghetti", "tomato_sauce"));
 		EXPECT_THAT(data->findItem("insalata")->recipe, ElementsAre("lettuce", "cherry_tomatoes"));
 		EXPECT_THAT(data->findItem("affogato")->recipe, ElementsAre("gelato", "espresso"));
+		// The market's two: the loaf topped with cheese, berries with cream poured over; its corn grill and its
+		// juice press.
+		EXPECT_THAT(data->findItem("cheese_bread")->recipe, ElementsAre("farm_bread", "farm_cheese"));
+		EXPECT_THAT(data->findItem("berries_cream")->recipe, ElementsAre("wild_berries", "cream"));
 		for (const auto& [processor, raw, cooked] : {std::tuple{"grill", "fish", "grilled_fish"}, std::tuple{"fryer", "potato", "fries"},
-		                                             std::tuple{"pasta_pot", "pasta", "spaghetti"}, std::tuple{"pizza_oven", "dough", "pizza"}})
+		                                             std::tuple{"pasta_pot", "pasta", "spaghetti"}, std::tuple{"pizza_oven", "dough", "pizza"},
+		                                             std::tuple{"corn_grill", "corn", "grilled_corn"},
+		                                             std::tuple{"juice_press", "oranges", "orange_juice"}})
 		{
 			const kelda::data::MapItemProcessor* definition = data->findMapItemProcessor(processor);
 			ASSERT_NE(definition, nullptr) << processor;
@@ -248,8 +266,9 @@ namespace olvena::test
 		EXPECT_GT(data->findMapItem("coffee_machine")->processTime, 0.0f);
 		EXPECT_GT(data->findMapItem("pastry_shelf")->maxStockCount, 0);
 		ASSERT_NE(data->findCheckout("register"), nullptr);
+		ASSERT_NE(data->findCheckout("market_till"), nullptr);
 		for (const char* interactable : {"mouse", "table_small", "table_large", "table_round", "table_long", "tomaso_mouse", "table_terrace",
-		                                 "table_family"})
+		                                 "table_family", "market_mouse", "table_trestle", "table_picnic"})
 		{
 			EXPECT_NE(data->findInteractable(interactable), nullptr) << interactable;
 		}
@@ -314,6 +333,17 @@ namespace olvena::test
 		    {"tomaso_restaurant_x3", 1, {}},
 		    {"tomaso_restaurant_x4", 1, {}},
 		    {"tomaso_restaurant_x5", 1, {}},
+		    // The market's regular days, each opening the next (its bonus days come with their own rows).
+		    {"farmer_market_1", 3, {"farmer_market_2"}},
+		    {"farmer_market_2", 3, {"farmer_market_3"}},
+		    {"farmer_market_3", 3, {"farmer_market_4"}},
+		    {"farmer_market_4", 3, {"farmer_market_5"}},
+		    {"farmer_market_5", 3, {"farmer_market_6"}},
+		    {"farmer_market_6", 3, {"farmer_market_7"}},
+		    {"farmer_market_7", 3, {"farmer_market_8"}},
+		    {"farmer_market_8", 3, {"farmer_market_9"}},
+		    {"farmer_market_9", 3, {"farmer_market_10"}},
+		    {"farmer_market_10", 3, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -376,7 +406,7 @@ namespace olvena::test
 			}
 		}
 		EXPECT_EQ(data->findLevel("bertin_restaurant_1")->customerSpawns.size(), 3);
-		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"})
+		for (const char* exam : {"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10", "farmer_market_10"})
 		{
 			EXPECT_EQ(data->findLevel(exam)->timeLimit, 180) << exam << ": the tenth level is the longest";
 		}
@@ -388,7 +418,7 @@ namespace olvena::test
 		System::DataManager* data = this->manager.get();
 		// The coins a restaurant's levels pay for their marks reached at their thresholds, each bonus level won
 		// with its one mark: two stars everywhere buy every upgrade level on its map, one star everywhere does not.
-		for (const char* region : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
+		for (const char* region : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"})
 		{
 			SCOPED_TRACE(region);
 			auto* map = dynamic_cast<kelda::game::Map*>(data->findMap(region));
@@ -460,7 +490,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 45);
+		EXPECT_EQ(data->levels.size(), 55);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
@@ -761,7 +791,7 @@ namespace olvena::test
 	TEST_F(LevelDataTest, EachMapsObjectsAndDishesUsePicturesOfItsOwnDatasetOrTheSharedOnes)
 	{
 		ASSERT_TRUE(this->loadData());
-		for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
+		for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"})
 		{
 			SCOPED_TRACE(name);
 			auto* map = dynamic_cast<kelda::game::Map*>(this->manager->findMap(name));
@@ -1372,12 +1402,51 @@ namespace olvena::test
 		      {"serve('soup') serve('soup')", "1", "false", "false"},
 		      {"serve('pie')", "1", "false", "false"},
 		      {"serve('pie')", "2", "true", "false"}}},
+		    // The crowd: up to the limit of guests waiting for their orders at once; the regular, a group's
+		    // followers and a guest still choosing are not counted.
+		    {"tasks.keepCrowdAtMost(2)",
+		     {{"day.customers = {guest{}, guest{leader = true}, guest{follower = true}, guest{permanent = true}, guest{state = State.WaitingThinking},"
+		       " guest{state = State.Consuming}}",
+		       "0", "false", "false"},
+		      {"table.insert(day.customers, guest{})", "0", "false", "true"}}},
+		    // The till: a guest paying within the limit, exactly at it too, fails nothing; one waiting past it does,
+		    // and so does one gone from the till unpaid.
+		    {"tasks.keepTillUnder(15)",
+		     {{"a = guest{state = State.WaitingForCheckout} r = guest{permanent = true, state = State.WaitingForCheckout} day.customers = {a, r}",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 15", "0", "false", "false"},
+		      {"a.paid = true a.state = State.Leaving kelda.gameState.time = 16 b = guest{state = State.WaitingForCheckout}"
+		       " table.insert(day.customers, b)",
+		       "0", "false", "false"},
+		      {"kelda.gameState.time = 31.1", "0", "false", "true"}}},
+		    {"tasks.keepTillUnder(15)",
+		     {{"a = guest{state = State.WaitingForCheckout} day.customers = {a}", "0", "false", "false"},
+		      {"kelda.gameState.time = 5 a.state = State.Leaving", "0", "false", "true"}}},
+		    // The tray: as many dishes in hand as the limit, not one more.
+		    {"tasks.carryAtMost(2)",
+		     {{"kelda.gameState.items = {{time = 1}, {time = 1}}", "0", "false", "false"},
+		      {"kelda.gameState.items = {{time = 1}, {time = 1}, {time = 0}}", "0", "false", "true"}}},
+		    // Fresh: no dish older in hand than the limit.
+		    {"tasks.keepDishesFresh(20)",
+		     {{"kelda.gameState.items = {{time = 3}, {time = 20}}", "0", "false", "false"},
+		      {"kelda.gameState.items = {{time = 4}, {time = 20.1}}", "0", "false", "true"}}},
+		    // The line first: a guest of another line served while one of the line has had nothing of its order
+		    // fails; the line's own guests, and others once the line's guest has had a dish, do not.
+		    {"tasks.serveLineFirst('juice')",
+		     {{"j = guest{queue = {data_name = 'juice'}, order_names = {'o', 'p'}, current_order_names = {'o', 'p'}}"
+		       " k = guest{queue = {data_name = 'juice'}} c = guest{queue = {data_name = 'counter'}} day.customers = {j, k, c}"
+		       " kelda.game.Customer.on_item_served(k, 'o') k.current_order_names = {}",
+		       "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(j, 'o') j.current_order_names = {'p'}", "0", "false", "false"},
+		      {"kelda.game.Customer.on_item_served(c, 'a')", "0", "false", "false"},
+		      {"n = guest{queue = {data_name = 'juice'}} table.insert(day.customers, n) kelda.game.Customer.on_item_served(c, 'a')", "0",
+		       "false", "true"}}},
 		};
 		for (const Case& each : cases)
 		{
 			SCOPED_TRACE(each.kind);
-			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 day.customers = {} day.map_item_processors = {} day.map_items = {}"
-			                         " tasks.begin(false) ") +
+			ASSERT_EQ(this->run(dstr("kelda.gameState.time = 0 kelda.gameState.items = {} day.customers = {} day.map_item_processors = {}"
+			                         " day.map_items = {} tasks.begin(false) ") +
 			                    each.kind),
 			          "");
 			int frame = 0;
@@ -1425,6 +1494,11 @@ namespace olvena::test
 		    {"tomaso_restaurant_x1", "true", "false"},  {"tomaso_restaurant_x2", "false", "false"},
 		    {"tomaso_restaurant_x3", "true", "false"},  {"tomaso_restaurant_x4", "true", "false"},
 		    {"tomaso_restaurant_x5", "false", "false"},
+		    {"farmer_market_1", "false", "false"},      {"farmer_market_2", "true", "false"},
+		    {"farmer_market_3", "false", "false"},      {"farmer_market_4", "false", "false"},
+		    {"farmer_market_5", "false", "false"},      {"farmer_market_6", "false", "false"},
+		    {"farmer_market_7", "false", "false"},      {"farmer_market_8", "false", "false"},
+		    {"farmer_market_9", "false", "false"},      {"farmer_market_10", "false", "false"},
 		};
 		for (const Case& each : cases)
 		{

@@ -59,6 +59,14 @@ namespace olvena::test
 		const std::vector<std::string> trattoria = {"pasta_box",   "pasta_pot",        "sauce_pot",   "dough_tray",    "pizza_oven",  "lettuce_crate",
 		                                            "tomato_bowl", "espresso_machine", "gelato_cart", "table_terrace", "table_family"};
 
+		const std::vector<std::string> cheeseStall = {"bread_basket", "cheese_board"};
+		const std::vector<std::string> withGrill = {"bread_basket", "cheese_board", "corn_basket", "corn_grill"};
+		const std::vector<std::string> withPress = {"bread_basket", "cheese_board", "corn_basket", "corn_grill", "orange_crate", "juice_press"};
+		const std::vector<std::string> withBerries = {"bread_basket", "cheese_board", "corn_basket",  "corn_grill",
+		                                              "orange_crate", "juice_press",  "berry_basket", "cream_jug"};
+		const std::vector<std::string> market = {"bread_basket", "cheese_board", "corn_basket", "corn_grill",    "orange_crate",
+		                                         "juice_press",  "berry_basket", "cream_jug",   "table_trestle", "table_picnic"};
+
 		const LevelCase levels[] = {
 		    {"bertin_restaurant_1", {}},
 		    {"bertin_restaurant_2", {"bread_box", "cheese_box"}},
@@ -115,6 +123,18 @@ namespace olvena::test
 		    {"tomaso_restaurant_x4", {"pasta_box", "pasta_pot", "sauce_pot", "dough_tray", "pizza_oven", "lettuce_crate", "tomato_bowl",
 		                              "espresso_machine", "gelato_cart"}},
 		    {"tomaso_restaurant_x5", trattoria},
+		    // The market: cheese bread on the first day, the corn grill on the second, the juice press on the
+		    // third, the berries and cream on the fifth, the square's tables on the seventh.
+		    {"farmer_market_1", cheeseStall},
+		    {"farmer_market_2", withGrill},
+		    {"farmer_market_3", withPress},
+		    {"farmer_market_4", withPress},
+		    {"farmer_market_5", withBerries},
+		    {"farmer_market_6", withBerries},
+		    {"farmer_market_7", market},
+		    {"farmer_market_8", market},
+		    {"farmer_market_9", market},
+		    {"farmer_market_10", market},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.
@@ -129,7 +149,8 @@ namespace olvena::test
 		{
 			static const Kitchen kitchens[] = {{"bertin_restaurant", everything, {"pot", "stove", "checkout"}},
 			                                   {"marisel_restaurant", fishHouse, {"chowder_pot", "checkout"}},
-			                                   {"tomaso_restaurant", trattoria, {"minestrone_pot", "checkout"}}};
+			                                   {"tomaso_restaurant", trattoria, {"minestrone_pot", "checkout"}},
+			                                   {"farmer_market", market, {"apple_basket", "checkout"}}};
 			for (const Kitchen& kitchen : kitchens)
 			{
 				if (level.rfind(kitchen.map + "_", 0) == 0)

@@ -33,7 +33,7 @@ namespace
 				}
 			}
 			// The game registers the maps' datasets unloaded; the book loads those its dishes come from.
-			for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"})
+			for (const char* name : {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"})
 			{
 				auto* map = new vessaui::Dataset(dstr("data/graphics/maps/") + name + ".dts");
 				map->setTextsPaths(darray<dstr>{""});
@@ -154,10 +154,11 @@ TEST_F(RecipesScreenTest, AReadableRecipeShowsItsDishUnderTheIngredientsInEither
 	{
 		SCOPED_TRACE(language);
 		vessaui::setLocalization(language);
-		ASSERT_NO_FATAL_FAILURE(enter({"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10"}));
+		ASSERT_NO_FATAL_FAILURE(enter({"bertin_restaurant_10", "marisel_restaurant_10", "tomaso_restaurant_10", "farmer_market_10"}));
 		expectDishBelowText("left_dynamic", "label_ingredients_dynamic", "bertin_restaurant.items/tomato_soup");
 		expectNoDish("right_dynamic");
-		for (const char* dish : {"marisel_restaurant.items/chowder", "tomaso_restaurant.items/spaghetti_pomodoro"})
+		for (const char* dish : {"marisel_restaurant.items/chowder", "tomaso_restaurant.items/spaghetti_pomodoro",
+		                         "farmer_market.items/cheese_bread"})
 		{
 			SCOPED_TRACE(dish);
 			turn("button_page_next");

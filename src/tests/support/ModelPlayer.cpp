@@ -403,7 +403,7 @@ namespace driver
 			    {"servedWithin", kitchen::Task::Served}, {"servedClean", kitchen::Task::Served}, {"whole", kitchen::Task::Tables},
 			    {"streak", kitchen::Task::Quick},        {"calm", kitchen::Task::Happy},         {"together", kitchen::Task::Combos},
 			    {"visitor", kitchen::Task::ServedTo},    {"wait", kitchen::Task::WaitUnder},     {"turn", kitchen::Task::InTurn},
-			    {"eachDish", kitchen::Task::EachDish}};
+			    {"eachDish", kitchen::Task::EachDish},   {"lineFirst", kitchen::Task::ServedAt}};
 			auto found = kinds.find(kind);
 			return (found != kinds.end() ? found->second : kitchen::Task::None);
 		}
@@ -439,7 +439,7 @@ namespace driver
 	bool ModelPlayer::_counts(kitchen::Task task, const std::string& kind, const std::string& target,
 	                          const kelda::game::Customer* customer) const
 	{
-		if (bonusTask(kind) != kitchen::Task::None && kind != "servedWithin" && kind != "servedClean")
+		if (bonusTask(kind) != kitchen::Task::None && kind != "servedWithin" && kind != "servedClean" && kind != "lineFirst")
 		{
 			return countsForBonus(kind, target, customer);
 		}
@@ -574,6 +574,11 @@ namespace driver
 			view.inventory.push_back(itemName(item));
 		}
 		view.inventoryLimit = state->inventoryLimit;
+		if (kind == "tray" && this->bonusDay)
+		{
+			// A day that bounds the dishes in hand: the cook carries no more.
+			view.inventoryLimit = std::min(view.inventoryLimit, std::max(1, taskNumber("task_limit", view.inventoryLimit)));
+		}
 		for (const kelda::game::Item* item : state->ingredients)
 		{
 			view.ingredients.push_back(itemName(item));

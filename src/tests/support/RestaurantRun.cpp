@@ -219,7 +219,10 @@ namespace driver
 		                          {"tasks.countWholeOrders(", "whole orders x%1"}, {"tasks.countQuickStreak(", "quick serves in a row x%1"},
 		                          {"tasks.keepCalm(", "keep every guest calm"}, {"tasks.countPaidTogether(", "%1 paying together x%2"},
 		                          {"tasks.pleaseVisitor(", "please %1 x%2"}, {"tasks.keepWaitsUnder(", "nobody waits over %1 s"},
-		                          {"tasks.serveInTurn(", "serve in turn"}, {"tasks.countEachDish(", "each dish of a list"}};
+		                          {"tasks.serveInTurn(", "serve in turn"}, {"tasks.countEachDish(", "each dish of a list"},
+		                          {"tasks.keepCrowdAtMost(", "at most %1 waiting"}, {"tasks.keepTillUnder(", "nobody waits at the till over %1 s"},
+		                          {"tasks.carryAtMost(", "carry at most %1"}, {"tasks.serveLineFirst(", "the %1 first"},
+		                          {"tasks.keepDishesFresh(", "no dish in hand over %1 s"}};
 		for (const TaskCall& call : calls)
 		{
 			const size_t at = text.find(call.call);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Menu/Levels.h"
 #include "System/TempState.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
@@ -230,6 +231,26 @@ namespace screens
 			values["LevelsSolved"] = list(solved);
 			values["LevelsStars"] = list(stars);
 			return values;
+		}
+
+		// A level chosen on the level map as its button would choose it, then played from its shop: for a
+		// region whose page has no buttons yet.
+		Step chooseLevel(const std::string& level)
+		{
+			return {"choose " + level + " on the level map", [=](driver::GameDriver& game)
+			        {
+				        vantor::scene::Base* current = vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr;
+				        auto* levels = current != nullptr ? dynamic_cast<Menu::Levels*>(current->getMenu("menu/levels")) : nullptr;
+				        auto* temp = dynamic_cast<System::TempState*>(kelda::currentTempState());
+				        if (levels == nullptr || temp == nullptr)
+				        {
+					        return false;
+				        }
+				        levels->selectLevel(level.c_str());
+				        temp->selectedLevelName = level.c_str();
+				        levels->playSelectedLevel(false);
+				        return game.step(1);
+			        }};
 		}
 
 		// What the end of a level hands the level map: the levels it unlocked, the level last chosen.
@@ -793,6 +814,33 @@ namespace screens
 			         now("trattoria-kitchen", "The trattoria's second day, fifteen seconds in: pizza and pasta at the pass, the nonna on her way",
 			             {click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000), hidden("menu/overlay/loading"),
 			              frames(900)}),
+			     }});
+
+			// The market's second day chosen on the level map: its shop and its square with the corn grill going.
+			result.push_back(
+			    {"market-kitchen",
+			     planted(marketOpen(2)),
+			     {
+			         settled("market-shop", "The market's shop: the press wheel and the awning",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "farmer_market_2"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels"), chooseLevel("farmer_market_2"),
+			                                                     scene("Scene::Shop", 3000), shown("menu/game/shop"),
+			                                                     click("menu/game/shop", "bottom_button_upgradables")}),
+			         now("market-kitchen", "The market's second day, fifteen seconds in: corn on the grill, cheese bread at the counter",
+			             {click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000), hidden("menu/overlay/loading"),
+			              frames(900)}),
+			     }});
+			// The market's sixth day: the juice window's own line beside the counter's.
+			result.push_back(
+			    {"market-juice",
+			     planted(marketOpen(6)),
+			     {
+			         now("market-juice", "The market's sixth day, forty seconds in: guests at the counter and at the juice window",
+			             afterTheBanners + std::vector<Step>{handOver({}, "farmer_market_6"), click("menu/title", "button_play_now"),
+			                                                 scene("Scene::Levels"), shown("menu/levels"), chooseLevel("farmer_market_6"),
+			                                                 scene("Scene::Shop", 3000), shown("menu/game/shop"),
+			                                                 click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
+			                                                 hidden("menu/overlay/loading"), levelTimePast(40)}),
 			     }});
 
 			// The trattoria's ninth day from its button: the espresso machine, the gelato cart, both tables and
