@@ -293,6 +293,26 @@ namespace
 		return profile;
 	}
 
+	// A player who has finished the trattoria too: every level of the three with every star, task and
+	// mouse, the three kitchens at the top, the same ten gifts (the next costs more than the twenty
+	// diamonds left); the market's first level open.
+	std::map<std::string, std::string> trattoriaDone()
+	{
+		std::map<std::string, std::string> profile = fishHouseDone();
+		for (const char* level : firstRestaurantLevels)
+		{
+			const std::string name = std::string("tomaso_restaurant_") + level;
+			const bool bonus = (level[0] == 'x');
+			profile["LevelsSolved"] += "\t" + name;
+			profile["LevelsStars"] += "\t" + name + "\t" + (bonus ? "1" : "3");
+			profile["LevelsTaskCompleted"] += "\t" + name;
+			profile["LevelsMouseFound"] += (bonus ? std::string() : "\t" + name);
+		}
+		profile["LevelsUnlocked"] = profile["LevelsSolved"] + "\tfarmer_market_1";
+		profile["UpgradableLevels"] += "\ttomaso_restaurant|oven_dome_upgradable\t2\ttomaso_restaurant|olive_tree_upgradable\t2";
+		return profile;
+	}
+
 	// A region's run from the level map of a player planted as the region before it left them.
 	bool playFrom(driver::GameDriver& game, driver::RestaurantRun& run, const std::map<std::string, std::string>& profile)
 	{
@@ -430,6 +450,46 @@ TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheT
 	expectAStarOnEveryLevel(run);
 }
 
+TEST(Restaurant, TheMarketAfterTheTrattoriaEveryLevelWithEveryStarAndItsEndOpensWhatTheDataPromises)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, regionRules("farmer_market", driver::Pace::Competent));
+	ASSERT_TRUE(playFrom(game, run, trattoriaDone())) << lastDecisions(run);
+	report(run, game, began);
+
+	expectEveryStarOnTheFirstTry(run);
+	EXPECT_EQ("farmer_market_1", run.order().front());
+	expectTheUpgradesBought("farmer_market", true);
+	// The market's diamonds with the twenty left from the trattoria reach the chair.
+	expectTheGiftsBought();
+	EXPECT_TRUE(ludra::profile->getArray("UnlockedGifts").has("chair"));
+	EXPECT_FLOAT_EQ(1.0f, achievement("oil"));
+	const std::vector<std::string> kitchens = {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"};
+	EXPECT_NEAR(upgradeShareOf(kitchens), achievement("balsam_flowers"), 1e-4f);
+	EXPECT_GT(achievement("balsam_flowers"), upgradeShareOf({"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"}));
+	EXPECT_GT(achievement("trophy"), 0.0f);
+	// The gifts' share of every level's diamond.
+	int giftsBought = 0;
+	for (const dstr& gift : ludra::profile->getArray("UnlockedGifts"))
+	{
+		giftsBought += System::getDataManager()->giftPrices.tryGet(gift, 0);
+	}
+	EXPECT_NEAR((float)giftsBought / (float)kelda::dataManager->levels.size(), achievement("roses"), 1e-4f);
+	// The recipe book's fourth recipe opens with the market's tenth level.
+	expectTheRecipe(game, run, "farmer_market", 3);
+}
+
+TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheMarket)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, regionRules("farmer_market", driver::Pace::Slow));
+	ASSERT_TRUE(playFrom(game, run, trattoriaDone())) << lastDecisions(run);
+	report(run, game, began);
+	expectAStarOnEveryLevel(run);
+}
+
 namespace
 {
 	// A level whose task is of the kind, played once by the competent player from a profile that has
@@ -496,6 +556,22 @@ namespace
 		profile["UpgradableLevels"] += "\ttomaso_restaurant|oven_dome_upgradable\t2\ttomaso_restaurant|olive_tree_upgradable\t2";
 		return profile;
 	}
+
+	// The same with the trattoria finished too and every level of the market open, its kitchen upgraded to
+	// the top.
+	std::map<std::string, std::string> marketOpen()
+	{
+		std::map<std::string, std::string> profile = trattoriaOpen();
+		for (const char* level : firstRestaurantLevels)
+		{
+			const std::string trattoria = std::string("tomaso_restaurant_") + level;
+			profile["LevelsSolved"] += "\t" + trattoria;
+			profile["LevelsStars"] += "\t" + trattoria + "\t" + (level[0] == 'x' ? "1" : "3");
+			profile["LevelsUnlocked"] += std::string("\tfarmer_market_") + level;
+		}
+		profile["UpgradableLevels"] += "\tfarmer_market|press_wheel_upgradable\t2\tfarmer_market|awning_upgradable\t2";
+		return profile;
+	}
 } // namespace
 
 TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
@@ -513,6 +589,10 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	else if (regionOf(each.level) == "tomaso_restaurant")
 	{
 		profile = trattoriaOpen();
+	}
+	else if (regionOf(each.level) == "farmer_market")
+	{
+		profile = marketOpen();
 	}
 	else
 	{
