@@ -57,6 +57,11 @@ tasks.levelKinds = {
 	farmer_market_8 = "combos",
 	farmer_market_9 = "servedTo",
 	farmer_market_10 = "happy",
+	farmer_market_x1 = "crowd",
+	farmer_market_x2 = "till",
+	farmer_market_x3 = "tray",
+	farmer_market_x4 = "lineFirst",
+	farmer_market_x5 = "fresh",
 }
 
 -- The kind of the level's task; "" for a level without one or not in the table.

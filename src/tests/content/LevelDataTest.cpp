@@ -70,10 +70,11 @@ namespace olvena::test
 		                                       "tomaso_restaurant_7",  "tomaso_restaurant_8",  "tomaso_restaurant_9",
 		                                       "tomaso_restaurant_10", "tomaso_restaurant_x1", "tomaso_restaurant_x2",
 		                                       "tomaso_restaurant_x3", "tomaso_restaurant_x4", "tomaso_restaurant_x5"};
-		// The market's regular days built so far (its region is not on the map yet).
-		const char* const fourthLevelNames[] = {"farmer_market_1", "farmer_market_2", "farmer_market_3", "farmer_market_4",
-		                                        "farmer_market_5", "farmer_market_6", "farmer_market_7", "farmer_market_8",
-		                                        "farmer_market_9", "farmer_market_10"};
+		// The market's days built so far (its region is not on the map yet).
+		const char* const fourthLevelNames[] = {"farmer_market_1",  "farmer_market_2",  "farmer_market_3",  "farmer_market_4",
+		                                        "farmer_market_5",  "farmer_market_6",  "farmer_market_7",  "farmer_market_8",
+		                                        "farmer_market_9",  "farmer_market_10", "farmer_market_x1", "farmer_market_x2",
+		                                        "farmer_market_x3", "farmer_market_x4", "farmer_market_x5"};
 
 		// The staged data the level reads, copied into the scratch folder (the working folder).
 		void copyStaged(const char* relative)
@@ -333,17 +334,22 @@ namespace olvena::test
 		    {"tomaso_restaurant_x3", 1, {}},
 		    {"tomaso_restaurant_x4", 1, {}},
 		    {"tomaso_restaurant_x5", 1, {}},
-		    // The market's regular days, each opening the next (its bonus days come with their own rows).
-		    {"farmer_market_1", 3, {"farmer_market_2"}},
+		    // The market's regular days, each opening the next, the first, third, fifth, seventh and tenth a bonus day.
+		    {"farmer_market_1", 3, {"farmer_market_2", "farmer_market_x1"}},
 		    {"farmer_market_2", 3, {"farmer_market_3"}},
-		    {"farmer_market_3", 3, {"farmer_market_4"}},
+		    {"farmer_market_3", 3, {"farmer_market_4", "farmer_market_x2"}},
 		    {"farmer_market_4", 3, {"farmer_market_5"}},
-		    {"farmer_market_5", 3, {"farmer_market_6"}},
+		    {"farmer_market_5", 3, {"farmer_market_6", "farmer_market_x3"}},
 		    {"farmer_market_6", 3, {"farmer_market_7"}},
-		    {"farmer_market_7", 3, {"farmer_market_8"}},
+		    {"farmer_market_7", 3, {"farmer_market_8", "farmer_market_x4"}},
 		    {"farmer_market_8", 3, {"farmer_market_9"}},
 		    {"farmer_market_9", 3, {"farmer_market_10"}},
-		    {"farmer_market_10", 3, {}},
+		    {"farmer_market_10", 3, {"farmer_market_x5"}},
+		    {"farmer_market_x1", 1, {}},
+		    {"farmer_market_x2", 1, {}},
+		    {"farmer_market_x3", 1, {}},
+		    {"farmer_market_x4", 1, {}},
+		    {"farmer_market_x5", 1, {}},
 		};
 		int previousTime = 0;
 		int previousParties = 0;
@@ -1499,6 +1505,9 @@ namespace olvena::test
 		    {"farmer_market_5", "false", "false"},      {"farmer_market_6", "false", "false"},
 		    {"farmer_market_7", "false", "false"},      {"farmer_market_8", "false", "false"},
 		    {"farmer_market_9", "false", "false"},      {"farmer_market_10", "false", "false"},
+		    {"farmer_market_x1", "true", "false"},      {"farmer_market_x2", "true", "false"},
+		    {"farmer_market_x3", "true", "false"},      {"farmer_market_x4", "true", "false"},
+		    {"farmer_market_x5", "true", "false"},
 		};
 		for (const Case& each : cases)
 		{
@@ -1520,7 +1529,8 @@ namespace olvena::test
 			// one, a bonus level's task nothing (doing it is the day's condition).
 			const bool bonus = (level.find("_x") != std::string::npos);
 			const bool counted = (!kind.empty() && kind != "keep" && kind != "burn" && kind != "calm" && kind != "wait" &&
-			                     kind != "turn");
+			                     kind != "turn" && kind != "crowd" && kind != "till" && kind != "tray" && kind != "lineFirst" &&
+			                     kind != "fresh");
 			if (!kind.empty())
 			{
 				EXPECT_EQ(this->eval("probe_state:getVariable('task_reward').value"),

@@ -85,8 +85,7 @@ namespace olvena::test
 			      {"the pass counter", 540, 650, 580, 72},
 			      {"the door's post", 1770, 620, 50, 330}}},
 			    // The market's square is as wide; the stalls' counter wood, the stall counter, the juice window's
-			    // booth, the fountain and the hand cart of pumpkins (content/art/market.py's floor). Its regular
-			    // days only so far.
+			    // booth, the fountain and the hand cart of pumpkins (content/art/market.py's floor).
 			    {"farmer_market",
 			     {"the view above the level's bar", 0, 0, 1820, 904},
 			     {{"the stalls' counter", 20, 300, 1780, 58},
@@ -94,7 +93,7 @@ namespace olvena::test
 			      {"the juice window's booth", 1126, 540, 140, 176},
 			      {"the fountain", 1560, 540, 260, 230},
 			      {"the hand cart", 790, 870, 220, 90}},
-			     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+			     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"}},
 			};
 			return table;
 		}
