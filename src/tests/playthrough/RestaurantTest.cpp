@@ -249,27 +249,7 @@ namespace
 	// house's first level open.
 	std::map<std::string, std::string> firstRestaurantDone()
 	{
-		std::string levels;
-		std::string stars;
-		std::string mice;
-		for (const char* level : firstRestaurantLevels)
-		{
-			const std::string name = std::string("bertin_restaurant_") + level;
-			const bool bonus = (level[0] == 'x');
-			levels += (levels.empty() ? "" : "\t") + name;
-			stars += (stars.empty() ? "" : "\t") + name + "\t" + (bonus ? "1" : "3");
-			mice += (bonus ? std::string() : (mice.empty() ? "" : "\t") + name);
-		}
-		return {{"Currency", "0"},
-		        {"Difficulty", "Normal"},
-		        {"LevelsSolved", levels},
-		        {"LevelsStars", stars},
-		        {"LevelsTaskCompleted", levels},
-		        {"LevelsMouseFound", mice},
-		        {"LevelsUnlocked", levels + "\tmarisel_restaurant_1"},
-		        {"UnlockedGifts", "lights\tshoes\tsmartphone\tsunglasses\ttrophy\tchest"},
-		        {"UpgradableLevels", "bertin_restaurant|stove_upgradable\t2\tbertin_restaurant|tray_upgradable\t2\t"
-		                             "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2"}};
+		return play::restaurantsDone(1);
 	}
 
 	// A player who has finished the fish house too, as its own run ends: every level of both with every
@@ -277,20 +257,7 @@ namespace
 	// trattoria's first level open.
 	std::map<std::string, std::string> fishHouseDone()
 	{
-		std::map<std::string, std::string> profile = firstRestaurantDone();
-		for (const char* level : firstRestaurantLevels)
-		{
-			const std::string name = std::string("marisel_restaurant_") + level;
-			const bool bonus = (level[0] == 'x');
-			profile["LevelsSolved"] += "\t" + name;
-			profile["LevelsStars"] += "\t" + name + "\t" + (bonus ? "1" : "3");
-			profile["LevelsTaskCompleted"] += "\t" + name;
-			profile["LevelsMouseFound"] += (bonus ? std::string() : "\t" + name);
-		}
-		profile["LevelsUnlocked"] = profile["LevelsSolved"] + "\ttomaso_restaurant_1";
-		profile["UnlockedGifts"] += "\tlamp\tmirror\tpurse\ttv";
-		profile["UpgradableLevels"] += "\tmarisel_restaurant|grill_hood_upgradable\t2\tmarisel_restaurant|aquarium_upgradable\t2";
-		return profile;
+		return play::restaurantsDone(2);
 	}
 
 	// A player who has finished the trattoria too: every level of the three with every star, task and
@@ -298,19 +265,7 @@ namespace
 	// diamonds left); the market's first level open.
 	std::map<std::string, std::string> trattoriaDone()
 	{
-		std::map<std::string, std::string> profile = fishHouseDone();
-		for (const char* level : firstRestaurantLevels)
-		{
-			const std::string name = std::string("tomaso_restaurant_") + level;
-			const bool bonus = (level[0] == 'x');
-			profile["LevelsSolved"] += "\t" + name;
-			profile["LevelsStars"] += "\t" + name + "\t" + (bonus ? "1" : "3");
-			profile["LevelsTaskCompleted"] += "\t" + name;
-			profile["LevelsMouseFound"] += (bonus ? std::string() : "\t" + name);
-		}
-		profile["LevelsUnlocked"] = profile["LevelsSolved"] + "\tfarmer_market_1";
-		profile["UpgradableLevels"] += "\ttomaso_restaurant|oven_dome_upgradable\t2\ttomaso_restaurant|olive_tree_upgradable\t2";
-		return profile;
+		return play::restaurantsDone(3);
 	}
 
 	// A region's run from the level map of a player planted as the region before it left them.
@@ -525,6 +480,9 @@ namespace
 	    // The trattoria's bonus days of kinds of their own.
 	    {"waits_under_a_limit", "tomaso_restaurant_x3"}, {"served_in_turn", "tomaso_restaurant_x4"},
 	    {"each_dish_of_a_list", "tomaso_restaurant_x5"},
+	    // The market's bonus days.
+	    {"small_crowd", "farmer_market_x1"}, {"quick_till", "farmer_market_x2"}, {"two_hands", "farmer_market_x3"},
+	    {"juice_window_first", "farmer_market_x4"}, {"fresh_from_the_stall", "farmer_market_x5"},
 	};
 
 	// A player who has finished the first restaurant and opened every level of the fish house, its kitchen
