@@ -200,6 +200,11 @@ namespace kitchen
 			// nothing of its order.
 			bool _outOfTurn(const Guest& guest) const
 			{
+				if (this->view.lineFirst && !guest.counts)
+				{
+					return std::any_of(this->view.guests.begin(), this->view.guests.end(),
+					                   [](const Guest& other) { return other.counts && !other.begun; });
+				}
 				if (this->view.task != Task::InTurn)
 				{
 					return false;
@@ -233,6 +238,11 @@ namespace kitchen
 				if (guest.patience < lowPatience)
 				{
 					return guest.patience;
+				}
+				// The line that goes first: its guests still without a dish hold up everyone else.
+				if (this->view.lineFirst && guest.counts && !guest.begun)
+				{
+					return tier + guest.patience;
 				}
 				switch (this->view.task)
 				{
@@ -814,7 +824,7 @@ namespace kitchen
 				const bool quick = (this->view.task == Task::Quick);
 				const bool dayGoesOn = (this->view.timeLimit <= 0.0f || this->view.time < this->view.timeLimit - closingSeconds);
 				const int coming = std::max(this->view.arriving, (quick && dayGoesOn ? 1 : 0));
-				if (coming <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
+				if (!this->view.makeAhead || coming <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
 				{
 					return;
 				}

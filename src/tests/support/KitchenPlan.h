@@ -165,6 +165,10 @@ namespace kitchen
 		bool careful = false;
 		// Seconds a guest may wait for its whole order when the task bounds the wait.
 		float waitLimit = 0.0f;
+		// The task's line goes first: nobody else is served while a guest of it has had nothing.
+		bool lineFirst = false;
+		// Dishes are made ready for guests still to come; not when the task bounds how long a dish is held.
+		bool makeAhead = true;
 		// The dishes the task still wants served more often.
 		std::vector<std::string> shortDishes;
 		// Guests in the restaurant who have not ordered yet, and the items ordered so far this day, the

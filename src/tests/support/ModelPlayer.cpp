@@ -574,6 +574,10 @@ namespace driver
 			view.inventory.push_back(itemName(item));
 		}
 		view.inventoryLimit = state->inventoryLimit;
+		// A bonus day's line that goes first, and one that bounds how long a dish is held: nothing is made
+		// for a guest still to come.
+		view.lineFirst = (kind == "lineFirst" && this->bonusDay);
+		view.makeAhead = !(kind == "fresh" && this->bonusDay);
 		if (kind == "tray" && this->bonusDay)
 		{
 			// A day that bounds the dishes in hand: the cook carries no more.
