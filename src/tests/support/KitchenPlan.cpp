@@ -467,9 +467,11 @@ namespace kitchen
 				    (view.task == Task::WaitUnder &&
 				     std::any_of(view.guests.begin(), view.guests.end(),
 				                 [&](const Guest& guest) { return guest.ordered + view.waitLimit - view.time < limitMargin; }));
+				// With the crowd bounded, a payer waits while a guest waits for its order: the till does not count.
+				const bool crowded = (view.crowdLimit > 0 && !view.guests.empty());
 				if (view.payable > 0 && (!hold || leaving))
 				{
-					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
+					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed || crowded ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
 					           view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}

@@ -578,6 +578,7 @@ namespace driver
 		// for a guest still to come.
 		view.lineFirst = (kind == "lineFirst" && this->bonusDay);
 		view.makeAhead = !(kind == "fresh" && this->bonusDay);
+		view.crowdLimit = (kind == "crowd" && this->bonusDay ? std::max(1, taskNumber("task_limit", 1)) : 0);
 		if (kind == "tray" && this->bonusDay)
 		{
 			// A day that bounds the dishes in hand: the cook carries no more.
