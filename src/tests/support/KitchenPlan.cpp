@@ -202,7 +202,7 @@ namespace kitchen
 			{
 				if (this->view.lineFirst && !guest.counts)
 				{
-					return std::any_of(this->view.guests.begin(), this->view.guests.end(),
+					return this->view.lineComing > 0 || std::any_of(this->view.guests.begin(), this->view.guests.end(),
 					                   [](const Guest& other) { return other.counts && !other.begun; });
 				}
 				if (this->view.task != Task::InTurn)

@@ -169,6 +169,8 @@ namespace kitchen
 		int crowdLimit = 0;
 		// The task's line goes first: nobody else is served while a guest of it has had nothing.
 		bool lineFirst = false;
+		// Guests of that line who have not ordered yet.
+		int lineComing = 0;
 		// Dishes are made ready for guests still to come; not when the task bounds how long a dish is held.
 		bool makeAhead = true;
 		// The dishes the task still wants served more often.

@@ -625,6 +625,8 @@ namespace driver
 			else if (arriving(customer))
 			{
 				++view.arriving;
+				// One walking up the line that goes first orders before a dish carried elsewhere lands.
+				view.lineComing += (view.lineFirst && customer->queue != nullptr && customer->queue->dataName.c_str() == target ? 1 : 0);
 			}
 		}
 		std::vector<std::pair<int, std::string>> popular;
