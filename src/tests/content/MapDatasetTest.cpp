@@ -134,8 +134,8 @@ TEST_F(ContentMap, EveryImageTheDefinitionsAndTheMapNameResolves)
 		}
 	}
 	// The cook's 22 frames, the guest's 20 and 16 for each of the four other kinds of guest, the two
-	// visitors and the trattoria's nonna.
-	EXPECT_EQ(frames, 22 + 20 + 7 * 16);
+	// visitors, the trattoria's nonna and the market's farmer.
+	EXPECT_EQ(frames, 22 + 20 + 8 * 16);
 }
 
 TEST_F(ContentMap, TheGamesMapCallbackGivesTheCompositeItemAHoverImageWithAGlowOfEachPart)

@@ -147,8 +147,13 @@ namespace olvena::test
 		    },
 		    30.0f));
 		EXPECT_EQ(first->currentOrderNames.size(), 2);
-		ASSERT_TRUE(this->serve(first));
-		EXPECT_EQ(this->count("task_count"), first->mood > 3 ? 1 : 0) << "a farmer paid in a good mood counts";
+		ASSERT_TRUE(this->serveOrder(first));
+		ASSERT_TRUE(this->until([&] { return first->getCurrentState() == State::WaitingForCheckout; }, 30.0f));
+		const bool pleased = first->getMood() > 3;
+		EXPECT_EQ(this->count("task_count"), 0) << "counted once paid";
+		EXPECT_TRUE(this->object("checkout")->activate());
+		ASSERT_TRUE(this->until([&] { return !this->present(first) && this->playerIdle(); }, 30.0f));
+		EXPECT_EQ(this->count("task_count"), pleased ? 1 : 0) << "a farmer paid in a good mood counts";
 	}
 
 	TEST_F(MarketKitchenTest, TheMarketsCombinationsAreTheLoafWithCheeseAndTheBerriesWithCream)
