@@ -315,39 +315,40 @@ REGULAR_DAYS = [
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that
 # day's row is in the table. Each has a rule no other day of the pack has.
 BONUS_DAYS = [
-    # The early birds: apples and cheese bread only, the guests in twos, a short while apart; never more
-    # than two may wait for their orders at once, so a pair is served before the next comes.
-    ("farmer_market_x1", 90, 3,
-     [counter(0, "A"), counter(4, "B"), counter(18, "AB"), counter(24, "A"), counter(38, "B"), counter(44, "BA", "elder"),
-      counter(58, "A", "kid"), counter(64, "B"), counter(78, "AB")],
-     [300], [50], []),
+    # The early birds: apples and cheese bread only, the guests in twos, a while apart; never more than two
+    # may wait for their orders at once, so a pair is served before the next comes (a steady cook has
+    # the pair served some seconds before it does).
+    ("farmer_market_x1", 100, 3,
+     [counter(0, "A"), counter(4, "B"), counter(22, "AB"), counter(28, "A"), counter(46, "B"), counter(52, "BA", "elder"),
+      counter(70, "A", "kid"), counter(76, "B"), counter(92, "AB")],
+     [230], [50], []),
     # Back to the fields: the grill and the press are lit, and no guest may wait at the till longer than
     # fifteen seconds. They come far enough apart that the cook can leave the stalls to take the money.
     ("farmer_market_x2", 110, 3,
      [counter(0, "C"), counter(10, "A"), counter(20, "BJ"), counter(32, "A"), counter(42, "CA"), counter(54, "J"),
       counter(64, "B", "elder"), counter(76, "AC"), counter(88, "J")],
-     [320], [50], []),
+     [260], [50], []),
     # Just two hands: the tray is lent to the flower stall, and the cook never holds more than two dishes.
     # Orders of two dishes, so each is served before the next is begun.
     ("farmer_market_x3", 120, 3,
      [counter(0, "SA"), counter(8, "B"), counter(18, "CS", "farmer"), counter(30, "J"), counter(40, "SB"), counter(52, "AJ", "farmer"),
       counter(64, "S", "elder"), counter(76, "BC"), counter(90, "SJ", "farmer"), counter(102, "A")],
-     [300], [50], []),
-    # The school trip: children at the juice window between the counter's guests. While a child there has
-    # had nothing, nobody else may be served, so each comes once the counter's guest before has had time.
+     [390], [50], []),
+    # The school trip: children at the juice window between the counter's guests, a juice each. While a
+    # child there has had nothing, nobody else may be served: a juice pressed in a moment and carried
+    # beside a counter's order of two keeps the window first.
     ("farmer_market_x4", 130, 3,
-     [counter(0, "B"), juice(14, "J", "kid"), counter(22, "CA"), juice(36, "J", "kid"), counter(44, "S"), juice(58, "JA", "kid"),
+     [counter(0, "B"), juice(14, "J", "kid"), counter(22, "CA"), juice(36, "J", "kid"), counter(44, "S"), juice(58, "J", "kid"),
       counter(66, "AB", "farmer"), juice(80, "J", "kid"), counter(88, "SC"), juice(102, "J", "kid"), counter(110, "A", "elder"),
-      juice(122, "JA", "kid")],
-     [360], [50], []),
-    # Straight from the field: the whole square after the festival, and no dish in the cook's hands longer
-    # than twenty seconds; a table's order is gathered quickly dish by dish, the slow cob first.
-    ("farmer_market_x5", 150, 3,
-     [table(0, "guest kid", "table_picnic", "AB"), counter(10, "J"), juice(18, "JA"), counter(28, "CB", "farmer"),
-      table(40, "guest guest kid", "table_trestle", "SAC"), counter(56, "A"), juice(64, "J", "kid"), counter(74, "SB"),
-      table(86, "elder kid", "table_picnic", "CA"), juice(98, "JA"), counter(108, "BS", "farmer"),
-      table(120, "guest kid guest", "table_trestle", "ABJ"), counter(136, "C")],
+      juice(122, "J", "kid")],
      [280], [50], []),
+    # Straight from the field: the whole square after the festival, and no dish in the cook's hands longer
+    # than twenty-five seconds; a table's order is gathered quickly dish by dish, the slow cob first.
+    ("farmer_market_x5", 150, 3,
+     [table(0, "guest kid", "table_picnic", "AB"), counter(12, "J"), juice(22), counter(32, "CB", "farmer"),
+      table(46, "guest guest kid", "table_trestle", "SAC"), counter(64, "A"), juice(74, "J", "kid"), counter(84, "SB"),
+      table(98, "elder kid", "table_picnic", "CA"), juice(112), counter(122, "BS", "farmer"), counter(136, "C")],
+     [400], [50], []),
 ]
 BONUS_AFTER = {"farmer_market_1": "farmer_market_x1", "farmer_market_3": "farmer_market_x2", "farmer_market_5": "farmer_market_x3",
                "farmer_market_7": "farmer_market_x4", "farmer_market_10": "farmer_market_x5"}

@@ -703,14 +703,15 @@ function tasks.keepDishesFresh(seconds)
 	setLimit(seconds)
 end
 
--- When a guest came to the till, in tenths of the day's seconds: a mark a save keeps with the guest.
+-- When a guest came to the till, in thousandths of the day's seconds (rounded up, so a wait is never
+-- counted longer than it was): a mark a save keeps with the guest.
 local tillName = "task_till"
 
 local function atTillSince(customer)
 	local mark = customer:getVariable(tillName)
 	if mark == nil then
 		mark = customer:createVariable(tillName, tarvos.Variable.Type.Int)
-		mark.value = math.floor(dayTime() * 10)
+		mark.value = math.ceil(dayTime() * 1000)
 	end
 	return mark.value
 end
@@ -738,7 +739,7 @@ local function watchTill(map)
 		if ordering(customer) and not customer.permanent and not seen(customer) then
 			local state = customer:getCurrentState()
 			if state == State.WaitingForCheckout then
-				if dayTime() * 10 - atTillSince(customer) > limit() * 10 then
+				if dayTime() * 1000 - atTillSince(customer) > limit() * 1000 then
 					markSeen(customer, true)
 					tasks.fail()
 				end

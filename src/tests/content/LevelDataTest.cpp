@@ -172,7 +172,7 @@ namespace olvena::test
 		                        "insalata", "espresso", "gelato", "affogato", "apple", "corn", "grilled_corn", "oranges", "orange_juice",
 		                        "farm_bread", "farm_cheese", "cheese_bread", "wild_berries", "cream", "berries_cream"));
 		darray<dstr> levels = namesOf(data->levels);
-		EXPECT_EQ(levels.size(), 55);
+		EXPECT_EQ(levels.size(), 60);
 		for (const char* name : levelNames)
 		{
 			EXPECT_TRUE(levels.has(name)) << name;
@@ -496,7 +496,7 @@ namespace olvena::test
 		{
 			EXPECT_EQ(giftsFor(each.tasksDone), each.gifts) << each.tasksDone << " tasks done";
 		}
-		EXPECT_EQ(data->levels.size(), 55);
+		EXPECT_EQ(data->levels.size(), 60);
 	}
 
 	TEST_F(LevelDataTest, EverySoundTheDefinitionsNameIsASoundOfThePack)
