@@ -137,6 +137,13 @@ namespace olvena::test
 		    // The harvest festival's first guests fill the counter's spots: one who has eaten waits to pay behind
 		    // them, so a cook this slow serves the first party only.
 		    {"farmer_market_10", market, 1},
+		    // Its bonus days: the first day's stall for the early birds, the grill and the press for the till's
+		    // day, every stall without the tables for two hands and the school trip, everything after the festival.
+		    {"farmer_market_x1", cheeseStall},
+		    {"farmer_market_x2", withPress},
+		    {"farmer_market_x3", withBerries},
+		    {"farmer_market_x4", withBerries},
+		    {"farmer_market_x5", market},
 		};
 
 		// Each restaurant's stations and tables a level may close, and those always open.

@@ -250,13 +250,18 @@ namespace content
 
 	const std::vector<MapLevel>& mapLevels()
 	{
-		// In the data manager's order: the level folders by name.
+		// In the data manager's order: the maps by name, each map's level folders by name.
 		static const std::vector<MapLevel> levels = {
 		    {"bertin_restaurant_1", false},  {"bertin_restaurant_10", false}, {"bertin_restaurant_2", false},
 		    {"bertin_restaurant_3", false},  {"bertin_restaurant_4", false},  {"bertin_restaurant_5", false},
 		    {"bertin_restaurant_6", false},  {"bertin_restaurant_7", false},  {"bertin_restaurant_8", false},
 		    {"bertin_restaurant_9", false},  {"bertin_restaurant_x1", true},  {"bertin_restaurant_x2", true},
 		    {"bertin_restaurant_x3", true},  {"bertin_restaurant_x4", true},  {"bertin_restaurant_x5", true},
+		    {"farmer_market_1", false},      {"farmer_market_10", false},     {"farmer_market_2", false},
+		    {"farmer_market_3", false},      {"farmer_market_4", false},      {"farmer_market_5", false},
+		    {"farmer_market_6", false},      {"farmer_market_7", false},      {"farmer_market_8", false},
+		    {"farmer_market_9", false},      {"farmer_market_x1", true},      {"farmer_market_x2", true},
+		    {"farmer_market_x3", true},      {"farmer_market_x4", true},      {"farmer_market_x5", true},
 		    {"marisel_restaurant_1", false}, {"marisel_restaurant_10", false}, {"marisel_restaurant_2", false},
 		    {"marisel_restaurant_3", false}, {"marisel_restaurant_4", false},  {"marisel_restaurant_5", false},
 		    {"marisel_restaurant_6", false}, {"marisel_restaurant_7", false},  {"marisel_restaurant_8", false},
@@ -266,11 +271,7 @@ namespace content
 		    {"tomaso_restaurant_3", false},  {"tomaso_restaurant_4", false},  {"tomaso_restaurant_5", false},
 		    {"tomaso_restaurant_6", false},  {"tomaso_restaurant_7", false},  {"tomaso_restaurant_8", false},
 		    {"tomaso_restaurant_9", false},  {"tomaso_restaurant_x1", true},  {"tomaso_restaurant_x2", true},
-		    {"tomaso_restaurant_x3", true},  {"tomaso_restaurant_x4", true},  {"tomaso_restaurant_x5", true},
-		    {"farmer_market_1", false},      {"farmer_market_10", false},     {"farmer_market_2", false},
-		    {"farmer_market_3", false},      {"farmer_market_4", false},      {"farmer_market_5", false},
-		    {"farmer_market_6", false},      {"farmer_market_7", false},      {"farmer_market_8", false},
-		    {"farmer_market_9", false}};
+		    {"tomaso_restaurant_x3", true},  {"tomaso_restaurant_x4", true},  {"tomaso_restaurant_x5", true}};
 		return levels;
 	}
 

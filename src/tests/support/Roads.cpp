@@ -226,7 +226,7 @@ namespace screens
 					stars.insert(stars.end(), {level, std::to_string(3 - n % 3)});
 				}
 			}
-			values["Currency"] = upTo > 1 ? "400" : "150";
+			values["Currency"] = upTo > 1 ? "400" : "140";
 			values["LevelsUnlocked"] = list(unlocked);
 			values["LevelsSolved"] = list(solved);
 			values["LevelsStars"] = list(stars);
