@@ -290,14 +290,14 @@ REGULAR_DAYS = [
      rush(58, 5, ["A", "B", "J"]) + rush(72, 5, ["J", "JA", "J"], where=juice) +
      [table(90, "guest kid", "table_picnic", "CA"), counter(100, "BS", "farmer")] +
      rush(112, 5, ["A", "S"]) + rush(126, 5, ["J", "J"], where=juice, who="kid"),
-     [400, 700, 1090], [45, 50, 50], ["farmer_market_9"]),
+     [400, 640, 980], [45, 50, 50], ["farmer_market_9"]),
     # The regular has followed the cook down to the valley and sits on the fountain's rim all day: a juice,
     # berries and cream, another juice and cheese bread; four orders, three to serve for the task.
     ("farmer_market_9", 160, 3,
      [regular(5), counter(10, "B"), juice(18), counter(26, "CA", "farmer"), counter(32, "A", "kid"), table(36, "guest guest kid", "table_picnic", "SAB"),
       regular(48, "S"), counter(58, "J"), juice(68, "JA"), table(78, "guest kid guest", "table_trestle", "CAB"), regular(90),
       juice(96), counter(102, "S"), juice(112, "J", "kid"), counter(120, "BS", "farmer"), regular(130, "B"), counter(140, "A"), juice(148)],
-     [330, 420, 640], [45, 50, 50], ["farmer_market_10"]),
+     [330, 480, 740], [45, 50, 50], ["farmer_market_10"]),
     # The region's exam, the harvest festival: both tables by turns, the farmers, a rush at the counter and
     # one at the juice window, and the regular by the fountain; ten guests paid in a good mood make the task
     # (the day brings far more of them: a casual cook has room to lose some).
