@@ -247,42 +247,42 @@ REGULAR_DAYS = [
     # cheese on top.
     ("farmer_market_1", 75, 3,
      [counter(0, "A"), counter(8, "B"), counter(18, "A"), counter(28, "B"), counter(40, "AB"), counter(52, "B")],
-     [180, 300, 420], [45, 45, 50], ["farmer_market_2"]),
+     [250, 380, 560], [45, 45, 50], ["farmer_market_2"]),
     # The corn grill is lit: a cob on the coals, grilled a while later, charred when it is left on. Nothing
     # may char today; the cobs are asked for far enough apart that one grill keeps up.
     ("farmer_market_2", 95, 3,
      [counter(0, "C"), counter(9, "B"), counter(18, "A"), counter(28, "C"), counter(40, "AB"), counter(52, "C"), counter(66, "BA")],
-     [240, 400, 540], [45, 45, 50], ["farmer_market_3"]),
+     [300, 400, 600], [45, 45, 50], ["farmer_market_3"]),
     # The juice press: oranges in, juice out in a moment, and flat soon after, so it is pressed last.
     ("farmer_market_3", 105, 3,
      [counter(0, "J"), counter(8, "B"), counter(16, "CJ"), counter(28, "A"), counter(36, "J"), counter(46, "BJ"), counter(58, "C"),
       counter(70, "AJ")],
-     [300, 460, 620], [45, 45, 50], ["farmer_market_4"]),
+     [300, 400, 580], [45, 45, 50], ["farmer_market_4"]),
     # The farmers come in from the fields at noon: two dishes each, little time to wait, a good tip. Three
     # of five paid in a good mood make the task; four of them ask for quick dishes, and the other guests
     # come between them with light orders.
     ("farmer_market_4", 115, 3,
      [counter(0, "A"), counter(8, "AB", "farmer"), counter(20, "J"), counter(30, "AJ", "farmer"), counter(42, "B"),
       counter(52, "BC", "farmer"), counter(66, "A"), counter(74, "JA", "farmer"), counter(88, "C"), counter(96, "BA", "farmer")],
-     [360, 600, 820], [45, 45, 50], ["farmer_market_5"]),
+     [340, 480, 740], [45, 45, 50], ["farmer_market_5"]),
     # Berries and cream: the berries first, the cream poured over them.
     ("farmer_market_5", 125, 3,
      [counter(0, "S"), counter(8, "A"), counter(16, "CS"), counter(28, "J"), counter(36, "SB", "farmer"), counter(50, "A"),
       counter(58, "S", "elder"), counter(70, "BJ"), counter(82, "SA"), counter(94, "C"), counter(104, "SJ", "farmer")],
-     [340, 560, 760], [45, 45, 50], ["farmer_market_6"]),
+     [440, 560, 860], [45, 45, 50], ["farmer_market_6"]),
     # The juice window opens at the counter's right end: its guests want juice (an apple with it now and
     # then), queue there on their own and pay at the till like everyone. Four of them served make the task.
     ("farmer_market_6", 135, 3,
      [counter(0, "B"), juice(6), counter(14, "C"), juice(22, "JA"), counter(30, "SA"), juice(40), counter(48, "CB", "farmer"),
       juice(60, "J", "kid"), counter(68, "S"), juice(80, "JA"), counter(90, "BJ"), juice(102), counter(112, "A", "elder"), juice(120, "J", "kid")],
-     [360, 600, 820], [45, 45, 50], ["farmer_market_7"]),
+     [370, 490, 750], [45, 45, 50], ["farmer_market_7"]),
     # The trestle table and the picnic bench: families sit down in the square and want their whole order
     # at the table; singles at the counter and the window between them. Three tables served make the task.
     ("farmer_market_7", 140, 3,
      [table(0, "guest kid", "table_picnic", "AB"), counter(10, "J"), juice(18), table(28, "guest guest kid", "table_trestle", "CAS"),
       counter(40, "B"), juice(50, "JA"), table(60, "elder kid", "table_picnic", "SA"), counter(66, "A", "kid"), counter(72, "CB", "farmer"), juice(84),
       table(94, "guest kid kid", "table_trestle", "BAA"), counter(108, "S"), juice(118, "J", "kid"), counter(128, "A")],
-     [360, 600, 820], [45, 50, 50], ["farmer_market_8"]),
+     [400, 560, 880], [45, 50, 50], ["farmer_market_8"]),
     # The noon bell: a quiet morning, then the square fills, first at the counter, then at the juice window,
     # and again; served quickly, the guests reach the till together and pay at once. Three combos make it.
     ("farmer_market_8", 150, 3,
@@ -290,14 +290,14 @@ REGULAR_DAYS = [
      rush(58, 5, ["A", "B", "J"]) + rush(72, 5, ["J", "JA", "J"], where=juice) +
      [table(90, "guest kid", "table_picnic", "CA"), counter(100, "BS", "farmer")] +
      rush(112, 5, ["A", "S"]) + rush(126, 5, ["J", "J"], where=juice, who="kid"),
-     [340, 680, 940], [45, 50, 50], ["farmer_market_9"]),
+     [400, 640, 980], [45, 50, 50], ["farmer_market_9"]),
     # The regular has followed the cook down to the valley and sits on the fountain's rim all day: a juice,
     # berries and cream, another juice and cheese bread; four orders, three to serve for the task.
     ("farmer_market_9", 160, 3,
      [regular(5), counter(10, "B"), juice(18), counter(26, "CA", "farmer"), counter(32, "A", "kid"), table(36, "guest guest kid", "table_picnic", "SAB"),
       regular(48, "S"), counter(58, "J"), juice(68, "JA"), table(78, "guest kid guest", "table_trestle", "CAB"), regular(90),
       juice(96), counter(102, "S"), juice(112, "J", "kid"), counter(120, "BS", "farmer"), regular(130, "B"), counter(140, "A"), juice(148)],
-     [300, 600, 820], [45, 50, 50], ["farmer_market_10"]),
+     [330, 480, 740], [45, 50, 50], ["farmer_market_10"]),
     # The region's exam, the harvest festival: both tables by turns, the farmers, a rush at the counter and
     # one at the juice window, and the regular by the fountain; ten guests paid in a good mood make the task
     # (the day brings far more of them: a casual cook has room to lose some).
@@ -309,7 +309,7 @@ REGULAR_DAYS = [
       table(110, "guest kid guest", "table_trestle", "CAA")] +
      rush(124, 6, ["J", "J", "JA"], where=juice) +
      [table(144, "guest kid", "table_picnic", "AS"), regular(150, "B"), counter(156, "SC", "farmer"), counter(166, "A")],
-     [380, 700, 960], [50, 50, 55], []),
+     [260, 430, 660], [50, 50, 55], []),
 ]
 
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that

@@ -3,7 +3,9 @@
 // process-wide), and the balance report written from their results. It starts no game itself, so its
 // output is the report alone.
 //
-//   olvena_balance [--seeds N] [--pace competent|slow|both] [--jobs J] [--levels N] [--out FILE]
+//   olvena_balance [--seeds N] [--pace competent|slow|both] [--jobs J] [--levels N] [--region NAME] [--out FILE]
+//
+// With --region only that restaurant is played, from a planted player who has finished the ones before it.
 //
 // Each run writes its results to <out>.runs/<pace>-<seed>.txt and its output, with every decision of its
 // player, to the .log beside it.
@@ -43,12 +45,13 @@ namespace
 		std::vector<Pace> paces = {Pace::Competent, Pace::Slow};
 		int jobs = 0;
 		int levels = 0;
+		std::string region;
 		std::string out = std::string(OLVENA_BUILD_DIR) + "/balance.md";
 	};
 
 	void usage()
 	{
-		std::fprintf(stderr, "usage: olvena_balance [--seeds N] [--pace competent|slow|both] [--jobs J] [--levels N] [--out FILE]\n");
+		std::fprintf(stderr, "usage: olvena_balance [--seeds N] [--pace competent|slow|both] [--jobs J] [--levels N] [--region NAME] [--out FILE]\n");
 	}
 
 	bool parse(int argc, char** argv, Settings& settings)
@@ -68,6 +71,10 @@ namespace
 			else if (arg == "--levels" && hasValue)
 			{
 				settings.levels = std::max(0, std::atoi(argv[++i]));
+			}
+			else if (arg == "--region" && hasValue)
+			{
+				settings.region = argv[++i];
 			}
 			else if (arg == "--out" && hasValue)
 			{
@@ -115,14 +122,14 @@ namespace
 	};
 
 	// One run by olvena_balance_run beside this program, its output into the job's log.
-	pid_t spawnRun(const Job& job, int levels)
+	pid_t spawnRun(const Job& job, int levels, const std::string& region)
 	{
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 		const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "olvena_balance_run").string();
-		std::vector<std::string> args = {program, balance::paceName(job.pace), std::to_string(job.seed), job.file, std::to_string(levels)};
+		std::vector<std::string> args = {program, balance::paceName(job.pace), std::to_string(job.seed), job.file, std::to_string(levels), region};
 		std::vector<char*> argv;
 		for (std::string& arg : args)
 		{
@@ -139,7 +146,7 @@ namespace
 	}
 
 	// Runs the jobs, at most jobs at a time; each job's exit status by its result file.
-	std::map<std::string, int> runAll(const std::vector<Job>& jobs, int parallel, int levels)
+	std::map<std::string, int> runAll(const std::vector<Job>& jobs, int parallel, int levels, const std::string& region)
 	{
 		std::map<std::string, int> statuses;
 		std::map<pid_t, const Job*> running;
@@ -149,7 +156,7 @@ namespace
 			while (next < jobs.size() && (int)running.size() < parallel)
 			{
 				const Job& job = jobs[next++];
-				const pid_t pid = spawnRun(job, levels);
+				const pid_t pid = spawnRun(job, levels, region);
 				if (pid < 0)
 				{
 					std::fprintf(stderr, "cannot start the %s run of seed %u\n", balance::paceName(job.pace), job.seed);
@@ -210,7 +217,7 @@ namespace
 		{
 			job.started = std::chrono::steady_clock::now();
 		}
-		std::map<std::string, int> statuses = runAll(jobs, parallel, settings.levels);
+		std::map<std::string, int> statuses = runAll(jobs, parallel, settings.levels, settings.region);
 		std::vector<balance::Run> runs;
 		bool allRan = true;
 		for (const Job& job : jobs)

@@ -1,15 +1,17 @@
-// olvena_balance_run PACE SEED FILE LEVELS: one run of the restaurant by the model's player of that pace
-// (competent or slow), with that seed, written to FILE for olvena_balance; LEVELS > 0 ends it after that
-// many plays. The run is a test, so the driver's checks and the run's failures are reported as in CI.
+// olvena_balance_run PACE SEED FILE LEVELS [REGION]: one run of the restaurant by the model's player of that
+// pace (competent or slow), with that seed, written to FILE for olvena_balance; LEVELS > 0 ends it after that
+// many plays; with REGION only that restaurant, from a planted player who has finished the ones before it. The run is a test, so the driver's checks and the run's failures are reported as in CI.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "BalanceReport.h"
+#include "Play.h"
 #include "support/GameDriver.h"
 #include "support/RestaurantRun.h"
 
@@ -21,6 +23,7 @@ namespace
 		unsigned int seed = 1;
 		int levels = 0;
 		std::string file;
+		std::string region;
 	};
 
 	Child child;
@@ -53,10 +56,21 @@ TEST(Balance, run)
 	rules.pace = child.pace;
 	rules.seed = child.seed;
 	rules.levelLimit = child.levels;
-	// The report covers every restaurant the unlocks reach.
-	rules.region = "";
+	// The report covers every restaurant the unlocks reach, or the one asked for.
+	rules.region = child.region;
 	driver::RestaurantRun run(game, rules);
-	const bool completed = run.playAll();
+	bool completed = false;
+	if (child.region.empty())
+	{
+		completed = run.playAll();
+	}
+	else
+	{
+		const auto* found = std::find(std::begin(play::restaurants), std::end(play::restaurants), child.region);
+		ASSERT_NE(std::end(play::restaurants), found) << "no restaurant " << child.region;
+		play::plantProfile(game, "Mira", play::restaurantsDone((int)(found - std::begin(play::restaurants))));
+		completed = play::reachLevelMap(game) && play::bannersPassed(game) && run.playFromLevelMap();
+	}
 	balance::Run result;
 	result.pace = child.pace;
 	result.seed = child.seed;
@@ -95,6 +109,7 @@ int main(int argc, char** argv)
 	child.seed = (unsigned int)std::atoi(argv[2]);
 	child.file = argv[3];
 	child.levels = std::atoi(argv[4]);
+	child.region = (argc > 5 ? argv[5] : "");
 	int gtestArgc = 2;
 	char filter[] = "--gtest_filter=Balance.run";
 	char* gtestArgv[] = {argv[0], filter, nullptr};

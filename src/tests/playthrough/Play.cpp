@@ -303,6 +303,53 @@ namespace play
 		}
 	}
 
+	const char* const restaurants[4] = {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"};
+
+	std::map<std::string, std::string> restaurantsDone(int count)
+	{
+		static const char* const levels[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "x1", "x2", "x3", "x4", "x5"};
+		// Each kitchen's upgradables, and the gifts its diamonds (with those left before) buy.
+		static const char* const upgradables[4] = {"stove_upgradable\ttray_upgradable\tflowers_upgradable\ttip_jar_upgradable",
+		                                           "grill_hood_upgradable\taquarium_upgradable",
+		                                           "oven_dome_upgradable\tolive_tree_upgradable",
+		                                           "press_wheel_upgradable\tawning_upgradable"};
+		static const char* const gifts[4] = {"lights\tshoes\tsmartphone\tsunglasses\ttrophy\tchest", "lamp\tmirror\tpurse\ttv", "",
+		                                     "chair"};
+		std::map<std::string, std::string> profile = {{"Currency", "0"}, {"Difficulty", "Normal"}};
+		const auto add = [&](const std::string& key, const std::string& value)
+		{ profile[key] += (profile[key].empty() ? "" : "\t") + value; };
+		for (int region = 0; region < count && region < 4; ++region)
+		{
+			for (const char* level : levels)
+			{
+				const std::string name = std::string(restaurants[region]) + "_" + level;
+				const bool bonus = (level[0] == 'x');
+				add("LevelsSolved", name);
+				add("LevelsStars", name + "\t" + (bonus ? "1" : "3"));
+				add("LevelsTaskCompleted", name);
+				if (!bonus)
+				{
+					add("LevelsMouseFound", name);
+				}
+			}
+			if (gifts[region][0] != '\0')
+			{
+				add("UnlockedGifts", gifts[region]);
+			}
+			std::stringstream names(upgradables[region]);
+			for (std::string upgradable; std::getline(names, upgradable, '\t');)
+			{
+				add("UpgradableLevels", std::string(restaurants[region]) + "|" + upgradable + "\t2");
+			}
+		}
+		profile["LevelsUnlocked"] = profile["LevelsSolved"];
+		if (count < 4)
+		{
+			add("LevelsUnlocked", std::string(restaurants[count]) + "_1");
+		}
+		return profile;
+	}
+
 	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile)
 	{
 		std::map<std::string, std::string> values;

@@ -80,6 +80,13 @@ namespace play
 	// Writes the per-user folder's "profile.cfg" before the start: one selected profile of that name with
 	// these values (lists tab-separated), every other key at its default.
 	void plantProfile(driver::GameDriver& game, const std::string& name, const std::map<std::string, std::string>& values);
+	// The restaurants in the order their unlocks open them.
+	extern const char* const restaurants[4];
+	// A player who has finished the first `count` restaurants as their competent runs leave them: every
+	// level solved with every star, task and mouse, each kitchen upgraded to the top, the gifts the
+	// diamonds reached bought (the cheapest first, by name among equals), no coins left; the next
+	// restaurant's first level open.
+	std::map<std::string, std::string> restaurantsDone(int count);
 	// "[Profile]:<name>" section of a profile.cfg text: key → value.
 	std::map<std::string, std::string> profileValues(const std::string& text, const std::string& profile);
 	// The files of the player's save set below "save/" of the per-user folder, and its main file ("" when

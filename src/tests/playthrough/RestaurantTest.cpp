@@ -249,27 +249,7 @@ namespace
 	// house's first level open.
 	std::map<std::string, std::string> firstRestaurantDone()
 	{
-		std::string levels;
-		std::string stars;
-		std::string mice;
-		for (const char* level : firstRestaurantLevels)
-		{
-			const std::string name = std::string("bertin_restaurant_") + level;
-			const bool bonus = (level[0] == 'x');
-			levels += (levels.empty() ? "" : "\t") + name;
-			stars += (stars.empty() ? "" : "\t") + name + "\t" + (bonus ? "1" : "3");
-			mice += (bonus ? std::string() : (mice.empty() ? "" : "\t") + name);
-		}
-		return {{"Currency", "0"},
-		        {"Difficulty", "Normal"},
-		        {"LevelsSolved", levels},
-		        {"LevelsStars", stars},
-		        {"LevelsTaskCompleted", levels},
-		        {"LevelsMouseFound", mice},
-		        {"LevelsUnlocked", levels + "\tmarisel_restaurant_1"},
-		        {"UnlockedGifts", "lights\tshoes\tsmartphone\tsunglasses\ttrophy\tchest"},
-		        {"UpgradableLevels", "bertin_restaurant|stove_upgradable\t2\tbertin_restaurant|tray_upgradable\t2\t"
-		                             "bertin_restaurant|flowers_upgradable\t2\tbertin_restaurant|tip_jar_upgradable\t2"}};
+		return play::restaurantsDone(1);
 	}
 
 	// A player who has finished the fish house too, as its own run ends: every level of both with every
@@ -277,20 +257,15 @@ namespace
 	// trattoria's first level open.
 	std::map<std::string, std::string> fishHouseDone()
 	{
-		std::map<std::string, std::string> profile = firstRestaurantDone();
-		for (const char* level : firstRestaurantLevels)
-		{
-			const std::string name = std::string("marisel_restaurant_") + level;
-			const bool bonus = (level[0] == 'x');
-			profile["LevelsSolved"] += "\t" + name;
-			profile["LevelsStars"] += "\t" + name + "\t" + (bonus ? "1" : "3");
-			profile["LevelsTaskCompleted"] += "\t" + name;
-			profile["LevelsMouseFound"] += (bonus ? std::string() : "\t" + name);
-		}
-		profile["LevelsUnlocked"] = profile["LevelsSolved"] + "\ttomaso_restaurant_1";
-		profile["UnlockedGifts"] += "\tlamp\tmirror\tpurse\ttv";
-		profile["UpgradableLevels"] += "\tmarisel_restaurant|grill_hood_upgradable\t2\tmarisel_restaurant|aquarium_upgradable\t2";
-		return profile;
+		return play::restaurantsDone(2);
+	}
+
+	// A player who has finished the trattoria too: every level of the three with every star, task and
+	// mouse, the three kitchens at the top, the same ten gifts (the next costs more than the twenty
+	// diamonds left); the market's first level open.
+	std::map<std::string, std::string> trattoriaDone()
+	{
+		return play::restaurantsDone(3);
 	}
 
 	// A region's run from the level map of a player planted as the region before it left them.
@@ -430,6 +405,46 @@ TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheT
 	expectAStarOnEveryLevel(run);
 }
 
+TEST(Restaurant, TheMarketAfterTheTrattoriaEveryLevelWithEveryStarAndItsEndOpensWhatTheDataPromises)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, regionRules("farmer_market", driver::Pace::Competent));
+	ASSERT_TRUE(playFrom(game, run, trattoriaDone())) << lastDecisions(run);
+	report(run, game, began);
+
+	expectEveryStarOnTheFirstTry(run);
+	EXPECT_EQ("farmer_market_1", run.order().front());
+	expectTheUpgradesBought("farmer_market", true);
+	// The market's diamonds with the twenty left from the trattoria reach the chair.
+	expectTheGiftsBought();
+	EXPECT_TRUE(ludra::profile->getArray("UnlockedGifts").has("chair"));
+	EXPECT_FLOAT_EQ(1.0f, achievement("oil"));
+	const std::vector<std::string> kitchens = {"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant", "farmer_market"};
+	EXPECT_NEAR(upgradeShareOf(kitchens), achievement("balsam_flowers"), 1e-4f);
+	EXPECT_GT(achievement("balsam_flowers"), upgradeShareOf({"bertin_restaurant", "marisel_restaurant", "tomaso_restaurant"}));
+	EXPECT_GT(achievement("trophy"), 0.0f);
+	// The gifts' share of every level's diamond.
+	int giftsBought = 0;
+	for (const dstr& gift : ludra::profile->getArray("UnlockedGifts"))
+	{
+		giftsBought += System::getDataManager()->giftPrices.tryGet(gift, 0);
+	}
+	EXPECT_NEAR((float)giftsBought / (float)kelda::dataManager->levels.size(), achievement("roses"), 1e-4f);
+	// The recipe book's fourth recipe opens with the market's tenth level.
+	expectTheRecipe(game, run, "farmer_market", 3);
+}
+
+TEST(Restaurant, TheSlowPlayerWithHalfTheClicksStillEarnsAStarOnEveryLevelOfTheMarket)
+{
+	const Clock::time_point began = Clock::now();
+	driver::GameDriver game(driver::RestaurantRun::options());
+	driver::RestaurantRun run(game, regionRules("farmer_market", driver::Pace::Slow));
+	ASSERT_TRUE(playFrom(game, run, trattoriaDone())) << lastDecisions(run);
+	report(run, game, began);
+	expectAStarOnEveryLevel(run);
+}
+
 namespace
 {
 	// A level whose task is of the kind, played once by the competent player from a profile that has
@@ -465,6 +480,9 @@ namespace
 	    // The trattoria's bonus days of kinds of their own.
 	    {"waits_under_a_limit", "tomaso_restaurant_x3"}, {"served_in_turn", "tomaso_restaurant_x4"},
 	    {"each_dish_of_a_list", "tomaso_restaurant_x5"},
+	    // The market's bonus days.
+	    {"small_crowd", "farmer_market_x1"}, {"quick_till", "farmer_market_x2"}, {"two_hands", "farmer_market_x3"},
+	    {"juice_window_first", "farmer_market_x4"}, {"fresh_from_the_stall", "farmer_market_x5"},
 	};
 
 	// A player who has finished the first restaurant and opened every level of the fish house, its kitchen
@@ -496,6 +514,22 @@ namespace
 		profile["UpgradableLevels"] += "\ttomaso_restaurant|oven_dome_upgradable\t2\ttomaso_restaurant|olive_tree_upgradable\t2";
 		return profile;
 	}
+
+	// The same with the trattoria finished too and every level of the market open, its kitchen upgraded to
+	// the top.
+	std::map<std::string, std::string> marketOpen()
+	{
+		std::map<std::string, std::string> profile = trattoriaOpen();
+		for (const char* level : firstRestaurantLevels)
+		{
+			const std::string trattoria = std::string("tomaso_restaurant_") + level;
+			profile["LevelsSolved"] += "\t" + trattoria;
+			profile["LevelsStars"] += "\t" + trattoria + "\t" + (level[0] == 'x' ? "1" : "3");
+			profile["LevelsUnlocked"] += std::string("\tfarmer_market_") + level;
+		}
+		profile["UpgradableLevels"] += "\tfarmer_market|press_wheel_upgradable\t2\tfarmer_market|awning_upgradable\t2";
+		return profile;
+	}
 } // namespace
 
 TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
@@ -513,6 +547,10 @@ TEST_P(RestaurantTask, TheCompetentPlayerDoesTheTaskOfItsKind)
 	else if (regionOf(each.level) == "tomaso_restaurant")
 	{
 		profile = trattoriaOpen();
+	}
+	else if (regionOf(each.level) == "farmer_market")
+	{
+		profile = marketOpen();
 	}
 	else
 	{

@@ -200,6 +200,11 @@ namespace kitchen
 			// nothing of its order.
 			bool _outOfTurn(const Guest& guest) const
 			{
+				if (this->view.lineFirst && !guest.counts)
+				{
+					return this->view.lineComing > 0 || std::any_of(this->view.guests.begin(), this->view.guests.end(),
+					                   [](const Guest& other) { return other.counts && !other.begun; });
+				}
 				if (this->view.task != Task::InTurn)
 				{
 					return false;
@@ -233,6 +238,11 @@ namespace kitchen
 				if (guest.patience < lowPatience)
 				{
 					return guest.patience;
+				}
+				// The line that goes first: its guests still without a dish hold up everyone else.
+				if (this->view.lineFirst && guest.counts && !guest.begun)
+				{
+					return tier + guest.patience;
 				}
 				switch (this->view.task)
 				{
@@ -457,9 +467,11 @@ namespace kitchen
 				    (view.task == Task::WaitUnder &&
 				     std::any_of(view.guests.begin(), view.guests.end(),
 				                 [&](const Guest& guest) { return guest.ordered + view.waitLimit - view.time < limitMargin; }));
+				// With the crowd bounded, a payer waits while a guest waits for its order: the till does not count.
+				const bool crowded = (view.crowdLimit > 0 && !view.guests.empty());
 				if (view.payable > 0 && (!hold || leaving))
 				{
-					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
+					this->_add(leaving ? PayUrgent : (soon ? PartialUrgent + 1 : (pressed || crowded ? Prepare - 1 : Pay)), 0.0f, view.checkoutId,
 					           view.payable > 1 ? "take the payments together" : "take the payment");
 				}
 			}
@@ -814,7 +826,7 @@ namespace kitchen
 				const bool quick = (this->view.task == Task::Quick);
 				const bool dayGoesOn = (this->view.timeLimit <= 0.0f || this->view.time < this->view.timeLimit - closingSeconds);
 				const int coming = std::max(this->view.arriving, (quick && dayGoesOn ? 1 : 0));
-				if (coming <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
+				if (!this->view.makeAhead || coming <= 0 || this->view.popular.empty() || this->_freeSlots() < 2)
 				{
 					return;
 				}

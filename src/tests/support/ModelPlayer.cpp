@@ -574,6 +574,11 @@ namespace driver
 			view.inventory.push_back(itemName(item));
 		}
 		view.inventoryLimit = state->inventoryLimit;
+		// A bonus day's line that goes first, and one that bounds how long a dish is held: nothing is made
+		// for a guest still to come.
+		view.lineFirst = (kind == "lineFirst" && this->bonusDay);
+		view.makeAhead = !(kind == "fresh" && this->bonusDay);
+		view.crowdLimit = (kind == "crowd" && this->bonusDay ? std::max(1, taskNumber("task_limit", 1)) : 0);
 		if (kind == "tray" && this->bonusDay)
 		{
 			// A day that bounds the dishes in hand: the cook carries no more.
@@ -620,6 +625,8 @@ namespace driver
 			else if (arriving(customer))
 			{
 				++view.arriving;
+				// One walking up the line that goes first orders before a dish carried elsewhere lands.
+				view.lineComing += (view.lineFirst && customer->queue != nullptr && customer->queue->dataName.c_str() == target ? 1 : 0);
 			}
 		}
 		std::vector<std::pair<int, std::string>> popular;

@@ -702,7 +702,8 @@ namespace screens
 			    list({"bertin_restaurant|stove_upgradable", "2", "bertin_restaurant|tray_upgradable", "2",
 			          "bertin_restaurant|flowers_upgradable", "2", "bertin_restaurant|tip_jar_upgradable", "2",
 			          "marisel_restaurant|grill_hood_upgradable", "2", "marisel_restaurant|aquarium_upgradable", "2",
-			          "tomaso_restaurant|oven_dome_upgradable", "2", "tomaso_restaurant|olive_tree_upgradable", "2"});
+			          "tomaso_restaurant|oven_dome_upgradable", "2", "tomaso_restaurant|olive_tree_upgradable", "2",
+			          "farmer_market|press_wheel_upgradable", "2", "farmer_market|awning_upgradable", "2"});
 			result.push_back({"shop-top-level",
 			                  planted(topLevel),
 			                  {
