@@ -266,6 +266,21 @@ namespace bindra::test
 				lua_setglobal(L, global);
 			}
 
+			// `count` dogs named dog0, dog1, ... in the Lua list "dogs"; the test keeps them alive.
+			std::vector<std::unique_ptr<Dog>> setGlobalDogs(int count)
+			{
+				std::vector<std::unique_ptr<Dog>> dogs;
+				lua_createtable(L, count, 0);
+				for (int i = 0; i < count; ++i)
+				{
+					dogs.push_back(std::make_unique<Dog>(dorvik::format("dog%d", i)));
+					pushObject(L, dogs.back().get());
+					lua_rawseti(L, -2, i + 1);
+				}
+				lua_setglobal(L, "dogs");
+				return dogs;
+			}
+
 			void setGlobalWeak(const char* global, const void* object, const char* className)
 			{
 				pushWeakObject(L, object, className);
@@ -769,15 +784,7 @@ namespace bindra::test
 	TEST_F(ClassTest, ACallSiteWalkingAShortListKeepsEveryReceiver)
 	{
 		const int count = 12;
-		std::vector<std::unique_ptr<Dog>> dogs;
-		lua_createtable(L, count, 0);
-		for (int i = 0; i < count; ++i)
-		{
-			dogs.push_back(std::make_unique<Dog>(dorvik::format("dog%d", i)));
-			pushObject(L, dogs.back().get());
-			lua_rawseti(L, -2, i + 1);
-		}
-		lua_setglobal(L, "dogs");
+		std::vector<std::unique_ptr<Dog>> dogs = setGlobalDogs(count);
 		ASSERT_EQ(run("function walk() local t = {} for i = 1, #dogs do t[i] = dogs[i]:bark() end return table.concat(t, ',') end"), "");
 		dstr expected;
 		for (int i = 0; i < count; ++i)
@@ -802,15 +809,7 @@ namespace bindra::test
 		registerMetaFunction(&entry<Animal____index>, "__index");
 		endTable();
 		const int count = 300;
-		std::vector<std::unique_ptr<Dog>> dogs;
-		lua_createtable(L, count, 0);
-		for (int i = 0; i < count; ++i)
-		{
-			dogs.push_back(std::make_unique<Dog>(dorvik::format("dog%d", i)));
-			pushObject(L, dogs.back().get());
-			lua_rawseti(L, -2, i + 1);
-		}
-		lua_setglobal(L, "dogs");
+		std::vector<std::unique_ptr<Dog>> dogs = setGlobalDogs(count);
 		// The walk counts the calls that did not answer as the dog at that place would: a deleted one fails.
 		const dstr check = "(function() local wrong = 0; for round = 1, 2 do for i = 1, #dogs do "
 		                   "local ok, text = pcall(function() return dogs[i]:bark() .. '/' .. dogs[i].name end); "
