@@ -584,24 +584,31 @@ local function orderingGuest(customer)
 	return customer
 end
 
+-- A guest that `accepts` takes waits for its order and has had nothing of it yet (the regular, who
+-- stays all day, is not one).
+local function untouchedGuestWaiting(map, accepts)
+	for _, other in ipairs(map.customers) do
+		if ordering(other) and not other.permanent and other:getCurrentState() == kelda.game.Customer.State.WaitingForServe
+		   and accepts(other) then
+			local ordered, left = groupOrder(other)
+			if ordered > 0 and left == ordered then
+				return true
+			end
+		end
+	end
+	return false
+end
+
 -- In turn: a dish brought to a guest while another who ordered earlier has had nothing of its order.
 local function servedOutOfTurn(customer, map)
 	local served = orderingGuest(customer)
 	local since = orderedSince(served) or math.floor(dayTime() * 10)
 	-- The served guest itself is not earlier than its own order (objects come to Lua as new tables, so
 	-- they are told apart by their marks, not compared).
-	for _, other in ipairs(map.customers) do
-		if ordering(other) and not other.permanent then
-			local earlier = orderedSince(other)
-			if earlier ~= nil and earlier < since and other:getCurrentState() == kelda.game.Customer.State.WaitingForServe then
-				local ordered, left = groupOrder(other)
-				if ordered > 0 and left == ordered then
-					return true
-				end
-			end
-		end
-	end
-	return false
+	return untouchedGuestWaiting(map, function(other)
+		local earlier = orderedSince(other)
+		return earlier ~= nil and earlier < since
+	end)
 end
 
 local countingInTurn = tasks.onItemServed
@@ -769,16 +776,9 @@ end
 
 -- Someone of the line waits with nothing of its order yet.
 local function lineWaiting(map, name)
-	local State = kelda.game.Customer.State
-	for _, other in ipairs(map.customers) do
-		if ordering(other) and not other.permanent and standsIn(other, name) and other:getCurrentState() == State.WaitingForServe then
-			local ordered, left = groupOrder(other)
-			if ordered > 0 and left == ordered then
-				return true
-			end
-		end
-	end
-	return false
+	return untouchedGuestWaiting(map, function(other)
+		return standsIn(other, name)
+	end)
 end
 
 local countingLineFirst = tasks.onItemServed
