@@ -81,8 +81,8 @@ def map_items():
 
 # The grill roasts a cob slowly and keeps it a while before it chars; the press is quick, and its juice
 # goes flat soon after: it is pressed last.
-CORN_GRILL = ("corn_grill", "corn", "grilled_corn", 4.5, 6.0)
-JUICE_PRESS = ("juice_press", "oranges", "orange_juice", 2.0, 4.0)
+CORN_GRILL = ("corn_grill", "corn", "grilled_corn", 4.5, 8.0)
+JUICE_PRESS = ("juice_press", "oranges", "orange_juice", 2.0, 6.0)
 
 
 def map_item_processors():
@@ -301,14 +301,14 @@ REGULAR_DAYS = [
     # The region's exam, the harvest festival: both tables by turns, the farmers, a rush at the counter and
     # one at the juice window, and the regular by the fountain; ten guests paid in a good mood make the task
     # (the day brings far more of them: a casual cook has room to lose some).
-    ("farmer_market_10", 180, 3,
-     [table(0, "guest guest kid", "table_picnic", "ABA"), counter(6, "J"), regular(12), counter(20, "CB", "farmer"), juice(26),
-      table(34, "guest guest kid guest", "table_trestle", "SAAB"), counter(46, "A")] +
-     rush(56, 6, ["B", "S", "A"]) +
-     [juice(76, "JA"), table(84, "elder guest", "table_picnic", "SC"), counter(94, "BJ", "farmer"), regular(100, "S"),
-      table(110, "guest kid guest", "table_trestle", "CAA")] +
-     rush(124, 6, ["J", "J", "JA"], where=juice) +
-     [table(144, "guest kid", "table_picnic", "AS"), regular(150, "B"), counter(156, "SC", "farmer"), counter(166, "A")],
+    ("farmer_market_10", 225, 3,
+     [table(0, "guest guest kid", "table_picnic", "ABA"), counter(8, "J"), regular(15), counter(25, "CB", "farmer"), juice(33),
+      table(43, "guest guest kid guest", "table_trestle", "SAAB"), counter(58, "A")] +
+     rush(70, 8, ["B", "S", "A"]) +
+     [juice(95, "JA"), table(105, "elder guest", "table_picnic", "SC"), counter(118, "BJ", "farmer"), regular(125, "S"),
+      table(138, "guest kid guest", "table_trestle", "CAA")] +
+     rush(155, 8, ["J", "J", "JA"], where=juice) +
+     [table(180, "guest kid", "table_picnic", "AS"), regular(188, "B"), counter(195, "SC", "farmer"), counter(208, "A")],
      [260, 430, 660], [50, 50, 55], []),
 ]
 
