@@ -282,7 +282,7 @@ REGULAR_DAYS = [
      [table(0, "guest kid", "table_picnic", "AB"), counter(10, "J"), juice(18), table(28, "guest guest kid", "table_trestle", "CAS"),
       counter(40, "B"), juice(50, "JA"), table(60, "elder kid", "table_picnic", "SA"), counter(66, "A", "kid"), counter(72, "CB", "farmer"), juice(84),
       table(94, "guest kid kid", "table_trestle", "BAA"), counter(108, "S"), juice(118, "J", "kid"), counter(128, "A")],
-     [400, 560, 880], [45, 50, 50], ["farmer_market_8"]),
+     [340, 560, 880], [45, 50, 50], ["farmer_market_8"]),
     # The noon bell: a quiet morning, then the square fills, first at the counter, then at the juice window,
     # and again; served quickly, the guests reach the till together and pay at once. Three combos make it.
     ("farmer_market_8", 150, 3,
@@ -309,18 +309,18 @@ REGULAR_DAYS = [
       table(138, "guest kid guest", "table_trestle", "CAA")] +
      rush(155, 8, ["J", "J", "JA"], where=juice) +
      [table(180, "guest kid", "table_picnic", "AS"), regular(188, "B"), counter(195, "SC", "farmer"), counter(208, "A")],
-     [260, 430, 660], [50, 50, 55], []),
+     [360, 700, 1000], [50, 50, 55], []),
 ]
 
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that
 # day's row is in the table. Each has a rule no other day of the pack has.
 BONUS_DAYS = [
     # The early birds: apples and cheese bread only, the guests in twos, a while apart; never more than two
-    # may wait for their orders at once, so a pair is served before the next comes (a steady cook has
-    # the pair served some seconds before it does).
-    ("farmer_market_x1", 100, 3,
-     [counter(0, "A"), counter(4, "B"), counter(22, "AB"), counter(28, "A"), counter(46, "B"), counter(52, "BA", "elder"),
-      counter(70, "A", "kid"), counter(76, "B"), counter(92, "AB")],
+    # may wait for their orders at once, so a pair is served before the next comes (the pairs come far
+    # enough apart that a slow cook has its pair served before the next).
+    ("farmer_market_x1", 130, 3,
+     [counter(0, "A"), counter(4, "B"), counter(28, "AB"), counter(34, "A"), counter(58, "B"), counter(64, "BA", "elder"),
+      counter(88, "A", "kid"), counter(94, "B"), counter(118, "AB")],
      [230], [50], []),
     # Back to the fields: the grill and the press are lit, and no guest may wait at the till longer than
     # fifteen seconds. They come far enough apart that the cook can leave the stalls to take the money.
@@ -333,7 +333,7 @@ BONUS_DAYS = [
     ("farmer_market_x3", 120, 3,
      [counter(0, "SA"), counter(8, "B"), counter(18, "CS", "farmer"), counter(30, "J"), counter(40, "SB"), counter(52, "AJ", "farmer"),
       counter(64, "S", "elder"), counter(76, "BC"), counter(90, "SJ", "farmer"), counter(102, "A")],
-     [390], [50], []),
+     [260], [50], []),
     # The school trip: children at the juice window between the counter's guests, a juice each. While a
     # child there has had nothing, nobody else may be served: a juice pressed in a moment and carried
     # beside a counter's order of two keeps the window first.
