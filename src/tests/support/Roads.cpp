@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Menu/Levels.h"
 #include "System/TempState.h"
 #include "kelda/GameState.h"
 #include "kelda/TempState.h"
@@ -231,26 +230,6 @@ namespace screens
 			values["LevelsSolved"] = list(solved);
 			values["LevelsStars"] = list(stars);
 			return values;
-		}
-
-		// A level chosen on the level map as its button would choose it, then played from its shop: for a
-		// region whose page has no buttons yet.
-		Step chooseLevel(const std::string& level)
-		{
-			return {"choose " + level + " on the level map", [=](driver::GameDriver& game)
-			        {
-				        vantor::scene::Base* current = vantor::sceneManager != nullptr ? vantor::sceneManager->getScene() : nullptr;
-				        auto* levels = current != nullptr ? dynamic_cast<Menu::Levels*>(current->getMenu("menu/levels")) : nullptr;
-				        auto* temp = dynamic_cast<System::TempState*>(kelda::currentTempState());
-				        if (levels == nullptr || temp == nullptr)
-				        {
-					        return false;
-				        }
-				        levels->selectLevel(level.c_str());
-				        temp->selectedLevelName = level.c_str();
-				        levels->playSelectedLevel(false);
-				        return game.step(1);
-			        }};
 		}
 
 		// What the end of a level hands the level map: the levels it unlocked, the level last chosen.
@@ -817,28 +796,32 @@ namespace screens
 			              frames(900)}),
 			     }});
 
-			// The market's second day chosen on the level map: its shop and its square with the corn grill going.
+			// The market's second day from its button: its shop and its square with the corn grill going.
 			result.push_back(
 			    {"market-kitchen",
 			     planted(marketOpen(2)),
 			     {
 			         settled("market-shop", "The market's shop: the press wheel and the awning",
 			                 afterTheBanners + std::vector<Step>{handOver({}, "farmer_market_2"), click("menu/title", "button_play_now"),
-			                                                     scene("Scene::Levels"), shown("menu/levels"), chooseLevel("farmer_market_2"),
+			                                                     scene("Scene::Levels"), shown("menu/levels"),
+                                                     click("menu/levels", "button_farmer_market_2"), shown("menu/play_level"),
+                                                     click("menu/play_level", "button_play"),
 			                                                     scene("Scene::Shop", 3000), shown("menu/game/shop"),
 			                                                     click("menu/game/shop", "bottom_button_upgradables")}),
 			         now("market-kitchen", "The market's second day, fifteen seconds in: corn on the grill, cheese bread at the counter",
 			             {click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000), hidden("menu/overlay/loading"),
 			              frames(900)}),
 			     }});
-			// The market's sixth day: the juice window's own line beside the counter's.
+			// The market's sixth day from its button: the juice window's own line beside the counter's.
 			result.push_back(
 			    {"market-juice",
 			     planted(marketOpen(6)),
 			     {
 			         now("market-juice", "The market's sixth day, forty seconds in: guests at the counter and at the juice window",
 			             afterTheBanners + std::vector<Step>{handOver({}, "farmer_market_6"), click("menu/title", "button_play_now"),
-			                                                 scene("Scene::Levels"), shown("menu/levels"), chooseLevel("farmer_market_6"),
+			                                                 scene("Scene::Levels"), shown("menu/levels"),
+                                                     click("menu/levels", "button_farmer_market_6"), shown("menu/play_level"),
+                                                     click("menu/play_level", "button_play"),
 			                                                 scene("Scene::Shop", 3000), shown("menu/game/shop"),
 			                                                 click("menu/game/shop", "bottom_button_play"), scene("Scene::Game", 3000),
 			                                                 hidden("menu/overlay/loading"), levelTimePast(40)}),
@@ -944,6 +927,29 @@ namespace screens
 			         settled("start-panel-card-club", "The nonnas' card club's start panel", closed + startPanel("tomaso_restaurant_x4")),
 			         settled("start-panel-taste", "A taste of everything's start panel", closed + startPanel("tomaso_restaurant_x5")),
 			         now("taste-of-everything", "A taste of everything, twenty seconds in: the terrace's first party waits for its two minestrones, the next guest walks in",
+			             playedTo(20.0)),
+			     }});
+
+			// The market's five bonus days from their buttons: each one's start panel, then the school trip played
+			// to its first children at the juice window.
+			Values marketBonusOpen = marketOpen(10);
+			for (const char* bonus : {"farmer_market_x1", "farmer_market_x2", "farmer_market_x3", "farmer_market_x4", "farmer_market_x5"})
+			{
+				marketBonusOpen["LevelsUnlocked"] += std::string("\t") + bonus;
+			}
+			result.push_back(
+			    {"bonus-market",
+			     planted(marketBonusOpen),
+			     {
+			         settled("start-panel-early-birds", "The market's early birds: their bonus day's start panel",
+			                 afterTheBanners + std::vector<Step>{handOver({}, "farmer_market_10"), click("menu/title", "button_play_now"),
+			                                                     scene("Scene::Levels"), shown("menu/levels")} +
+			                     startPanel("farmer_market_x1")),
+			         settled("start-panel-back-to-the-fields", "Back to the fields' start panel", closed + startPanel("farmer_market_x2")),
+			         settled("start-panel-two-hands", "Just two hands' start panel", closed + startPanel("farmer_market_x3")),
+			         settled("start-panel-straight-from-the-field", "Straight from the field's start panel", closed + startPanel("farmer_market_x5")),
+			         settled("start-panel-school-trip", "The school trip's start panel", closed + startPanel("farmer_market_x4")),
+			         now("school-trip", "The school trip, twenty seconds in: children at the juice window, guests at the counter",
 			             playedTo(20.0)),
 			     }});
 
