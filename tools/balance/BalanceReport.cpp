@@ -721,8 +721,9 @@ namespace balance
 		}
 		out << "# Balance of the pack\n\n";
 		out << "The restaurant played to its end by the model: " << competent << " competent and " << runs.size() - competent
-		    << " slow runs (fixed seeds), each from a new profile, buying the cheapest affordable upgrade level in each shop. Scores, "
-		       "stars and tasks are of the first try (the task one mark a run, by seed); coins and diamonds of every try.\n\n"
+		    << " slow runs (fixed seeds), each from a new profile (one restaurant alone: from a player who has finished the ones "
+		       "before it), buying the cheapest affordable upgrade level in each shop. Scores, stars and tasks are of the first "
+		       "try (the task one mark a run, by seed); coins and diamonds of every try.\n\n"
 		       "Parties are those who come in and pay (a group is one); marks per party divide each mark by them; gaps are "
 		       "between one mark and the next, percent of the lower. Dishes per minute: what the parties order over the day's "
 		       "length. Quiet tail: seconds at the end of the day with no guest waiting and none still to come (the competent "
