@@ -269,7 +269,7 @@ REGULAR_DAYS = [
     ("farmer_market_5", 125, 3,
      [counter(0, "S"), counter(8, "A"), counter(16, "CS"), counter(28, "J"), counter(36, "SB", "farmer"), counter(50, "A"),
       counter(58, "S", "elder"), counter(70, "BJ"), counter(82, "SA"), counter(94, "C"), counter(104, "SJ", "farmer")],
-     [440, 560, 860], [45, 45, 50], ["farmer_market_6"]),
+     [380, 560, 860], [45, 45, 50], ["farmer_market_6"]),
     # The juice window opens at the counter's right end: its guests want juice (an apple with it now and
     # then), queue there on their own and pay at the till like everyone. Four of them served make the task.
     ("farmer_market_6", 135, 3,
@@ -309,7 +309,7 @@ REGULAR_DAYS = [
       table(138, "guest kid guest", "table_trestle", "CAA")] +
      rush(155, 8, ["J", "J", "JA"], where=juice) +
      [table(180, "guest kid", "table_picnic", "AS"), regular(188, "B"), counter(195, "SC", "farmer"), counter(208, "A")],
-     [360, 700, 1000], [50, 50, 55], []),
+     [320, 700, 1000], [50, 50, 55], []),
 ]
 
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that
@@ -318,9 +318,9 @@ BONUS_DAYS = [
     # The early birds: apples and cheese bread only, the guests in twos, a while apart; never more than two
     # may wait for their orders at once, so a pair is served before the next comes (the pairs come far
     # enough apart that a slow cook has its pair served before the next).
-    ("farmer_market_x1", 130, 3,
-     [counter(0, "A"), counter(4, "B"), counter(28, "AB"), counter(34, "A"), counter(58, "B"), counter(64, "BA", "elder"),
-      counter(88, "A", "kid"), counter(94, "B"), counter(118, "AB")],
+    ("farmer_market_x1", 140, 3,
+     [counter(0, "A"), counter(4, "B"), counter(32, "AB"), counter(38, "A"), counter(64, "B"), counter(70, "BA", "elder"),
+      counter(96, "A", "kid"), counter(102, "B"), counter(126, "AB")],
      [230], [50], []),
     # Back to the fields: the grill and the press are lit, and no guest may wait at the till longer than
     # fifteen seconds. They come far enough apart that the cook can leave the stalls to take the money.
@@ -343,7 +343,7 @@ BONUS_DAYS = [
       juice(122, "J", "kid")],
      [280], [50], []),
     # Straight from the field: the whole square after the festival, and no dish in the cook's hands longer
-    # than twenty-five seconds; a table's order is gathered quickly dish by dish, the slow cob first.
+    # than thirty-five seconds; a table's order is gathered quickly dish by dish, the slow cob first.
     ("farmer_market_x5", 150, 3,
      [table(0, "guest kid", "table_picnic", "AB"), counter(12, "J"), juice(22), counter(32, "CB", "farmer"),
       table(46, "guest guest kid", "table_trestle", "SAC"), counter(64, "A"), juice(74, "J", "kid"), counter(84, "SB"),
