@@ -18,6 +18,9 @@ namespace driver
 		    // restaurant: a level the slow model player (half the clicks) ends without a star (the item is the level);
 		    // restaurant-competent: a level the competent model player ends below its last mark on the first try.
 		    // restaurant-task: the level of a task kind whose task the competent model player leaves undone.
+		    {"restaurant", "farmer_market_x5",
+		     "the slow model cook holds a dish longer than the day straight from the field allows (35 s) in every seed; "
+		     "its play or the day's guests are to be tuned (#89)"},
 		};
 		return faults;
 	}
