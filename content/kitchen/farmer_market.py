@@ -299,17 +299,16 @@ REGULAR_DAYS = [
       juice(96), counter(102, "S"), juice(112, "J", "kid"), counter(120, "BS", "farmer"), regular(130, "B"), counter(140, "A"), juice(148)],
      [330, 480, 740], [45, 50, 50], ["farmer_market_10"]),
     # The region's exam, the harvest festival: both tables by turns, the farmers, a rush at the counter and
-    # one at the juice window, and the regular by the fountain; ten guests paid in a good mood make the task
+    # one at the juice window, and the regular by the fountain; eight guests paid in a good mood make the task
     # (the day brings far more of them: a casual cook has room to lose some).
-    ("farmer_market_10", 225, 3,
+    ("farmer_market_10", 180, 3,
      [table(0, "guest guest kid", "table_picnic", "ABA"), counter(8, "J"), regular(15), counter(25, "CB", "farmer"), juice(33),
       table(43, "guest guest kid guest", "table_trestle", "SAAB"), counter(58, "A")] +
      rush(70, 8, ["B", "S", "A"]) +
      [juice(95, "JA"), table(105, "elder guest", "table_picnic", "SC"), counter(118, "BJ", "farmer"), regular(125, "S"),
       table(138, "guest kid guest", "table_trestle", "CAA")] +
-     rush(155, 8, ["J", "J", "JA"], where=juice) +
-     [table(180, "guest kid", "table_picnic", "AS"), regular(188, "B"), counter(195, "SC", "farmer"), counter(208, "A")],
-     [320, 700, 1000], [50, 50, 55], []),
+     rush(155, 8, ["J", "J", "JA"], where=juice),
+     [280, 540, 800], [50, 50, 55], []),
 ]
 
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that

@@ -1,6 +1,6 @@
--- The harvest festival: ten guests paid in a good mood.
+-- The harvest festival: eight guests paid in a good mood.
 tasks.begin(false, "happy_guests")
-tasks.countHappy(10, 200)
+tasks.countHappy(8, 200)
 kitchen.seatRegular()
 -- The mouse hides left of the counter, by the square's tables.
 kitchen_mouse.place(480, 640)
