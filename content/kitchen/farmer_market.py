@@ -308,7 +308,7 @@ REGULAR_DAYS = [
      [juice(95, "JA"), table(105, "elder guest", "table_picnic", "SC"), counter(118, "BJ", "farmer"), regular(125, "S"),
       table(138, "guest kid guest", "table_trestle", "CAA")] +
      rush(155, 8, ["J", "J", "JA"], where=juice),
-     [280, 540, 800], [50, 50, 55], []),
+     [220, 640, 1060], [50, 50, 55], []),
 ]
 
 # The bonus days' rows (one mark, the task must be done); a regular day opens its bonus day once that
