@@ -130,11 +130,10 @@ namespace savewatch
 		fs::create_directories(scratch);
 		for (const char* suffix : {"", ".crc", ".bkp", ".bkp.crc"})
 		{
-			std::string from = userFolder + "/profile.cfg" + suffix;
-			if (fs::exists(from))
-			{
-				fs::copy_file(from, scratch + "/profile.cfg" + suffix);
-			}
+			// A game still running may move a file aside between a look and the copy: then it is not there, as
+			// for a kill at that moment.
+			std::error_code absent;
+			fs::copy_file(userFolder + "/profile.cfg" + suffix, scratch + "/profile.cfg" + suffix, absent);
 		}
 		dstr savedPath = ludra::systemPath;
 		ludra::systemPath = dstr(scratch.c_str()) + "/";
