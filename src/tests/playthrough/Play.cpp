@@ -31,6 +31,7 @@
 #include "vessaui/ImageBox.h"
 #include "vessaui/LabelBase.h"
 #include "vessaui/Object.h"
+#include "vessaui/vessaui.h"
 
 namespace play
 {
@@ -447,6 +448,29 @@ namespace play
 			result += (result.empty() ? "" : "\t") + prefix + suffix;
 		}
 		return result;
+	}
+
+	bool inWindow(vessaui::Object* object)
+	{
+		const float x = centreX(object);
+		return x > 0.0f && x < vessaui::getViewport().w;
+	}
+
+	bool mapStill(driver::GameDriver& game)
+	{
+		vessaui::Object* area = game.findObject("menu/levels", "scroll_area");
+		int still = 0;
+		for (int frame = 0; frame < 600 && area != nullptr; ++frame)
+		{
+			const float before = area->getX();
+			game.step(1);
+			still = (area->getX() == before ? still + 1 : 0);
+			if (still >= 10)
+			{
+				return true;
+			}
+		}
+		return false;
 	}
 
 	float centreX(vessaui::Object* object)

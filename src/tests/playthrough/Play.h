@@ -99,6 +99,10 @@ namespace play
 	std::string joined(const std::string& prefix, const std::vector<std::string>& suffixes);
 	// Where the object is drawn across the window: the mean of its corners' x.
 	float centreX(vessaui::Object* object);
+	// Whether the object's centre is across the window.
+	bool inWindow(vessaui::Object* object);
+	// Steps until the level map's page stands still (a page turn glides); false when it never does.
+	bool mapStill(driver::GameDriver& game);
 	// The picture an image box shows, without its dataset; "(none)" when there is no such image box.
 	std::string imageOf(driver::GameDriver& game, const std::string& dataset, const std::string& name);
 	// From the start through the level map and the shop into the first level, as a player starts it.

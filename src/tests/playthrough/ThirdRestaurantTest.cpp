@@ -60,30 +60,6 @@ namespace
 		return values;
 	}
 
-	// The frames until the map stands still (a page turn glides).
-	bool mapStill(driver::GameDriver& game)
-	{
-		vessaui::Object* area = game.findObject("menu/levels", "scroll_area");
-		int still = 0;
-		for (int frame = 0; frame < 600 && area != nullptr; ++frame)
-		{
-			const float before = area->getX();
-			game.step(1);
-			still = (area->getX() == before ? still + 1 : 0);
-			if (still >= 10)
-			{
-				return true;
-			}
-		}
-		return false;
-	}
-
-	bool inWindow(vessaui::Object* object)
-	{
-		const float x = play::centreX(object);
-		return x > 0.0f && x < vessaui::getViewport().w;
-	}
-
 	// The trattoria's house, lock, trail and first level as the map shows them once it is open; the market
 	// beyond it still locked.
 	void expectTheTrattoriaOpen(driver::GameDriver& game)
@@ -115,18 +91,18 @@ TEST(ThirdRestaurantTest, AFishHouseFinishedShowsTheTrattoriasFirstLevelOpenOnTh
 	play::plantProfile(game, "Mira", afterTheFishHousesExam());
 	ASSERT_TRUE(play::reachLevelMap(game));
 	ASSERT_TRUE(play::bannersPassed(game));
-	ASSERT_TRUE(mapStill(game));
+	ASSERT_TRUE(play::mapStill(game));
 	// Turned by the right arrow, as a player looks for it, up to the map's third page.
 	vessaui::Object* page = game.findObject("scene/levels", "background_levels_2");
 	ASSERT_NE(page, nullptr);
-	for (int turn = 0; turn < 3 && !inWindow(page); ++turn)
+	for (int turn = 0; turn < 3 && !play::inWindow(page); ++turn)
 	{
 		ASSERT_TRUE(game.click("menu/levels", "button_arrow_right"));
-		ASSERT_TRUE(mapStill(game));
+		ASSERT_TRUE(play::mapStill(game));
 	}
-	ASSERT_TRUE(inWindow(page)) << "the third page in view";
-	EXPECT_TRUE(inWindow(game.findObject("menu/levels", "button_tomaso_restaurant_1")));
-	EXPECT_FALSE(inWindow(game.findObject("menu/levels", "button_marisel_restaurant_1"))) << "the fish house's page out of view";
+	ASSERT_TRUE(play::inWindow(page)) << "the third page in view";
+	EXPECT_TRUE(play::inWindow(game.findObject("menu/levels", "button_tomaso_restaurant_1")));
+	EXPECT_FALSE(play::inWindow(game.findObject("menu/levels", "button_marisel_restaurant_1"))) << "the fish house's page out of view";
 	expectTheTrattoriaOpen(game);
 
 	// Its button, the start panel and the shop lead into the trattoria's kitchen.
@@ -157,8 +133,8 @@ TEST(ThirdRestaurantTest, TheFishHousesExamOpensTheTrattoriaOnTheMapsThirdPage)
 	// wobbles.
 	vessaui::Object* button = game.findObject("menu/levels", "button_tomaso_restaurant_1");
 	ASSERT_NE(button, nullptr);
-	EXPECT_TRUE(inWindow(button)) << "the map scrolled to the third page";
-	EXPECT_FALSE(inWindow(game.findObject("menu/levels", "button_marisel_restaurant_1")));
+	EXPECT_TRUE(play::inWindow(button)) << "the map scrolled to the third page";
+	EXPECT_FALSE(play::inWindow(game.findObject("menu/levels", "button_marisel_restaurant_1")));
 	EXPECT_TRUE(game.findObject("menu/levels", "particle_unlocked_tomaso_restaurant_1")->isEnabled());
 	float turned = 0.0f;
 	for (int frame = 0; frame < 60; ++frame)
